@@ -1,6 +1,7 @@
 #include "document/feld_text_basis.h"
 
 #include "base/char_paths.h"
+#include "base/my_graphics.h"
 #include "document/layout_basis.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -30,6 +31,33 @@ void TFeldTextBasis::Assign(const TFeldTextBasis& source)
     Text = source.Text;
     InnerMargin = source.InnerMargin;
     Layout->Assign(*source.Layout);
+}
+
+void TFeldTextBasis::EnsureCharPaths(TMyGraphics& graphics, const TGPGraphicsPath* shapePath)
+{
+    const QString text = GetTreeCaption();
+    if (CharPaths || text.trimmed().isEmpty())
+        return;
+    if (shapePath && Layout->Orientation == toFillShape) {
+        CharPaths = Effects->BuildEnvelopeTextPath(
+            graphics, text, TextBounds, TextPath, GetAngle(), *Layout, GetFontInfo(), *shapePath, TextRect);
+        return;
+    }
+    const TGPPointF fieldCentre(LocalRect.X + LocalRect.Width / 2, LocalRect.Y + LocalRect.Height / 2);
+    CharPaths = Effects->BuildTextPath(
+        graphics, text, TextBounds, TextOrigin, fieldCentre, TextPath, GetAngle(), *Layout, GetFontInfo(), TextRect);
+}
+
+void TFeldTextBasis::EnsurePlainCharPaths(TMyGraphics& graphics)
+{
+    QString text = GetTreeCaption();
+    if (CharPaths || text.trimmed().isEmpty())
+        return;
+    if (Layout->Orientation == toVertical && Layout->CanStackOrCurve(text))
+        text = SplitToCharLines(text);
+    const TGPPointF fieldCentre(LocalRect.X + LocalRect.Width / 2, LocalRect.Y + LocalRect.Height / 2);
+    CharPaths = Effects->BuildPlainTextPath(
+        graphics, text, TextBounds, TextOrigin, fieldCentre, TextPath, GetAngle(), *Layout, GetFontInfo(), TextRect);
 }
 
 const TFontInfo& TFeldTextBasis::GetInheritedFontInfo() const

@@ -36,6 +36,12 @@ public:
     const TFontInfo& GetInheritedFontInfo() const;
     void SetText(const QString& text);
     REAL GetInnerWidth() const;
+    // Builds CharPaths when missing and the text is not blank; with a shape path and the
+    // fill-shape orientation the text flows into the shape.
+    void EnsureCharPaths(TMyGraphics& graphics, const TGPGraphicsPath* shapePath);
+    // The same for owners without circular or curved text; stacked text becomes one
+    // character per line.
+    void EnsurePlainCharPaths(TMyGraphics& graphics);
 
     int HoverPathPoint = -2;
     TFontInfo Font;
