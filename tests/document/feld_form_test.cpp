@@ -6,6 +6,7 @@
 #include "fills/plain_fills.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,78 @@ TEST(FeldForm, NewFormDefaults)
     ASSERT_NE(blend, nullptr);
     EXPECT_EQ(blend->Blend.Color1, 0xFF00FF00u);
     EXPECT_EQ(blend->Blend.Color2, 0xFF008000u);
+}
+
+// ---- painting -----------------------------------------------------------------------------------
+
+int CountPixels(const QImage& image, const QRect& cell, const std::function<bool(QRgb)>& test)
+{
+    int count = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            count += test(line[x]) ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(FeldFormPainting, EveryKindFillsBordersAndHoldsItsText)
+{
+    TSheetFixture fixture;
+    constexpr int Cell = 200; // pixels, at half a pixel per unit
+    QImage image(5 * Cell, 4 * Cell, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    std::vector<std::unique_ptr<TFeldForm>> forms;
+    {
+        TMyGraphics graphics(&image, false, true);
+        graphics.ScaleTransform(0.5f, 0.5f);
+        for (int type = 0; type < FormTypeCount; ++type) {
+            auto form = std::make_unique<TFeldForm>(fixture.Area, nullptr, 0, 0);
+            form->IsNew = false;
+            form->PosX = REAL(type % 5 * 2 * Cell + 40);
+            form->PosY = REAL(type / 5 * 2 * Cell + 40);
+            form->Width = 2 * Cell - 80;
+            form->Height = type == ftTafelErhoeht || type == ftTafelVertieft ? 200 : 2 * Cell - 120;
+            form->FormType = uint8_t(type);
+            form->Ecken = 7;
+            form->SetText(FormTypeNames()[type]);
+            form->InheritFont = false;
+            form->Font.SetName(QStringLiteral("Liberation Sans"));
+            form->Font.Size = 9;
+            form->Recalc();
+            form->Paint(graphics);
+            forms.push_back(std::move(form));
+        }
+    }
+    testsupport::SaveArtifact(image, QStringLiteral("form_field_kinds"));
+    for (int type = 0; type < FormTypeCount; ++type) {
+        SCOPED_TRACE(FormTypeNames()[type].toStdString());
+        const QRect cell(type % 5 * Cell, type / 5 * Cell, Cell, Cell);
+        const auto green = [](QRgb c) { return qGreen(c) > 90 && qRed(c) < 60 && qBlue(c) < 60; };
+        const auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90; };
+        const auto text = [](QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; };
+        EXPECT_GT(CountPixels(image, cell, green), 300);
+        EXPECT_GT(CountPixels(image, cell, red), 50);
+        EXPECT_GT(CountPixels(image, cell, text), 20);
+    }
+}
+
+TEST(FeldFormPainting, PaintInRectDrawsIntoTheGivenRectangleOnly)
+{
+    TFeldForm form(nullptr, nullptr, 0, 0);
+    form.FormType = ftEllipse;
+    form.SetAngle(30); // stays turned within its rectangle
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        TMyGraphics graphics(&image, false, true);
+        graphics.TranslateTransform(500, 500); // reset by the routine
+        form.PaintInRect(graphics, TGPRectF(100, 0, 100, 100));
+    }
+    const auto green = [](QRgb c) { return qGreen(c) > 90 && qRed(c) < 60 && qBlue(c) < 60; };
+    EXPECT_EQ(CountPixels(image, QRect(0, 0, 95, 100), green), 0);
+    EXPECT_GT(CountPixels(image, QRect(100, 0, 100, 100), green), 3000);
+    EXPECT_TRUE(green(image.pixel(150, 50)));
 }
 
 // ---- records ----------------------------------------------------------------------------------
