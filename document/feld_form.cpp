@@ -317,7 +317,8 @@ void TFeldForm::BuildOutline(const TGPRectF& r)
     }
     case ftPolygon:
         AddPolygon(ShapePath,
-            RegularCorners({ cx, cy }, rho, std::clamp(Ecken, kMinPolygonCorners, kMaxCorners), 90.0 + Drehung));
+            RegularCorners(
+                { cx, cy }, rho, std::clamp(Ecken, kMinPolygonCorners, kMaxCorners), 90.0 + Drehung));
         break;
     case ftStern:
         BuildStar(r);
@@ -343,8 +344,8 @@ void TFeldForm::BuildOutline(const TGPRectF& r)
         const TGPRectF p = Shrunk(r, q);
         if (FormType == ftKreuzEckig) {
             const REAL pl = p.X, pt = p.Y, pr = Right(p), pb = Bottom(p);
-            polygon({ { pl, T }, { pr, T }, { pr, pt }, { R, pt }, { R, pb }, { pr, pb }, { pr, B }, { pl, B },
-                { pl, pb }, { L, pb }, { L, pt }, { pl, pt } });
+            polygon({ { pl, T }, { pr, T }, { pr, pt }, { R, pt }, { R, pb }, { pr, pb }, { pr, B },
+                { pl, B }, { pl, pb }, { L, pb }, { L, pt }, { pl, pt } });
             break;
         }
         ShapePath.StartFigure();
@@ -381,18 +382,34 @@ void TFeldForm::BuildOutline(const TGPRectF& r)
         if (FormType == ftParallelogramm) {
             const REAL s = rest * side / 100;
             switch (o) {
-            case 0: polygon({ { L, B }, { L + s, T }, { R, T }, { R - s, B } }); break;
-            case 1: polygon({ { L, T }, { R, T + s }, { R, B }, { L, B - s } }); break;
-            case 2: polygon({ { L + s, B }, { L, T }, { R - s, T }, { R, B } }); break;
-            default: polygon({ { L, B }, { L, T + s }, { R, T }, { R, B - s } }); break;
+            case 0:
+                polygon({ { L, B }, { L + s, T }, { R, T }, { R - s, B } });
+                break;
+            case 1:
+                polygon({ { L, T }, { R, T + s }, { R, B }, { L, B - s } });
+                break;
+            case 2:
+                polygon({ { L + s, B }, { L, T }, { R - s, T }, { R, B } });
+                break;
+            default:
+                polygon({ { L, B }, { L, T + s }, { R, T }, { R, B - s } });
+                break;
             }
         } else {
             const REAL s = rest * side / 200;
             switch (o) {
-            case 0: polygon({ { L, B }, { L + s, T }, { R - s, T }, { R, B } }); break;
-            case 1: polygon({ { L, T }, { R, T + s }, { R, B - s }, { L, B } }); break;
-            case 2: polygon({ { L, T }, { R, T }, { R - s, B }, { L + s, B } }); break;
-            default: polygon({ { L, B - s }, { L, T + s }, { R, T }, { R, B } }); break;
+            case 0:
+                polygon({ { L, B }, { L + s, T }, { R - s, T }, { R, B } });
+                break;
+            case 1:
+                polygon({ { L, T }, { R, T + s }, { R, B - s }, { L, B } });
+                break;
+            case 2:
+                polygon({ { L, T }, { R, T }, { R - s, B }, { L + s, B } });
+                break;
+            default:
+                polygon({ { L, B - s }, { L, T + s }, { R, T }, { R, B } });
+                break;
             }
         }
         break;
@@ -492,8 +509,8 @@ void TFeldForm::PaintInRect(TGPGraphics& graphics, const TGPRectF& rect)
     graphics.ResetTransform();
     const TGPPointF c = RectCentre(rect);
     graphics.TranslateTransform(c.X, c.Y);
-    LocalRect = TGPRectF(std::round(rect.X - c.X), std::round(rect.Y - c.Y), std::round(rect.Width),
-        std::round(rect.Height));
+    LocalRect = TGPRectF(
+        std::round(rect.X - c.X), std::round(rect.Y - c.Y), std::round(rect.Width), std::round(rect.Height));
     ResetCache();
     PaintForm(graphics);
     ResetCache();

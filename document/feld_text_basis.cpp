@@ -2,15 +2,15 @@
 
 #include "base/char_paths.h"
 #include "base/my_graphics.h"
+#include "base/path_point_cursors.h"
+#include "base/program_state.h"
+#include "document/feld_handles.h"
 #include "document/layout_basis.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
-#include "platform/gdiplus/gp_string_format.h"
-#include "base/program_state.h"
-#include "document/feld_handles.h"
-#include "base/path_point_cursors.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
+#include "platform/gdiplus/gp_string_format.h"
 #include "platform/gdiplus/xor_canvas.h"
 
 TFeldTextBasis::TFeldTextBasis(TLayoutBereich* bereich, TPreview* preview, REAL x, REAL y)
@@ -48,8 +48,8 @@ void TFeldTextBasis::EnsureCharPaths(TMyGraphics& graphics, const TGPGraphicsPat
         return;
     }
     const TGPPointF fieldCentre(LocalRect.X + LocalRect.Width / 2, LocalRect.Y + LocalRect.Height / 2);
-    CharPaths = Effects->BuildTextPath(
-        graphics, text, TextBounds, TextOrigin, fieldCentre, TextPath, GetAngle(), *Layout, GetFontInfo(), TextRect);
+    CharPaths = Effects->BuildTextPath(graphics, text, TextBounds, TextOrigin, fieldCentre, TextPath,
+        GetAngle(), *Layout, GetFontInfo(), TextRect);
 }
 
 void TFeldTextBasis::EnsurePlainCharPaths(TMyGraphics& graphics, REAL textAngle)

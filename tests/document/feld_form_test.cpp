@@ -80,11 +80,13 @@ void NoSetup(TFeldForm&) { }
 TEST(FeldForm, OutlinesOfEveryKind)
 {
     const TOutlineCase cases[] = {
-        { "rectangle", ftRechteck, Wide, NoSetup, { { 0, 0 }, { 400, 0 }, { 400, 200 }, { 0, 200 } }, {}, {} },
+        { "rectangle", ftRechteck, Wide, NoSetup, { { 0, 0 }, { 400, 0 }, { 400, 200 }, { 0, 200 } }, {},
+            {} },
         { "rounded corners", ftAbgerRechteck, Wide, [](TFeldForm& f) { f.RundungG = 50; }, {},
             { { 200, 100 }, { 60, 1 }, { 1, 60 } }, { { 3, 3 }, { 397, 197 } } },
         { "rounded, radii beyond half the size meet as an ellipse", ftAbgerRechteck, Wide,
-            [](TFeldForm& f) { f.RundungG = 300; }, {}, { { 200, 1 }, { 1, 100 } }, { { 30, 30 }, { 370, 170 } } },
+            [](TFeldForm& f) { f.RundungG = 300; }, {}, { { 200, 1 }, { 1, 100 } },
+            { { 30, 30 }, { 370, 170 } } },
         { "rounded with one sharp corner", ftAbgerRechteck, Wide,
             [](TFeldForm& f) {
                 f.RundungG = 50;
@@ -92,7 +94,8 @@ TEST(FeldForm, OutlinesOfEveryKind)
             },
             {}, { { 398, 198 } }, { { 3, 3 }, { 2, 198 } } },
         { "octagon", ftAchteck, Wide, [](TFeldForm& f) { f.RundungG = 50; },
-            { { 0, 50 }, { 50, 0 }, { 350, 0 }, { 400, 50 }, { 400, 150 }, { 350, 200 }, { 50, 200 }, { 0, 150 } },
+            { { 0, 50 }, { 50, 0 }, { 350, 0 }, { 400, 50 }, { 400, 150 }, { 350, 200 }, { 50, 200 },
+                { 0, 150 } },
             {}, {} },
         { "octagon with separate sizes and no corner cut is a rectangle", ftAchteck, Wide,
             [](TFeldForm& f) {
@@ -108,8 +111,8 @@ TEST(FeldForm, OutlinesOfEveryKind)
                 f.EckeOR = f.EckeUL = f.EckeUR = false;
             },
             { { 0, 20 }, { 200, 0 }, { 400, 0 }, { 400, 200 }, { 0, 200 } }, {}, {} },
-        { "oval of a square is a circle", ftOval, Square, NoSetup, {}, { { 100, 1 }, { 1, 100 }, { 100, 100 } },
-            { { 15, 15 }, { 185, 185 } } },
+        { "oval of a square is a circle", ftOval, Square, NoSetup, {},
+            { { 100, 1 }, { 1, 100 }, { 100, 100 } }, { { 15, 15 }, { 185, 185 } } },
         { "ellipse", ftEllipse, Wide, NoSetup, {}, { { 200, 1 }, { 200, 100 } }, { { 30, 30 } } },
         { "rhombus", ftRaute, Wide, NoSetup, { { 200, 0 }, { 400, 100 }, { 200, 200 }, { 0, 100 } }, {}, {} },
         { "lying hexagon", ftSechseckLiegend, Wide, NoSetup,
@@ -129,7 +132,8 @@ TEST(FeldForm, OutlinesOfEveryKind)
                 { 195.106f, 69.098f } },
             {}, {} },
         { "six-pointed star is two triangles", ftStern, Square, [](TFeldForm& f) { f.Ecken = 6; },
-            { { 13.397f, 50 }, { 100, 200 }, { 186.603f, 50 }, { 13.397f, 150 }, { 186.603f, 150 }, { 100, 0 } },
+            { { 13.397f, 50 }, { 100, 200 }, { 186.603f, 50 }, { 13.397f, 150 }, { 186.603f, 150 },
+                { 100, 0 } },
             {}, {} },
         { "star polygon without sharpness has its inner corners on the edges", ftSternPolygon, Square,
             [](TFeldForm& f) {
@@ -155,18 +159,19 @@ TEST(FeldForm, OutlinesOfEveryKind)
                 f.KrRelativ = false;
                 f.RundungG = 100;
             },
-            { { 67.5f, 0 }, { 332.5f, 0 }, { 332.5f, 67.5f }, { 400, 67.5f }, { 400, 82.5f }, { 332.5f, 82.5f },
-                { 332.5f, 150 }, { 67.5f, 150 }, { 67.5f, 82.5f }, { 0, 82.5f }, { 0, 67.5f },
-                { 67.5f, 67.5f } },
+            { { 67.5f, 0 }, { 332.5f, 0 }, { 332.5f, 67.5f }, { 400, 67.5f }, { 400, 82.5f },
+                { 332.5f, 82.5f }, { 332.5f, 150 }, { 67.5f, 150 }, { 67.5f, 82.5f }, { 0, 82.5f },
+                { 0, 67.5f }, { 67.5f, 67.5f } },
             {}, {} },
         { "concave cross", ftKreuzKonkav, Wide, NoSetup, {}, { { 40, 40 }, { 200, 100 }, { 360, 160 } },
             { { 30, 30 }, { 370, 30 }, { 370, 170 }, { 30, 170 } } },
         { "rounded cross", ftKreuzAbgerundet, Wide, NoSetup, {}, { { 35, 35 }, { 200, 100 }, { 365, 165 } },
             { { 5, 5 }, { 395, 5 }, { 395, 195 }, { 5, 195 }, { 20, 10 } } },
-        { "parallelogram", ftParallelogramm, Wide, NoSetup, { { 0, 200 }, { 300, 0 }, { 400, 0 }, { 100, 200 } },
-            {}, {} },
+        { "parallelogram", ftParallelogramm, Wide, NoSetup,
+            { { 0, 200 }, { 300, 0 }, { 400, 0 }, { 100, 200 } }, {}, {} },
         { "parallelogram turned by 90 slants the vertical sides", ftParallelogramm, Wide,
-            [](TFeldForm& f) { f.Drehung = 90; }, { { 0, 0 }, { 400, 150 }, { 400, 200 }, { 0, 50 } }, {}, {} },
+            [](TFeldForm& f) { f.Drehung = 90; }, { { 0, 0 }, { 400, 150 }, { 400, 200 }, { 0, 50 } }, {},
+            {} },
         { "trapezoid", ftTrapez, Wide, [](TFeldForm& f) { f.RelWert = 50; },
             { { 0, 200 }, { 100, 0 }, { 300, 0 }, { 400, 200 } }, {}, {} },
         { "trapezoid upside down", ftTrapez, Wide,

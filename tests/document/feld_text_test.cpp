@@ -50,7 +50,9 @@ TEST_F(FeldTextTest, CurrentFormRoundTrip)
 TEST_F(FeldTextTest, DisplayedTextByKind)
 {
     TFeldText field(Fixture.Area, nullptr, 0, 0);
-    EXPECT_EQ(field.GetTreeCaption(), QStringLiteral("<??" "?>"));
+    EXPECT_EQ(field.GetTreeCaption(),
+        QStringLiteral("<??"
+                       "?>"));
     field.SetFixText(QStringLiteral("Fest"));
     field.MergeText = QStringLiteral("\u00BBName\u00AB");
     EXPECT_EQ(field.GetTreeCaption(), QStringLiteral("Fest"));

@@ -71,10 +71,11 @@ protected:
     {
         // Seite 1, the front.
         TLayoutBereich* front = Sheet.GetBereich1();
-        TFeldText& title = PlaceText(Felder, front, QStringLiteral("Herzlichen Glückwunsch"),
-            TGPRectF(150, 120, 1800, 220));
+        TFeldText& title = PlaceText(
+            Felder, front, QStringLiteral("Herzlichen Glückwunsch"), TGPRectF(150, 120, 1800, 220));
         title.Font.Size = 40;
-        TFeldForm& star = PlaceForm(Felder, front, ftStern, QStringLiteral("30"), TGPRectF(550, 400, 1000, 1000));
+        TFeldForm& star
+            = PlaceForm(Felder, front, ftStern, QStringLiteral("30"), TGPRectF(550, 400, 1000, 1000));
         star.Ecken = 7;
         star.Font.Size = 60;
         TFeldForm& stripe
@@ -84,22 +85,21 @@ protected:
 
         // Seite 4, the back, printed head over above the front.
         TLayoutBereich* back = Sheet.GetBereich4();
-        TFeldForm& label = PlaceForm(
-            Felder, back, ftAbgerRechteck, QStringLiteral("Mit lieben Grüßen"), TGPRectF(500, 600, 1100, 300));
+        TFeldForm& label = PlaceForm(Felder, back, ftAbgerRechteck, QStringLiteral("Mit lieben Grüßen"),
+            TGPRectF(500, 600, 1100, 300));
         label.Shadow->Kind = TFeldSchatten::skShadow;
         PlaceText(Felder, back, QStringLiteral("Rückseite"), TGPRectF(700, 1100, 700, 150)).Font.Size = 20;
 
         // Seite 2 and 3, inside.
         TLayoutBereich* left = Sheet.GetBereich2();
-        TFeldForm& panel
-            = PlaceForm(Felder, left, ftTafelErhoeht, QStringLiteral("Einladung"), TGPRectF(200, 200, 1700, 400));
+        TFeldForm& panel = PlaceForm(
+            Felder, left, ftTafelErhoeht, QStringLiteral("Einladung"), TGPRectF(200, 200, 1700, 400));
         panel.RahmenBreite = 40;
         PlaceForm(Felder, left, ftEllipse, QStringLiteral("Samstag, 18 Uhr"), TGPRectF(300, 750, 1500, 500));
-        TFeldForm& cross
-            = PlaceForm(Felder, left, ftKreuzKonkav, QString(), TGPRectF(150, 1300, 200, 200));
+        TFeldForm& cross = PlaceForm(Felder, left, ftKreuzKonkav, QString(), TGPRectF(150, 1300, 200, 200));
         cross.BorderVisible = false;
-        TFeldForm& gram = PlaceForm(Felder, left, ftParallelogramm, QStringLiteral("Gartenfest"),
-            TGPRectF(600, 1300, 900, 160));
+        TFeldForm& gram = PlaceForm(
+            Felder, left, ftParallelogramm, QStringLiteral("Gartenfest"), TGPRectF(600, 1300, 900, 160));
         gram.RelWert = 70;
         gram.SetAngle(10);
 
@@ -109,8 +109,8 @@ protected:
         text.Layout->VertAlignment = 0;
         text.BorderVisible = true;
         PlaceForm(Felder, right, ftPolygon, QStringLiteral("6"), TGPRectF(250, 850, 500, 500)).Ecken = 6;
-        TFeldForm& polygon = PlaceForm(
-            Felder, right, ftSternPolygon, QStringLiteral("Stern"), TGPRectF(900, 800, 700, 600));
+        TFeldForm& polygon
+            = PlaceForm(Felder, right, ftSternPolygon, QStringLiteral("Stern"), TGPRectF(900, 800, 700, 600));
         polygon.Ecken = 12;
         polygon.Schaerfe = 25;
         polygon.Shadow->Kind = TFeldSchatten::skGlow;
@@ -119,7 +119,8 @@ protected:
     // One side of the sheet as printed, a head-over area turned about its centre.
     QImage PaintSide(TKartenSeite& side)
     {
-        QImage image(int(side.Width * Scale) + 1, int(side.Height * Scale) + 1, QImage::Format_ARGB32_Premultiplied);
+        QImage image(
+            int(side.Width * Scale) + 1, int(side.Height * Scale) + 1, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         {
             TMyGraphics graphics(&image, false, true);
@@ -144,7 +145,10 @@ protected:
     }
 
     // The pixel of a sheet point on a side, that side's areas shifted as painted.
-    static QRgb At(const QImage& image, REAL x, REAL y) { return image.pixel(int(x * Scale), int(y * Scale)); }
+    static QRgb At(const QImage& image, REAL x, REAL y)
+    {
+        return image.pixel(int(x * Scale), int(y * Scale));
+    }
 
     TLayoutKarte Sheet;
     TFelder Felder;
