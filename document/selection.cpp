@@ -83,8 +83,7 @@ void TSelection::EraseHandlesOfCurrentArea()
     });
 }
 
-template <typename Change>
-void TSelection::ChangeSelected(Change change)
+template <typename Change> void TSelection::ChangeSelected(Change change)
 {
     const bool outline = InOutlineMode();
     if (!outline)
@@ -293,8 +292,8 @@ bool TSelection::CloneSelection(int count, bool horizontal, REAL distance, int& 
     return fewer;
 }
 
-void TSelection::AlignToFocused(const QString& caption, REAL (TFeldBasis::*get)() const,
-    void (TFeldBasis::*set)(REAL))
+void TSelection::AlignToFocused(
+    const QString& caption, REAL (TFeldBasis::*get)() const, void (TFeldBasis::*set)(REAL))
 {
     TFeldBasis* focused = FocusedField ? FocusedField : (Selection.empty() ? nullptr : Selection.front());
     if (!focused || Selection.size() < 2)
@@ -307,14 +306,40 @@ void TSelection::AlignToFocused(const QString& caption, REAL (TFeldBasis::*get)(
     LayoutModified = true;
 }
 
-void TSelection::AlignLeft() { AlignToFocused(QStringLiteral("Linksbündig ausrichten"), &TFeldBasis::GetLeft, &TFeldBasis::SetLeft); }
-void TSelection::CenterHorz() { AlignToFocused(QStringLiteral("Horz. zentrieren"), &TFeldBasis::GetCenterX, &TFeldBasis::SetCenterX); }
-void TSelection::AlignRight() { AlignToFocused(QStringLiteral("Rechtsbündig ausrichten"), &TFeldBasis::GetRight, &TFeldBasis::SetRight); }
-void TSelection::AlignTop() { AlignToFocused(QStringLiteral("Nach oben ausrichten"), &TFeldBasis::GetTop, &TFeldBasis::SetTop); }
-void TSelection::CenterVert() { AlignToFocused(QStringLiteral("Vert. zentrieren"), &TFeldBasis::GetCenterY, &TFeldBasis::SetCenterY); }
-void TSelection::AlignBottom() { AlignToFocused(QStringLiteral("Nach unten ausrichten"), &TFeldBasis::GetBottom, &TFeldBasis::SetBottom); }
-void TSelection::SameWidth() { AlignToFocused(QStringLiteral("Gleiche Breite"), &TFeldBasis::GetBoundsWidth, &TFeldBasis::SetBoundsWidth); }
-void TSelection::SameHeight() { AlignToFocused(QStringLiteral("Gleiche Höhe"), &TFeldBasis::GetBoundsHeight, &TFeldBasis::SetBoundsHeight); }
+void TSelection::AlignLeft()
+{
+    AlignToFocused(QStringLiteral("Linksbündig ausrichten"), &TFeldBasis::GetLeft, &TFeldBasis::SetLeft);
+}
+void TSelection::CenterHorz()
+{
+    AlignToFocused(QStringLiteral("Horz. zentrieren"), &TFeldBasis::GetCenterX, &TFeldBasis::SetCenterX);
+}
+void TSelection::AlignRight()
+{
+    AlignToFocused(QStringLiteral("Rechtsbündig ausrichten"), &TFeldBasis::GetRight, &TFeldBasis::SetRight);
+}
+void TSelection::AlignTop()
+{
+    AlignToFocused(QStringLiteral("Nach oben ausrichten"), &TFeldBasis::GetTop, &TFeldBasis::SetTop);
+}
+void TSelection::CenterVert()
+{
+    AlignToFocused(QStringLiteral("Vert. zentrieren"), &TFeldBasis::GetCenterY, &TFeldBasis::SetCenterY);
+}
+void TSelection::AlignBottom()
+{
+    AlignToFocused(QStringLiteral("Nach unten ausrichten"), &TFeldBasis::GetBottom, &TFeldBasis::SetBottom);
+}
+void TSelection::SameWidth()
+{
+    AlignToFocused(
+        QStringLiteral("Gleiche Breite"), &TFeldBasis::GetBoundsWidth, &TFeldBasis::SetBoundsWidth);
+}
+void TSelection::SameHeight()
+{
+    AlignToFocused(
+        QStringLiteral("Gleiche Höhe"), &TFeldBasis::GetBoundsHeight, &TFeldBasis::SetBoundsHeight);
+}
 
 void TSelection::CenterHorzInBereich()
 {
@@ -395,8 +420,14 @@ void TSelection::SpaceEvenly(bool horizontal)
     LayoutModified = true;
 }
 
-void TSelection::SpaceEvenlyHorz() { SpaceEvenly(true); }
-void TSelection::SpaceEvenlyVert() { SpaceEvenly(false); }
+void TSelection::SpaceEvenlyHorz()
+{
+    SpaceEvenly(true);
+}
+void TSelection::SpaceEvenlyVert()
+{
+    SpaceEvenly(false);
+}
 
 void TSelection::AlignInBereich(int which, bool alsoText)
 {
@@ -404,9 +435,9 @@ void TSelection::AlignInBereich(int which, bool alsoText)
     if (!focused || which < 0 || which > 5)
         return;
     using TAlign = void (TFeldBasis::*)(bool);
-    static constexpr TAlign aligns[] = { &TFeldBasis::AlignLeftInArea, &TFeldBasis::CenterHorzInArea,
-        &TFeldBasis::AlignRightInArea, &TFeldBasis::AlignTopInArea, &TFeldBasis::CenterVertInArea,
-        &TFeldBasis::AlignBottomInArea };
+    static constexpr TAlign aligns[]
+        = { &TFeldBasis::AlignLeftInArea, &TFeldBasis::CenterHorzInArea, &TFeldBasis::AlignRightInArea,
+              &TFeldBasis::AlignTopInArea, &TFeldBasis::CenterVertInArea, &TFeldBasis::AlignBottomInArea };
     if (Selection.size() == 1) {
         Push(focused->GetKindName() + QStringLiteral(" - Position verändert"));
         (focused->*aligns[which])(alsoText);

@@ -82,11 +82,10 @@ private:
     void RedrawHandlesOf(bool (*shown)(const TFeldBasis&, const TPreview&));
     // Changes every selected field; in outline mode its old outline is erased first and the
     // new one drawn after, otherwise the handles of the current area are erased first.
-    template <typename Change>
-    void ChangeSelected(Change change);
+    template <typename Change> void ChangeSelected(Change change);
     void Push(const QString& caption);
-    void AlignToFocused(const QString& caption, REAL (TFeldBasis::*get)() const,
-        void (TFeldBasis::*set)(REAL));
+    void AlignToFocused(
+        const QString& caption, REAL (TFeldBasis::*get)() const, void (TFeldBasis::*set)(REAL));
     void SpaceEvenly(bool horizontal);
     void CloneField(TFeldBasis* field, int count, bool horizontal, REAL distance, int& made);
 

@@ -1,11 +1,11 @@
+#include "base/ext_clipboard.h"
+#include "base/program_state.h"
+#include "base/progress_reporter.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/field_clipboard.h"
 #include "document/selection.h"
 #include "document/undo.h"
-#include "base/ext_clipboard.h"
-#include "base/program_state.h"
-#include "base/progress_reporter.h"
 #include "platform/filer/exceptions.h"
 #include "platform/system/clipboard.h"
 #include "tests/document/field_test_fakes.h"
@@ -41,8 +41,8 @@ public:
 };
 
 template <typename F = TFeldFlaeche>
-std::unique_ptr<F> MakeArea(TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, REAL angle = 0,
-    TPreview* preview = nullptr)
+std::unique_ptr<F> MakeArea(
+    TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, REAL angle = 0, TPreview* preview = nullptr)
 {
     auto field = std::make_unique<F>(area, preview, x, y);
     field->IsNew = false;
@@ -316,7 +316,8 @@ TEST_F(SelectionTest, InteractiveChangesRedrawHandlesAndOutlines)
     const TCase cases[] = {
         { "move", [](TSelection& s) { s.MoveSelection(40, -30, true, false); } },
         { "resize by keys", [](TSelection& s) { s.ResizeSelection(10, 10, true); } },
-        { "resize by handle", [](TSelection& s) { s.ResizeSelectionByHandle(reRight | reBottom, false, 30, 20); } },
+        { "resize by handle",
+            [](TSelection& s) { s.ResizeSelectionByHandle(reRight | reBottom, false, 30, 20); } },
         { "rotate", [](TSelection& s) { s.RotateFocusedField(s.FocusedField->Rotation - 0.1); } },
     };
     Preview.CurrentBereich = Area;
@@ -430,8 +431,8 @@ TEST_F(SelectionTest, CenterInAreaMovesTheSelectionAsOneBlock)
         const REAL middle = horizontal ? mark.X + mark.Width / 2 : mark.Y + mark.Height / 2;
         EXPECT_NEAR((std::min(lo(a), lo(b)) + std::max(hi(a), hi(b))) / 2, middle, 0.5);
         EXPECT_NEAR(lo(b) - lo(a), spacing, 0.5);
-        EXPECT_EQ(Undo.NewestCaption(),
-            horizontal ? "Horz. im Bereich zentrieren" : "Vert. im Bereich zentrieren");
+        EXPECT_EQ(
+            Undo.NewestCaption(), horizontal ? "Horz. im Bereich zentrieren" : "Vert. im Bereich zentrieren");
     }
 }
 
@@ -473,8 +474,8 @@ TEST_F(SelectionTest, ClipboardCopyShowsProgressAndSetsTheCopyFlagUntilItEnds)
     Add(100, 100, 200, 100);
     TProbeFeld* probe = Add<TProbeFeld>(400, 100, 200, 100);
     CopyToClipboard(Sel);
-    EXPECT_EQ(status.Events,
-        (QStringList { "show Kopieren in Zwischenablage ... 2", "step", "step", "hide" }));
+    EXPECT_EQ(
+        status.Events, (QStringList { "show Kopieren in Zwischenablage ... 2", "step", "step", "hide" }));
     EXPECT_TRUE(probe->SawCopyFlag);
     EXPECT_FALSE(CopyingToClipboard);
 
