@@ -493,8 +493,18 @@ TEST_F(SelectionTest, ClipboardCopyShowsProgressAndSetsTheCopyFlagUntilItEnds)
 
 TEST_F(SelectionTest, ObjectFieldsStayOffTheClipboard)
 {
-    Add(100, 100, 200, 100);
+    // An object field alone leaves an empty block: pasting it adds nothing, yet is one step.
     Add(400, 100, 200, 100)->Kind = fkObject;
+    CopyToClipboard(Sel);
+    EXPECT_EQ(ExtClipboard().GetAsBytes(RegisterClipboardFormat(GdwFieldFormat)), QByteArray("\x08", 1));
+    LayoutModified = false;
+    ASSERT_TRUE(PasteFromClipboard(Fields, Sel, Area));
+    EXPECT_EQ(Fields.GetCount(), 1);
+    EXPECT_EQ(Undo.Count(), 1);
+    EXPECT_TRUE(LayoutModified);
+
+    Sel.SelectField(Fields.Items(0), true);
+    Add(100, 100, 200, 100);
     CopyToClipboard(Sel);
     ASSERT_TRUE(PasteFromClipboard(Fields, Sel, Area));
     ASSERT_EQ(Fields.GetCount(), 3);
