@@ -53,7 +53,9 @@ void TFeldMengenText::PaintRtf(TGPGraphics& graphics, const TGPRectF& rect)
 {
     TGPRectF inner = rect;
     GetInnerRect(inner);
-    DrawRtfTextTurned(graphics, RtfText, inner, GetAngle(), RtfVertAlign);
+    // The helper turns by the negated angle and the renderer counts counter-clockwise: handing
+    // it the stored turn (clockwise on the sheet) turns the text with the field.
+    DrawRtfTextTurned(graphics, RtfText, inner, -GetAngle(), RtfVertAlign);
 }
 
 void TFeldMengenText::Paint(TGPGraphics& graphics)
