@@ -8,9 +8,9 @@
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 
-const QString TFeldMengenText::EmptyRtfText = QStringLiteral(
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}}"
-    "\\viewkind4\\uc1\\pard\\f0\\fs20\\par}");
+const QString TFeldMengenText::EmptyRtfText
+    = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil Arial;}}"
+                     "\\viewkind4\\uc1\\pard\\f0\\fs20\\par}");
 
 TFeldMengenText::TFeldMengenText(TLayoutBereich* bereich, TPreview* preview, REAL x, REAL y)
     : TFeldFlaeche(bereich, preview, x, y)

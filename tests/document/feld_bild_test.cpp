@@ -188,9 +188,7 @@ TEST_F(FeldBildTest, OlderRecordsKeepTheirAlignmentAndFitDefaults)
     } cases[] = {
         { 10, 0, 0, false, 1, 1, true }, // nothing follows the picture
         { 15, 2, 0, false, 2, 0, false }, // alignments, but the field was placed, not the picture
-        { 21, 0, 2, true, 0, 2, false },
-        { 22, 2, 1, true, 2, 1, true },
-        { 27, 0, 0, false, 0, 0, false },
+        { 21, 0, 2, true, 0, 2, false }, { 22, 2, 1, true, 2, 1, true }, { 27, 0, 0, false, 0, 0, false },
         { 27, 7, -1, true, 1, 1, true }, // alignments out of range centre the picture
     };
     for (const auto& c : cases) {
@@ -284,19 +282,19 @@ TEST_F(FeldBildTest, AligningInTheAreaPlacesThePictureEdge)
         REAL Mark;
         REAL FieldLeft, FieldTop;
     } cases[] = {
-        { "links", &TFeldBild::AlignLeftInArea, false, [](const TFeldBild& f) { return f.GetLeft(); }, 100, -300,
-            500 },
-        { "mitte", &TFeldBild::CenterHorzInArea, false, [](const TFeldBild& f) { return f.GetCenterX(); }, 1050,
-            550, 500 },
-        { "rechts", &TFeldBild::AlignRightInArea, false, [](const TFeldBild& f) { return f.GetRight(); }, 2000,
-            1400, 500 },
+        { "links", &TFeldBild::AlignLeftInArea, false, [](const TFeldBild& f) { return f.GetLeft(); }, 100,
+            -300, 500 },
+        { "mitte", &TFeldBild::CenterHorzInArea, false, [](const TFeldBild& f) { return f.GetCenterX(); },
+            1050, 550, 500 },
+        { "rechts", &TFeldBild::AlignRightInArea, false, [](const TFeldBild& f) { return f.GetRight(); },
+            2000, 1400, 500 },
         { "oben", &TFeldBild::AlignTopInArea, false, [](const TFeldBild& f) { return f.GetTop(); }, 100, 500,
             -300 },
-        { "unten", &TFeldBild::AlignBottomInArea, false, [](const TFeldBild& f) { return f.GetBottom(); }, 2870,
-            500, 2270 },
+        { "unten", &TFeldBild::AlignBottomInArea, false, [](const TFeldBild& f) { return f.GetBottom(); },
+            2870, 500, 2270 },
         // Aligning the picture in the field too: picture and field edge meet on the mark.
-        { "links mit Bild", &TFeldBild::AlignLeftInArea, true,
-            [](const TFeldBild& f) { return f.GetLeft(); }, 100, 100, 500 },
+        { "links mit Bild", &TFeldBild::AlignLeftInArea, true, [](const TFeldBild& f) { return f.GetLeft(); },
+            100, 100, 500 },
         { "unten mit Bild", &TFeldBild::AlignBottomInArea, true,
             [](const TFeldBild& f) { return f.GetBottom(); }, 2870, 500, 1870 },
     };
