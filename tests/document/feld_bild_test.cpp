@@ -2,6 +2,7 @@
 
 #include "document/felder.h"
 #include "pictures/mem_bilder.h"
+#include "platform/filer/exceptions.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/base/test_pictures.h"
 #include "tests/document/field_test_fakes.h"
@@ -237,6 +238,16 @@ TEST_F(FeldBildTest, RecordRoundTripAndCopyShareThePicture)
     EXPECT_EQ(copied->HorzAlign, 0);
     EXPECT_EQ(copied->VertAlign, 2);
     EXPECT_FALSE(copied->FitToPicture);
+}
+
+TEST_F(FeldBildTest, TruncatedRecordRaisesAReadError)
+{
+    auto field = Field(FramedScene(), TGPRectF(300, 400, 800, 500), bildOptimal);
+    const QByteArray bytes = Written([&](TWriter& w) { field->WriteToWriter(w); });
+    for (qsizetype length = 0; length < bytes.size(); ++length) {
+        TBytesReader in(bytes.left(length), 17, 27);
+        EXPECT_THROW(ReadFieldWithCode(in.Reader(), nullptr), Exception) << length;
+    }
 }
 
 TEST_F(FeldBildTest, PictureSitsWhereTheAlignmentsPutIt)

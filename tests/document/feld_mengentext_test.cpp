@@ -3,6 +3,7 @@
 #include "document/feld_gruppe.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
+#include "platform/filer/exceptions.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/test_support.h"
@@ -138,6 +139,17 @@ TEST_F(FeldMengenTextTest, RecordRoundTripAndStoredAlignments)
         EXPECT_TRUE(quantity->BorderVisible);
         EXPECT_FLOAT_EQ(quantity->Width, 1200);
         EXPECT_EQ(quantity->RtfVertAlign, c.Read);
+    }
+}
+
+TEST_F(FeldMengenTextTest, TruncatedRecordRaisesAReadError)
+{
+    TFeldMengenText field(Fixture.Area, nullptr, 200, 300);
+    field.RtfText = kRichText;
+    const QByteArray bytes = Written([&](TWriter& w) { field.WriteToWriter(w); });
+    for (qsizetype length = 0; length < bytes.size(); ++length) {
+        TBytesReader in(bytes.left(length), 17, 27);
+        EXPECT_THROW(ReadFieldWithCode(in.Reader(), nullptr), Exception) << length;
     }
 }
 
