@@ -2,7 +2,9 @@
 
 #include "base/program_state.h"
 #include "base/progress_reporter.h"
+#include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/feld_gruppe.h"
 #include "document/field_tree.h"
@@ -37,6 +39,12 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
         { FieldCodeOfKind(fkText),
             { [](TPreview* p) { return std::make_unique<TFeldText>(nullptr, p, 0, 0); },
                 AssignAs<TFeldText> } },
+        { FieldCodeOfKind(fkPicture),
+            { [](TPreview* p) { return std::make_unique<TFeldBild>(nullptr, p, 0, 0); },
+                AssignAs<TFeldBild> } },
+        { FieldCodeOfKind(fkQuantityText),
+            { [](TPreview* p) { return std::make_unique<TFeldMengenText>(nullptr, p, 0, 0); },
+                AssignAs<TFeldMengenText> } },
     };
     return table;
 }
@@ -180,7 +188,7 @@ void TFelder::ReadFromReader(TReader& reader)
     m_items.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         ProgressLine().StepIt();
-        m_items.push_back(ReadFieldWithCode(reader, Preview));
+        m_items.push_back(ConvertOldQuantityText(ReadFieldWithCode(reader, Preview), reader.Version.Minor));
     }
 }
 
