@@ -3,6 +3,8 @@
 #include "base/program_state.h"
 #include "base/progress_reporter.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_grafik.h"
+#include "document/feld_linie.h"
 #include "document/feld_text.h"
 #include "document/feld_gruppe.h"
 #include "document/field_tree.h"
@@ -37,6 +39,11 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
         { FieldCodeOfKind(fkText),
             { [](TPreview* p) { return std::make_unique<TFeldText>(nullptr, p, 0, 0); },
                 AssignAs<TFeldText> } },
+        { FieldCodeOfKind(fkLine),
+            { [](TPreview* p) { return std::make_unique<TFeldLinie>(nullptr, p, 0, 0); }, AssignAs<TFeldLinie> } },
+        { FieldCodeOfKind(fkGraphic),
+            { [](TPreview* p) { return std::make_unique<TFeldGrafik>(nullptr, p, 0, 0); }, AssignAs<TFeldGrafik>,
+                ReadGrafikRawData } },
     };
     return table;
 }
