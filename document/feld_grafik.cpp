@@ -171,7 +171,9 @@ QString TFeldGrafik::PathToOpen() const
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     QString folder = WithSlashes(Folder.isEmpty() ? GraphicsFolder : Folder);
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+    if (folder.isEmpty())
+        return QString(); // never a name relative to the working folder
+    if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder + name;
 }

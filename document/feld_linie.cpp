@@ -17,6 +17,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,9 +113,11 @@ std::unique_ptr<TRegion> CanvasShapeRegion(int type, const TRect& r, bool revers
     }
 }
 
+// Damaged percentages must not overflow the pixel arithmetic.
 int RoundPercent(int value, int32_t percent)
 {
-    return int(std::lround(double(value) * percent / 100.0));
+    constexpr double kLimit = 1'000'000;
+    return int(std::round(std::clamp(double(value) * percent / 100.0, -kLimit, kLimit)));
 }
 
 } // namespace
