@@ -145,7 +145,8 @@ const TGPMetafile* TFeldGrafik::Metafile() const
 
 void TFeldGrafik::SplitFileName(const QString& fullName)
 {
-    const qsizetype cut = std::max(fullName.lastIndexOf(QLatin1Char('/')), fullName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut
+        = std::max(fullName.lastIndexOf(QLatin1Char('/')), fullName.lastIndexOf(QLatin1Char('\\')));
     FileName = fullName.mid(cut + 1);
     Folder = fullName.left(cut + 1);
     if (Folder.compare(GraphicsFolder, Qt::CaseInsensitive) == 0)
@@ -270,7 +271,8 @@ void TFeldGrafik::ReadFromReaderPlain(TReader& reader)
     Folder = reader.ReadString();
     InnerMargin = REAL(reader.ReadFloat());
     SetStoredData(QByteArray());
-    const bool block = ReadEmbeddedStream(reader, [this](QIODevice& device) { SetStoredData(device.readAll()); });
+    const bool block
+        = ReadEmbeddedStream(reader, [this](QIODevice& device) { SetStoredData(device.readAll()); });
     if (!block && !Embedded)
         m_sourcePending = true;
 }

@@ -1,7 +1,7 @@
 #include "document/feld_linie.h"
 
-#include "base/program_state.h"
 #include "base/poly_regions.h"
+#include "base/program_state.h"
 #include "document/feld_geometry.h"
 #include "document/feld_handles.h"
 #include "document/felder.h"
@@ -77,39 +77,72 @@ bool HasArea(const TGPRectF& r)
 void AddHorzShape(TGPGraphicsPath& path, int type, const TGPRectF& r, bool reversed)
 {
     switch (type) {
-    case mtRechteck: path.AddRectangle(r); break;
-    case mtOval: path.AddEllipse(r); break;
-    case mtRaute: AddDiamondPath(path, r); break;
-    case mtSechseck: AddHexagonPathH(path, r); break;
-    case mtSchraeg1: reversed ? AddSlantPathLeft(path, r) : AddSlantPathRight(path, r); break;
-    case mtSchraeg2: reversed ? AddSlantPathRight(path, r) : AddSlantPathLeft(path, r); break;
-    default: break;
+    case mtRechteck:
+        path.AddRectangle(r);
+        break;
+    case mtOval:
+        path.AddEllipse(r);
+        break;
+    case mtRaute:
+        AddDiamondPath(path, r);
+        break;
+    case mtSechseck:
+        AddHexagonPathH(path, r);
+        break;
+    case mtSchraeg1:
+        reversed ? AddSlantPathLeft(path, r) : AddSlantPathRight(path, r);
+        break;
+    case mtSchraeg2:
+        reversed ? AddSlantPathRight(path, r) : AddSlantPathLeft(path, r);
+        break;
+    default:
+        break;
     }
 }
 
 void AddVertShape(TGPGraphicsPath& path, int type, const TGPRectF& r)
 {
     switch (type) {
-    case mtRechteck: path.AddRectangle(r); break;
-    case mtOval: path.AddEllipse(r); break;
-    case mtRaute: AddDiamondPath(path, r); break;
-    case mtSechseck: AddHexagonPathV(path, r); break;
-    case mtSchraeg1: AddSlantPathDown(path, r); break;
-    case mtSchraeg2: AddSlantPathUp(path, r); break;
-    default: break;
+    case mtRechteck:
+        path.AddRectangle(r);
+        break;
+    case mtOval:
+        path.AddEllipse(r);
+        break;
+    case mtRaute:
+        AddDiamondPath(path, r);
+        break;
+    case mtSechseck:
+        AddHexagonPathV(path, r);
+        break;
+    case mtSchraeg1:
+        AddSlantPathDown(path, r);
+        break;
+    case mtSchraeg2:
+        AddSlantPathUp(path, r);
+        break;
+    default:
+        break;
     }
 }
 
 std::unique_ptr<TRegion> CanvasShapeRegion(int type, const TRect& r, bool reversed)
 {
     switch (type) {
-    case mtRechteck: return RectRegion(r);
-    case mtOval: return EllipseRegion(r);
-    case mtRaute: return DiamondRegion(r);
-    case mtSechseck: return HexagonRegion(r);
-    case mtSchraeg1: return reversed ? SlantRegionLeft(r) : SlantRegionRight(r);
-    case mtSchraeg2: return reversed ? SlantRegionRight(r) : SlantRegionLeft(r);
-    default: return nullptr;
+    case mtRechteck:
+        return RectRegion(r);
+    case mtOval:
+        return EllipseRegion(r);
+    case mtRaute:
+        return DiamondRegion(r);
+    case mtSechseck:
+        return HexagonRegion(r);
+    case mtSchraeg1:
+        return reversed ? SlantRegionLeft(r) : SlantRegionRight(r);
+    case mtSchraeg2:
+        return reversed ? SlantRegionRight(r) : SlantRegionLeft(r);
+    default:
+        return nullptr;
     }
 }
 
@@ -180,9 +213,12 @@ TFeldLinie::TFeldLinie(TLayoutBereich* bereich, TPreview* preview, REAL x, REAL 
 QString TFeldLinie::GetKindName() const
 {
     switch (LinienArt) {
-    case laRahmen: return QStringLiteral("Linie: Rahmen");
-    case laVertikal: return QStringLiteral("vert. Linie");
-    default: return QStringLiteral("horiz. Linie");
+    case laRahmen:
+        return QStringLiteral("Linie: Rahmen");
+    case laVertikal:
+        return QStringLiteral("vert. Linie");
+    default:
+        return QStringLiteral("horiz. Linie");
     }
 }
 
@@ -248,8 +284,12 @@ void TFeldLinie::Paint(TGPGraphics& graphics)
         const REAL l = LocalRect.X, t = LocalRect.Y, w = LocalRect.Width, h = LocalRect.Height;
         const REAL d = REAL(Dicke);
         switch (LinienArt) {
-        case laHorizontal: PaintBand(graphics, TGPRectF(l, t + (h - d) / 2, w, d), false, false); break;
-        case laVertikal: PaintBand(graphics, TGPRectF(l + (w - d) / 2, t, d, h), true, false); break;
+        case laHorizontal:
+            PaintBand(graphics, TGPRectF(l, t + (h - d) / 2, w, d), false, false);
+            break;
+        case laVertikal:
+            PaintBand(graphics, TGPRectF(l + (w - d) / 2, t, d, h), true, false);
+            break;
         default:
             PaintBand(graphics, TGPRectF(l, t, w, d), false, false);
             PaintBand(graphics, TGPRectF(l + w - d, t + d, d, h - 2 * d), true, false);
@@ -335,7 +375,8 @@ void TFeldLinie::PaintBandOnCanvas(
     const int top = patternBand.top();
     const int bottom = patternBand.top() + patternBand.height();
     QRegion shapes;
-    for (const int x : CanvasPatternStarts(bandRect.left(), bandRect.left() + bandRect.width(), e, s, reversed))
+    for (const int x :
+        CanvasPatternStarts(bandRect.left(), bandRect.left() + bandRect.width(), e, s, reversed))
         if (const auto region = CanvasShapeRegion(patternType, TRect { x, top, x + e, bottom }, reversed))
             shapes += region->Handle();
     if (shapes.isEmpty())

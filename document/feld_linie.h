@@ -36,8 +36,8 @@ public:
     void Assign(const TFeldLinie& source);
     // The list entries of the pattern dialog: a horizontal band in whole pixels on a painter,
     // the pattern drawn with `patternType` instead of MusterType.
-    void PaintBandOnCanvas(
-        QPainter& canvas, const QRect& blendRect, bool reversed, int patternType, const QRect& bandRect) const;
+    void PaintBandOnCanvas(QPainter& canvas, const QRect& blendRect, bool reversed, int patternType,
+        const QRect& bandRect) const;
 
     uint8_t LinienArt = laHorizontal;
     int32_t Dicke = 50;

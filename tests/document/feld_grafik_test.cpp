@@ -1,11 +1,11 @@
 // The graphic field: its metafile drawn, stored in the current record, and taken from the raw
 // tail, group blocks and source files of old layouts, never from files a template names.
 
+#include "base/ext_clipboard.h"
+#include "base/program_state.h"
 #include "document/feld_grafik.h"
 #include "document/feld_gruppe.h"
 #include "document/felder.h"
-#include "base/ext_clipboard.h"
-#include "base/program_state.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -17,10 +17,10 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
-#include <QFile>
 #include <QtEndian>
 
 using namespace fieldtest;
