@@ -62,7 +62,13 @@ QByteArray ReadRawMetafile(QIODevice& stream)
     if (length <= 0 || (!stream.isSequential() && length > left))
         throw EReadError(QStringLiteral("Die Grafikdaten eines Grafik-Feldes sind beschädigt."));
     TReader reader(&stream);
-    return reader.ReadBytes(length);
+    QByteArray bytes = reader.ReadBytes(length);
+    // A header that lied about the length leaves the rest of the tail unreadable anyway.
+    const auto metafile = TGPMetafile::FromBytes(bytes);
+    if (!metafile->IsValid())
+        throw EReadError(QStringLiteral("Die Grafikdaten eines Grafik-Feldes sind beschädigt: %1")
+                             .arg(metafile->ErrorText()));
+    return bytes;
 }
 
 QString WithSlashes(QString path)

@@ -411,7 +411,9 @@ TEST_F(FeldGrafikTest, DamagedRawTailIsAReadError)
     });
     QByteArray shortened = TwoColourEmf();
     shortened.chop(30);
-    for (const QByteArray& tail : { QByteArray("kein Metafile"), shortened }) {
+    QByteArray understated = TwoColourEmf();
+    qToLittleEndian<uint32_t>(92, understated.data() + 48);
+    for (const QByteArray& tail : { QByteArray("kein Metafile"), shortened, understated }) {
         TFelder fields(nullptr);
         VersionGuard version(16);
         QByteArray all = bytes + tail;
