@@ -5,6 +5,8 @@
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_mengentext.h"
+#include "document/feld_grafik.h"
+#include "document/feld_linie.h"
 #include "document/feld_text.h"
 #include "document/feld_gruppe.h"
 #include "document/field_tree.h"
@@ -45,6 +47,11 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
         { FieldCodeOfKind(fkQuantityText),
             { [](TPreview* p) { return std::make_unique<TFeldMengenText>(nullptr, p, 0, 0); },
                 AssignAs<TFeldMengenText> } },
+        { FieldCodeOfKind(fkLine),
+            { [](TPreview* p) { return std::make_unique<TFeldLinie>(nullptr, p, 0, 0); }, AssignAs<TFeldLinie> } },
+        { FieldCodeOfKind(fkGraphic),
+            { [](TPreview* p) { return std::make_unique<TFeldGrafik>(nullptr, p, 0, 0); }, AssignAs<TFeldGrafik>,
+                ReadGrafikRawData } },
     };
     return table;
 }
