@@ -5,6 +5,7 @@
 #include "document/feld_flaeche.h"
 #include "document/feld_text.h"
 #include "document/feld_gruppe.h"
+#include "document/feld_shape.h"
 #include "document/field_tree.h"
 #include "document/layout_karte.h"
 #include "platform/filer/exceptions.h"
@@ -37,6 +38,8 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
         { FieldCodeOfKind(fkText),
             { [](TPreview* p) { return std::make_unique<TFeldText>(nullptr, p, 0, 0); },
                 AssignAs<TFeldText> } },
+        { FieldCodeOfKind(fkShape),
+            { [](TPreview* p) { return std::make_unique<TFeldShape>(nullptr, p, 0, 0); }, AssignAs<TFeldShape> } },
     };
     return table;
 }
