@@ -186,39 +186,41 @@ void TFeldShape::PaintShape(TGPGraphics& graphics, const TGPRectF& rect)
         graphics.RotateTransform(-Angle);
     UpdateShapePaths(rect);
     // With the letters cut out of the field's fill the text effects paint fill and border.
-    if (Effects->FillKind != tfFieldBackground)
+    const bool fillByEffects = Effects->FillKind == tfFieldBackground;
+    if (!fillByEffects)
         PaintShapeFill(graphics, rect, 0);
-    graphics.SetClip(&FillPath, CombineModeIntersect);
     TextRect = Shrunk(Shape->GetTextRectIn(Line->DeflateRectByWidth(rect)), InnerMargin);
-    if (auto* my = dynamic_cast<TMyGraphics*>(&graphics))
-        DrawShapeText(*my, rect);
+    auto* my = dynamic_cast<TMyGraphics*>(&graphics);
+    const GraphicsState textState = graphics.Save();
+    graphics.SetClip(&FillPath, CombineModeIntersect);
+    const bool textDrawn = my && DrawShapeText(*my, rect);
+    graphics.Restore(textState);
+    // No text to cut out of it: the figure still shows its fill and border.
+    if (fillByEffects && !textDrawn)
+        PaintShapeFill(graphics, rect, 0);
     graphics.Restore(state);
 }
 
-void TFeldShape::DrawShapeText(TMyGraphics& graphics, const TGPRectF& rect)
+bool TFeldShape::DrawShapeText(TMyGraphics& graphics, const TGPRectF& rect)
 {
     EnsureCharPaths(graphics, &TextAreaPath);
     if (!CharPaths)
-        return;
+        return false;
+    const bool warp = Layout->Orientation == toDeformToShape && Shape->IsTextWarped();
+    if (warp && !UpdateWarpedText(rect))
+        return false;
     graphics.SetClip(&TextAreaPath, CombineModeIntersect);
     // The character paths are turned already.
     if (Angle != 0)
         graphics.RotateTransform(Angle);
-    const TGPPointF centre(0, 0);
-    if (Layout->Orientation != toDeformToShape || !Shape->IsTextWarped()) {
-        Effects->Draw(graphics, CharPaths.get(), centre, 0, Angle, *Layout, GetFontInfo(), TextRect, rect,
-            TextBounds, TextPath);
-        return;
-    }
-    if (!UpdateWarpedText(rect))
-        return;
-    Effects->Draw(graphics, CharPaths.get(), centre, 0, Angle, *Layout, GetFontInfo(), TextRect, rect,
-        TextBounds, m_warpedText);
+    Effects->Draw(graphics, CharPaths.get(), TGPPointF(0, 0), 0, Angle, *Layout, GetFontInfo(), TextRect,
+        rect, TextBounds, warp ? m_warpedText : TextPath);
+    return true;
 }
 
 bool TFeldShape::UpdateWarpedText(const TGPRectF& rect)
 {
-    // Bending is the costly part of a repaint; the result lives as long as the character paths.
+    // Bending densifies and maps the whole text: the result lives as long as the character paths.
     if (m_warpValid && rect == m_warpRect && Angle == m_warpAngle)
         return m_warped;
     // The figure's borders lie in the unturned field: bend the text there and turn it back.

@@ -62,7 +62,8 @@ public:
 private:
     void PaintShape(TGPGraphics& graphics, const TGPRectF& rect);
     void UpdateShapePaths(const TGPRectF& rect);
-    void DrawShapeText(TMyGraphics& graphics, const TGPRectF& rect);
+    // False when no text was drawn.
+    bool DrawShapeText(TMyGraphics& graphics, const TGPRectF& rect);
     bool UpdateWarpedText(const TGPRectF& rect);
 
     // What the cached paths were built for.

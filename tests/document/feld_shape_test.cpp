@@ -245,6 +245,25 @@ TEST_F(FeldShapeTest, LetterFillFieldBackgroundPaintsTheFillOnceAroundTheLetters
     EXPECT_NEAR(qGreen(cut.pixel(100, 200)), 127, 2);
     EXPECT_TRUE(IsDark(normal.pixel(200, 200))) << "the stem of the I in the middle";
     EXPECT_EQ(cut.pixel(200, 200), kWhite) << "the letter is cut out of the fill";
+    // Without any text to cut out the figure keeps its fill.
+    field->SetText(QString());
+    field->ResetCache();
+    EXPECT_EQ(Render(*field).pixel(200, 200), normal.pixel(100, 200));
+}
+
+TEST_F(FeldShapeTest, ShadowFollowsTheFigure)
+{
+    auto field = MakeField(19, 50, 50, 300, 300);
+    field->Shadow->Kind = TFeldSchatten::skShadow;
+    field->Shadow->HardShadow = true;
+    field->Shadow->ShadowColor = 0xFF000000;
+    field->Shadow->Width = 20;
+    const QImage image = Render(*field);
+    testsupport::SaveArtifact(image, QStringLiteral("shape_shadow"));
+    // Down-right of the circle, outside it: shadow; the box corner there stays empty.
+    EXPECT_TRUE(IsDark(image.pixel(200, 360)));
+    EXPECT_TRUE(IsDark(image.pixel(360, 200)));
+    EXPECT_EQ(image.pixel(355, 355), kWhite);
 }
 
 // Text of each orientation lies inside the figure, inset by border and margin.
@@ -353,7 +372,10 @@ TEST_F(FeldShapeTest, DraggingTextRectangleEdgeInTurnedField)
     field->SetAngle(30);
     QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
     TMyGraphics graphics(&image, false, true);
+    image.fill(Qt::white);
+    field->SetText(QStringLiteral("Gruß"));
     field->PaintShapeOverlay(graphics, true);
+    testsupport::SaveArtifact(image, QStringLiteral("shape_text_rect_overlay"));
 
     // Local frame: the text rectangle lies in the field less the line's width.
     const TGPRectF inner(-90, -90, 180, 180);
