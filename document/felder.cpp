@@ -9,6 +9,7 @@
 #include "document/feld_linie.h"
 #include "document/feld_text.h"
 #include "document/feld_gruppe.h"
+#include "document/feld_shape.h"
 #include "document/field_tree.h"
 #include "document/layout_karte.h"
 #include "platform/filer/exceptions.h"
@@ -52,6 +53,8 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
         { FieldCodeOfKind(fkGraphic),
             { [](TPreview* p) { return std::make_unique<TFeldGrafik>(nullptr, p, 0, 0); }, AssignAs<TFeldGrafik>,
                 ReadGrafikRawData } },
+        { FieldCodeOfKind(fkShape),
+            { [](TPreview* p) { return std::make_unique<TFeldShape>(nullptr, p, 0, 0); }, AssignAs<TFeldShape> } },
     };
     return table;
 }
