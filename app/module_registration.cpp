@@ -3,6 +3,7 @@
 #include "base/data_folders.h"
 #include "base/startup.h"
 
+#include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/zbf_image_plugin.h"
@@ -12,10 +13,17 @@
 namespace {
 
 // The user's "Daten" folder and the one beside the program hold the program's own
-// mail-merge data files.
-void EnterMergeDataFolders()
+// mail-merge data files; the program's graphics lie in "Grafiken" beside it.
+void EnterProgramFolders()
 {
     SetMergeDataFolders(GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
+    GraphicsFolder = ProgramFolder + QStringLiteral("Grafiken/");
+}
+
+void LeaveProgramFolders()
+{
+    SetMergeDataFolders(QString(), QString());
+    GraphicsFolder.clear();
 }
 
 } // namespace
@@ -26,6 +34,5 @@ void RegisterProgramModules()
     RegisterPicturePoolStartup();
     RegisterFillsStartup();
     RegisterShapeCatalogue();
-    RegisterStartupStep(StartupOrder::Application, "app: mail-merge folders", EnterMergeDataFolders,
-        [] { SetMergeDataFolders(QString(), QString()); });
+    RegisterStartupStep(StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
 }

@@ -320,15 +320,10 @@ bool TFeldShape::HitShapeHandle(const TGPPointF& point)
     return Shape->HitTextRectEdge(p.X, p.Y);
 }
 
-int TFeldShape::ShapeHandleCursor(const TGPPointF& point)
+int TFeldShape::GetShapeHandleCursor(const TGPPointF& point)
 {
     const TGPPointF p = ToLocalPoint(point);
     return Shape->GetTextRectCursor(p.X, p.Y);
-}
-
-bool TFeldShape::GetShapeHandleCursor(const TGPPointF& point)
-{
-    return ShapeHandleCursor(point) != crTextRectDefault;
 }
 
 void TFeldShape::DragShapeHandle(const TGPPointF& point)

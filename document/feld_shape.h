@@ -28,8 +28,8 @@ public:
     void PaintShapeOverlay(TGPGraphics& graphics, bool showText) override;
     void DrawSelectionOutline() override;
     bool HitShapeHandle(const TGPPointF& point) override;
-    // Whether the point asks for a cursor other than the normal one; ShapeHandleCursor names it.
-    bool GetShapeHandleCursor(const TGPPointF& point) override;
+    // The text rectangle's cursor at the point (-14, -15, or 0 for the normal one).
+    int GetShapeHandleCursor(const TGPPointF& point) override;
     void DragShapeHandle(const TGPPointF& point) override;
     void Paint(TGPGraphics& graphics) override;
     void ClearSourceNames() override;
@@ -42,8 +42,6 @@ public:
     // Rebuilds the figure for another catalogue number; a text rectangle the user moved stays.
     void SetShapeType(int shapeNumber);
     REAL GetBorderWidth() const;
-    // The cursor of the text rectangle's edge under a sheet point (crTextRect...).
-    int ShapeHandleCursor(const TGPPointF& point);
     // Fill and border of the figure as last laid out by painting; the text effects call it
     // to paint the fill with the letters cut out.
     void PaintShapeFill(TGPGraphics& graphics, const TGPRectF& rect, REAL angle);

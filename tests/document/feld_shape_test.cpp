@@ -396,10 +396,9 @@ TEST_F(FeldShapeTest, DraggingTextRectangleEdgeInTurnedField)
     };
     const TGPPointF onLeft = toSheet(text.X + 1, text.Y + text.Height / 2);
     EXPECT_FALSE(field->HitShapeHandle(toSheet(0, 0)));
-    EXPECT_EQ(field->ShapeHandleCursor(onLeft), crTextRectHSplit);
-    EXPECT_EQ(field->ShapeHandleCursor(toSheet(text.X + text.Width / 2, text.Y)), crTextRectVSplit);
+    EXPECT_EQ(field->GetShapeHandleCursor(onLeft), crTextRectHSplit);
+    EXPECT_EQ(field->GetShapeHandleCursor(toSheet(text.X + text.Width / 2, text.Y)), crTextRectVSplit);
     ASSERT_TRUE(field->HitShapeHandle(onLeft));
-    EXPECT_TRUE(field->GetShapeHandleCursor(onLeft));
 
     const REAL right = field->Shape->TextRect.GetRight();
     field->DragShapeHandle(toSheet(inner.X + 0.3f * inner.Width, 0));
