@@ -1,9 +1,32 @@
 #include "app/module_registration.h"
 
+#include "base/data_folders.h"
+#include "base/startup.h"
+
+#include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/zbf_image_plugin.h"
+#include "printing/merge_data_folders.h"
 #include "shapes/catalogue/shape_catalogue.h"
+
+namespace {
+
+// The user's "Daten" folder and the one beside the program hold the program's own
+// mail-merge data files; the program's graphics lie in "Grafiken" beside it.
+void EnterProgramFolders()
+{
+    SetMergeDataFolders(GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
+    GraphicsFolder = ProgramFolder + QStringLiteral("Grafiken/");
+}
+
+void LeaveProgramFolders()
+{
+    SetMergeDataFolders(QString(), QString());
+    GraphicsFolder.clear();
+}
+
+} // namespace
 
 void RegisterProgramModules()
 {
@@ -11,4 +34,5 @@ void RegisterProgramModules()
     RegisterPicturePoolStartup();
     RegisterFillsStartup();
     RegisterShapeCatalogue();
+    RegisterStartupStep(StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
 }

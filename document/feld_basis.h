@@ -104,7 +104,8 @@ public:
     }
     virtual void DragPathPoint(const TGPPointF&) { }
     virtual bool HitShapeHandle(const TGPPointF&) { return false; }
-    virtual bool GetShapeHandleCursor(const TGPPointF&) { return false; }
+    // The cursor the shape asks for at the point; 0 is the normal one.
+    virtual int GetShapeHandleCursor(const TGPPointF&) { return 0; }
     virtual void DragShapeHandle(const TGPPointF&) { }
     virtual void Commit();
     virtual void NormalizeGeometry(bool turnedView);
