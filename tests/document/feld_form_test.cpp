@@ -381,6 +381,31 @@ TEST(FeldFormPainting, PaintInRectDrawsIntoTheGivenRectangleOnly)
     EXPECT_TRUE(green(image.pixel(150, 50)));
 }
 
+TEST(FeldFormPainting, SelectionOutlineFollowsTheTurnedFormAndVanishesWhenDrawnAgain)
+{
+    TSheetFixture fixture;
+    TFakePreview preview(0.25);
+    TFeldForm form(fixture.Area, &preview, 400, 400);
+    form.IsNew = false;
+    form.Width = 600;
+    form.Height = 600;
+    form.FormType = ftRaute;
+    form.SetAngle(45); // the rhombus turned by 45 degrees stands as a square
+    form.Recalc();
+    form.SetSelected(true);
+    const QImage before = preview.Image.copy();
+    form.DrawSelectionOutline();
+    // Turned by 45 degrees the rhombus's edges run parallel to the axes, 300 / sqrt(2) from the
+    // centre (700, 700): the dotted outline crosses the pixels there.
+    const int edgeX = int((700 + 300 / std::sqrt(2.0)) * 0.25);
+    int changed = 0;
+    for (int y = 170; y <= 180; ++y)
+        changed += preview.Image.pixel(edgeX, y) != before.pixel(edgeX, y);
+    EXPECT_GT(changed, 2);
+    form.DrawSelectionOutline();
+    EXPECT_EQ(preview.Image, before);
+}
+
 // ---- records ----------------------------------------------------------------------------------
 
 class FeldFormRecord : public ::testing::Test {
