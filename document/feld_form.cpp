@@ -470,6 +470,8 @@ void TFeldForm::BuildStar(const TGPRectF& r)
             odd.push_back(corners[size_t(i + 1)]);
         }
     }
+    // Filled solid: the text sits in the middle, and its shadow outline is the whole star.
+    ShapePath.SetFillMode(FillModeWinding);
     AddPolygon(ShapePath, even);
     AddPolygon(ShapePath, odd);
 

@@ -130,11 +130,11 @@ TEST(FeldForm, OutlinesOfEveryKind)
         { "five-pointed star is a pentagram", ftStern, Square, NoSetup,
             { { 4.894f, 69.098f }, { 158.779f, 180.902f }, { 100, 0 }, { 41.221f, 180.902f },
                 { 195.106f, 69.098f } },
-            {}, {} },
+            { { 100, 100 }, { 100, 20 } }, { { 100, 190 } } },
         { "six-pointed star is two triangles", ftStern, Square, [](TFeldForm& f) { f.Ecken = 6; },
             { { 13.397f, 50 }, { 100, 200 }, { 186.603f, 50 }, { 13.397f, 150 }, { 186.603f, 150 },
                 { 100, 0 } },
-            {}, {} },
+            { { 100, 100 }, { 100, 10 } }, { { 10, 100 } } },
         { "star polygon without sharpness has its inner corners on the edges", ftSternPolygon, Square,
             [](TFeldForm& f) {
                 f.Ecken = 4;
