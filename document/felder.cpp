@@ -3,6 +3,7 @@
 #include "base/program_state.h"
 #include "base/progress_reporter.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_objekt.h"
 #include "document/feld_text.h"
 #include "document/feld_gruppe.h"
 #include "document/field_tree.h"
@@ -37,6 +38,9 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
         { FieldCodeOfKind(fkText),
             { [](TPreview* p) { return std::make_unique<TFeldText>(nullptr, p, 0, 0); },
                 AssignAs<TFeldText> } },
+        { FieldCodeOfKind(fkObject),
+            { [](TPreview* p) { return std::make_unique<TFeldObjekt>(nullptr, p, 0, 0); },
+                AssignAs<TFeldObjekt>, ReadObjectFieldRawData, WriteObjectFieldRawData } },
     };
     return table;
 }
