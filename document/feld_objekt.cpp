@@ -65,7 +65,8 @@ void CheckSizeFits(QIODevice& stream, qint64 start, qint64 size)
     const qint64 remaining = stream.size() - stream.pos();
     if (size > remaining)
         Refuse(stream, start,
-            QStringLiteral("Die Objektdaten sind beschädigt: %1 Bytes angegeben, aber nur %2 Bytes vorhanden.")
+            QStringLiteral(
+                "Die Objektdaten sind beschädigt: %1 Bytes angegeben, aber nur %2 Bytes vorhanden.")
                 .arg(size)
                 .arg(remaining));
 }
@@ -309,8 +310,8 @@ void TFeldObjekt::PaintObject(TGPGraphics& graphics, const TGPRectF& rect, REAL 
     const long height = std::lround(std::hypot(sides[2].X - sides[0].X, sides[2].Y - sides[0].Y));
     if (width <= 0 || height <= 0 || int64_t(width) * height > TGPBitmap::kMaxPixels)
         return;
-    if (!RenderCache || RenderCache->GetWidth() != uint32_t(width) || RenderCache->GetHeight() != uint32_t(height)
-        || m_cacheStretched != StretchObject)
+    if (!RenderCache || RenderCache->GetWidth() != uint32_t(width)
+        || RenderCache->GetHeight() != uint32_t(height) || m_cacheStretched != StretchObject)
         RenderObject(*picture, int(width), int(height));
     const GraphicsState state = graphics.Save();
     if (angle != 0)

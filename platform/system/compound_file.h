@@ -39,8 +39,8 @@ private:
     bool ReadFat(QString& error);
     bool ReadDirectory(QString& error);
     bool ReadMiniStream(QString& error);
-    bool Chain(uint32_t start, const std::vector<uint32_t>& table, uint64_t limit, std::vector<uint32_t>& chain,
-        QString& error) const;
+    bool Chain(uint32_t start, const std::vector<uint32_t>& table, uint64_t limit,
+        std::vector<uint32_t>& chain, QString& error) const;
     bool ReadChain(uint32_t start, uint64_t size, QByteArray& bytes, QString& error) const;
     bool ReadMiniChain(uint32_t start, uint64_t size, QByteArray& bytes, QString& error) const;
     QByteArray Sector(uint32_t index) const;
