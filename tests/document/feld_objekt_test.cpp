@@ -180,6 +180,38 @@ TEST_F(FeldObjektTest, ObjectDataStaysByteExactAtTopLevelAndInsideAGroup)
     EXPECT_FALSE(dynamic_cast<TFeldObjekt&>(*copy).HoldsObject());
 }
 
+TEST_F(FeldObjektTest, OldRecordKeepsTheInnerMarginAsInteger)
+{
+    // Minor 2: the oldest field and area forms, then the object's part with an integer margin.
+    const QByteArray bytes = Written([](TWriter& w) {
+        w.WriteInteger(int32_t(1)); // area number
+        for (const int32_t v : { 10, 20, 300, 200 })
+            w.WriteInteger(v);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteInteger(int32_t(0));
+        w.WriteInteger(int32_t(0));
+        w.WriteBoolean(true); // border, its width and blend
+        w.WriteInteger(int32_t(12));
+        for (const int32_t v : { 0x0000FF, 0xFF0000, 3 })
+            w.WriteInteger(v);
+        w.WriteBoolean(false); // fill and its blend
+        for (const int32_t v : { 0x0000FF, 0xFF0000, 3 })
+            w.WriteInteger(v);
+        w.WriteBoolean(true); // stretched
+        w.WriteInteger(int32_t(30)); // inner margin
+        w.WriteBoolean(true); // object data follow
+    });
+    doctest::TBytesReader in(bytes, 17, 2);
+    auto field = MakeObject(0, 0, 1, 1, ObjectWithPresentation(cfDib));
+    field->ReadFromReader(in.Reader());
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_FLOAT_EQ(field->Width, 300);
+    EXPECT_TRUE(field->StretchObject);
+    EXPECT_FLOAT_EQ(field->InnerMargin, 30);
+    EXPECT_TRUE(field->HasObjectData);
+}
+
 TEST_F(FeldObjektTest, EmbeddedBlockReadsBackThroughEitherReader)
 {
     auto field = MakeObject(0, 0, 100, 100, ObjectWithPresentation(cfDib));
