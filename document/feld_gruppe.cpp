@@ -1,5 +1,6 @@
 #include "document/feld_gruppe.h"
 
+#include "document/feld_mengentext.h"
 #include "document/felder.h"
 #include "platform/filer/filer.h"
 
@@ -106,7 +107,7 @@ void TFeldGruppe::ReadFromReader(TReader& reader)
         // Objects keep their block in every version, graphics only up to minor 16.
         if ((member->Kind == fkGraphic && reader.Version.Minor <= 16) || member->Kind == fkObject)
             ReadFieldRawData(*member, *reader.Stream());
-        Members.push_back(std::move(member));
+        Members.push_back(ConvertOldQuantityText(std::move(member), reader.Version.Minor));
     }
 }
 

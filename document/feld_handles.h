@@ -15,8 +15,11 @@
 #include <QString>
 #include <QTransform>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
+
+class TLayoutBereich;
 
 // The page view as fields see it. The view implements it; tests use a fake.
 class TPreview {
@@ -30,6 +33,13 @@ public:
     virtual void ScreenChanged(const QRect& pixels) = 0;
     // The view repaints the sheet rectangle from the document, background erased.
     virtual void InvalidateSheetRect(const QRectF& rect) = 0;
+
+    // What the view shows, kept current by the view; the selection erases handles by it.
+    TLayoutBereich* CurrentBereich = nullptr; // the area being edited
+    uint8_t ShownPositions = 0; // bit c: the area with position code c is on screen
+    bool OutlineMode = false; // drags show the fields as exclusive-or outlines
+
+    bool ShowsPosition(int code) const { return code >= 0 && code < 8 && (ShownPositions & (1u << code)); }
 };
 
 // Sheet units per screen pixel of a mapping: the larger of both axes.

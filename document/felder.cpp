@@ -2,10 +2,15 @@
 
 #include "base/program_state.h"
 #include "base/progress_reporter.h"
+#include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_mengentext.h"
+#include "document/feld_grafik.h"
+#include "document/feld_linie.h"
 #include "document/feld_objekt.h"
 #include "document/feld_text.h"
 #include "document/feld_gruppe.h"
+#include "document/feld_shape.h"
 #include "document/field_tree.h"
 #include "document/layout_karte.h"
 #include "platform/filer/exceptions.h"
@@ -38,6 +43,19 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
         { FieldCodeOfKind(fkText),
             { [](TPreview* p) { return std::make_unique<TFeldText>(nullptr, p, 0, 0); },
                 AssignAs<TFeldText> } },
+        { FieldCodeOfKind(fkPicture),
+            { [](TPreview* p) { return std::make_unique<TFeldBild>(nullptr, p, 0, 0); },
+                AssignAs<TFeldBild> } },
+        { FieldCodeOfKind(fkQuantityText),
+            { [](TPreview* p) { return std::make_unique<TFeldMengenText>(nullptr, p, 0, 0); },
+                AssignAs<TFeldMengenText> } },
+        { FieldCodeOfKind(fkLine),
+            { [](TPreview* p) { return std::make_unique<TFeldLinie>(nullptr, p, 0, 0); }, AssignAs<TFeldLinie> } },
+        { FieldCodeOfKind(fkGraphic),
+            { [](TPreview* p) { return std::make_unique<TFeldGrafik>(nullptr, p, 0, 0); }, AssignAs<TFeldGrafik>,
+                ReadGrafikRawData } },
+        { FieldCodeOfKind(fkShape),
+            { [](TPreview* p) { return std::make_unique<TFeldShape>(nullptr, p, 0, 0); }, AssignAs<TFeldShape> } },
         { FieldCodeOfKind(fkObject),
             { [](TPreview* p) { return std::make_unique<TFeldObjekt>(nullptr, p, 0, 0); },
                 AssignAs<TFeldObjekt>, ReadObjectFieldRawData, WriteObjectFieldRawData } },
@@ -184,7 +202,7 @@ void TFelder::ReadFromReader(TReader& reader)
     m_items.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         ProgressLine().StepIt();
-        m_items.push_back(ReadFieldWithCode(reader, Preview));
+        m_items.push_back(ConvertOldQuantityText(ReadFieldWithCode(reader, Preview), reader.Version.Minor));
     }
 }
 

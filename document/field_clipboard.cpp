@@ -15,18 +15,29 @@
 
 namespace {
 
-// Resets a program-wide flag on every way out.
-class TFlagScope {
+class TNoCopyStatus final : public TCopyStatus {
 public:
-    explicit TFlagScope(bool& flag)
-        : m_flag(flag)
+    void ShowProgress(const QString&, int) override { }
+    void HideStatus() override { }
+};
+
+TNoCopyStatus NoCopyStatus;
+TCopyStatus* InstalledCopyStatus = &NoCopyStatus;
+
+// Shows the status window for its lifetime.
+class TStatusShown {
+public:
+    TStatusShown(const QString& message, int steps)
+        : m_status(*InstalledCopyStatus)
     {
-        m_flag = true;
+        m_status.ShowProgress(message, steps);
     }
-    ~TFlagScope() { m_flag = false; }
+    ~TStatusShown() { m_status.HideStatus(); }
+    TStatusShown(const TStatusShown&) = delete;
+    TStatusShown& operator=(const TStatusShown&) = delete;
 
 private:
-    bool& m_flag;
+    TCopyStatus& m_status;
 };
 
 std::vector<std::unique_ptr<TFeldBasis>> ReadClipboardBlock(QBuffer& stream, TPreview* preview)
@@ -40,15 +51,24 @@ std::vector<std::unique_ptr<TFeldBasis>> ReadClipboardBlock(QBuffer& stream, TPr
 
 } // namespace
 
+void SetCopyStatus(TCopyStatus* status)
+{
+    InstalledCopyStatus = status ? status : &NoCopyStatus;
+}
+
 void CopyToClipboard(const TSelection& selection, const QString& altFormat)
 {
     if (selection.Selection.empty())
         return;
     QString format = GdwFieldFormat;
-    for (const TFeldBasis* field : selection.Selection)
+    int objects = 0;
+    for (const TFeldBasis* field : selection.Selection) {
         if (field->NeedsAltClipFormat())
             format = altFormat;
-    TFlagScope copying(CopyingToClipboard);
+        objects += field->GetObjectCount();
+    }
+    TStatusShown status(QStringLiteral("Kopieren in Zwischenablage ..."), objects);
+    TFlagGuard copying(CopyingToClipboard);
     QByteArray bytes;
     QBuffer stream(&bytes);
     stream.open(QIODevice::WriteOnly);
@@ -79,7 +99,7 @@ bool PasteFromClipboard(TFelder& fields, TSelection& selection, TLayoutBereich* 
         return false;
     std::vector<std::unique_ptr<TFeldBasis>> read;
     {
-        TFlagScope pasting(PastingFromClipboard);
+        TFlagGuard pasting(PastingFromClipboard);
         SetDocumentVersionToOwn();
         try {
             read = ReadClipboardBlock(stream, fields.Preview);

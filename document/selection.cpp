@@ -1,6 +1,7 @@
 #include "document/selection.h"
 
 #include "base/program_state.h"
+#include "document/feld_handles.h"
 #include "document/felder.h"
 #include "document/layout_basis.h"
 #include "document/undo.h"
@@ -45,8 +46,62 @@ void TSelection::DeselectField(TFeldBasis* field)
     field->DeselectTreeNode();
 }
 
+TPreview* TSelection::View() const
+{
+    return m_fields.Preview;
+}
+
+bool TSelection::InOutlineMode() const
+{
+    return View() && View()->OutlineMode;
+}
+
+// All handles are drawn into the screen image first and the view told once, as between the
+// view's begin and end of sheet drawing.
+void TSelection::RedrawHandlesOf(bool (*shown)(const TFeldBasis&, const TPreview&))
+{
+    TPreview* view = View();
+    if (!view)
+        return;
+    QImage& screen = view->ScreenImage();
+    const QTransform map = view->SheetMapping();
+    bool drawn = false;
+    for (TFeldBasis* field : Selection) {
+        if (!shown(*field, *view))
+            continue;
+        field->DrawHandles(screen, map);
+        drawn = true;
+    }
+    if (drawn)
+        view->ScreenChanged(screen.rect());
+}
+
+void TSelection::EraseHandlesOfCurrentArea()
+{
+    RedrawHandlesOf([](const TFeldBasis& field, const TPreview& view) {
+        return field.Bereich && field.Bereich == view.CurrentBereich;
+    });
+}
+
+template <typename Change> void TSelection::ChangeSelected(Change change)
+{
+    const bool outline = InOutlineMode();
+    if (!outline)
+        EraseHandlesOfCurrentArea();
+    for (TFeldBasis* field : Selection) {
+        if (outline)
+            field->DrawSelectionOutline();
+        change(*field);
+        if (outline)
+            field->DrawSelectionOutline();
+    }
+}
+
 void TSelection::DeselectAll()
 {
+    RedrawHandlesOf([](const TFeldBasis& field, const TPreview& view) {
+        return field.Bereich && view.ShowsPosition(field.Bereich->PositionCode);
+    });
     for (TFeldBasis* field : Selection) {
         field->SetSelected(false);
         field->DeselectTreeNode();
@@ -72,8 +127,7 @@ void TSelection::MoveSelection(REAL dx, REAL dy, bool pushUndo, bool turnedView)
         Push(QStringLiteral("Änderung der Position"));
         PositionUndoPushed = true;
     }
-    for (TFeldBasis* field : Selection)
-        field->MoveBy(turnedView, dx, dy);
+    ChangeSelected([&](TFeldBasis& field) { field.MoveBy(turnedView, dx, dy); });
     LayoutModified = true;
 }
 
@@ -83,11 +137,11 @@ void TSelection::ResizeSelection(REAL dw, REAL dh, bool pushUndo)
         Push(QStringLiteral("Änderung der Größe"));
         SizeUndoPushed = true;
     }
-    for (TFeldBasis* field : Selection) {
-        field->SetWidth(field->Width + dw);
-        field->SetHeight(field->Height + dh);
-        field->ResetCache();
-    }
+    ChangeSelected([&](TFeldBasis& field) {
+        field.SetWidth(field.Width + dw);
+        field.SetHeight(field.Height + dh);
+        field.ResetCache();
+    });
     LayoutModified = true;
 }
 
@@ -97,8 +151,7 @@ void TSelection::ResizeSelectionByHandle(uint8_t edges, bool turnedView, REAL dx
         Push(QStringLiteral("Änderung der Größe"));
         SizeUndoPushed = true;
     }
-    for (TFeldBasis* field : Selection)
-        field->ResizeByHandle(edges, turnedView, dx, dy);
+    ChangeSelected([&](TFeldBasis& field) { field.ResizeByHandle(edges, turnedView, dx, dy); });
     LayoutModified = true;
 }
 
@@ -239,8 +292,8 @@ bool TSelection::CloneSelection(int count, bool horizontal, REAL distance, int& 
     return fewer;
 }
 
-void TSelection::AlignToFocused(const QString& caption, REAL (TFeldBasis::*get)() const,
-    void (TFeldBasis::*set)(REAL))
+void TSelection::AlignToFocused(
+    const QString& caption, REAL (TFeldBasis::*get)() const, void (TFeldBasis::*set)(REAL))
 {
     TFeldBasis* focused = FocusedField ? FocusedField : (Selection.empty() ? nullptr : Selection.front());
     if (!focused || Selection.size() < 2)
@@ -253,14 +306,40 @@ void TSelection::AlignToFocused(const QString& caption, REAL (TFeldBasis::*get)(
     LayoutModified = true;
 }
 
-void TSelection::AlignLeft() { AlignToFocused(QStringLiteral("Linksbündig ausrichten"), &TFeldBasis::GetLeft, &TFeldBasis::SetLeft); }
-void TSelection::CenterHorz() { AlignToFocused(QStringLiteral("Horz. zentrieren"), &TFeldBasis::GetCenterX, &TFeldBasis::SetCenterX); }
-void TSelection::AlignRight() { AlignToFocused(QStringLiteral("Rechtsbündig ausrichten"), &TFeldBasis::GetRight, &TFeldBasis::SetRight); }
-void TSelection::AlignTop() { AlignToFocused(QStringLiteral("Nach oben ausrichten"), &TFeldBasis::GetTop, &TFeldBasis::SetTop); }
-void TSelection::CenterVert() { AlignToFocused(QStringLiteral("Vert. zentrieren"), &TFeldBasis::GetCenterY, &TFeldBasis::SetCenterY); }
-void TSelection::AlignBottom() { AlignToFocused(QStringLiteral("Nach unten ausrichten"), &TFeldBasis::GetBottom, &TFeldBasis::SetBottom); }
-void TSelection::SameWidth() { AlignToFocused(QStringLiteral("Gleiche Breite"), &TFeldBasis::GetBoundsWidth, &TFeldBasis::SetBoundsWidth); }
-void TSelection::SameHeight() { AlignToFocused(QStringLiteral("Gleiche Höhe"), &TFeldBasis::GetBoundsHeight, &TFeldBasis::SetBoundsHeight); }
+void TSelection::AlignLeft()
+{
+    AlignToFocused(QStringLiteral("Linksbündig ausrichten"), &TFeldBasis::GetLeft, &TFeldBasis::SetLeft);
+}
+void TSelection::CenterHorz()
+{
+    AlignToFocused(QStringLiteral("Horz. zentrieren"), &TFeldBasis::GetCenterX, &TFeldBasis::SetCenterX);
+}
+void TSelection::AlignRight()
+{
+    AlignToFocused(QStringLiteral("Rechtsbündig ausrichten"), &TFeldBasis::GetRight, &TFeldBasis::SetRight);
+}
+void TSelection::AlignTop()
+{
+    AlignToFocused(QStringLiteral("Nach oben ausrichten"), &TFeldBasis::GetTop, &TFeldBasis::SetTop);
+}
+void TSelection::CenterVert()
+{
+    AlignToFocused(QStringLiteral("Vert. zentrieren"), &TFeldBasis::GetCenterY, &TFeldBasis::SetCenterY);
+}
+void TSelection::AlignBottom()
+{
+    AlignToFocused(QStringLiteral("Nach unten ausrichten"), &TFeldBasis::GetBottom, &TFeldBasis::SetBottom);
+}
+void TSelection::SameWidth()
+{
+    AlignToFocused(
+        QStringLiteral("Gleiche Breite"), &TFeldBasis::GetBoundsWidth, &TFeldBasis::SetBoundsWidth);
+}
+void TSelection::SameHeight()
+{
+    AlignToFocused(
+        QStringLiteral("Gleiche Höhe"), &TFeldBasis::GetBoundsHeight, &TFeldBasis::SetBoundsHeight);
+}
 
 void TSelection::CenterHorzInBereich()
 {
@@ -341,8 +420,14 @@ void TSelection::SpaceEvenly(bool horizontal)
     LayoutModified = true;
 }
 
-void TSelection::SpaceEvenlyHorz() { SpaceEvenly(true); }
-void TSelection::SpaceEvenlyVert() { SpaceEvenly(false); }
+void TSelection::SpaceEvenlyHorz()
+{
+    SpaceEvenly(true);
+}
+void TSelection::SpaceEvenlyVert()
+{
+    SpaceEvenly(false);
+}
 
 void TSelection::AlignInBereich(int which, bool alsoText)
 {
@@ -350,9 +435,9 @@ void TSelection::AlignInBereich(int which, bool alsoText)
     if (!focused || which < 0 || which > 5)
         return;
     using TAlign = void (TFeldBasis::*)(bool);
-    static constexpr TAlign aligns[] = { &TFeldBasis::AlignLeftInArea, &TFeldBasis::CenterHorzInArea,
-        &TFeldBasis::AlignRightInArea, &TFeldBasis::AlignTopInArea, &TFeldBasis::CenterVertInArea,
-        &TFeldBasis::AlignBottomInArea };
+    static constexpr TAlign aligns[]
+        = { &TFeldBasis::AlignLeftInArea, &TFeldBasis::CenterHorzInArea, &TFeldBasis::AlignRightInArea,
+              &TFeldBasis::AlignTopInArea, &TFeldBasis::CenterVertInArea, &TFeldBasis::AlignBottomInArea };
     if (Selection.size() == 1) {
         Push(focused->GetKindName() + QStringLiteral(" - Position verändert"));
         (focused->*aligns[which])(alsoText);
@@ -385,7 +470,14 @@ void TSelection::RotateFocusedField(double radians)
 {
     if (!FocusedField)
         return;
+    const bool outline = InOutlineMode();
+    if (outline)
+        FocusedField->DrawSelectionOutline();
+    else
+        EraseHandlesOfCurrentArea();
     FocusedField->SetRotation(radians);
+    if (outline)
+        FocusedField->DrawSelectionOutline();
     LayoutModified = true;
 }
 

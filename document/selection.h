@@ -22,15 +22,21 @@ public:
     std::vector<TFeldBasis*> Selection; // in order of selection, not owned
     std::vector<std::unique_ptr<TFeldBasis>> CopyList; // owned, in no field list
     TFeldBasis* FocusedField = nullptr;
-    // One undo step per gesture: set once the step is pushed, cleared by the caller when the
-    // gesture ends (or set by a caller that pushed the step itself).
+    // One undo step per gesture. The move and resize operations push their step only while
+    // the flag is clear and then set it; the caller clears both when the gesture ends. A caller
+    // that pushed the gesture's step itself (the mouse-down snapshot) sets both flags, so the
+    // drag that follows adds none; it drops that snapshot again when nothing changed.
     bool PositionUndoPushed = false;
     bool SizeUndoPushed = false;
 
     void SelectField(TFeldBasis* field, bool clearFirst);
     void DeselectField(TFeldBasis* field);
+    // Also erases the handles of the selected fields that the page view shows.
     void DeselectAll();
     bool IsSelected(const TFeldBasis* field) const;
+    // Draws the handles of the selected fields on the view's current area once more, which
+    // removes them when they are shown (exclusive-or).
+    void EraseHandlesOfCurrentArea();
 
     void MoveSelection(REAL dx, REAL dy, bool pushUndo, bool turnedView);
     void ResizeSelection(REAL dw, REAL dh, bool pushUndo);
@@ -71,9 +77,15 @@ public:
 
 private:
     QString CaptionFor(const QString& suffix) const;
+    TPreview* View() const;
+    bool InOutlineMode() const;
+    void RedrawHandlesOf(bool (*shown)(const TFeldBasis&, const TPreview&));
+    // Changes every selected field; in outline mode its old outline is erased first and the
+    // new one drawn after, otherwise the handles of the current area are erased first.
+    template <typename Change> void ChangeSelected(Change change);
     void Push(const QString& caption);
-    void AlignToFocused(const QString& caption, REAL (TFeldBasis::*get)() const,
-        void (TFeldBasis::*set)(REAL));
+    void AlignToFocused(
+        const QString& caption, REAL (TFeldBasis::*get)() const, void (TFeldBasis::*set)(REAL));
     void SpaceEvenly(bool horizontal);
     void CloneField(TFeldBasis* field, int count, bool horizontal, REAL distance, int& made);
 

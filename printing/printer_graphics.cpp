@@ -1,11 +1,11 @@
 #include "printing/printer_graphics.h"
 
-#include "platform/gdiplus/gp_graphics.h"
+#include "base/my_graphics.h"
 #include "printing/osk_printer.h"
 
-std::unique_ptr<TGPGraphics> CreatePrinterGraphics(TPrinter& printer, bool clearWhite)
+std::unique_ptr<TMyGraphics> CreatePrinterGraphics(TPrinter& printer, bool clearWhite)
 {
-    auto graphics = std::make_unique<TGPGraphics>(&printer.JobPainter());
+    auto graphics = std::make_unique<TMyGraphics>(&printer.JobPainter(), false, true);
     switch (printer.GetMeasureUnit()) {
     case muThousandthsInch:
         graphics->SetPageUnit(UnitInch);

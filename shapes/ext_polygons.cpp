@@ -324,21 +324,21 @@ void TGPExtPolygons::DrawTextRect(TGPGraphics& graphics, const TGPRectF& rect)
 bool TGPExtPolygons::HitTextRectEdge(float x, float y)
 {
     const TGPRectF& r = ScreenTextRect;
-    DragEdge = teNone;
+    DragEdge = treNone;
     if (y >= r.Y && y <= r.GetBottom()) {
         if (std::abs(x - r.X) <= kEdgeTolerance)
-            DragEdge = teLeft;
+            DragEdge = treLeft;
         else if (std::abs(x - r.GetRight()) <= kEdgeTolerance)
-            DragEdge = teRight;
+            DragEdge = treRight;
     }
     // Near a corner the top and bottom edges win.
     if (x >= r.X && x <= r.GetRight()) {
         if (std::abs(y - r.Y) <= kEdgeTolerance)
-            DragEdge = teTop;
+            DragEdge = treTop;
         else if (std::abs(y - r.GetBottom()) <= kEdgeTolerance)
-            DragEdge = teBottom;
+            DragEdge = treBottom;
     }
-    return DragEdge != teNone;
+    return DragEdge != treNone;
 }
 
 int TGPExtPolygons::GetTextRectCursor(float x, float y) const
@@ -355,22 +355,22 @@ int TGPExtPolygons::GetTextRectCursor(float x, float y) const
 
 void TGPExtPolygons::DragTextRectEdge(const TGPRectF& rect, float x, float y)
 {
-    if (DragEdge == teNone || rect.Width <= 0 || rect.Height <= 0)
+    if (DragEdge == treNone || rect.Width <= 0 || rect.Height <= 0)
         return;
     const float u = (x - rect.X) / rect.Width;
     const float v = (y - rect.Y) / rect.Height;
     TGPRectF& t = TextRect;
     switch (DragEdge) {
-    case teLeft:
+    case treLeft:
         SetRectLeft(t, u < 0 ? 0 : std::min(u, t.GetRight() - kMinTextRectSize));
         break;
-    case teTop:
+    case treTop:
         SetRectTop(t, v < 0 ? 0 : std::min(v, t.GetBottom() - kMinTextRectSize));
         break;
-    case teRight:
+    case treRight:
         t.Width = u > 1 ? 1 - t.X : (u < t.X + kMinTextRectSize ? kMinTextRectSize : u - t.X);
         break;
-    case teBottom:
+    case treBottom:
         t.Height = v > 1 ? 1 - t.Y : (v < t.Y + kMinTextRectSize ? kMinTextRectSize : v - t.Y);
         break;
     }

@@ -19,7 +19,7 @@ constexpr int crTextRectDefault = 0;
 constexpr int crTextRectHSplit = -14;
 constexpr int crTextRectVSplit = -15;
 
-enum TTextRectEdge : uint8_t { teNone = 0, teLeft = 1, teTop = 2, teRight = 3, teBottom = 4 };
+enum TTextRectEdge : uint8_t { treNone = 0, treLeft = 1, treTop = 2, treRight = 3, treBottom = 4 };
 
 class TGPExtPolygons {
 public:
@@ -101,7 +101,7 @@ public:
     int SelectedSegment = -1; // of the current outline
     float ZoomFactor = 1; // sizes the outlines' handles only
     TGPRectF ScreenTextRect;
-    uint8_t DragEdge = teNone;
+    uint8_t DragEdge = treNone;
 
 private:
     using TContourExtractor = void (*)(const TGPGraphicsPath&, TGPGraphicsPath&, bool, float);

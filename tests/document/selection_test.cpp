@@ -1,14 +1,19 @@
+#include "base/ext_clipboard.h"
+#include "base/program_state.h"
+#include "base/progress_reporter.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/field_clipboard.h"
 #include "document/selection.h"
 #include "document/undo.h"
-#include "base/ext_clipboard.h"
-#include "base/program_state.h"
+#include "platform/filer/exceptions.h"
 #include "platform/system/clipboard.h"
 #include "tests/document/field_test_fakes.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace fieldtest;
 
@@ -20,10 +25,26 @@ public:
     bool NeedsAltClipFormat() const override { return true; }
 };
 
+// Notes whether pictures would write their full data, and fails on request.
+class TProbeFeld : public TFeldFlaeche {
+public:
+    using TFeldFlaeche::TFeldFlaeche;
+    void WriteToWriter(TWriter& writer) override
+    {
+        SawCopyFlag = CopyingToClipboard;
+        if (FailWriting)
+            throw EWriteError(QStringLiteral("Schreibfehler"));
+        TFeldFlaeche::WriteToWriter(writer);
+    }
+    bool SawCopyFlag = false;
+    bool FailWriting = false;
+};
+
 template <typename F = TFeldFlaeche>
-std::unique_ptr<F> MakeArea(TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, REAL angle = 0)
+std::unique_ptr<F> MakeArea(
+    TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, REAL angle = 0, TPreview* preview = nullptr)
 {
-    auto field = std::make_unique<F>(area, nullptr, x, y);
+    auto field = std::make_unique<F>(area, preview, x, y);
     field->IsNew = false;
     field->Width = w;
     field->Height = h;
@@ -38,16 +59,18 @@ std::unique_ptr<F> MakeArea(TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h
 class SelectionTest : public ::testing::Test {
 protected:
     TSheetFixture Fixture;
-    TFelder Fields { nullptr };
+    // A quarter of a pixel per sheet unit: the whole first area lies on the screen image.
+    TFakePreview Preview { 0.25, QSize(600, 800) };
+    TFelder Fields { &Preview };
     TUndoList Undo { Fixture.Sheet, Fields };
     TSelection Sel { Fields, Undo };
     TLayoutBereich* Area = Fixture.Area;
 
     template <typename F = TFeldFlaeche>
-    TFeldBasis* Add(REAL x, REAL y, REAL w, REAL h, REAL angle = 0, bool select = true)
+    F* Add(REAL x, REAL y, REAL w, REAL h, REAL angle = 0, bool select = true, TLayoutBereich* area = nullptr)
     {
-        auto field = MakeArea<F>(Area, x, y, w, h, angle);
-        TFeldBasis* raw = field.get();
+        auto field = MakeArea<F>(area ? area : Area, x, y, w, h, angle, &Preview);
+        F* raw = field.get();
         Fields.Add(std::move(field));
         if (select)
             Sel.SelectField(raw, false);
@@ -258,4 +281,233 @@ TEST_F(SelectionTest, AlignInAreaCaptionsAndSummary)
     EXPECT_EQ(Sel.SelectionSummary(), QStringList { "Fläche: 2" });
     Sel.DeselectField(a);
     EXPECT_EQ(Sel.FocusedField, Sel.Selection.front());
+}
+
+TEST_F(SelectionTest, DeselectAllErasesTheHandlesOfShownAreasOnly)
+{
+    TLayoutBereich* hidden = Fixture.Sheet.GetBereich(1, 0);
+    ASSERT_TRUE(hidden);
+    ASSERT_NE(hidden->PositionCode, Area->PositionCode);
+    Preview.ShownPositions = uint8_t(1u << Area->PositionCode);
+    const QImage pristine = Preview.Image.copy();
+    TFeldBasis* plain = Add(200, 300, 400, 200);
+    TFeldBasis* turned = Add(900, 1200, 300, 500, 30);
+    TFeldBasis* elsewhere = Add(400, 1800, 300, 300, 0, true, hidden);
+    plain->DrawHandlesOnPreview();
+    turned->DrawHandlesOnPreview();
+    ASSERT_NE(Preview.Image, pristine);
+    testsupport::SaveArtifact(Preview.Image, QStringLiteral("selection_handles_shown"));
+
+    Sel.DeselectAll();
+    EXPECT_EQ(Preview.Image, pristine);
+    EXPECT_TRUE(Sel.Selection.empty());
+    for (TFeldBasis* field : { plain, turned, elsewhere })
+        EXPECT_FALSE(field->Selected);
+}
+
+// Without outline mode the handles on the current area go before the fields change; in outline
+// mode each change erases the field's old outline and draws the new one.
+TEST_F(SelectionTest, InteractiveChangesRedrawHandlesAndOutlines)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TSelection&)> Change;
+    };
+    const TCase cases[] = {
+        { "move", [](TSelection& s) { s.MoveSelection(40, -30, true, false); } },
+        { "resize by keys", [](TSelection& s) { s.ResizeSelection(10, 10, true); } },
+        { "resize by handle",
+            [](TSelection& s) { s.ResizeSelectionByHandle(reRight | reBottom, false, 30, 20); } },
+        { "rotate", [](TSelection& s) { s.RotateFocusedField(s.FocusedField->Rotation - 0.1); } },
+    };
+    Preview.CurrentBereich = Area;
+    Preview.ShownPositions = uint8_t(1u << Area->PositionCode);
+    const QImage pristine = Preview.Image.copy();
+    for (bool outline : { false, true }) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (outline ? " in outline mode" : ""));
+            Fields.Clear();
+            Sel.Selection.clear();
+            Sel.FocusedField = nullptr;
+            Preview.OutlineMode = outline;
+            TFeldBasis* focused = Add(200, 300, 400, 200);
+            TFeldBasis* turned = Add(900, 1200, 300, 500, 30);
+            if (!outline) {
+                focused->DrawHandlesOnPreview();
+                turned->DrawHandlesOnPreview();
+                c.Change(Sel);
+                EXPECT_EQ(Preview.Image, pristine);
+                continue;
+            }
+            focused->DrawSelectionOutline();
+            turned->DrawSelectionOutline();
+            for (int step = 0; step < 3; ++step)
+                c.Change(Sel);
+            EXPECT_NE(Preview.Image, pristine);
+            focused->DrawSelectionOutline();
+            turned->DrawSelectionOutline();
+            EXPECT_EQ(Preview.Image, pristine);
+        }
+    }
+}
+
+// The main window pushes a snapshot at mouse-down and marks the gesture's step as pushed; the
+// keyboard leaves the push to the selection. Either way one gesture makes one step, and that
+// step holds the state from before the gesture.
+TEST_F(SelectionTest, OneUndoStepPerGestureWhoeverPushes)
+{
+    TFeldBasis* field = Add(100, 100, 200, 100);
+    auto mouseDown = [&](const QString& caption) {
+        Undo.PushUndo(caption);
+        Sel.PositionUndoPushed = Sel.SizeUndoPushed = true;
+    };
+    auto gestureEnds = [&] { Sel.PositionUndoPushed = Sel.SizeUndoPushed = false; };
+
+    mouseDown("Fläche - Position verändert");
+    for (int i = 0; i < 8; ++i)
+        Sel.MoveSelection(5, 5, true, false);
+    gestureEnds();
+    EXPECT_EQ(Undo.Count(), 1);
+    EXPECT_EQ(Undo.NewestCaption(), "Fläche - Position verändert");
+
+    mouseDown("Fläche - Größe verändert");
+    for (int i = 0; i < 4; ++i)
+        Sel.ResizeSelectionByHandle(reRight, false, 10, 0);
+    gestureEnds();
+    EXPECT_EQ(Undo.Count(), 2);
+    EXPECT_NEAR(field->Width, 240, 0.01);
+
+    // A click that changed nothing drops its snapshot again.
+    mouseDown("Fläche - Position verändert");
+    Undo.DropNewestUndo();
+    gestureEnds();
+    EXPECT_EQ(Undo.Count(), 2);
+
+    // Shift+Right held down: one step for all repeats.
+    const REAL widthBeforeKeys = field->Width;
+    for (int i = 0; i < 5; ++i)
+        Sel.ResizeSelection(10, 0, true);
+    gestureEnds();
+    EXPECT_EQ(Undo.Count(), 3);
+    EXPECT_EQ(Undo.NewestCaption(), "Änderung der Größe");
+
+    Sel.DeselectAll();
+    Sel.FocusedField = nullptr;
+    Undo.Undo();
+    ASSERT_EQ(Fields.GetCount(), 1);
+    EXPECT_NEAR(Fields.Items(0)->Width, widthBeforeKeys, 0.01);
+    Undo.Undo();
+    EXPECT_NEAR(Fields.Items(0)->Width, 200, 0.01);
+    EXPECT_NEAR(Fields.Items(0)->PosX, 140, 0.01);
+    Undo.Undo();
+    EXPECT_NEAR(Fields.Items(0)->PosX, 100, 0.01);
+}
+
+TEST_F(SelectionTest, CloneReportsTheFewestCopiesOfAnyField)
+{
+    Add(0, 100, 300, 100); // copies at 400, 800, 1200, 1600
+    Add(1200, 500, 300, 100); // one copy at 1600
+    int minMade = -1;
+    EXPECT_TRUE(Sel.CloneSelection(5, true, 100, minMade));
+    EXPECT_EQ(minMade, 1);
+    EXPECT_EQ(Fields.GetCount(), 7);
+    EXPECT_EQ(Undo.NewestCaption(), "Gruppe klonen");
+    EXPECT_EQ(Sel.Selection.size(), 2u);
+}
+
+TEST_F(SelectionTest, CenterInAreaMovesTheSelectionAsOneBlock)
+{
+    for (bool horizontal : { true, false }) {
+        Fields.Clear();
+        Sel.Selection.clear();
+        Sel.FocusedField = nullptr;
+        TFeldBasis* a = Add(300, 400, 200, 100);
+        TFeldBasis* b = Add(900, 1200, 300, 150, 30);
+        auto lo = [&](TFeldBasis* f) { return horizontal ? f->GetLeft() : f->GetTop(); };
+        auto hi = [&](TFeldBasis* f) { return horizontal ? f->GetRight() : f->GetBottom(); };
+        const REAL spacing = lo(b) - lo(a);
+        horizontal ? Sel.CenterHorzInBereich() : Sel.CenterVertInBereich();
+        const TGPRectF mark = Area->GetMarkRect();
+        const REAL middle = horizontal ? mark.X + mark.Width / 2 : mark.Y + mark.Height / 2;
+        EXPECT_NEAR((std::min(lo(a), lo(b)) + std::max(hi(a), hi(b))) / 2, middle, 0.5);
+        EXPECT_NEAR(lo(b) - lo(a), spacing, 0.5);
+        EXPECT_EQ(
+            Undo.NewestCaption(), horizontal ? "Horz. im Bereich zentrieren" : "Vert. im Bereich zentrieren");
+    }
+}
+
+TEST_F(SelectionTest, PasteCopyListIntoAnotherAreaKeepsThePosition)
+{
+    TLayoutBereich* other = Fixture.Sheet.GetBereich(1, 0);
+    Add(100, 150, 200, 100);
+    Sel.CopySelection();
+    EXPECT_EQ(Undo.Count(), 0);
+    Sel.PasteCopyList(other);
+    ASSERT_EQ(Fields.GetCount(), 2);
+    EXPECT_EQ(Fields.Items(1)->Bereich, other);
+    EXPECT_NEAR(Fields.Items(1)->PosX, 100, 0.01);
+    EXPECT_NEAR(Fields.Items(1)->PosY, 150, 0.01);
+    EXPECT_EQ(Undo.NewestCaption(), "Fläche einfügen");
+    // The copy list stays: pasting again into the source area offsets from the listed field.
+    Sel.PasteCopyList(Area);
+    EXPECT_NEAR(Fields.Items(2)->PosX, 120, 0.01);
+    EXPECT_EQ(Sel.Selection, std::vector<TFeldBasis*> { Fields.Items(2) });
+}
+
+class TRecordingStatus : public TProgressReporter, public TCopyStatus {
+public:
+    void StepIt() override { Events << QStringLiteral("step"); }
+    void SetStep(long long) override { }
+    void ShowProgress(const QString& message, int steps) override
+    {
+        Events << QStringLiteral("show %1 %2").arg(message).arg(steps);
+    }
+    void HideStatus() override { Events << QStringLiteral("hide"); }
+    QStringList Events;
+};
+
+TEST_F(SelectionTest, ClipboardCopyShowsProgressAndSetsTheCopyFlagUntilItEnds)
+{
+    TRecordingStatus status;
+    SetProgressReporter(&status);
+    SetCopyStatus(&status);
+    Add(100, 100, 200, 100);
+    TProbeFeld* probe = Add<TProbeFeld>(400, 100, 200, 100);
+    CopyToClipboard(Sel);
+    EXPECT_EQ(
+        status.Events, (QStringList { "show Kopieren in Zwischenablage ... 2", "step", "step", "hide" }));
+    EXPECT_TRUE(probe->SawCopyFlag);
+    EXPECT_FALSE(CopyingToClipboard);
+
+    const QByteArray copied = ExtClipboard().GetAsBytes(RegisterClipboardFormat(GdwFieldFormat));
+    status.Events.clear();
+    probe->FailWriting = true;
+    EXPECT_THROW(CopyToClipboard(Sel), EWriteError);
+    EXPECT_EQ(status.Events.value(0), "show Kopieren in Zwischenablage ... 2");
+    EXPECT_EQ(status.Events.last(), "hide");
+    EXPECT_FALSE(CopyingToClipboard);
+    EXPECT_EQ(ExtClipboard().GetAsBytes(RegisterClipboardFormat(GdwFieldFormat)), copied);
+    SetCopyStatus(nullptr);
+    SetProgressReporter(nullptr);
+}
+
+TEST_F(SelectionTest, ObjectFieldsStayOffTheClipboard)
+{
+    // An object field alone leaves an empty block: pasting it adds nothing, yet is one step.
+    Add(400, 100, 200, 100)->Kind = fkObject;
+    CopyToClipboard(Sel);
+    EXPECT_EQ(ExtClipboard().GetAsBytes(RegisterClipboardFormat(GdwFieldFormat)), QByteArray("\x08", 1));
+    LayoutModified = false;
+    ASSERT_TRUE(PasteFromClipboard(Fields, Sel, Area));
+    EXPECT_EQ(Fields.GetCount(), 1);
+    EXPECT_EQ(Undo.Count(), 1);
+    EXPECT_TRUE(LayoutModified);
+
+    Sel.SelectField(Fields.Items(0), true);
+    Add(100, 100, 200, 100);
+    CopyToClipboard(Sel);
+    ASSERT_TRUE(PasteFromClipboard(Fields, Sel, Area));
+    ASSERT_EQ(Fields.GetCount(), 3);
+    EXPECT_EQ(Fields.Items(2)->Kind, fkArea);
+    EXPECT_EQ(Sel.Selection, std::vector<TFeldBasis*> { Fields.Items(2) });
 }

@@ -6,6 +6,7 @@
 #include "platform/gdiplus/gp_pen.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
+#include "base/my_graphics.h"
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
 #include "tests/base/base_test_environment.h"
@@ -55,6 +56,8 @@ TEST(PrinterOutput, JobOnPicturesDrawsInTenthsOfMillimetresFromTheCorner)
     {
         // 10 to 30 mm across, 10 to 20 mm down: 78.7 to 236.2 and 78.7 to 157.5 pixels.
         auto graphics = CreatePrinterGraphics(printer, false);
+        // The program's graphics knows the device: font and picture sizes follow from Scale.
+        EXPECT_NEAR(graphics->Scale, 25.4f / 200, 1e-6);
         TGPSolidBrush brush(Black);
         graphics->FillRectangle(&brush, 100, 100, 200, 100);
     }

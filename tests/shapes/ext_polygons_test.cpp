@@ -233,18 +233,18 @@ TEST(ExtPolygons, TextRectEdgeHitsAndCursors)
         int cursor;
     };
     const Case cases[] = {
-        { 102, 150, teLeft, crTextRectHSplit },
-        { 297, 150, teRight, crTextRectHSplit },
-        { 200, 98, teTop, crTextRectVSplit },
-        { 200, 203, teBottom, crTextRectVSplit },
-        { 101, 101, teTop, crTextRectHSplit }, // near a corner: the hit test prefers top, the cursor left
-        { 200, 150, teNone, crTextRectDefault },
-        { 96, 150, teNone, crTextRectDefault },
-        { 101, 210, teNone, crTextRectDefault },
+        { 102, 150, treLeft, crTextRectHSplit },
+        { 297, 150, treRight, crTextRectHSplit },
+        { 200, 98, treTop, crTextRectVSplit },
+        { 200, 203, treBottom, crTextRectVSplit },
+        { 101, 101, treTop, crTextRectHSplit }, // near a corner: the hit test prefers top, the cursor left
+        { 200, 150, treNone, crTextRectDefault },
+        { 96, 150, treNone, crTextRectDefault },
+        { 101, 210, treNone, crTextRectDefault },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        EXPECT_EQ(shape.HitTextRectEdge(c.x, c.y), c.edge != teNone);
+        EXPECT_EQ(shape.HitTextRectEdge(c.x, c.y), c.edge != treNone);
         EXPECT_EQ(shape.DragEdge, c.edge);
         EXPECT_EQ(shape.GetTextRectCursor(c.x, c.y), c.cursor);
     }
@@ -259,16 +259,16 @@ TEST(ExtPolygons, DraggingTextRectEdges)
         TGPRectF expected;
     };
     const Case cases[] = {
-        { teLeft, 290, 150, { 0.5f, 0.2f, 0.1f, 0.6f } }, // past the right edge: 0.1 short of it
-        { teLeft, 50, 150, { 0, 0.2f, 0.6f, 0.6f } },
-        { teLeft, 160, 150, { 0.3f, 0.2f, 0.3f, 0.6f } },
-        { teTop, 0, 120, { 0.2f, 0.2f, 0.4f, 0.6f } },
-        { teTop, 0, 300, { 0.2f, 0.7f, 0.4f, 0.1f } },
-        { teRight, 400, 0, { 0.2f, 0.2f, 0.8f, 0.6f } }, // beyond the box: ends exactly at 1
-        { teRight, 110, 0, { 0.2f, 0.2f, 0.1f, 0.6f } },
-        { teRight, 200, 0, { 0.2f, 0.2f, 0.3f, 0.6f } },
-        { teBottom, 0, 250, { 0.2f, 0.2f, 0.4f, 0.8f } },
-        { teBottom, 0, 150, { 0.2f, 0.2f, 0.4f, 0.3f } },
+        { treLeft, 290, 150, { 0.5f, 0.2f, 0.1f, 0.6f } }, // past the right edge: 0.1 short of it
+        { treLeft, 50, 150, { 0, 0.2f, 0.6f, 0.6f } },
+        { treLeft, 160, 150, { 0.3f, 0.2f, 0.3f, 0.6f } },
+        { treTop, 0, 120, { 0.2f, 0.2f, 0.4f, 0.6f } },
+        { treTop, 0, 300, { 0.2f, 0.7f, 0.4f, 0.1f } },
+        { treRight, 400, 0, { 0.2f, 0.2f, 0.8f, 0.6f } }, // beyond the box: ends exactly at 1
+        { treRight, 110, 0, { 0.2f, 0.2f, 0.1f, 0.6f } },
+        { treRight, 200, 0, { 0.2f, 0.2f, 0.3f, 0.6f } },
+        { treBottom, 0, 250, { 0.2f, 0.2f, 0.4f, 0.8f } },
+        { treBottom, 0, 150, { 0.2f, 0.2f, 0.4f, 0.3f } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.edge));
@@ -282,7 +282,7 @@ TEST(ExtPolygons, DraggingTextRectEdges)
     TGPExtPolygons idle;
     idle.TextRect = TGPRectF(0.2f, 0.2f, 0.4f, 0.6f);
     idle.DragTextRectEdge(box, 0, 0);
-    idle.DragEdge = teLeft;
+    idle.DragEdge = treLeft;
     idle.DragTextRectEdge(TGPRectF(0, 0, 0, 0), 5, 5); // a box without area moves nothing
     EXPECT_EQ(idle.TextRect, TGPRectF(0.2f, 0.2f, 0.4f, 0.6f));
     EXPECT_TRUE(idle.StandardTextRect);

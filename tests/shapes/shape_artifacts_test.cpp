@@ -174,5 +174,5 @@ TEST(ShapeArtifacts, TextRectIsDrawnRedAndRemembered)
     EXPECT_GT(qRed(edge), 200);
     EXPECT_LT(qGreen(edge), 100);
     EXPECT_TRUE(shape->HitTextRectEdge(31, 50));
-    EXPECT_EQ(shape->DragEdge, teLeft);
+    EXPECT_EQ(shape->DragEdge, treLeft);
 }

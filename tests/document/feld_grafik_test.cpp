@@ -1,0 +1,449 @@
+// The graphic field: its metafile drawn, stored in the current record, and taken from the raw
+// tail, group blocks and source files of old layouts, never from files a template names.
+
+#include "base/ext_clipboard.h"
+#include "base/program_state.h"
+#include "document/feld_grafik.h"
+#include "document/feld_gruppe.h"
+#include "document/felder.h"
+#include "platform/filer/exceptions.h"
+#include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "tests/document/field_test_fakes.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+#include <QtEndian>
+
+using namespace fieldtest;
+
+namespace {
+
+const QRgb kWhitePx = qRgb(255, 255, 255);
+const QRgb kRedPx = qRgb(255, 0, 0);
+const QRgb kBluePx = qRgb(0, 0, 255);
+
+void Put32(QByteArray& b, uint32_t v)
+{
+    char bytes[4];
+    qToLittleEndian(v, bytes);
+    b.append(bytes, 4);
+}
+
+// An EMF of 100 by 100 pixels (1 pixel per millimetre): the left half red, the right half
+// blue, or one colour throughout.
+QByteArray TwoColourEmf(uint32_t left = 0x0000FF, uint32_t right = 0xFF0000)
+{
+    QByteArray records;
+    const auto rec = [&](uint32_t type, std::initializer_list<uint32_t> values) {
+        Put32(records, type);
+        Put32(records, uint32_t(8 + 4 * values.size()));
+        for (uint32_t v : values)
+            Put32(records, v);
+    };
+    rec(37, { 0x80000008 }); // the stock null pen
+    rec(39, { 1, 0, left, 0 }); // solid brush
+    rec(37, { 1 });
+    rec(43, { 0, 0, 51, 101 });
+    rec(39, { 2, 0, right, 0 });
+    rec(37, { 2 });
+    rec(43, { 50, 0, 101, 101 });
+    rec(14, { 0, 16, 20 }); // end of file
+
+    QByteArray h;
+    for (uint32_t v : { 1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 9999u, 9999u, 0x464D4520u, 0x10000u })
+        Put32(h, v);
+    Put32(h, uint32_t(88 + records.size()));
+    Put32(h, 9); // records, with header and end
+    Put32(h, 3); // handles (16 bits) and reserved
+    for (uint32_t v : { 0u, 0u, 0u, 1000u, 1000u, 1000u, 1000u })
+        Put32(h, v);
+    return h + records;
+}
+
+std::unique_ptr<TFeldGrafik> MakeGraphic(TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h)
+{
+    auto field = std::make_unique<TFeldGrafik>(area, nullptr, x, y);
+    field->IsNew = false;
+    field->Width = w;
+    field->Height = h;
+    field->Dirty = false;
+    field->ResizePending = false;
+    field->Recalc();
+    return field;
+}
+
+QRgb Px(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) | 0xFF000000;
+}
+
+QImage PaintFields(const std::vector<TFeldBasis*>& fields, QSize size = QSize(400, 300))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TGPGraphics graphics(&image);
+    for (TFeldBasis* field : fields)
+        field->Paint(graphics);
+    return image;
+}
+
+// Writes the area part through the field's own protected writer.
+struct TGrafikProbe : TFeldGrafik {
+    TGrafikProbe()
+        : TFeldGrafik(nullptr, nullptr, 0, 0)
+    {
+    }
+    using TFeldFlaeche::WriteAreaRecord;
+};
+
+// A graphic field record of minor version 16 on area (0, 0): no shadow or lock yet, the
+// embed flag in the record and the metafile not in it.
+void WriteMinor16Graphic(
+    TWriter& w, bool embedded, const QString& fileName, const QString& folder, bool withCode = true)
+{
+    if (withCode)
+        w.WriteInteger(FieldCodeOfKind(fkGraphic));
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    for (double v : { 100.0, 100.0, 200.0, 100.0 })
+        w.WriteFloat(v);
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    w.WriteFloat(0.0);
+    w.WriteBoolean(true);
+    TGrafikProbe().WriteAreaRecord(w);
+    w.WriteBoolean(embedded);
+    w.WriteBoolean(true); // stretch
+    w.WriteString(fileName);
+    w.WriteString(folder);
+    w.WriteFloat(0.0);
+}
+
+void WriteBlock(TWriter& w, const QByteArray& bytes)
+{
+    const char marker = 10;
+    w.Write(&marker, 1);
+    const int32_t size = int32_t(bytes.size());
+    w.Write(&size, 4);
+    w.Write(bytes);
+}
+
+void WriteMinor16Group(TWriter& w, const QByteArray& memberMetafile)
+{
+    w.WriteInteger(FieldCodeOfKind(fkGroup));
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    for (double v : { 100.0, 100.0, 200.0, 100.0 })
+        w.WriteFloat(v);
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    w.WriteFloat(0.0);
+    w.WriteBoolean(true);
+    w.WriteInteger(int32_t(1));
+    WriteMinor16Graphic(w, true, "innen.emf", "");
+    WriteBlock(w, memberMetafile);
+}
+
+class VersionGuard {
+public:
+    explicit VersionGuard(int minor) { DocumentMinor = minor; }
+    ~VersionGuard() { SetDocumentVersionToOwn(); }
+};
+
+// Reads a field list of minor version 16 and then its raw tail, the way the layout file does;
+// `beforeTail` runs between the two (the template case clears source names there).
+void ReadOldLayout(TFelder& fields, QByteArray bytes, const std::function<void()>& beforeTail = {})
+{
+    VersionGuard version(16);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    {
+        TReader reader(&buffer, TDocVersion { 17, 16 });
+        fields.ReadFromReader(reader);
+    }
+    if (beforeTail)
+        beforeTail();
+    fields.ReadRawObjectData(buffer);
+    EXPECT_TRUE(buffer.atEnd());
+}
+
+TFeldGrafik& GraphicAt(TFelder& fields, int index)
+{
+    EXPECT_EQ(fields.Items(index)->Kind, fkGraphic);
+    return static_cast<TFeldGrafik&>(*fields.Items(index));
+}
+
+class FeldGrafikTest : public ::testing::Test {
+protected:
+    TSheetFixture Fixture;
+    TLayoutBereich* Area = Fixture.Area;
+    testsupport::TempDir Dir;
+    TFelder Fields { nullptr };
+
+    // A layout of minor 16: an embedded graphic, a group whose member embeds its own, and a
+    // graphic that names a source file in the temporary folder.
+    QByteArray OldLayout(const QString& sourceName, const QByteArray& top, const QByteArray& member)
+    {
+        return doctest::Written([&](TWriter& w) {
+            w.WriteInteger(int32_t(3));
+            WriteMinor16Graphic(w, true, "oben.emf", "C:\\Grafiken\\");
+            WriteMinor16Group(w, member);
+            WriteMinor16Graphic(w, false, sourceName, Dir.path());
+        }) + top;
+    }
+    void WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(Dir.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+} // namespace
+
+TEST_F(FeldGrafikTest, MetafileIsFittedOrStretchedIntoTheInnerRectangle)
+{
+    auto fitted = MakeGraphic(Area, 100, 40, 200, 100);
+    ASSERT_TRUE(fitted->SetMetafileData(TwoColourEmf()));
+    auto stretched = MakeGraphic(Area, 100, 160, 200, 100);
+    stretched->SetMetafileData(TwoColourEmf());
+    stretched->Stretch = true;
+    stretched->BorderVisible = true;
+    stretched->Line->Width = 10;
+    const QImage image = PaintFields({ fitted.get(), stretched.get() });
+    testsupport::SaveArtifact(image, "feld_grafik_eingepasst_und_gestreckt");
+
+    // Fitted: the square picture stands centred in 150..250.
+    EXPECT_EQ(Px(image, 170, 90), kRedPx);
+    EXPECT_EQ(Px(image, 230, 90), kBluePx);
+    EXPECT_EQ(Px(image, 120, 90), kWhitePx);
+    EXPECT_EQ(Px(image, 280, 90), kWhitePx);
+    // Stretched over the whole inner rectangle, inside the border.
+    EXPECT_EQ(Px(image, 120, 210), kRedPx);
+    EXPECT_EQ(Px(image, 280, 210), kBluePx);
+    EXPECT_NE(Px(image, 104, 210), kRedPx);
+}
+
+TEST_F(FeldGrafikTest, TurnedFieldTurnsItsPicture)
+{
+    auto field = MakeGraphic(Area, 100, 50, 240, 160);
+    field->SetMetafileData(TwoColourEmf());
+    field->Fill->Visible = true;
+    field->SetAngle(90);
+    const QImage image = PaintFields({ field.get() });
+    testsupport::SaveArtifact(image, "feld_grafik_gedreht");
+    // Turned a quarter counter-clockwise about (220, 130): the field stands 160 wide and
+    // 240 high, the square picture in its middle with red at the bottom, the fill above it.
+    EXPECT_EQ(Px(image, 220, 180), kRedPx);
+    EXPECT_EQ(Px(image, 220, 80), kBluePx);
+    EXPECT_NE(Px(image, 220, 30), kWhitePx);
+    EXPECT_NE(Px(image, 220, 30), kBluePx);
+    EXPECT_EQ(Px(image, 120, 130), kWhitePx);
+}
+
+TEST_F(FeldGrafikTest, CurrentRecordKeepsTheMetafileBytes)
+{
+    auto field = MakeGraphic(Area, 100, 40, 200, 100);
+    field->SetFileName(GraphicsFolder + "fehlt.emf");
+    field->SetMetafileData(TwoColourEmf());
+    field->Stretch = true;
+    field->InnerMargin = 12.5f;
+    field->Folder = "/bilder/";
+    const QByteArray bytes = doctest::Written([&](TWriter& w) { field->WriteToWriter(w); });
+
+    doctest::TBytesReader in(bytes, 17, 27);
+    const auto read = ReadFieldWithCode(in.Reader(), nullptr);
+    EXPECT_TRUE(in.AtEnd());
+    ASSERT_EQ(read->Kind, fkGraphic);
+    const auto& r = static_cast<const TFeldGrafik&>(*read);
+    EXPECT_EQ(r.GetData(), TwoColourEmf());
+    EXPECT_TRUE(r.Embedded);
+    EXPECT_TRUE(r.Stretch);
+    EXPECT_EQ(r.FileName, "fehlt.emf");
+    EXPECT_EQ(r.Folder, "/bilder/");
+    EXPECT_FLOAT_EQ(r.InnerMargin, 12.5f);
+    EXPECT_FALSE(r.HasFill());
+
+    const auto copy = CreateCopy(r);
+    EXPECT_EQ(doctest::Written([&](TWriter& w) { copy->WriteToWriter(w); }), bytes);
+
+    // A stored size beyond the record's end is a read error, not an allocation.
+    QByteArray cut = bytes.left(bytes.size() - 40);
+    doctest::TBytesReader damaged(cut, 17, 27);
+    EXPECT_THROW(ReadFieldWithCode(damaged.Reader(), nullptr), EReadError);
+}
+
+TEST_F(FeldGrafikTest, OldestRecordReadsTheMarginAsInteger)
+{
+    const QByteArray bytes = doctest::Written([](TWriter& w) {
+        w.WriteInteger(int32_t(-1)); // the first area
+        for (int32_t v : { 10, 20, 300, 200 })
+            w.WriteInteger(v);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteInteger(int32_t(0));
+        w.WriteInteger(int32_t(0));
+        w.WriteBoolean(true); // border, width and oldest line blend
+        for (int32_t v : { 7, 0xFF, 0xFF0000, 3 })
+            w.WriteInteger(v);
+        w.WriteBoolean(false); // fill and oldest fill blend
+        for (int32_t v : { 0xFF, 0xFF0000, 3 })
+            w.WriteInteger(v);
+        w.WriteBoolean(false); // not embedded
+        w.WriteBoolean(false);
+        w.WriteString("alt.wmf");
+        w.WriteString("");
+        w.WriteInteger(int32_t(15));
+    });
+    doctest::TBytesReader in(bytes, 2, 2);
+    TFeldGrafik field(nullptr, nullptr, 0, 0);
+    field.ReadFromReader(in.Reader());
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_FALSE(field.Embedded);
+    EXPECT_TRUE(field.BorderVisible);
+    EXPECT_EQ(field.FileName, "alt.wmf");
+    EXPECT_FLOAT_EQ(field.InnerMargin, 15);
+    EXPECT_FALSE(field.HasData());
+}
+
+TEST_F(FeldGrafikTest, Minor16TakesMetafilesFromTheRawTailGroupBlocksAndSourceFiles)
+{
+    const QByteArray top = TwoColourEmf();
+    const QByteArray member = TwoColourEmf(0x00FF00, 0x00FF00);
+    const QByteArray source = TwoColourEmf(0xFF0000, 0x0000FF);
+    WriteFile("quelle.emf", source);
+    ReadOldLayout(Fields, OldLayout("quelle.emf", top, member));
+
+    ASSERT_EQ(Fields.GetCount(), 3);
+    EXPECT_EQ(GraphicAt(Fields, 0).GetData(), top);
+    EXPECT_TRUE(GraphicAt(Fields, 0).Stretch);
+    auto& group = static_cast<TFeldGruppe&>(*Fields.Items(1));
+    ASSERT_EQ(group.Members.size(), 1u);
+    EXPECT_EQ(static_cast<TFeldGrafik&>(*group.Members[0]).GetData(), member);
+    TFeldGrafik& fromFile = GraphicAt(Fields, 2);
+    EXPECT_FALSE(fromFile.Embedded);
+    EXPECT_EQ(fromFile.GetData(), source);
+
+    // Saved again, every metafile sits in its record.
+    const QByteArray again = doctest::Written([&](TWriter& w) { Fields.WriteToWriter(w); });
+    TFelder current(nullptr);
+    doctest::TBytesReader in(again, 17, 27);
+    current.ReadFromReader(in.Reader());
+    EXPECT_EQ(GraphicAt(current, 2).GetData(), source);
+
+    const QImage image = PaintFields({ Fields.Items(0) });
+    EXPECT_EQ(Px(image, 120, 150), kRedPx);
+}
+
+TEST_F(FeldGrafikTest, PlainRecordOfMinor16CarriesItsBlock)
+{
+    const QByteArray bytes = doctest::Written([](TWriter& w) {
+        WriteMinor16Graphic(w, true, "a.emf", "", false);
+        WriteBlock(w, TwoColourEmf());
+    });
+    doctest::TBytesReader in(bytes, 17, 16);
+    TFeldGrafik field(nullptr, nullptr, 0, 0);
+    field.ReadFromReaderPlain(in.Reader());
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(field.GetData(), TwoColourEmf());
+    EXPECT_EQ(field.Bereich, Area);
+}
+
+TEST_F(FeldGrafikTest, TemplatesAndForeignFilesNeverBecomeGraphicData)
+{
+    WriteFile("quelle.emf", TwoColourEmf());
+    WriteFile("geheim.txt", "root:x:0:0:geheim");
+    const QByteArray top = TwoColourEmf();
+    const QByteArray member = TwoColourEmf(0x00FF00, 0x00FF00);
+
+    // Opened as a template: names are cleared before anything is read from them, even for a
+    // file in the graphics folder.
+    const QString oldFolder = GraphicsFolder;
+    GraphicsFolder = Dir.path();
+    ReadOldLayout(Fields, OldLayout("quelle.emf", top, member), [&] { Fields.ClearSourceNames(); });
+    EXPECT_EQ(GraphicAt(Fields, 0).GetData(), top);
+    EXPECT_TRUE(GraphicAt(Fields, 2).Folder.isEmpty());
+    EXPECT_FALSE(GraphicAt(Fields, 2).HasData());
+    GraphicsFolder = oldFolder;
+    {
+        TFlagGuard online(ReadingOnlineTemplate);
+        TFelder fields(nullptr);
+        ReadOldLayout(fields, OldLayout("quelle.emf", top, member));
+        EXPECT_FALSE(GraphicAt(fields, 2).HasData());
+    }
+
+    // A source that is no metafile leaves the field empty; a name cannot leave its folder.
+    TFelder fields(nullptr);
+    ReadOldLayout(fields, OldLayout("geheim.txt", top, member));
+    EXPECT_FALSE(GraphicAt(fields, 2).HasData());
+    auto field = MakeGraphic(Area, 0, 0, 100, 100);
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("unter"));
+    field->Folder = Dir.path() + "unter/";
+    field->FileName = "../quelle.emf";
+    field->LoadFromSourceFile();
+    EXPECT_FALSE(field->HasData());
+    field->SetFileName(Dir.file("geheim.txt"));
+    EXPECT_FALSE(field->HasData());
+    field->SetFileName(Dir.file("quelle.emf"));
+    EXPECT_EQ(field->GetData(), TwoColourEmf());
+    field->SetFileName(Dir.file("fehlt.emf"));
+    EXPECT_EQ(field->GetData(), TwoColourEmf()); // a missing file changes nothing
+}
+
+TEST_F(FeldGrafikTest, DamagedRawTailIsAReadError)
+{
+    QByteArray bytes = doctest::Written([](TWriter& w) {
+        w.WriteInteger(int32_t(1));
+        WriteMinor16Graphic(w, true, "a.emf", "");
+    });
+    QByteArray shortened = TwoColourEmf();
+    shortened.chop(30);
+    QByteArray understated = TwoColourEmf();
+    qToLittleEndian<uint32_t>(92, understated.data() + 48);
+    for (const QByteArray& tail : { QByteArray("kein Metafile"), shortened, understated }) {
+        TFelder fields(nullptr);
+        VersionGuard version(16);
+        QByteArray all = bytes + tail;
+        QBuffer buffer(&all);
+        buffer.open(QIODevice::ReadOnly);
+        TReader reader(&buffer, TDocVersion { 17, 16 });
+        fields.ReadFromReader(reader);
+        EXPECT_THROW(fields.ReadRawObjectData(buffer), EReadError);
+    }
+}
+
+TEST_F(FeldGrafikTest, PasteTakesTheClipboardMetafileOrTheFirstMetafileFile)
+{
+    TExtClipboard& clipboard = ExtClipboard();
+    auto field = MakeGraphic(Area, 0, 0, 100, 100);
+    field->Folder = "/alt/";
+    field->Embedded = false;
+    clipboard.SetBuffer(CF_ENHMETAFILE, TwoColourEmf());
+    field->PasteFromClipboard();
+    EXPECT_EQ(field->FileName, "(Aus Zwischenablage)");
+    EXPECT_TRUE(field->Folder.isEmpty());
+    EXPECT_TRUE(field->Embedded);
+    EXPECT_EQ(field->GetData(), TwoColourEmf());
+
+    WriteFile("kopiert.emf", TwoColourEmf(0x00FF00, 0x00FF00));
+    auto* mime = new QMimeData;
+    mime->setUrls({ QUrl::fromLocalFile(Dir.file("kopiert.emf")) });
+    QGuiApplication::clipboard()->setMimeData(mime);
+    field->PasteFromClipboard();
+    EXPECT_EQ(field->FileName, "kopiert.emf");
+    EXPECT_EQ(field->GetData(), TwoColourEmf(0x00FF00, 0x00FF00));
+    clipboard.Clear();
+}
