@@ -1,6 +1,7 @@
 #include "document/feld_gruppe.h"
 
 #include "document/feld_mengentext.h"
+#include "document/feld_objekt.h"
 #include "document/felder.h"
 #include "platform/filer/filer.h"
 
@@ -91,7 +92,9 @@ void TFeldGruppe::WriteToWriter(TWriter& writer)
     for (const auto& member : Members) {
         member->WriteToWriter(writer);
         // Members keep their embedded objects inside the value stream.
-        if (member->Kind == fkObject)
+        if (const auto* object = dynamic_cast<const TFeldObjekt*>(member.get()))
+            object->WriteObjectBlock(writer);
+        else if (member->Kind == fkObject)
             WriteFieldRawData(*member, *writer.Stream());
     }
 }
@@ -105,7 +108,9 @@ void TFeldGruppe::ReadFromReader(TReader& reader)
     for (int32_t i = 0; i < count; ++i) {
         auto member = ReadFieldWithCode(reader, Preview);
         // Objects keep their block in every version, graphics only up to minor 16.
-        if ((member->Kind == fkGraphic && reader.Version.Minor <= 16) || member->Kind == fkObject)
+        if (auto* object = dynamic_cast<TFeldObjekt*>(member.get()))
+            object->ReadObjectBlock(reader);
+        else if (member->Kind == fkObject || (member->Kind == fkGraphic && reader.Version.Minor <= 16))
             ReadFieldRawData(*member, *reader.Stream());
         Members.push_back(ConvertOldQuantityText(std::move(member), reader.Version.Minor));
     }

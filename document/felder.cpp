@@ -8,6 +8,7 @@
 #include "document/feld_mengentext.h"
 #include "document/feld_grafik.h"
 #include "document/feld_linie.h"
+#include "document/feld_objekt.h"
 #include "document/feld_text.h"
 #include "document/feld_gruppe.h"
 #include "document/feld_shape.h"
@@ -56,6 +57,9 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
                 ReadGrafikRawData } },
         { FieldCodeOfKind(fkShape),
             { [](TPreview* p) { return std::make_unique<TFeldShape>(nullptr, p, 0, 0); }, AssignAs<TFeldShape> } },
+        { FieldCodeOfKind(fkObject),
+            { [](TPreview* p) { return std::make_unique<TFeldObjekt>(nullptr, p, 0, 0); },
+                AssignAs<TFeldObjekt>, ReadObjectFieldRawData, WriteObjectFieldRawData } },
         { FieldCodeOfKind(fkForm),
             { [](TPreview* p) { return std::make_unique<TFeldForm>(nullptr, p, 0, 0); }, AssignAs<TFeldForm> } },
     };
