@@ -2,12 +2,16 @@
 
 #include "base/char_paths.h"
 #include "base/my_graphics.h"
+#include "base/path_point_cursors.h"
+#include "base/program_state.h"
+#include "document/feld_handles.h"
 #include "document/layout_basis.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_matrix.h"
+#include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_string_format.h"
-#include "base/program_state.h"
-#include "document/feld_handles.h"
+#include "platform/gdiplus/xor_canvas.h"
 
 TFeldTextBasis::TFeldTextBasis(TLayoutBereich* bereich, TPreview* preview, REAL x, REAL y)
     : TFeldFlaeche(bereich, preview, x, y)
@@ -44,20 +48,36 @@ void TFeldTextBasis::EnsureCharPaths(TMyGraphics& graphics, const TGPGraphicsPat
         return;
     }
     const TGPPointF fieldCentre(LocalRect.X + LocalRect.Width / 2, LocalRect.Y + LocalRect.Height / 2);
-    CharPaths = Effects->BuildTextPath(
-        graphics, text, TextBounds, TextOrigin, fieldCentre, TextPath, GetAngle(), *Layout, GetFontInfo(), TextRect);
+    CharPaths = Effects->BuildTextPath(graphics, text, TextBounds, TextOrigin, fieldCentre, TextPath,
+        GetAngle(), *Layout, GetFontInfo(), TextRect);
 }
 
-void TFeldTextBasis::EnsurePlainCharPaths(TMyGraphics& graphics)
+void TFeldTextBasis::EnsurePlainCharPaths(TMyGraphics& graphics, REAL textAngle)
 {
-    QString text = GetTreeCaption();
+    const QString text = GetTreeCaption();
     if (CharPaths || text.trimmed().isEmpty())
         return;
-    if (Layout->Orientation == toVertical && Layout->CanStackOrCurve(text))
-        text = SplitToCharLines(text);
+    // The build splits stacked text into one character per line itself.
     const TGPPointF fieldCentre(LocalRect.X + LocalRect.Width / 2, LocalRect.Y + LocalRect.Height / 2);
-    CharPaths = Effects->BuildPlainTextPath(
-        graphics, text, TextBounds, TextOrigin, fieldCentre, TextPath, GetAngle(), *Layout, GetFontInfo(), TextRect);
+    const REAL fieldAngle = GetAngle();
+    CharPaths = Effects->BuildPlainTextPath(graphics, text, TextBounds, TextOrigin, fieldCentre, TextPath,
+        textAngle != 0 ? 0 : fieldAngle, *Layout, GetFontInfo(), TextRect);
+    if (textAngle == 0)
+        return;
+    // Both turns about the text centre commute; the field's turn comes last.
+    TGPMatrix turn;
+    turn.RotateAt(-textAngle, TextOrigin);
+    turn.RotateAt(-fieldAngle, fieldCentre, MatrixOrderAppend);
+    TextPath.Transform(&turn);
+    if (Effects->FillRotation == 0 || Effects->FillRotation == 3)
+        TextPath.GetBounds(&TextBounds);
+}
+
+REAL TFeldTextBasis::PathHandleSize() const
+{
+    // The view's zoom as the page view counts it: 10 for five screen pixels per handle half.
+    const double unitsPerPixel = Preview ? SheetUnitsPerPixel(Preview->SheetMapping()) : 0.1;
+    return REAL(50 / (10 / unitsPerPixel));
 }
 
 const TFontInfo& TFeldTextBasis::GetInheritedFontInfo() const
@@ -158,4 +178,96 @@ void TFeldTextBasis::ReadFromReader(TReader& reader)
 void TFeldTextBasis::ReadFromReaderPlain(TReader& reader)
 {
     ReadFromReader(reader);
+}
+
+// ---- text-path editing --------------------------------------------------------------------------
+
+void TFeldTextBasis::PaintEditOverlay(TGPGraphics& graphics, bool showPath, REAL zoom)
+{
+    const int state = BeginRotatedPaint(graphics);
+    TextRect = LocalRect;
+    GetInnerRect(TextRect);
+    const REAL angle = GetAngle();
+    const QString text = GetTreeCaption();
+    auto* my = dynamic_cast<TMyGraphics*>(&graphics);
+    if (showPath && my && !text.trimmed().isEmpty()) {
+        const GraphicsState clipped = graphics.Save();
+        if (angle != 0) {
+            graphics.RotateTransform(-angle);
+            graphics.IntersectClip(TextRect);
+            graphics.RotateTransform(angle);
+        }
+        TGPGraphicsPath path;
+        TGPRectF bounds;
+        const TGPPointF fieldCentre(LocalRect.X + LocalRect.Width / 2, LocalRect.Y + LocalRect.Height / 2);
+        const auto chars = Effects->BuildTextPath(
+            *my, text, bounds, TextOrigin, fieldCentre, path, angle, *Layout, GetFontInfo(), TextRect);
+        const TGPPen pen(0xFF0000FF, 1);
+        graphics.DrawPath(&pen, &path);
+        graphics.Restore(clipped);
+    }
+    if (angle != 0)
+        graphics.RotateTransform(-angle);
+    graphics.DrawRectangle(&FieldDrawingObjects().TextFramePen, TextRect);
+    Layout->DrawPathHandles(graphics, TextRect, zoom > 0 ? 50 / zoom : 50);
+    graphics.Restore(GraphicsState(state));
+}
+
+void TFeldTextBasis::DrawSelectionOutline()
+{
+    TFeldFlaeche::DrawSelectionOutline();
+    if (!Selected || !Preview || TextPath.GetPointCount() == 0)
+        return;
+    // Where the text will lie while a turn is being dragged.
+    TGPGraphicsPath outline(TextPath);
+    TGPMatrix place;
+    place.Translate(FieldRect.X + FieldRect.Width / 2, FieldRect.Y + FieldRect.Height / 2);
+    place.Rotate(-(Angle - CommittedAngle));
+    outline.Transform(&place);
+    QImage& screen = Preview->ScreenImage();
+    TXorCanvas canvas(screen);
+    canvas.SetTransform(Preview->SheetMapping());
+    canvas.SetPen(0xFF00FF00, TXorCanvas::LineStyle::Dot);
+    canvas.DrawPath(outline);
+    Preview->ScreenChanged(screen.rect());
+}
+
+int TFeldTextBasis::GetPathPointCursor(const TGPPointF& point, bool insertAllowed, bool deleteAllowed)
+{
+    const TGPPointF local = ToLocalPoint(point);
+    HoverPathPoint = Layout->HitTestPathPoint(local, TextRect, PathHandleSize());
+    if (Layout->PathKind == 4) {
+        if (HoverPathPoint <= -2)
+            return insertAllowed && Layout->PathContainsPoint(local, TextRect) ? CR_ADDCTRLPTR : 0;
+        if (HoverPathPoint > 0)
+            return deleteAllowed && Layout->FreeCurvePoints.size() > 3 ? CR_DELCTRLPTR : CR_MOVECTRLPTR;
+        return CR_VERTCTRLPTR;
+    }
+    if (HoverPathPoint > 0)
+        return CR_MOVECTRLPTR;
+    return HoverPathPoint <= -2 ? 0 : CR_VERTCTRLPTR;
+}
+
+bool TFeldTextBasis::EditPathPoint(const TGPPointF& point, bool insert, bool remove)
+{
+    if (insert && HoverPathPoint == -2) {
+        if (Layout->InsertPathPoint(ToLocalPoint(point), TextRect) < 0)
+            return false;
+    } else if (remove && HoverPathPoint > 0) {
+        Layout->DeletePathPoint(HoverPathPoint);
+    } else {
+        return false;
+    }
+    ResetCache();
+    InvalidatePreview();
+    return true;
+}
+
+void TFeldTextBasis::DragPathPoint(const TGPPointF& point)
+{
+    if (HoverPathPoint < -1)
+        return;
+    Layout->MovePathPoint(ToLocalPoint(point), TextRect, HoverPathPoint);
+    ResetCache();
+    InvalidatePreview();
 }

@@ -26,6 +26,11 @@ public:
     bool HasTextPath() const override { return Layout->HasEditablePath(); }
     QString GetTreeCaption() const override { return Text; }
     void AddUsedFont(QStringList& fonts) override;
+    void PaintEditOverlay(TGPGraphics& graphics, bool showPath, REAL zoom) override;
+    void DrawSelectionOutline() override;
+    bool EditPathPoint(const TGPPointF& point, bool insert, bool remove) override;
+    int GetPathPointCursor(const TGPPointF& point, bool insertAllowed, bool deleteAllowed) override;
+    void DragPathPoint(const TGPPointF& point) override;
     void Paint(TGPGraphics& graphics) override;
     void ResetCache() override;
     void MarkStructuresUsed() override;
@@ -40,8 +45,10 @@ public:
     // fill-shape orientation the text flows into the shape.
     void EnsureCharPaths(TMyGraphics& graphics, const TGPGraphicsPath* shapePath);
     // The same for owners without circular or curved text; stacked text becomes one
-    // character per line.
-    void EnsurePlainCharPaths(TMyGraphics& graphics);
+    // character per line. textAngle turns the text about TextOrigin beyond the layout's angle.
+    void EnsurePlainCharPaths(TMyGraphics& graphics, REAL textAngle = 0);
+    // Half the size of a path point's handle in sheet units: 50 / the view's zoom.
+    REAL PathHandleSize() const;
 
     int HoverPathPoint = -2;
     TFontInfo Font;

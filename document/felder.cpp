@@ -4,6 +4,7 @@
 #include "base/progress_reporter.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_form.h"
 #include "document/feld_mengentext.h"
 #include "document/feld_grafik.h"
 #include "document/feld_linie.h"
@@ -59,6 +60,8 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
         { FieldCodeOfKind(fkObject),
             { [](TPreview* p) { return std::make_unique<TFeldObjekt>(nullptr, p, 0, 0); },
                 AssignAs<TFeldObjekt>, ReadObjectFieldRawData, WriteObjectFieldRawData } },
+        { FieldCodeOfKind(fkForm),
+            { [](TPreview* p) { return std::make_unique<TFeldForm>(nullptr, p, 0, 0); }, AssignAs<TFeldForm> } },
     };
     return table;
 }

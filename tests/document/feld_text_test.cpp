@@ -1,9 +1,16 @@
 #include "document/feld_text.h"
+
+#include "base/my_graphics.h"
+#include "base/path_point_cursors.h"
 #include "document/felder.h"
+#include "fills/fill_info.h"
+#include "fills/line_info.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace fieldtest;
 using doctest::TBytesReader;
@@ -43,7 +50,9 @@ TEST_F(FeldTextTest, CurrentFormRoundTrip)
 TEST_F(FeldTextTest, DisplayedTextByKind)
 {
     TFeldText field(Fixture.Area, nullptr, 0, 0);
-    EXPECT_EQ(field.GetTreeCaption(), QStringLiteral("<??" "?>"));
+    EXPECT_EQ(field.GetTreeCaption(),
+        QStringLiteral("<??"
+                       "?>"));
     field.SetFixText(QStringLiteral("Fest"));
     field.MergeText = QStringLiteral("\u00BBName\u00AB");
     EXPECT_EQ(field.GetTreeCaption(), QStringLiteral("Fest"));
@@ -59,6 +68,387 @@ TEST_F(FeldTextTest, FactoryBuildsTextField)
     EXPECT_EQ(field.Kind, fkText);
     EXPECT_TRUE(field.NeedsAltClipFormat());
     EXPECT_FALSE(field.Fill->Visible);
+}
+
+} // namespace
+
+// ---- older records, written by hand ------------------------------------------------------------
+
+namespace {
+
+class FeldTextOldRecord : public ::testing::Test {
+protected:
+    TSheetFixture Fixture;
+};
+
+// The common record of text fields before minor 23, whatever the version: area number,
+// integer geometry, fit flags, anchors, turn and the contents flag.
+void WriteOldCommonRecord(TWriter& w)
+{
+    w.WriteInteger(int32_t(1));
+    for (const int32_t v : { 120, 80, 640, 320 })
+        w.WriteInteger(v);
+    w.WriteBoolean(true);
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(2));
+    w.WriteInteger(int32_t(1));
+    w.WriteFloat(-M_PI / 2);
+    w.WriteBoolean(false);
+}
+
+// Border and fill of minor 13 and later.
+void WriteAreaRecord(TWriter& w)
+{
+    w.WriteBoolean(true);
+    w.WriteBoolean(true);
+    TLineInfo(0, 0xFF102030, 0xFF102030, 11).WriteToWriter(w);
+    TFillInfo::CreateWithBlend(3, 0xFFAA0000, 0xFF00AA00, true, fvsByOwner)->WriteToWriter(w);
+}
+
+// Effects of minors 13 to 22: code 2 (relief) with its size, the outline flag with a window
+// colour, the fill flag and the fill.
+void WriteOldEffects(TWriter& w)
+{
+    w.WriteInteger(int32_t(2));
+    w.WriteInteger(int32_t(6));
+    w.WriteBoolean(true);
+    w.WriteInteger(int32_t(0xFF0000)); // window blue
+    w.WriteBoolean(false);
+    TFillInfo::CreateWithBlend(0, 0xFFFFFF00, 0xFFFFFFFF, true, fvsByOwner)->WriteToWriter(w);
+}
+
+// The text layout of minors 13 to 22.
+void WriteOldLayout(TWriter& w)
+{
+    w.WriteInteger(int32_t(1));
+    w.WriteInteger(int32_t(2));
+    w.WriteBoolean(false);
+    w.WriteBoolean(true); // several lines
+    w.WriteFloat(0.0);
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(1));
+    w.WriteFloat(225.0);
+    w.WriteFloat(45.0);
+    w.WriteBoolean(false);
+}
+
+void ExpectOldCommonAndArea(const TFeldText& field, TLayoutBereich* area)
+{
+    EXPECT_EQ(field.Bereich, area);
+    EXPECT_FLOAT_EQ(field.PosX, 120);
+    EXPECT_FLOAT_EQ(field.Height, 320);
+    EXPECT_TRUE(field.FitWidth);
+    EXPECT_EQ(field.AnchorH, akCentre);
+    EXPECT_FLOAT_EQ(field.GetAngle(), 90);
+    EXPECT_FALSE(field.RotateContents);
+    EXPECT_TRUE(field.BorderVisible);
+    EXPECT_TRUE(field.Fill->Visible);
+    EXPECT_FLOAT_EQ(field.Line->Width, 11);
+    EXPECT_EQ(field.Effects->EffectKind, teRelief);
+    EXPECT_FLOAT_EQ(field.Effects->ReliefSize, 6);
+    EXPECT_EQ(field.Effects->OutlineColor, 0xFF0000FFu);
+}
+
+TEST_F(FeldTextOldRecord, MinorTwentyTwoAndItsCurrentFormAfterSaving)
+{
+    TFontInfo font;
+    font.SetName(QStringLiteral("Times New Roman"));
+    font.Size = 24;
+    const QByteArray bytes = Written([&](TWriter& w) {
+        WriteOldCommonRecord(w);
+        WriteAreaRecord(w);
+        font.WriteToWriter(w);
+        WriteOldEffects(w);
+        WriteOldLayout(w);
+        w.WriteBoolean(false); // own font
+        w.WriteString(QStringLiteral("Zeile 1\rZeile 2"));
+        w.WriteFloat(7.5);
+        w.WriteString(QStringLiteral("\u00BBName\u00AB"));
+        w.WriteInteger(int32_t(tkMerge));
+    });
+    TBytesReader in(bytes, 17, 22);
+    TFeldText field(nullptr, nullptr, 0, 0);
+    field.ReadFromReader(in.Reader());
+    EXPECT_TRUE(in.AtEnd());
+    ExpectOldCommonAndArea(field, Fixture.Sheet.MapOldBereich(1));
+    EXPECT_EQ(field.Font.Name(), QStringLiteral("Times New Roman"));
+    EXPECT_FLOAT_EQ(field.Font.Size, 24);
+    EXPECT_FALSE(field.InheritFont);
+    EXPECT_EQ(field.Text, QStringLiteral("Zeile 1\rZeile 2"));
+    EXPECT_FLOAT_EQ(field.InnerMargin, 7.5f);
+    EXPECT_EQ(field.Layout->Alignment, 1);
+    EXPECT_EQ(field.MergeText, QStringLiteral("\u00BBName\u00AB"));
+    EXPECT_EQ(field.TextKind, tkMerge);
+    EXPECT_TRUE(field.OldQuantityText.isEmpty());
+
+    // Saved again, the field is written in the current form and keeps its geometry.
+    const QByteArray current = Written([&](TWriter& w) { field.WriteToWriter(w); });
+    TBytesReader again(current, 17, 27);
+    auto read = ReadFieldWithCode(again.Reader(), nullptr);
+    EXPECT_TRUE(again.AtEnd());
+    auto& copy = static_cast<TFeldText&>(*read);
+    EXPECT_EQ(copy.Bereich, field.Bereich);
+    EXPECT_FLOAT_EQ(copy.PosX, 120);
+    EXPECT_FLOAT_EQ(copy.Width, field.Width);
+    EXPECT_FLOAT_EQ(copy.Height, 320);
+    EXPECT_FLOAT_EQ(copy.GetAngle(), 90);
+    EXPECT_EQ(copy.Text, field.Text);
+    EXPECT_EQ(copy.MergeText, field.MergeText);
+    EXPECT_EQ(copy.Effects->EffectKind, teRelief);
+}
+
+TEST_F(FeldTextOldRecord, MinorNineteenCarriesTheOldQuantityText)
+{
+    const QByteArray bytes = Written([&](TWriter& w) {
+        WriteOldCommonRecord(w);
+        WriteAreaRecord(w);
+        // Font of major versions before 13: name, whole points, colour, bold, italic.
+        w.WriteString(QStringLiteral("Arial"));
+        w.WriteInteger(int32_t(14));
+        w.WriteInteger(int32_t(0x0000FF));
+        w.WriteBoolean(true);
+        w.WriteBoolean(false);
+        WriteOldEffects(w);
+        WriteOldLayout(w);
+        w.WriteBoolean(true);
+        w.WriteString(QString());
+        w.WriteInteger(int32_t(20)); // inner margin as an integer
+        w.WriteString(QString());
+        w.WriteInteger(int32_t(tkOldQuantity));
+        w.WriteString(QStringLiteral("{\\rtf1 Menge}"));
+    });
+    TBytesReader in(bytes, 12, 19);
+    TFeldText field(nullptr, nullptr, 0, 0);
+    field.ReadFromReader(in.Reader());
+    EXPECT_TRUE(in.AtEnd());
+    ExpectOldCommonAndArea(field, Fixture.Sheet.MapOldBereich(1));
+    EXPECT_EQ(field.Font.Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(field.Font.Color, 0xFFFF0000u);
+    EXPECT_TRUE(field.InheritFont);
+    EXPECT_FLOAT_EQ(field.InnerMargin, 20);
+    EXPECT_EQ(field.Layout->Alignment, 2); // right in the order of minors before 22
+    EXPECT_TRUE(field.IsOldQuantityText());
+    EXPECT_EQ(field.OldQuantityText, QStringLiteral("{\\rtf1 Menge}"));
+    EXPECT_EQ(field.GetTreeCaption(), QStringLiteral("Mengentext ..."));
+}
+
+TEST_F(FeldTextOldRecord, MajorSevenStoresTheMergeFlagAsABoolean)
+{
+    for (const bool merge : { true, false }) {
+        const QByteArray bytes = Written([&](TWriter& w) {
+            WriteOldCommonRecord(w);
+            WriteAreaRecord(w);
+            w.WriteString(QStringLiteral("Arial"));
+            w.WriteInteger(int32_t(14));
+            w.WriteInteger(int32_t(0));
+            w.WriteBoolean(false);
+            w.WriteBoolean(false);
+            WriteOldEffects(w);
+            WriteOldLayout(w);
+            w.WriteBoolean(true);
+            w.WriteString(QStringLiteral("Fest"));
+            w.WriteInteger(int32_t(0));
+            w.WriteString(QStringLiteral("\u00BBOrt\u00AB"));
+            w.WriteBoolean(merge);
+        });
+        TBytesReader in(bytes, 7, 19);
+        TFeldText field(nullptr, nullptr, 0, 0);
+        field.ReadFromReader(in.Reader());
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_EQ(field.TextKind, merge ? tkMerge : tkFixed);
+    }
+}
+
+// ---- merged text --------------------------------------------------------------------------------
+
+class MergedText : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TSeriendruckInfo& info = GetSeriendruckInfo();
+        info.SetFieldNames({ QStringLiteral("Vorname"), QStringLiteral("Name") });
+        info.AddRecord();
+        info.SetFieldValue(0, 0, QStringLiteral("Anna"));
+        info.SetFieldValue(0, 1, QStringLiteral("Berg"));
+        info.ApplyFilterAndSort();
+        info.SetFilteredPosition(0);
+    }
+    void TearDown() override
+    {
+        TSeriendruckInfo& info = GetSeriendruckInfo();
+        info.ShowPlaceholders = true;
+        info.SetFieldNames({});
+        info.ApplyFilterAndSort();
+    }
+    TSheetFixture Fixture;
+};
+
+TEST_F(MergedText, OnlyTheMergeKindShowsTheRecordInThePreview)
+{
+    const QString placeholders = QStringLiteral("\u00BBVorname\u00AB \u00BBName\u00AB");
+    TFeldText merge(Fixture.Area, nullptr, 0, 0);
+    merge.TextKind = tkMerge;
+    merge.SetMergeText(placeholders);
+    TFeldText fixed(Fixture.Area, nullptr, 0, 0);
+    fixed.SetFixText(placeholders);
+
+    // While editing both show the placeholders.
+    EXPECT_EQ(merge.GetTreeCaption(), placeholders);
+    EXPECT_EQ(fixed.GetTreeCaption(), placeholders);
+
+    GetSeriendruckInfo().ShowPlaceholders = false;
+    EXPECT_EQ(merge.GetTreeCaption(), QStringLiteral("Anna Berg"));
+    EXPECT_EQ(fixed.GetTreeCaption(), placeholders);
+}
+
+} // namespace
+
+// ---- text-path editing -------------------------------------------------------------------------
+
+namespace {
+
+class TextPathEditing : public ::testing::Test {
+protected:
+    TextPathEditing()
+        : Preview(0.25)
+        , Field(Fixture.Area, &Preview, 300, 400)
+    {
+        Field.Width = 1000;
+        Field.Height = 500;
+        Field.SetFixText(QStringLiteral("Bogen"));
+        Field.Layout->Orientation = toCurved;
+        Field.Layout->PathKind = 4;
+        Field.Recalc();
+        PaintOverlay();
+    }
+    // The overlay lays the text rectangle out: the inner rectangle about the field's centre.
+    void PaintOverlay()
+    {
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TMyGraphics graphics(&image, false, true);
+        graphics.ScaleTransform(0.25f, 0.25f);
+        Field.PaintEditOverlay(graphics, true, 2.5f);
+    }
+    // A point given as a fraction of the text rectangle, in sheet units.
+    TGPPointF OnSheet(const TGPPointF& fraction) const
+    {
+        const TGPPointF local = TextPathPoint(Field.TextRect, fraction);
+        return TGPPointF(local.X + Field.Centre.X, local.Y + Field.Centre.Y);
+    }
+    // A point of the free curve half-way between its first two control points.
+    TGPPointF OnCurve() const
+    {
+        auto curve = Field.Layout->CreatePath(Field.TextRect, 0);
+        curve->Flatten(nullptr, 0.25f);
+        const TGPPointF p = curve->Points()[curve->Points().size() / 4];
+        return TGPPointF(p.X + Field.Centre.X, p.Y + Field.Centre.Y);
+    }
+
+    TSheetFixture Fixture;
+    TFakePreview Preview;
+    TFeldText Field;
+};
+
+TEST_F(TextPathEditing, CursorsOfTheFreeCurve)
+{
+    EXPECT_TRUE(Field.HasTextPath());
+    EXPECT_FLOAT_EQ(Field.TextRect.Width, 1000);
+    const TGPPointF inner = OnSheet(Field.Layout->FreeCurvePoints[1]);
+    const TGPPointF first = OnSheet(Field.Layout->FreeCurvePoints[0]);
+    const TGPPointF last = OnSheet(Field.Layout->FreeCurvePoints[2]);
+    struct TCase {
+        const char* Name;
+        TGPPointF Point;
+        bool Insert, Delete;
+        int Cursor, Hover;
+    } cases[] = {
+        { "three points never offer deleting", inner, true, true, CR_MOVECTRLPTR, 1 },
+        { "first end point moves up and down", first, true, true, CR_VERTCTRLPTR, 0 },
+        { "last end point too", last, true, true, CR_VERTCTRLPTR, -1 },
+        { "on the curve", OnCurve(), true, true, CR_ADDCTRLPTR, -2 },
+        { "on the curve, inserting not allowed", OnCurve(), false, true, 0, -2 },
+        { "away from the curve", TGPPointF(Field.Centre.X, Field.Centre.Y + 200), true, true, 0, -2 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Field.GetPathPointCursor(c.Point, c.Insert, c.Delete), c.Cursor);
+        EXPECT_EQ(Field.HoverPathPoint, c.Hover);
+    }
+}
+
+TEST_F(TextPathEditing, InsertDeleteAndDragPoints)
+{
+    const TGPPointF onCurve = OnCurve();
+    Field.GetPathPointCursor(onCurve, true, true);
+    EXPECT_FALSE(Field.EditPathPoint(onCurve, false, true)); // nothing to delete there
+    EXPECT_TRUE(Field.EditPathPoint(onCurve, true, false));
+    ASSERT_EQ(Field.Layout->FreeCurvePoints.size(), 4);
+
+    // With four points the inner ones may go.
+    const TGPPointF inner = OnSheet(Field.Layout->FreeCurvePoints[2]);
+    EXPECT_EQ(Field.GetPathPointCursor(inner, true, true), CR_DELCTRLPTR);
+    EXPECT_EQ(Field.GetPathPointCursor(inner, true, false), CR_MOVECTRLPTR);
+    EXPECT_TRUE(Field.EditPathPoint(inner, false, true));
+    EXPECT_EQ(Field.Layout->FreeCurvePoints.size(), 3);
+
+    // Dragging moves the point under the mouse; nothing is dragged without one.
+    Field.GetPathPointCursor(OnSheet(Field.Layout->FreeCurvePoints[1]), true, true);
+    Field.DragPathPoint(OnSheet(TGPPointF(0.6f, 0.3f)));
+    EXPECT_NEAR(Field.Layout->FreeCurvePoints[1].X, 0.6f, 1e-4);
+    EXPECT_NEAR(Field.Layout->FreeCurvePoints[1].Y, 0.3f, 1e-4);
+    Field.GetPathPointCursor(TGPPointF(Field.Centre.X, Field.Centre.Y + 200), true, true);
+    const TPointFDynArray before = Field.Layout->FreeCurvePoints;
+    Field.DragPathPoint(OnSheet(TGPPointF(0.1f, 0.9f)));
+    EXPECT_EQ(Field.Layout->FreeCurvePoints, before);
+}
+
+TEST_F(TextPathEditing, OtherPathKindsMoveEveryInnerPoint)
+{
+    Field.Layout->PathKind = 6;
+    const TPointFDynArray& points = Field.Layout->Bezier2Points;
+    EXPECT_EQ(Field.GetPathPointCursor(OnSheet(points[1]), true, true), CR_MOVECTRLPTR);
+    EXPECT_EQ(Field.GetPathPointCursor(OnSheet(points[3]), true, true), CR_VERTCTRLPTR);
+    EXPECT_EQ(Field.GetPathPointCursor(TGPPointF(Field.Centre.X, Field.Centre.Y + 240), true, true), 0);
+}
+
+TEST_F(TextPathEditing, SelectionOutlineShowsTheTextAndDisappearsWhenDrawnAgain)
+{
+    Field.Layout->Orientation = toNormal;
+    QImage scratch(400, 400, QImage::Format_ARGB32_Premultiplied);
+    TMyGraphics graphics(&scratch, false, true);
+    Field.Paint(graphics);
+    ASSERT_GT(Field.TextPath.GetPointCount(), 0);
+
+    Field.SetSelected(true);
+    const QImage before = Preview.Image.copy();
+    Field.DrawSelectionOutline();
+    // Text in the middle of the field is marked besides the field's own outline.
+    const QRect middle(int(Field.Centre.X * 0.25) - 40, int(Field.Centre.Y * 0.25) - 15, 80, 30);
+    EXPECT_NE(Preview.Image.copy(middle), before.copy(middle));
+    Field.DrawSelectionOutline();
+    EXPECT_EQ(Preview.Image, before);
+}
+
+// Stacked text is split into one character per line once, also for owners of plain text.
+TEST_F(TextPathEditing, PlainTextPathsStackEveryCharacterOnce)
+{
+    Field.Layout->Orientation = toVertical;
+    Field.Layout->UseNewAlignment = false;
+    Field.SetFixText(QStringLiteral("AB"));
+    Field.LocalRect = TGPRectF(-500, -250, 1000, 500);
+    Field.TextRect = Field.LocalRect;
+    QImage scratch(40, 40, QImage::Format_ARGB32_Premultiplied);
+    TMyGraphics graphics(&scratch, false, true);
+    TGPRectF stacked, plain;
+    Field.EnsureCharPaths(graphics, nullptr);
+    Field.TextPath.GetBounds(&stacked);
+    Field.ResetCache();
+    Field.EnsurePlainCharPaths(graphics);
+    Field.TextPath.GetBounds(&plain);
+    EXPECT_GT(stacked.Height, stacked.Width);
+    EXPECT_NEAR(plain.Height, stacked.Height, 0.5);
 }
 
 } // namespace
