@@ -343,9 +343,15 @@ static bool PlaceLine(TGPBlockText& owner, const QString& chars, int lineClass, 
     TGlyphRun run = build(0);
     if (run.IsEmpty())
         return false;
-    if (justified && !varCharWidth && n > 1) {
+    // Letter spacing may take back only the slight squeeze the line breaker allows; a word
+    // longer than its line would need spacing so negative that its letters overlap, so such a
+    // line is squeezed by scaling its outlines instead. A line without room stays as it is.
+    const REAL natural = run.Ink().Width;
+    const bool squeezing = room < owner.MinSqueeze * natural;
+    const bool scaled = justified && (varCharWidth || squeezing) && room > 0;
+    if (justified && !varCharWidth && !squeezing && n > 1) {
         // Letter spacing so that the ink spans the room exactly.
-        run = build((room - run.Ink().Width) / (n - 1));
+        run = build((room - natural) / (n - 1));
     }
     const TGPRectF ink = run.Ink();
     const bool descends = ink.GetBottom() > at.BaselineY + 0.02f * at.LineHeight;
@@ -365,7 +371,7 @@ static bool PlaceLine(TGPBlockText& owner, const QString& chars, int lineClass, 
         anchor = ink.GetRight() + trailing * spaceW;
         target = at.OriginX + at.Width;
     }
-    const REAL scale = justified && varCharWidth && ink.Width > 0 ? room / ink.Width : 1;
+    const REAL scale = scaled && ink.Width > 0 ? room / ink.Width : 1;
     run.Transform(scale, target - anchor * scale, 0);
     out.Append(run);
     return descends;

@@ -89,15 +89,20 @@ TEST_F(BlockText, LongWordIsPlacedWholeOrCutAtTheEndOrSqueezedWhenJustified)
     ASSERT_EQ(last.Lines.size(), 3u);
     EXPECT_EQ(last.Lines[0].size(), 3u);
 
-    // Justified: squeezed to the width by negative letter spacing, or scaled.
+    // Justified: squeezed to the width by scaling the outlines, so that no letters overlap,
+    // with and without variable character widths.
     for (bool varCharWidth : { false, true }) {
         const TResult j = Layout("abcdefgh ij", 35, laJustified, 1000, varCharWidth);
         ASSERT_EQ(j.Lines.size(), 2u);
         ASSERT_EQ(j.Lines[0].size(), 8u);
         EXPECT_NEAR(Ink(j.Lines[0]).left(), 0, 1e-3);
         EXPECT_NEAR(Ink(j.Lines[0]).right(), 35, 1e-3);
-        EXPECT_NEAR(j.Lines[0][0].width(), varCharWidth ? 8 * 35.0 / 78 : 8, 1e-3);
+        EXPECT_NEAR(j.Lines[0][0].width(), 8 * 35.0 / 78, 1e-3) << varCharWidth;
+        EXPECT_LE(LargestOverlap(j.Lines[0]), 0) << varCharWidth;
     }
+    // A single letter wider than the line is narrowed too; a line without room keeps it whole.
+    EXPECT_NEAR(Layout("a bc", 4, laJustified).Lines[0][0].width(), 4, 1e-3);
+    EXPECT_NEAR(Layout("a bc", 0, laJustified).Lines[0][0].width(), 8, 1e-3);
 }
 
 TEST_F(BlockText, JustifiedLineTakesTheNextWordOnlyWithinTheSqueezeLimit)
@@ -107,6 +112,7 @@ TEST_F(BlockText, JustifiedLineTakesTheNextWordOnlyWithinTheSqueezeLimit)
     ASSERT_EQ(squeezed.Lines.size(), 2u);
     EXPECT_EQ(squeezed.Lines[0].size(), 8u);
     EXPECT_NEAR(Ink(squeezed.Lines[0]).right(), 84.5, 1e-3);
+    EXPECT_NEAR(squeezed.Lines[0][0].width(), 8, 1e-3); // a slight squeeze keeps the letters' shape
 
     const TResult stretched = Layout("aaaa bbbb cc", 80, laJustified);
     ASSERT_EQ(stretched.Lines.size(), 2u);

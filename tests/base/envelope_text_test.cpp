@@ -147,6 +147,38 @@ TEST(EnvelopeText, StripTooNarrowStaysEmptyAndCrStartsAnEmptyStrip)
     EXPECT_EQ(GlyphLines(path2).size(), 1u);
 }
 
+TEST(EnvelopeText, WordLongerThanItsStripIsNarrowedWithoutOverlappingLetters)
+{
+    // A bell: a strip 40 wide for the first line, 200 wide below. The first word (78 of ink)
+    // must go into the narrow strip all the same.
+    TGPGraphicsPath bell;
+    const TGPPointF pts[] = { { 80, 0 }, { 120, 0 }, { 120, 30 }, { 200, 30 }, { 200, 100 }, { 0, 100 },
+        { 0, 30 }, { 80, 30 } };
+    bell.AddPolygon(pts, 8);
+    auto text = Envelope(bell);
+    const TBTStrips strips = text->MakeStrips();
+    ASSERT_GE(strips.size(), 2u);
+    ASSERT_FLOAT_EQ(strips[0].Width, 40);
+    for (bool varCharWidth : { false, true }) {
+        for (bool blockFill : { false, true }) {
+            TGPGraphicsPath path;
+            REAL lineHeight;
+            text->LayoutInEnvelope(
+                path, "abcdefgh ij klm", lineHeight, QString(), false, varCharWidth, blockFill);
+            const auto lines = GlyphLines(path);
+            ASSERT_GE(lines.size(), 2u);
+            const std::string what = "varCharWidth " + std::to_string(varCharWidth) + ", block fill "
+                + std::to_string(blockFill);
+            for (const auto& line : lines)
+                EXPECT_LE(LargestOverlap(line), 0) << what;
+            EXPECT_NEAR(Ink(lines[0]).left(), 80, 1e-3) << what;
+            EXPECT_NEAR(Ink(lines[0]).right(), 120, 1e-3) << what;
+            // Block fill cuts the word where the strip ends.
+            EXPECT_EQ(lines[0].size(), blockFill ? 4u : 8u) << what;
+        }
+    }
+}
+
 TEST(EnvelopeText, FillTextThatAddsNoWidthEnds)
 {
     auto flat = std::make_unique<TSyntheticGlyphs>();

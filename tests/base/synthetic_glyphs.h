@@ -86,3 +86,13 @@ inline QRectF Ink(const std::vector<QRectF>& boxes)
         r = r.isNull() ? b : r.united(b);
     return r;
 }
+
+// How far neighbouring glyph boxes of a line (sorted by x) reach into each other; 0 when
+// they stand apart.
+inline double LargestOverlap(const std::vector<QRectF>& line)
+{
+    double overlap = 0;
+    for (size_t i = 1; i < line.size(); ++i)
+        overlap = std::max(overlap, line[i - 1].right() - line[i].left());
+    return overlap;
+}
