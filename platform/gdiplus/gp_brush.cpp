@@ -1,4 +1,5 @@
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_fill_rows.h"
 
 #include <QPainter>
 
@@ -21,7 +22,7 @@ void TGPBrush::FillDeviceArea(
     if (brush.style() != Qt::SolidPattern)
         brush.setTransform(brush.transform() * worldToDevice);
     painter.resetTransform();
-    painter.fillPath(deviceArea, brush);
+    FillDevicePath(painter, deviceArea, brush);
 }
 
 bool TGPSolidBrush::GetQBrush(const QTransform&, QBrush& brush) const

@@ -1,4 +1,5 @@
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_fill_rows.h"
 
 #include "platform/gdiplus/gp_banded_stroke.h"
 #include "platform/gdiplus/gp_brush.h"
@@ -11,6 +12,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <cmath>
 
@@ -554,7 +556,7 @@ void StrokeInPieces(
             whole.addPolygon(points);
             if (figure.Closed)
                 whole.closeSubpath();
-            painter.strokePath(whole, pen);
+            StrokeDevicePath(painter, whole, pen);
             continue;
         }
         if (figure.Closed) { // come round to the second point again for the join at the start
@@ -565,7 +567,7 @@ void StrokeInPieces(
             const qsizetype count = std::min<qsizetype>(kSegmentsPerPiece + 2, points.size() - start);
             QPainterPath piece;
             piece.addPolygon(points.mid(start, count));
-            painter.strokePath(piece, pen);
+            StrokeDevicePath(painter, piece, pen);
         }
     }
 }
@@ -624,10 +626,19 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
             if (opaque && PiecesKeepTheShape(*pen))
                 StrokeInPieces(*m_painter, path.ToPolylines(flatness), toDevice, qpen);
             else
-                m_painter->strokePath(toDevice.map(path.ToQPainterPath()), qpen);
-        } else {
+                StrokeDevicePath(*m_painter, toDevice.map(path.ToQPainterPath()), qpen);
+        } else if (width * scale <= 1 || !m_painter->testRenderHint(QPainter::Antialiasing)) {
             m_painter->setTransform(toDevice); // a stretched pen: stroke in world space
             m_painter->strokePath(path.ToQPainterPath(), MakeQPen(*pen, width, qbrush));
+        } else {
+            // A stretched pen: the outline is made in world space and filled on the device.
+            QPainterPathStroker stroker(MakeQPen(*pen, width, qbrush));
+            stroker.setCurveThreshold(0.25 / scale);
+            const QPainterPath outline = toDevice.map(stroker.createStroke(path.ToQPainterPath()));
+            if (qbrush.style() != Qt::SolidPattern)
+                qbrush.setTransform(qbrush.transform() * toDevice);
+            m_painter->resetTransform();
+            FillDevicePath(*m_painter, outline, qbrush);
         }
         return Ok;
     }

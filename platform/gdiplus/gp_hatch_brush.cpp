@@ -1,4 +1,5 @@
 #include "platform/gdiplus/gp_hatch_brush.h"
+#include "platform/gdiplus/gp_fill_rows.h"
 
 #include <QHash>
 #include <QPainter>
@@ -217,5 +218,5 @@ void TGPHatchBrush::FillDeviceArea(QPainter& painter, const QPainterPath& device
     // Exactly one tile pixel per device pixel, from the device origin, unfiltered.
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.fillPath(deviceArea, QBrush(HatchTile(m_style, m_fore, m_back)));
+    FillDevicePath(painter, deviceArea, QBrush(HatchTile(m_style, m_fore, m_back)));
 }

@@ -1,4 +1,5 @@
 #include "platform/gdiplus/gp_texture_brush.h"
+#include "platform/gdiplus/gp_fill_rows.h"
 
 #include <QPainter>
 
@@ -173,6 +174,6 @@ void TGPTextureBrush::FillDeviceArea(
     painter.save();
     painter.resetTransform();
     painter.setClipPath(toDevice.map(picture), Qt::IntersectClip);
-    painter.fillPath(deviceArea, brush);
+    FillDevicePath(painter, deviceArea, brush);
     painter.restore();
 }
