@@ -20,20 +20,27 @@ constexpr double kScriptScale = 0.6;
 constexpr double kFitTolerance = 1e-3;
 
 // Made once: the layout measures and draws every piece alike, without wrapping and trimmed by
-// character.
+// character. The formats have no padding at the line ends: the layout sets word after word on
+// its own, and a padding at either end of each would widen every gap between words and open
+// one wherever the format changes inside a word or before punctuation.
+TGPStringFormat MakePieceFormat(StringAlignment alignment)
+{
+    TGPStringFormat f(*TGPStringFormat::GenericTypographic());
+    f.SetFormatFlags(StringFormatFlagsNoWrap);
+    f.SetTrimming(StringTrimmingCharacter);
+    f.SetAlignment(alignment);
+    return f;
+}
+
 const TGPStringFormat& PieceFormat()
 {
-    static const TGPStringFormat format(StringFormatFlagsNoWrap);
+    static const TGPStringFormat format = MakePieceFormat(StringAlignmentNear);
     return format;
 }
 
 const TGPStringFormat& AlignedPieceFormat()
 {
-    static const TGPStringFormat format = [] {
-        TGPStringFormat f(StringFormatFlagsNoWrap);
-        f.SetAlignment(StringAlignmentFar);
-        return f;
-    }();
+    static const TGPStringFormat format = MakePieceFormat(StringAlignmentFar);
     return format;
 }
 

@@ -4,6 +4,7 @@
 #include "base/gdip_stuff.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
 
 #include <algorithm>
@@ -36,6 +37,24 @@ uint8_t CheckedPosition(int32_t position)
 TGPRectF Deflated(const TGPRectF& rect, float by)
 {
     return TGPRectF(rect.X + by, rect.Y + by, rect.Width - 2 * by, rect.Height - 2 * by);
+}
+
+// The brush also clips to the rectangle it is laid out in. Were that rectangle the exact bounds
+// of the widened line, its edges would lie on the line's outer edges; under a turned graphics
+// the two no longer meet exactly on the device, and intersecting them can lose the outline's
+// inner hole, so the brush would fill everything inside the line. A margin of a ten-thousandth
+// of the size keeps them apart and moves the brush by no visible amount; an unturned graphics
+// maps both exactly and keeps the exact bounds.
+TGPRectF BrushRect(const TGPGraphics& graphics, const TGPRectF& bounds)
+{
+    TGPMatrix world;
+    graphics.GetTransform(&world);
+    if (world.ToQ().m12() == 0 && world.ToQ().m21() == 0)
+        return bounds;
+    constexpr float kRelativeMargin = 1e-4f;
+    const float margin = std::max({ bounds.Width, bounds.Height, 1.0f }) * kRelativeMargin;
+    return TGPRectF(
+        bounds.X - margin, bounds.Y - margin, bounds.Width + 2 * margin, bounds.Height + 2 * margin);
 }
 
 // Switches the pen to the gap pattern for one drawing and back afterwards, also on failure.
@@ -180,7 +199,7 @@ void TLineInfo::PaintWithBrush(TGPGraphics& graphics, const TGPGraphicsPath& pat
     workPath->Widen(&pen, nullptr, 0.1f);
     TGPRectF bounds;
     workPath->GetBounds(&bounds);
-    brush.DrawInPath(graphics, bounds, *workPath);
+    brush.DrawInPath(graphics, BrushRect(graphics, bounds), *workPath);
     workPath->Reset();
 }
 

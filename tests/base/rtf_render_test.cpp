@@ -1,8 +1,11 @@
 #include "base/formatting.h"
 #include "base/my_graphics.h"
 #include "base/rtf_render.h"
+#include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_matrix.h"
+#include "platform/gdiplus/gp_string_format.h"
 #include "tests/test_support.h"
 
 #include <QImage>
@@ -89,6 +92,40 @@ TEST(RtfRender, TextStartsAtTheRectangleAndWrapsInsideIt)
     EXPECT_GT(ink.height(), 40); // more than two lines of 12 points
 }
 
+TEST(RtfRender, FormatChangesKeepTheTextAsOneStringWouldRead)
+{
+    // The same line drawn as one string in the same font: every run boundary (each word ends
+    // one, and every change of format) must add no room of its own.
+    const QString line = QStringLiteral("Geburtstag, lieber Max!");
+    QImage reference = WhiteImage();
+    {
+        TGPGraphics g(&reference);
+        g.SetPageUnit(UnitPixel);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+        const TGPFont font(QStringLiteral("Arial"), 12);
+        TGPStringFormat format(*TGPStringFormat::GenericTypographic());
+        TGPSolidBrush black(0xFF000000);
+        g.DrawString(line, &font, TGPPointF(REAL(kRect.x()), REAL(kRect.y())), &format, &black);
+    }
+    const QRect expected = BoxWhere(reference, IsInk);
+    ASSERT_FALSE(expected.isEmpty());
+    struct Case {
+        const char* What;
+        const char* Body;
+    } cases[] = {
+        { "one run per word", "Geburtstag, lieber Max!" },
+        { "colour changes before punctuation", "Geburtstag\\cf1 ,\\cf0  lieber Max\\cf1 !" },
+        { "colour changes inside words", "Geb\\cf1 urtstag, lie\\cf0 ber M\\cf1 ax!" },
+        { "switches that change nothing", "Geburtstag\\b0 , lieber\\i0  Max\\ulnone !" },
+    };
+    for (const Case& c : cases) {
+        const QRect ink = BoxWhere(Render(Wrap(c.Body)), IsInk);
+        EXPECT_NEAR(ink.left(), expected.left(), 1) << c.What;
+        EXPECT_NEAR(ink.right(), expected.right(), 2) << c.What;
+    }
+}
+
 TEST(RtfRender, ColoursAndHighlights)
 {
     const QImage image = Render(Wrap("schwarz \\cf1 rot\\cf0  \\highlight2 gelb\\highlight0  hinterlegt"));
@@ -112,7 +149,9 @@ TEST(RtfRender, AlignmentsPlaceTheText)
     EXPECT_NEAR(right.right(), kRect.right(), 8);
     EXPECT_NEAR(bottom.bottom(), kRect.bottom(), 8);
     EXPECT_NEAR(middle.center().y(), kRect.center().y(), 6);
-    EXPECT_EQ(left.size(), right.size());
+    // The same text, whole; only the anti-aliased edges differ with the sub-pixel position.
+    EXPECT_NEAR(left.width(), right.width(), 1);
+    EXPECT_NEAR(left.height(), right.height(), 1);
 }
 
 TEST(RtfRender, AngleTurnsAboutTheCentre)

@@ -2,7 +2,11 @@
 #include "tests/fills/fills_test_support.h"
 
 #include "base/gdip_stuff.h"
+#include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
+#include "tests/test_support.h"
+
+#include <cmath>
 
 using namespace fillstest;
 
@@ -337,4 +341,40 @@ TEST(LineStyle, RecordPenAndCopy)
     other.Width = 7;
     other.ApplyToPen(*pen);
     EXPECT_EQ(pen->GetWidth(), 7.0f);
+}
+
+TEST_F(LineInfoTest, BlendBorderOfATurnedRectangleLeavesItsInsideEmpty)
+{
+    // The 10 wide border of a 120 x 80 rectangle about the canvas centre, turned by the
+    // graphics or by turning the path itself.
+    for (bool turnGraphics : { true, false }) {
+        for (int angle = 0; angle < 360; angle += 10) {
+            SCOPED_TRACE(testing::Message() << angle << (turnGraphics ? " graphics" : " path"));
+            QImage image = Canvas(200, 200);
+            TGPGraphics graphics(&image);
+            graphics.TranslateTransform(100, 100);
+            TGPGraphicsPath path;
+            path.AddRectangle(TGPRectF(-60, -40, 120, 80));
+            if (turnGraphics) {
+                graphics.RotateTransform(REAL(angle));
+            } else {
+                TGPMatrix turn;
+                turn.Rotate(REAL(angle));
+                path.Transform(&turn);
+            }
+            TLineInfo line(bfVert, Red, Blue, 10);
+            line.StrokePath(graphics, path);
+            const double a = angle * M_PI / 180;
+            auto at = [&](double x, double y) {
+                return image.pixel(
+                    QPointF(100 + x * std::cos(a) - y * std::sin(a), 100 + x * std::sin(a) + y * std::cos(a))
+                        .toPoint());
+            };
+            EXPECT_EQ(at(0, 0), White);
+            EXPECT_EQ(at(-45, 25), White);
+            EXPECT_NE(at(0, -40), White);
+            EXPECT_NE(at(60, 0), White);
+            EXPECT_EQ(at(0, -50), White);
+        }
+    }
 }
