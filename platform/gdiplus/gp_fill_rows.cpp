@@ -1,6 +1,7 @@
 #include "platform/gdiplus/gp_fill_rows.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -14,10 +15,22 @@
 
 namespace {
 
-// Below this many crossed pixels a polygon fills quickly in one piece.
-constexpr double kBandingThreshold = 4000;
+// Below this many crossed pixels a polygon fills quickly in one piece. Curves are flattened
+// for the bands, which moves edge coverage a little; only large curved paths pay for that.
+constexpr double kBandingThreshold = 500;
+constexpr double kCurvedBandingThreshold = 4000;
 // Edge pixels per band that Qt's rasteriser handles without slowing down.
 constexpr double kCellsPerBand = 250;
+// Edges within one pixel row: Qt's rasteriser sorts them one by one.
+constexpr double kEdgesPerRow = 8;
+
+bool HasCurves(const QPainterPath& path)
+{
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isCurveTo())
+            return true;
+    return false;
+}
 
 // Curves become polygons four times finer than Qt's own flattening, so that edges keep
 // their anti-aliased shape.
@@ -42,25 +55,76 @@ double CrossedPixels(const QList<QPolygonF>& polygons)
     return sum;
 }
 
-// Keeps the part of the closed polygon on one side of the line y = limit. Clipping against a
-// horizontal line keeps every point's winding number on the kept side, so fill rules still hold.
-QPolygonF ClipAtRow(const QPolygonF& polygon, double limit, bool keepBelow)
+// Keeps the part of the closed polygon on one side of the line y = limit (or x = limit).
+// Clipping against a straight line keeps every point's winding number on the kept side, so
+// fill rules still hold.
+QPolygonF ClipAtLine(const QPolygonF& polygon, double limit, bool keepGreater, bool vertical)
 {
     QPolygonF result;
     const qsizetype n = polygon.size();
+    auto along = [vertical](const QPointF& p) { return vertical ? p.x() : p.y(); };
     for (qsizetype i = 0; i < n; ++i) {
         const QPointF& a = polygon[i];
         const QPointF& b = polygon[(i + 1) % n];
-        const bool aIn = keepBelow ? a.y() >= limit : a.y() <= limit;
-        const bool bIn = keepBelow ? b.y() >= limit : b.y() <= limit;
+        const bool aIn = keepGreater ? along(a) >= limit : along(a) <= limit;
+        const bool bIn = keepGreater ? along(b) >= limit : along(b) <= limit;
         if (aIn)
             result.append(a);
         if (aIn != bIn) {
-            const double t = (limit - a.y()) / (b.y() - a.y());
-            result.append(QPointF(a.x() + t * (b.x() - a.x()), limit));
+            const double t = (limit - along(a)) / (along(b) - along(a));
+            const QPointF cut = a + t * (b - a);
+            result.append(vertical ? QPointF(limit, cut.y()) : QPointF(cut.x(), limit));
         }
     }
     return result;
+}
+
+QPolygonF ClipToSlab(const QPolygonF& polygon, double from, double to, bool vertical)
+{
+    return ClipAtLine(ClipAtLine(polygon, from, true, vertical), to, false, vertical);
+}
+
+struct TPiece {
+    QPolygonF Polygon;
+    QRectF Box;
+};
+
+std::vector<TPiece> Pieces(const QList<QPolygonF>& polygons)
+{
+    std::vector<TPiece> pieces;
+    pieces.reserve(size_t(polygons.size()));
+    for (const QPolygonF& polygon : polygons)
+        pieces.push_back({ polygon, polygon.boundingRect() });
+    return pieces;
+}
+
+// The pieces' parts within the slab, each with its box.
+std::vector<TPiece> PartsInSlab(const std::vector<TPiece>& pieces, double from, double to, bool vertical)
+{
+    std::vector<TPiece> parts;
+    for (const TPiece& piece : pieces) {
+        const double low = vertical ? piece.Box.left() : piece.Box.top();
+        const double high = vertical ? piece.Box.right() : piece.Box.bottom();
+        if (high <= from || low >= to)
+            continue;
+        QPolygonF part = low >= from && high <= to ? piece.Polygon : ClipToSlab(piece.Polygon, from, to, vertical);
+        if (part.size() >= 3) {
+            const QRectF box = part.boundingRect();
+            parts.push_back({ std::move(part), box });
+        }
+    }
+    return parts;
+}
+
+void FillParts(QPainter& painter, const std::vector<TPiece>& parts, Qt::FillRule rule, const QBrush& brush)
+{
+    if (parts.empty())
+        return;
+    QPainterPath area;
+    area.setFillRule(rule);
+    for (const TPiece& part : parts)
+        area.addPolygon(part.Polygon);
+    painter.fillPath(area, brush);
 }
 
 // The rows that can show anything: the path's rows within the device and the clip.
@@ -74,12 +138,19 @@ QRectF VisibleRows(const QPainter& painter, const QRectF& bounds)
     return visible;
 }
 
+// Only Qt's own rasteriser needs the bands; vector devices (PDF, printers) take the path whole.
+bool RastersWithQt(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster;
+}
+
 } // namespace
 
 void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& brush)
 {
     if (!painter.testRenderHint(QPainter::Antialiasing) || !painter.transform().isIdentity()
-        || path.elementCount() < 4) {
+        || path.elementCount() < 4 || !RastersWithQt(painter)) {
         painter.fillPath(path, brush);
         return;
     }
@@ -90,35 +161,29 @@ void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& b
     }
     const QList<QPolygonF> polygons = FinePolygons(path);
     const double crossed = CrossedPixels(polygons);
-    if (crossed < kBandingThreshold) {
+    if (crossed < (HasCurves(path) ? kCurvedBandingThreshold : kBandingThreshold)) {
         painter.fillPath(path, brush);
         return;
     }
     const QRectF visible = VisibleRows(painter, bounds);
     if (visible.isEmpty())
         return;
+    // Rows bound the rasteriser's work per call, columns the edges it sorts within one row.
     const double perRow = crossed / std::max(1.0, bounds.height());
-    const int bandRows = std::clamp(int(kCellsPerBand / std::max(perRow, 1.0)), 4, 256);
-    // Each polygon is clipped only for the bands it reaches into.
-    std::vector<std::pair<double, double>> rows;
-    rows.reserve(size_t(polygons.size()));
-    for (const QPolygonF& polygon : polygons) {
-        const QRectF box = polygon.boundingRect();
-        rows.emplace_back(box.top(), box.bottom());
-    }
+    const int columns = std::clamp(int(std::ceil(perRow / kEdgesPerRow)), 1, 64);
+    const double perTileRow = perRow / columns;
+    const int bandRows = std::clamp(int(kCellsPerBand / std::max(perTileRow, 1.0)), 4, 256);
+    const double columnWidth = std::ceil(visible.width() / columns);
+    const std::vector<TPiece> pieces = Pieces(polygons);
     const double bottom = std::ceil(visible.bottom());
     for (double top = std::floor(visible.top()); top < bottom; top += bandRows) {
-        QPainterPath band;
-        band.setFillRule(path.fillRule());
-        for (qsizetype i = 0; i < polygons.size(); ++i) {
-            if (rows[size_t(i)].second <= top || rows[size_t(i)].first >= top + bandRows)
-                continue;
-            const QPolygonF part = ClipAtRow(ClipAtRow(polygons[i], top, true), top + bandRows, false);
-            if (part.size() >= 3)
-                band.addPolygon(part);
+        const std::vector<TPiece> band = PartsInSlab(pieces, top, top + bandRows, false);
+        if (columns == 1) {
+            FillParts(painter, band, path.fillRule(), brush);
+            continue;
         }
-        if (!band.isEmpty())
-            painter.fillPath(band, brush);
+        for (double left = std::floor(visible.left()); left < visible.right(); left += columnWidth)
+            FillParts(painter, PartsInSlab(band, left, left + columnWidth, true), path.fillRule(), brush);
     }
 }
 
@@ -126,12 +191,12 @@ void StrokeDevicePath(QPainter& painter, const QPainterPath& path, const QPen& p
 {
     // Hairlines and thin pens take Qt's own fast line drawer; so does aliased drawing.
     if (pen.isCosmetic() || pen.widthF() <= 1 || !painter.testRenderHint(QPainter::Antialiasing)
-        || !painter.transform().isIdentity() || pen.style() == Qt::NoPen) {
+        || !painter.transform().isIdentity() || pen.style() == Qt::NoPen || !RastersWithQt(painter)) {
         painter.strokePath(path, pen);
         return;
     }
     const QRectF bounds = path.controlPointRect();
-    if (bounds.width() + bounds.height() < kBandingThreshold / 4) {
+    if (bounds.width() + bounds.height() < kCurvedBandingThreshold / 4) {
         painter.strokePath(path, pen);
         return;
     }

@@ -2,6 +2,7 @@
 #include "platform/gdiplus/gp_fill_rows.h"
 
 #include "platform/gdiplus/gp_banded_stroke.h"
+#include "platform/gdiplus/gp_clip_layer.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_matrix.h"
@@ -11,6 +12,7 @@
 #include "platform/gdiplus/gp_stroke.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -98,6 +100,11 @@ TGPGraphics::TGPGraphics(TGPImage* image)
 
 TGPGraphics::~TGPGraphics()
 {
+    if (m_clipLayer) {
+        m_clipLayer->Composite();
+        m_clipLayer.reset();
+    }
+    m_painter = m_devicePainter;
     if (m_painter)
         m_painter->restore(); // a caller's painter gets its own state back
     if (m_ownedPainter)
@@ -110,12 +117,17 @@ void TGPGraphics::InitDevice(QPaintDevice* device)
     m_dpiY = device->logicalDpiY();
     m_printer = device->devType() == QInternal::Printer;
     m_deviceBounds = QRect(0, 0, device->width(), device->height());
+    m_devicePainter = m_painter;
     m_painter->save();
     m_painter->setClipping(false);
     PrepareRenderSettings();
 }
 
-void TGPGraphics::Flush() { }
+void TGPGraphics::Flush()
+{
+    if (m_clipLayer)
+        m_clipLayer->Composite();
+}
 
 qreal TGPGraphics::DevicePixelsPerUnit(Unit unit, qreal dpi, bool printer)
 {
@@ -374,15 +386,69 @@ Status TGPGraphics::Clear(ARGB color)
 
 // ---- clip -------------------------------------------------------------------------------------
 
+void TGPGraphics::SyncClipLayer()
+{
+    const TClipMask* wanted
+        = m_state.ClipMask && !m_state.ClipMask->Bounds.isEmpty() ? m_state.ClipMask.get() : nullptr;
+    if (m_clipLayer && m_clipLayer->Mask() != wanted) {
+        m_clipLayer->Composite();
+        m_clipLayer.reset();
+        m_painter = m_devicePainter;
+    }
+    if (!m_clipLayer && wanted) {
+        m_clipLayer = std::make_unique<TClipLayer>(*m_devicePainter, m_state.ClipMask);
+        m_painter = &m_clipLayer->Painter();
+    }
+}
+
 void TGPGraphics::ApplyClipToPainter()
 {
-    if (!m_painter)
+    if (!m_devicePainter)
         return;
+    SyncClipLayer();
     m_painter->resetTransform();
-    if (m_state.ClipInfinite)
+    if (m_state.ClipMask) {
+        // The layer's mask does the intricate part; the painter keeps the simple rest.
+        if (m_state.ClipMask->Bounds.isEmpty())
+            m_painter->setClipRect(QRect(0, 0, 0, 0));
+        else if (m_state.ClipExtraInfinite)
+            m_painter->setClipRect(m_state.ClipMask->Bounds);
+        else
+            m_painter->setClipPath(m_state.ClipExtra, Qt::ReplaceClip);
+    } else if (m_state.ClipInfinite) {
         m_painter->setClipping(false);
-    else
+    } else {
         m_painter->setClipPath(m_state.Clip, Qt::ReplaceClip);
+    }
+}
+
+void TGPGraphics::SetClipMask(bool intersecting, const QPainterPath& area, bool infinite)
+{
+    const bool raster = m_devicePainter && m_devicePainter->paintEngine()
+        && m_devicePainter->paintEngine()->type() == QPaintEngine::Raster;
+    if (!raster || m_state.ClipInfinite) {
+        m_state.ClipMask.reset();
+        m_state.ClipExtraInfinite = true;
+        m_state.ClipExtra = QPainterPath();
+        return;
+    }
+    // Narrowing a masked clip by a simple area keeps the mask.
+    if (intersecting && m_state.ClipMask) {
+        if (infinite)
+            return;
+        bool extraInfinite = false;
+        const QPainterPath extra = m_state.ClipExtraInfinite
+            ? area
+            : TGPRegion::CombineAreas(m_state.ClipExtra, false, area, false, CombineModeIntersect, extraInfinite);
+        if (!extraInfinite && !ClipNeedsMask(extra, m_deviceBounds.size())) {
+            m_state.ClipExtra = extra;
+            m_state.ClipExtraInfinite = false;
+            return;
+        }
+    }
+    m_state.ClipExtraInfinite = true;
+    m_state.ClipExtra = QPainterPath();
+    m_state.ClipMask = ClipNeedsMask(m_state.Clip, m_deviceBounds.size()) ? MakeClipMask(m_state.Clip, m_deviceBounds.size()) : nullptr;
 }
 
 Status TGPGraphics::CombineClip(const QPainterPath& deviceArea, bool infinite, CombineMode mode)
@@ -394,6 +460,7 @@ Status TGPGraphics::CombineClip(const QPainterPath& deviceArea, bool infinite, C
     m_state.Clip
         = TGPRegion::CombineAreas(m_state.Clip, m_state.ClipInfinite, area, infinite, mode, resultInfinite);
     m_state.ClipInfinite = resultInfinite;
+    SetClipMask(mode == CombineModeIntersect, area, infinite);
     ApplyClipToPainter();
     return Ok;
 }
@@ -432,6 +499,7 @@ Status TGPGraphics::ResetClip()
 {
     m_state.ClipInfinite = true;
     m_state.Clip = QPainterPath();
+    SetClipMask(false, QPainterPath(), true);
     ApplyClipToPainter();
     return Ok;
 }
@@ -443,6 +511,8 @@ Status TGPGraphics::TranslateClip(REAL dx, REAL dy)
     const QTransform t = WorldToDeviceExact();
     const QPointF d = t.map(QPointF(dx, dy)) - t.map(QPointF(0, 0));
     m_state.Clip.translate(d);
+    m_state.ClipMask.reset();
+    SetClipMask(false, QPainterPath(), false);
     ApplyClipToPainter();
     return Ok;
 }

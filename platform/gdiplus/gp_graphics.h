@@ -16,6 +16,8 @@
 
 class QPainter;
 class QPaintDevice;
+class TClipLayer;
+struct TClipMask;
 class TGPBrush;
 class TGPPen;
 class TGPGraphicsPath;
@@ -185,6 +187,10 @@ private:
         QTransform World;
         bool ClipInfinite = true;
         QPainterPath Clip; // device coordinates
+        // An intricate clip paints through a layer: Clip = the mask's area within ClipExtra.
+        std::shared_ptr<const TClipMask> ClipMask;
+        bool ClipExtraInfinite = true;
+        QPainterPath ClipExtra;
         SmoothingMode Smoothing = SmoothingModeDefault;
         PixelOffsetMode PixelOffset = PixelOffsetModeDefault;
         InterpolationMode Interpolation = InterpolationModeDefault;
@@ -201,6 +207,9 @@ private:
     bool CanPaint();
     void PrepareRenderSettings();
     void ApplyClipToPainter();
+    // Starts, keeps or ends the clip layer as the state's mask asks.
+    void SyncClipLayer();
+    void SetClipMask(bool intersecting, const QPainterPath& area, bool infinite);
     Status CombineClip(const QPainterPath& deviceArea, bool infinite, CombineMode mode);
     Status StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path);
     Status FillFigures(const TGPBrush* brush, const TGPGraphicsPath& path);
@@ -209,7 +218,9 @@ private:
     QRectF NaturalImageRect(const TGPImage* image, REAL x, REAL y) const;
 
     std::unique_ptr<QPainter> m_ownedPainter;
-    QPainter* m_painter = nullptr;
+    QPainter* m_painter = nullptr; // the device's painter, or the clip layer's
+    QPainter* m_devicePainter = nullptr;
+    std::unique_ptr<TClipLayer> m_clipLayer;
     qreal m_dpiX = 96;
     qreal m_dpiY = 96;
     bool m_printer = false;
