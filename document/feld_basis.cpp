@@ -449,6 +449,13 @@ void TFeldBasis::PaintDefault(TGPGraphics& graphics)
         PaintShadow(graphics);
 }
 
+void TFeldBasis::PaintDraftLabel(TGPGraphics& graphics, const QString& text)
+{
+    const auto& objects = FieldDrawingObjects();
+    graphics.DrawString(text.isEmpty() ? GetKindName() : text, &objects.DraftFont, LocalRect,
+        &objects.DraftTextFormat, &objects.DraftTextBrush);
+}
+
 void TFeldBasis::PaintRectShadow(TGPGraphics& graphics, const TGPRectF& rect)
 {
     if (Shadow->Kind == TFeldSchatten::skNone)

@@ -25,6 +25,7 @@ class TReader;
 class TRegion;
 class TWriter;
 class QImage;
+class QPainterPath;
 class QTransform;
 
 // Anchor kinds of both axes.
@@ -144,6 +145,10 @@ public:
     // Saves the state and moves the origin to the centre; the caller turns and restores.
     int BeginRotatedPaint(TGPGraphics& graphics);
     void PaintDefault(TGPGraphics& graphics);
+    // A dotted exclusive-or outline (sheet coordinates) on the preview; drawn twice it is gone.
+    void XorDottedOutline(const QPainterPath& sheetPath, ARGB color) const;
+    // The draft view's label (the kind name unless given) centred in LocalRect.
+    void PaintDraftLabel(TGPGraphics& graphics, const QString& text = QString());
     void PaintRectShadow(TGPGraphics& graphics, const TGPRectF& rect);
     TLayoutSeite* GetSide() const;
     TGPPointF ToLocalPoint(const TGPPointF& point) const;

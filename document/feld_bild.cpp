@@ -295,9 +295,7 @@ void TFeldBild::Paint(TGPGraphics& graphics)
     const int state = BeginRotatedPaint(graphics);
     PaintDefault(graphics);
     if (DraftViewActive()) {
-        const auto& objects = FieldDrawingObjects();
-        graphics.DrawString(QStringLiteral("<Bild: ") + BildInfo->GetFileName() + QStringLiteral(">"),
-            &objects.DraftFont, LocalRect, &objects.DraftTextFormat, &objects.DraftTextBrush);
+        PaintDraftLabel(graphics, QStringLiteral("<Bild: ") + BildInfo->GetFileName() + QStringLiteral(">"));
     } else {
         PaintPicture(graphics, LocalRect, GetAngle());
     }
@@ -320,12 +318,7 @@ void TFeldBild::DrawSelectionOutline()
     for (int i = 1; i < 4; ++i)
         outline.lineTo(corners[i].X, corners[i].Y);
     outline.closeSubpath();
-    QImage& screen = Preview->ScreenImage();
-    TXorCanvas canvas(screen);
-    canvas.SetTransform(Preview->SheetMapping());
-    canvas.SetPen(0xFF00FF00, TXorCanvas::LineStyle::Dot);
-    canvas.DrawPath(outline);
-    Preview->ScreenChanged(screen.rect());
+    XorDottedOutline(outline, 0xFF00FF00);
 }
 
 void TFeldBild::SideChanged(TLayoutSeite* side)

@@ -139,11 +139,7 @@ void TFeldFlaeche::Paint(TGPGraphics& graphics)
     if (DraftViewActive()) {
         // Text fields write their kind name once, in their own text part.
         if (Kind != fkText && Kind != fkQuantityText) {
-            TGPStringFormat centred;
-            centred.SetAlignment(StringAlignmentCenter);
-            centred.SetLineAlignment(StringAlignmentCenter);
-            auto& objects = FieldDrawingObjects();
-            graphics.DrawString(GetKindName(), &objects.DraftFont, LocalRect, &centred, &objects.DraftTextBrush);
+            PaintDraftLabel(graphics);
         }
     } else if (PaintsArea()) {
         PaintAreaFill(graphics, LocalRect, Angle);

@@ -493,11 +493,7 @@ void TFeldForm::Paint(TGPGraphics& graphics)
     const int state = BeginRotatedPaint(graphics);
     if (DraftViewActive()) {
         PaintDefault(graphics);
-        TGPStringFormat centred;
-        centred.SetAlignment(StringAlignmentCenter);
-        centred.SetLineAlignment(StringAlignmentCenter);
-        const auto& objects = FieldDrawingObjects();
-        graphics.DrawString(GetKindName(), &objects.DraftFont, LocalRect, &centred, &objects.DraftTextBrush);
+        PaintDraftLabel(graphics);
     } else {
         PaintForm(graphics);
         PaintDefault(graphics);
@@ -698,12 +694,7 @@ void TFeldForm::DrawSelectionOutline()
     place.Translate(RectCentre(FieldRect).X, RectCentre(FieldRect).Y);
     place.Rotate(-GetAngle());
     outline.Transform(&place);
-    QImage& screen = Preview->ScreenImage();
-    TXorCanvas canvas(screen);
-    canvas.SetTransform(Preview->SheetMapping());
-    canvas.SetPen(0xFF00FF00, TXorCanvas::LineStyle::Dot);
-    canvas.DrawPath(outline);
-    Preview->ScreenChanged(screen.rect());
+    XorDottedOutline(outline.ToQPainterPath(), 0xFF00FF00);
 }
 
 // ---- record -----------------------------------------------------------------------------------

@@ -334,6 +334,18 @@ void TFeldBasis::UpdateHoverHandle(int hitCode)
     Preview->ScreenChanged(screen.rect());
 }
 
+void TFeldBasis::XorDottedOutline(const QPainterPath& sheetPath, ARGB color) const
+{
+    if (!Preview)
+        return;
+    QImage& screen = Preview->ScreenImage();
+    TXorCanvas canvas(screen);
+    canvas.SetTransform(Preview->SheetMapping());
+    canvas.SetPen(color, TXorCanvas::LineStyle::Dot);
+    canvas.DrawPath(sheetPath);
+    Preview->ScreenChanged(screen.rect());
+}
+
 void TFeldBasis::DrawSelectionOutline()
 {
     if (!Selected || !Preview)

@@ -273,11 +273,7 @@ void TFeldLinie::Paint(TGPGraphics& graphics)
     const int state = BeginRotatedPaint(graphics);
     PaintDefault(graphics);
     if (DraftViewActive()) {
-        TGPStringFormat centred;
-        centred.SetAlignment(StringAlignmentCenter);
-        centred.SetLineAlignment(StringAlignmentCenter);
-        const auto& objects = FieldDrawingObjects();
-        graphics.DrawString(GetKindName(), &objects.DraftFont, LocalRect, &centred, &objects.DraftTextBrush);
+        PaintDraftLabel(graphics);
     } else {
         if (Angle != 0)
             graphics.RotateTransform(-Angle);

@@ -63,9 +63,7 @@ void TFeldMengenText::Paint(TGPGraphics& graphics)
     TFeldFlaeche::Paint(graphics);
     const int state = BeginRotatedPaint(graphics);
     if (DraftViewActive()) {
-        const auto& objects = FieldDrawingObjects();
-        graphics.DrawString(
-            GetKindName(), &objects.DraftFont, LocalRect, &objects.DraftTextFormat, &objects.DraftTextBrush);
+        PaintDraftLabel(graphics);
     } else {
         PaintRtf(graphics, LocalRect);
     }

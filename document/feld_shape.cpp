@@ -137,11 +137,7 @@ void TFeldShape::Paint(TGPGraphics& graphics)
     const int state = BeginRotatedPaint(graphics);
     PaintDefault(graphics);
     if (DraftViewActive()) {
-        TGPStringFormat centred;
-        centred.SetAlignment(StringAlignmentCenter);
-        centred.SetLineAlignment(StringAlignmentCenter);
-        const auto& objects = FieldDrawingObjects();
-        graphics.DrawString(GetKindName(), &objects.DraftFont, LocalRect, &centred, &objects.DraftTextBrush);
+        PaintDraftLabel(graphics);
     } else {
         PaintShape(graphics, LocalRect);
     }
@@ -306,12 +302,7 @@ void TFeldShape::DrawSelectionOutline()
     text.Transform(&follow);
     outline.AddPath(&text, false);
 
-    QImage& screen = Preview->ScreenImage();
-    TXorCanvas canvas(screen);
-    canvas.SetTransform(Preview->SheetMapping());
-    canvas.SetPen(0xFF008000, TXorCanvas::LineStyle::Dot);
-    canvas.DrawPath(outline);
-    Preview->ScreenChanged(screen.rect());
+    XorDottedOutline(outline.ToQPainterPath(), 0xFF008000);
 }
 
 bool TFeldShape::HitShapeHandle(const TGPPointF& point)

@@ -130,11 +130,7 @@ void TFeldTextBasis::Paint(TGPGraphics& graphics)
     TFeldFlaeche::Paint(graphics);
     const int state = BeginRotatedPaint(graphics);
     if (DraftViewActive()) {
-        TGPStringFormat centred;
-        centred.SetAlignment(StringAlignmentCenter);
-        centred.SetLineAlignment(StringAlignmentCenter);
-        auto& objects = FieldDrawingObjects();
-        graphics.DrawString(GetKindName(), &objects.DraftFont, LocalRect, &centred, &objects.DraftTextBrush);
+        PaintDraftLabel(graphics);
     } else {
         TGPRectF inner = LocalRect;
         GetInnerRect(inner);
@@ -224,12 +220,7 @@ void TFeldTextBasis::DrawSelectionOutline()
     place.Translate(FieldRect.X + FieldRect.Width / 2, FieldRect.Y + FieldRect.Height / 2);
     place.Rotate(-(Angle - CommittedAngle));
     outline.Transform(&place);
-    QImage& screen = Preview->ScreenImage();
-    TXorCanvas canvas(screen);
-    canvas.SetTransform(Preview->SheetMapping());
-    canvas.SetPen(0xFF00FF00, TXorCanvas::LineStyle::Dot);
-    canvas.DrawPath(outline);
-    Preview->ScreenChanged(screen.rect());
+    XorDottedOutline(outline.ToQPainterPath(), 0xFF00FF00);
 }
 
 int TFeldTextBasis::GetPathPointCursor(const TGPPointF& point, bool insertAllowed, bool deleteAllowed)
