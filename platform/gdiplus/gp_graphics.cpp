@@ -424,8 +424,12 @@ void TGPGraphics::ApplyClipToPainter()
 
 void TGPGraphics::SetClipMask(bool intersecting, const QPainterPath& area, bool infinite)
 {
+    // The layer is a second picture of the device's size; very large devices keep the
+    // painter's own clip.
+    constexpr qint64 kMaxLayerPixels = 40'000'000;
     const bool raster = m_devicePainter && m_devicePainter->paintEngine()
-        && m_devicePainter->paintEngine()->type() == QPaintEngine::Raster;
+        && m_devicePainter->paintEngine()->type() == QPaintEngine::Raster
+        && qint64(m_deviceBounds.width()) * m_deviceBounds.height() <= kMaxLayerPixels;
     if (!raster || m_state.ClipInfinite) {
         m_state.ClipMask.reset();
         m_state.ClipExtraInfinite = true;
