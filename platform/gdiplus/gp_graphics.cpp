@@ -422,7 +422,7 @@ void TGPGraphics::ApplyClipToPainter()
     }
 }
 
-void TGPGraphics::SetClipMask(bool intersecting, const QPainterPath& area, bool infinite)
+void TGPGraphics::SetClipMask(CombineMode mode, const QPainterPath& area, bool infinite)
 {
     // The layer is a second picture of the device's size; very large devices keep the
     // painter's own clip.
@@ -436,17 +436,14 @@ void TGPGraphics::SetClipMask(bool intersecting, const QPainterPath& area, bool 
         m_state.ClipExtra = QPainterPath();
         return;
     }
-    // Narrowing a masked clip by a simple area keeps the mask.
-    if (intersecting && m_state.ClipMask) {
-        if (infinite)
-            return;
+    // Narrowing a masked clip by a simple area (or cutting one out of it) keeps the mask.
+    if (m_state.ClipMask && (mode == CombineModeIntersect || mode == CombineModeExclude)) {
         bool extraInfinite = false;
-        const QPainterPath extra = m_state.ClipExtraInfinite
-            ? area
-            : TGPRegion::CombineAreas(m_state.ClipExtra, false, area, false, CombineModeIntersect, extraInfinite);
-        if (!extraInfinite && !ClipNeedsMask(extra, m_deviceBounds.size())) {
+        const QPainterPath extra = TGPRegion::CombineAreas(
+            m_state.ClipExtra, m_state.ClipExtraInfinite, area, infinite, mode, extraInfinite);
+        if (extraInfinite || !ClipNeedsMask(extra, m_deviceBounds.size())) {
             m_state.ClipExtra = extra;
-            m_state.ClipExtraInfinite = false;
+            m_state.ClipExtraInfinite = extraInfinite;
             return;
         }
     }
@@ -464,7 +461,7 @@ Status TGPGraphics::CombineClip(const QPainterPath& deviceArea, bool infinite, C
     m_state.Clip
         = TGPRegion::CombineAreas(m_state.Clip, m_state.ClipInfinite, area, infinite, mode, resultInfinite);
     m_state.ClipInfinite = resultInfinite;
-    SetClipMask(mode == CombineModeIntersect, area, infinite);
+    SetClipMask(mode, area, infinite);
     ApplyClipToPainter();
     return Ok;
 }
@@ -503,7 +500,7 @@ Status TGPGraphics::ResetClip()
 {
     m_state.ClipInfinite = true;
     m_state.Clip = QPainterPath();
-    SetClipMask(false, QPainterPath(), true);
+    SetClipMask(CombineModeReplace, QPainterPath(), true);
     ApplyClipToPainter();
     return Ok;
 }
@@ -516,7 +513,7 @@ Status TGPGraphics::TranslateClip(REAL dx, REAL dy)
     const QPointF d = t.map(QPointF(dx, dy)) - t.map(QPointF(0, 0));
     m_state.Clip.translate(d);
     m_state.ClipMask.reset();
-    SetClipMask(false, QPainterPath(), false);
+    SetClipMask(CombineModeReplace, QPainterPath(), false);
     ApplyClipToPainter();
     return Ok;
 }

@@ -209,7 +209,7 @@ private:
     void ApplyClipToPainter();
     // Starts, keeps or ends the clip layer as the state's mask asks.
     void SyncClipLayer();
-    void SetClipMask(bool intersecting, const QPainterPath& area, bool infinite);
+    void SetClipMask(CombineMode mode, const QPainterPath& area, bool infinite);
     Status CombineClip(const QPainterPath& deviceArea, bool infinite, CombineMode mode);
     Status StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path);
     Status FillFigures(const TGPBrush* brush, const TGPGraphicsPath& path);

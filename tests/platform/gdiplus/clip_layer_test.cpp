@@ -111,6 +111,11 @@ TEST(ClipLayer, NarrowingRestoringAndOrderOfPainting)
             c.G->IntersectClip(TGPRectF(100, 100, 300, 200)); // simple narrowing inside the mask
             c.G->FillRectangle(&blue, 0.0f, 0.0f, float(kSize), float(kSize));
         }
+        {
+            TGPStateGuard inner(*c.G);
+            c.G->SetClip(TGPRectF(0, 400, 300, 200), CombineModeExclude); // cut out of the discs
+            c.G->FillRectangle(&blue, 0.0f, 380.0f, 600.0f, 40.0f);
+        }
         c.G->FillRectangle(&green, 500.0f, 500.0f, 100.0f, 100.0f); // back to the discs alone
     }
     c.G->FillRectangle(&blue, 560.0f, 0.0f, 40.0f, 40.0f); // after the restore: unclipped
@@ -126,6 +131,9 @@ TEST(ClipLayer, NarrowingRestoringAndOrderOfPainting)
         { 510, 508, qRgb(0x20, 0xA0, 0x20) }, // a disc after the narrowing ended
         { 501, 501, qRgb(255, 255, 255) }, // between discs there
         { 599, 1, qRgb(0x20, 0x40, 0xF0) }, // unclipped again
+        { 330, 388, qRgb(0x20, 0x40, 0xF0) }, // a disc beside the cut-out
+        { 330, 408, qRgb(0x20, 0x40, 0xF0) },
+        { 230, 408, qRgb(0xD0, 0x20, 0x20) }, // a disc inside the cut-out keeps its red
     };
     for (const auto& p : probes)
         EXPECT_EQ(image.pixel(p.x, p.y), p.expected) << p.x << ", " << p.y;
