@@ -1,5 +1,7 @@
 #include "document/feld_shape.h"
 
+#include "base/geometry.h"
+
 #include "base/char_paths.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
@@ -206,9 +208,16 @@ bool TFeldShape::DrawShapeText(TMyGraphics& graphics, const TGPRectF& rect)
     if (warp && !UpdateWarpedText(rect))
         return false;
     graphics.SetClip(&TextAreaPath, CombineModeIntersect);
-    // The character paths are turned already.
-    if (Angle != 0)
+    // The character paths are turned already: text flowed into the figure about the centre of
+    // the text rectangle, all other text about the field's centre.
+    if (Angle != 0) {
+        TGPPointF pivot(0, 0);
+        if (Layout->Orientation == toFillShape && !warp)
+            GPRectFCentre(TextRect, pivot);
+        graphics.TranslateTransform(pivot.X, pivot.Y);
         graphics.RotateTransform(Angle);
+        graphics.TranslateTransform(-pivot.X, -pivot.Y);
+    }
     Effects->Draw(graphics, CharPaths.get(), TGPPointF(0, 0), 0, Angle, *Layout, GetFontInfo(), TextRect,
         rect, TextBounds, warp ? m_warpedText : TextPath);
     return true;

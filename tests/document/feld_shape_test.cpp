@@ -319,6 +319,33 @@ INSTANTIATE_TEST_SUITE_P(Orientations, FeldShapeTextTest,
         TTextCase { 88, toDeformToShape, 60, "half_disc_warped_turned" }),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Text flowed into a figure whose text rectangle lies off the field's centre turns with the
+// figure as a whole: none of it is cut off by the figure's outline.
+TEST_F(FeldShapeTest, TurnedEnvelopeTextKeepsAllItsInk)
+{
+    auto inkAt = [&](REAL angle) {
+        auto field = MakeField(88, 50, 50, 300, 300);
+        field->Fill->Visible = false;
+        field->BorderVisible = false;
+        field->Layout->Orientation = toFillShape;
+        field->Font.Size = 16;
+        field->SetText(QStringLiteral("Herzlichen Glückwunsch"));
+        field->SetAngle(angle);
+        const QImage image = Render(*field);
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                dark += IsDark(line[x]);
+        }
+        return dark;
+    };
+    const int upright = inkAt(0);
+    ASSERT_GT(upright, 300);
+    for (REAL angle : { 60.0f, 135.0f })
+        EXPECT_NEAR(inkAt(angle), upright, upright * 0.08) << angle;
+}
+
 TEST_F(FeldShapeTest, DeformedTextFallsBackOrVanishes)
 {
     auto paint = [&](int shapeNumber, uint8_t orientation, const QString& text, bool breakEdges = false) {
