@@ -582,8 +582,22 @@ void TFeldBasis::ReadFromReaderOldForm(TReader& reader)
     FinishReading(reader);
 }
 
+// Ten metres: more than any sheet a printer takes. A damaged record must not make the field's
+// outline or hit region unbounded.
+static REAL SaneLength(REAL value)
+{
+    constexpr REAL kLimit = 100000;
+    return std::isfinite(value) ? std::clamp(value, -kLimit, kLimit) : 0;
+}
+
 void TFeldBasis::FinishReading(TReader& reader)
 {
+    PosX = SaneLength(PosX);
+    PosY = SaneLength(PosY);
+    Width = SaneLength(Width);
+    Height = SaneLength(Height);
+    if (!std::isfinite(Rotation))
+        SetRotation(0);
     Recalc();
     Angle = GetAngle();
     CommittedAngle = Angle;

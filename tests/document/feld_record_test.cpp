@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace fieldtest;
 using doctest::TBytesReader;
 using doctest::Written;
@@ -190,6 +193,35 @@ TEST_F(FeldRecordTest, OldForms)
         EXPECT_EQ(read.RotateContents, !c.HasRotateContents);
         EXPECT_EQ(read.Shadow->Kind, TFeldSchatten::skNone);
     }
+}
+
+// A damaged record with absurd or undefined geometry reads as a bounded field (its outline
+// and hit region are built from it at once).
+TEST_F(FeldRecordTest, AbsurdGeometryIsBounded)
+{
+    const QByteArray bytes = Written([](TWriter& w) {
+        w.WriteInteger(int32_t(-1));
+        w.WriteFloat(std::numeric_limits<float>::quiet_NaN());
+        w.WriteFloat(-3e30f);
+        w.WriteFloat(std::numeric_limits<float>::infinity());
+        w.WriteFloat(7e25f);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteInteger(int32_t(0));
+        w.WriteInteger(int32_t(0));
+        w.WriteFloat(std::numeric_limits<float>::quiet_NaN());
+        w.WriteBoolean(true);
+        TFeldSchatten().WriteToWriter(w);
+        w.WriteBoolean(false);
+    });
+    TBytesReader in(bytes, 17, 27);
+    TTestFeld read(Fixture.Area, nullptr, 0, 0, 0, 0);
+    read.ReadFromReader(in.Reader());
+    for (REAL value : { read.PosX, read.PosY, read.Width, read.Height }) {
+        EXPECT_TRUE(std::isfinite(value));
+        EXPECT_LE(std::abs(value), 100000);
+    }
+    EXPECT_EQ(read.GetAngle(), 0);
 }
 
 TEST_F(FeldRecordTest, TruncatedRecordRaisesAReadError)

@@ -1,0 +1,71 @@
+// Fuzz target: a field list of every kind in the form of the version the second byte picks,
+// its raw tail of embedded objects and old metafiles, and painting of what was read, on a
+// sheet of the card kind the first byte picks.
+#include "base/my_graphics.h"
+#include "base/program_state.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "platform/filer/exceptions.h"
+#include "platform/filer/filer.h"
+#include "printing/fake_printer_backend.h"
+#include "printing/osk_printer.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+
+namespace {
+
+void StartOnce()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_field_list";
+    static char* argv[] = { name, nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    static const bool printerInstalled = [] {
+        SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
+        return true;
+    }();
+    (void)printerInstalled;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    StartOnce();
+    if (size < 2)
+        return 0;
+    TLayoutKarte sheet;
+    sheet.SetCardType(data[0] % 24);
+    SetLayoutKarte(&sheet);
+    const int minor = data[1] % 28;
+    DocumentMajor = minor < 17 ? minor : 17;
+    DocumentMinor = minor;
+    QByteArray bytes(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    TFelder felder(nullptr);
+    try {
+        TReader reader(&stream, TDocVersion { DocumentMajor, DocumentMinor });
+        felder.ReadFromReader(reader);
+        felder.ReadRawObjectData(stream);
+    } catch (const Exception&) {
+    }
+    QImage page(160, 220, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    {
+        TMyGraphics graphics(&page, false, false);
+        graphics.ScaleTransform(0.1f, 0.1f);
+        for (int i = 0; i < felder.GetCount(); ++i)
+            if (felder.Items(i)->Bereich)
+                felder.Items(i)->Paint(graphics);
+    }
+    felder.Clear();
+    SetLayoutKarte(nullptr);
+    DocumentMajor = LayoutMajorVersion;
+    DocumentMinor = LayoutMinorVersion;
+    return 0;
+}
