@@ -582,11 +582,11 @@ void TFeldBasis::ReadFromReaderOldForm(TReader& reader)
     FinishReading(reader);
 }
 
-// Ten metres: more than any sheet a printer takes. A damaged record must not make the field's
-// outline or hit region unbounded.
+// Two metres: more than the largest sheet a printer takes. A damaged record must not make the
+// field's outline or hit region unbounded.
 static REAL SaneLength(REAL value)
 {
-    constexpr REAL kLimit = 100000;
+    constexpr REAL kLimit = 20000;
     return std::isfinite(value) ? std::clamp(value, -kLimit, kLimit) : 0;
 }
 

@@ -219,7 +219,7 @@ TEST_F(FeldRecordTest, AbsurdGeometryIsBounded)
     read.ReadFromReader(in.Reader());
     for (REAL value : { read.PosX, read.PosY, read.Width, read.Height }) {
         EXPECT_TRUE(std::isfinite(value));
-        EXPECT_LE(std::abs(value), 100000);
+        EXPECT_LE(std::abs(value), 20000);
     }
     EXPECT_EQ(read.GetAngle(), 0);
 }
