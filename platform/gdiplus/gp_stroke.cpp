@@ -267,6 +267,30 @@ QPen MakeQPen(const TGPPen& pen, qreal width, const QBrush& brush)
     return qpen;
 }
 
+// Dashes and their caps overlap where a closed figure starts and at tight turns; turned the
+// same way round, overlapping contours add up under the winding rule instead of cancelling.
+QPainterPath WithContoursTurnedAlike(const QPainterPath& stroke, REAL flatness)
+{
+    const qreal scale = flatness > 0 ? std::clamp(1.0 / flatness, 1.0, 1000.0) : 1.0;
+    QPainterPath result;
+    result.setFillRule(Qt::WindingFill);
+    for (QPolygonF polygon : stroke.toSubpathPolygons(QTransform::fromScale(scale, scale))) {
+        qreal twiceArea = 0;
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF& a = polygon[i];
+            const QPointF& b = polygon[(i + 1) % polygon.size()];
+            twiceArea += a.x() * b.y() - b.x() * a.y();
+        }
+        if (twiceArea < 0)
+            std::reverse(polygon.begin(), polygon.end());
+        for (QPointF& point : polygon)
+            point /= scale;
+        result.addPolygon(polygon);
+        result.closeSubpath();
+    }
+    return result;
+}
+
 QPainterPath BuildStrokeOutline(
     const TGPGraphicsPath& path, const TGPPen& pen, REAL flatness, qreal width, bool orderContours)
 {
@@ -304,7 +328,7 @@ QPainterPath BuildStrokeOutline(
         }
         if (orderContours && figure.Closed && !dashed)
             OrderOuterFirst(stroke);
-        out.addPath(stroke);
+        out.addPath(dashed ? WithContoursTurnedAlike(stroke, flatness) : stroke);
     }
     out.setFillRule(Qt::WindingFill);
     return out;

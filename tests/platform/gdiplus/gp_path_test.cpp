@@ -6,7 +6,11 @@
 #include "platform/gdiplus/gp_pen.h"
 #include "tests/test_support.h"
 
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -159,6 +163,37 @@ TEST(GpPath, FlattenHonoursFlatness)
     TGPMatrix scale(2, 0, 0, 2, 0, 0);
     fine.Flatten(&scale, 0.25f);
     EXPECT_FLOAT_EQ(Bounds(fine).Width, 400);
+}
+
+// Dashes with round caps overlap where a closed figure starts and ends; the widened area must
+// cover every point one of its pieces covers (no hole where two pieces cancel).
+TEST(GpPath, WidenedDashesCoverTheirOverlaps)
+{
+    for (DashCap cap : { DashCapRound, DashCapTriangle }) {
+        TGPGraphicsPath path;
+        path.AddRectangle(TGPRectF(20, 20, 160, 90));
+        TGPPen pen(0xFF000000, 12);
+        pen.SetDashStyle(DashStyleDash);
+        pen.SetDashCap(cap);
+        path.Widen(&pen);
+        const QPainterPath area = path.ToQPainterPath();
+        std::vector<QPainterPath> pieces;
+        for (const QPolygonF& polygon : area.toSubpathPolygons()) {
+            QPainterPath piece;
+            piece.setFillRule(Qt::WindingFill);
+            piece.addPolygon(polygon);
+            pieces.push_back(piece);
+        }
+        ASSERT_GT(pieces.size(), 4u);
+        // Off the grid of the dash ends, so that no sample lies exactly on an edge.
+        for (qreal y = 10.13; y < 122; y += 1)
+            for (qreal x = 10.17; x < 192; x += 1) {
+                const QPointF p(x, y);
+                const bool inPiece
+                    = std::any_of(pieces.begin(), pieces.end(), [&](const QPainterPath& s) { return s.contains(p); });
+                ASSERT_EQ(area.contains(p), inPiece) << x << ", " << y << " cap " << cap;
+            }
+    }
 }
 
 TEST(GpPath, WidenThenOutlineGivesOuterThenInnerContour)
