@@ -15,25 +15,15 @@
 
 namespace {
 
-// Below this many crossed pixels a polygon fills quickly in one piece. Curves are flattened
-// for the bands, which moves edge coverage a little; only large curved paths pay for that.
+// Below this many crossed pixels a path fills quickly in one piece.
 constexpr double kBandingThreshold = 500;
-constexpr double kCurvedBandingThreshold = 4000;
 // Edge pixels per band that Qt's rasteriser handles without slowing down.
 constexpr double kCellsPerBand = 250;
 // Edges within one pixel row: Qt's rasteriser sorts them one by one.
 constexpr double kEdgesPerRow = 8;
 
-bool HasCurves(const QPainterPath& path)
-{
-    for (int i = 0; i < path.elementCount(); ++i)
-        if (path.elementAt(i).isCurveTo())
-            return true;
-    return false;
-}
-
-// Curves become polygons four times finer than Qt's own flattening, so that edges keep
-// their anti-aliased shape.
+// Curves become polygons four times finer than Qt's own flattening, so that edges keep their
+// anti-aliased shape (Qt's rasteriser itself draws curves a little inside their true edge).
 QList<QPolygonF> FinePolygons(const QPainterPath& path)
 {
     QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform::fromScale(4, 4));
@@ -161,7 +151,7 @@ void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& b
     }
     const QList<QPolygonF> polygons = FinePolygons(path);
     const double crossed = CrossedPixels(polygons);
-    if (crossed < (HasCurves(path) ? kCurvedBandingThreshold : kBandingThreshold)) {
+    if (crossed < kBandingThreshold) {
         painter.fillPath(path, brush);
         return;
     }
@@ -196,7 +186,7 @@ void StrokeDevicePath(QPainter& painter, const QPainterPath& path, const QPen& p
         return;
     }
     const QRectF bounds = path.controlPointRect();
-    if (bounds.width() + bounds.height() < kCurvedBandingThreshold / 4) {
+    if (bounds.width() + bounds.height() < kBandingThreshold) {
         painter.strokePath(path, pen);
         return;
     }
