@@ -33,6 +33,26 @@ inline void InstallFakePrinter()
     SetOskPrinterBackend(std::move(backend));
 }
 
+// The blend (colours, opacities, kind 2) and the empty hatch of the fill records of versions
+// 10 to 12.
+inline void WriteV10Blend(TWriter& w)
+{
+    w.WriteInteger(int32_t(0x0000FF));
+    w.WriteInteger(int32_t(0x00FF00));
+    w.WriteInteger(int32_t(255));
+    w.WriteInteger(int32_t(255));
+    w.WriteInteger(int32_t(2));
+}
+
+inline void WriteV10Hatch(TWriter& w)
+{
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(255));
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(255));
+}
+
 inline QByteArray Written(const std::function<void(TWriter&)>& write)
 {
     QBuffer buffer;

@@ -17,6 +17,8 @@
 #include <vector>
 
 using namespace fieldtest;
+using doctest::WriteV10Blend;
+using doctest::WriteV10Hatch;
 using doctest::TBytesReader;
 using doctest::Written;
 
@@ -552,23 +554,13 @@ void WriteOldLayout(TWriter& w, int minor)
     w.WriteBoolean(false);
 }
 
-void WriteV10Blend(TWriter& w)
-{
-    w.WriteInteger(int32_t(0x0000FF));
-    w.WriteInteger(int32_t(0x00FF00));
-    w.WriteInteger(int32_t(255));
-    w.WriteInteger(int32_t(255));
-    w.WriteInteger(int32_t(2));
-}
-
 // The fill of versions 10 to 12: kind, blend, texture name, hatch and an unused picture.
 void WriteOldFill(TWriter& w, int32_t kind)
 {
     w.WriteInteger(kind);
     WriteV10Blend(w);
     w.WriteString("");
-    for (const int32_t v : { 0, 0, 255, 0, 255 })
-        w.WriteInteger(v);
+    WriteV10Hatch(w);
     w.WriteBoolean(false);
     w.WriteString("");
     w.WriteString("");

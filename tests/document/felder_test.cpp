@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace fieldtest;
+using doctest::WriteV10Blend;
+using doctest::WriteV10Hatch;
 
 namespace {
 
@@ -215,23 +217,6 @@ void ReadAreaAt(TAreaProbe& probe, const QByteArray& bytes, int minor)
     EXPECT_EQ(reader.Remaining(), 0);
 }
 
-void WriteV10Blend(TWriter& w)
-{
-    w.WriteInteger(int32_t(0x0000FF));
-    w.WriteInteger(int32_t(0x00FF00));
-    w.WriteInteger(int32_t(255));
-    w.WriteInteger(int32_t(255));
-    w.WriteInteger(int32_t(2));
-}
-
-void WriteV10Hatch(TWriter& w)
-{
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(255));
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(255));
-}
 
 } // namespace
 
