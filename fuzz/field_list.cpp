@@ -1,41 +1,21 @@
 // Fuzz target: a field list of every kind in the form of the version the second byte picks,
 // its raw tail of embedded objects and old metafiles, and painting of what was read, on a
 // sheet of the card kind the first byte picks.
+#include "fuzz/fuzz_document_start.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
-#include "printing/fake_printer_backend.h"
-#include "printing/osk_printer.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
-
-namespace {
-
-void StartOnce()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_field_list";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    static const bool printerInstalled = [] {
-        SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
-        return true;
-    }();
-    (void)printerInstalled;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
+    StartDocumentFuzzing();
     if (size < 2)
         return 0;
     TLayoutKarte sheet;

@@ -1,31 +1,15 @@
 // Fuzz target: the common record of a field on a sheet of the card kind the first byte picks,
 // in the form of the version the second byte picks, then an embedded block.
+#include "fuzz/fuzz_document_start.h"
 #include "document/feld_basis.h"
 #include "document/feld_geometry.h"
 #include "document/layout_karte.h"
 #include "platform/filer/filer.h"
-#include "printing/fake_printer_backend.h"
-#include "printing/osk_printer.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
 
 namespace {
-
-void StartOnce()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_field_record";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    static const bool printerInstalled = [] {
-        SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
-        return true;
-    }();
-    (void)printerInstalled;
-}
 
 class TFuzzFeld : public TFeldBasis {
 public:
@@ -40,7 +24,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
+    StartDocumentFuzzing();
     if (size < 2)
         return 0;
     TLayoutKarte sheet;

@@ -1,39 +1,18 @@
 // Fuzz target: the preview block and the layout sheet with its sides, areas, fonts, fills and
 // mail-merge block, in the form of the version the first byte picks.
+#include "fuzz/fuzz_document_start.h"
 #include "base/program_state.h"
 #include "document/layout_karte.h"
 #include "fills/textures.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/filer.h"
-#include "printing/fake_printer_backend.h"
-#include "printing/osk_printer.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
-
-namespace {
-
-// Fonts and pictures need the application object.
-void StartOnce()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_layout_sheet";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    static const bool printerInstalled = [] {
-        SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>()); // no printer, no system calls
-        return true;
-    }();
-    (void)printerInstalled;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
+    StartDocumentFuzzing();
     if (size < 1)
         return 0;
     const int version = data[0] % 28;
