@@ -53,6 +53,35 @@ inline void WriteV10Hatch(TWriter& w)
     w.WriteInteger(int32_t(255));
 }
 
+// The fill record of versions 10 to 12: kind, blend, texture name, hatch, then an empty
+// picture record.
+inline void WriteV10Fill(TWriter& w, int32_t kind)
+{
+    w.WriteInteger(kind);
+    WriteV10Blend(w);
+    w.WriteString("");
+    WriteV10Hatch(w);
+    w.WriteBoolean(false);
+    w.WriteString("");
+    w.WriteString("");
+    w.WriteInteger(int32_t(3));
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteBoolean(true);
+    for (int i = 0; i < 4; ++i)
+        w.WriteInteger(int32_t(0));
+    w.WriteBoolean(false);
+    w.WriteBoolean(true);
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(50));
+}
+
 inline QByteArray Written(const std::function<void(TWriter&)>& write)
 {
     QBuffer buffer;

@@ -17,8 +17,7 @@
 #include <vector>
 
 using namespace fieldtest;
-using doctest::WriteV10Blend;
-using doctest::WriteV10Hatch;
+using doctest::WriteV10Fill;
 using doctest::TBytesReader;
 using doctest::Written;
 
@@ -554,34 +553,6 @@ void WriteOldLayout(TWriter& w, int minor)
     w.WriteBoolean(false);
 }
 
-// The fill of versions 10 to 12: kind, blend, texture name, hatch and an unused picture.
-void WriteOldFill(TWriter& w, int32_t kind)
-{
-    w.WriteInteger(kind);
-    WriteV10Blend(w);
-    w.WriteString("");
-    WriteV10Hatch(w);
-    w.WriteBoolean(false);
-    w.WriteString("");
-    w.WriteString("");
-    w.WriteInteger(int32_t(3));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(50));
-}
-
 TEST_F(FeldFormRecord, MinorTwelveRecord)
 {
     const QByteArray bytes = Written([](TWriter& w) {
@@ -608,7 +579,7 @@ TEST_F(FeldFormRecord, MinorTwelveRecord)
         w.WriteInteger(int32_t(4));
         w.WriteBoolean(false);
         w.WriteInteger(int32_t(0));
-        WriteOldFill(w, 0);
+        WriteV10Fill(w, 0);
         w.WriteString("Alt");
         w.WriteInteger(int32_t(15)); // inner margin
         WriteOldLayout(w, 12);
@@ -616,7 +587,7 @@ TEST_F(FeldFormRecord, MinorTwelveRecord)
         w.WriteInteger(int32_t(6));
         w.WriteInteger(int32_t(0x0000FF)); // window red
         w.WriteInteger(int32_t(1)); // dash
-        WriteOldFill(w, 2);
+        WriteV10Fill(w, 2);
     });
     TBytesReader in(bytes, 12, 12);
     TFeldForm form(nullptr, nullptr, 0, 0);
@@ -674,7 +645,7 @@ TEST_F(FeldFormRecord, MinorTwelveBevelLineBecomesTheBorderOfOtherKinds)
             w.WriteInteger(int32_t(0));
             w.WriteBoolean(false);
             w.WriteInteger(int32_t(0));
-            WriteOldFill(w, 0);
+            WriteV10Fill(w, 0);
             w.WriteString("");
             w.WriteInteger(int32_t(0));
             WriteOldLayout(w, 12);
@@ -682,7 +653,7 @@ TEST_F(FeldFormRecord, MinorTwelveBevelLineBecomesTheBorderOfOtherKinds)
             w.WriteInteger(int32_t(9));
             w.WriteInteger(int32_t(0xFF0000)); // window blue
             w.WriteInteger(int32_t(2)); // dot
-            WriteOldFill(w, 0);
+            WriteV10Fill(w, 0);
         });
         TBytesReader in(bytes, 12, 12);
         TFeldForm form(nullptr, nullptr, 0, 0);

@@ -15,6 +15,7 @@
 
 using namespace fieldtest;
 using doctest::WriteV10Blend;
+using doctest::WriteV10Fill;
 using doctest::WriteV10Hatch;
 
 namespace {
@@ -251,29 +252,7 @@ TEST(FeldFlaeche, RecordsOfMinors27_12And2)
             WriteV10Blend(w);
             w.WriteString("");
             WriteV10Hatch(w);
-            w.WriteInteger(int32_t(fillKind));
-            WriteV10Blend(w);
-            w.WriteString("");
-            WriteV10Hatch(w);
-            w.WriteBoolean(false);
-            w.WriteString("");
-            w.WriteString("");
-            w.WriteInteger(int32_t(3));
-            w.WriteBoolean(false);
-            w.WriteInteger(int32_t(0));
-            w.WriteBoolean(false);
-            w.WriteInteger(int32_t(0));
-            w.WriteInteger(int32_t(0));
-            w.WriteBoolean(false);
-            w.WriteInteger(int32_t(0));
-            w.WriteBoolean(true);
-            for (int i = 0; i < 4; ++i)
-                w.WriteInteger(int32_t(0));
-            w.WriteBoolean(false);
-            w.WriteBoolean(true);
-            w.WriteInteger(int32_t(0));
-            w.WriteInteger(int32_t(0));
-            w.WriteInteger(int32_t(50));
+            WriteV10Fill(w, int32_t(fillKind));
         });
     };
     TAreaProbe bordered;
