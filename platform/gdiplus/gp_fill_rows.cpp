@@ -33,6 +33,21 @@ QList<QPolygonF> FinePolygons(const QPainterPath& path)
     return polygons;
 }
 
+// The length of the path's control polygon: never shorter than the outline itself, so a small
+// value rules out banding before any curve is flattened.
+double ControlPolygonLength(const QPainterPath& path)
+{
+    double sum = 0;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo())
+            continue;
+        const QPainterPath::Element& last = path.elementAt(i - 1);
+        sum += std::abs(e.x - last.x) + std::abs(e.y - last.y);
+    }
+    return sum;
+}
+
 // The pixels the polygons' edges cross, roughly: what the rasteriser's work grows with.
 double CrossedPixels(const QList<QPolygonF>& polygons)
 {
@@ -145,7 +160,8 @@ void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& b
         return;
     }
     const QRectF bounds = path.controlPointRect();
-    if (bounds.height() < 8 || bounds.width() < 8) {
+    // Closing edges are left out of the estimate; they at most double it.
+    if (bounds.height() < 8 || bounds.width() < 8 || 2 * ControlPolygonLength(path) < kBandingThreshold) {
         painter.fillPath(path, brush);
         return;
     }
