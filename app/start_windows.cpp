@@ -4,12 +4,15 @@
 #include "app/product.h"
 #include "app/start_picture.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -62,7 +65,12 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
 {
     setObjectName(QStringLiteral("FrmWillkommen"));
     setFixedSize(556, 576);
-    setStyleSheet(QStringLiteral("TFrmWillkommen { border: 1px solid #8a7a70; }"));
+    // A thin border, as the window has no frame of its own.
+    auto* border = new QFrame(this);
+    border->setFrameShape(QFrame::Box);
+    border->setStyleSheet(QStringLiteral("color: #8a7a70;"));
+    border->setGeometry(0, 0, 556, 576);
+    border->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(MakePictureLabel(this, LbVersion, LbCopyright));
@@ -111,6 +119,21 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
     for (QRadioButton* rb : { RBLastLayout, RBOldLayout, RBNewLayout, RBNeuVorlage })
         connect(rb, &QRadioButton::clicked, BtnStarten, &QPushButton::click);
     CenterOnScreen(this);
+    border->raise();
+}
+
+void TFrmWillkommen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Grows from its centre when the desktop animates tool tips.
+    if (!QApplication::isEffectEnabled(Qt::UI_AnimateTooltip))
+        return;
+    auto* grow = new QPropertyAnimation(this, "geometry", this);
+    const QRect full = geometry();
+    grow->setStartValue(QRect(full.center(), QSize(1, 1)));
+    grow->setEndValue(full);
+    grow->setDuration(200);
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 int TFrmWillkommen::Choice() const

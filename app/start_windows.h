@@ -31,6 +31,9 @@ public:
     QPushButton* BtnBeenden;
     QLabel* LbVersion;
     QLabel* LbCopyright;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 // False when the user chose "&Beenden"; otherwise the choice is set.

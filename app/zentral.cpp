@@ -8,6 +8,7 @@
 #include "base/file_services.h"
 #include "base/font_services.h"
 #include "base/gp_font_info.h"
+#include "base/path_point_cursors.h"
 #include "base/status_window.h"
 #include "base/text_helpers.h"
 #include "fills/shipped_fill_pictures.h"
@@ -200,8 +201,10 @@ void InitZentral()
     SetSharedFolders();
     CopySharedFolders();
     StartFillPictureFolders(FillPatternFolder, StructureFolder);
-    if (QGuiApplication::instance())
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         RegisterScreenCursor(CR_PIPETTE, QCursor(QPixmap::fromImage(MakePipetteCursorImage()), 1, 30));
+        LoadPathPointCursors();
+    }
     GetUserDataFolder();
     ListSymbolFonts();
     UsedFontFaceList.clear();
