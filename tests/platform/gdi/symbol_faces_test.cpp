@@ -143,6 +143,23 @@ TEST_F(SymbolFaces, CodesThatStandForNothingHaveNoOutlineButKeepTheirPlace)
     // Characters that are no codes of the face draw nothing either.
     const TGdiFont wingdings(LogFontOf(QStringLiteral("Wingdings"), -64));
     EXPECT_TRUE(NativeOutline(wingdings, 0x263A).empty());
+
+    // The codes that stand for symbols ink where the symbols' outlines lie.
+    QImage image(200, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TGdiDC dc;
+    dc.SelectObject(CreateFontIndirect(wingdings.LogFont()));
+    {
+        QPainter painter(&image);
+        dc.TextOut(painter, 20, 20, QStringLiteral("J\x7FY"));
+    }
+    testsupport::SaveArtifact(image, QStringLiteral("symbol_face_text_out"));
+    double width = 0;
+    const QRectF ink = wingdings.TextOutline(QStringLiteral("J\x7FY"), &width)
+                           .boundingRect()
+                           .translated(20, 20 + wingdings.GetTextMetrics().tmAscent);
+    EXPECT_GT(DarkPixels(image, ink.toAlignedRect()), 0.2 * ink.width() * ink.height());
+    EXPECT_EQ(DarkPixels(image, image.rect()), DarkPixels(image, ink.toAlignedRect().adjusted(-1, -1, 1, 1)));
 }
 
 TEST_F(SymbolFaces, MetricsComeFromTheDrawingFontAndThereIsNoKerning)
