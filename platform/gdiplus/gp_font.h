@@ -33,9 +33,10 @@ enum FontStyle {
 // A symbol face with a code map (see gp_font_symbols.h) that is not installed is made as a
 // mapped face: its glyph for a code (0x20..0xFF or U+F020..U+F0FF) is the code itself, drawn
 // as the glyph of the mapped character in the first installed drawing font that has it
-// (Symbola, then DejaVu Sans). Raw() and the metrics are those of the first drawing font;
-// glyph outlines and advances come in its units, without kerning. A code that stands for
-// nothing has no outline and the advance of a space.
+// (Symbola, then DejaVu Sans). Raw() and the metrics are those of the first drawing font, but
+// the glyph numbers are the face's own: ask GlyphPath and AdvancesForGlyphIndexes, never Raw(),
+// for them. Outlines and advances come in the first drawing font's units, without kerning. A
+// code that stands for nothing has no outline and the advance of a space.
 class TFontFace {
 public:
     TFontFace(const QString& family, bool bold, bool italic);
