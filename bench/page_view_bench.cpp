@@ -44,10 +44,10 @@ public:
         }
         for (int i = 0; i < 7; ++i) {
             auto field = std::make_unique<TFeldText>(Area, preview, 0, 0);
-            Place(*field, 100, 1600 + i * 60, 1200, 55);
+            Place(*field, 1450, 300 + i * 150, 600, 120);
             field->InheritFont = false;
             field->Font.SetName(QStringLiteral("Liberation Sans"));
-            field->Font.Size = 14;
+            field->Font.Size = 9;
             field->SetText(QStringLiteral("Zeile %1: Herzlichen Glückwunsch zum Geburtstag").arg(i + 1));
             Felder.Add(std::move(field));
         }
@@ -61,6 +61,7 @@ public:
         Window.resize(900, 680);
         Window.SetUserPage(
             QSize(int(std::lround(Area->Width / 10)), int(std::lround(Area->Height / 10))), 0, 0);
+        Window.show(); // lays the parts out at the window's size
         Window.OnPaint = [this](QObject*, TMyGraphics& graphics) {
             Area->ResetWorkRect();
             Area->PaintBackground(graphics);
@@ -103,6 +104,19 @@ void RepaintCard(benchmark::State& state)
     }
 }
 BENCHMARK(RepaintCard)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The view's own share: surroundings and sheet without the document.
+void RepaintEmptySheet(benchmark::State& state)
+{
+    CardView view;
+    view.Window.OnPaint = nullptr;
+    TPagePreview& preview = *view.Window.Preview();
+    for (auto _ : state) {
+        preview.InvalidatePreview();
+        preview.UpdateScreenImage();
+    }
+}
+BENCHMARK(RepaintEmptySheet)->Unit(benchmark::kMillisecond);
 
 void RubberBandStep(benchmark::State& state)
 {

@@ -3,7 +3,6 @@
 #include "base/my_graphics.h"
 #include "platform/gdiplus/gp_hatch_brush.h"
 #include "platform/gdiplus/gp_matrix.h"
-#include "platform/gdiplus/xor_canvas.h"
 #include "printing/osk_printer.h"
 
 #include <QDropEvent>
@@ -323,23 +322,60 @@ void TPagePreview::resizeEvent(QResizeEvent* event)
 
 // --- Exclusive-or frames ------------------------------------------------------------------------
 
+// Every other pixel along the outline, combined by not-xor with the colour; each pixel of the
+// outline once, so that a second frame restores the image. Straight on the scan lines, since a
+// rubber band redraws two frames at every mouse move.
+static void XorDottedFrame(QImage& image, int l, int t, int r, int b, QRgb color)
+{
+    if (image.isNull() || image.depth() != 32)
+        return;
+    const QRgb c = color | 0xFF000000u;
+    const int w = image.width();
+    const int h = image.height();
+    const auto toggle = [&](int x, int y, long long along) {
+        if ((along & 1) == 0) {
+            QRgb& p = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+            p = ~(c ^ p) | 0xFF000000u;
+        }
+    };
+    const long long width = r - l;
+    const long long height = b - t;
+    if (t >= 0 && t < h) {
+        for (int x = std::max(l, 0); x <= std::min(r, w - 1); ++x)
+            toggle(x, t, x - l);
+    }
+    if (r >= 0 && r < w) {
+        for (int y = std::max(t + 1, 0); y <= std::min(b, h - 1); ++y)
+            toggle(r, y, width + (y - t));
+    }
+    if (b > t && b >= 0 && b < h) {
+        for (int x = std::max(l, 0); x <= std::min(r - 1, w - 1); ++x)
+            toggle(x, b, width + height + (r - x));
+    }
+    if (r > l && l >= 0 && l < w) {
+        for (int y = std::max(t + 1, 0); y <= std::min(b - 1, h - 1); ++y)
+            toggle(l, y, 2 * width + height + (b - y));
+    }
+}
+
 void TPagePreview::XorFrame(const QRect& sheetRect, QRgb color)
 {
     const QTransform map = SheetMapping();
     const QPointF a = map.map(QPointF(sheetRect.left(), sheetRect.top()));
     const QPointF b
         = map.map(QPointF(sheetRect.left() + sheetRect.width(), sheetRect.top() + sheetRect.height()));
-    const int l = int(std::lround(std::min(a.x(), b.x())));
-    const int t = int(std::lround(std::min(a.y(), b.y())));
-    const int r = int(std::lround(std::max(a.x(), b.x())));
-    const int bottom = int(std::lround(std::max(a.y(), b.y())));
+    const auto pixel = [](double v) { return int(std::clamp(std::lround(v), -(1L << 24), 1L << 24)); };
+    const int l = pixel(std::min(a.x(), b.x()));
+    const int t = pixel(std::min(a.y(), b.y()));
     // Like a device frame: the far edges lie inside the corners' pixels.
-    const QRectF frame(QPointF(l, t), QPointF(std::max(l, r - 1), std::max(t, bottom - 1)));
-    QImage& screen = ScreenImage();
-    TXorCanvas canvas(screen);
-    canvas.SetPen(color, TXorCanvas::LineStyle::Dot);
-    canvas.DrawRectangle(frame);
-    ScreenChanged(frame.toAlignedRect().adjusted(-1, -1, 1, 1));
+    const int r = std::max(l, pixel(std::max(a.x(), b.x())) - 1);
+    const int bottom = std::max(t, pixel(std::max(a.y(), b.y())) - 1);
+    XorDottedFrame(ScreenImage(), l, t, r, bottom, color);
+    // Only the four edges are shown again.
+    ScreenChanged(QRect(l, t, r - l + 1, 1));
+    ScreenChanged(QRect(l, bottom, r - l + 1, 1));
+    ScreenChanged(QRect(l, t, 1, bottom - t + 1));
+    ScreenChanged(QRect(r, t, 1, bottom - t + 1));
 }
 
 void TPagePreview::DrawTrackingRect(const QRect& sheetRect)
