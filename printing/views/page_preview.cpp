@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 QStringList LocalFilesOf(const QList<QUrl>& urls)
 {
@@ -275,9 +276,10 @@ void TPagePreview::RebuildScreen()
         m_painting = true;
         try {
             OnPaint(this, graphics);
-        } catch (...) {
-            m_painting = false;
-            throw;
+        } catch (const std::exception& e) {
+            // A paint event must not throw; what was drawn stays, the marks are dropped.
+            qWarning("Seitenansicht: Zeichnen abgebrochen: %s", e.what());
+            m_pendingMarks = QImage();
         }
         m_painting = false;
     }
