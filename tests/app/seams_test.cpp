@@ -1,6 +1,7 @@
 // The seams of the messages and the file choosers, with the program's own implementations.
 #include "app/file_chooser.h"
 #include "app/messages.h"
+#include "platform/filer/exceptions.h"
 #include "tests/app/app_test_support.h"
 
 #include <QCheckBox>
@@ -96,7 +97,7 @@ TEST(FileChooser, TheProgramChooserIsQtsOwnDialog)
         EXPECT_EQ(chooser->windowTitle(), "Layout öffnen");
         EXPECT_EQ(QDir(chooser->directory()).absolutePath() + "/", dir.path());
         chooser->selectFile(dir.file("karte.gal"));
-        chooser->accept();
+        static_cast<QDialog*>(chooser)->accept();
     });
     TFileChoice choice;
     choice.Caption = "Layout öffnen";
