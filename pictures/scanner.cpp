@@ -260,7 +260,9 @@ void TTwain32::StartTransfer()
                         },
                         Qt::QueuedConnection);
                 }
-                return !m_cancel.load();
+                // Stopped only once data flows: the test backend's sane_cancel can hang when
+                // its reader thread is stopped while still starting up.
+                return done == 0 || !m_cancel.load();
             });
         }
         m_outcome = std::move(outcome);
@@ -269,6 +271,9 @@ void TTwain32::StartTransfer()
     m_thread->start();
 }
 
+// The reading thread sees the flag after its current read and ends; sane_cancel follows on
+// this thread once it has. SANE would allow sane_cancel beside a running read, but backends
+// that stop their reader thread from it can deadlock with a read in progress.
 void TTwain32::CancelTransfer()
 {
     if (m_thread)

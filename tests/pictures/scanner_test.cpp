@@ -385,7 +385,8 @@ TEST(Scanner, CancelledScanGivesNoPictureAndTheDeviceStaysUsable)
     acquisition.Attach(*scanner);
     scanner->OnProgress = [&](int percent) {
         acquisition.Progress.append(percent);
-        scanner->CancelTransfer();
+        if (percent > 0) // amid the data
+            scanner->CancelTransfer();
     };
     QImage bitmap;
     scanner->AcquireBitmap(&bitmap);
@@ -395,7 +396,8 @@ TEST(Scanner, CancelledScanGivesNoPictureAndTheDeviceStaysUsable)
     EXPECT_TRUE(acquisition.Error.isEmpty()) << acquisition.Error.toStdString();
     EXPECT_FALSE(scanner->TransferResult());
     EXPECT_TRUE(bitmap.isNull());
-    EXPECT_LT(acquisition.Progress.value(0), 100);
+    ASSERT_FALSE(acquisition.Progress.isEmpty());
+    EXPECT_LT(acquisition.Progress.last(), 100);
 
     TAcquisition again;
     again.Attach(*scanner);
