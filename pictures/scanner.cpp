@@ -260,8 +260,8 @@ void TTwain32::StartTransfer()
                         },
                         Qt::QueuedConnection);
                 }
-                // Stopped only once data flows: the test backend's sane_cancel can hang when
-                // its reader thread is stopped while still starting up.
+                // Stopped only once data flows: a backend whose sane_cancel stops its reader
+                // thread can hang when that thread is still starting up.
                 return done == 0 || !m_cancel.load();
             });
         }
