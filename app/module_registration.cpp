@@ -13,6 +13,7 @@
 
 #include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
+#include "pictures/frames/feld_rahmen.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/zbf_image_plugin.h"
 #include "printing/merge_data_folders.h"
@@ -61,6 +62,7 @@ void RegisterProgramModules()
     RegisterPicturePoolStartup();
     RegisterFillsStartup();
     RegisterShapeCatalogue();
+    RegisterFrameFieldStartup();
     RegisterStartupStep(
         StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
     RegisterStartupStep(
