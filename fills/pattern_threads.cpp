@@ -27,6 +27,8 @@ public:
         , Size(size)
     {
         Image.fill(Qt::transparent);
+        Bits = reinterpret_cast<ARGB*>(Image.bits());
+        Stride = Image.bytesPerLine() / qsizetype(sizeof(ARGB));
     }
 
     void SetColor(ARGB color) { Color = color & 0x00FFFFFF; }
@@ -36,27 +38,59 @@ public:
         const ARGB alpha = ARGB(128 + Random(127)) << 24;
         x = Wrap(x);
         y = Wrap(y);
-        if (x < 0 || x >= Size || y < 0 || y >= Size)
+        if (unsigned(x) >= unsigned(Size) || unsigned(y) >= unsigned(Size))
             return;
-        reinterpret_cast<ARGB*>(Image.scanLine(y))[x] = Color | alpha;
+        Bits[y * Stride + x] = Color | alpha;
     }
 
     // The points of GDI's line walker: from the start towards the end, the end itself left out.
+    // Point i lies at the start plus d * i / steps rounded half away from zero on each axis,
+    // worked out incrementally in whole numbers.
     void Line(TPoint from, TPoint to)
     {
         const int dx = to.X - from.X;
         const int dy = to.Y - from.Y;
         const int steps = std::max(std::abs(dx), std::abs(dy));
+        TRoundedSteps x(dx, steps), y(dy, steps);
         for (int i = 0; i < steps; ++i) {
-            const int x = from.X + int(std::lround(double(dx) * i / steps));
-            const int y = from.Y + int(std::lround(double(dy) * i / steps));
-            Plot(x, y);
+            Plot(from.X + x.Value(), from.Y + y.Value());
+            x.Next();
+            y.Next();
         }
     }
 
     QImage Image;
 
 private:
+    // round(d * i / steps) for i = 0, 1, ... with |d| <= steps: floor((2|d|i + steps) / 2 steps)
+    // carries at most once per step.
+    class TRoundedSteps {
+    public:
+        TRoundedSteps(int d, int steps)
+            : m_negative(d < 0)
+            , m_twice(2 * int64_t(std::abs(d)))
+            , m_twiceSteps(2 * int64_t(steps))
+            , m_rest(steps)
+        {
+        }
+        int Value() const { return m_negative ? -m_value : m_value; }
+        void Next()
+        {
+            m_rest += m_twice;
+            if (m_rest >= m_twiceSteps) {
+                m_rest -= m_twiceSteps;
+                ++m_value;
+            }
+        }
+
+    private:
+        bool m_negative;
+        int64_t m_twice;
+        int64_t m_twiceSteps;
+        int64_t m_rest;
+        int m_value = 0;
+    };
+
     int Wrap(int v) const
     {
         if (v < 0)
@@ -67,6 +101,8 @@ private:
     }
 
     int Size;
+    ARGB* Bits = nullptr;
+    qsizetype Stride = 0;
     ARGB Color = 0;
 };
 
@@ -83,18 +119,22 @@ TPatternThreads::TPatternThreads()
     Rebuild();
 }
 
+// A pattern read with the settings of one still in use shares its arrangement, as a copy does.
 TPatternThreads::TPatternThreads(TReader& reader)
     : TPatternBasic(patThreads, false)
 {
     ReadFromReader(reader);
-    Rebuild();
+    Tile = FindPatternTile(PatternTileKey(*this));
+    if (!Tile)
+        Rebuild();
 }
 
 TPatternThreads::TPatternThreads(const TPatternBasic& source)
     : TPatternBasic(patThreads, false)
 {
     Assign(source);
-    Rebuild();
+    if (!Tile)
+        Rebuild();
 }
 
 TPatternThreads::~TPatternThreads() = default;
@@ -121,6 +161,7 @@ void TPatternThreads::Assign(const TPatternBasic& source)
     Spread = threads->Spread;
     Cross = threads->Cross;
     Colors = threads->Colors;
+    Tile = threads->Tile;
 }
 
 void TPatternThreads::ReadFromReader(TReader& reader)
@@ -262,18 +303,26 @@ std::unique_ptr<TGPBitmap> TPatternThreads::RenderLargeTile() const
 
 void TPatternThreads::Rebuild()
 {
-    Brush.reset();
+    Tile.reset();
+    // Without a colour there is no thread to draw.
+    if (Colors.isEmpty())
+        return;
+    CountPatternTileRender();
     const auto large = RenderLargeTile();
     const uint32_t size = uint32_t(std::clamp(TileSize, 1, kMaxThreadTileSize));
-    std::unique_ptr<TGPImage> tile(large->GetThumbnailImage(size, size));
-    if (tile)
-        Brush = std::make_unique<TGPTextureBrush>(tile.get(), WrapModeTile);
+    std::unique_ptr<TGPImage> reduced(large->GetThumbnailImage(size, size));
+    if (!reduced)
+        return;
+    auto tile = std::make_shared<TPatternTile>();
+    tile->Brush = std::make_unique<TGPTextureBrush>(reduced.get(), WrapModeTile);
+    Tile = std::move(tile);
+    StorePatternTile(PatternTileKey(*this), Tile);
 }
 
 void TPatternThreads::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    if (Brush)
-        graphics.FillRectangle(Brush.get(), rect);
+    if (Tile)
+        graphics.FillRectangle(Tile->Brush.get(), rect);
 }
 
 void RegisterThreadsPatternKind()
