@@ -165,7 +165,7 @@ TButtonPlacement CalcButtonLayout(const QRect& client, QSize glyph, QSize captio
 QSize MeasureButtonCaption(const QFontMetrics& metrics, const QString& caption, int width, bool wordWrap)
 {
     if (caption.isEmpty())
-        return {};
+        return { 0, 0 };
     const int flags = Qt::TextShowMnemonic | (wordWrap ? Qt::TextWordWrap : 0);
     return metrics.boundingRect(QRect(0, 0, std::max(width, 1), 0), flags, caption).size();
 }
@@ -190,9 +190,9 @@ QSize TButtonGlyphs::LayoutSize() const
         = Kind != bkCustom || DefaultImages ? &DefaultButtonImages() : EnabledImages.data();
     const int index = Kind != bkCustom ? Kind - 1 : EnabledIndex;
     if (!list)
-        return index >= 5 ? QSize(index, index) : QSize();
+        return index >= 5 ? QSize(index, index) : QSize(0, 0);
     if (index < 0)
-        return {};
+        return { 0, 0 };
     return { list->Width(), list->Height() };
 }
 
@@ -345,7 +345,7 @@ QSize TImgButton::GlyphSize() const
 {
     if (m_glyphs.Kind == bkCustom
         && (m_glyphs.EnabledIndex < 0 || (!m_glyphs.DefaultImages && !m_glyphs.EnabledImages)))
-        return {};
+        return { 0, 0 };
     return m_glyphs.LayoutSize();
 }
 
@@ -498,6 +498,7 @@ private:
     explicit TSpeedBtnRepeater(QObject* parent)
         : QObject(parent)
     {
+        m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_timer.setInterval(100);
             if (m_button)

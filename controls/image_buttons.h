@@ -240,7 +240,7 @@ public:
 
 protected:
     // The glyph: none here; TImgSpeedBtn shows one from its lists.
-    virtual QSize GlyphLayoutSize() const { return QSize(); }
+    virtual QSize GlyphLayoutSize() const { return { 0, 0 }; }
     virtual void DrawGlyph(QPainter&, QPoint) const { }
     virtual void ActionImageChanged(int) { }
     // Caption, layout, margin, spacing or font changed.

@@ -75,9 +75,9 @@ QImage DisabledGlyph(const QImage& image)
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x) {
             const QRgb p = line[x];
-            // Lighter grey of the same brightness order, a little faded.
-            const int grey = 110 + qGray(p) * 120 / 255;
-            line[x] = qRgba(grey, grey, grey, qAlpha(p) * 3 / 4);
+            // A light grey of the same brightness order and the same shape.
+            const int grey = 120 + qGray(p) * 110 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(p));
         }
     }
     return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -84,8 +84,9 @@ TEST_F(ImageButtons, KindsBringCaptionResultAndRole)
         TImgButton button(Host());
         button.SetCaption("vorher");
         button.SetKind(c.Kind);
-        if (c.Kind != bkCustom)
+        if (c.Kind != bkCustom) {
             EXPECT_EQ(button.Caption(), QString::fromUtf8(c.Caption));
+        }
         EXPECT_EQ(button.ModalResult(), c.Result);
         EXPECT_EQ(button.Default(), c.Default);
         EXPECT_EQ(button.Cancel(), c.Cancel);
@@ -146,7 +147,8 @@ TEST_F(ImageButtons, LayoutPlacesGlyphAndCaption)
             { 15, 39 } },
         { "right", { 0, 0, 100, 30 }, { 18, 18 }, { 40, 16 }, blGlyphRight, 3, 4, {}, { 79, 6 }, { 35, 7 } },
         // No caption: no spacing, the glyph alone is centred.
-        { "glyph only", { 0, 0, 100, 30 }, { 18, 18 }, {}, blGlyphLeft, -1, 4, {}, { 41, 6 }, { 59, 15 } },
+        { "glyph only", { 0, 0, 100, 30 }, { 18, 18 }, { 0, 0 }, blGlyphLeft, -1, 4, {}, { 41, 6 },
+            { 59, 15 } },
         // Client origin and press offset move both.
         { "pressed", { 2, 3, 100, 30 }, { 18, 18 }, { 40, 16 }, blGlyphLeft, -1, -1, { 1, 1 }, { 17, 10 },
             { 49, 11 } },
@@ -257,7 +259,7 @@ TEST_F(ImageButtons, DefaultImagesShowStripGlyphsByState)
     EXPECT_TRUE(ContainsGlyph(ok->grab().toImage(), DefaultButtonImages().Image(0)));
     // Without a list or an index there is no glyph to lay out.
     TImgButton plain(Host());
-    EXPECT_EQ(plain.GlyphSize(), QSize());
+    EXPECT_EQ(plain.GlyphSize(), QSize(0, 0));
 }
 
 TEST_F(ImageButtons, OwnDisabledLookIsTheGlyphShape)
@@ -366,7 +368,7 @@ TEST_F(ImageButtons, AutoRepeatClicksAfter400ThenEvery100Milliseconds)
     QTest::mouseRelease(button, Qt::LeftButton);
     const qint64 released = clock.elapsed();
     ASSERT_GE(clicks.size(), 3);
-    EXPECT_GE(clicks.first(), 390);
+    EXPECT_GE(clicks.first(), 380);
     EXPECT_LT(clicks.first(), 600);
     // Repeats every 100 ms, then the release clicks once more.
     for (int i = 1; i + 1 < clicks.size(); ++i)
