@@ -475,7 +475,7 @@ bool ExtInputQuery(const QString& caption, const QString& prompt, QString& value
     form->Label = new QLabel(shownPrompt, form.get());
     form->Label->setTextFormat(Qt::PlainText);
     form->Label->setWordWrap(true);
-    const int labelWidth = std::min(form->Label->sizeHint().width(), clientWidth - 16);
+    const int labelWidth = std::min(promptWidth + 1, clientWidth - 16);
     form->Label->setGeometry(8, 8, labelWidth, form->Label->heightForWidth(labelWidth));
 
     form->Edit = new QLineEdit(form.get());

@@ -45,13 +45,18 @@ TForm::~TForm()
 
 int TForm::ShowModal()
 {
+    return exec();
+}
+
+int TForm::exec()
+{
     m_modalResult = mrNone;
     ensurePolished();
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();
     CenterFormOn(this, m_position);
     m_inModal = true;
-    exec();
+    QDialog::exec();
     m_inModal = false;
     return m_modalResult;
 }

@@ -75,6 +75,7 @@ public:
     TKeyPressEvent OnKeyPress;
     TPaintEvent OnPaint;
 
+    int exec() override; // as ShowModal
     void done(int result) override;
     void reject() override;
 

@@ -192,15 +192,16 @@ TEST_F(ImageButtons, StripsHoldFortyFourDistinctGlyphs)
     // The two check marks of the kinds OK and green check mark may share a picture.
     EXPECT_GE(seen.size(), 43u);
 
-    QImage strips(18 * 44, 36, QImage::Format_ARGB32);
+    // Two rows of 22 enabled glyphs above the same of the disabled ones.
+    QImage strips(18 * 22, 18 * 4, QImage::Format_ARGB32);
     strips.fill(Qt::transparent);
     QPainter painter(&strips);
     for (int i = 0; i < 44; ++i) {
-        enabled.Draw(painter, i * 18, 0, i);
-        disabled.Draw(painter, i * 18, 18, i);
+        enabled.Draw(painter, (i % 22) * 18, (i / 22) * 18, i);
+        disabled.Draw(painter, (i % 22) * 18, 36 + (i / 22) * 18, i);
     }
     painter.end();
-    testsupport::SaveArtifact(Enlarged(strips, 3), "button_glyph_strips");
+    testsupport::SaveArtifact(Enlarged(strips, 4), "button_glyph_strips");
 }
 
 TEST_F(ImageButtons, NamedGlyphsAnswerTheirKinds)
