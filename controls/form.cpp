@@ -259,7 +259,9 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget == this || widget->window() != this || widget != QApplication::focusWidget())
+    // Once per key: at the control that has the focus, or at the form when none has.
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (widget->window() != this || widget != target)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (OnKeyDown) {

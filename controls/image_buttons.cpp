@@ -378,7 +378,7 @@ void TImgButton::paintEvent(QPaintEvent*)
         ? QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
             style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
         : QPoint();
-    const QSize glyph = GlyphSize();
+    const QSize glyph = m_glyphs.LayoutSize();
     const int wrapWidth = content.width() - (m_wordWrap ? glyph.width() : 0);
     const QSize caption = MeasureButtonCaption(fontMetrics(), text(), wrapWidth, m_wordWrap);
     const TButtonPlacement place

@@ -352,6 +352,14 @@ TEST_F(ImageButtons, SpeedButtonWithoutGroupNeverStaysDown)
     Click(button);
     EXPECT_FALSE(button->Down());
     EXPECT_EQ(Log.Entries(), QStringList({ "OnBtnDown(B, true)", "OnBtnUp(B, true)", "OnClick(B)" }));
+
+    // The caption's accelerator clicks an enabled button.
+    Log.Clear();
+    button->SetCaption("&Drucken");
+    QTest::keyClick(Host(), Qt::Key_D, Qt::AltModifier);
+    button->setEnabled(false);
+    QTest::keyClick(Host(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(Log.Entries(), QStringList({ "OnClick(B)" }));
 }
 
 TEST_F(ImageButtons, AutoRepeatClicksAfter400ThenEvery100Milliseconds)

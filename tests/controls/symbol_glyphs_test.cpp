@@ -69,9 +69,9 @@ TEST(SymbolGlyphs, DrawInsideTheirRectangleAndTurnAsTheirNamesSay)
     EXPECT_EQ(
         Draw(TSymbolGlyph::ArrowRight, square), Draw(TSymbolGlyph::ArrowLeft, square).mirrored(true, false));
     // The weight of a corner arrow (its head) lies towards its corner.
-    const std::pair<TSymbolGlyph, QPoint> corners[] = { { TSymbolGlyph::CornerTopLeft, { -1, -1 } },
-        { TSymbolGlyph::CornerTopRight, { 1, -1 } }, { TSymbolGlyph::CornerBottomRight, { 1, 1 } },
-        { TSymbolGlyph::CornerBottomLeft, { -1, 1 } } };
+    const std::pair<TSymbolGlyph, QPoint> corners[]
+        = { { TSymbolGlyph::CornerTopLeft, { -1, -1 } }, { TSymbolGlyph::CornerTopRight, { 1, -1 } },
+              { TSymbolGlyph::CornerBottomRight, { 1, 1 } }, { TSymbolGlyph::CornerBottomLeft, { -1, 1 } } };
     for (const auto& [glyph, towards] : corners) {
         const QPointF weight = Centroid(Draw(glyph, square)) - QPointF(12, 12);
         EXPECT_GT(weight.x() * towards.x(), 0.5) << int(glyph);
