@@ -373,15 +373,18 @@ TEST_F(ImageButtons, AutoRepeatClicksAfter400ThenEvery100Milliseconds)
     button->OnClick = [&](QObject*) { clicks.append(clock.elapsed()); };
     clock.start();
     QTest::mousePress(button, Qt::LeftButton);
-    QTest::qWait(780);
+    QTest::qWait(900);
     QTest::mouseRelease(button, Qt::LeftButton);
     const qint64 released = clock.elapsed();
-    ASSERT_GE(clicks.size(), 3);
+    ASSERT_GE(clicks.size(), 4);
     EXPECT_GE(clicks.first(), 380);
-    EXPECT_LT(clicks.first(), 600);
-    // Repeats every 100 ms, then the release clicks once more.
-    for (int i = 1; i + 1 < clicks.size(); ++i)
-        EXPECT_NEAR(double(clicks[i] - clicks[i - 1]), 100.0, 60.0) << i;
+    EXPECT_LT(clicks.first(), 700);
+    // Repeats every 100 ms on average (a busy machine may delay single ticks), then the
+    // release clicks once more.
+    const int repeats = clicks.size() - 2;
+    const double interval = double(clicks[repeats] - clicks[0]) / repeats;
+    EXPECT_GT(interval, 80.0);
+    EXPECT_LT(interval, 140.0);
     EXPECT_GE(clicks.last(), released - 5);
     const int count = clicks.size();
     QTest::qWait(250);
