@@ -1,0 +1,309 @@
+#include "controls/form.h"
+
+#include "base/help_viewer.h"
+#include "controls/image_buttons.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+const char* const HelpContextProperty = "gatHelpContext";
+
+TShiftState ShiftOf(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState shift;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    return shift;
+}
+
+bool IsUsable(const QWidget* widget, const QWidget* form)
+{
+    return widget->window() == form && widget->isEnabled() && widget->isVisibleTo(form);
+}
+
+} // namespace
+
+TForm::TForm(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+TForm::~TForm()
+{
+    if (m_filtering)
+        qApp->removeEventFilter(this);
+}
+
+int TForm::ShowModal()
+{
+    return exec();
+}
+
+int TForm::exec()
+{
+    m_modalResult = mrNone;
+    ensurePolished();
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    CenterFormOn(this, m_position);
+    m_inModal = true;
+    QDialog::exec();
+    m_inModal = false;
+    return m_modalResult;
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result == mrNone || !m_inModal || m_endPending)
+        return;
+    // The form ends when control returns to its loop, as a click handler may still take the
+    // result back.
+    m_endPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_endPending = false;
+            EndModal();
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm::EndModal()
+{
+    if (m_modalResult == mrNone || !m_inModal || !isVisible())
+        return;
+    if (CloseQuery())
+        QDialog::done(m_modalResult);
+    else
+        m_modalResult = mrNone;
+}
+
+void TForm::Close()
+{
+    if (m_inModal)
+        SetModalResult(mrCancel);
+    else if (CloseQuery())
+        hide();
+}
+
+bool TForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::done(int result)
+{
+    // QDialog's own paths (accept, reject, a button box) end the form like a modal result.
+    if (m_inModal)
+        SetModalResult(result);
+    else
+        QDialog::done(result);
+}
+
+void TForm::reject()
+{
+    // QDialog rejects on Escape and on close; both are handled by the form's own rules.
+    if (TImgButton* cancel = CancelButton())
+        cancel->click();
+}
+
+void TForm::SetKeyPreview(bool on)
+{
+    m_keyPreview = on;
+    UpdatePreviewFilter();
+}
+
+void TForm::UpdatePreviewFilter()
+{
+    const bool want = m_keyPreview && isVisible();
+    if (want == m_filtering)
+        return;
+    m_filtering = want;
+    if (want)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+int TForm::HelpContext() const
+{
+    return OwnHelpContext(this);
+}
+
+void TForm::SetHelpContext(int context)
+{
+    ::SetHelpContext(this, context);
+}
+
+void TForm::SetCloseBox(bool on)
+{
+    m_closeBox = on;
+    Qt::WindowFlags flags = windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags.setFlag(Qt::WindowCloseButtonHint, on);
+    flags.setFlag(Qt::WindowSystemMenuHint, on);
+    setWindowFlags(flags);
+}
+
+TImgButton* TForm::CancelButton() const
+{
+    const auto buttons = findChildren<TImgButton*>();
+    for (TImgButton* button : buttons)
+        if (button->Cancel() && IsUsable(button, this))
+            return button;
+    return nullptr;
+}
+
+QPushButton* TForm::DefaultButton() const
+{
+    const auto buttons = findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+        if (button->isDefault() && IsUsable(button, this))
+            return button;
+    return nullptr;
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    UpdatePreviewFilter();
+    m_showing = true;
+    if (OnShow)
+        OnShow(this);
+    m_showing = false;
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    UpdatePreviewFilter();
+    if (OnHide)
+        OnHide(this);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (!m_closeBox) {
+        if (TImgButton* cancel = CancelButton())
+            cancel->click();
+        return;
+    }
+    if (!m_inModal) {
+        if (CloseQuery())
+            event->accept();
+        return;
+    }
+    SetModalResult(mrCancel);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~(Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (TImgButton* cancel = CancelButton())
+            cancel->click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (focused && IsUsable(focused, this))
+            focused->click();
+        else if (QPushButton* button = DefaultButton())
+            button->click();
+        return;
+    }
+    case Qt::Key_F1: {
+        QWidget* from = QApplication::focusWidget();
+        const int context = FindHelpContext(from && from->window() == this ? from : this);
+        if (context != 0)
+            ShowHelpContext(context);
+        return;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (OnPaint) {
+        QPainter painter(this);
+        OnPaint(this, painter);
+    }
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    // Once per key: at the control that has the focus, or at the form when none has.
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (widget->window() != this || widget != target)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (OnKeyDown) {
+        int code = key->key();
+        OnKeyDown(this, code, ShiftOf(key->modifiers()));
+        if (code == 0)
+            return true;
+    }
+    if (OnKeyPress && !key->text().isEmpty()) {
+        QChar c = key->text().at(0);
+        OnKeyPress(this, c);
+        if (c.isNull())
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TForm* ParentTForm(QWidget* widget)
+{
+    return widget ? qobject_cast<TForm*>(widget->window()) : nullptr;
+}
+
+void SetHelpContext(QWidget* widget, int context)
+{
+    if (widget)
+        widget->setProperty(HelpContextProperty, context);
+}
+
+int OwnHelpContext(const QWidget* widget)
+{
+    return widget ? widget->property(HelpContextProperty).toInt() : 0;
+}
+
+int FindHelpContext(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (const int context = OwnHelpContext(widget))
+            return context;
+    return 0;
+}
+
+bool ShowHelpContext(int context)
+{
+    return context != 0 && HelpViewer().DisplayHelpByContext(context);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The base of every dialog of the program: a QDialog with modal results, default and cancel
+// buttons, help contexts and a "being shown" state.
+//
+// Keys: Escape clicks the form's cancel button (ignored without one); Enter clicks the
+// focused button or else the enabled default button; F1 opens the help context found from
+// the focused control up through its parents. Closing from the window manager ends the form
+// with mrCancel; a form without close box instead clicks its cancel button, or ignores the
+// close without one.
+
+#include "base/form_helpers.h"
+#include "controls/control_events.h"
+
+#include <QDialog>
+
+class QAbstractButton;
+class QPushButton;
+class TImgButton;
+
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+inline constexpr int mrAbort = 3;
+inline constexpr int mrRetry = 4;
+inline constexpr int mrIgnore = 5;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
+inline constexpr int mrAll = 8;
+
+using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+
+class TForm : public QDialog {
+    Q_OBJECT
+public:
+    // The modes of CenterFormOn.
+    enum TPosition { poDesigned, poScreenCenter, poMainFormCenter, poOwnerFormCenter, poActiveFormCenter };
+
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    // Shows the form modally and answers the modal result that closed it.
+    int ShowModal();
+    int ModalResult() const { return m_modalResult; }
+    // A result other than mrNone ends a modal show, when OnCloseQuery allows it.
+    void SetModalResult(int result);
+    // Closes as the window manager's close box would, but also on a form without one.
+    void Close();
+
+    // True while the form is being shown, that is while OnShow runs.
+    bool IsShowing() const { return m_showing; }
+
+    TPosition Position() const { return m_position; }
+    void SetPosition(TPosition position) { m_position = position; }
+
+    // The form sees key presses before its controls (OnKeyDown, OnKeyPress).
+    bool KeyPreview() const { return m_keyPreview; }
+    void SetKeyPreview(bool on);
+
+    int HelpContext() const;
+    void SetHelpContext(int context);
+
+    bool HasCloseBox() const { return m_closeBox; }
+    void SetCloseBox(bool on);
+
+    // The enabled, visible button that Escape clicks; nullptr without one.
+    TImgButton* CancelButton() const;
+    // The enabled, visible default button; nullptr without one.
+    QPushButton* DefaultButton() const;
+
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TCloseQueryEvent OnCloseQuery;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TPaintEvent OnPaint;
+
+    int exec() override; // as ShowModal
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool CloseQuery();
+    void EndModal();
+    void UpdatePreviewFilter();
+
+    int m_modalResult = mrNone;
+    TPosition m_position = poDesigned;
+    bool m_showing = false;
+    bool m_keyPreview = false;
+    bool m_closeBox = true;
+    bool m_inModal = false;
+    bool m_filtering = false;
+    bool m_endPending = false;
+};
+
+// The TForm a widget lies on, or nullptr.
+TForm* ParentTForm(QWidget* widget);
+
+// Help contexts of controls (0 = none). A control without one uses the nearest parent's.
+void SetHelpContext(QWidget* widget, int context);
+int OwnHelpContext(const QWidget* widget);
+int FindHelpContext(const QWidget* widget);
+// Opens the help page of a context through the program's help viewer.
+bool ShowHelpContext(int context);

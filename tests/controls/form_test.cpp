@@ -1,0 +1,199 @@
+#include "controls/form.h"
+#include "controls/image_buttons.h"
+#include "tests/controls/controls_test_fixture.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+using namespace controlstest;
+
+namespace {
+
+class Form : public TControlsTest { };
+
+// A form with an edit, an OK (default), an own button (result 20) and optionally a Cancel
+// button.
+struct TSampleForm {
+    explicit TSampleForm(bool withCancel)
+    {
+        form.resize(300, 120);
+        edit = new QLineEdit(&form);
+        edit->setGeometry(10, 10, 200, 24);
+        ok = new TImgButton(bkOK, QString(), &form);
+        ok->setGeometry(10, 50, 80, 25);
+        own = new TImgButton(&form);
+        own->SetCaption("Weiter");
+        own->SetModalResult(20);
+        own->setGeometry(100, 50, 80, 25);
+        if (withCancel) {
+            cancel = new TImgButton(bkCancel, QString(), &form);
+            cancel->setGeometry(190, 50, 80, 25);
+        }
+        edit->setFocus();
+    }
+    TForm form;
+    QLineEdit* edit = nullptr;
+    TImgButton* ok = nullptr;
+    TImgButton* own = nullptr;
+    TImgButton* cancel = nullptr;
+};
+
+} // namespace
+
+TEST_F(Form, KeysAndCloseEndTheFormByItsRules)
+{
+    struct TCase {
+        const char* Name;
+        bool WithCancel;
+        bool CloseBox;
+        std::function<void(TSampleForm&)> Act;
+        int Result;
+    };
+    const TCase cases[] = {
+        { "Escape clicks Cancel", true, true, [](TSampleForm&) { Key(Qt::Key_Escape); }, mrCancel },
+        { "Escape without Cancel is ignored", false, true,
+            [](TSampleForm& s) {
+                Key(Qt::Key_Escape);
+                EXPECT_TRUE(s.form.isVisible());
+                Click(s.own);
+            },
+            20 },
+        { "Enter in an edit clicks the default button", true, true, [](TSampleForm&) { Key(Qt::Key_Return); },
+            mrOk },
+        { "Enter clicks the focused button", true, true,
+            [](TSampleForm& s) {
+                s.own->setFocus();
+                Key(Qt::Key_Enter, Qt::KeypadModifier);
+            },
+            20 },
+        { "Enter with the default button disabled does nothing", false, true,
+            [](TSampleForm& s) {
+                s.ok->setEnabled(false);
+                Key(Qt::Key_Return);
+                EXPECT_TRUE(s.form.isVisible());
+                Click(s.own);
+            },
+            20 },
+        { "Closing ends with 2", false, true, [](TSampleForm& s) { s.form.close(); }, mrCancel },
+        { "Closing without close box clicks Cancel", true, false,
+            [](TSampleForm& s) {
+                s.cancel->SetModalResult(mrNo);
+                s.form.close();
+            },
+            mrNo },
+        { "Closing without close box and Cancel is ignored", false, false,
+            [](TSampleForm& s) {
+                s.form.close();
+                Settle();
+                EXPECT_TRUE(s.form.isVisible());
+                Click(s.ok);
+            },
+            mrOk },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSampleForm sample(c.WithCancel);
+        sample.form.SetCloseBox(c.CloseBox);
+        WhenModalShown([&](QWidget*) { c.Act(sample); });
+        EXPECT_EQ(sample.form.ShowModal(), c.Result);
+        EXPECT_FALSE(sample.form.isVisible());
+    }
+}
+
+TEST_F(Form, CloseQueryAndClickHandlersCanKeepTheFormOpen)
+{
+    TSampleForm sample(true);
+    int queries = 0;
+    sample.form.OnCloseQuery = [&](QObject* sender, bool& canClose) {
+        EXPECT_EQ(sender, &sample.form);
+        canClose = ++queries > 1;
+    };
+    // A click handler runs before the form ends and may take the result back.
+    int clicks = 0;
+    sample.own->OnClick = [&](QObject*) {
+        if (++clicks == 1)
+            sample.form.SetModalResult(mrNone);
+    };
+    WhenModalShown([&](QWidget*) {
+        Click(sample.own);
+        EXPECT_TRUE(sample.form.isVisible()) << "the click handler took the result back";
+        Click(sample.ok);
+        EXPECT_TRUE(sample.form.isVisible()) << "the close query refused";
+        EXPECT_EQ(sample.form.ModalResult(), mrNone);
+        Click(sample.own);
+    });
+    EXPECT_EQ(sample.form.ShowModal(), 20);
+    EXPECT_EQ(queries, 2);
+}
+
+TEST_F(Form, IsShowingHoldsDuringOnShow)
+{
+    TForm form;
+    form.resize(100, 50);
+    QList<bool> seen;
+    form.OnShow = [&](QObject*) { seen.append(form.IsShowing()); };
+    EXPECT_FALSE(form.IsShowing());
+    WhenModalShown([&](QWidget*) {
+        seen.append(form.IsShowing());
+        form.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(seen, QList<bool>({ true, false }));
+}
+
+TEST_F(Form, F1OpensTheHelpContextFoundUpTheParents)
+{
+    TSampleForm sample(true);
+    sample.form.SetHelpContext(HelpTestContext);
+    WhenModalShown([&](QWidget*) {
+        Key(Qt::Key_F1);
+        EXPECT_TRUE(sample.form.isVisible());
+        Key(Qt::Key_Escape);
+    });
+    sample.form.ShowModal();
+    EXPECT_EQ(OpenedHelp, QStringList({ "kontext.htm" }));
+
+    // The control's own context wins over the form's; none anywhere opens nothing.
+    SetHelpContext(sample.edit, 99);
+    EXPECT_EQ(FindHelpContext(sample.edit), 99);
+    EXPECT_EQ(FindHelpContext(sample.ok), HelpTestContext);
+    TForm bare;
+    EXPECT_EQ(FindHelpContext(&bare), 0);
+}
+
+TEST_F(Form, KeyPreviewSeesKeysBeforeTheControls)
+{
+    TSampleForm sample(true);
+    sample.form.SetKeyPreview(true);
+    sample.form.OnKeyDown = [&](QObject*, int& key, TShiftState shift) {
+        Log.Add(QStringLiteral("OnKeyDown(%1, %2)").arg(key).arg(int(shift)));
+        if (key == Qt::Key_X)
+            key = 0; // swallowed
+    };
+    WhenModalShown([&](QWidget*) {
+        Type("ax");
+        Key(Qt::Key_Escape);
+    });
+    sample.form.ShowModal();
+    EXPECT_EQ(sample.edit->text(), "a");
+    EXPECT_EQ(Log.Entries(),
+        QStringList({ QStringLiteral("OnKeyDown(%1, 0)").arg(Qt::Key_A),
+            QStringLiteral("OnKeyDown(%1, 0)").arg(Qt::Key_X),
+            QStringLiteral("OnKeyDown(%1, 0)").arg(Qt::Key_Escape) }));
+}
+
+TEST_F(Form, PositionCentresTheForm)
+{
+    TForm form;
+    form.resize(200, 100);
+    form.SetPosition(TForm::poScreenCenter);
+    QPoint shownAt;
+    WhenModalShown([&](QWidget*) {
+        shownAt = form.frameGeometry().center();
+        form.SetModalResult(mrOk);
+    });
+    form.ShowModal();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((shownAt - screen.center()).manhattanLength(), 8);
+}
