@@ -607,7 +607,8 @@ TEST(EmfPlayer, GlyphIndexTextUsesTheRecordedFaceWhenInstalled)
             .Rec(EmrSetBkMode, { 1 })
             .Rec(EmrSetTextAlign, { 0 })
             .Text(10, 60, glyphs, 0x10); // ETO_GLYPH_INDEX
-        const QImage image = Play(emf.Finish(), "emf_glyph_index_text");
+        const QImage image
+            = Play(emf.Finish(), recorded == face ? "emf_glyph_index_text" : "emf_glyph_index_missing_face");
         // Two capitals in the cell of 2 x 14 units from (10, 60), as with characters; another
         // face's glyphs for these numbers would be other shapes, so nothing is drawn there.
         const int ink = CountNear(image, QRect(20, 120, 60, 40), 0xFF00FF00);
