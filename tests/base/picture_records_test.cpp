@@ -1,11 +1,14 @@
 #include "base/image_codecs.h"
 #include "base/picture_records.h"
+#include "base/stream_records.h"
 #include "platform/filer/filer.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+
+#include <functional>
 
 using testsupport::Hex;
 
@@ -124,4 +127,49 @@ TEST(PictureRecords, PointLists)
     bad.open(QIODevice::ReadOnly);
     TReader badReader(&bad);
     EXPECT_THROW(ReadPointFArray(badReader, points), EReadError);
+}
+
+namespace {
+
+// A stream that cannot tell how much follows, as a pipe or a socket.
+class SequentialBuffer : public QBuffer {
+public:
+    bool isSequential() const override { return true; }
+};
+
+} // namespace
+
+TEST(PictureRecords, ListsClaimingBillionsOnASequentialStreamFailOnTheirShortData)
+{
+    // The count cannot be checked before reading, so nothing is reserved by it: the list grows
+    // with what arrives and the missing rest is a read error.
+    QByteArray bytes;
+    {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        TWriter writer(&out);
+        writer.WriteInteger(int32_t(0x7FFFFFFF));
+        writer.WriteInteger(int64_t(0xFF102030));
+    }
+    const std::function<void(TReader&)> readers[] = {
+        [](TReader& r) {
+            TGPColors colours;
+            ReadGPColorArray(r, colours);
+        },
+        [](TReader& r) {
+            TPointFDynArray points;
+            ReadPointFArray(r, points);
+        },
+        [](TReader& r) {
+            TSingleDynArray values;
+            ReadSingleArray(r, values);
+        },
+    };
+    for (const auto& read : readers) {
+        SequentialBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        TReader reader(&in);
+        EXPECT_THROW(read(reader), EReadError);
+    }
 }
