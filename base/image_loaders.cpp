@@ -68,7 +68,7 @@ std::unique_ptr<TGPImage> LoadMetafile(const QByteArray& data)
 // Metafiles become bitmaps from their physical size at this resolution; a picture beyond the
 // budget gets a lower resolution instead of a huge allocation.
 constexpr double kMetafileRasterDpi = 300;
-constexpr double kMetafilePixelBudget = 40'000'000;
+constexpr double kMetafilePixelBudget = 16'000'000; // A3 at nearly 300 dpi
 constexpr double kMaxRasterSide = 32'000;
 
 bool IsMetafile(const TGPImage* image)

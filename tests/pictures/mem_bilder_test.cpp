@@ -90,7 +90,7 @@ TEST_F(MemBilderTest, MetafilesAreKeptAndDecodedAtTheirPhysicalSize)
     EXPECT_EQ(page.pixel(1275, 1650) | 0xFF000000, 0xFFFF0000u);
     EXPECT_EQ(qAlpha(page.pixel(40, 40)), 0);
 
-    // 46 bytes claiming 10000 x 11000 units: a lower resolution within 40 megapixels, the
+    // 46 bytes claiming 10000 x 11000 units: a lower resolution within 16 megapixels, the
     // aspect kept, whatever the units per inch.
     for (int unitsPerInch : { 1, 96, 1440 }) {
         SCOPED_TRACE(unitsPerInch);
@@ -100,7 +100,7 @@ TEST_F(MemBilderTest, MetafilesAreKeptAndDecodedAtTheirPhysicalSize)
             = MemBilder().AddFile(WriteFile(dir, QString("klein%1.wmf").arg(unitsPerInch), tiny));
         const QImage image = small->DecodeImage();
         ASSERT_FALSE(image.isNull());
-        EXPECT_LE(int64_t(image.width()) * image.height(), 40'000'000);
+        EXPECT_LE(int64_t(image.width()) * image.height(), 16'000'000);
         EXPECT_NEAR(double(image.width()) / image.height(), 10.0 / 11, 0.01);
         if (unitsPerInch == 1440) {
             EXPECT_NEAR(image.width(), 2083, 2); // 300 dpi when it fits
