@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 using testsupport::Hex;
@@ -132,9 +134,30 @@ TEST(PictureRecords, PointLists)
 namespace {
 
 // A stream that cannot tell how much follows, as a pipe or a socket.
-class SequentialBuffer : public QBuffer {
+class SequentialBytes : public QIODevice {
 public:
+    explicit SequentialBytes(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_at);
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
 };
 
 } // namespace
@@ -166,9 +189,7 @@ TEST(PictureRecords, ListsClaimingBillionsOnASequentialStreamFailOnTheirShortDat
         },
     };
     for (const auto& read : readers) {
-        SequentialBuffer in;
-        in.setData(bytes);
-        in.open(QIODevice::ReadOnly);
+        SequentialBytes in(bytes);
         TReader reader(&in);
         EXPECT_THROW(read(reader), EReadError);
     }
