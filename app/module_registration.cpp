@@ -1,10 +1,19 @@
 #include "app/module_registration.h"
 
+#include "app/app_settings.h"
+#include "app/text_pool.h"
+#include "app/zentral.h"
+#include "base/settings_storage.h"
+#include "printing/printer_warning.h"
+
+#include <QApplication>
+
 #include "base/data_folders.h"
 #include "base/startup.h"
 
 #include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
+#include "pictures/frames/feld_rahmen.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/zbf_image_plugin.h"
 #include "printing/merge_data_folders.h"
@@ -16,7 +25,8 @@ namespace {
 // mail-merge data files; the program's graphics lie in "Grafiken" beside it.
 void EnterProgramFolders()
 {
-    SetMergeDataFolders(GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
+    SetMergeDataFolders(
+        GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
     GraphicsFolder = ProgramFolder + QStringLiteral("Grafiken/");
 }
 
@@ -24,6 +34,24 @@ void LeaveProgramFolders()
 {
     SetMergeDataFolders(QString(), QString());
     GraphicsFolder.clear();
+}
+
+// The registry key of older versions, the central services, the printer warning of the
+// printing dialogs and the hint texts.
+void EnterCentralServices()
+{
+    RegistryBaseKey = AppSettings().RegistryKey;
+    InitZentral();
+    SetPrinterWarningHook(
+        [](bool autoSelect) { WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), autoSelect); });
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        InstallHintHandler();
+}
+
+void LeaveCentralServices()
+{
+    SetPrinterWarningHook({});
+    DoneZentral();
 }
 
 } // namespace
@@ -34,5 +62,9 @@ void RegisterProgramModules()
     RegisterPicturePoolStartup();
     RegisterFillsStartup();
     RegisterShapeCatalogue();
-    RegisterStartupStep(StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
+    RegisterFrameFieldStartup();
+    RegisterStartupStep(
+        StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
+    RegisterStartupStep(
+        StartupOrder::Application + 10, "app: central services", EnterCentralServices, LeaveCentralServices);
 }
