@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include <unistd.h>
 
 // ---------------------------------------------------------------- exceptions
 
@@ -590,10 +593,14 @@ void TVaroCompress::Compress(bool append)
     m_volumeFlag = 0;
     Offset = 0;
     QFile archive(m_compressedFile);
+    // A new archive is written beside the old one and takes its place only when complete, so
+    // that a failure leaves the old archive as it was; the temporary file goes with it.
+    std::unique_ptr<QTemporaryFile> fresh;
     TFinally ending([&] {
         m_headersLoaded = false;
-        m_archiveSize = archive.isOpen() ? archive.size() : QFileInfo(m_compressedFile).size();
         archive.close();
+        fresh.reset();
+        m_archiveSize = QFileInfo(m_compressedFile).size();
         m_filesToProcess.clear();
     });
     RunGuarded([&] {
@@ -602,27 +609,50 @@ void TVaroCompress::Compress(bool append)
         for (int i = 0; i < m_filesToProcess.size(); ++i)
             added.append(MakeHeader(m_filesToProcess[i], i + 1));
 
+        if (m_compressedFile.isEmpty())
+            throw EVCCouldNotCreateFile(m_compressedFile);
         QDir().mkpath(QFileInfo(m_compressedFile).absolutePath());
         m_headers.clear();
+        QFile* target = &archive;
         if (append && QFileInfo::exists(m_compressedFile)) {
             if (!archive.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
                 throw EVCCouldNotCreateFile(m_compressedFile);
             ReadHeaderTable(archive);
             m_volumeFlag = 0;
-        } else if (m_compressedFile.isEmpty()
-            || !archive.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            throw EVCCouldNotCreateFile(m_compressedFile);
+        } else {
+            fresh = std::make_unique<QTemporaryFile>(m_compressedFile + QStringLiteral(".XXXXXX"));
+            if (!fresh->open())
+                throw EVCCouldNotCreateFile(m_compressedFile);
+            target = fresh.get();
         }
         m_headers.append(added);
-        WriteTableHead(archive);
-        archive.seek(archive.size());
+        WriteTableHead(*target);
+        target->seek(target->size());
         FillTotals(int(m_headers.size() - added.size()), int(m_headers.size()) - 1);
         m_stats.TotalPackedSize = 0;
         for (TFileHeader& header : m_headers) {
             if (!header.ReadFromArchive)
-                CompressOne(archive, header);
+                CompressOne(*target, header);
         }
+        if (fresh)
+            ReplaceArchive(*fresh);
     });
+}
+
+void TVaroCompress::ReplaceArchive(QTemporaryFile& fresh)
+{
+    if (!fresh.flush() || ::fsync(fresh.handle()) != 0)
+        DoFullDisk();
+    // The temporary file was made with owner-only rights; the archive gets a normal file's.
+    const QFileInfo old(m_compressedFile);
+    fresh.setPermissions(old.exists() ? old.permissions()
+                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QByteArray from = QFile::encodeName(fresh.fileName());
+    const QByteArray to = QFile::encodeName(m_compressedFile);
+    if (::rename(from.constData(), to.constData()) != 0)
+        throw EVCCouldNotCreateFile(m_compressedFile);
+    fresh.setAutoRemove(false);
 }
 
 void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)

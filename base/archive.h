@@ -18,6 +18,7 @@
 #include <memory>
 
 class QFile;
+class QTemporaryFile;
 class QSaveFile;
 
 // The archive's own failures keep the English texts that callers and logs know them by.
@@ -254,6 +255,7 @@ private:
     TFileHeader MakeHeader(const QString& line, int index) const;
 
     void CompressOne(QFile& archive, TFileHeader& header);
+    void ReplaceArchive(QTemporaryFile& fresh);
     void AddStatusStep(qint64 sourcePosition, qint64 tempSize);
 
     QString VolumeName(const QString& name, int number) const;

@@ -2,6 +2,7 @@
 
 #include "base/gdip_stuff.h"
 #include "base/geometry.h"
+#include "base/path_effects.h"
 #include "base/pixel_effects.h"
 #include "base/pixel_operations.h"
 #include "base/rounding.h"
@@ -288,7 +289,8 @@ bool TGPTextCharPaths::PlaceAlongGuide(const TGPGraphics& graphics, int index, R
     if (state == 1) {
         // Moves on in steps of 0.1 as far as the overlap lasts; the steps are found by doubling
         // and halving, so that a large push costs a few tests instead of one per step.
-        const long long last = (forwards ? guide.Length - start : start) / kGuideStep;
+        const double steps = (forwards ? guide.Length - start : start) / kGuideStep;
+        const long long last = steps > 0 && steps < 1e15 ? (long long)steps : 0;
         long long busy = 0, step = 1;
         free = -1;
         while (free < 0) {
@@ -474,6 +476,23 @@ private:
     std::vector<std::pair<QPointF, QPointF>> m_segments;
 };
 
+// The band is scanned on lines one unit apart; a character larger than this many units (only
+// on coordinates far beyond any page) is scanned more coarsely instead of line by line.
+constexpr double kMaxBandScanLines = 4096;
+
+// Number of scan lines from low to high one unit apart, and the distance between them.
+int ScanLines(double low, double high, double& spacing)
+{
+    spacing = 1;
+    if (!std::isfinite(low) || !std::isfinite(high) || !(high >= low))
+        return 0;
+    const double lines = std::floor(high - low) + 1;
+    if (lines <= kMaxBandScanLines)
+        return int(lines);
+    spacing = (high - low) / (kMaxBandScanLines - 1);
+    return int(kMaxBandScanLines);
+}
+
 // Extents are compared on a grid of half units, so that nearly equal columns form one run.
 qreal Snap(qreal v)
 {
@@ -516,7 +535,10 @@ void TGPTextCharPaths::BuildBandArea(REAL size)
                     REAL(end - runStart + 2 * size), REAL(runBottom - runTop + 2 * size)));
             inRun = false;
         };
-        for (qreal x = box.X; x <= box.GetRight(); x += 1) {
+        double spacing = 1;
+        const int columns = ScanLines(box.X, box.GetRight(), spacing);
+        for (int column = 0; column < columns; ++column) {
+            const qreal x = box.X + column * spacing;
             qreal top = 0, bottom = 0;
             if (!scanner.Vertical(x, top, bottom)) {
                 closeRun(x);
@@ -532,7 +554,7 @@ void TGPTextCharPaths::BuildBandArea(REAL size)
             if (!inRun)
                 runStart = x, runTop = top, runBottom = bottom, inRun = true;
         }
-        closeRun(box.GetRight() + 1);
+        closeRun(columns > 0 ? box.X + columns * spacing : box.GetRight() + 1);
         // Rows between the grown ends of the columns: runs of equal extent, not grown.
         qreal rowStart = 0, rowLeft = 0, rowRight = 0;
         bool inRows = false;
@@ -542,8 +564,9 @@ void TGPTextCharPaths::BuildBandArea(REAL size)
                     TGPRectF(REAL(rowLeft), REAL(rowStart), REAL(rowRight - rowLeft), REAL(end - rowStart)));
             inRows = false;
         };
+        const int rows = ScanLines(double(box.Y) + size, double(box.GetBottom()) - size, spacing);
         qreal y = box.Y + size;
-        for (; y <= box.GetBottom() - size; y += 1) {
+        for (int row = 0; row < rows; ++row, y = box.Y + size + row * spacing) {
             qreal left = 0, right = 0;
             if (!scanner.Horizontal(y, left, right)) {
                 closeRows(y);
@@ -571,12 +594,14 @@ void TGPTextCharPaths::BuildBandArea(REAL size)
 void TGPTextCharPaths::DrawBlurredBand(
     TGPGraphics& graphics, const TGPRectF& rect, REAL offsetX, REAL size, ARGB color)
 {
+    if (!(size >= 0) || !std::isfinite(size))
+        return;
     if (!m_bandArea)
         BuildBandArea(size);
     TGPRectF area = rect;
     InflateGPRectF(area, 5 * size, 5 * size);
     const REAL w = std::ceil(area.Width), h = std::ceil(area.Height);
-    if (!(w >= 1 && h >= 1 && w <= 16384 && h <= 16384))
+    if (!(w >= 1 && h >= 1 && w <= 16384 && h <= 16384 && double(w) * h <= double(1 << 25)))
         return;
     TGPBitmap bitmap(int(w), int(h), PixelFormat32bppARGB);
     ClearGPBitmapToColor(bitmap.Image(), color);
@@ -589,7 +614,13 @@ void TGPTextCharPaths::DrawBlurredBand(
         SharedBrush().SetColor(color);
         onBitmap->FillPath(&SharedBrush(), m_bandArea.get());
     }
-    GPBitmapGaussBlur(bitmap.Image(), RoundHalfEven(double(size)) + 2);
+    // The passes grow with the size; on a large bitmap they are bounded by a budget of pixel
+    // passes, which only makes the band a little less soft.
+    constexpr double kBlurBudget = double(1 << 28);
+    const int passes
+        = std::min(RoundHalfEven(double(size)) + 2, std::max(2, int(kBlurBudget / (double(w) * h))));
+    GPBitmapGaussBlur(bitmap.Image(), passes);
+    CountPathEffectSteps(passes + 1);
     const GraphicsState state = graphics.Save();
     graphics.SetSmoothingMode(SmoothingModeHighQuality);
     graphics.SetCompositingQuality(CompositingQualityGammaCorrected);

@@ -1,11 +1,13 @@
 #include "base/help_viewer.h"
 
+#include "base/data_folders.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -62,19 +64,33 @@ QString THTMLHelpViewer::HelpFolder()
 {
     if (!m_folder.isEmpty())
         return m_folder;
-    if (!m_unpacked) {
+    if (m_unpacked.isEmpty()) {
         InitHelpResources();
-        auto unpacked = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/hilfe-XXXXXX"));
-        if (!unpacked->isValid())
+        // A folder that outlives the program: a page opened in the browser stays readable.
+        QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (!QDir::isAbsolutePath(cache))
+            cache = QDir::homePath() + QStringLiteral("/.cache");
+        const QString folder = cache + QLatin1Char('/') + MakerFolderName + QStringLiteral("hilfe/");
+        if (!QDir().mkpath(folder))
             return QString();
         QDirIterator pages(QStringLiteral(":/help"), QDir::Files);
         while (pages.hasNext()) {
-            const QString page = pages.next();
-            QFile::copy(page, unpacked->filePath(QFileInfo(page).fileName()));
+            QFile page(pages.next());
+            if (!page.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = page.readAll();
+            const QString target = folder + QFileInfo(page.fileName()).fileName();
+            QFile existing(target);
+            if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+                continue;
+            existing.close();
+            QSaveFile out(target); // pages of an older program version are replaced whole
+            if (out.open(QIODevice::WriteOnly))
+                out.write(bytes), out.commit();
         }
-        m_unpacked = std::move(unpacked);
+        m_unpacked = folder;
     }
-    return m_unpacked->path() + QLatin1Char('/');
+    return m_unpacked;
 }
 
 void THTMLHelpViewer::LoadIndex()

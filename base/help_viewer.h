@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryDir;
-
 // Opens a page; answers whether it could. Tests replace it.
 using THelpOpener = std::function<bool(const QUrl&)>;
 
@@ -31,9 +29,9 @@ public:
     bool DisplayTopic(const QString& topic); // "start" and "start.htm" both give start.htm
     bool DisplayHelpByContext(int number); // the number's page; the index for an unknown one
 
-    // The folder the pages are read from; by default the compiled-in pages, unpacked into a
-    // private temporary folder on first use, since a browser cannot read them from inside
-    // the program.
+    // The folder the pages are read from; by default the compiled-in pages, unpacked on first
+    // use into the maker's folder in the per-user cache, since a browser cannot read them from
+    // inside the program and may read them after it has ended.
     QString HelpFolder();
     void SetHelpFolder(const QString& folder);
     // Default: QDesktopServices::openUrl.
@@ -44,7 +42,7 @@ private:
     bool OpenPage(const QString& page);
 
     QString m_folder;
-    std::unique_ptr<QTemporaryDir> m_unpacked;
+    QString m_unpacked;
     THelpOpener m_opener;
     bool m_indexLoaded = false;
     QHash<QString, QString> m_keywords; // folded keyword -> page

@@ -11,6 +11,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -64,14 +65,45 @@ std::unique_ptr<TGPImage> LoadMetafile(const QByteArray& data)
     return image ? std::move(image) : FailedBitmap();
 }
 
-// A metafile played into a bitmap of its own size.
+// Metafiles become bitmaps from their physical size at this resolution; a picture beyond the
+// budget gets a lower resolution instead of a huge allocation.
+constexpr double kMetafileRasterDpi = 300;
+constexpr double kMetafilePixelBudget = 16'000'000; // A3 at nearly 300 dpi
+constexpr double kMaxRasterSide = 32'000;
+
+bool IsMetafile(const TGPImage* image)
+{
+    return image && image->GetType() == ImageTypeMetafile;
+}
+
+// The pixel size of a metafile's bitmap; false when the metafile has no usable size.
+bool MetafileRasterSize(const TGPImage* image, int& width, int& height)
+{
+    const double dpiX = image->GetHorizontalResolution(), dpiY = image->GetVerticalResolution();
+    const double w = image->GetWidth() / dpiX * kMetafileRasterDpi;
+    const double h = image->GetHeight() / dpiY * kMetafileRasterDpi;
+    if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0) || !(h > 0))
+        return false;
+    const double scale = std::min(
+        { 1.0, std::sqrt(kMetafilePixelBudget / (w * h)), kMaxRasterSide / w, kMaxRasterSide / h });
+    width = int(std::max(1.0, std::floor(w * scale + 0.5)));
+    height = int(std::max(1.0, std::floor(h * scale + 0.5)));
+    return double(width) * height <= kMetafilePixelBudget + kMaxRasterSide;
+}
+
+// A metafile played into a bitmap of its physical size (another image of its own size).
 std::unique_ptr<TGPBitmap> RasteriseImage(const TGPImage* image)
 {
-    const int width = image ? int(image->GetWidth()) : 0;
-    const int height = image ? int(image->GetHeight()) : 0;
-    if (width <= 0 || height <= 0)
+    if (!image)
+        return FailedBitmap();
+    int width = int(image->GetWidth()), height = int(image->GetHeight());
+    if (IsMetafile(image) && !MetafileRasterSize(image, width, height))
+        return FailedBitmap();
+    if (width <= 0 || height <= 0 || int64_t(width) * height > TGPBitmap::kMaxPixels)
         return FailedBitmap();
     auto bitmap = std::make_unique<TGPBitmap>(width, height, PixelFormat32bppARGB);
+    if (bitmap->Image().isNull())
+        return FailedBitmap();
     TGPGraphics graphics(bitmap.get());
     graphics.SetPageUnit(UnitPixel);
     graphics.SetSmoothingMode(SmoothingModeAntiAlias);
@@ -268,8 +300,10 @@ void GPImageToBitmap(QImage& bitmap, const TGPImage* image, TPixelFormat pixelFo
         return;
     const TPixelFormat format
         = pixelFormat == pfCustom ? GPPixelFormatToPixelFormat(image->GetPixelFormat()) : pixelFormat;
-    const int width = int(image->GetWidth());
-    const int height = int(image->GetHeight());
+    int width = int(image->GetWidth());
+    int height = int(image->GetHeight());
+    if (IsMetafile(image) && !MetafileRasterSize(image, width, height))
+        return;
     if (width <= 0 || height <= 0)
         return;
     const QImage::Format wanted = QtFormatOf(format);

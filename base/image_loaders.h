@@ -43,7 +43,8 @@ enum TResourceType { RT_BITMAP, RT_RCDATA };
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromResource(const QString& resName, TResourceType resType);
 
 // From the stream's current position to its end; with `owned` the stream is deleted.
-// Metafile data becomes a bitmap of the metafile's size when a player is installed.
+// Metafile data becomes a bitmap of the metafile's physical size at 300 dpi, at a lower
+// resolution when that exceeds 16 megapixels.
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromStream(QIODevice* stream, bool owned);
 // Bitmap or metafile, whatever the bytes are.
 std::unique_ptr<TGPImage> LoadGPImageFromStream(QIODevice* stream, bool owned);

@@ -44,6 +44,8 @@ void SetJoin(TGPPen& pen, bool round)
     }
 }
 
+uint64_t g_effectSteps = 0;
+
 // Strokes count times with widths start, start + 2, ...
 void StrokeWidening(TGPGraphics& graphics, TGPPen& pen, const TGPGraphicsPath& path, int count, REAL start)
 {
@@ -51,14 +53,43 @@ void StrokeWidening(TGPGraphics& graphics, TGPPen& pen, const TGPGraphicsPath& p
         pen.SetWidth(start + REAL(2 * i));
         graphics.DrawPath(&pen, &path);
     }
+    g_effectSteps += uint64_t(count);
 }
 
-// Bitmaps of the effects are at most this many pixels on a side; larger shadows are not drawn.
+// Strokes of widening pens share the alpha of the colour among count strokes; above that
+// alpha every stroke is transparent and only costs time.
+int WideningAlpha(ARGB color, int count)
+{
+    return count > 0 ? int(color >> 24) / count : 0;
+}
+
+// The copies of an extrusion are at most this many; more only happen on coordinates far
+// beyond any page and leave the near copies, which are drawn, unchanged.
+constexpr double kMaxExtrusionSteps = 16384;
+
+// Range of copy numbers i for which a copy moved by start + i * step (step +1 or -1) along one
+// axis still meets the visible extent; the others change no pixel.
+void VisibleCopies(double low, double high, double start, double step, double visibleLow, double visibleHigh,
+    double& first, double& last)
+{
+    double from = visibleLow - high - start, to = visibleHigh - low - start;
+    if (step < 0)
+        std::swap(from, to), from = -from, to = -to;
+    if (!std::isfinite(from) || !std::isfinite(to))
+        return;
+    first = std::max(first, std::ceil(from));
+    last = std::min(last, std::floor(to));
+}
+
+// Bitmaps of the effects are at most this many pixels on a side and in all (a whole page in
+// tenths of a millimetre several times over); larger shadows are not drawn.
 constexpr REAL kMaxEffectBitmapSide = 16384;
+constexpr double kMaxEffectBitmapPixels = double(1 << 25);
 
 bool UsableBitmapSize(REAL width, REAL height)
 {
-    return width >= 1 && height >= 1 && width <= kMaxEffectBitmapSide && height <= kMaxEffectBitmapSide;
+    return width >= 1 && height >= 1 && width <= kMaxEffectBitmapSide && height <= kMaxEffectBitmapSide
+        && double(width) * height <= kMaxEffectBitmapPixels;
 }
 
 } // namespace
@@ -99,9 +130,8 @@ void DrawPathDoubleOutline(TGPGraphics& graphics, const TGPGraphicsPath& path, A
 void FillPathExtruded(
     TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB color, int direction, bool fade, REAL depth)
 {
-    if (!(depth > 0))
+    if (!(depth > 0) || !std::isfinite(depth))
         return;
-    TEffectState state(graphics);
     REAL sx = depth, sy = depth, tx = -1, ty = -1;
     switch (direction) {
     case 1:
@@ -116,29 +146,44 @@ void FillPathExtruded(
     default:
         break;
     }
-    graphics.TranslateTransform(sx, sy);
-    int stepAlpha = 0, alpha = 0;
+    int stepAlpha = 0;
     if (fade) {
         stepAlpha = uint8_t(RoundHalfEven(255.0 / depth));
-        alpha = stepAlpha;
-    } else {
-        SharedBrush().SetColor(color);
+        if (stepAlpha == 0)
+            return; // every copy transparent
     }
-    for (REAL remaining = depth; remaining > 0; remaining -= 1) {
-        if (fade) {
-            SharedBrush().SetColor(WithAlpha(color, alpha));
-            alpha = std::min(alpha + stepAlpha, 255);
-        }
+    // One copy per unit of depth started, copy i at the start offset plus i steps.
+    double first = 0, last = std::ceil(double(depth)) - 1;
+    TGPRectF bounds, visible;
+    path.GetBounds(&bounds);
+    graphics.GetVisibleClipBounds(&visible);
+    VisibleCopies(bounds.X, bounds.GetRight(), sx, tx, visible.X, visible.GetRight(), first, last);
+    VisibleCopies(bounds.Y, bounds.GetBottom(), sy, ty, visible.Y, visible.GetBottom(), first, last);
+    if (!(first <= last))
+        return;
+    first = std::max(first, last - (kMaxExtrusionSteps - 1));
+    const int count = int(last - first) + 1;
+
+    TEffectState state(graphics);
+    graphics.TranslateTransform(REAL(double(sx) + first * tx), REAL(double(sy) + first * ty));
+    if (!fade)
+        SharedBrush().SetColor(color);
+    for (int k = 0; k < count; ++k) {
+        if (fade)
+            SharedBrush().SetColor(WithAlpha(color, int(std::min((first + k + 1) * stepAlpha, 255.0))));
         graphics.FillPath(&SharedBrush(), &path);
         graphics.TranslateTransform(tx, ty);
     }
+    g_effectSteps += uint64_t(count);
 }
 
 void DrawPathGlow(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB color, REAL radius)
 {
-    const int count = int(std::ceil(double(radius)));
-    if (count <= 0)
+    // From 598 strokes on the alpha 597 div count is 0: nothing would show.
+    constexpr int kMaxGlowStrokes = 597;
+    if (!(radius > 0) || !(radius <= kMaxGlowStrokes))
         return;
+    const int count = int(std::ceil(double(radius)));
     TEffectState state(graphics);
     TGPPen pen(WithAlpha(color, 597 / count), 1);
     pen.SetLineJoin(LineJoinRound);
@@ -146,6 +191,7 @@ void DrawPathGlow(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB color
         pen.SetWidth(REAL(i));
         graphics.DrawPath(&pen, &path);
     }
+    g_effectSteps += uint64_t(count);
 }
 
 void DrawTextGlow(TGPGraphics& graphics, const QString& text, const TGPFontFamily& family, REAL radius,
@@ -168,8 +214,8 @@ void DrawPathSoftEdge(
     const REAL start = 2 * inner;
     TGPPen pen(color, start);
     pen.SetLineJoin(LineJoinRound);
-    if (count > 0) {
-        pen.SetColor(WithAlpha(color, int(color >> 24) / count));
+    if (const int alpha = WideningAlpha(color, count); alpha > 0) {
+        pen.SetColor(WithAlpha(color, alpha));
         StrokeWidening(graphics, pen, path, count, start);
     }
     if (inner > 0) {
@@ -188,8 +234,8 @@ void DrawPathHalo(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB color
     const int n = RoundHalfEven(double(count));
     TGPPen pen(haloColor, width);
     pen.SetLineJoin(LineJoinRound);
-    if (n > 0) {
-        pen.SetColor(WithAlpha(haloColor, int(haloColor >> 24) / n));
+    if (const int alpha = WideningAlpha(haloColor, n); alpha > 0) {
+        pen.SetColor(WithAlpha(haloColor, alpha));
         StrokeWidening(graphics, pen, path, n, width);
     }
     if (width > 0) {
@@ -289,7 +335,8 @@ void DrawPathStepShadow(
         return;
     }
     const int n = RoundHalfEven(std::min(std::fabs(double(offsetX)), std::fabs(double(offsetY))));
-    if (n <= 0)
+    // From 97 copies on the step 96 div n is 0 and every copy transparent.
+    if (n <= 0 || n > 96)
         return;
     const int step = uint8_t(96 / n);
     int alpha = step;
@@ -307,6 +354,17 @@ void DrawPathStepShadow(
         towardsShape(x);
         towardsShape(y);
     }
+    g_effectSteps += uint64_t(n);
+}
+
+uint64_t PathEffectSteps()
+{
+    return g_effectSteps;
+}
+
+void CountPathEffectSteps(int steps)
+{
+    g_effectSteps += uint64_t(std::max(steps, 0));
 }
 
 // ---- background plate -------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // The colour's red, green and blue with the alpha cut to 8 bits.
 inline ARGB WithAlpha(ARGB color, int alpha)
 {
@@ -63,3 +65,9 @@ void FillPathGlowGradient(TGPGraphics& graphics, const TGPGraphicsPath& path, RE
 // them (the counters of letters), so that outlines fill solid.
 void RemoveOverlappingSubpaths(
     const TGPGraphics& graphics, const TGPGraphicsPath& source, TGPGraphicsPath& target);
+
+// Strokes, fills and blur passes the stepped effects (glow, halo, soft edge, extrusion, step
+// shadow, blurred band) have made since start: stored sizes must bound this work, so tests
+// read it. Effects of other modules add theirs through CountPathEffectSteps.
+uint64_t PathEffectSteps();
+void CountPathEffectSteps(int steps);

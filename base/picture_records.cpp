@@ -47,7 +47,8 @@ void ReadGPColorArray(TReader& reader, TGPColors& colors)
     if (count <= 0)
         return;
     reader.CheckRemaining(qint64(count) * 2); // every colour takes at least two bytes
-    colors.reserve(count);
+    if (reader.Remaining() >= 0) // a sequential stream cannot vouch for the count: grow instead
+        colors.reserve(count);
     for (int32_t i = 0; i < count; ++i)
         colors.append(static_cast<ARGB>(reader.ReadInt64()));
 }
@@ -68,7 +69,8 @@ void ReadPointFArray(TReader& reader, TPointFDynArray& points)
     if (count <= 0)
         return;
     reader.CheckRemaining(qint64(count) * 4); // two floats of at least two bytes each
-    points.reserve(count);
+    if (reader.Remaining() >= 0) // a sequential stream cannot vouch for the count: grow instead
+        points.reserve(count);
     for (int32_t i = 0; i < count; ++i) {
         const float x = reader.ReadSingle();
         const float y = reader.ReadSingle();

@@ -25,7 +25,8 @@ void ReadSingleArray(TReader& reader, TSingleDynArray& array)
     if (count <= 0)
         return;
     reader.CheckRemaining(qint64(count) * 2); // every float takes at least two bytes
-    array.reserve(count);
+    if (reader.Remaining() >= 0) // a sequential stream cannot vouch for the count: grow instead
+        array.reserve(count);
     for (int32_t i = 0; i < count; ++i)
         array.append(reader.ReadSingle());
 }

@@ -104,7 +104,8 @@ void TFeldGruppe::ReadFromReader(TReader& reader)
     TFeldBasis::ReadFromReader(reader);
     const int32_t count = ReadFieldCount(reader);
     Members.clear();
-    Members.reserve(size_t(count));
+    if (reader.Remaining() >= 0) // a sequential stream cannot vouch for the count
+        Members.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         auto member = ReadFieldWithCode(reader, Preview);
         // Objects keep their block in every version, graphics only up to minor 16.

@@ -5,6 +5,9 @@
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 
+#include <algorithm>
+#include <cmath>
+
 TFeldSchatten::TFeldSchatten()
     : ShadowColor(ColorToARGBAlpha(204, 0x808080))
     , GlowColor(ColorToARGBAlpha(204, 0xC0C0C0))
@@ -37,7 +40,9 @@ void TFeldSchatten::ReadFromReader(TReader& reader)
 {
     Kind = uint8_t(reader.ReadInteger());
     Direction = uint8_t(reader.ReadInteger());
-    Width = REAL(reader.ReadFloat());
+    // 0.2 to 50 mm as the dialog offers; the width is the shadow's distance and the glow's size.
+    const double width = reader.ReadFloat();
+    Width = std::isfinite(width) ? REAL(std::clamp(width, 2.0, 500.0)) : 20.0f;
     ShadowColor = ARGB(uint32_t(reader.ReadInt64()));
     GlowColor = ARGB(uint32_t(reader.ReadInt64()));
     GradientColor = ARGB(uint32_t(reader.ReadInt64()));

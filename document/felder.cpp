@@ -202,7 +202,8 @@ void TFelder::ReadFromReader(TReader& reader)
 {
     const int32_t count = ReadFieldCount(reader);
     Clear();
-    m_items.reserve(size_t(count));
+    if (reader.Remaining() >= 0) // a sequential stream cannot vouch for the count
+        m_items.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         ProgressLine().StepIt();
         m_items.push_back(ConvertOldQuantityText(ReadFieldWithCode(reader, Preview), reader.Version.Minor));

@@ -14,6 +14,7 @@
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -32,6 +33,33 @@ void WriteColor(TWriter& writer, ARGB color)
 ARGB ReadColor(TReader& reader)
 {
     return ARGB(reader.ReadInt64());
+}
+
+// A stored size within the range its dialog allows; NaN and infinity give the default.
+struct TSizeRange {
+    REAL Low, High, Default;
+};
+
+REAL Clamped(double value, const TSizeRange& range)
+{
+    if (!std::isfinite(value))
+        return range.Default;
+    return REAL(std::clamp(value, double(range.Low), double(range.High)));
+}
+
+// Effect sizes and line widths: 0.1 to 6 mm in tenths of a millimetre.
+constexpr TSizeRange kShadowSize { 1, 60, 2 }, kReliefSize { 1, 60, 2 }, kExtrudeDepth { 1, 60, 4 },
+    kGlowSize { 1, 60, 10 }, kOutlineWidth { 1, 60, 1 }, kInnerOutlineWidth { 1, 60, 2 },
+    kGlowLineWidth { 1, 60, 1 }, kGlowLineHaloWidth { 1, 60, 3 };
+// Background sizes: fractions of the font size.
+constexpr TSizeRange kBackGlowSize { 0.01f, 1, 0.5f }, kOversizeSize { 0.01f, 1, 0.25f },
+    kPlateOverhang { 0, 1, 0.5f }, kPlateGradientWidth { 0, 1, 0.7f }, kPlateRoundSize { 0.01f, 1, 0.25f },
+    kPlateBevelSize { 0.01f, 1, 0.25f }, kPlateHexSize { 0.01f, 1, 0.5f }, kPlateBulgeSize { 0.05f, 1, 0.2f };
+
+void ReadSizes(TReader& reader, std::initializer_list<std::pair<REAL*, const TSizeRange*>> sizes)
+{
+    for (const auto& [value, range] : sizes)
+        *value = Clamped(reader.ReadFloat(), *range);
 }
 
 std::vector<TGPPointF> ToVector(const TPointFDynArray& points)
@@ -236,8 +264,9 @@ void TSchriftInfo::ReadFromReader(TReader& reader)
     EffectDirection = CheckedKind(reader.ReadInteger(), 3, 0);
     for (ARGB* c : { &ShadowColor, &ReliefLightColor, &ReliefDarkColor, &ExtrudeColor, &GlowColor })
         *c = ReadColor(reader);
-    for (REAL* v : { &ShadowSize, &ReliefSize, &ExtrudeDepth, &GlowSize })
-        *v = REAL(reader.ReadFloat());
+    ReadSizes(reader,
+        { { &ShadowSize, &kShadowSize }, { &ReliefSize, &kReliefSize }, { &ExtrudeDepth, &kExtrudeDepth },
+            { &GlowSize, &kGlowSize } });
     SoftEdge = reader.ReadBoolean();
     ReadGPColorArray(reader, FillColors);
     FillColorsOscillate = reader.ReadBoolean();
@@ -250,8 +279,9 @@ void TSchriftInfo::ReadFromReader(TReader& reader)
     OutlineColorRange = CheckedKind(reader.ReadInteger(), 5, 2);
     OutlineGreyAllowed = reader.ReadBoolean();
     RoundJoins = reader.ReadBoolean();
-    for (REAL* v : { &OutlineWidth, &InnerOutlineWidth, &GlowLineWidth, &GlowLineHaloWidth })
-        *v = REAL(reader.ReadFloat());
+    ReadSizes(reader,
+        { { &OutlineWidth, &kOutlineWidth }, { &InnerOutlineWidth, &kInnerOutlineWidth },
+            { &GlowLineWidth, &kGlowLineWidth }, { &GlowLineHaloWidth, &kGlowLineHaloWidth } });
     RotateEachChar = reader.ReadBoolean();
     MaxRandomRotation = REAL(reader.ReadFloat());
     ReadSingleArray(reader, CharRotations);
@@ -261,9 +291,12 @@ void TSchriftInfo::ReadFromReader(TReader& reader)
     ReadPointFArray(reader, CharOffsets);
     for (ARGB* c : { &BackGlowColor, &OversizeColor, &PlateColor })
         *c = ReadColor(reader);
-    for (REAL* v : { &BackGlowSize, &OversizeSize, &PlateOverhangX, &PlateOverhangY, &PlateGradientWidth,
-             &PlateRoundSize, &PlateBevelSize, &PlateHexSize, &PlateBulgeSize })
-        *v = REAL(reader.ReadFloat());
+    ReadSizes(reader,
+        { { &BackGlowSize, &kBackGlowSize }, { &OversizeSize, &kOversizeSize },
+            { &PlateOverhangX, &kPlateOverhang }, { &PlateOverhangY, &kPlateOverhang },
+            { &PlateGradientWidth, &kPlateGradientWidth }, { &PlateRoundSize, &kPlateRoundSize },
+            { &PlateBevelSize, &kPlateBevelSize }, { &PlateHexSize, &kPlateHexSize },
+            { &PlateBulgeSize, &kPlateBulgeSize } });
     m_fill->ReadFromReader(reader);
 }
 
@@ -277,13 +310,13 @@ void TSchriftInfo::ReadOldForm(TReader& reader)
     case 1:
         EffectKind = teShadow;
         FillKind = tfFontColor;
-        ShadowSize = REAL(reader.ReadInteger());
+        ShadowSize = Clamped(reader.ReadInteger(), kShadowSize);
         break;
     case 2:
     case 3:
         EffectKind = code == 2 ? teRelief : teEngraved;
         FillKind = tfNone;
-        ReliefSize = REAL(reader.ReadInteger());
+        ReliefSize = Clamped(reader.ReadInteger(), kReliefSize);
         break;
     case 4:
         // Outlined letters without fill: with the outline flag off below the text is invisible,

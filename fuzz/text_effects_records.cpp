@@ -1,13 +1,54 @@
-// Fuzz target: the text layout and text effect records of every document version.
+// Fuzz target: the text layout and text effect records of every document version, then the
+// field shadow record; the effects they drive are painted on a small picture, so that stored
+// sizes that would not bound the work show up as hangs.
+#include "base/path_effects.h"
+#include "document/feld_schatten.h"
 #include "document/schrift_info.h"
 #include "document/text_info.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_path.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+
+namespace {
+
+void StartApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_text_effects";
+    static char* argv[] = { name, nullptr };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+}
+
+void PaintEffects(const TSchriftInfo& e, const TFeldSchatten& shadow)
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    TGPGraphics g(&image);
+    TGPGraphicsPath path;
+    path.AddRectangle(TGPRectF(16, 16, 32, 24));
+    DrawPathStepShadow(g, path, e.SoftEdge, e.ShadowSize, e.ShadowSize, e.ShadowColor);
+    DrawPathStepShadow(g, path, e.SoftEdge, -e.ReliefSize, e.ReliefSize, e.ReliefLightColor);
+    FillPathExtruded(g, path, e.ExtrudeColor, e.EffectDirection, e.SoftEdge, e.ExtrudeDepth);
+    DrawPathGlow(g, path, e.GlowColor, e.GlowSize);
+    DrawPathHalo(
+        g, path, e.GlowLineColor, e.RoundJoins, e.GlowLineHaloWidth, e.GlowLineWidth, e.GlowLineHaloColor);
+    DrawPathDoubleOutline(
+        g, path, e.InnerOutlineColor, e.RoundJoins, e.OutlineWidth, e.InnerOutlineWidth, e.OutlineColor);
+    DrawPathSoftEdge(g, path, e.BackGlowColor, e.RoundJoins, e.OversizeSize, e.GlowSize);
+    shadow.Paint(g, path, 0);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    StartApplication();
     if (size < 1)
         return 0;
     const int minor = data[0] % 30; // the version the record claims
@@ -15,12 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     TReader reader(&stream, TDocVersion { minor, minor });
+    TSchriftInfo effects;
+    TFeldSchatten shadow;
     try {
         TTextInfo layout;
         layout.ReadFromReader(reader);
-        TSchriftInfo effects;
         effects.ReadFromReader(reader);
+        shadow.ReadFromReader(reader);
     } catch (const Exception&) {
     }
+    PaintEffects(effects, shadow);
     return 0;
 }

@@ -180,6 +180,13 @@ QByteArray PictureFileBytes(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureFileBytes)
         throw EPictureLoad(QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden.").arg(fileName));
     const QByteArray bytes = file.readAll();
+    if (IsMetafileData(bytes)) {
+        // Kept as the metafile: it is drawn from its records and rasterised only on demand.
+        const auto metafile = LoadGPImageFromBytes(bytes);
+        if (metafile->GetWidth() == 0 || metafile->GetHeight() == 0)
+            throw EPictureLoad(QStringLiteral("Die Datei \"%1\" ist kein lesbares Bild.").arg(fileName));
+        return bytes;
+    }
     const QString extension = QFileInfo(fileName).suffix().toLower();
     auto bitmap = LoadGPBitmapFromBytes(bytes, extension);
     if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)

@@ -88,11 +88,12 @@ std::optional<QPainterPath> ReadRegion(TRecordView& v, uint64_t offset, uint64_t
     return TMetafileDc::RectsToPath(rects);
 }
 
-TDib ReadDib(TRecordView& v, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits)
+TDib ReadDib(
+    TRecordView& v, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, bool alpha = false)
 {
     if (cbBmi == 0 || !v.Fits(offBmi, cbBmi) || !v.Fits(offBits, cbBits))
         return {};
-    return DecodeDib(v.Data() + offBmi, cbBmi, v.Data() + offBits, cbBits);
+    return DecodeDib(v.Data() + offBmi, cbBmi, v.Data() + offBits, cbBits, alpha);
 }
 
 TMetaFont ReadLogFont(TRecordView& v, uint64_t offset)
@@ -141,6 +142,7 @@ private:
     void StretchDibits(TRecordView& v);
     void SetDibitsToDevice(TRecordView& v);
     void BitBlt(TRecordView& v, bool stretch);
+    void AlphaBlend(TRecordView& v);
 
     TMetafileDc& m_dc;
 };
@@ -325,6 +327,25 @@ void TEmfPlayer::BitBlt(TRecordView& v, bool stretch)
         v.U32(offsetof(R, cbBitsSrc)));
     if (!dib.Image.isNull())
         m_dc.Blit(destRect, &dib.Image, QRectF(src.x(), src.y(), srcSize.x(), srcSize.y()), rop);
+}
+
+void TEmfPlayer::AlphaBlend(TRecordView& v)
+{
+    using R = U_EMRALPHABLEND;
+    constexpr uint8_t kSourceAlpha = 1; // AC_SRC_ALPHA: the pixels carry premultiplied alpha
+    const QPointF dest = v.PointL(offsetof(R, Dest));
+    const QPointF destSize = v.PointL(offsetof(R, cDest));
+    const uint8_t constantAlpha = v.U8(offsetof(R, Blend) + offsetof(U_BLEND, Global));
+    const uint8_t format = v.U8(offsetof(R, Blend) + offsetof(U_BLEND, Op));
+    const QPointF src = v.PointL(offsetof(R, Src));
+    const QPointF srcSize = v.PointL(offsetof(R, cSrc));
+    if (v.Failed() || v.U32(offsetof(R, iUsageSrc)) != U_DIB_RGB_COLORS)
+        return;
+    const TDib dib = ReadDib(v, v.U32(offsetof(R, offBmiSrc)), v.U32(offsetof(R, cbBmiSrc)),
+        v.U32(offsetof(R, offBitsSrc)), v.U32(offsetof(R, cbBitsSrc)), (format & kSourceAlpha) != 0);
+    if (!dib.Image.isNull())
+        m_dc.AlphaBlend(QRectF(dest, QSizeF(destSize.x(), destSize.y())), dib.Image,
+            QRectF(src.x(), src.y(), srcSize.x(), srcSize.y()), constantAlpha);
 }
 
 void TEmfPlayer::Play(TRecordView& v, uint32_t type)
@@ -553,6 +574,9 @@ void TEmfPlayer::Play(TRecordView& v, uint32_t type)
     case U_EMR_STRETCHBLT:
         BitBlt(v, type == U_EMR_STRETCHBLT);
         break;
+    case U_EMR_ALPHABLEND:
+        AlphaBlend(v);
+        break;
     default:
         // EMF+ comments, palettes, colour management and everything else: the EMF fallback
         // records carry the picture.
@@ -565,24 +589,24 @@ bool IsPlayed(uint32_t type)
 {
     static const std::bitset<U_EMR_MAX + 1> played = [] {
         std::bitset<U_EMR_MAX + 1> set;
-        for (uint32_t t :
-            { U_EMR_POLYBEZIER, U_EMR_POLYGON, U_EMR_POLYLINE, U_EMR_POLYBEZIERTO, U_EMR_POLYLINETO,
-                U_EMR_POLYPOLYLINE, U_EMR_POLYPOLYGON, U_EMR_SETWINDOWEXTEX, U_EMR_SETWINDOWORGEX,
-                U_EMR_SETVIEWPORTEXTEX, U_EMR_SETVIEWPORTORGEX, U_EMR_SETPIXELV, U_EMR_SETMAPMODE,
-                U_EMR_SETBKMODE, U_EMR_SETPOLYFILLMODE, U_EMR_SETSTRETCHBLTMODE, U_EMR_SETTEXTALIGN,
-                U_EMR_SETTEXTCOLOR, U_EMR_SETBKCOLOR, U_EMR_OFFSETCLIPRGN, U_EMR_MOVETOEX,
-                U_EMR_EXCLUDECLIPRECT, U_EMR_INTERSECTCLIPRECT, U_EMR_SCALEVIEWPORTEXTEX,
-                U_EMR_SCALEWINDOWEXTEX, U_EMR_SAVEDC, U_EMR_RESTOREDC, U_EMR_SETWORLDTRANSFORM,
-                U_EMR_MODIFYWORLDTRANSFORM, U_EMR_SELECTOBJECT, U_EMR_CREATEPEN, U_EMR_CREATEBRUSHINDIRECT,
-                U_EMR_DELETEOBJECT, U_EMR_ELLIPSE, U_EMR_RECTANGLE, U_EMR_ROUNDRECT, U_EMR_ARC, U_EMR_CHORD,
-                U_EMR_PIE, U_EMR_CREATEPALETTE, U_EMR_LINETO, U_EMR_ARCTO, U_EMR_POLYDRAW,
-                U_EMR_SETARCDIRECTION, U_EMR_SETMITERLIMIT, U_EMR_BEGINPATH, U_EMR_ENDPATH, U_EMR_CLOSEFIGURE,
-                U_EMR_FILLPATH, U_EMR_STROKEANDFILLPATH, U_EMR_STROKEPATH, U_EMR_SELECTCLIPPATH,
-                U_EMR_ABORTPATH, U_EMR_FILLRGN, U_EMR_PAINTRGN, U_EMR_EXTSELECTCLIPRGN, U_EMR_BITBLT,
-                U_EMR_STRETCHBLT, U_EMR_SETDIBITSTODEVICE, U_EMR_STRETCHDIBITS, U_EMR_EXTCREATEFONTINDIRECTW,
-                U_EMR_EXTTEXTOUTA, U_EMR_EXTTEXTOUTW, U_EMR_POLYBEZIER16, U_EMR_POLYGON16, U_EMR_POLYLINE16,
-                U_EMR_POLYBEZIERTO16, U_EMR_POLYLINETO16, U_EMR_POLYPOLYLINE16, U_EMR_POLYPOLYGON16,
-                U_EMR_POLYDRAW16, U_EMR_CREATEMONOBRUSH, U_EMR_CREATEDIBPATTERNBRUSHPT, U_EMR_EXTCREATEPEN })
+        for (uint32_t t : { U_EMR_POLYBEZIER, U_EMR_POLYGON, U_EMR_POLYLINE, U_EMR_POLYBEZIERTO,
+                 U_EMR_POLYLINETO, U_EMR_POLYPOLYLINE, U_EMR_POLYPOLYGON, U_EMR_SETWINDOWEXTEX,
+                 U_EMR_SETWINDOWORGEX, U_EMR_SETVIEWPORTEXTEX, U_EMR_SETVIEWPORTORGEX, U_EMR_SETPIXELV,
+                 U_EMR_SETMAPMODE, U_EMR_SETBKMODE, U_EMR_SETPOLYFILLMODE, U_EMR_SETSTRETCHBLTMODE,
+                 U_EMR_SETTEXTALIGN, U_EMR_SETTEXTCOLOR, U_EMR_SETBKCOLOR, U_EMR_OFFSETCLIPRGN,
+                 U_EMR_MOVETOEX, U_EMR_EXCLUDECLIPRECT, U_EMR_INTERSECTCLIPRECT, U_EMR_SCALEVIEWPORTEXTEX,
+                 U_EMR_SCALEWINDOWEXTEX, U_EMR_SAVEDC, U_EMR_RESTOREDC, U_EMR_SETWORLDTRANSFORM,
+                 U_EMR_MODIFYWORLDTRANSFORM, U_EMR_SELECTOBJECT, U_EMR_CREATEPEN, U_EMR_CREATEBRUSHINDIRECT,
+                 U_EMR_DELETEOBJECT, U_EMR_ELLIPSE, U_EMR_RECTANGLE, U_EMR_ROUNDRECT, U_EMR_ARC, U_EMR_CHORD,
+                 U_EMR_PIE, U_EMR_CREATEPALETTE, U_EMR_LINETO, U_EMR_ARCTO, U_EMR_POLYDRAW,
+                 U_EMR_SETARCDIRECTION, U_EMR_SETMITERLIMIT, U_EMR_BEGINPATH, U_EMR_ENDPATH,
+                 U_EMR_CLOSEFIGURE, U_EMR_FILLPATH, U_EMR_STROKEANDFILLPATH, U_EMR_STROKEPATH,
+                 U_EMR_SELECTCLIPPATH, U_EMR_ABORTPATH, U_EMR_FILLRGN, U_EMR_PAINTRGN, U_EMR_EXTSELECTCLIPRGN,
+                 U_EMR_BITBLT, U_EMR_STRETCHBLT, U_EMR_SETDIBITSTODEVICE, U_EMR_STRETCHDIBITS,
+                 U_EMR_EXTCREATEFONTINDIRECTW, U_EMR_EXTTEXTOUTA, U_EMR_EXTTEXTOUTW, U_EMR_POLYBEZIER16,
+                 U_EMR_POLYGON16, U_EMR_POLYLINE16, U_EMR_POLYBEZIERTO16, U_EMR_POLYLINETO16,
+                 U_EMR_POLYPOLYLINE16, U_EMR_POLYPOLYGON16, U_EMR_POLYDRAW16, U_EMR_CREATEMONOBRUSH,
+                 U_EMR_CREATEDIBPATTERNBRUSHPT, U_EMR_EXTCREATEPEN, U_EMR_ALPHABLEND })
             set.set(t);
         return set;
     }();

@@ -188,17 +188,24 @@ Status TGPMetafile::DrawOn(QPainter& painter, const QRectF& sourceRect, const QT
     QPainterPath clip;
     clip.addRect(sourceRect);
     clip = sourceToDevice.map(clip);
-    if (painter.hasClipping())
+    const QPaintDevice* target = painter.device();
+    const QRectF targetRect(0, 0, target ? target->width() : 0, target ? target->height() : 0);
+    if (painter.hasClipping()) {
         clip = clip.intersected(painter.transform().map(painter.clipPath()));
+    } else if (sourceToDevice.type() <= QTransform::TxScale
+        && clip.boundingRect().adjusted(-0.5, -0.5, 0.5, 0.5).contains(targetRect)) {
+        // The picture covers the whole target (a metafile becoming a bitmap): a clip beyond the
+        // target's edges bounds the drawing just as well and needs no clip mask of its size.
+        clip = QPainterPath();
+        clip.addRect(targetRect.adjusted(-4, -4, 4, 4));
+    }
 
     if (!context.Attributes) {
         PlayInto(painter, deviceToTarget, clip);
         return Ok;
     }
     // Colour adjustments work on pixels: play into a layer over the target area first.
-    const QPaintDevice* device = painter.device();
-    const QRect area
-        = clip.boundingRect().toAlignedRect().intersected(QRect(0, 0, device->width(), device->height()));
+    const QRect area = clip.boundingRect().toAlignedRect().intersected(targetRect.toAlignedRect());
     if (area.isEmpty())
         return Ok;
     if (int64_t(area.width()) * area.height() > TGPBitmap::kMaxPixels)

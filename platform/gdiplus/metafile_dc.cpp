@@ -104,7 +104,10 @@ bool IsValidExtent(QSizeF ext)
 
 // ---- object table ------------------------------------------------------------------------
 
-TObjectTable::TObjectTable(uint32_t slots) : m_slots(std::min(slots, kMaxSlots)) { }
+TObjectTable::TObjectTable(uint32_t slots)
+    : m_slots(std::min(slots, kMaxSlots))
+{
+}
 
 bool TObjectTable::Put(uint32_t index, TMetaObjectPtr object)
 {
@@ -901,7 +904,7 @@ void TMetafileDc::TextOut(const TMetaText& text)
         return;
     if (text.Rect && (text.Options & EtoOpaque))
         FillDeviceRect(*text.Rect, m_state.BkColor);
-    if (text.Text.isEmpty() || (text.Options & EtoGlyphIndex))
+    if (text.Text.isEmpty())
         return;
     const QTransform toTarget = LogicalToTarget();
     if (!IsUsable(toTarget) || !m_g.Painter())
@@ -1016,6 +1019,32 @@ void TMetafileDc::Blit(const QRectF& dest, const QImage* image, const QRectF& so
     painter->setRenderHint(QPainter::SmoothPixmapTransform, halftone);
     painter->drawImage(source, picture.convertToFormat(QImage::Format_RGB32), source);
     painter->restore();
+}
+
+void TMetafileDc::AlphaBlend(
+    const QRectF& dest, const QImage& image, const QRectF& source, uint8_t constantAlpha)
+{
+    if (m_pathOpen || dest.width() == 0 || dest.height() == 0 || image.isNull() || constantAlpha == 0
+        || source.width() <= 0 || source.height() <= 0)
+        return;
+    if (!PrepareTransform(LogicalToTarget()))
+        return;
+    QImage picture = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (constantAlpha < 255) {
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* p = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb c = p[x];
+                auto scaled = [&](int v) { return (v * constantAlpha + 127) / 255; };
+                p[x] = qRgba(scaled(qRed(c)), scaled(qGreen(c)), scaled(qBlue(c)), scaled(qAlpha(c)));
+            }
+        }
+    }
+    m_g.SetInterpolationMode(
+        m_state.StretchMode == 4 ? InterpolationModeHighQualityBilinear : InterpolationModeNearestNeighbor);
+    const TGPBitmap bitmap(picture.convertToFormat(QImage::Format_ARGB32));
+    m_g.DrawImage(&bitmap, TGPRectF(REAL(dest.x()), REAL(dest.y()), REAL(dest.width()), REAL(dest.height())),
+        REAL(source.x()), REAL(source.y()), REAL(source.width()), REAL(source.height()), UnitPixel);
 }
 
 } // namespace metafile

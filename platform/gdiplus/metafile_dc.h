@@ -214,6 +214,8 @@ public:
     // Blits. dest in logical units (may be mirrored), source in pixels of the image from its
     // top-left corner; no image for the pattern-only raster operations.
     void Blit(const QRectF& dest, const QImage* image, const QRectF& source, uint32_t rop);
+    // Blends the picture over what is drawn by its alpha (premultiplied) and a constant alpha.
+    void AlphaBlend(const QRectF& dest, const QImage& image, const QRectF& source, uint8_t constantAlpha);
 
     // Device area from RGNDATA rectangles is built by the players; this turns logical
     // rectangles into a path in the current logical units.

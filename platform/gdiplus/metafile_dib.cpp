@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace metafile {
@@ -36,9 +37,27 @@ QImage DecodeEmbedded(const uint8_t* bits, uint64_t bitsSize)
     return reader.read();
 }
 
+// Rows of premultiplied BGRA, stored bottom-up or top-down; channels above their alpha are
+// cut to it, so that the picture is valid premultiplied data.
+QImage PremultipliedRows(const uint8_t* bits, int width, int height, bool bottomUp)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bits + int64_t(bottomUp ? height - 1 - y : y) * width * 4;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, row += 4) {
+            const uint8_t a = row[3];
+            out[x] = qRgba(std::min(row[2], a), std::min(row[1], a), std::min(row[0], a), a);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
-TDib DecodeDib(const uint8_t* info, uint64_t infoSize, const uint8_t* bits, uint64_t bitsSize)
+TDib DecodeDib(const uint8_t* info, uint64_t infoSize, const uint8_t* bits, uint64_t bitsSize, bool alpha)
 {
     TDib result;
     if (!info || infoSize < 4)
@@ -77,6 +96,10 @@ TDib DecodeDib(const uint8_t* info, uint64_t infoSize, const uint8_t* bits, uint
         if (stride * height > int64_t(bitsSize))
             return result;
     } else if (compression != BiRle8 && compression != BiRle4) {
+        return result;
+    }
+    if (alpha && bitCount == 32 && compression == BiRgb) {
+        result.Image = PremultipliedRows(bits, int(width), int(height), result.BottomUp);
         return result;
     }
 

@@ -14,7 +14,10 @@ struct TDib {
 };
 
 // Decodes a DIB. Sizes, counts and the pixel total are checked before anything is decoded.
-TDib DecodeDib(const uint8_t* info, uint64_t infoSize, const uint8_t* bits, uint64_t bitsSize);
+// With alpha, a 32-bit uncompressed DIB keeps its fourth byte as premultiplied alpha (as
+// AlphaBlend reads it); otherwise that byte is ignored.
+TDib DecodeDib(
+    const uint8_t* info, uint64_t infoSize, const uint8_t* bits, uint64_t bitsSize, bool alpha = false);
 
 // Size of the info header with its colour table at the start of a packed DIB (info, then
 // bits); 0 when it does not fit into size bytes.

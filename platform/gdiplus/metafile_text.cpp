@@ -4,8 +4,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,17 @@ qreal EmHeight(const TMetaFont& font, const QFont& probe)
     const QFontMetricsF fm(f);
     const qreal cell = fm.ascent() + fm.descent();
     return cell > 0 ? font.Height * 100 / cell : font.Height;
+}
+
+// Glyph indices belong to one face: they are drawn only when that very face is installed.
+std::optional<QRawFont> RecordedFace(const TMetaFont& font, const QFont& qf)
+{
+    if (font.Face.isEmpty())
+        return std::nullopt;
+    QRawFont raw = QRawFont::fromFont(qf);
+    if (!raw.isValid() || raw.familyName().compare(font.Face, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return raw;
 }
 
 } // namespace
@@ -82,6 +95,20 @@ qreal DrawMetafileText(QPainter& painter, const QTransform& logicalToDevice, con
     const QTransform glyphToTarget
         = QTransform::fromScale(stretch / k, 1 / k) * turn * frame * deviceToTarget;
 
+    // Glyph indices instead of characters.
+    std::optional<QRawFont> raw;
+    QList<quint32> glyphs;
+    QList<QPointF> glyphAdvances;
+    if (text.Options & EtoGlyphIndex) {
+        raw = RecordedFace(font, qf);
+        if (!raw)
+            return 0;
+        glyphs.reserve(text.Text.size());
+        for (QChar c : text.Text)
+            glyphs.append(c.unicode());
+        glyphAdvances = raw->advancesForGlyphIndexes(glyphs);
+    }
+
     // Layout in logical units along the base line.
     const qsizetype n = text.Text.size();
     std::vector<qreal> positions(size_t(n) + 1, 0);
@@ -89,11 +116,13 @@ qreal DrawMetafileText(QPainter& painter, const QTransform& logicalToDevice, con
         qreal advance;
         if (!text.Dx.empty())
             advance = size_t(i) < text.Dx.size() ? text.Dx[size_t(i)] : 0;
+        else if (raw)
+            advance = (i < glyphAdvances.size() ? glyphAdvances[i].x() : 0) * stretch / k;
         else
             advance = fm.horizontalAdvance(text.Text.at(i)) * stretch / k;
         positions[size_t(i) + 1] = positions[size_t(i)] + advance;
     }
-    if (text.Dx.empty())
+    if (text.Dx.empty() && !raw)
         positions[size_t(n)] = fm.horizontalAdvance(text.Text) * stretch / k;
     const qreal width = positions[size_t(n)];
     qreal x0 = 0;
@@ -135,7 +164,25 @@ qreal DrawMetafileText(QPainter& painter, const QTransform& logicalToDevice, con
         outline.addText(QPointF(x, baseline), qf, part);
         painter.fillPath(outline, QColor::fromRgba(color));
     };
-    if (text.Dx.empty()) {
+    if (raw) {
+        if (asOutline) {
+            QPainterPath outline;
+            for (qsizetype i = 0; i < n; ++i)
+                outline.addPath(
+                    raw->pathForGlyph(glyphs[i]).translated(toFontX(x0 + positions[size_t(i)]), baseline));
+            painter.fillPath(outline, QColor::fromRgba(color));
+        } else {
+            QList<QPointF> at;
+            at.reserve(n);
+            for (qsizetype i = 0; i < n; ++i)
+                at.append(QPointF(toFontX(x0 + positions[size_t(i)]), baseline));
+            QGlyphRun run;
+            run.setRawFont(*raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(at);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+    } else if (text.Dx.empty()) {
         draw(toFontX(x0), text.Text);
     } else {
         for (qsizetype i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <functional>
 
 using testsupport::TempDir;
 
@@ -435,6 +436,74 @@ TEST_F(Archive, MissingSourceNamesTheFileAndLeavesTheArchiveAlone)
         EXPECT_TRUE(e.Message().startsWith("Could not open the following file: " + dir.file("fehlt.txt")));
     }
     EXPECT_TRUE(second.Abort);
+    EXPECT_EQ(ReadAll(archiveName), before);
+}
+
+TEST_F(Archive, AFailedRewriteLeavesTheOldArchiveWholeAndNoTemporaryFile)
+{
+    TVaroCompress first;
+    Pack(first, { Source("alt.txt", Noise(50000, 7)) });
+    const QByteArray before = ReadAll(archiveName);
+    const QStringList folder = QDir(QFileInfo(archiveName).path()).entryList(QDir::Files);
+    const QString second = Source("zwei.txt", "zwei");
+
+    struct Case {
+        const char* Name;
+        std::function<void(TVaroCompress&)> Arrange;
+        bool Throws;
+    } cases[] = {
+        { "source removed mid-way",
+            [&](TVaroCompress& a) {
+                a.OnAfterAdding = [&](TVaroCompress&, const TlzhFileStats&) { QFile::remove(second); };
+            },
+            true },
+        { "aborted",
+            [](TVaroCompress& a) {
+                a.OnStatus = [](TVaroCompress& b, const TlzhFileStats&) { b.Abort = true; };
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Source("zwei.txt", "zwei");
+        TVaroCompress archive;
+        c.Arrange(archive);
+        if (c.Throws)
+            EXPECT_THROW(Pack(archive, { Source("neu.txt", Noise(300000, 3)), second }), EVCCouldNotOpenFile);
+        else
+            EXPECT_NO_THROW(Pack(archive, { Source("neu.txt", Noise(300000, 3)), second }));
+        EXPECT_EQ(ReadAll(archiveName), before);
+        EXPECT_EQ(QDir(QFileInfo(archiveName).path()).entryList(QDir::Files), folder);
+    }
+
+    // A complete rewrite takes the old archive's place.
+    TVaroCompress complete;
+    Pack(complete, { Source("neu.txt", "neu") });
+    EXPECT_NE(ReadAll(archiveName), before);
+    EXPECT_EQ(QDir(QFileInfo(archiveName).path()).entryList(QDir::Files), folder);
+    TVaroCompress reader;
+    reader.SetCompressedFile(archiveName);
+    EXPECT_EQ(reader.GetFileCount(), 1);
+}
+
+TEST_F(Archive, FilesBeyondTheFormatsTwoGigabytesAreRefused)
+{
+    TVaroCompress first;
+    Pack(first, { Source("alt.txt", "alt") });
+    const QByteArray before = ReadAll(archiveName);
+    // A sparse file: 2^31 bytes claimed, hardly any stored.
+    const QString huge = dir.file(QStringLiteral("quelle/gross.bin"));
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1) << 31));
+    file.close();
+    TVaroCompress archive;
+    try {
+        Pack(archive, { Source("klein.txt", "klein"), huge });
+        ADD_FAILURE() << "no error";
+    } catch (const EVCTooLarge& e) {
+        EXPECT_TRUE(e.Message().contains("gross.bin"));
+    }
     EXPECT_EQ(ReadAll(archiveName), before);
 }
 

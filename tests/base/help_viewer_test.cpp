@@ -124,3 +124,24 @@ TEST(HelpPages, BuiltInIndexNamesOnlyPagesThatExist)
         (QList<QUrl> {
             QUrl::fromLocalFile(folder + "index.htm"), QUrl::fromLocalFile(folder + "start.htm") }));
 }
+
+TEST(HelpPages, UnpackedIntoTheUserCacheAndKeptAfterTheViewerEnds)
+{
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    ASSERT_FALSE(cache.isEmpty());
+    QString folder;
+    {
+        THTMLHelpViewer viewer;
+        folder = viewer.HelpFolder();
+    }
+    EXPECT_TRUE(folder.startsWith(cache + "/")) << folder.toStdString();
+    ASSERT_TRUE(QFileInfo(folder + "start.htm").isFile()); // a browser may still be reading it
+
+    // A page changed since (an older program version) is unpacked anew.
+    WritePage(folder + "start.htm", "alt");
+    THTMLHelpViewer next;
+    EXPECT_EQ(next.HelpFolder(), folder);
+    QFile page(folder + "start.htm");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_NE(page.readAll(), QByteArray("alt"));
+}

@@ -1,4 +1,5 @@
 #include "base/gdip_stuff.h"
+#include "base/geometry.h"
 #include "base/path_effects.h"
 #include "platform/gdiplus/gp_path.h"
 #include "tests/test_support.h"
@@ -8,6 +9,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -151,6 +153,70 @@ TEST_F(PathEffectFixture, ExtrusionFillsOncePerUnitOfDepthFromTheFarEnd)
     QImage faded = Finished();
     EXPECT_NEAR(qAlpha(faded.pixel(48, 48)), 85, 1);
     EXPECT_EQ(qAlpha(faded.pixel(50, 50)), 255);
+}
+
+TEST_F(PathEffectFixture, HostileSizesPaintWithinABoundOfSteps)
+{
+    // Sizes as a damaged file may hold them: each effect does at most the steps that can still
+    // change a pixel (glow 597, widening strokes 255 alpha levels, step shadow 96, extrusion the
+    // copies that reach the 200 x 160 picture).
+    const REAL values[] = { 1e9f, 3e7f, 2147483648.0f, std::nanf(""), INFINITY, -INFINITY, -1e9f, -7 };
+    const TGPGraphicsPath square = Rect(60, 40, 50, 50);
+    struct Effect {
+        const char* Name;
+        std::function<void(TGPGraphics&, REAL)> Draw;
+        uint64_t MaxSteps;
+    };
+    const Effect effects[] = {
+        { "glow", [&](TGPGraphics& g, REAL v) { DrawPathGlow(g, square, kRed, v); }, 597 },
+        { "extrusion", [&](TGPGraphics& g, REAL v) { FillPathExtruded(g, square, kRed, 0, false, v); }, 400 },
+        { "faded extrusion", [&](TGPGraphics& g, REAL v) { FillPathExtruded(g, square, kRed, 2, true, v); },
+            510 },
+        { "halo count", [&](TGPGraphics& g, REAL v) { DrawPathHalo(g, square, kRed, true, v, 2, kRed); },
+            255 },
+        { "halo width", [&](TGPGraphics& g, REAL v) { DrawPathHalo(g, square, kRed, true, 6, v, kRed); }, 6 },
+        { "soft edge", [&](TGPGraphics& g, REAL v) { DrawPathSoftEdge(g, square, kRed, true, 0.2f, v); },
+            255 },
+        { "soft edge factor",
+            [&](TGPGraphics& g, REAL v) { DrawPathSoftEdge(g, square, kRed, false, v, 10); }, 255 },
+        { "step shadow", [&](TGPGraphics& g, REAL v) { DrawPathStepShadow(g, square, true, v, v, kRed); },
+            96 },
+        { "step shadow one axis",
+            [&](TGPGraphics& g, REAL v) { DrawPathStepShadow(g, square, true, v, -4, kRed); }, 96 },
+    };
+    for (const Effect& effect : effects)
+        for (REAL value : values) {
+            SCOPED_TRACE(testing::Message() << effect.Name << " " << value);
+            Start(Qt::transparent);
+            const uint64_t before = PathEffectSteps();
+            effect.Draw(*graphics, value);
+            EXPECT_LE(PathEffectSteps() - before, effect.MaxSteps);
+        }
+}
+
+TEST_F(PathEffectFixture, AnEndlessExtrusionPaintsWhatADeepOneShowsInThePicture)
+{
+    // Copies beyond the picture are skipped, every one that reaches it is drawn: depth 1e9
+    // leaves the picture that copies at 300 .. 1 units drawn one by one leave.
+    const TGPGraphicsPath square = Rect(60.5f, 40.5f, 30, 30);
+    const int signs[4][2] = { { 1, 1 }, { -1, 1 }, { -1, -1 }, { 1, -1 } };
+    for (int direction : { 0, 1, 2, 3 }) {
+        SCOPED_TRACE(testing::Message() << "direction " << direction);
+        const uint64_t before = PathEffectSteps();
+        FillPathExtruded(*graphics, square, 0x80FF0000, direction, false, 1e9f);
+        EXPECT_LE(PathEffectSteps() - before, 400u);
+        const QImage endless = Finished();
+        Start(Qt::transparent);
+        graphics->SetSmoothingMode(SmoothingModeAntiAlias);
+        SharedBrush().SetColor(0x80FF0000);
+        for (int k = 300; k >= 1; --k)
+            FillPathAt(*graphics, SharedBrush(), square,
+                TGPPointF(REAL(k * signs[direction][0]), REAL(k * signs[direction][1])));
+        const QImage byHand = Finished();
+        EXPECT_FALSE(Untouched(byHand, Qt::transparent));
+        EXPECT_EQ(endless, byHand);
+        Start(Qt::transparent);
+    }
 }
 
 TEST_F(PathEffectFixture, RemovingOverlapsDropsInnerRingsAndKeepsDisjointFigures)

@@ -1,11 +1,16 @@
 #include "base/image_codecs.h"
 #include "base/picture_records.h"
+#include "base/stream_records.h"
 #include "platform/filer/filer.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
 
 using testsupport::Hex;
 
@@ -124,4 +129,68 @@ TEST(PictureRecords, PointLists)
     bad.open(QIODevice::ReadOnly);
     TReader badReader(&bad);
     EXPECT_THROW(ReadPointFArray(badReader, points), EReadError);
+}
+
+namespace {
+
+// A stream that cannot tell how much follows, as a pipe or a socket.
+class SequentialBytes : public QIODevice {
+public:
+    explicit SequentialBytes(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_at);
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+} // namespace
+
+TEST(PictureRecords, ListsClaimingBillionsOnASequentialStreamFailOnTheirShortData)
+{
+    // The count cannot be checked before reading, so nothing is reserved by it: the list grows
+    // with what arrives and the missing rest is a read error.
+    QByteArray bytes;
+    {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        TWriter writer(&out);
+        writer.WriteInteger(int32_t(0x7FFFFFFF));
+        writer.WriteInteger(int64_t(0xFF102030));
+    }
+    const std::function<void(TReader&)> readers[] = {
+        [](TReader& r) {
+            TGPColors colours;
+            ReadGPColorArray(r, colours);
+        },
+        [](TReader& r) {
+            TPointFDynArray points;
+            ReadPointFArray(r, points);
+        },
+        [](TReader& r) {
+            TSingleDynArray values;
+            ReadSingleArray(r, values);
+        },
+    };
+    for (const auto& read : readers) {
+        SequentialBytes in(bytes);
+        TReader reader(&in);
+        EXPECT_THROW(read(reader), EReadError);
+    }
 }

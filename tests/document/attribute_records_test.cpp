@@ -8,6 +8,9 @@
 #include <QFont>
 #include <QImage>
 
+#include <cmath>
+
+#include "base/path_effects.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 #include "tests/test_support.h"
@@ -233,6 +236,50 @@ TEST(FeldSchatten, PaintsOutsideTheOutlineOnlyAndNothingWithoutAKind)
         EXPECT_NE(image.pixel(s.Shadowed), 0xFFFFFFFFu) << int(s.Direction);
         EXPECT_EQ(image.pixel(s.Free), 0xFFFFFFFFu) << int(s.Direction);
         EXPECT_EQ(image.pixel(100, 100), 0xFFFFFFFFu);
+    }
+}
+
+TEST(FeldSchatten, HostileWidthsAreReadWithinTheDialogRangeAndPaint)
+{
+    const struct {
+        double Stored;
+        REAL Width;
+    } cases[] = { { 1e9, 500 }, { 2147483648.0, 500 }, { std::nan(""), 20 }, { INFINITY, 20 },
+        { -INFINITY, 20 }, { -3, 2 }, { 0, 2 }, { 35.5, 35.5f } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        for (uint8_t kind : { 1, 2, 3 }) {
+            const QByteArray bytes = Written([&](TWriter& w) {
+                w.WriteInteger(int32_t(kind));
+                w.WriteInteger(int32_t(0));
+                w.WriteFloat(c.Stored);
+                for (int64_t color : { 0xFF000000LL, 0xFFFFC000LL, 0xFF0000FFLL })
+                    w.WriteInteger(color);
+                w.WriteBoolean(false);
+            });
+            TBytesReader in(bytes, 17, 27);
+            TFeldSchatten shadow;
+            shadow.ReadFromReader(in.Reader());
+            EXPECT_TRUE(in.AtEnd());
+            EXPECT_FLOAT_EQ(shadow.Width, c.Width);
+            // Written back as read.
+            TBytesReader again(Written([&](TWriter& w) { shadow.WriteToWriter(w); }), 17, 27);
+            TFeldSchatten back;
+            back.ReadFromReader(again.Reader());
+            EXPECT_FLOAT_EQ(back.Width, c.Width);
+
+            QImage image(200, 200, QImage::Format_ARGB32);
+            image.fill(0xFFFFFFFF);
+            TGPGraphicsPath path;
+            path.AddRectangle(TGPRectF(50, 50, 100, 100));
+            {
+                TGPGraphics graphics(&image);
+                const uint64_t before = PathEffectSteps();
+                shadow.Paint(graphics, path, 0);
+                EXPECT_LE(PathEffectSteps() - before, 255u) << int(kind);
+            }
+            EXPECT_EQ(image.pixel(100, 100), 0xFFFFFFFFu) << int(kind);
+        }
     }
 }
 

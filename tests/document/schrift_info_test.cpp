@@ -3,6 +3,7 @@
 #include "base/gdip_stuff.h"
 #include "base/geometry.h"
 #include "base/my_graphics.h"
+#include "base/path_effects.h"
 #include "document/font_info.h"
 #include "document/text_info.h"
 #include "fills/fill_info.h"
@@ -217,6 +218,68 @@ TEST(SchriftInfo, CurrentRecordRoundTrip)
     TSchriftInfo copy;
     copy.Assign(info);
     EXPECT_EQ(Written([&](TWriter& w) { copy.WriteToWriter(w); }), bytes);
+}
+
+TEST(SchriftInfo, HostileSizesAreReadClampedAndPaintWithinBoundedWork)
+{
+    // Each stored size against the range its dialog offers: effect sizes and line widths
+    // 1 .. 60 (0.1 .. 6 mm), background factors up to 1; NaN and infinity give the default.
+    struct TCase {
+        double Stored;
+        REAL Effect, Factor; // expected effect size (default 4 for extrusion), plate overhang
+    } cases[] = {
+        { 1e9, 60, 1 },
+        { 3e7, 60, 1 },
+        { 2147483648.0, 60, 1 },
+        { std::nan(""), 4, 0.5f },
+        { INFINITY, 4, 0.5f },
+        { -INFINITY, 4, 0.5f },
+        { -5, 1, 0 },
+        { 0.5, 1, 0.5f },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        TSchriftInfo hostile;
+        for (REAL* v : { &hostile.ShadowSize, &hostile.ReliefSize, &hostile.ExtrudeDepth, &hostile.GlowSize,
+                 &hostile.OutlineWidth, &hostile.InnerOutlineWidth, &hostile.GlowLineWidth,
+                 &hostile.GlowLineHaloWidth, &hostile.BackGlowSize, &hostile.OversizeSize,
+                 &hostile.PlateOverhangX, &hostile.PlateOverhangY, &hostile.PlateGradientWidth,
+                 &hostile.PlateRoundSize, &hostile.PlateBulgeSize })
+            *v = REAL(c.Stored);
+        const QByteArray bytes = Written([&](TWriter& w) { hostile.WriteToWriter(w); });
+        TSchriftInfo info;
+        ReadInto(info, bytes, 27);
+        EXPECT_EQ(info.ExtrudeDepth, c.Effect);
+        EXPECT_FLOAT_EQ(info.PlateOverhangX, c.Factor);
+        for (REAL v : { info.ShadowSize, info.ReliefSize, info.GlowSize, info.OutlineWidth,
+                 info.InnerOutlineWidth, info.GlowLineWidth, info.GlowLineHaloWidth })
+            EXPECT_TRUE(v >= 1 && v <= 60) << v;
+        for (REAL v : { info.BackGlowSize, info.OversizeSize, info.PlateGradientWidth, info.PlateRoundSize,
+                 info.PlateBulgeSize })
+            EXPECT_TRUE(v >= 0 && v <= 1) << v;
+        // Writing keeps the clamped values.
+        TSchriftInfo again;
+        ReadInto(again, Written([&](TWriter& w) { info.WriteToWriter(w); }), 27);
+        EXPECT_EQ(again.ExtrudeDepth, info.ExtrudeDepth);
+        EXPECT_EQ(again.GlowLineHaloWidth, info.GlowLineHaloWidth);
+
+        // Every effect, outline and background of the clamped record paints in bounded work.
+        info.SoftEdge = true;
+        for (uint8_t effect : { teShadow, teRelief, teExtruded, teGlow }) {
+            info.EffectKind = effect;
+            info.OutlineKind = uint8_t(tolSingle + effect % 3);
+            info.BackgroundKind = uint8_t(tbGlow + effect % 3);
+            TTextScene scene;
+            const uint64_t before = PathEffectSteps();
+            const QImage image = scene.Render(info, QStringLiteral("Ab"));
+            EXPECT_LE(PathEffectSteps() - before, 2000u) << int(effect);
+            int inked = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    inked += IsWhite(image.pixel(x, y)) ? 0 : 1;
+            EXPECT_GT(inked, 50) << int(effect); // the text and its effects still show
+        }
+    }
 }
 
 TEST(SchriftInfo, ListEditingAndColourCycles)

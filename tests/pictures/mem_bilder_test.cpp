@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <vector>
+
 #include <sys/stat.h>
 
 static auto* const PoolEnvironment = ::testing::AddGlobalTestEnvironment(new TPicturePoolEnvironment);
@@ -30,7 +33,81 @@ QByteArray ReadAllFrom(const QByteArray& bytes, const std::function<void(TReader
     return copy.mid(buffer.pos());
 }
 
+// A placeable WMF with the box 0 .. width, 0 .. height at unitsPerInch, holding the records
+// (16-bit words) given.
+QByteArray PlaceableWmf(
+    int width, int height, int unitsPerInch, const std::vector<std::vector<uint16_t>>& records)
+{
+    QByteArray out;
+    auto put16 = [&](uint16_t v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&](uint32_t v) { put16(uint16_t(v & 0xFFFF)), put16(uint16_t(v >> 16)); };
+    put32(0x9AC6CDD7);
+    for (int v : { 0, 0, 0, width, height, unitsPerInch, 0, 0 })
+        put16(uint16_t(v));
+    uint16_t sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= uint16_t(uint8_t(out[i * 2]) | uint8_t(out[i * 2 + 1]) << 8);
+    put16(sum);
+    uint32_t words = 9 + 3, largest = 3;
+    for (const auto& r : records)
+        words += uint32_t(r.size()), largest = std::max(largest, uint32_t(r.size()));
+    for (int v : { 1, 9, 0x300 })
+        put16(uint16_t(v));
+    put32(words);
+    put16(2);
+    put32(largest);
+    put16(0);
+    for (const auto& r : records)
+        for (uint16_t w : r)
+            put16(w);
+    put32(3), put16(0); // end of file
+    return out;
+}
+
+QString WriteFile(testsupport::TempDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.file(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+}
+
 } // namespace
+
+TEST_F(MemBilderTest, MetafilesAreKeptAndDecodedAtTheirPhysicalSize)
+{
+    // A letter page (8.5 x 11 inches) at 1440 units per inch, a red rectangle in the middle:
+    // 2550 x 3300 pixels at 300 dpi.
+    const QByteArray letter = PlaceableWmf(12240, 15840, 1440,
+        { { 5, 0, 0x020B, 0, 0 }, { 5, 0, 0x020C, 15840, 12240 }, { 7, 0, 0x02FC, 0, 0x00FF, 0, 0 },
+            { 4, 0, 0x012D, 0 }, { 7, 0, 0x041B, 14840, 11240, 1000, 1000 } });
+    testsupport::TempDir dir;
+    const TMemBildRef blob = MemBilder().AddFile(WriteFile(dir, "seite.wmf", letter));
+    EXPECT_EQ(blob->Bytes(), letter);
+    const QImage page = blob->DecodeImage();
+    EXPECT_NEAR(page.width(), 2550, 2);
+    EXPECT_NEAR(page.height(), 3300, 2);
+    EXPECT_EQ(page.pixel(1275, 1650) | 0xFF000000, 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(page.pixel(40, 40)), 0);
+
+    // 46 bytes claiming 10000 x 11000 units: a lower resolution within 16 megapixels, the
+    // aspect kept, whatever the units per inch.
+    for (int unitsPerInch : { 1, 96, 1440 }) {
+        SCOPED_TRACE(unitsPerInch);
+        const QByteArray tiny = PlaceableWmf(10000, 11000, unitsPerInch, {});
+        ASSERT_EQ(tiny.size(), 46);
+        const TMemBildRef small
+            = MemBilder().AddFile(WriteFile(dir, QString("klein%1.wmf").arg(unitsPerInch), tiny));
+        const QImage image = small->DecodeImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_LE(int64_t(image.width()) * image.height(), 16'000'000);
+        EXPECT_NEAR(double(image.width()) / image.height(), 10.0 / 11, 0.01);
+        if (unitsPerInch == 1440) {
+            EXPECT_NEAR(image.width(), 2083, 2); // 300 dpi when it fits
+        }
+    }
+}
 
 TEST_F(MemBilderTest, SameFileAddedTwiceIsOneBlobUsedTwice)
 {

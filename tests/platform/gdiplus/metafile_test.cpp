@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFont>
 #include <QImage>
+#include <QRawFont>
 #include <QtEndian>
 
 #include <cstring>
@@ -56,6 +58,7 @@ enum : uint32_t {
     EmrExtTextOutW = 84,
     EmrCreateDibPatternBrush = 94,
     EmrEof = 14,
+    EmrAlphaBlend = 114,
     EmrSetPolyFillMode = 19,
     EmrMoveTo = 27,
     EmrLineTo = 54,
@@ -142,7 +145,7 @@ public:
             Put16(p, i < face.size() ? face.at(i).unicode() : 0);
         return Raw(EmrCreateFont, p);
     }
-    TEmfBuilder& Text(int32_t x, int32_t y, const QString& text)
+    TEmfBuilder& Text(int32_t x, int32_t y, const QString& text, uint32_t options = 0)
     {
         const uint32_t offString = 76;
         const uint32_t stringBytes = uint32_t((text.size() * 2 + 3) / 4 * 4);
@@ -156,7 +159,7 @@ public:
         Put32(p, uint32_t(y));
         Put32(p, uint32_t(text.size()));
         Put32(p, offString);
-        Put32(p, 0); // options
+        Put32(p, options);
         for (int i = 0; i < 4; ++i)
             Put32(p, 0);
         Put32(p, offString + stringBytes); // dx
@@ -190,6 +193,31 @@ public:
         p.append(Dib2x2Header());
         p.append(Dib2x2Bits());
         return Raw(EmrStretchDibits, p);
+    }
+    // ALPHABLEND of a 2 x 2 DIB at (x, y) with size (w, h); blend: constant alpha and format.
+    TEmfBuilder& AlphaBlend(int32_t x, int32_t y, int32_t w, int32_t h, const QByteArray& dib,
+        uint8_t constantAlpha, bool pixelAlpha)
+    {
+        QByteArray p;
+        for (int i = 0; i < 4; ++i)
+            Put32(p, 0); // bounds
+        for (int32_t v : { x, y, w, h })
+            Put32(p, uint32_t(v));
+        p.append(char(0)).append(char(0)).append(char(constantAlpha)).append(char(pixelAlpha ? 1 : 0));
+        Put32(p, 0); // source x, y
+        Put32(p, 0);
+        for (float f : { 1.f, 0.f, 0.f, 1.f, 0.f, 0.f })
+            PutFloat(p, f);
+        Put32(p, 0); // background colour
+        Put32(p, 0); // DIB_RGB_COLORS
+        Put32(p, 108); // info
+        Put32(p, 40);
+        Put32(p, 148); // bits
+        Put32(p, uint32_t(dib.size() - 40));
+        Put32(p, 2); // source size
+        Put32(p, 2);
+        p.append(dib);
+        return Raw(EmrAlphaBlend, p);
     }
     TEmfBuilder& PatternBrush(int32_t handle)
     {
@@ -526,6 +554,71 @@ TEST(EmfPlayer, DibBlitAndPatternBrushKeepTheirPixelOrder)
     EXPECT_EQ(At(image, 150, 150), At(image, 152, 150));
     EXPECT_NE(At(image, 150, 150), At(image, 151, 150));
     EXPECT_NE(At(image, 150, 150), At(image, 150, 151));
+}
+
+TEST(EmfPlayer, AlphaBlendMixesByPixelAndConstantAlpha)
+{
+    // 32 bits, bottom-up, premultiplied BGRA: top row opaque red and clear, bottom row half
+    // blue and opaque green.
+    QByteArray dib32;
+    Put32(dib32, 40);
+    Put32(dib32, 2);
+    Put32(dib32, 2);
+    Put16(dib32, 1);
+    Put16(dib32, 32);
+    for (int i = 0; i < 6; ++i)
+        Put32(dib32, 0);
+    dib32 += testsupport::Hex("80000080 00FF00FF 0000FFFF 00000000");
+    TEmfBuilder emf;
+    emf.AlphaBlend(0, 0, 50, 50, dib32, 255, true)
+        .AlphaBlend(50, 50, 50, 50, Dib2x2Header() + Dib2x2Bits(), 128, false);
+    const QImage image = Play(emf.Finish(), "emf_alpha_blend");
+
+    EXPECT_EQ(At(image, 25, 25), 0xFFFF0000u);
+    EXPECT_EQ(At(image, 75, 25), kWhite); // clear pixels leave the white showing
+    const QRgb half = At(image, 25, 75);
+    EXPECT_NEAR(qRed(half), 127, 3);
+    EXPECT_EQ(qBlue(half), 255);
+    EXPECT_EQ(At(image, 75, 75), 0xFF00FF00u);
+    // A constant alpha of 128 over the 24-bit picture: its red at half strength.
+    const QRgb faint = At(image, 125, 125);
+    EXPECT_EQ(qRed(faint), 255);
+    EXPECT_NEAR(qGreen(faint), 127, 3);
+}
+
+TEST(EmfPlayer, GlyphIndexTextUsesTheRecordedFaceWhenInstalled)
+{
+    const QString face = QStringLiteral("DejaVu Sans");
+    QFont font(face);
+    font.setPixelSize(40);
+    const QRawFont raw = QRawFont::fromFont(font);
+    ASSERT_EQ(raw.familyName(), face);
+    QString glyphs;
+    for (quint32 index : raw.glyphIndexesForString(QStringLiteral("HH")))
+        glyphs += QChar(char16_t(index));
+    ASSERT_EQ(glyphs.size(), 2);
+
+    for (const QString& recorded : { face, QStringLiteral("Nicht Installiert Sans") }) {
+        SCOPED_TRACE(recorded.toStdString());
+        TEmfBuilder emf;
+        emf.Font(3, -20, recorded)
+            .Rec(EmrSelectObject, { 3 })
+            .Rec(EmrSetTextColor, { kGreen })
+            .Rec(EmrSetBkMode, { 1 })
+            .Rec(EmrSetTextAlign, { 0 })
+            .Text(10, 60, glyphs, 0x10); // ETO_GLYPH_INDEX
+        const QImage image
+            = Play(emf.Finish(), recorded == face ? "emf_glyph_index_text" : "emf_glyph_index_missing_face");
+        // Two capitals in the cell of 2 x 14 units from (10, 60), as with characters; another
+        // face's glyphs for these numbers would be other shapes, so nothing is drawn there.
+        const int ink = CountNear(image, QRect(20, 120, 60, 40), 0xFF00FF00);
+        if (recorded == face) {
+            EXPECT_GT(ink, 150);
+            EXPECT_EQ(CountNear(image, QRect(90, 120, 100, 70), 0xFF00FF00), 0);
+        } else {
+            EXPECT_EQ(ink, 0);
+        }
+    }
 }
 
 TEST(EmfPlayer, HatchBrushTakesTheBackgroundOnlyWhenOpaque)
