@@ -1,7 +1,7 @@
 // Fuzz target: the picture, point-list and colour-list records of the value stream, and the
 // picture decoders behind them.
-#include "base/image_loaders.h"
 #include "base/picture_records.h"
+#include "base/image_loaders.h"
 #include "platform/filer/filer.h"
 
 #include <QBuffer>
