@@ -40,6 +40,34 @@ function(gat_target_name dir out)
   set(${out} "gat_${name}" PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers (GCC): the Qt and standard headers nearly every library uses, compiled
+# once in gat_pch and reused by every library from platform/gdiplus on (platform/filer sees
+# only Qt Core). Clang rejects a header compiled with other Qt module macros, so its builds
+# (fuzz) go without.
+set(GAT_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
+  <optional> <utility> <vector>
+  <QByteArray> <QString> <QStringList> <QList> <QHash> <QIODevice> <QBuffer> <QFile> <QDir>
+  <QFileInfo> <QRect> <QRectF> <QtEndian>
+  <QColor> <QFont> <QImage> <QPainter> <QPainterPath> <QPolygonF> <QTransform>
+  <QWidget>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  option(GAT_PCH "Precompile the common Qt and standard headers" ON)
+else()
+  set(GAT_PCH OFF)
+endif()
+if(GAT_PCH)
+  add_library(gat_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(gat_pch PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+  target_precompile_headers(gat_pch PRIVATE ${GAT_PCH_HEADERS})
+endif()
+# Uses the shared precompiled header in `target` (same flags as gat_pch).
+function(gat_use_pch target)
+  if(GAT_PCH)
+    target_precompile_headers(${target} REUSE_FROM gat_pch)
+  endif()
+endfunction()
+
 set(GAT_PREVIOUS_LIB "")
 set(GAT_ALL_LIBS "")
 foreach(dir IN LISTS GAT_LAYERS)
@@ -56,6 +84,9 @@ foreach(dir IN LISTS GAT_LAYERS)
   target_link_libraries(${lib} PUBLIC Qt6::Core ${GAT_DEPS_${dir}})
   if(GAT_PREVIOUS_LIB)
     target_link_libraries(${lib} PUBLIC ${GAT_PREVIOUS_LIB})
+  endif()
+  if(NOT dir STREQUAL "platform/filer")
+    gat_use_pch(${lib})
   endif()
   set(GAT_PREVIOUS_LIB ${lib})
   list(APPEND GAT_ALL_LIBS ${lib})
