@@ -61,6 +61,8 @@ if(GAT_PCH)
   target_link_libraries(gat_pch PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::Network)
   target_precompile_headers(gat_pch PRIVATE ${GAT_PCH_HEADERS})
 endif()
+# A source that defines a Qt macro before its first include must see the headers after it.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/pictures/zbf_image_plugin.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 # Uses the shared precompiled header in `target` (same flags as gat_pch).
 function(gat_use_pch target)
   if(GAT_PCH)
