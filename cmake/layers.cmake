@@ -41,8 +41,8 @@ function(gat_target_name dir out)
 endfunction()
 
 # Precompiled headers (GCC): the Qt and standard headers nearly every library uses, compiled
-# once in gat_pch and reused by every library from platform/gdiplus on (platform/filer sees
-# only Qt Core). Clang rejects a header compiled with other Qt module macros, so its builds
+# once in gat_pch and reused by every library from platform/system on (the ones below it see
+# fewer Qt modules, and GCC refuses a header compiled with other module macros). Clang rejects a header compiled with other Qt module macros, so its builds
 # (fuzz) go without.
 set(GAT_PCH_HEADERS
   <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
@@ -52,7 +52,7 @@ set(GAT_PCH_HEADERS
   <QColor> <QFont> <QImage> <QPainter> <QPainterPath> <QPolygonF> <QTransform>
   <QWidget>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  option(GAT_PCH "Precompile the common Qt and standard headers" ON)
+  option(GAT_PCH "Precompile the common Qt and standard headers" OFF)
 else()
   set(GAT_PCH OFF)
 endif()
@@ -87,7 +87,7 @@ foreach(dir IN LISTS GAT_LAYERS)
   if(GAT_PREVIOUS_LIB)
     target_link_libraries(${lib} PUBLIC ${GAT_PREVIOUS_LIB})
   endif()
-  if(NOT dir STREQUAL "platform/filer")
+  if(NOT dir MATCHES "^platform/(filer|gdiplus|gdi)$")
     gat_use_pch(${lib})
   endif()
   set(GAT_PREVIOUS_LIB ${lib})
