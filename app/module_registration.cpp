@@ -5,6 +5,7 @@
 
 #include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
+#include "pictures/frames/feld_rahmen.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/zbf_image_plugin.h"
 #include "printing/merge_data_folders.h"
@@ -34,5 +35,6 @@ void RegisterProgramModules()
     RegisterPicturePoolStartup();
     RegisterFillsStartup();
     RegisterShapeCatalogue();
+    RegisterFrameFieldStartup();
     RegisterStartupStep(StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
 }
