@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz fuzz-run sanitize clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,5 +25,33 @@ bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAT_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 
+# Fuzz targets with clang's libFuzzer; `make fuzz-run` runs each for FUZZ_TIME seconds on
+# a copy of its seed corpus (findings land in $(BUILD_DIR)-fuzz/findings/).
+FUZZ_TIME ?= 600
+FUZZ_TARGETS ?= $(basename $(notdir $(filter-out fuzz/replay_main.cpp,$(wildcard fuzz/*.cpp))))
+export LSAN_OPTIONS := suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAT_BUILD_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD_DIR)-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+fuzz-run: fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(BUILD_DIR)-fuzz/corpus/$$t $(BUILD_DIR)-fuzz/findings/$$t; \
+	  echo "== $$t"; \
+	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t $(BUILD_DIR)-fuzz/corpus/$$t fuzz/corpus/$$t \
+	    -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$t/ -print_final_stats=1 \
+	    || exit 1; \
+	done
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, run by hand.
+sanitize: deps
+	@cmake -S . -B $(BUILD_DIR)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize >/dev/null
+	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
+	cd $(BUILD_DIR)-sanitize && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-fuzz $(BUILD_DIR)-sanitize

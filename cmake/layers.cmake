@@ -40,6 +40,36 @@ function(gat_target_name dir out)
   set(${out} "gat_${name}" PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers (GCC): the Qt and standard headers nearly every library uses, compiled
+# once in gat_pch and reused by every library from platform/system on (the ones below it see
+# fewer Qt modules, and GCC refuses a header compiled with other module macros). Clang rejects a header compiled with other Qt module macros, so its builds
+# (fuzz) go without.
+set(GAT_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
+  <optional> <utility> <vector>
+  <QByteArray> <QString> <QStringList> <QList> <QHash> <QIODevice> <QBuffer> <QFile> <QDir>
+  <QFileInfo> <QRect> <QRectF> <QtEndian>
+  <QColor> <QFont> <QImage> <QPainter> <QPainterPath> <QPolygonF> <QTransform>
+  <QWidget>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  option(GAT_PCH "Precompile the common Qt and standard headers" OFF)
+else()
+  set(GAT_PCH OFF)
+endif()
+if(GAT_PCH)
+  add_library(gat_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
+  target_link_libraries(gat_pch PUBLIC Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+  target_precompile_headers(gat_pch PRIVATE ${GAT_PCH_HEADERS})
+endif()
+# A source that defines a Qt macro before its first include must see the headers after it.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/pictures/zbf_image_plugin.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# Uses the shared precompiled header in `target` (same flags as gat_pch).
+function(gat_use_pch target)
+  if(GAT_PCH)
+    target_precompile_headers(${target} REUSE_FROM gat_pch)
+  endif()
+endfunction()
+
 set(GAT_PREVIOUS_LIB "")
 set(GAT_ALL_LIBS "")
 foreach(dir IN LISTS GAT_LAYERS)
@@ -56,6 +86,9 @@ foreach(dir IN LISTS GAT_LAYERS)
   target_link_libraries(${lib} PUBLIC Qt6::Core ${GAT_DEPS_${dir}})
   if(GAT_PREVIOUS_LIB)
     target_link_libraries(${lib} PUBLIC ${GAT_PREVIOUS_LIB})
+  endif()
+  if(NOT dir MATCHES "^platform/(filer|gdiplus|gdi)$")
+    gat_use_pch(${lib})
   endif()
   set(GAT_PREVIOUS_LIB ${lib})
   list(APPEND GAT_ALL_LIBS ${lib})

@@ -1,11 +1,11 @@
 // Fuzz target: a field list of every kind in the form of the version the second byte picks,
 // its raw tail of embedded objects and old metafiles, and painting of what was read, on a
 // sheet of the card kind the first byte picks.
-#include "fuzz/fuzz_document_start.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
+#include "fuzz/fuzz_document_start.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
 

@@ -1,9 +1,9 @@
 // Fuzz target: the common record of a field on a sheet of the card kind the first byte picks,
 // in the form of the version the second byte picks, then an embedded block.
-#include "fuzz/fuzz_document_start.h"
 #include "document/feld_basis.h"
 #include "document/feld_geometry.h"
 #include "document/layout_karte.h"
+#include "fuzz/fuzz_document_start.h"
 #include "platform/filer/filer.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 // Fuzz target: the preview block and the layout sheet with its sides, areas, fonts, fills and
 // mail-merge block, in the form of the version the first byte picks.
-#include "fuzz/fuzz_document_start.h"
 #include "base/program_state.h"
 #include "document/layout_karte.h"
 #include "fills/textures.h"
+#include "fuzz/fuzz_document_start.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/filer.h"
 

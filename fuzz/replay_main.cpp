@@ -1,0 +1,101 @@
+// Replays a fuzz target over files without libFuzzer: `fuzz_replay <target> <file or folder>...`.
+// Each file is fed to the target once, in name order; a crash, a sanitizer report or an
+// exception that escapes the target fails the run. A folder without files fails as well, so a
+// lost corpus does not pass unnoticed.
+#include "fuzz/replay_targets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> FilesOf(const fs::path& path)
+{
+    std::vector<fs::path> files;
+    if (fs::is_directory(path)) {
+        for (const auto& entry : fs::recursive_directory_iterator(path))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+    } else if (fs::is_regular_file(path)) {
+        files.push_back(path);
+    }
+    return files;
+}
+
+// The input placed at the very end of its pages, in front of a page that may not be touched,
+// so that a read past its end crashes the replay even without a sanitizer.
+class TGuardedInput {
+public:
+    explicit TGuardedInput(const std::vector<char>& bytes)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        m_length = (bytes.size() + page - 1) / page * page + page;
+        m_base = static_cast<uint8_t*>(
+            mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (m_base == MAP_FAILED) {
+            std::perror("mmap");
+            std::exit(1);
+        }
+        mprotect(m_base + m_length - page, page, PROT_NONE);
+        m_data = m_base + m_length - page - bytes.size();
+        std::copy(bytes.begin(), bytes.end(), m_data);
+    }
+    ~TGuardedInput() { munmap(m_base, m_length); }
+    TGuardedInput(const TGuardedInput&) = delete;
+    TGuardedInput& operator=(const TGuardedInput&) = delete;
+    const uint8_t* Data() const { return m_data; }
+
+private:
+    uint8_t* m_base = nullptr;
+    uint8_t* m_data = nullptr;
+    size_t m_length = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <target> <file or folder>...\n", argv[0]);
+        return 2;
+    }
+    const auto& targets = FuzzTargets();
+    const auto target = std::find_if(targets.begin(), targets.end(),
+        [&](const TFuzzTarget& t) { return std::strcmp(t.Name, argv[1]) == 0; });
+    if (target == targets.end()) {
+        std::fprintf(stderr, "unknown fuzz target '%s'\n", argv[1]);
+        return 2;
+    }
+    int replayed = 0;
+    for (int i = 2; i < argc; ++i) {
+        const auto files = FilesOf(argv[i]);
+        if (files.empty()) {
+            std::fprintf(stderr, "no input files in '%s'\n", argv[i]);
+            return 1;
+        }
+        for (const fs::path& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<char> bytes { std::istreambuf_iterator<char>(in),
+                std::istreambuf_iterator<char>() };
+            const TGuardedInput input(bytes);
+            std::fprintf(stderr, "%s\n", file.filename().c_str());
+            target->Run(input.Data(), bytes.size());
+            ++replayed;
+        }
+    }
+    std::printf("%s: %d inputs replayed\n", target->Name, replayed);
+    return 0;
+}
