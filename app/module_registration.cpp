@@ -5,6 +5,8 @@
 
 #include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
+#include "pictures/dialogs/graphic_font_dlg.h"
+#include "pictures/graphicfonts/graphic_font_pool.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/zbf_image_plugin.h"
 #include "printing/merge_data_folders.h"
@@ -16,7 +18,8 @@ namespace {
 // mail-merge data files; the program's graphics lie in "Grafiken" beside it.
 void EnterProgramFolders()
 {
-    SetMergeDataFolders(GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
+    SetMergeDataFolders(
+        GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
     GraphicsFolder = ProgramFolder + QStringLiteral("Grafiken/");
 }
 
@@ -34,5 +37,8 @@ void RegisterProgramModules()
     RegisterPicturePoolStartup();
     RegisterFillsStartup();
     RegisterShapeCatalogue();
-    RegisterStartupStep(StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
+    RegisterGraphicFontsStartup();
+    InstallMissingGraphicFontDialog();
+    RegisterStartupStep(
+        StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
 }
