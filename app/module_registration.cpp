@@ -18,8 +18,7 @@ namespace {
 // mail-merge data files; the program's graphics lie in "Grafiken" beside it.
 void EnterProgramFolders()
 {
-    SetMergeDataFolders(
-        GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
+    SetMergeDataFolders(GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
     GraphicsFolder = ProgramFolder + QStringLiteral("Grafiken/");
 }
 
@@ -39,6 +38,5 @@ void RegisterProgramModules()
     RegisterShapeCatalogue();
     RegisterGraphicFontsStartup();
     InstallMissingGraphicFontDialog();
-    RegisterStartupStep(
-        StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
+    RegisterStartupStep(StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
 }
