@@ -18,13 +18,15 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 // --- Character picture cache -------------------------------------------------------------
 
 TGFCharPool& GFCharPool()
 {
-    static TGFCharPool pool;
-    return pool;
+    // Never destroyed: characters of fonts that outlive it release their entries here.
+    static auto* pool = new TGFCharPool;
+    return *pool;
 }
 
 QImage TGFCharPool::Acquire(TGFCharInfo* info)

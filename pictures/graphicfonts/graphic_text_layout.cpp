@@ -5,10 +5,12 @@
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_path.h"
 
+#include <QStringList>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -190,7 +192,7 @@ public:
         point = TGPPointF(REAL(p0.X + (p1.X - p0.X) * f), REAL(p0.Y + (p1.Y - p0.Y) * f));
         const double dx = double(p1.X) - p0.X;
         const double dy = double(p1.Y) - p0.Y;
-        direction = dx == 0 ? (dy > 0 ? 90 : dy < 0 ? -90 : 0) : std::atan2(dy, dx) * 180 / M_PI;
+        direction = dx == 0 ? (dy > 0 ? 90 : dy < 0 ? -90 : 0) : std::atan2(dy, dx) * 180 / std::numbers::pi;
         return true;
     }
 

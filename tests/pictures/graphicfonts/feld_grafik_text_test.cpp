@@ -6,6 +6,7 @@
 #include "document/text_info.h"
 #include "pictures/graphicfonts/feld_grafik_text.h"
 #include "pictures/graphicfonts/graphic_font_pool.h"
+#include "platform/filer/exceptions.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/pictures/graphicfonts/graphicfonts_test_support.h"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 using namespace gftest;
 
@@ -150,7 +151,7 @@ TEST(GraphicTextLayout, CircleInModeZeroFollowsTheCurveWithoutOverlaps)
             // Tangent direction: at the point the characters reach, the angle follows the circle.
             const double direction
                 = std::atan2(list[1].CenterY - list[0].CenterY, list[1].CenterX - list[0].CenterX);
-            EXPECT_NEAR(-list[0].Angle, direction * 180 / M_PI, 15);
+            EXPECT_NEAR(-list[0].Angle, direction * 180 / std::numbers::pi, 15);
         }
     }
 }
