@@ -6,6 +6,7 @@
 #include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
 #include "pictures/dialogs/graphic_font_dlg.h"
+#include "pictures/frames/feld_rahmen.h"
 #include "pictures/graphicfonts/graphic_font_pool.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/zbf_image_plugin.h"
@@ -36,6 +37,7 @@ void RegisterProgramModules()
     RegisterPicturePoolStartup();
     RegisterFillsStartup();
     RegisterShapeCatalogue();
+    RegisterFrameFieldStartup();
     RegisterGraphicFontsStartup();
     InstallMissingGraphicFontDialog();
     RegisterStartupStep(StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
