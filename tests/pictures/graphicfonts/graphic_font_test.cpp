@@ -51,8 +51,9 @@ QByteArray FileWithInt64Count(int64_t count, const QByteArray& picture)
     w.WriteFloat(0.0);
     w.WriteFloat(0.0);
     w.WriteFloat(0.0);
-    w.WriteU8(19);
-    w.WriteLE<int64_t>(count);
+    const uint8_t tag = 19; // Int64
+    w.Write(&tag, 1);
+    w.Write(&count, 8); // little-endian host
     w.Write(picture);
     for (int i = 1; i < GraphicFontSlotCount; ++i)
         w.WriteBoolean(false);

@@ -144,8 +144,9 @@ TEST(GraphicTextLayout, CircleInModeZeroFollowsTheCurveWithoutOverlaps)
         ASSERT_EQ(list.size(), size_t(text.size()));
         for (size_t k = 0; k < list.size(); ++k) {
             EXPECT_NEAR(std::hypot(list[k].CenterX - 200, list[k].CenterY - 200), 200, 0.5);
-            if (!rotate)
+            if (!rotate) {
                 EXPECT_EQ(list[k].Angle, 0);
+            }
         }
         if (rotate) {
             // Tangent direction: at the point the characters reach, the angle follows the circle.
