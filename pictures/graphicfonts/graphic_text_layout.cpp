@@ -272,12 +272,12 @@ TGraphicTextList LayoutOnPath(TGraphicFont& font, const TGPGraphicsPath& path, i
         return k;
     };
     // Returns the index of the first character placed.
-    const auto backwards = [&](size_t from, double t) -> size_t {
+    const auto backwards = [&](size_t from, double t, bool keepHalfOnPath) -> size_t {
         size_t first = from + 1;
         for (size_t k = from + 1; k-- > 0;) {
             if (k < from)
                 t = placedAt[k + 1] - (cx[k + 1] - cx[k]);
-            if (t - list[k].Box.Width / 2 < 0 || !place(k, t, -1))
+            if ((keepHalfOnPath && t - list[k].Box.Width / 2 < 0) || !place(k, t, -1))
                 break;
             first = k;
         }
@@ -287,7 +287,7 @@ TGraphicTextList LayoutOnPath(TGraphicFont& font, const TGPGraphicsPath& path, i
 
     if (mode == 2) {
         occupied = strip(rect.X + rect.Width);
-        const size_t first = backwards(n - 1, length - list[n - 1].Box.Width / 2);
+        const size_t first = backwards(n - 1, length - list[n - 1].Box.Width / 2, true);
         list.erase(list.begin(), list.begin() + long(first));
     } else if (mode == 1) {
         size_t m = n - 1;
@@ -308,7 +308,7 @@ TGraphicTextList LayoutOnPath(TGraphicFont& font, const TGPGraphicsPath& path, i
         const size_t end = m + 1 < n ? forwards(m + 1, placedAt[m] + (cx[m + 1] - cx[m])) : n;
         list.resize(end);
         occupied = middle;
-        const size_t first = m > 0 ? backwards(m - 1, placedAt[m] - (cx[m] - cx[m - 1])) : 0;
+        const size_t first = m > 0 ? backwards(m - 1, placedAt[m] - (cx[m] - cx[m - 1]), false) : 0;
         list.erase(list.begin(), list.begin() + long(first));
     } else {
         occupied = strip(rect.X - 5);

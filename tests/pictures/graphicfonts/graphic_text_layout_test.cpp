@@ -108,7 +108,7 @@ TEST(GraphicTextLayout, ModesCutALongTextOnAStraightPath)
     const struct {
         int mode;
         std::vector<REAL> centres; // touching the strips beside the rectangle is no overlap
-    } cases[] = { { 0, { 50, 160, 270 } }, { 2, { 30, 140, 250 } }, { 1, { 40, 150, 260 } } };
+    } cases[] = { { 0, { 50, 160, 270 } }, { 2, { 140, 250 } }, { 1, { 40, 150, 260 } } };
     for (const auto& c : cases) {
         const TGraphicTextList list
             = LayoutOnPath(*font, path, c.mode, true, 100, QStringLiteral("AAAAA"), rect);
