@@ -13,7 +13,9 @@
 
 #include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
+#include "pictures/dialogs/graphic_font_dlg.h"
 #include "pictures/frames/feld_rahmen.h"
+#include "pictures/graphicfonts/graphic_font_pool.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/zbf_image_plugin.h"
 #include "printing/merge_data_folders.h"
@@ -63,6 +65,8 @@ void RegisterProgramModules()
     RegisterFillsStartup();
     RegisterShapeCatalogue();
     RegisterFrameFieldStartup();
+    RegisterGraphicFontsStartup();
+    InstallMissingGraphicFontDialog();
     RegisterStartupStep(
         StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
     RegisterStartupStep(

@@ -1,0 +1,43 @@
+#pragma once
+// The question for a replacement of a graphic font a layout names but this computer lacks.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+class TGraphicFont;
+class TGraphicsFontsPool;
+
+class TDlgGraphicFont : public QDialog {
+public:
+    TDlgGraphicFont(QWidget* parent, const TGraphicsFontsPool& pool);
+
+    // The texts and the list as the question shows them.
+    void Fill(const QString& missingName, const QString& fieldText);
+    // The font of the selected item, none when the list is empty.
+    TGraphicFont* SelectedFont() const;
+
+    QLabel* FLSchrift = nullptr;
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* TBText = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* CBSchrift = nullptr;
+    QPushButton* BtnOK = nullptr;
+
+private:
+    const TGraphicsFontsPool& m_pool;
+};
+
+// Asks modally (with the error beep) which installed font to use instead; however the question
+// is closed, the selected font is the answer. `window` is not used.
+TGraphicFont* ChooseReplacementGraphicFont(
+    QWidget* window, const QString& missingName, const QString& fieldText);
+
+// Puts the question behind the field reader's hook.
+void InstallMissingGraphicFontDialog();
+
+// The message of the question's first line.
+QString MissingGraphicFontText(const QString& missingName);
