@@ -8,6 +8,7 @@
 #include "fills/line_info.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,8 @@ TEST_F(MergedText, RefreshSerialTextsReachesMergeTextsInsideGroups)
     GetSeriendruckInfo().SetFilteredPosition(1);
     fields.RefreshSerialTexts();
     const QImage second = paint(fields);
+    testsupport::SaveArtifact(first, QStringLiteral("merge_text_in_group_record1"));
+    testsupport::SaveArtifact(second, QStringLiteral("merge_text_in_group_record2"));
     EXPECT_NE(second, first);
     TFelder fresh(nullptr);
     fresh.Add(CreateCopy(*fields.Items(0)));

@@ -198,6 +198,8 @@ TEST_F(PageAids, NonPrintableStripsWhereTheAreaLiesOnTheSheet)
         TCanvasImage canvas(int(area.Width * scale), int(area.Height * scale), scale);
         area.PaintNonPrintable(*canvas.Graphics);
         canvas.Graphics->Flush();
+        testsupport::SaveArtifact(
+            canvas.Image, QStringLiteral("non_printable_kind%1_page%2").arg(c.Kind).arg(c.Code + 1));
         const int w = canvas.Image.width();
         const int h = canvas.Image.height();
         int edges = 0;

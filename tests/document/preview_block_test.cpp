@@ -60,10 +60,11 @@ TEST_F(PreviewBlock, DraftViewKeepsTheRealFillsInThePreview)
 {
     TLayoutKarte sheet;
     sheet.SetCardType(21);
+    TKartenSeite& side = *sheet.GetOutside();
+    side.GetFill()->Visible = true;
+    side.GetFill()->SetBaseBlending(*TFillBlending::CreateWithColors(2, 0xFFFF0000, 0xFFFF0000));
     TLayoutBereich& page1 = *sheet.GetBereich1();
     page1.ResetWorkRect();
-    page1.GetFill()->Visible = true;
-    page1.GetFill()->SetBaseBlending(*TFillBlending::CreateWithColors(2, 0xFFFF0000, 0xFFFF0000));
     TFeldFlaeche field(&page1, nullptr, 400, 400);
     field.Width = 600;
     field.Height = 600;
@@ -75,7 +76,7 @@ TEST_F(PreviewBlock, DraftViewKeepsTheRealFillsInThePreview)
     DisplayOptions.Entwurf = true;
     const QByteArray bytes = Written([&](TWriter& w) {
         sheet.WritePreviewImageBlock(w, [&](TMyGraphics& g) {
-            page1.PaintBackground(g);
+            side.PaintBackground(g);
             field.Paint(g);
         });
     });
@@ -87,8 +88,9 @@ TEST_F(PreviewBlock, DraftViewKeepsTheRealFillsInThePreview)
     QByteArray png;
     ASSERT_TRUE(ReadPictureRecord(in.Reader(), png));
     const QImage preview = QImage::fromData(png, "PNG");
-    EXPECT_EQ(preview.pixel(100, 100), 0xFFFF0000u); // the page's fill
-    EXPECT_EQ(preview.pixel(350, 350), 0xFF0000FFu); // the field's fill, two units a pixel
+    EXPECT_EQ(preview.pixel(100, 100), 0xFFFF0000u); // the side's fill
+    // The field's fill, two units a pixel, away from where a draft box has its label.
+    EXPECT_EQ(preview.pixel(220, 220), 0xFF0000FFu);
 }
 
 TEST_F(PreviewBlock, FlagClearedWhenPaintingFails)
