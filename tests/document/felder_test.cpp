@@ -593,6 +593,41 @@ TEST_F(FelderTest, TreeGroupNodesFollowTheirSortKeys)
     SetFieldTree(nullptr);
 }
 
+TEST_F(FelderTest, HandlesOfTheSelectedFieldsOfAnAreaOrOfPositions)
+{
+    TLayoutBereich* other = Fixture.Sheet.GetBereichByPosition(1);
+    ASSERT_NE(other, Area);
+    other->ResetWorkRect();
+    AddArea(100, 100, 300, 200);
+    AddArea(500, 100, 300, 200); // not selected
+    Fields.Add(MakeArea(other, 100, 600, 300, 200));
+    Fields.Items(0)->SetSelected(true);
+    Fields.Items(2)->SetSelected(true);
+    const QTransform map = QTransform::fromScale(0.25, 0.25);
+    const QImage blank = [] {
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }();
+    const auto only = [&](TFeldBasis* field) {
+        QImage image = blank;
+        field->DrawHandles(image, map);
+        return image;
+    };
+
+    QImage image = blank;
+    Fields.DrawHandlesOfBereich(image, map, Area);
+    EXPECT_NE(image, blank);
+    EXPECT_EQ(image, only(Fields.Items(0)));
+    image = blank;
+    Fields.DrawHandlesForPositions(image, map, uint8_t(1u << other->PositionCode));
+    EXPECT_EQ(image, only(Fields.Items(2)));
+    image = blank;
+    Fields.DrawHandlesForPositions(
+        image, map, uint8_t(~(1u << Area->PositionCode | 1u << other->PositionCode)));
+    EXPECT_EQ(image, blank);
+}
+
 TEST_F(FelderTest, UndoRebuildsTheFieldTree)
 {
     TFakeTree tree;
