@@ -219,6 +219,18 @@ TFeldBasis* TFeldGruppe::Ungroup(TFelder& list, TSelection& selection)
     return first;
 }
 
+void TFeldGruppe::CheckNesting(const std::vector<TFeldBasis*>& fields)
+{
+    int deepest = 0;
+    for (const TFeldBasis* field : fields)
+        if (const auto* member = dynamic_cast<const TFeldGruppe*>(field))
+            deepest = std::max(deepest, member->NestingDepth());
+    if (deepest >= MaxGroupNesting)
+        throw Exception(
+            QStringLiteral("Gruppen können höchstens %1 Ebenen tief ineinander verschachtelt werden.")
+                .arg(MaxGroupNesting));
+}
+
 int TFeldGruppe::NestingDepth() const
 {
     int deepest = 0;
@@ -348,14 +360,7 @@ std::unique_ptr<TFeldGruppe> TFeldGruppe::CreateFromFields(
         if (field->Bereich == first.Bereich && std::find(fields.begin(), fields.end(), field) != fields.end())
             chosen.push_back(field);
     }
-    int deepest = 0;
-    for (const TFeldBasis* field : chosen)
-        if (const auto* member = dynamic_cast<const TFeldGruppe*>(field))
-            deepest = std::max(deepest, member->NestingDepth());
-    if (deepest >= MaxGroupNesting)
-        throw Exception(
-            QStringLiteral("Gruppen können höchstens %1 Ebenen tief ineinander verschachtelt werden.")
-                .arg(MaxGroupNesting));
+    CheckNesting(chosen);
     for (TFeldBasis* field : chosen) {
         const REAL x = field->GetPosXAbs();
         const REAL y = field->GetPosYAbs();

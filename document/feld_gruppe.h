@@ -63,6 +63,8 @@ public:
     TFeldBasis* Ungroup(TFelder& list, TSelection& selection);
     // Levels of groups from this one down: 1 for a group without groups among its members.
     int NestingDepth() const;
+    // Raises when a group of these fields would nest deeper than MaxGroupNesting.
+    static void CheckNesting(const std::vector<TFeldBasis*>& fields);
     void MoveMembersX(REAL dx);
     void MoveMembersY(REAL dy);
 

@@ -297,16 +297,15 @@ TFeldGruppe* TSelection::GroupSelection()
 {
     if (Selection.empty())
         return nullptr;
-    const std::vector<TFeldBasis*> fields = Selection;
+    // Only the fields on the first one's area are grouped; refused before anything changes.
+    std::vector<TFeldBasis*> fields;
+    for (TFeldBasis* field : Selection)
+        if (field->Bereich == Selection.front()->Bereich)
+            fields.push_back(field);
+    TFeldGruppe::CheckNesting(fields);
     Push(QStringLiteral("Neue Gruppierung"));
-    std::unique_ptr<TFeldGruppe> group;
-    try {
-        group = TFeldGruppe::CreateFromFields(fields, m_fields);
-    } catch (...) {
-        m_undo.DropNewestUndo();
-        throw;
-    }
     DeselectAll();
+    auto group = TFeldGruppe::CreateFromFields(fields, m_fields);
     TFeldGruppe* added = group.get();
     m_fields.Add(std::move(group));
     m_fields.AddFieldToTree(added);
