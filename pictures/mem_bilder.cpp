@@ -1,5 +1,6 @@
 #include "pictures/mem_bilder.h"
 
+#include "base/data_folders.h"
 #include "base/file_services.h"
 #include "base/image_codecs.h"
 #include "base/image_loaders.h"
@@ -13,10 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,17 +95,40 @@ bool IsLargeBlob(int64_t size)
     return size > SpillThreshold();
 }
 
+namespace {
+
+// The maker's folder below the user's cache folder, owner-only; empty when it cannot be made.
+QString CacheMakerFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return {};
+    const QString folder = cache + QLatin1Char('/') + MakerFolderName;
+    if (!QDir().mkpath(folder))
+        return {};
+    chmod(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+}
+
+} // namespace
+
 void CreatePicturePoolTempFolder()
 {
     if (!PoolFolder.isEmpty() && QDir(PoolFolder).exists())
         return;
-    // mkdtemp makes the folder with owner-only access and a name nobody can guess.
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/GAT-Bilder-XXXXXX"));
-    if (!mkdtemp(pattern.data())) {
-        PoolFolder.clear();
-        return;
+    // mkdtemp makes the folder with owner-only access and a name nobody can guess. The cache
+    // folder lies on disk; the temporary folder is the fallback where it cannot be made.
+    const QString parents[] = { CacheMakerFolder(), QDir::tempPath() + QLatin1Char('/') };
+    for (const QString& parent : parents) {
+        if (parent.size() <= 1)
+            continue;
+        QByteArray pattern = QFile::encodeName(parent + QStringLiteral("GAT-Bilder-XXXXXX"));
+        if (mkdtemp(pattern.data())) {
+            PoolFolder = QFile::decodeName(pattern) + QLatin1Char('/');
+            return;
+        }
     }
-    PoolFolder = QFile::decodeName(pattern) + QLatin1Char('/');
+    PoolFolder.clear();
 }
 
 QString PicturePoolTempFolder()
@@ -169,8 +198,10 @@ TMemBild::TMemBild()
 
 TMemBild::~TMemBild()
 {
-    if (m_tempCreated && !PoolFolder.isEmpty())
-        QFile::remove(PoolFolder + TempName);
+    if (!m_tempFile)
+        return;
+    m_tempFile->close();
+    QFile::remove(m_tempPath);
 }
 
 void TMemBild::TakeBytes(const QByteArray& data)
@@ -237,13 +268,18 @@ void TMemBild::WriteReference(TWriter& writer, const TMemBild* blob)
 
 void TMemBild::WriteFullBlob(TWriter& writer, TMemBild* blob)
 {
+    // Read before anything is written, so that a failure leaves no half record behind.
+    // A spilled blob takes its bytes from the spill file without keeping them.
+    QByteArray bytes;
+    if (blob && !blob->ReadBytes(bytes))
+        throw EWriteError(QStringLiteral("Ein Bild des Layouts kann nicht gespeichert werden: seine "
+                                         "Auslagerungsdatei \u201E%1\u201C ist nicht mehr lesbar.")
+                              .arg(blob->m_tempPath));
     writer.WriteBoolean(blob != nullptr);
     if (!blob)
         return;
     writer.WriteInteger(blob->Size);
     writer.WriteInteger(blob->Key);
-    // A spilled blob streams its bytes from the temp file without keeping them.
-    const QByteArray bytes = blob->Bytes();
     writer.WriteInteger(int64_t(bytes.size()));
     writer.Write(bytes);
 }
@@ -268,28 +304,32 @@ int TMemBild::Release()
 
 bool TMemBild::SaveToTempFile()
 {
-    const QString folder = PicturePoolTempFolder();
-    if (folder.isEmpty())
-        return false;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        QFile file(folder + TempName);
-        // The first spill creates the file exclusively; later spills overwrite our own file.
-        const QIODevice::OpenMode mode = m_tempCreated ? (QIODevice::WriteOnly | QIODevice::Truncate)
-                                                       : (QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            m_tempCreated = true;
-            if (file.write(Data) == Data.size() && file.flush())
-                return true;
-            file.close();
-            QFile::remove(folder + TempName);
-            m_tempCreated = false;
-            return false; // the bytes stay in memory
-        }
-        if (m_tempCreated)
+    if (!m_tempFile) {
+        const QString folder = PicturePoolTempFolder();
+        if (folder.isEmpty())
             return false;
-        TempName = FormatTempName();
+        // Created exclusively (0600); a name that exists already gets a new time stamp.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            auto file = std::make_unique<QFile>(folder + TempName);
+            if (file->open(QIODevice::ReadWrite | QIODevice::NewOnly,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+                m_tempFile = std::move(file);
+                break;
+            }
+            TempName = FormatTempName();
+        }
+        if (!m_tempFile)
+            return false;
+        m_tempPath = m_tempFile->fileName();
     }
-    return false;
+    // Later spills overwrite the blob's own file.
+    m_spilledBytes = 0;
+    if (m_tempFile->resize(0) && m_tempFile->seek(0) && m_tempFile->write(Data) == Data.size()
+        && m_tempFile->flush()) {
+        m_spilledBytes = Data.size();
+        return true;
+    }
+    return false; // the bytes stay in memory
 }
 
 void TMemBild::LoadFromTempFile()
@@ -299,12 +339,35 @@ void TMemBild::LoadFromTempFile()
 
 QByteArray TMemBild::Bytes() const
 {
-    if (!Data.isEmpty() || Size <= 0 || !m_tempCreated || PoolFolder.isEmpty())
-        return Data;
-    QFile file(PoolFolder + TempName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    QByteArray bytes;
+    ReadBytes(bytes);
+    return bytes;
+}
+
+bool TMemBild::ReadBytes(QByteArray& bytes) const
+{
+    // Without a spill file, or with an empty one, the bytes in memory are all there is.
+    if (!IsSpilled() || !m_tempFile || m_spilledBytes == 0) {
+        bytes = Data;
+        return true;
+    }
+    bytes.clear();
+    if (!m_tempFile->isOpen())
+        return false;
+    // Positional reads leave the file's own position alone, so reading stays const.
+    QByteArray buffer(qsizetype(m_spilledBytes), Qt::Uninitialized);
+    const int fd = m_tempFile->handle();
+    qint64 done = 0;
+    while (done < m_spilledBytes) {
+        const ssize_t got = pread(fd, buffer.data() + done, size_t(m_spilledBytes - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false; // cut short: the file was changed behind the pool's back
+        done += got;
+    }
+    bytes = buffer;
+    return true;
 }
 
 QImage TMemBild::DecodeImage() const

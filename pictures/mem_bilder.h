@@ -3,8 +3,8 @@
 // bytes, with a use count. Picture objects hold counted references; the layout file stores the
 // pool once as its own section and refers to blobs by identity (byte count and key). Blobs are
 // shared objects, so a holder that outlives an emptied pool (a sheet fill while a layout is
-// opened) keeps valid bytes. Unused or large blobs keep their bytes in a file of their own in
-// the pool's private temporary folder.
+// opened) keeps valid bytes. Unused or large blobs keep their bytes in a spill file of their
+// own in the pool's private folder below the user's cache folder.
 
 #include "platform/filer/exceptions.h"
 
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QFile;
 class TGPBitmap;
 class TReader;
 class TWriter;
@@ -43,17 +44,23 @@ public:
     // Size, key, length and the raw bytes; the length is checked against the bytes that remain.
     void ReadFromReader(TReader& reader);
     // Only for a blob in use: the full blob form. Advances the progress in every case.
+    // Raises EWriteError when the bytes of a spilled blob cannot be read back.
     void WriteToWriter(TWriter& writer);
     // Boolean false without a blob, else true, size and key.
     static void WriteReference(TWriter& writer, const TMemBild* blob);
-    // The full blob form, or Boolean false without a blob.
+    // The full blob form, or Boolean false without a blob. Raises EWriteError when the bytes
+    // of a spilled blob cannot be read back: an empty picture is never saved as a good one.
     static void WriteFullBlob(TWriter& writer, TMemBild* blob);
 
     int AddRef();
     int Release();
 
-    // The bytes, from memory or from the temp file (empty when that cannot be read).
+    // The bytes, from memory or from the spill file (empty when that cannot be read).
     QByteArray Bytes() const;
+    // The same; false when the spill file cannot be read whole.
+    bool ReadBytes(QByteArray& bytes) const;
+    // The spill file's path; empty while the blob has none.
+    QString TempPath() const { return m_tempPath; }
     // The decoded picture; a null picture when the bytes cannot be decoded.
     QImage DecodeImage() const;
     std::unique_ptr<TGPBitmap> CreateGPBitmap() const;
@@ -67,7 +74,7 @@ public:
     int64_t Size = 0; // first half of the identity
     int64_t Key = 0; // bytes 128..135 of the data, second half of the identity
     int UseCount = 0;
-    QByteArray Data; // empty while the bytes live in the temp file only
+    QByteArray Data; // empty while the bytes live in the spill file only
     QString TempName;
     bool Pooled = false; // listed in the pool; forgotten blobs write no temp files
 
@@ -76,7 +83,11 @@ private:
     void SpillIfLarge();
     bool SaveToTempFile();
     void LoadFromTempFile();
-    bool m_tempCreated = false;
+    // The spill file stays open for the blob's lifetime, so a cleaner that removes files
+    // from the cache folder cannot take the bytes away.
+    std::unique_ptr<QFile> m_tempFile;
+    QString m_tempPath;
+    qint64 m_spilledBytes = 0; // what the spill file holds
 };
 
 using TMemBildRef = std::shared_ptr<TMemBild>;
@@ -136,8 +147,9 @@ private:
 // The one pool of the program.
 TMemBilder& MemBilder();
 
-// The pool's private temporary folder ("/" at the end): made with owner-only access at start
-// (or on first use) and removed with its files at exit.
+// The pool's private spill folder ("/" at the end), below the user's cache folder (the system
+// temporary folder is often memory): made with owner-only access at start (or on first use, and
+// again when it was removed) and removed with its files at exit.
 QString PicturePoolTempFolder();
 void CreatePicturePoolTempFolder();
 void RemovePicturePoolTempFolder();

@@ -1,9 +1,18 @@
 #include "pictures/scanner.h"
 
+#include "base/settings_storage.h"
+#include "pictures/busy_cursor.h"
+#include "pictures/scan_options_dialog.h"
 #include "platform/system/sane_scanner.h"
 
+#include <QApplication>
+#include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -93,13 +102,31 @@ TTwain32::TTwain32(const QString& productName, const QString& libraryName)
         m_library->Unload();
         throw ETwainError(QStringLiteral("DSMEntry konnte in Twain DLL nicht gefunden werden!"));
     }
+    Setup(productName);
+}
+
+TTwain32::TTwain32(const QString& productName, const TSaneApi& api)
+    : m_library(std::make_unique<TSaneLibrary>(api))
+    , m_events(std::make_unique<QObject>())
+{
+    Setup(productName);
+}
+
+void TTwain32::Setup(const QString& productName)
+{
     m_appIdentity = { QStringLiteral("Oskavel"), QStringLiteral("Oskavel's Druckwerke"), productName,
         QStringLiteral("TwainStuff 1.0") };
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        OnScanOptions
+            = [](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings& settings) {
+                  return ExecuteScanOptionsDialog(name, choices, settings, QApplication::activeWindow());
+              };
     GetDefaultSource();
 }
 
 TTwain32::~TTwain32()
 {
+    StopWorker();
     DisableSource();
     CloseSource();
     CloseDSM();
@@ -167,27 +194,107 @@ void TTwain32::CloseSource()
     m_sourceEnabled = false;
 }
 
-// SANE sources show no interface of their own; the scan starts at once and its picture
-// is collected when the event loop runs again.
-void TTwain32::EnableSource(bool /*showInterface*/)
+// In place of the source's own interface comes the options step; then the device is started
+// and read on a thread of its own, and the picture arrives through the event loop.
+void TTwain32::EnableSource(bool showInterface)
 {
     if (!m_sourceOpen || m_sourceEnabled)
         return;
-    const int status = m_library->Start();
-    if (status == ssCancelled) {
-        CloseSource();
-        QTimer::singleShot(0, m_events.get(), [this] {
-            if (OnCloseRequest)
-                OnCloseRequest();
-        });
-        return;
-    }
-    if (status != ssGood) {
-        CloseSource();
-        CheckResult(status, QStringLiteral("EnableSource"));
+    if (showInterface) {
+        bool scan = false;
+        try {
+            scan = RunOptionsStep();
+        } catch (const ETwainError&) {
+            CloseSource();
+            throw;
+        }
+        if (!scan) {
+            CloseSource();
+            QueueCloseRequest();
+            return;
+        }
     }
     m_sourceEnabled = true;
-    QTimer::singleShot(0, m_events.get(), [this] { TransferReady(); });
+    StartTransfer();
+}
+
+bool TTwain32::RunOptionsStep()
+{
+    if (!OnScanOptions)
+        return true;
+    TSaneScanChoices choices;
+    CheckResult(m_library->GetScanChoices(choices), QStringLiteral("EnableSource"));
+    TSaneScanSettings settings = FitScanSettings(choices, LoadScanSettings(m_sourceId));
+    QString name = m_sourceId;
+    for (const TTwainSource& source : std::as_const(m_sources))
+        if (source.Id == m_sourceId)
+            name = source.ProductName;
+    if (!OnScanOptions(name, choices, settings))
+        return false;
+    settings = FitScanSettings(choices, settings);
+    SaveScanSettings(m_sourceId, settings);
+    CheckResult(m_library->ApplyScanSettings(settings), QStringLiteral("EnableSource"));
+    return true;
+}
+
+void TTwain32::StartTransfer()
+{
+    m_cancel = false;
+    m_outcome = {};
+    TSaneLibrary* library = m_library.get();
+    QObject* events = m_events.get();
+    m_thread.reset(QThread::create([this, library, events] {
+        TOutcome outcome;
+        outcome.StartStatus = library->Start();
+        if (outcome.StartStatus == ssGood) {
+            int shown = -2;
+            outcome.ReadStatus = library->ReadImage(outcome.Image, [&](qint64 done, qint64 total) {
+                const int percent = total > 0 ? int(done * 100 / total) : -1;
+                if (percent != shown) {
+                    shown = percent;
+                    QMetaObject::invokeMethod(
+                        events,
+                        [this, percent] {
+                            if (OnProgress && m_thread)
+                                OnProgress(percent);
+                        },
+                        Qt::QueuedConnection);
+                }
+                // Stopped only once data flows: a backend whose sane_cancel stops its reader
+                // thread can hang when that thread is still starting up.
+                return done == 0 || !m_cancel.load();
+            });
+        }
+        m_outcome = std::move(outcome);
+    }));
+    QObject::connect(m_thread.get(), &QThread::finished, events, [this] { TransferReady(); });
+    m_thread->start();
+}
+
+// The reading thread sees the flag after its current read and ends; sane_cancel follows on
+// this thread once it has. SANE would allow sane_cancel beside a running read, but backends
+// that stop their reader thread from it can deadlock with a read in progress.
+void TTwain32::CancelTransfer()
+{
+    if (m_thread)
+        m_cancel = true;
+}
+
+void TTwain32::StopWorker()
+{
+    if (!m_thread)
+        return;
+    m_cancel = true;
+    m_thread->wait();
+    m_thread.reset();
+}
+
+void TTwain32::QueueCloseRequest()
+{
+    QTimer::singleShot(0, m_events.get(), [this] {
+        if (OnCloseRequest)
+            OnCloseRequest();
+    });
 }
 
 void TTwain32::DisableSource()
@@ -209,26 +316,35 @@ void TTwain32::GetDefaultSource()
         m_sourceId = name;
 }
 
+// Hands the picture the reading thread left into the target bitmap.
 bool TTwain32::NativeTransfer()
 {
-    QImage picture;
-    const int status = m_library->ReadImage(picture);
-    if (status == ssCancelled)
+    const int status = m_outcome.ReadStatus;
+    if (status == ssCancelled || m_cancel)
         return false;
     CheckResult(status, QStringLiteral("Native Transfer"), true);
     if (m_target)
-        *m_target = picture;
+        *m_target = std::move(m_outcome.Image);
+    m_outcome.Image = QImage();
     return true;
 }
 
-// The stand-in for the source's "transfer ready": one picture, then the source is
-// cancelled (which also drops further pending pages), disabled and closed.
+// The stand-in for the source's "transfer ready", once the reading thread has ended: one
+// picture, then the source is cancelled (which also drops further pending pages), disabled
+// and closed.
 void TTwain32::TransferReady()
 {
+    if (!m_thread)
+        return;
+    m_thread->wait();
+    m_thread.reset();
     if (!m_sourceEnabled)
         return;
     try {
-        m_transferResult = NativeTransfer();
+        const int start = m_outcome.StartStatus;
+        if (start != ssGood && start != ssCancelled && !m_cancel)
+            CheckResult(start, QStringLiteral("EnableSource"));
+        m_transferResult = start == ssGood && NativeTransfer();
     } catch (const ETwainError& e) {
         DisableSource();
         CloseSource();
@@ -253,6 +369,8 @@ const QList<TTwainSource>& TTwain32::GetSources()
     if (m_sourcesBuilt || !IsAvailable())
         return m_sources;
     m_sourcesBuilt = true;
+    // Searching the network can take seconds; it is done once per run.
+    TBusyCursor busy;
     const bool wasOpen = m_dsmOpen;
     OpenDSM();
     if (!m_sourceOpen) {
@@ -311,4 +429,133 @@ bool TTwain32::AcquireBitmap(QImage* bitmap)
     OpenSource();
     EnableSource(true);
     return m_transferResult;
+}
+
+// ---- the options step
+
+QList<int> OfferedResolutions(const TSaneScanChoices& choices)
+{
+    if (!choices.HasResolution)
+        return {};
+    QList<int> values = choices.Resolutions;
+    if (values.isEmpty()) {
+        for (const int usual : { 50, 75, 100, 150, 200, 300, 400, 600, 1200, 2400, 4800 })
+            if (usual >= choices.ResolutionMin && usual <= choices.ResolutionMax)
+                values.append(usual);
+        if (choices.Resolution >= choices.ResolutionMin && choices.Resolution <= choices.ResolutionMax)
+            values.append(choices.Resolution);
+        if (values.isEmpty())
+            values.append(choices.ResolutionMin);
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+QString ScanModeCaption(const QString& mode)
+{
+    static const struct {
+        const char* Mode;
+        const char* Caption;
+    } captions[] = {
+        { "Color", "Farbe" },
+        { "Colour", "Farbe" },
+        { "Gray", "Graustufen" },
+        { "Grey", "Graustufen" },
+        { "Lineart", "Schwarzweiß" },
+        { "Binary", "Schwarzweiß" },
+        { "Halftone", "Raster" },
+    };
+    for (const auto& c : captions)
+        if (mode.compare(QLatin1String(c.Mode), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c.Caption);
+    return mode;
+}
+
+TSaneScanSettings FitScanSettings(const TSaneScanChoices& choices, const TSaneScanSettings& wanted)
+{
+    TSaneScanSettings fitted;
+    if (choices.HasResolution) {
+        const int want = wanted.Resolution > 0 ? wanted.Resolution : choices.Resolution;
+        if (!choices.Resolutions.isEmpty()) {
+            fitted.Resolution = *std::min_element(choices.Resolutions.begin(), choices.Resolutions.end(),
+                [want](int a, int b) { return std::abs(a - want) < std::abs(b - want); });
+        } else {
+            fitted.Resolution = std::clamp(
+                want, choices.ResolutionMin, std::max(choices.ResolutionMin, choices.ResolutionMax));
+        }
+    }
+    if (choices.Modes.contains(wanted.Mode))
+        fitted.Mode = wanted.Mode;
+    else
+        fitted.Mode = choices.Mode;
+    if (choices.HasArea) {
+        QRectF area = wanted.Area.isValid() ? wanted.Area.intersected(choices.MaxArea) : QRectF();
+        fitted.Area = area.isValid() && !area.isEmpty() ? area : choices.Area;
+    }
+    return fitted;
+}
+
+namespace {
+
+QString ScannerKey(const QString& deviceId)
+{
+    // Device names hold "/" and ":" (network addresses); the key is one level all the same.
+    const QString name = deviceId.isEmpty() ? QStringLiteral("Standard")
+                                            : QString::fromLatin1(QUrl::toPercentEncoding(deviceId, " :"));
+    const QString section = QStringLiteral("Scanner\\") + name;
+    return QLatin1Char('\\')
+        + (RegistryBaseKey.isEmpty() ? section : RegistryBaseKey + QLatin1Char('\\') + section);
+}
+
+const QString ValResolution = QStringLiteral("Aufloesung");
+const QString ValMode = QStringLiteral("Farbmodus");
+const QString ValArea[4]
+    = { QStringLiteral("Links"), QStringLiteral("Oben"), QStringLiteral("Rechts"), QStringLiteral("Unten") };
+
+} // namespace
+
+TSaneScanSettings LoadScanSettings(const QString& deviceId)
+{
+    TSaneScanSettings settings;
+    TRegistry& registry = SharedRegistry();
+    registry.CloseKey();
+    try {
+        if (registry.OpenKeyReadOnly(ScannerKey(deviceId))) {
+            if (registry.ValueExists(ValResolution))
+                settings.Resolution = registry.ReadInteger(ValResolution);
+            if (registry.ValueExists(ValMode))
+                settings.Mode = registry.ReadString(ValMode);
+            if (std::all_of(std::begin(ValArea), std::end(ValArea),
+                    [&](const QString& v) { return registry.ValueExists(v); }))
+                settings.Area
+                    = QRectF(QPointF(registry.ReadFloat(ValArea[0]), registry.ReadFloat(ValArea[1])),
+                        QPointF(registry.ReadFloat(ValArea[2]), registry.ReadFloat(ValArea[3])));
+        }
+    } catch (const std::exception&) {
+        settings = {}; // a damaged entry is no choice
+    }
+    registry.CloseKey();
+    return settings;
+}
+
+void SaveScanSettings(const QString& deviceId, const TSaneScanSettings& settings)
+{
+    TRegistry& registry = SharedRegistry();
+    registry.CloseKey();
+    try {
+        if (registry.OpenKey(ScannerKey(deviceId), true)) {
+            registry.WriteInteger(ValResolution, settings.Resolution);
+            registry.WriteString(ValMode, settings.Mode);
+            if (settings.Area.isValid()) {
+                const double edges[4] = { settings.Area.left(), settings.Area.top(), settings.Area.right(),
+                    settings.Area.bottom() };
+                for (int i = 0; i < 4; ++i)
+                    registry.WriteFloat(ValArea[i], edges[i]);
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "Scannereinstellungen nicht gespeichert:" << e.what();
+    }
+    registry.CloseKey();
 }

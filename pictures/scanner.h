@@ -3,16 +3,19 @@
 // one picture from it. The source manager behind it is SANE (platform/system).
 
 #include "platform/filer/exceptions.h"
+#include "platform/system/sane_scanner.h"
 
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
-class TSaneLibrary;
+class QThread;
+struct TSaneApi;
 
 class ETwainError : public Exception {
 public:
@@ -59,25 +62,47 @@ enum TTwainCondition : int {
 // The text shown for a condition code.
 QString TwainConditionText(int condition);
 
+// ---- the options step before a scan (widget-free part)
+
+// The resolutions offered: the device's own list, or the usual values within its range
+// together with its current value.
+QList<int> OfferedResolutions(const TSaneScanChoices& choices);
+// The German caption of a colour mode; modes without one keep the device's name.
+QString ScanModeCaption(const QString& mode);
+// The wanted settings fitted to what the device offers; whatever is missing or out of
+// range comes from the device's current values.
+TSaneScanSettings FitScanSettings(const TSaneScanChoices& choices, const TSaneScanSettings& wanted);
+// The last settings chosen for a device, from the settings store (empty when none).
+TSaneScanSettings LoadScanSettings(const QString& deviceId);
+void SaveScanSettings(const QString& deviceId, const TSaneScanSettings& settings);
+
 class TTwain32 {
 public:
     // Loads the source manager library; without it the interface is unavailable and every
     // operation does nothing. A library without the manager's entry points raises.
     explicit TTwain32(
         const QString& productName, const QString& libraryName = QStringLiteral("libsane.so.1"));
+    // With the SANE entry points given by the caller (tests).
+    TTwain32(const QString& productName, const TSaneApi& api);
     ~TTwain32();
     TTwain32(const TTwain32&) = delete;
     TTwain32& operator=(const TTwain32&) = delete;
 
     bool IsAvailable() const;
+    // Searched once, network devices included, under the busy cursor; then kept.
     const QList<TTwainSource>& GetSources();
     int GetSourceIndex();
     void SelectSource(int index);
-    // Starts taking one picture into *bitmap, which must live until OnTransferDone or
-    // OnCloseRequest. Answers the transfer result, false at this point: the picture
-    // arrives once the event loop runs again.
+    // Starts taking one picture into *bitmap, which must live until OnTransferDone,
+    // OnCloseRequest or OnTransferError. Answers the transfer result, false at this point:
+    // the options step is shown, then the picture is read beside the event loop and arrives
+    // through it.
     bool AcquireBitmap(QImage* bitmap);
     bool TransferResult() const { return m_transferResult; }
+    // A scan is being read.
+    bool TransferRunning() const { return m_thread != nullptr; }
+    // Stops the running scan; OnCloseRequest follows, without a picture.
+    void CancelTransfer();
     const TTwainIdentity& AppIdentity() const { return m_appIdentity; }
     const QString& SourceId() const { return m_sourceId; }
 
@@ -88,6 +113,12 @@ public:
     // A failure while the picture was being taken, where no caller is there to catch it;
     // without a handler it goes to the log. The source is closed before.
     std::function<void(const ETwainError&)> OnTransferError;
+    // The source's own settings step: shows what the device offers and may change the
+    // settings (prefilled with the last choice for the device); false cancels the scan.
+    // Installed by default as the options dialog when the program has windows.
+    std::function<bool(const QString& sourceName, const TSaneScanChoices&, TSaneScanSettings&)> OnScanOptions;
+    // Progress of the running scan in percent; -1 while its length is unknown.
+    std::function<void(int percent)> OnProgress;
 
     // The manager's operations, in the order an acquisition runs them.
     void OpenDSM();
@@ -105,7 +136,19 @@ public:
 
 private:
     [[noreturn]] void RaiseConditionError(int condition, const QString& context, bool manager) const;
+    void Setup(const QString& productName);
+    bool RunOptionsStep();
+    void StartTransfer();
     void TransferReady();
+    void QueueCloseRequest();
+    void StopWorker();
+
+    // What the reading thread leaves for the user-interface thread.
+    struct TOutcome {
+        int StartStatus = 0;
+        int ReadStatus = 0;
+        QImage Image;
+    };
 
     std::unique_ptr<TSaneLibrary> m_library;
     TTwainIdentity m_appIdentity;
@@ -119,6 +162,11 @@ private:
     QList<TTwainSource> m_sources;
     int m_sourceIndex = -1;
     bool m_transferResult = false;
-    // Receiver of the queued transfer; goes with the object, and with it a pending call.
+    // The thread that starts the device and reads the picture; it makes the only SANE calls
+    // while it runs, so a cancel is a flag it looks at between reads.
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_cancel { false };
+    TOutcome m_outcome;
+    // Receiver of the queued calls; goes with the object, and with it a pending call.
     std::unique_ptr<QObject> m_events;
 };

@@ -102,14 +102,19 @@ TSeriendruckInfo::TSeriendruckInfo()
 
 // ---------------------------------------------------------------- lifecycle
 
-void TSeriendruckInfo::ResetToDefaults()
+// What a layout block describes: the source, its records and the query options. The
+// envelope settings stay, as with CloseDataSource, and so do the main window's view switches.
+void TSeriendruckInfo::ResetSourceAndQuery()
 {
-    const bool showPlaceholders = ShowPlaceholders;
-    const bool mergePrinting = MergePrinting;
-    *this = TSeriendruckInfo();
-    // The view switches belong to the main window, not to the layout.
-    ShowPlaceholders = showPlaceholders;
-    MergePrinting = mergePrinting;
+    CloseDataSource();
+    SourceFile.clear();
+    SetTextSourceDefaults();
+    SortKeys = {};
+    Conditions = {};
+    LoadError = leNone;
+    LoadNote.clear();
+    m_headerUnmatched = false;
+    m_sourceEncoding = TTextEncoding::Windows1252;
 }
 
 void TSeriendruckInfo::CloseDataSource()
@@ -129,6 +134,7 @@ void TSeriendruckInfo::ClearRecords()
     m_filteredRecords.clear();
     m_filteredPosition = -1;
     m_recordIndex = -1;
+    m_valuesDropped = false;
 }
 
 void TSeriendruckInfo::SetTextSourceDefaults()
@@ -282,10 +288,9 @@ void TSeriendruckInfo::SetRecordIndex(int index)
 
 void TSeriendruckInfo::ReadFromReader(TReader& reader, bool asTemplate)
 {
-    // Every layout starts from the defaults: nothing of the previous layout's source,
-    // records or query options may survive a block that does not name them.
-    ResetToDefaults();
-    ClearRecords();
+    // Nothing of the previous layout's source, records or query options may survive a
+    // block that does not name them; its envelope settings do.
+    ResetSourceAndQuery();
     const int32_t kind = reader.ReadInteger();
     if (kind < 0 || kind > 255)
         RaiseBadBlock();

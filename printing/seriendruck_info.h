@@ -110,6 +110,9 @@ public:
     bool MergePrinting = false;
     bool DataChanged = false;
     uint8_t LoadError = leNone;
+    // After loading: what the main window tells the user about the source (the field list
+    // was taken from the file's header, or the file opens read-only); empty when all is well.
+    QString LoadNote;
 
     // ---- lifecycle
     void CloseDataSource();
@@ -185,7 +188,7 @@ public:
     bool IsLastRecordIndex() const;
 
 private:
-    void ResetToDefaults();
+    void ResetSourceAndQuery();
     void ReadColumnDescription(TReader& reader);
     void ReadSortKeys(TReader& reader);
     void ReadConditions(TReader& reader);
@@ -194,7 +197,9 @@ private:
     void WriteConditions(TWriter& writer) const;
     void ForgetSource();
     bool IsOwnFileForm() const;
-    uint8_t TextSourceKind() const; // own file or other text file, by form and folder
+    uint8_t TextSourceKind() const; // own file or other text file, by form, folder and load
+    void TakeOwnFileHeader(const QString& headerLine);
+    void NoteValuesDropped();
     void AppendTextRecords(const QStringList& lines);
     void AppendFixedWidthRecord(const QString& line, int record);
     bool WriteOwnDataFile() const;
@@ -204,6 +209,11 @@ private:
     QList<int32_t> m_filteredRecords;
     int32_t m_filteredPosition = 0;
     int32_t m_recordIndex = 0;
+    // A record line held a value beyond the last field; the table lacks it, so it is never
+    // written back over the file.
+    bool m_valuesDropped = false;
+    // The own file's header could not be matched to a field list: the file is read-only.
+    bool m_headerUnmatched = false;
     TTextEncoding m_sourceEncoding = TTextEncoding::Windows1252;
 };
 

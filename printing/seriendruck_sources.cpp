@@ -1,10 +1,12 @@
 // Loading and saving the data sources of the mail-merge settings.
 
+#include "base/program_state.h"
 #include "platform/filer/exceptions.h"
 #include "printing/merge_data_folders.h"
 #include "printing/seriendruck_info.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -14,6 +16,18 @@ constexpr qint64 MaxRecordCells = 20'000'000;
 
 const QLatin1Char Tab('\t');
 
+QString FileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+void AddNoteLine(QString& note, const QString& line)
+{
+    if (!note.isEmpty())
+        note += QLatin1Char('\n');
+    note += line;
+}
+
 } // namespace
 
 QString TSeriendruckInfo::GetDataSourceFileFilter() const
@@ -22,14 +36,79 @@ QString TSeriendruckInfo::GetDataSourceFileFilter() const
     return QStringLiteral("Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
 }
 
+// The own file is written with its header line, so only a file read with one is own.
 bool TSeriendruckInfo::IsOwnFileForm() const
 {
-    return Delimited == 1 && Separator == Tab && QuoteChar == QChar(0);
+    return Delimited == 1 && Separator == Tab && QuoteChar == QChar(0) && NamesInFirstLine;
 }
 
 uint8_t TSeriendruckInfo::TextSourceKind() const
 {
-    return IsOwnFileForm() && LiesInMergeDataFolder(SourceFile) ? skOwnFile : skTextFile;
+    const bool writable = !m_valuesDropped && !m_headerUnmatched;
+    return writable && IsOwnFileForm() && LiesInMergeDataFolder(SourceFile) ? skOwnFile : skTextFile;
+}
+
+// The header line of an own file is its field list; the layout's stored names only remember
+// it. Another layout may have added, removed, renamed or moved columns: the table follows the
+// file, so saving writes every column back. Filter and sort follow their fields by name.
+void TSeriendruckInfo::TakeOwnFileHeader(const QString& headerLine)
+{
+    QStringList names = headerLine.split(Tab);
+    if (names.size() > 1 && names.last().isEmpty())
+        names.removeLast(); // a closing Tab makes no name
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        const QString key = TrimValue(name).toCaseFolded();
+        if (key.isEmpty() || seen.contains(key)) {
+            // Without one distinct name per column the stored fields cannot be matched.
+            m_headerUnmatched = true;
+            AddNoteLine(LoadNote,
+                QStringLiteral("Die Kopfzeile der Datenquelle \u201E%1\u201C enthält leere oder doppelte "
+                               "Feldnamen. Die Datei wird nur zum Lesen geöffnet.")
+                    .arg(FileNameOf(SourceFile)));
+            return;
+        }
+        seen.insert(key);
+    }
+    if (names == m_fieldNames)
+        return;
+
+    const QStringList oldNames = m_fieldNames;
+    auto follow = [&](int32_t& field) {
+        if (field < 0)
+            return;
+        const QString name = field < oldNames.size() ? oldNames.at(field) : QString();
+        field = -1;
+        for (int i = 0; i < names.size() && !name.isEmpty(); ++i) {
+            if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                field = i;
+                break;
+            }
+        }
+    };
+    for (TSortKey& key : SortKeys)
+        follow(key.Field);
+    for (TFilterCondition& condition : Conditions)
+        follow(condition.Field);
+
+    m_fieldNames = names;
+    m_records.SetColumnCount(int(names.size()));
+    LayoutModified = true; // the layout's description changed with the file
+    AddNoteLine(LoadNote,
+        QStringLiteral("Die Spalten der Datenquelle \u201E%1\u201C stimmen nicht mehr mit den im Layout "
+                       "gespeicherten Feldern überein. Die Felder wurden aus der Kopfzeile der Datei "
+                       "übernommen.")
+            .arg(FileNameOf(SourceFile)));
+}
+
+void TSeriendruckInfo::NoteValuesDropped()
+{
+    if (!m_valuesDropped || !IsOwnFileForm() || !LiesInMergeDataFolder(SourceFile))
+        return;
+    AddNoteLine(LoadNote,
+        QStringLiteral("Einige Datensätze der Datenquelle \u201E%1\u201C haben mehr Werte als die Datei "
+                       "Felder hat. Die Datei wird nur zum Lesen geöffnet.")
+            .arg(FileNameOf(SourceFile)));
 }
 
 void TSeriendruckInfo::SplitRecordLine(const QString& line, int record, QChar quoteChar, QChar separator)
@@ -43,6 +122,8 @@ void TSeriendruckInfo::SplitRecordLine(const QString& line, int record, QChar qu
             m_records.SetCell(column++, record, BlankOutSeparators(line.mid(start, end - start)));
         if (column < m_records.ColumnCount())
             m_records.SetCell(column, record, BlankOutSeparators(line.mid(start)));
+        else if (start < line.size())
+            m_valuesDropped = true; // one value too many
         return;
     }
     bool insideQuotes = false;
@@ -62,6 +143,8 @@ void TSeriendruckInfo::SplitRecordLine(const QString& line, int record, QChar qu
     }
     if (column < m_records.ColumnCount())
         m_records.SetCell(column, record, BlankOutSeparators(value));
+    else if (!value.isEmpty())
+        m_valuesDropped = true;
 }
 
 void TSeriendruckInfo::AppendFixedWidthRecord(const QString& line, int record)
@@ -116,13 +199,18 @@ void TSeriendruckInfo::LoadTextRows(const QStringList& lines)
 void TSeriendruckInfo::ImportTextRows(const QStringList& lines, TTextEncoding encoding)
 {
     m_sourceEncoding = encoding;
+    m_headerUnmatched = false;
+    LoadNote.clear();
     LoadTextRows(lines);
+    NoteValuesDropped();
     SourceKind = TextSourceKind();
 }
 
 bool TSeriendruckInfo::LoadTextDataSource()
 {
     LoadError = leNone;
+    LoadNote.clear();
+    m_headerUnmatched = false;
     // A reload replaces the records; it never appends to those in memory.
     ClearRecords();
     TTextLines text;
@@ -131,14 +219,18 @@ bool TSeriendruckInfo::LoadTextDataSource()
         return false;
     }
     m_sourceEncoding = text.Encoding;
+    if (IsOwnFileForm() && LiesInMergeDataFolder(SourceFile) && !text.Lines.isEmpty())
+        TakeOwnFileHeader(text.Lines.first());
     try {
         m_records.SetColumnCount(GetFieldCount());
         LoadTextRows(text.Lines);
     } catch (const Exception&) {
         ClearRecords();
         LoadError = leNotReadable;
+        LoadNote.clear();
         return false;
     }
+    NoteValuesDropped();
     return true;
 }
 
@@ -208,7 +300,9 @@ bool TSeriendruckInfo::WriteOwnDataFile() const
 
 bool TSeriendruckInfo::SaveOwnDataSource()
 {
-    if (!DataChanged || SourceKind != skOwnFile || SourceFile.isEmpty())
+    // A table that lacks some of the file's values never replaces the file.
+    if (!DataChanged || SourceKind != skOwnFile || SourceFile.isEmpty() || m_valuesDropped
+        || m_headerUnmatched)
         return false;
     if (!WriteOwnDataFile())
         return false;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins
   libjpeg-dev zlib1g-dev libgif-dev libzip-dev libsane-dev libuemf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-symbola
   sane-utils libsane1 poppler-utils
 )
 

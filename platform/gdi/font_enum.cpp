@@ -2,6 +2,7 @@
 
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdiplus/gp_font.h"
+#include "platform/gdiplus/gp_font_symbols.h"
 
 #include <QFontDatabase>
 
@@ -22,7 +23,11 @@ std::vector<TEnumFontFace> EnumFontFamiliesEx()
 {
     std::vector<TEnumFontFace> faces;
     std::map<QString, size_t> indexOf; // one entry per family; a TrueType foundry wins
-    const QStringList families = QFontDatabase::families();
+    QStringList families = QFontDatabase::families();
+    // The symbol faces that are not installed are offered as their code maps draw them.
+    for (const QString& face : SymbolMapNames())
+        if (!QFontDatabase::hasFamily(face))
+            families.append(face);
     for (const QString& family : families) {
         if (QFontDatabase::isPrivateFamily(family))
             continue;
@@ -42,8 +47,10 @@ std::vector<TEnumFontFace> EnumFontFamiliesEx()
         face.FaceName = name;
         face.PitchAndFamily = tm.tmPitchAndFamily;
         face.CharSet = tm.tmCharSet;
-        face.FontType
-            = QFontDatabase::isSmoothlyScalable(family) && font.IsTrueType() ? TRUETYPE_FONTTYPE : 0;
+        const bool scalable = font.IsMappedSymbolFace()
+            ? QFontDatabase::isSmoothlyScalable(font.ToQFont().family())
+            : QFontDatabase::isSmoothlyScalable(family);
+        face.FontType = scalable && font.IsTrueType() ? TRUETYPE_FONTTYPE : 0;
         const auto it = indexOf.find(name);
         if (it == indexOf.end()) {
             indexOf.emplace(name, faces.size());

@@ -1,6 +1,7 @@
 #pragma once
 // Enumeration of the installed font families, as GDI reports them for the default character
-// set: one entry per family with its pitch-and-family byte, character set and font type.
+// set: one entry per family with its pitch-and-family byte, character set and font type. The
+// symbol faces with a code map that are not installed are listed too, as symbol fonts.
 
 #include <QString>
 

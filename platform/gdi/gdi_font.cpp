@@ -249,10 +249,14 @@ bool TGdiFont::IsSymbol() const
 {
     return m_symbol;
 }
+bool TGdiFont::IsMappedSymbolFace() const
+{
+    return m_face && m_face->SymbolMap();
+}
 
 QFont TGdiFont::ToQFont() const
 {
-    QFont font(m_family);
+    QFont font(IsMappedSymbolFace() ? m_face->Raw().familyName() : m_family);
     font.setPixelSize(std::max(1, int(std::lround(EmHeight()))));
     font.setBold(m_logFont.Weight >= 600);
     font.setItalic(m_logFont.Italic != 0);
@@ -307,7 +311,7 @@ double TGdiFont::GlyphAdvance(char32_t ch) const
         return 0;
     quint32 glyph = GlyphIndex(ch);
     QPointF advance;
-    if (!m_face->Raw().advancesForGlyphIndexes(&glyph, &advance, 1))
+    if (!m_face->AdvancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances))
         return 0;
     return advance.x() * m_scale;
 }
@@ -358,6 +362,27 @@ uint32_t TGdiFont::GetGlyphOutline(char32_t ch, uint32_t format, TGlyphMetrics* 
     return size;
 }
 
+QPainterPath TGdiFont::TextOutline(const QString& text, double* advance) const
+{
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    if (advance)
+        *advance = 0;
+    if (!IsValid())
+        return outline;
+    const QTransform scale = QTransform::fromScale(m_scale, m_scale);
+    double x = 0;
+    for (const char32_t ch : text.toUcs4()) {
+        const QPainterPath& glyph = m_face->GlyphPath(GlyphIndex(ch));
+        if (!glyph.isEmpty())
+            outline.addPath(scale.map(glyph).translated(x, 0));
+        x += GlyphAdvance(ch);
+    }
+    if (advance)
+        *advance = x;
+    return outline;
+}
+
 std::vector<char32_t> TGdiFont::CharacterSet() const
 {
     std::vector<char32_t> chars;
@@ -379,8 +404,8 @@ std::vector<char32_t> TGdiFont::CharacterSet() const
 std::vector<TKerningPair> TGdiFont::GetKerningPairs() const
 {
     std::vector<TKerningPair> result;
-    if (!IsValid())
-        return result;
+    if (!IsValid() || IsMappedSymbolFace())
+        return result; // a mapped face sets symbols of other fonts side by side, unkerned
     const std::vector<char32_t> chars = CharacterSet();
     std::multimap<uint16_t, char32_t> charsOfGlyph;
     std::vector<uint16_t> glyphs;

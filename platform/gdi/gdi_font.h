@@ -26,15 +26,23 @@ public:
     const QString& FamilyName() const { return m_family; }
     bool IsTrueType() const;
     bool IsSymbol() const;
+    // A symbol face that is not installed and draws through its code map (see
+    // gp_font_symbols.h); FamilyName() is then the face's own name.
+    bool IsMappedSymbolFace() const;
     // Escapement in degrees, counter-clockwise.
     double Angle() const { return m_logFont.Escapement / 10.0; }
     // Em height in logical units.
     double EmHeight() const { return m_scale * m_metrics.UnitsPerEm; }
 
-    // For the drawing layer: the font at its em height in pixels, with its style.
+    // For the drawing layer: the font at its em height in pixels, with its style (for a mapped
+    // symbol face, its first drawing font: set its text with TextOutline instead).
     QFont ToQFont() const;
 
     TTextMetric GetTextMetrics() const;
+
+    // The glyph outlines of a text set one after another, unkerned, in logical units: y down,
+    // baseline origin, no escapement; advance receives the width they take.
+    QPainterPath TextOutline(const QString& text, double* advance = nullptr) const;
 
     // GetGlyphOutline: with no buffer (or size 0) the size the outline needs; GDI_ERROR on
     // failure. Formats: metrics only, native (lines and quadratic splines) and Bezier (lines

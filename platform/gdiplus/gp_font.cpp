@@ -1,5 +1,6 @@
 #include "platform/gdiplus/gp_font.h"
 
+#include "platform/gdiplus/gp_font_symbols.h"
 #include "platform/gdiplus/gp_graphics.h"
 
 #include <QFont>
@@ -52,6 +53,26 @@ QString GenericFamily(const char* generic, QFont::StyleHint hint)
     return QFontInfo(font).family();
 }
 
+// Installed fonts that draw the mapped symbol faces, in order of preference: Symbola has nearly
+// every symbol the faces stand for, DejaVu Sans the common ones.
+QStringList SymbolDrawingFamilies()
+{
+    QStringList families;
+    for (const char* name : { "Symbola", "DejaVu Sans" })
+        if (QFontDatabase::hasFamily(QString::fromLatin1(name)))
+            families.append(QString::fromLatin1(name));
+    if (families.isEmpty())
+        families.append(GenericFamily("sans-serif", QFont::SansSerif));
+    return families;
+}
+
+// A symbol face name that no installed family answers by that very name: the code map draws it.
+const TSymbolMap* MappedSymbolFace(const QString& name)
+{
+    const TSymbolMap* map = SymbolMapOf(name);
+    return map && !QFontDatabase::hasFamily(name) ? map : nullptr;
+}
+
 uint16_t U16(const QByteArray& b, int at)
 {
     return uint16_t((uint8_t(b[at]) << 8) | uint8_t(b[at + 1]));
@@ -68,6 +89,24 @@ uint16_t ClampToU16(qreal v)
 
 TFontFace::TFontFace(const QString& family, bool bold, bool italic)
 {
+    Load(family, bold, italic);
+}
+
+TFontFace::TFontFace(const TSymbolMap& map)
+    : m_map(&map)
+{
+    const QStringList families = SymbolDrawingFamilies();
+    Load(families.first(), false, false);
+    if (families.size() > 1 && IsValid()) {
+        m_secondRaw = LoadRawFont(families.at(1), false, false, kProbePixelSize);
+        if (m_secondRaw.isValid())
+            m_secondRaw.setPixelSize(m_unitsPerEm);
+    }
+    LoadMappedGlyphs();
+}
+
+void TFontFace::Load(const QString& family, bool bold, bool italic)
+{
     QRawFont probe = LoadRawFont(family, bold, italic, kProbePixelSize);
     if (!probe.isValid())
         return;
@@ -83,8 +122,50 @@ TFontFace::TFontFace(const QString& family, bool bold, bool italic)
     m_strikeoutPos = -xHeight / 2;
 }
 
+void TFontFace::LoadMappedGlyphs()
+{
+    m_mapped.assign(0x100, TMappedGlyph());
+    if (!IsValid())
+        return;
+    const QRawFont* fonts[] = { &m_raw, &m_secondRaw };
+    for (char32_t code = 0x20; code <= 0xFF; ++code) {
+        const char32_t ch = SymbolMapCharacter(*m_map, code);
+        if (ch == 0)
+            continue;
+        const QString text = QString::fromUcs4(&ch, 1);
+        for (uint8_t f = 0; f < 2; ++f) {
+            const QRawFont& font = *fonts[f];
+            quint32 glyphs[2] = { 0, 0 };
+            int n = 2;
+            if (!font.isValid() || !font.supportsCharacter(uint(ch))
+                || !font.glyphIndexesForChars(text.constData(), int(text.size()), glyphs, &n) || n < 1
+                || glyphs[0] == 0)
+                continue;
+            QPointF advance;
+            font.advancesForGlyphIndexes(glyphs, &advance, 1, QRawFont::UseDesignMetrics);
+            m_mapped[code] = { uint8_t(f + 1), glyphs[0], advance.x() };
+            break;
+        }
+    }
+    // Codes that stand for nothing keep the place of a space, as a blank of the face would.
+    const qreal space = m_mapped[0x20].Advance > 0 ? m_mapped[0x20].Advance : m_unitsPerEm / 4;
+    for (char32_t code = 0x20; code <= 0xFF; ++code)
+        if (m_mapped[code].Font == 0)
+            m_mapped[code].Advance = space;
+}
+
 quint32 TFontFace::GlyphOf(const QChar* chars, int count) const
 {
+    if (m_map) {
+        if (count < 1)
+            return 0;
+        char32_t c = chars[0].unicode();
+        if (count >= 2 && chars[0].isHighSurrogate() && chars[1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(chars[0], chars[1]);
+        if (c >= 0xF020 && c <= 0xF0FF)
+            c -= 0xF000;
+        return c >= 0x20 && c <= 0xFF ? quint32(c) : 0;
+    }
     quint32 glyphs[2] = { 0, 0 };
     int n = 2;
     if (!m_raw.isValid() || !m_raw.glyphIndexesForChars(chars, count, glyphs, &n) || n < 1)
@@ -95,9 +176,28 @@ quint32 TFontFace::GlyphOf(const QChar* chars, int count) const
 const QPainterPath& TFontFace::GlyphPath(quint32 glyph) const
 {
     auto it = m_paths.find(glyph);
-    if (it == m_paths.end())
-        it = m_paths.insert(glyph, m_raw.isValid() ? m_raw.pathForGlyph(glyph) : QPainterPath());
+    if (it == m_paths.end()) {
+        QPainterPath path;
+        if (m_map) {
+            if (glyph < m_mapped.size() && m_mapped[glyph].Font != 0)
+                path = (m_mapped[glyph].Font == 1 ? m_raw : m_secondRaw).pathForGlyph(m_mapped[glyph].Glyph);
+        } else if (m_raw.isValid()) {
+            path = m_raw.pathForGlyph(glyph);
+        }
+        it = m_paths.insert(glyph, path);
+    }
     return *it;
+}
+
+bool TFontFace::AdvancesForGlyphIndexes(
+    const quint32* glyphs, QPointF* advances, int count, QRawFont::LayoutFlags flags) const
+{
+    if (!m_map)
+        return m_raw.isValid() && m_raw.advancesForGlyphIndexes(glyphs, advances, count, flags);
+    // Mapped faces are not kerned: their glyphs come from fonts that never set them side by side.
+    for (int i = 0; i < count; ++i)
+        advances[i] = QPointF(glyphs[i] < m_mapped.size() ? m_mapped[glyphs[i]].Advance : 0, 0);
+    return true;
 }
 
 const TFontFace& TFontFace::Get(const QString& resolvedFamily, bool bold, bool italic)
@@ -105,8 +205,13 @@ const TFontFace& TFontFace::Get(const QString& resolvedFamily, bool bold, bool i
     // Faces live as long as the program; drawing is single-threaded.
     static std::map<std::tuple<QString, bool, bool>, std::unique_ptr<TFontFace>> faces;
     auto& slot = faces[{ resolvedFamily, bold, italic }];
-    if (!slot)
-        slot = std::make_unique<TFontFace>(resolvedFamily, bold, italic);
+    if (!slot) {
+        // Mapped faces draw every style with the regular glyphs of their drawing fonts.
+        if (const TSymbolMap* map = MappedSymbolFace(resolvedFamily))
+            slot = std::make_unique<TFontFace>(*map);
+        else
+            slot = std::make_unique<TFontFace>(resolvedFamily, bold, italic);
+    }
     return *slot;
 }
 
@@ -124,6 +229,10 @@ TResolvedFamily ResolveFontFamily(const QString& name)
         if (QFontDatabase::hasFamily(name)) {
             result.Found = true;
             result.Family = InstalledFamilyOf(name);
+        } else if (const TSymbolMap* map = SymbolMapOf(name)) {
+            // The face keeps its own name; its face draws through the code map.
+            result.Found = true;
+            result.Family = SymbolMapName(*map);
         } else {
             // Metric aliases of the font configuration ("Arial" -> "Liberation Sans") resolve
             // to a face other than the one it hands out for unknown names.
@@ -180,6 +289,8 @@ bool TGPFontFamily::IsStyleAvailable(int style) const
 {
     if (!m_resolved.Found)
         return false;
+    if (MappedSymbolFace(m_resolved.Family))
+        return true; // every style draws, with the regular glyphs
     const bool bold = style & FontStyleBold;
     const bool italic = style & FontStyleItalic;
     static QHash<QString, std::array<int8_t, 4>> offered; // -1 unknown, 0 no, 1 yes
@@ -346,6 +457,8 @@ TFontClassFacts FontClassOfFace(const TFontFace& face)
 {
     if (!face.IsValid())
         return {};
+    if (face.SymbolMap())
+        return { 5, true }; // decorative, with a symbol character map
     return FontClassFromTables(
         face.Raw().fontTable("OS/2"), face.Raw().fontTable("cmap"), face.Raw().fontTable("post"));
 }

@@ -14,8 +14,10 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class TGPGraphics;
+struct TSymbolMap;
 
 enum FontStyle {
     FontStyleRegular = 0,
@@ -27,11 +29,22 @@ enum FontStyle {
 };
 
 // One installed face (family and bold/italic) at its design size: one pixel is one font unit.
+//
+// A symbol face with a code map (see gp_font_symbols.h) that is not installed is made as a
+// mapped face: its glyph for a code (0x20..0xFF or U+F020..U+F0FF) is the code itself, drawn
+// as the glyph of the mapped character in the first installed drawing font that has it
+// (Symbola, then DejaVu Sans). Raw() and the metrics are those of the first drawing font, but
+// the glyph numbers are the face's own: ask GlyphPath and AdvancesForGlyphIndexes, never Raw(),
+// for them. Outlines and advances come in the first drawing font's units, without kerning. A
+// code that stands for nothing has no outline and the advance of a space.
 class TFontFace {
 public:
     TFontFace(const QString& family, bool bold, bool italic);
+    explicit TFontFace(const TSymbolMap& map);
     bool IsValid() const { return m_raw.isValid(); }
     const QRawFont& Raw() const { return m_raw; }
+    // The code map of a mapped face, null for an installed face.
+    const TSymbolMap* SymbolMap() const { return m_map; }
     qreal UnitsPerEm() const { return m_unitsPerEm; }
     qreal Ascent() const { return m_ascent; }
     qreal Descent() const { return m_descent; }
@@ -44,6 +57,9 @@ public:
     quint32 GlyphOf(const QChar* chars, int count) const;
     // Outline in font units, baseline origin, y down; cached.
     const QPainterPath& GlyphPath(quint32 glyph) const;
+    // Advances in font units, as QRawFont::advancesForGlyphIndexes answers them.
+    bool AdvancesForGlyphIndexes(
+        const quint32* glyphs, QPointF* advances, int count, QRawFont::LayoutFlags flags) const;
 
     // The shared face for a family name and style; never null (an invalid face when nothing loads).
     static const TFontFace& Get(const QString& resolvedFamily, bool bold, bool italic);
@@ -58,6 +74,19 @@ private:
     qreal m_lineThickness = 0;
     qreal m_strikeoutPos = 0;
     mutable QHash<quint32, QPainterPath> m_paths;
+
+    void Load(const QString& family, bool bold, bool italic);
+
+    // Mapped faces: per code the drawing font (null: no glyph) and its glyph and advance.
+    struct TMappedGlyph {
+        uint8_t Font = 0; // 0 none, 1 the first drawing font, 2 the second
+        quint32 Glyph = 0;
+        qreal Advance = 0;
+    };
+    void LoadMappedGlyphs();
+    const TSymbolMap* m_map = nullptr;
+    QRawFont m_secondRaw; // the second drawing font, at the first one's em
+    std::vector<TMappedGlyph> m_mapped; // indexed by code, 0x100 entries
 };
 
 // Whether an installed family answers the name (directly or through a metric alias), and which.

@@ -139,7 +139,7 @@ void TLayouter::MeasureAdvances()
         for (int i = start; i < end; ++i)
             glyphs[i - start] = m_units[i].Glyph;
         if (m_face.IsValid())
-            m_face.Raw().advancesForGlyphIndexes(glyphs.data(), advances.data(), end - start,
+            m_face.AdvancesForGlyphIndexes(glyphs.data(), advances.data(), end - start,
                 QRawFont::LayoutFlags(QRawFont::KernedAdvances | QRawFont::UseDesignMetrics));
         for (int i = start; i < end; ++i)
             m_units[i].Advance = advances[i - start].x() * m_scale;
@@ -236,7 +236,7 @@ void TLayouter::AppendEllipsis(TPlacedLine& line, int source) const
     c.Glyph = m_face.GlyphOf(&ellipsis, 1);
     QPointF adv;
     if (m_face.IsValid())
-        m_face.Raw().advancesForGlyphIndexes(&c.Glyph, &adv, 1, QRawFont::UseDesignMetrics);
+        m_face.AdvancesForGlyphIndexes(&c.Glyph, &adv, 1, QRawFont::UseDesignMetrics);
     c.Advance = adv.x() * m_scale;
     c.Visible = !m_face.GlyphPath(c.Glyph).isEmpty();
     line.Chars.push_back(c);
@@ -256,7 +256,7 @@ TPlacedLine TLayouter::Trimmed(int start, int paragraphEnd, bool hiddenText) con
         quint32 g = m_face.GlyphOf(&e, 1);
         QPointF adv;
         if (m_face.IsValid())
-            m_face.Raw().advancesForGlyphIndexes(&g, &adv, 1, QRawFont::UseDesignMetrics);
+            m_face.AdvancesForGlyphIndexes(&g, &adv, 1, QRawFont::UseDesignMetrics);
         width = std::max<qreal>(0, width - adv.x() * m_scale);
     }
     int cut = FitUnits(start, paragraphEnd, width, byWord);

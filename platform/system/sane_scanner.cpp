@@ -1,11 +1,15 @@
 #include "platform/system/sane_scanner.h"
 
-#include <sane/sane.h>
+#include "platform/system/sane_api.h"
+
+#include <sane/saneopts.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -124,20 +128,8 @@ void TSaneImageAssembler::ConvertLine(const uchar* line, int y)
 
 // --- TSaneLibrary ---
 
-struct TSaneLibrary::TEntryPoints {
-    decltype(&sane_init) init = nullptr;
-    decltype(&sane_exit) exit = nullptr;
-    decltype(&sane_get_devices) getDevices = nullptr;
-    decltype(&sane_open) open = nullptr;
-    decltype(&sane_close) close = nullptr;
-    decltype(&sane_start) start = nullptr;
-    decltype(&sane_get_parameters) getParameters = nullptr;
-    decltype(&sane_read) read = nullptr;
-    decltype(&sane_cancel) cancel = nullptr;
-};
-
 TSaneLibrary::TSaneLibrary(const QString& libraryName)
-    : m_entry(std::make_unique<TEntryPoints>())
+    : m_entry(std::make_unique<TSaneApi>())
 {
     m_handle = dlopen(libraryName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
@@ -150,10 +142,18 @@ TSaneLibrary::TSaneLibrary(const QString& libraryName)
     resolve(m_entry->getDevices, "sane_get_devices");
     resolve(m_entry->open, "sane_open");
     resolve(m_entry->close, "sane_close");
+    resolve(m_entry->getOptionDescriptor, "sane_get_option_descriptor");
+    resolve(m_entry->controlOption, "sane_control_option");
     resolve(m_entry->start, "sane_start");
     resolve(m_entry->getParameters, "sane_get_parameters");
     resolve(m_entry->read, "sane_read");
     resolve(m_entry->cancel, "sane_cancel");
+}
+
+TSaneLibrary::TSaneLibrary(const TSaneApi& api)
+    : m_entry(std::make_unique<TSaneApi>(api))
+    , m_given(true)
+{
 }
 
 TSaneLibrary::~TSaneLibrary()
@@ -163,17 +163,15 @@ TSaneLibrary::~TSaneLibrary()
 
 bool TSaneLibrary::HasEntryPoints() const
 {
-    const TEntryPoints& e = *m_entry;
-    return m_handle && e.init && e.exit && e.getDevices && e.open && e.close && e.start && e.getParameters
-        && e.read && e.cancel;
+    return IsLoaded() && m_entry->Complete();
 }
 
 void TSaneLibrary::Unload()
 {
-    if (!m_handle)
-        return;
-    dlclose(m_handle);
+    if (m_handle)
+        dlclose(m_handle);
     m_handle = nullptr;
+    m_given = false;
     *m_entry = {};
 }
 
@@ -198,8 +196,8 @@ int TSaneLibrary::GetDevices(QList<TSaneDeviceInfo>& devices)
     if (!HasEntryPoints())
         return ssUnsupported;
     const SANE_Device** list = nullptr;
-    // Only local devices: searching the network would hold up the dialog for seconds.
-    const int status = m_entry->getDevices(&list, SANE_TRUE);
+    // Network devices too: a scanner in the WLAN is as much the user's as one on the cable.
+    const int status = m_entry->getDevices(&list, SANE_FALSE);
     if (status != ssGood || !list)
         return status;
     for (; *list; ++list) {
@@ -229,6 +227,192 @@ void TSaneLibrary::Close()
     m_device = nullptr;
 }
 
+// --- options ---
+
+namespace {
+
+bool IsNumber(const SANE_Option_Descriptor& d)
+{
+    return (d.type == SANE_TYPE_INT || d.type == SANE_TYPE_FIXED) && d.size >= int(sizeof(SANE_Word));
+}
+
+double ToDouble(const SANE_Option_Descriptor& d, SANE_Word w)
+{
+    return d.type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+}
+
+SANE_Word FromDouble(const SANE_Option_Descriptor& d, double v)
+{
+    return d.type == SANE_TYPE_FIXED ? SANE_FIX(v) : SANE_Word(std::lround(v));
+}
+
+bool IsUsable(const SANE_Option_Descriptor* d)
+{
+    return d && SANE_OPTION_IS_ACTIVE(d->cap) && SANE_OPTION_IS_SETTABLE(d->cap);
+}
+
+// The allowed value nearest to v: within a range on its steps, or the nearest listed word.
+SANE_Word Fit(const SANE_Option_Descriptor& d, double v)
+{
+    if (d.constraint_type == SANE_CONSTRAINT_RANGE && d.constraint.range) {
+        const SANE_Range& r = *d.constraint.range;
+        const double min = ToDouble(d, r.min), max = ToDouble(d, r.max), quant = ToDouble(d, r.quant);
+        v = std::clamp(v, min, std::max(min, max));
+        if (quant > 0)
+            v = std::min(min + std::round((v - min) / quant) * quant, std::max(min, max));
+        return FromDouble(d, v);
+    }
+    if (d.constraint_type == SANE_CONSTRAINT_WORD_LIST && d.constraint.word_list
+        && d.constraint.word_list[0] > 0) {
+        const SANE_Word* words = d.constraint.word_list;
+        SANE_Word best = words[1];
+        for (SANE_Int i = 1; i <= words[0]; ++i)
+            if (std::abs(ToDouble(d, words[i]) - v) < std::abs(ToDouble(d, best) - v))
+                best = words[i];
+        return best;
+    }
+    return FromDouble(d, v);
+}
+
+} // namespace
+
+const void* TSaneLibrary::FindOption(const char* name, int* index) const
+{
+    if (!m_device)
+        return nullptr;
+    SANE_Int count = 0;
+    const auto* first = m_entry->getOptionDescriptor(m_device, 0);
+    if (!first || first->type != SANE_TYPE_INT
+        || m_entry->controlOption(m_device, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+        return nullptr;
+    count = std::clamp<SANE_Int>(count, 0, 10000);
+    for (SANE_Int i = 1; i < count; ++i) {
+        const SANE_Option_Descriptor* d = m_entry->getOptionDescriptor(m_device, i);
+        if (d && d->name && std::strcmp(d->name, name) == 0) {
+            *index = i;
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
+{
+    choices = {};
+    if (!m_device)
+        return ssInval;
+    int index = 0;
+    auto number = [&](const char* name, double& value) -> const SANE_Option_Descriptor* {
+        const auto* d = static_cast<const SANE_Option_Descriptor*>(FindOption(name, &index));
+        if (!d || !SANE_OPTION_IS_ACTIVE(d->cap) || !IsNumber(*d))
+            return nullptr;
+        SANE_Word w = 0;
+        std::vector<SANE_Word> buffer(size_t(d->size) / sizeof(SANE_Word) + 1);
+        if (m_entry->controlOption(m_device, index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr)
+            != SANE_STATUS_GOOD)
+            return nullptr;
+        w = buffer[0];
+        value = ToDouble(*d, w);
+        return d;
+    };
+
+    double resolution = 0;
+    if (const auto* d = number(SANE_NAME_SCAN_RESOLUTION, resolution)) {
+        choices.HasResolution = true;
+        choices.Resolution = int(std::lround(resolution));
+        if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+            for (SANE_Int i = 1; i <= std::min<SANE_Int>(d->constraint.word_list[0], 1000); ++i)
+                choices.Resolutions.append(int(std::lround(ToDouble(*d, d->constraint.word_list[i]))));
+        } else if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+            choices.ResolutionMin = int(std::lround(ToDouble(*d, d->constraint.range->min)));
+            choices.ResolutionMax = int(std::lround(ToDouble(*d, d->constraint.range->max)));
+        } else {
+            choices.ResolutionMin = choices.ResolutionMax = choices.Resolution;
+        }
+    }
+
+    const auto* mode = static_cast<const SANE_Option_Descriptor*>(FindOption(SANE_NAME_SCAN_MODE, &index));
+    if (mode && SANE_OPTION_IS_ACTIVE(mode->cap) && mode->type == SANE_TYPE_STRING && mode->size > 0) {
+        QByteArray value(mode->size + 1, '\0');
+        if (m_entry->controlOption(m_device, index, SANE_ACTION_GET_VALUE, value.data(), nullptr)
+            == SANE_STATUS_GOOD)
+            choices.Mode = QString::fromUtf8(value.constData());
+        if (mode->constraint_type == SANE_CONSTRAINT_STRING_LIST && mode->constraint.string_list)
+            for (const SANE_String_Const* s = mode->constraint.string_list; *s && choices.Modes.size() < 100;
+                 ++s)
+                choices.Modes.append(QString::fromUtf8(*s));
+    }
+
+    // The area is offered only in millimetres, the unit the options step shows.
+    double edges[4] = {};
+    QRectF bounds;
+    bool area = true;
+    const char* names[4]
+        = { SANE_NAME_SCAN_TL_X, SANE_NAME_SCAN_TL_Y, SANE_NAME_SCAN_BR_X, SANE_NAME_SCAN_BR_Y };
+    double limits[4] = {};
+    for (int i = 0; i < 4 && area; ++i) {
+        const auto* d = number(names[i], edges[i]);
+        area = d && d->unit == SANE_UNIT_MM && d->constraint_type == SANE_CONSTRAINT_RANGE
+            && d->constraint.range;
+        if (area)
+            limits[i] = ToDouble(*d, i < 2 ? d->constraint.range->min : d->constraint.range->max);
+    }
+    if (area && limits[2] > limits[0] && limits[3] > limits[1]) {
+        choices.HasArea = true;
+        choices.MaxArea = QRectF(QPointF(limits[0], limits[1]), QPointF(limits[2], limits[3]));
+        choices.Area = QRectF(QPointF(edges[0], edges[1]), QPointF(edges[2], edges[3])).normalized();
+    }
+    return ssGood;
+}
+
+int TSaneLibrary::SetNumber(const char* name, double value)
+{
+    int index = 0;
+    const auto* d = static_cast<const SANE_Option_Descriptor*>(FindOption(name, &index));
+    if (!IsUsable(d) || !IsNumber(*d))
+        return ssUnsupported;
+    std::vector<SANE_Word> buffer(size_t(d->size) / sizeof(SANE_Word) + 1, Fit(*d, value));
+    return m_entry->controlOption(m_device, index, SANE_ACTION_SET_VALUE, buffer.data(), nullptr);
+}
+
+int TSaneLibrary::ApplyScanSettings(const TSaneScanSettings& settings)
+{
+    if (!m_device)
+        return ssInval;
+    // The mode first: it may change which resolutions and areas the device allows.
+    if (!settings.Mode.isEmpty()) {
+        int index = 0;
+        const auto* d = static_cast<const SANE_Option_Descriptor*>(FindOption(SANE_NAME_SCAN_MODE, &index));
+        const QByteArray text = settings.Mode.toUtf8();
+        if (IsUsable(d) && d->type == SANE_TYPE_STRING && text.size() < d->size) {
+            QByteArray value(d->size, '\0');
+            std::memcpy(value.data(), text.constData(), size_t(text.size()));
+            const int status
+                = m_entry->controlOption(m_device, index, SANE_ACTION_SET_VALUE, value.data(), nullptr);
+            if (status != ssGood)
+                return status;
+        }
+    }
+    if (settings.Resolution > 0) {
+        const int status = SetNumber(SANE_NAME_SCAN_RESOLUTION, settings.Resolution);
+        if (status != ssGood && status != ssUnsupported)
+            return status;
+    }
+    if (settings.Area.isValid()) {
+        // Bottom-right first where the area grows, so no edge passes the other on the way.
+        const double values[4]
+            = { settings.Area.right(), settings.Area.bottom(), settings.Area.left(), settings.Area.top() };
+        const char* names[4]
+            = { SANE_NAME_SCAN_BR_X, SANE_NAME_SCAN_BR_Y, SANE_NAME_SCAN_TL_X, SANE_NAME_SCAN_TL_Y };
+        for (int i = 0; i < 4; ++i) {
+            const int status = SetNumber(names[i], values[i]);
+            if (status != ssGood && status != ssUnsupported)
+                return status;
+        }
+    }
+    return ssGood;
+}
+
 int TSaneLibrary::Start()
 {
     if (!m_device)
@@ -242,7 +426,7 @@ void TSaneLibrary::Cancel()
         m_entry->cancel(m_device);
 }
 
-int TSaneLibrary::ReadImage(QImage& image)
+int TSaneLibrary::ReadImage(QImage& image, const TSaneProgress& progress)
 {
     if (!m_device)
         return ssInval;
@@ -264,6 +448,13 @@ int TSaneLibrary::ReadImage(QImage& image)
         if (!assembler.BeginFrame(
                 { int(p.format), p.last_frame != 0, p.bytes_per_line, p.pixels_per_line, p.lines, p.depth }))
             return ssInval;
+        // A picture of colour bands takes three frames of the same size.
+        const qint64 frameBytes = p.lines > 0 ? qint64(p.lines) * p.bytes_per_line : -1;
+        const int frames = p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB ? 1 : 3;
+        const qint64 total = frameBytes > 0 ? frameBytes * frames : -1;
+        qint64 done = frameBytes > 0 ? frameBytes * frame : 0;
+        if (progress && !progress(done, total))
+            return ssCancelled;
         for (;;) {
             SANE_Int length = 0;
             status = m_entry->read(
@@ -274,6 +465,9 @@ int TSaneLibrary::ReadImage(QImage& image)
                 return status;
             if (length < 0 || length > buffer.size() || !assembler.AddData(buffer.constData(), length))
                 return ssInval;
+            done += length;
+            if (progress && !progress(total > 0 ? std::min(done, total) : done, total))
+                return ssCancelled;
         }
         assembler.EndFrame();
         if (p.last_frame)

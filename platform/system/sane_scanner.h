@@ -5,9 +5,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+
+struct TSaneApi;
 
 // Status codes as SANE defines them.
 enum TSaneStatus : int {
@@ -31,6 +36,32 @@ struct TSaneDeviceInfo {
     QString Model;
     QString Type;
 };
+
+// What an open device offers for a scan, read from its options. A value the device does
+// not offer is left out (Has... false, empty list).
+struct TSaneScanChoices {
+    bool HasResolution = false;
+    QList<int> Resolutions; // the device's own list of values, dpi; empty for a range
+    int ResolutionMin = 0;
+    int ResolutionMax = 0;
+    int Resolution = 0; // the device's current value
+    QStringList Modes; // colour modes as the device names them ("Color", "Gray", ...)
+    QString Mode;
+    bool HasArea = false; // scan area in millimetres
+    QRectF MaxArea;
+    QRectF Area;
+};
+
+// What a scan is set to. Zero, empty or null values leave the device's own setting.
+struct TSaneScanSettings {
+    int Resolution = 0;
+    QString Mode;
+    QRectF Area; // millimetres
+    bool operator==(const TSaneScanSettings&) const = default;
+};
+
+// Bytes read of a picture and the bytes expected (-1 when unknown); false stops the reading.
+using TSaneProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // Frame kinds as SANE defines them.
 enum TSaneFrameFormat : int { sfGray = 0, sfRGB = 1, sfRed = 2, sfGreen = 3, sfBlue = 4 };
@@ -70,31 +101,41 @@ private:
 class TSaneLibrary {
 public:
     explicit TSaneLibrary(const QString& libraryName = QStringLiteral("libsane.so.1"));
+    // Entry points given by the caller (a test's stand-in); nothing is loaded.
+    explicit TSaneLibrary(const TSaneApi& api);
     ~TSaneLibrary();
     TSaneLibrary(const TSaneLibrary&) = delete;
     TSaneLibrary& operator=(const TSaneLibrary&) = delete;
 
-    bool IsLoaded() const { return m_handle != nullptr; }
+    bool IsLoaded() const { return m_handle != nullptr || m_given; }
     // True when the library has every entry point this layer calls.
     bool HasEntryPoints() const;
     void Unload();
 
     int Init();
     void Exit();
+    // All devices, those on the network included.
     int GetDevices(QList<TSaneDeviceInfo>& devices);
 
     // One open device; an empty name opens the first device there is.
     int Open(const QString& name);
     void Close();
     bool DeviceOpen() const { return m_device != nullptr; }
+    // The open device's resolution, colour mode and scan area.
+    int GetScanChoices(TSaneScanChoices& choices);
+    // Sets what the settings name, each value fitted to what the device allows.
+    int ApplyScanSettings(const TSaneScanSettings& settings);
     int Start();
     void Cancel();
     // Reads the frames of one picture after Start; the device stays started until Cancel.
-    int ReadImage(QImage& image);
+    // `progress`, called after every piece of data, can stop the reading (ssCancelled).
+    int ReadImage(QImage& image, const TSaneProgress& progress = {});
 
 private:
-    struct TEntryPoints;
+    const void* FindOption(const char* name, int* index) const;
+    int SetNumber(const char* name, double value);
     void* m_handle = nullptr;
-    std::unique_ptr<TEntryPoints> m_entry;
+    std::unique_ptr<TSaneApi> m_entry;
+    bool m_given = false; // entry points from the caller
     void* m_device = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -85,11 +86,12 @@ TEST_F(MemBilderTest, DifferentPicturesOfOneIdentityGetTheirOwnKeys)
     EXPECT_EQ(MemBilder().AddStream(a), first);
 }
 
-TEST_F(MemBilderTest, TempFolderIsPrivate)
+TEST_F(MemBilderTest, SpillFolderIsPrivateAndInTheUserCache)
 {
     const QString folder = PicturePoolTempFolder();
     ASSERT_FALSE(folder.isEmpty());
-    EXPECT_TRUE(folder.startsWith(QDir::tempPath()));
+    EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + "/R+M Oskavel/GAT-Bilder-"))
+        << folder.toStdString();
     struct stat info { };
     ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -103,7 +105,7 @@ TEST_F(MemBilderTest, LargePictureLivesInItsTempFileAndIsWrittenInFull)
     const TMemBildRef blob = MemBilder().AddStream(bytes);
     EXPECT_TRUE(blob->Data.isEmpty());
     EXPECT_TRUE(blob->IsSpilled());
-    QFile temp(PicturePoolTempFolder() + blob->TempName);
+    QFile temp(blob->TempPath());
     ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
     EXPECT_EQ(temp.readAll(), bytes);
     EXPECT_EQ(blob->DecodeImage().size(), Photo().size());
@@ -127,7 +129,7 @@ TEST_F(MemBilderTest, ReleasedBlobSpillsAndComesBackForAnUndoReference)
     const QByteArray reference = WriteBytes([&](TWriter& w) { TMemBild::WriteReference(w, blob.get()); });
     EXPECT_EQ(blob->Release(), 0);
     EXPECT_TRUE(blob->Data.isEmpty());
-    EXPECT_EQ(QFile(PicturePoolTempFolder() + blob->TempName).size(), bytes.size());
+    EXPECT_EQ(QFile(blob->TempPath()).size(), bytes.size());
 
     TMemBildRef again;
     ReadAllFrom(reference, [&](TReader& r) { again = MemBilder().ReadReference(r); });
@@ -245,4 +247,83 @@ TEST(MemBilderThreshold, FollowsTheAvailableMemory)
     EXPECT_FALSE(IsLargeBlob(5000));
     EXPECT_TRUE(IsLargeBlob(5001));
     SetSpillThreshold(0);
+}
+
+namespace {
+
+// Saves a layout file as the program does: pool section and the rest into a temporary file
+// that replaces the old one only when everything was written.
+void SaveLayout(const QString& path, const QByteArray& rest)
+{
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    {
+        TWriter writer(&file);
+        MemBilder().WriteToWriter(writer);
+        writer.Write(rest);
+    }
+    ASSERT_TRUE(file.commit());
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A cleaner of the cache folder removes the spill files and their folder: the open spill
+// files keep the bytes, saving writes them in full, and later spills get a new folder.
+TEST_F(MemBilderTest, RemovedSpillFilesStayReadable)
+{
+    SetSpillThreshold(1000);
+    const QByteArray bytes = PngBytes(Photo());
+    const TMemBildRef blob = MemBilder().AddStream(bytes);
+    ASSERT_TRUE(blob->IsSpilled());
+    const QString folder = PicturePoolTempFolder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_FALSE(QFile::exists(blob->TempPath()));
+
+    testsupport::TempDir dir;
+    SaveLayout(dir.file("karte.gat"), "Rest");
+    EXPECT_TRUE(FileBytes(dir.file("karte.gat")).contains(bytes));
+    EXPECT_EQ(blob->DecodeImage().size(), Photo().size());
+
+    const TMemBildRef second = MemBilder().AddStream(PngBytes(Photo().mirrored()));
+    ASSERT_TRUE(second->IsSpilled());
+    EXPECT_TRUE(QFile::exists(second->TempPath()));
+    EXPECT_EQ(second->DecodeImage().size(), Photo().size());
+}
+
+// Bytes that cannot be read back make the save fail loudly; the old layout file stays.
+TEST_F(MemBilderTest, UnreadableSpillFileFailsTheSaveAndKeepsTheOldFile)
+{
+    SetSpillThreshold(1000);
+    const TMemBildRef blob = MemBilder().AddStream(PngBytes(Photo()));
+    ASSERT_TRUE(blob->IsSpilled());
+    testsupport::TempDir dir;
+    const QString layout = dir.file("karte.gat");
+    SaveLayout(layout, "alter Stand");
+    const QByteArray old = FileBytes(layout);
+    ASSERT_FALSE(old.isEmpty());
+
+    QFile spill(blob->TempPath());
+    ASSERT_TRUE(spill.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(spill.resize(100)); // cut short behind the pool's back
+    spill.close();
+
+    QSaveFile file(layout);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    try {
+        TWriter writer(&file);
+        MemBilder().WriteToWriter(writer);
+        FAIL() << "no error";
+    } catch (const EWriteError& e) {
+        EXPECT_TRUE(e.Message().contains("kann nicht gespeichert werden")) << e.what();
+    }
+    file.cancelWriting();
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(FileBytes(layout), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "karte.gat" });
 }

@@ -1,12 +1,19 @@
 #include "pictures/scanner.h"
 
+#include "pictures/scan_options_dialog.h"
+#include "platform/system/sane_api.h"
 #include "platform/system/sane_scanner.h"
 #include "tests/platform/system/sane_test_backend.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -19,16 +26,38 @@ void WaitFor(const bool& reported)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// Makes the interface on the private test configuration, or says why it cannot.
+// Makes the interface on the private test configuration, or says why it cannot. Without an
+// options step unless a test sets one.
 std::unique_ptr<TTwain32> TestScanner(QString* skipReason)
 {
     auto scanner = std::make_unique<TTwain32>(QStringLiteral("Gruss-Atelier"));
+    scanner->OnScanOptions = nullptr;
     if (!scanner->IsAvailable() || scanner->GetSources().isEmpty()) {
         *skipReason = testsupport::kNoSaneTestBackend;
         return nullptr;
     }
     return scanner;
 }
+
+// The outcome of one acquisition, collected from the scanner's events.
+struct TAcquisition {
+    int Done = 0;
+    int Closed = 0;
+    QString Error;
+    QList<int> Progress;
+    bool Reported = false;
+
+    void Attach(TTwain32& scanner)
+    {
+        scanner.OnTransferDone = [this] { ++Done, Reported = true; };
+        scanner.OnCloseRequest = [this] { ++Closed, Reported = true; };
+        scanner.OnTransferError = [this](const ETwainError& e) { Error = e.Message(), Reported = true; };
+        scanner.OnProgress = [this](int percent) { Progress.append(percent); };
+    }
+};
+
+// Slow enough that a scan takes a good part of a second.
+const QByteArray kSlowScan = "read-delay true\nread-delay-duration 80000\n";
 
 } // namespace
 
@@ -162,4 +191,292 @@ TEST(Scanner, UnknownSourceIsReportedWhenOpened)
         EXPECT_EQ(
             e.Message(), "DS Fehler in OpenSource:\nSource Manager unable to find the specified Source.");
     }
+}
+
+// A scanner on the network is found: the device list is asked for every device, once.
+TEST(Scanner, DeviceListIncludesNetworkDevicesAndIsKept)
+{
+    static int calls = 0;
+    static int localOnly = -1;
+    static const SANE_Device local { "test:0", "Noname", "Frontend-tester", "virtual device" };
+    static const SANE_Device network { "escl:http://scanner.local", "Drucker", "Multi 3000",
+        "flatbed scanner" };
+    static const SANE_Device* devices[] = { &local, &network, nullptr };
+    TSaneApi api;
+    api.init = [](SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; };
+    api.exit = [] {};
+    api.getDevices = [](const SANE_Device*** list, SANE_Bool local) {
+        ++calls;
+        localOnly = local;
+        *list = devices;
+        return SANE_STATUS_GOOD;
+    };
+    api.open = [](SANE_String_Const, SANE_Handle*) { return SANE_STATUS_INVAL; };
+    api.close = [](SANE_Handle) {};
+    api.getOptionDescriptor = [](SANE_Handle, SANE_Int) -> const SANE_Option_Descriptor* { return nullptr; };
+    api.controlOption
+        = [](SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; };
+    api.start = [](SANE_Handle) { return SANE_STATUS_INVAL; };
+    api.getParameters = [](SANE_Handle, SANE_Parameters*) { return SANE_STATUS_INVAL; };
+    api.read = [](SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_INVAL; };
+    api.cancel = [](SANE_Handle) {};
+
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), api);
+    ASSERT_TRUE(scanner.IsAvailable());
+    ASSERT_EQ(scanner.GetSources().size(), 2);
+    EXPECT_EQ(localOnly, SANE_FALSE);
+    EXPECT_EQ(scanner.GetSources()[1].Id, "escl:http://scanner.local");
+    EXPECT_EQ(scanner.GetSources()[1].ProductName, "Drucker Multi 3000 (escl:http://scanner.local)");
+    scanner.GetSources();
+    scanner.GetSourceIndex();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ScanOptions, RememberedSettingsAreFittedToTheDevice)
+{
+    TSaneScanChoices range;
+    range.HasResolution = true;
+    range.ResolutionMin = 1;
+    range.ResolutionMax = 1200;
+    range.Resolution = 72;
+    range.Modes = { "Gray", "Color" };
+    range.Mode = "Color";
+    range.HasArea = true;
+    range.MaxArea = QRectF(0, 0, 200, 200);
+    range.Area = QRectF(0, 0, 40, 30);
+    TSaneScanChoices list = range;
+    list.Resolutions = { 150, 300, 600 };
+    list.Resolution = 150;
+    list.HasArea = false;
+
+    const struct {
+        const char* What;
+        const TSaneScanChoices& Choices;
+        TSaneScanSettings Wanted;
+        TSaneScanSettings Fitted;
+    } cases[] = {
+        { "nothing remembered", range, {}, { 72, "Color", QRectF(0, 0, 40, 30) } },
+        { "remembered and allowed", range, { 300, "Gray", QRectF(10, 10, 50, 50) },
+            { 300, "Gray", QRectF(10, 10, 50, 50) } },
+        { "beyond the range", range, { 5000, "Lineart", QRectF(150, 150, 100, 100) },
+            { 1200, "Color", QRectF(150, 150, 50, 50) } },
+        { "area outside", range, { 100, "Gray", QRectF(300, 300, 10, 10) },
+            { 100, "Gray", QRectF(0, 0, 40, 30) } },
+        { "nearest listed", list, { 400, "Gray", QRectF(0, 0, 10, 10) }, { 300, "Gray", QRectF() } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TSaneScanSettings fitted = FitScanSettings(c.Choices, c.Wanted);
+        EXPECT_EQ(fitted.Resolution, c.Fitted.Resolution);
+        EXPECT_EQ(fitted.Mode, c.Fitted.Mode);
+        EXPECT_EQ(fitted.Area, c.Fitted.Area);
+    }
+    EXPECT_EQ(OfferedResolutions(range), (QList<int> { 50, 72, 75, 100, 150, 200, 300, 400, 600, 1200 }));
+    EXPECT_EQ(OfferedResolutions(list), (QList<int> { 150, 300, 600 }));
+    EXPECT_EQ(ScanModeCaption("Color"), "Farbe");
+    EXPECT_EQ(ScanModeCaption("gray"), "Graustufen");
+    EXPECT_EQ(ScanModeCaption("Infrarot"), "Infrarot");
+
+    SaveScanSettings("net:host:dev\\1", { 300, "Gray", QRectF(1, 2, 30, 40) });
+    EXPECT_EQ(LoadScanSettings("net:host:dev\\1"), (TSaneScanSettings { 300, "Gray", QRectF(1, 2, 30, 40) }));
+    EXPECT_EQ(LoadScanSettings("net:host:dev2"), TSaneScanSettings {});
+}
+
+// The options step's resolution reaches the device: twice the resolution, twice the pixels.
+// The choice is remembered for the device and offered again.
+TEST(Scanner, OptionsStepResolutionSetsThePictureSize)
+{
+    testsupport::TSaneTestBackend backend;
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    scanner->SelectSource(2);
+    TSaneScanChoices offered;
+    QList<int> prefilled;
+    int resolution = 0;
+    scanner->OnScanOptions = [&](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings& s) {
+        EXPECT_TRUE(name.contains("test:2")) << name.toStdString();
+        offered = choices;
+        prefilled.append(s.Resolution);
+        s.Resolution = resolution;
+        s.Mode = "Gray";
+        return true;
+    };
+    QSize sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        resolution = i == 0 ? 50 : 100;
+        TAcquisition acquisition;
+        acquisition.Attach(*scanner);
+        QImage bitmap;
+        scanner->AcquireBitmap(&bitmap);
+        WaitFor(acquisition.Reported);
+        ASSERT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();
+        sizes[i] = bitmap.size();
+        const QRgb probe = bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2);
+        EXPECT_TRUE(qRed(probe) == qGreen(probe) && qGreen(probe) == qBlue(probe)); // the mode was set too
+    }
+    EXPECT_TRUE(offered.HasResolution);
+    EXPECT_TRUE(offered.Modes.contains("Color"));
+    EXPECT_TRUE(offered.HasArea);
+    EXPECT_EQ(offered.Area, QRectF(0, 0, 40, 30));
+    EXPECT_NEAR(sizes[0].width(), 40 / 25.4 * 50, 1.0);
+    EXPECT_NEAR(sizes[1].width(), 2 * sizes[0].width(), 1.0);
+    EXPECT_NEAR(sizes[1].height(), 2 * sizes[0].height(), 1.0);
+    EXPECT_EQ(prefilled, (QList<int> { 72, 50 })); // the device's own value, then the last choice
+}
+
+TEST(Scanner, OptionsStepCanCancelTheScan)
+{
+    testsupport::TSaneTestBackend backend;
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    scanner->OnScanOptions
+        = [](const QString&, const TSaneScanChoices&, TSaneScanSettings&) { return false; };
+    TAcquisition acquisition;
+    acquisition.Attach(*scanner);
+    QImage bitmap;
+    scanner->AcquireBitmap(&bitmap);
+    WaitFor(acquisition.Reported);
+    EXPECT_EQ(acquisition.Closed, 1);
+    EXPECT_EQ(acquisition.Done, 0);
+    EXPECT_TRUE(bitmap.isNull());
+}
+
+// The picture is read beside the event loop: timers fire and progress arrives meanwhile.
+TEST(Scanner, EventLoopRunsDuringTheScan)
+{
+    testsupport::TSaneTestBackend backend(kSlowScan);
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    TAcquisition acquisition;
+    acquisition.Attach(*scanner);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks += acquisition.Reported ? 0 : 1; });
+    timer.start(10);
+    QImage bitmap;
+    QElapsedTimer clock;
+    clock.start();
+    scanner->AcquireBitmap(&bitmap);
+    EXPECT_LT(clock.elapsed(), 100); // the call itself does not wait for the scan
+    EXPECT_TRUE(scanner->TransferRunning());
+    WaitFor(acquisition.Reported);
+    EXPECT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();
+    EXPECT_GE(ticks, 5);
+    ASSERT_GE(acquisition.Progress.size(), 3);
+    EXPECT_TRUE(std::is_sorted(acquisition.Progress.begin(), acquisition.Progress.end()));
+    EXPECT_EQ(acquisition.Progress.last(), 100);
+    EXPECT_EQ(bitmap.size(), QSize(backend.kWidth, backend.kHeight));
+}
+
+TEST(Scanner, CancelledScanGivesNoPictureAndTheDeviceStaysUsable)
+{
+    testsupport::TSaneTestBackend backend(kSlowScan);
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    TAcquisition acquisition;
+    acquisition.Attach(*scanner);
+    scanner->OnProgress = [&](int percent) {
+        acquisition.Progress.append(percent);
+        if (percent > 0) // amid the data
+            scanner->CancelTransfer();
+    };
+    QImage bitmap;
+    scanner->AcquireBitmap(&bitmap);
+    WaitFor(acquisition.Reported);
+    EXPECT_EQ(acquisition.Closed, 1);
+    EXPECT_EQ(acquisition.Done, 0);
+    EXPECT_TRUE(acquisition.Error.isEmpty()) << acquisition.Error.toStdString();
+    EXPECT_FALSE(scanner->TransferResult());
+    EXPECT_TRUE(bitmap.isNull());
+    ASSERT_FALSE(acquisition.Progress.isEmpty());
+    EXPECT_LT(acquisition.Progress.last(), 100);
+
+    TAcquisition again;
+    again.Attach(*scanner);
+    scanner->AcquireBitmap(&bitmap);
+    WaitFor(again.Reported);
+    EXPECT_EQ(again.Done, 1) << again.Error.toStdString();
+    EXPECT_EQ(bitmap.size(), QSize(backend.kWidth, backend.kHeight));
+}
+
+// Closing the program during a scan waits for the reading thread and reports nothing.
+TEST(Scanner, EndingDuringAScanStopsIt)
+{
+    testsupport::TSaneTestBackend backend(kSlowScan);
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    TAcquisition acquisition;
+    acquisition.Attach(*scanner);
+    QImage bitmap;
+    scanner->AcquireBitmap(&bitmap);
+    ASSERT_TRUE(scanner->TransferRunning());
+    scanner.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(acquisition.Reported);
+    EXPECT_TRUE(bitmap.isNull());
+}
+
+TEST(ScanOptionsDialog, ShowsTheDeviceChoicesInGerman)
+{
+    TSaneScanChoices choices;
+    choices.HasResolution = true;
+    choices.ResolutionMin = 1;
+    choices.ResolutionMax = 1200;
+    choices.Resolution = 72;
+    choices.Modes = { "Gray", "Color" };
+    choices.Mode = "Color";
+    choices.HasArea = true;
+    choices.MaxArea = QRectF(0, 0, 215.9, 297.2);
+    choices.Area = QRectF(0, 0, 215.9, 297.2);
+    TScanOptionsDialog dialog(QStringLiteral("Noname Frontend-tester (test:0)"), choices,
+        { 300, "Color", QRectF(10, 20, 100, 150) });
+    dialog.resize(dialog.sizeHint());
+    testsupport::SaveArtifact(dialog.grab().toImage(), "scan_options_dialog");
+
+    EXPECT_EQ(dialog.windowTitle(), "Scannereinstellungen");
+    EXPECT_EQ(dialog.ResolutionBox->currentText(), "300 dpi");
+    EXPECT_EQ(dialog.ModeBox->itemText(0), "Graustufen");
+    EXPECT_EQ(dialog.ModeBox->currentText(), "Farbe");
+    ASSERT_NE(dialog.AreaBox, nullptr);
+    EXPECT_DOUBLE_EQ(dialog.HeightEdit->value(), 150);
+    EXPECT_EQ(dialog.ScanButton->text(), "&Scannen");
+    EXPECT_EQ(dialog.CancelButton->text(), "Abbrechen");
+
+    dialog.ResolutionBox->setCurrentIndex(dialog.ResolutionBox->findData(600));
+    dialog.ModeBox->setCurrentIndex(0);
+    dialog.WidthEdit->setValue(500); // limited to the device's width
+    const TSaneScanSettings chosen = dialog.Settings();
+    EXPECT_EQ(chosen.Resolution, 600);
+    EXPECT_EQ(chosen.Mode, "Gray");
+    EXPECT_NEAR(chosen.Area.right(), 215.9, 1e-9);
+
+    choices.HasArea = false;
+    TScanOptionsDialog without(QStringLiteral("Flachbett"), choices, {});
+    EXPECT_EQ(without.AreaBox, nullptr);
+    EXPECT_EQ(without.ResolutionBox->currentText(), "50 dpi"); // nothing chosen: the first offered
+}
+
+TEST(ScanOptionsDialog, ProgressWindowCancelsTheScan)
+{
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), QStringLiteral("libsane-not-there.so.1"));
+    TScanProgressDialog progress(scanner);
+    ASSERT_TRUE(scanner.OnProgress);
+    scanner.OnProgress(40);
+    EXPECT_EQ(progress.value(), 40);
+    progress.resize(progress.sizeHint());
+    testsupport::SaveArtifact(progress.grab().toImage(), "scan_progress_dialog");
+    progress.cancel();
+    EXPECT_TRUE(progress.wasCanceled());
+    progress.ScanEnded();
+    EXPECT_FALSE(scanner.OnProgress);
 }

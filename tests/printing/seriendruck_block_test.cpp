@@ -256,11 +256,19 @@ TEST(SeriendruckBlock, ByteExactBlock)
     EXPECT_EQ(copy.FeedPosition, -1);
 }
 
-TEST(SeriendruckBlock, ReadingStartsFromDefaults)
+TEST(SeriendruckBlock, ReadingResetsSourceAndQueryButKeepsTheEnvelope)
 {
     TSeriendruckInfo info = WithTwoRecords();
     SetConditions(info, 5);
-    info.RecipientText = "alt";
+    info.SortKeys[0] = { 1, true };
+    info.Separator = ';';
+    info.RecipientText = "»Vorname«";
+    info.SenderText = "Anna Berg\nLindenweg 3";
+    info.SenderFont = { "Liberation Serif", 9, TColor(0x0000FF), true, false };
+    info.EnvelopeFormat = 4;
+    info.FeedPosition = 7;
+    info.ManualFeed = false;
+    const TSeriendruckInfo before = info;
     ASSERT_EQ(info.GetRecordCount(), 2);
     ReadBlock(info, Hex("02 00"));
     EXPECT_EQ(info.SourceKind, skNone);
@@ -268,7 +276,16 @@ TEST(SeriendruckBlock, ReadingStartsFromDefaults)
     EXPECT_EQ(info.GetFieldCount(), 0);
     EXPECT_EQ(info.GetFilteredCount(), 0);
     EXPECT_EQ(info.Conditions[4].Field, -1);
-    EXPECT_TRUE(info.RecipientText.isEmpty());
+    EXPECT_EQ(info.SortKeys[0].Field, -1);
+    EXPECT_FALSE(info.SortKeys[0].Descending);
+    EXPECT_EQ(info.Separator, QChar('\t'));
+    EXPECT_EQ(info.RecipientText, before.RecipientText);
+    EXPECT_EQ(info.SenderText, before.SenderText);
+    EXPECT_EQ(info.SenderFont, before.SenderFont);
+    EXPECT_EQ(info.RecipientFont, before.RecipientFont);
+    EXPECT_EQ(info.EnvelopeFormat, 4);
+    EXPECT_EQ(info.FeedPosition, 7);
+    EXPECT_FALSE(info.ManualFeed);
     EXPECT_TRUE(info.ReloadDataSource());
     EXPECT_EQ(info.GetRecordCount(), 0);
     EXPECT_EQ(info.GetMergedText("»Vorname«"), "»Vorname«");

@@ -1,3 +1,4 @@
+#include "base/program_state.h"
 #include "printing/merge_data_folders.h"
 #include "printing/seriendruck_info.h"
 #include "printing/text_data_source.h"
@@ -337,4 +338,99 @@ TEST_F(TextSource, FailedWriteKeepsTheOldFileAndTheChangeMark)
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_TRUE(info.SaveOwnDataSource());
     EXPECT_EQ(ReadFile(path).count("\r\n"), 202);
+}
+
+// Another layout changed the columns of a shared own file: the table follows the file's
+// header, and saving one edited value gives back every column and value of the file.
+TEST_F(TextSource, OwnFileHeaderIsTheFieldList)
+{
+    const QByteArray file = "Name\tPLZ\tOrt\tTelefon\r\n"
+                            "Berg\t12345\tNordstadt\t0123\r\n"
+                            "Dorn\t54321\tSüdheim\t0456\r\n";
+    const struct {
+        const char* What;
+        QStringList Stored;
+    } cases[] = {
+        { "extra columns", { "Name", "Ort" } },
+        { "missing columns", { "Name", "PLZ", "Ort", "Telefon", "Fax" } },
+        { "reordered", { "Ort", "Telefon", "Name", "PLZ" } },
+        { "renamed", { "Name", "Postleitzahl", "Ort", "Telefon" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString path = DataFile("adressen.txt");
+        WriteFile(path, file);
+        TSeriendruckInfo info;
+        Describe(info, skOwnFile, path, c.Stored);
+        info.SortKeys[0].Field = int(c.Stored.indexOf("Ort"));
+        LayoutModified = false;
+        ASSERT_TRUE(info.ReloadDataSource());
+        EXPECT_EQ(info.SourceKind, skOwnFile);
+        EXPECT_EQ(info.GetFieldNames(), (QStringList { "Name", "PLZ", "Ort", "Telefon" }));
+        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(info.LoadNote.contains("Kopfzeile")) << info.LoadNote.toStdString();
+        EXPECT_EQ(info.SortKeys[0].Field, 2); // the sort stays on "Ort"
+        EXPECT_EQ(info.GetFieldValueByName(0, "PLZ"), "12345");
+        EXPECT_EQ(info.GetFieldValueByName(1, "Telefon"), "0456");
+
+        info.SetFieldValue(0, info.IndexOfField("Ort"), "Weststadt");
+        info.DataChanged = true;
+        ASSERT_TRUE(info.SaveOwnDataSource());
+        QByteArray expected = file;
+        expected.replace("Nordstadt", "Weststadt");
+        EXPECT_EQ(ReadFile(path), expected);
+
+        // The block written now describes the file as it is.
+        TSeriendruckInfo again;
+        Describe(again, skOwnFile, path, info.GetFieldNames());
+        LayoutModified = false;
+        ASSERT_TRUE(again.ReloadDataSource());
+        EXPECT_FALSE(LayoutModified);
+        EXPECT_TRUE(again.LoadNote.isEmpty());
+    }
+    LayoutModified = false;
+}
+
+// Without one distinct name per column, or with values beyond the header's columns, the file
+// cannot be matched: it opens read-only with a note, and nothing writes over it.
+TEST_F(TextSource, UnmatchedOwnFileOpensReadOnly)
+{
+    const struct {
+        const char* What;
+        QByteArray Bytes;
+        int Records;
+    } cases[] = {
+        { "duplicate name", "Name\tname\tOrt\r\nBerg\tAnna\tNord\r\n", 1 },
+        { "empty name", "Name\t\tOrt\r\nBerg\tAnna\tNord\r\n", 1 },
+        { "value beyond the header", "Name\tOrt\r\nBerg\tNord\r\nDorn\tSüd\tzu viel\r\n", 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString path = DataFile("fremd.txt");
+        WriteFile(path, c.Bytes);
+        TSeriendruckInfo info;
+        Describe(info, skOwnFile, path, { "Name", "Vorname", "Ort" });
+        ASSERT_TRUE(info.ReloadDataSource());
+        EXPECT_EQ(info.SourceKind, skTextFile);
+        EXPECT_EQ(info.GetRecordCount(), c.Records);
+        EXPECT_TRUE(info.LoadNote.contains("nur zum Lesen")) << info.LoadNote.toStdString();
+        info.SourceKind = skOwnFile; // even when asked to
+        info.SetFieldValue(0, 0, "Acker");
+        info.DataChanged = true;
+        EXPECT_FALSE(info.SaveOwnDataSource());
+        EXPECT_EQ(ReadFile(path), c.Bytes);
+    }
+}
+
+// A tab file read without a header line is not the own form: saving would add one.
+TEST_F(TextSource, TabFileWithoutHeaderIsReadOnly)
+{
+    const QString path = DataFile("ohne.txt");
+    WriteFile(path, "Berg\tNord\r\n");
+    TSeriendruckInfo info;
+    Describe(info, skOwnFile, path, { "Name", "Ort" });
+    info.NamesInFirstLine = false;
+    ASSERT_TRUE(info.ReloadDataSource());
+    EXPECT_EQ(info.SourceKind, skTextFile);
+    EXPECT_EQ(info.GetFieldValue(0, 1), "Nord");
 }
