@@ -45,10 +45,11 @@ inline bool PrintingActive = false;
 // Set while the preview picture stored in the layout file is painted.
 inline bool PaintingPreviewBlock = false;
 
-// Draft view counts only while nothing is printed.
+// Draft view counts only while nothing is printed and the stored preview is not painted: the
+// preview shows the card as it will look.
 inline bool DraftViewActive()
 {
-    return DisplayOptions.Entwurf && !PrintingActive;
+    return DisplayOptions.Entwurf && !PrintingActive && !PaintingPreviewBlock;
 }
 
 // While fields are copied to the clipboard, pictures write their full data instead of pool

@@ -567,6 +567,7 @@ void TFeldBasis::ReadFromReader(TReader& reader)
 {
     IsNew = false;
     Dirty = false;
+    ResizePending = false;
     if (reader.Version.Minor > 12)
         ReadCurrentForm(reader);
     else
@@ -578,6 +579,7 @@ void TFeldBasis::ReadFromReaderOldForm(TReader& reader)
 {
     IsNew = false;
     Dirty = false;
+    ResizePending = false;
     ReadOldForm(reader);
     FinishReading(reader);
 }

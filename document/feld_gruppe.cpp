@@ -1,17 +1,42 @@
 #include "document/feld_gruppe.h"
 
+#include "base/rounding.h"
 #include "document/feld_mengentext.h"
 #include "document/feld_objekt.h"
 #include "document/felder.h"
+#include "document/selection.h"
+#include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
 
 #include <algorithm>
-#include <cmath>
 
-REAL RoundHalfEven(double value)
+namespace {
+
+// Groups being read, from the outermost one: a file, snapshot or clipboard block of deeply
+// nested groups must give an error, not exhaust the stack.
+int GroupsBeingRead = 0;
+
+class TNestingLevel {
+public:
+    TNestingLevel()
+    {
+        if (GroupsBeingRead >= MaxGroupNesting)
+            throw EReadError(
+                QStringLiteral("Die Gruppen sind zu tief ineinander verschachtelt (mehr als %1 Ebenen).")
+                    .arg(MaxGroupNesting));
+        ++GroupsBeingRead;
+    }
+    ~TNestingLevel() { --GroupsBeingRead; }
+    TNestingLevel(const TNestingLevel&) = delete;
+    TNestingLevel& operator=(const TNestingLevel&) = delete;
+};
+
+REAL Rounded(double value)
 {
-    return REAL(std::nearbyint(value)); // the default rounding mode rounds halves to even
+    return REAL(RoundHalfEven(value));
 }
+
+} // namespace
 
 TFeldGruppe::TFeldGruppe(TPreview* preview)
     : TFeldBasis(nullptr, preview, 0, 0)
@@ -101,6 +126,7 @@ void TFeldGruppe::WriteToWriter(TWriter& writer)
 
 void TFeldGruppe::ReadFromReader(TReader& reader)
 {
+    const TNestingLevel level;
     TFeldBasis::ReadFromReader(reader);
     const int32_t count = ReadFieldCount(reader);
     Members.clear();
@@ -125,10 +151,13 @@ int TFeldGruppe::GetObjectCount() const
     return count;
 }
 
+// A copy, a pasted group or one just made by the group command may still carry the flags of
+// its construction; the start is recorded whenever none is, so the members always follow.
 void TFeldGruppe::RecordStart()
 {
-    if (Dirty)
+    if (m_startRecorded)
         return;
+    m_startRecorded = true;
     StartPosX = PosX;
     StartPosY = PosY;
     StartWidth = Width;
@@ -156,18 +185,19 @@ void TFeldGruppe::NormalizeGeometry(bool turnedView)
     TFeldBasis::NormalizeGeometry(turnedView);
     if (StartWidth > 0) {
         for (const auto& member : Members) {
-            member->SetWidth(RoundHalfEven(double(member->Width) / StartWidth * Width));
-            member->SetPosX(RoundHalfEven(double(member->PosX - StartPosX) / StartWidth * Width) + PosX);
+            member->SetWidth(Rounded(double(member->Width) / StartWidth * Width));
+            member->SetPosX(Rounded(double(member->PosX - StartPosX) / StartWidth * Width) + PosX);
         }
     }
     if (StartHeight > 0) {
         for (const auto& member : Members) {
-            member->SetHeight(RoundHalfEven(double(Height) * member->Height / StartHeight));
-            member->SetPosY(RoundHalfEven(double(member->PosY - StartPosY) / StartHeight * Height) + PosY);
+            member->SetHeight(Rounded(double(Height) * member->Height / StartHeight));
+            member->SetPosY(Rounded(double(member->PosY - StartPosY) / StartHeight * Height) + PosY);
         }
     }
     StartWidth = 0;
     StartHeight = 0;
+    m_startRecorded = false;
 }
 
 void TFeldGruppe::Paint(TGPGraphics& graphics)
@@ -177,15 +207,56 @@ void TFeldGruppe::Paint(TGPGraphics& graphics)
     Recalc();
 }
 
-TFeldBasis* TFeldGruppe::Ungroup(TFelder& list)
+TFeldBasis* TFeldGruppe::Ungroup(TFelder& list, TSelection& selection)
 {
     TFeldBasis* first = Members.empty() ? nullptr : Members.front().get();
     for (auto& member : Members) {
-        member->SetSelected(true);
+        TFeldBasis* field = member.get();
         list.Add(std::move(member));
+        selection.SelectField(field, false);
+        list.AddFieldToTree(field);
     }
     Members.clear();
     return first;
+}
+
+void TFeldGruppe::CheckNesting(const std::vector<TFeldBasis*>& fields)
+{
+    int deepest = 0;
+    for (const TFeldBasis* field : fields)
+        if (const auto* member = dynamic_cast<const TFeldGruppe*>(field))
+            deepest = std::max(deepest, member->NestingDepth());
+    if (deepest >= MaxGroupNesting)
+        throw Exception(
+            QStringLiteral("Gruppen können höchstens %1 Ebenen tief ineinander verschachtelt werden.")
+                .arg(MaxGroupNesting));
+}
+
+int TFeldGruppe::NestingDepth() const
+{
+    int deepest = 0;
+    for (const auto& member : Members)
+        if (const auto* group = dynamic_cast<const TFeldGruppe*>(member.get()))
+            deepest = std::max(deepest, group->NestingDepth());
+    return deepest + 1;
+}
+
+void TFeldGruppe::ClearSourceNames()
+{
+    for (const auto& member : Members)
+        member->ClearSourceNames();
+}
+
+void TFeldGruppe::MarkStructuresUsed()
+{
+    for (const auto& member : Members)
+        member->MarkStructuresUsed();
+}
+
+void TFeldGruppe::ResetCache()
+{
+    for (const auto& member : Members)
+        member->ResetCache();
 }
 
 void TFeldGruppe::Assign(const TFeldGruppe& source)
@@ -272,7 +343,8 @@ void TFeldGruppe::AlignBottomInArea(bool alignText)
     AlignVert([&] { TFeldBasis::AlignBottomInArea(alignText); });
 }
 
-std::unique_ptr<TFeldGruppe> TFeldGruppe::CreateFromFields(const std::vector<TFeldBasis*>& fields, TFelder& list)
+std::unique_ptr<TFeldGruppe> TFeldGruppe::CreateFromFields(
+    const std::vector<TFeldBasis*>& fields, TFelder& list)
 {
     if (fields.empty())
         return nullptr;
@@ -286,8 +358,11 @@ std::unique_ptr<TFeldGruppe> TFeldGruppe::CreateFromFields(const std::vector<TFe
     std::vector<TFeldBasis*> chosen;
     for (int i = 0; i < list.GetCount(); ++i) {
         TFeldBasis* field = list.Items(i);
-        if (field->Bereich != first.Bereich || std::find(fields.begin(), fields.end(), field) == fields.end())
-            continue;
+        if (field->Bereich == first.Bereich && std::find(fields.begin(), fields.end(), field) != fields.end())
+            chosen.push_back(field);
+    }
+    CheckNesting(chosen);
+    for (TFeldBasis* field : chosen) {
         const REAL x = field->GetPosXAbs();
         const REAL y = field->GetPosYAbs();
         left = std::min(left, x);
@@ -300,7 +375,6 @@ std::unique_ptr<TFeldGruppe> TFeldGruppe::CreateFromFields(const std::vector<TFe
         field->AnchorV = akAbsolute;
         field->FitWidth = false;
         field->FitHeight = false;
-        chosen.push_back(field);
     }
     for (TFeldBasis* field : chosen)
         group->Members.push_back(list.Remove(field));
@@ -309,6 +383,9 @@ std::unique_ptr<TFeldGruppe> TFeldGruppe::CreateFromFields(const std::vector<TFe
     group->Width = right - left;
     group->Height = bottom - top;
     group->Recalc();
+    // A complete field: the first move must not take it for one still being drawn.
     group->Dirty = false;
+    group->ResizePending = false;
+    group->IsNew = false;
     return group;
 }

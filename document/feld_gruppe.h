@@ -7,6 +7,11 @@
 #include <vector>
 
 class TFelder;
+class TSelection;
+
+// Groups inside groups inside groups: more levels than this are refused when read or made, so
+// reading, writing, painting and freeing never recurse deeper.
+inline constexpr int MaxGroupNesting = 64;
 
 class TFeldGruppe : public TFeldBasis {
 public:
@@ -40,16 +45,26 @@ public:
     void AlignTopInArea(bool alignText) override;
     void CenterVertInArea(bool alignText) override;
     void AlignBottomInArea(bool alignText) override;
+    void ClearSourceNames() override;
+    void MarkStructuresUsed() override;
+    void ResetCache() override;
 
     // The group command: the fields of `fields` on the first one's area, taken out of `list`
-    // in painting order. The caller adds the group to the list.
-    static std::unique_ptr<TFeldGruppe> CreateFromFields(const std::vector<TFeldBasis*>& fields, TFelder& list);
+    // in painting order. The caller adds the group to the list. A group that would nest deeper
+    // than MaxGroupNesting raises an error and changes nothing.
+    static std::unique_ptr<TFeldGruppe> CreateFromFields(
+        const std::vector<TFeldBasis*>& fields, TFelder& list);
 
     // The common attributes and a copy of every member of the source.
     void Assign(const TFeldGruppe& source);
 
-    // Moves every member into the list on top, in member order; returns the first member.
-    TFeldBasis* Ungroup(TFelder& list);
+    // Moves every member into the list on top, in member order, and into the tree, and selects
+    // it (adding to the selection); returns the first member. The caller frees the empty group.
+    TFeldBasis* Ungroup(TFelder& list, TSelection& selection);
+    // Levels of groups from this one down: 1 for a group without groups among its members.
+    int NestingDepth() const;
+    // Raises when a group of these fields would nest deeper than MaxGroupNesting.
+    static void CheckNesting(const std::vector<TFeldBasis*>& fields);
     void MoveMembersX(REAL dx);
     void MoveMembersY(REAL dy);
 
@@ -60,11 +75,9 @@ public:
     REAL StartHeight = 0;
 
 private:
+    bool m_startRecorded = false;
     void RecordStart();
     template <typename Op> void AlignHorz(Op op);
     template <typename Op> void AlignVert(Op op);
     template <typename Pred> bool AnyMember(Pred pred) const;
 };
-
-// Rounds to the nearest whole unit, halves to the even neighbour.
-REAL RoundHalfEven(double value);

@@ -5,18 +5,19 @@
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_form.h"
-#include "document/feld_mengentext.h"
 #include "document/feld_grafik.h"
-#include "document/feld_linie.h"
-#include "document/feld_objekt.h"
-#include "document/feld_text.h"
 #include "document/feld_gruppe.h"
+#include "document/feld_linie.h"
+#include "document/feld_mengentext.h"
+#include "document/feld_objekt.h"
 #include "document/feld_shape.h"
+#include "document/feld_text.h"
 #include "document/field_tree.h"
 #include "document/layout_karte.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -51,17 +52,20 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
             { [](TPreview* p) { return std::make_unique<TFeldMengenText>(nullptr, p, 0, 0); },
                 AssignAs<TFeldMengenText> } },
         { FieldCodeOfKind(fkLine),
-            { [](TPreview* p) { return std::make_unique<TFeldLinie>(nullptr, p, 0, 0); }, AssignAs<TFeldLinie> } },
+            { [](TPreview* p) { return std::make_unique<TFeldLinie>(nullptr, p, 0, 0); },
+                AssignAs<TFeldLinie> } },
         { FieldCodeOfKind(fkGraphic),
-            { [](TPreview* p) { return std::make_unique<TFeldGrafik>(nullptr, p, 0, 0); }, AssignAs<TFeldGrafik>,
-                ReadGrafikRawData } },
+            { [](TPreview* p) { return std::make_unique<TFeldGrafik>(nullptr, p, 0, 0); },
+                AssignAs<TFeldGrafik>, ReadGrafikRawData } },
         { FieldCodeOfKind(fkShape),
-            { [](TPreview* p) { return std::make_unique<TFeldShape>(nullptr, p, 0, 0); }, AssignAs<TFeldShape> } },
+            { [](TPreview* p) { return std::make_unique<TFeldShape>(nullptr, p, 0, 0); },
+                AssignAs<TFeldShape> } },
         { FieldCodeOfKind(fkObject),
             { [](TPreview* p) { return std::make_unique<TFeldObjekt>(nullptr, p, 0, 0); },
                 AssignAs<TFeldObjekt>, ReadObjectFieldRawData, WriteObjectFieldRawData } },
         { FieldCodeOfKind(fkForm),
-            { [](TPreview* p) { return std::make_unique<TFeldForm>(nullptr, p, 0, 0); }, AssignAs<TFeldForm> } },
+            { [](TPreview* p) { return std::make_unique<TFeldForm>(nullptr, p, 0, 0); },
+                AssignAs<TFeldForm> } },
     };
     return table;
 }
@@ -71,7 +75,8 @@ std::map<int32_t, TFieldKindEntry>& FieldFactory()
 void RegisterFieldKind(int32_t code, TFieldConstructor constructor, TFieldAssigner assigner,
     TFieldRawReader rawReader, TFieldRawWriter rawWriter)
 {
-    FieldFactory()[code] = { std::move(constructor), std::move(assigner), std::move(rawReader), std::move(rawWriter) };
+    FieldFactory()[code]
+        = { std::move(constructor), std::move(assigner), std::move(rawReader), std::move(rawWriter) };
 }
 
 void ReadFieldRawData(TFeldBasis& field, QIODevice& stream)
@@ -110,6 +115,9 @@ std::unique_ptr<TFeldBasis> CreateCopy(const TFeldBasis& source)
     copy->PosX = source.PosX;
     copy->PosY = source.PosY;
     it->second.Assign(*copy, source);
+    // The copy of a finished field is finished too: its first move must not resize it.
+    copy->Dirty = false;
+    copy->ResizePending = false;
     return copy;
 }
 
@@ -327,6 +335,22 @@ void TFelder::PaintFieldsOfBereich(TGPGraphics& graphics, const TLayoutBereich* 
     }
 }
 
+void TFelder::DrawHandlesOfBereich(
+    QImage& screen, const QTransform& sheetToPixels, const TLayoutBereich* area)
+{
+    for (const auto& field : m_items)
+        if (field->Selected && field->Bereich == area)
+            field->DrawHandles(screen, sheetToPixels);
+}
+
+void TFelder::DrawHandlesForPositions(QImage& screen, const QTransform& sheetToPixels, uint8_t positionSet)
+{
+    for (const auto& field : m_items)
+        if (field->Selected && field->Bereich && field->Bereich->PositionCode < 8
+            && (positionSet & (1u << field->Bereich->PositionCode)))
+            field->DrawHandles(screen, sheetToPixels);
+}
+
 void TFelder::ClearSourceNames()
 {
     for (const auto& field : m_items)
@@ -343,6 +367,27 @@ void TFelder::InvalidateAll()
 {
     for (const auto& field : m_items)
         field->ResetCache();
+}
+
+namespace {
+
+void RefreshSerialTextsOf(TFeldBasis& field)
+{
+    if (auto* text = dynamic_cast<TFeldText*>(&field)) {
+        if (text->TextKind == tkMerge)
+            text->ResetCache();
+    } else if (auto* group = dynamic_cast<TFeldGruppe*>(&field)) {
+        for (const auto& member : group->Members)
+            RefreshSerialTextsOf(*member);
+    }
+}
+
+} // namespace
+
+void TFelder::RefreshSerialTexts()
+{
+    for (const auto& field : m_items)
+        RefreshSerialTextsOf(*field);
 }
 
 void TFelder::ReassignAreas(int kind)
@@ -364,19 +409,64 @@ namespace {
 QString TreeGroupCaption(int kind)
 {
     switch (kind) {
-    case fkGroup: return QStringLiteral("Gruppen");
-    case fkText: return QStringLiteral("Texte");
-    case fkPicture: return QStringLiteral("Bilder");
-    case fkArea: return QStringLiteral("Flächen");
-    case fkForm: return QStringLiteral("Formen");
-    case fkLine: return QStringLiteral("Linien");
-    case fkGraphic: return QStringLiteral("Grafiken");
-    case fkObject: return QStringLiteral("Objekte");
-    case fkFrame: return QStringLiteral("Rahmen");
-    case fkQuantityText: return QStringLiteral("Mengentexte");
-    case fkShape: return QStringLiteral("Shapes");
-    case fkGraphicText: return QStringLiteral("Grafiktexte");
-    default: return QString();
+    case fkGroup:
+        return QStringLiteral("Gruppen");
+    case fkText:
+        return QStringLiteral("Texte");
+    case fkPicture:
+        return QStringLiteral("Bilder");
+    case fkArea:
+        return QStringLiteral("Flächen");
+    case fkForm:
+        return QStringLiteral("Formen");
+    case fkLine:
+        return QStringLiteral("Linien");
+    case fkGraphic:
+        return QStringLiteral("Grafiken");
+    case fkObject:
+        return QStringLiteral("Objekte");
+    case fkFrame:
+        return QStringLiteral("Rahmen");
+    case fkQuantityText:
+        return QStringLiteral("Mengentexte");
+    case fkShape:
+        return QStringLiteral("Shapes");
+    case fkGraphicText:
+        return QStringLiteral("Grafiktexte");
+    default:
+        return QString();
+    }
+}
+
+// The order of the kinds' group nodes in the tree.
+int TreeGroupSortKey(int kind)
+{
+    switch (kind) {
+    case fkText:
+        return 1;
+    case fkGraphicText:
+        return 2;
+    case fkPicture:
+        return 3;
+    case fkArea:
+        return 4;
+    case fkForm:
+        return 5;
+    case fkShape:
+        return 6;
+    case fkLine:
+        return 7;
+    case fkGraphic:
+        return 8;
+    case fkObject:
+        return 9;
+    case fkFrame:
+        return 10;
+    case fkGroup:
+    case fkQuantityText:
+        return 11;
+    default:
+        return 0;
     }
 }
 
@@ -390,12 +480,18 @@ void TFelder::AddFieldToTree(TFeldBasis* field)
         return;
     TGroupNode& group = m_groupNodes[field->Kind];
     if (!group.Node) {
-        group.Node = tree->AddNode(nullptr, nullptr);
+        // Before the first group node of a greater key; equal keys keep their order of creation.
+        const int key = TreeGroupSortKey(field->Kind);
+        auto next = std::find_if(m_groupOrder.begin(), m_groupOrder.end(),
+            [key](uint8_t kind) { return TreeGroupSortKey(kind) > key; });
+        TFieldTreeNode* before = next == m_groupOrder.end() ? nullptr : m_groupNodes[*next].Node;
+        group.Node = tree->AddNode(nullptr, nullptr, before);
+        m_groupOrder.insert(next, field->Kind);
         tree->SetCaption(group.Node, caption);
         tree->SetImageIndex(group.Node, FieldKindTreeImage(field->Kind));
         group.Children = 0;
     }
-    field->TreeNode = tree->AddNode(group.Node, field);
+    field->TreeNode = tree->AddNode(group.Node, field, nullptr);
     ++group.Children;
     if (field->Selected)
         tree->SetSelected(field->TreeNode, true);
@@ -414,6 +510,7 @@ void TFelder::RemoveFromTree(TFeldBasis* field)
             if (group.Node && --group.Children <= 0) {
                 tree->RemoveNode(group.Node);
                 group = {};
+                std::erase(m_groupOrder, field->Kind);
             }
         }
     }
@@ -423,6 +520,7 @@ void TFelder::RemoveFromTree(TFeldBasis* field)
 void TFelder::ClearTreeGroupNodes()
 {
     m_groupNodes.fill({});
+    m_groupOrder.clear();
 }
 
 void TFelder::RebuildTree()

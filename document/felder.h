@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class QImage;
+class QTransform;
 class TGPGraphics;
 class TLayoutBereich;
 class TPreview;
@@ -84,9 +86,15 @@ public:
     // In the turned view, fields of a head-over area keep their rectangles mirrored so that hit
     // tests find them where they were drawn.
     void PaintFieldsOfBereich(TGPGraphics& graphics, const TLayoutBereich* area, bool turnedView = false);
+    // The handles of the selected fields on the area, or on every area whose position code is
+    // in the set (bit c: code c), drawn by exclusive-or into the view's screen image.
+    void DrawHandlesOfBereich(QImage& screen, const QTransform& sheetToPixels, const TLayoutBereich* area);
+    void DrawHandlesForPositions(QImage& screen, const QTransform& sheetToPixels, uint8_t positionSet);
     void ClearSourceNames();
     void MarkStructuresUsed();
     void InvalidateAll();
+    // The current mail-merge record changed: merge texts (also inside groups) are laid out anew.
+    void RefreshSerialTexts();
     // After a change of card kind: every field moves to the area of its position code in `kind`.
     void ReassignAreas(int kind);
 
@@ -108,5 +116,5 @@ private:
         int Children = 0;
     };
     std::array<TGroupNode, 21> m_groupNodes {}; // by kind
-
+    std::vector<uint8_t> m_groupOrder; // kinds of the group nodes in tree order
 };

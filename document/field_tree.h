@@ -16,8 +16,9 @@ public:
 class TFieldTree {
 public:
     virtual ~TFieldTree() = default;
-    // A new node for the field, below `parent` (null: at the top level).
-    virtual TFieldTreeNode* AddNode(TFieldTreeNode* parent, TFeldBasis* field) = 0;
+    // A new node for the field, below `parent` (null: at the top level), placed before the
+    // sibling `before` (null: after the last child).
+    virtual TFieldTreeNode* AddNode(TFieldTreeNode* parent, TFeldBasis* field, TFieldTreeNode* before) = 0;
     virtual void RemoveNode(TFieldTreeNode* node) = 0;
     virtual void SetCaption(TFieldTreeNode* node, const QString& caption) = 0;
     virtual void SetData(TFieldTreeNode* node, TFeldBasis* field) = 0;

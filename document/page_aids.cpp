@@ -223,9 +223,21 @@ void TLayoutBereich::PaintMarginGuides(TGPGraphics& graphics, bool shifted, bool
         graphics.DrawLine(&pen, lx, by, rx, by);
 }
 
+// The printer's margins lie on the sheet: the area is tested where it lies there, inside its
+// side's rectangle, which a head-over side fills turned.
 void TLayoutBereich::PaintNonPrintable(TGPGraphics& graphics)
 {
-    PaintNonPrintableOf(graphics, TGPRectF(PosX, PosY, Width, Height), HeadOverOnSheet);
+    TGPRectF onSheet(PosX, PosY, Width, Height);
+    if (const auto* side = dynamic_cast<const TKartenSeite*>(Seite)) {
+        if (side->HeadOver) {
+            onSheet.X = side->PosX + side->Width - PosX - Width;
+            onSheet.Y = side->PosY + side->Height - PosY - Height;
+        } else {
+            onSheet.X += side->PosX;
+            onSheet.Y += side->PosY;
+        }
+    }
+    PaintNonPrintableOf(graphics, onSheet, HeadOverOnSheet);
 }
 
 void TKartenSeite::PaintBleedLines(TGPGraphics& graphics)

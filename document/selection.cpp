@@ -1,6 +1,7 @@
 #include "document/selection.h"
 
 #include "base/program_state.h"
+#include "document/feld_gruppe.h"
 #include "document/feld_handles.h"
 #include "document/felder.h"
 #include "document/layout_basis.h"
@@ -290,6 +291,43 @@ bool TSelection::CloneSelection(int count, bool horizontal, REAL distance, int& 
     }
     LayoutModified = true;
     return fewer;
+}
+
+TFeldGruppe* TSelection::GroupSelection()
+{
+    if (Selection.empty())
+        return nullptr;
+    // Only the fields on the first one's area are grouped; refused before anything changes.
+    std::vector<TFeldBasis*> fields;
+    for (TFeldBasis* field : Selection)
+        if (field->Bereich == Selection.front()->Bereich)
+            fields.push_back(field);
+    TFeldGruppe::CheckNesting(fields);
+    Push(QStringLiteral("Neue Gruppierung"));
+    DeselectAll();
+    auto group = TFeldGruppe::CreateFromFields(fields, m_fields);
+    TFeldGruppe* added = group.get();
+    m_fields.Add(std::move(group));
+    m_fields.AddFieldToTree(added);
+    SelectField(added, true);
+    FocusedField = added;
+    LayoutModified = true;
+    return added;
+}
+
+TFeldBasis* TSelection::UngroupFocused()
+{
+    TFeldBasis* focused = FocusedField ? FocusedField : (Selection.size() == 1 ? Selection.front() : nullptr);
+    auto* group = dynamic_cast<TFeldGruppe*>(focused);
+    if (!group || Selection.size() > 1 || m_fields.IndexOf(group) < 0)
+        return nullptr;
+    Push(QStringLiteral("Gruppierung aufheben"));
+    DeselectAll();
+    TFeldBasis* first = group->Ungroup(m_fields, *this);
+    FocusedField = first;
+    m_fields.Remove(group);
+    LayoutModified = true;
+    return first;
 }
 
 void TSelection::AlignToFocused(

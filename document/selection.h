@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class TFeldGruppe;
 class TFelder;
 class TLayoutBereich;
 class TUndoList;
@@ -63,6 +64,14 @@ public:
     void CenterVertInBereich();
     void SpaceEvenlyHorz();
     void SpaceEvenlyVert();
+
+    // The group command: the selected fields on the first one's area become one group, which is
+    // added on top, selected alone and focused. Raises (and changes nothing) when the group
+    // would nest too deep.
+    TFeldGruppe* GroupSelection();
+    // Dissolves the focused group (or the only selected one): its members go into the list and
+    // the tree on top and become the selection, the first focused; the group is freed.
+    TFeldBasis* UngroupFocused();
 
     // Position menu: `which` 0..5 is left, horizontal centre, right, top, vertical centre, bottom.
     void AlignInBereich(int which, bool alsoText);

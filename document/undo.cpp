@@ -77,6 +77,7 @@ void TUndoList::Undo()
         m_fields.ReadFromReader(reader);
     }
     m_fields.ReadRawObjectData(buffer);
+    m_fields.RebuildTree();
     buffer.close();
     m_steps.pop_back();
     LayoutModified = Count() != m_savedPosition;

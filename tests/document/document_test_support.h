@@ -8,30 +8,49 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QMargins>
 
 #include <functional>
 #include <memory>
 
 namespace doctest {
 
-// A 254-dpi printer (one pixel is a tenth of a millimetre) with margins of 40, 50, 30 and 60
-// tenths (left, top, right, bottom), installed as the program's printer once.
+// A 254-dpi printer (one pixel is a tenth of a millimetre) with the given unprintable
+// margins, made the program's printer.
+inline void SetFakePrinter(const QMargins& margins)
+{
+    auto backend = std::make_unique<TFakePrinterBackend>();
+    TFakePrinter printer;
+    printer.Name = QStringLiteral("Testdrucker");
+    printer.ResolutionX = 254;
+    printer.ResolutionY = 254;
+    printer.Margins = margins;
+    backend->Printers = { printer };
+    backend->DefaultName = printer.Name;
+    SetOskPrinterBackend(std::move(backend));
+}
+
+// The tests' usual printer, with margins of 40, 50, 30 and 60 tenths (left, top, right,
+// bottom), installed as the program's printer once.
+inline const QMargins FakePrinterMargins(40, 50, 30, 60);
+
 inline void InstallFakePrinter()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
-    auto backend = std::make_unique<TFakePrinterBackend>();
-    TFakePrinter printer;
-    printer.Name = QStringLiteral("Testdrucker");
-    printer.ResolutionX = 254;
-    printer.ResolutionY = 254;
-    printer.Margins = QMargins(40, 50, 30, 60);
-    backend->Printers = { printer };
-    backend->DefaultName = printer.Name;
-    SetOskPrinterBackend(std::move(backend));
+    SetFakePrinter(FakePrinterMargins);
 }
+
+// Another printer for the lifetime of the guard; the usual one comes back after.
+class TOtherPrinter {
+public:
+    explicit TOtherPrinter(const QMargins& margins) { SetFakePrinter(margins); }
+    ~TOtherPrinter() { SetFakePrinter(FakePrinterMargins); }
+    TOtherPrinter(const TOtherPrinter&) = delete;
+    TOtherPrinter& operator=(const TOtherPrinter&) = delete;
+};
 
 // The blend (colours, opacities, kind 2) and the empty hatch of the fill records of versions
 // 10 to 12.

@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <functional>
+
 using namespace fieldtest;
 
 namespace {
@@ -139,7 +141,7 @@ void WriteBlock(TWriter& w, const QByteArray& bytes)
     w.Write(bytes);
 }
 
-void WriteMinor16Group(TWriter& w, const QByteArray& memberMetafile)
+void WriteMinor16Group(TWriter& w, const std::function<void(TWriter&)>& writeMember)
 {
     w.WriteInteger(FieldCodeOfKind(fkGroup));
     w.WriteInteger(int32_t(0));
@@ -153,8 +155,15 @@ void WriteMinor16Group(TWriter& w, const QByteArray& memberMetafile)
     w.WriteFloat(0.0);
     w.WriteBoolean(true);
     w.WriteInteger(int32_t(1));
-    WriteMinor16Graphic(w, true, "innen.emf", "");
-    WriteBlock(w, memberMetafile);
+    writeMember(w);
+}
+
+void WriteMinor16Group(TWriter& w, const QByteArray& memberMetafile)
+{
+    WriteMinor16Group(w, [&](TWriter& m) {
+        WriteMinor16Graphic(m, true, "innen.emf", "");
+        WriteBlock(m, memberMetafile);
+    });
 }
 
 class VersionGuard {
@@ -401,6 +410,27 @@ TEST_F(FeldGrafikTest, TemplatesAndForeignFilesNeverBecomeGraphicData)
     EXPECT_EQ(field->GetData(), TwoColourEmf());
     field->SetFileName(Dir.file("fehlt.emf"));
     EXPECT_EQ(field->GetData(), TwoColourEmf()); // a missing file changes nothing
+}
+
+// A group member that names a file of the template maker's machine reads nothing either.
+TEST_F(FeldGrafikTest, TemplateGroupMembersReadNoLocalFile)
+{
+    WriteFile("quelle.emf", TwoColourEmf());
+    const QByteArray layout = doctest::Written([&](TWriter& w) {
+        w.WriteInteger(int32_t(1));
+        WriteMinor16Group(w, [&](TWriter& m) { WriteMinor16Graphic(m, false, "quelle.emf", Dir.path()); });
+    });
+    ReadOldLayout(Fields, layout, [&] { Fields.ClearSourceNames(); });
+    const auto& group = static_cast<TFeldGruppe&>(*Fields.Items(0));
+    ASSERT_EQ(group.Members.size(), 1u);
+    auto& member = static_cast<TFeldGrafik&>(*group.Members[0]);
+    EXPECT_FALSE(member.HasData());
+    EXPECT_TRUE(member.Folder.isEmpty());
+
+    // Opened as a layout of one's own, the member loads its file on first use.
+    TFelder own(nullptr);
+    ReadOldLayout(own, layout);
+    EXPECT_TRUE(static_cast<TFeldGrafik&>(*static_cast<TFeldGruppe&>(*own.Items(0)).Members[0]).HasData());
 }
 
 TEST_F(FeldGrafikTest, DamagedRawTailIsAReadError)

@@ -186,7 +186,7 @@ TEST_F(FeldHandlesTest, TreeEntryCaptionImagesAndSelection)
     SetFieldTree(&tree);
     TFakePreview preview(1.0);
     TTestFeld field(Fixture.Area, &preview, 125, 300, 200, 100);
-    field.TreeNode = tree.AddNode(nullptr, &field);
+    field.TreeNode = tree.AddNode(nullptr, &field, nullptr);
     field.UpdateTreeNode();
     TFakeNode& node = TFakeTree::Of(field.TreeNode);
     EXPECT_EQ(node.Caption, QStringLiteral("Position: 12,5 / 30,0"));

@@ -2,11 +2,13 @@
 
 #include "base/my_graphics.h"
 #include "base/path_point_cursors.h"
+#include "document/feld_gruppe.h"
 #include "document/felder.h"
 #include "fills/fill_info.h"
 #include "fills/line_info.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,9 @@ protected:
         info.AddRecord();
         info.SetFieldValue(0, 0, QStringLiteral("Anna"));
         info.SetFieldValue(0, 1, QStringLiteral("Berg"));
+        info.AddRecord();
+        info.SetFieldValue(1, 0, QStringLiteral("Wilhelmine"));
+        info.SetFieldValue(1, 1, QStringLiteral("Zimmermann"));
         info.ApplyFilterAndSort();
         info.SetFilteredPosition(0);
     }
@@ -300,6 +305,43 @@ TEST_F(MergedText, OnlyTheMergeKindShowsTheRecordInThePreview)
     GetSeriendruckInfo().ShowPlaceholders = false;
     EXPECT_EQ(merge.GetTreeCaption(), QStringLiteral("Anna Berg"));
     EXPECT_EQ(fixed.GetTreeCaption(), placeholders);
+}
+
+// A merge text inside a group shows the next record once the list refreshes its merge texts;
+// the painted text then equals that of a field laid out afresh.
+TEST_F(MergedText, RefreshSerialTextsReachesMergeTextsInsideGroups)
+{
+    const auto paint = [&](TFelder& fields) {
+        QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TMyGraphics graphics(&image, false, true);
+        graphics.ScaleTransform(0.25f, 0.25f);
+        fields.PaintFieldsOfBereich(graphics, Fixture.Area);
+        return image;
+    };
+    GetSeriendruckInfo().ShowPlaceholders = false;
+    auto text = std::make_unique<TFeldText>(Fixture.Area, nullptr, 100, 100);
+    text->Width = 1400;
+    text->Height = 500;
+    text->TextKind = tkMerge;
+    text->SetMergeText(QStringLiteral("\u00BBVorname\u00AB \u00BBName\u00AB"));
+    text->Recalc();
+    auto group = std::make_unique<TFeldGruppe>(nullptr);
+    group->Members.push_back(std::move(text));
+    group->SetBereich(Fixture.Area);
+    TFelder fields(nullptr);
+    fields.Add(std::move(group));
+    const QImage first = paint(fields);
+
+    GetSeriendruckInfo().SetFilteredPosition(1);
+    fields.RefreshSerialTexts();
+    const QImage second = paint(fields);
+    testsupport::SaveArtifact(first, QStringLiteral("merge_text_in_group_record1"));
+    testsupport::SaveArtifact(second, QStringLiteral("merge_text_in_group_record2"));
+    EXPECT_NE(second, first);
+    TFelder fresh(nullptr);
+    fresh.Add(CreateCopy(*fields.Items(0)));
+    EXPECT_EQ(paint(fresh), second);
 }
 
 } // namespace

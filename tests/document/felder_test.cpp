@@ -1,14 +1,15 @@
+#include "base/program_state.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_gruppe.h"
 #include "document/felder.h"
+#include "document/selection.h"
 #include "document/undo.h"
-#include "base/program_state.h"
 #include "fills/plain_fills.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/test_support.h"
-#include "platform/gdiplus/gp_graphics.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -124,14 +125,14 @@ TEST_F(FelderTest, DamagedStreamsRaiseGermanErrors)
         QString message;
     } cases[] = {
         { "unknown code", Written([](TWriter& w) {
-              w.WriteInteger(int32_t(1));
-              w.WriteInteger(int32_t(0xFF02));
-          }),
+             w.WriteInteger(int32_t(1));
+             w.WriteInteger(int32_t(0xFF02));
+         }),
             QStringLiteral("Unbekannter Feld-Typ!") },
         { "count beyond the bytes left", Written([](TWriter& w) {
-              w.WriteInteger(int32_t(2000000000));
-              w.WriteInteger(int32_t(0xFF04));
-          }),
+             w.WriteInteger(int32_t(2000000000));
+             w.WriteInteger(int32_t(0xFF04));
+         }),
             QStringLiteral("Ungültige Anzahl von Feldern.") },
         { "negative count", Written([](TWriter& w) { w.WriteInteger(int32_t(-1)); }),
             QStringLiteral("Ungültige Anzahl von Feldern.") },
@@ -217,7 +218,6 @@ void ReadAreaAt(TAreaProbe& probe, const QByteArray& bytes, int minor)
     probe.ReadAreaRecord(reader);
     EXPECT_EQ(reader.Remaining(), 0);
 }
-
 
 } // namespace
 
@@ -341,11 +341,17 @@ TEST_F(FelderTest, UngroupMovesMembersOnTopInOrder)
     group->Members.push_back(MakeArea(Area, 1, 0, 10, 10));
     group->Members.push_back(MakeArea(Area, 2, 0, 10, 10));
     TFeldBasis* first = group->Members[0].get();
-    EXPECT_EQ(group->Ungroup(Fields), first);
+    TFeldBasis* second = group->Members[1].get();
+    TUndoList undo(Fixture.Sheet, Fields);
+    TSelection selection(Fields, undo);
+    selection.SelectField(Fields.Items(0), false);
+    EXPECT_EQ(group->Ungroup(Fields, selection), first);
     EXPECT_TRUE(group->Members.empty());
     ASSERT_EQ(Fields.GetCount(), 3);
     EXPECT_EQ(Fields.Items(1), first);
     EXPECT_EQ(Fields.Items(2)->PosX, 2);
+    // Added to the selection, which keeps what it held.
+    EXPECT_EQ(selection.Selection, (std::vector<TFeldBasis*> { Fields.Items(0), first, second }));
     EXPECT_TRUE(first->Selected);
 }
 
@@ -551,6 +557,100 @@ TEST_F(FelderTest, EmbeddedObjectsFollowTheStreamOrSitInsideGroups)
     EXPECT_EQ(static_cast<TRawProbe&>(*readBack.Items(1)).Data, "oben");
     auto& readGroup = static_cast<TFeldGruppe&>(*readBack.Items(0));
     EXPECT_EQ(static_cast<TRawProbe&>(*readGroup.Members[0]).Data, "innen");
+}
+
+TEST_F(FelderTest, TreeGroupNodesFollowTheirSortKeys)
+{
+    TFakeTree tree;
+    SetFieldTree(&tree);
+    const auto add = [&](std::unique_ptr<TFeldBasis> field) {
+        TFeldBasis* raw = field.get();
+        Fields.Add(std::move(field));
+        Fields.AddFieldToTree(raw);
+        return raw;
+    };
+    TFeldBasis* group = add(std::make_unique<TFeldGruppe>(nullptr)); // key 11
+    add(MakeArea(Area, 0, 0, 10, 10)); // 4
+    add(CreateFieldFromCode(FieldCodeOfKind(fkQuantityText), nullptr)); // 11, after "Gruppen"
+    add(CreateFieldFromCode(FieldCodeOfKind(fkText), nullptr)); // 1
+    TFeldBasis* line = add(CreateFieldFromCode(FieldCodeOfKind(fkLine), nullptr)); // 7
+    add(CreateFieldFromCode(FieldCodeOfKind(fkShape), nullptr)); // 6
+    const QStringList sorted { "Texte", "Flächen", "Shapes", "Linien", "Gruppen", "Mengentexte" };
+    EXPECT_EQ(tree.Captions(), sorted);
+    Fields.RebuildTree();
+    EXPECT_EQ(tree.Captions(), sorted);
+
+    // A kind whose node went empty comes back in its place; of equal keys the older node stays above.
+    Fields.Remove(line);
+    add(CreateFieldFromCode(FieldCodeOfKind(fkLine), nullptr));
+    EXPECT_EQ(tree.Captions(), sorted);
+    Fields.Remove(group);
+    add(std::make_unique<TFeldGruppe>(nullptr));
+    EXPECT_EQ(
+        tree.Captions(), (QStringList { "Texte", "Flächen", "Shapes", "Linien", "Mengentexte", "Gruppen" }));
+    Fields.Clear();
+    EXPECT_TRUE(tree.Nodes.empty());
+    SetFieldTree(nullptr);
+}
+
+TEST_F(FelderTest, HandlesOfTheSelectedFieldsOfAnAreaOrOfPositions)
+{
+    TLayoutBereich* other = Fixture.Sheet.GetBereichByPosition(1);
+    ASSERT_NE(other, Area);
+    other->ResetWorkRect();
+    AddArea(100, 100, 300, 200);
+    AddArea(500, 100, 300, 200); // not selected
+    Fields.Add(MakeArea(other, 100, 600, 300, 200));
+    Fields.Items(0)->SetSelected(true);
+    Fields.Items(2)->SetSelected(true);
+    const QTransform map = QTransform::fromScale(0.25, 0.25);
+    const QImage blank = [] {
+        QImage image(300, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }();
+    const auto only = [&](TFeldBasis* field) {
+        QImage image = blank;
+        field->DrawHandles(image, map);
+        return image;
+    };
+
+    QImage image = blank;
+    Fields.DrawHandlesOfBereich(image, map, Area);
+    EXPECT_NE(image, blank);
+    EXPECT_EQ(image, only(Fields.Items(0)));
+    image = blank;
+    Fields.DrawHandlesForPositions(image, map, uint8_t(1u << other->PositionCode));
+    EXPECT_EQ(image, only(Fields.Items(2)));
+    image = blank;
+    Fields.DrawHandlesForPositions(
+        image, map, uint8_t(~(1u << Area->PositionCode | 1u << other->PositionCode)));
+    EXPECT_EQ(image, blank);
+}
+
+TEST_F(FelderTest, UndoRebuildsTheFieldTree)
+{
+    TFakeTree tree;
+    SetFieldTree(&tree);
+    AddArea(0, 0, 10, 10);
+    Fields.Add(std::make_unique<TFeldGruppe>(nullptr));
+    Fields.RebuildTree();
+    TUndoList undo(Fixture.Sheet, Fields);
+    undo.PushUndo("Änderung");
+    Fields.Remove(Fields.Items(1));
+    AddArea(20, 0, 10, 10);
+    undo.Undo();
+    ASSERT_EQ(Fields.GetCount(), 2);
+    for (int i = 0; i < Fields.GetCount(); ++i) {
+        TFieldTreeNode* node = Fields.Items(i)->TreeNode;
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(tree.Nodes.count(node), 1u);
+        EXPECT_EQ(TFakeTree::Of(node).Field, Fields.Items(i));
+    }
+    EXPECT_EQ(tree.Captions(), (QStringList { "Flächen", "Gruppen" }));
+    EXPECT_EQ(tree.Nodes.size(), 4u);
+    Fields.Clear();
+    SetFieldTree(nullptr);
 }
 
 TEST_F(FelderTest, TreeKeepsOneGroupNodePerKindWhileItHasFields)

@@ -11,8 +11,10 @@
 #include <QImage>
 #include <QTransform>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace fieldtest {
 
@@ -43,28 +45,51 @@ public:
 struct TFakeNode : TFieldTreeNode {
     QString Caption;
     TFeldBasis* Field = nullptr;
+    TFieldTreeNode* Parent = nullptr;
     int Image = -1;
     bool Selected = false;
 };
 
+// Keeps the nodes and the order of each node's children (null: the top level).
 class TFakeTree : public TFieldTree {
 public:
-    TFieldTreeNode* AddNode(TFieldTreeNode*, TFeldBasis* field) override
+    TFieldTreeNode* AddNode(TFieldTreeNode* parent, TFeldBasis* field, TFieldTreeNode* before) override
     {
         auto node = std::make_unique<TFakeNode>();
         node->Field = field;
+        node->Parent = parent;
         TFieldTreeNode* result = node.get();
         Nodes[result] = std::move(node);
+        auto& siblings = Children[parent];
+        siblings.insert(std::find(siblings.begin(), siblings.end(), before), result);
         return result;
     }
-    void RemoveNode(TFieldTreeNode* node) override { Nodes.erase(node); }
+    void RemoveNode(TFieldTreeNode* node) override
+    {
+        auto& siblings = Children[Of(node).Parent];
+        siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+        Children.erase(node);
+        Nodes.erase(node);
+    }
     void SetCaption(TFieldTreeNode* node, const QString& caption) override { Of(node).Caption = caption; }
     void SetData(TFieldTreeNode* node, TFeldBasis* field) override { Of(node).Field = field; }
     void SetImageIndex(TFieldTreeNode* node, int index) override { Of(node).Image = index; }
     void SetSelected(TFieldTreeNode* node, bool selected) override { Of(node).Selected = selected; }
     static TFakeNode& Of(TFieldTreeNode* node) { return static_cast<TFakeNode&>(*node); }
 
+    // The captions of the children of `parent` in tree order.
+    QStringList Captions(TFieldTreeNode* parent = nullptr) const
+    {
+        QStringList captions;
+        const auto it = Children.find(parent);
+        if (it != Children.end())
+            for (TFieldTreeNode* node : it->second)
+                captions << Of(node).Caption;
+        return captions;
+    }
+
     std::map<TFieldTreeNode*, std::unique_ptr<TFieldTreeNode>> Nodes;
+    std::map<TFieldTreeNode*, std::vector<TFieldTreeNode*>> Children;
 };
 
 // The program's sheet with two sides; area (0, 0) is 2100 by 2970 at the origin.

@@ -167,6 +167,51 @@ TEST_F(PageAids, NonPrintableStripsOfAnAreaAndOfATurnedArea)
     EXPECT_EQ(turned.MarkedIn(QRect(100, 0, 800, 100)), 0); // the paper's bottom is far away
 }
 
+// The strips are where the printer's margins meet the area on the sheet, in the area's own
+// upright drawing: inside a side placed lower on the sheet, or inside a side printed turned.
+TEST_F(PageAids, NonPrintableStripsWhereTheAreaLiesOnTheSheet)
+{
+    const doctest::TOtherPrinter fiveMillimetres(QMargins(50, 50, 50, 50));
+    enum : int { L = 1, T = 2, R = 4, B = 8 };
+    const struct {
+        int Kind;
+        int Code;
+        int Edges;
+    } cases[] = {
+        // Both sides lie across the middle of the sheet; Seite 4 is printed turned.
+        { 7, 0, L | R },
+        { 7, 1, L | R },
+        { 7, 2, L | R },
+        { 7, 3, L | R },
+        // The inside fills the upper half of the sheet turned: Seite 2 lies at its top right.
+        { 8, 1, B | L },
+        { 8, 2, R | B },
+        { 8, 3, L | B },
+        { 8, 0, R | B },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.Kind << ", page " << c.Code + 1);
+        TLayoutKarte sheet;
+        sheet.SetCardType(c.Kind);
+        TLayoutBereich& area = *sheet.GetBereichByPosition(c.Code);
+        const REAL scale = 0.2f; // a strip of 50 is 10 pixels wide
+        TCanvasImage canvas(int(area.Width * scale), int(area.Height * scale), scale);
+        area.PaintNonPrintable(*canvas.Graphics);
+        canvas.Graphics->Flush();
+        testsupport::SaveArtifact(
+            canvas.Image, QStringLiteral("non_printable_kind%1_page%2").arg(c.Kind).arg(c.Code + 1));
+        const int w = canvas.Image.width();
+        const int h = canvas.Image.height();
+        int edges = 0;
+        edges |= canvas.MarkedIn(QRect(2, h / 3, 6, h / 3)) > 0 ? L : 0;
+        edges |= canvas.MarkedIn(QRect(w / 3, 2, w / 3, 6)) > 0 ? T : 0;
+        edges |= canvas.MarkedIn(QRect(w - 8, h / 3, 6, h / 3)) > 0 ? R : 0;
+        edges |= canvas.MarkedIn(QRect(w / 3, h - 8, w / 3, 6)) > 0 ? B : 0;
+        EXPECT_EQ(edges, c.Edges);
+        EXPECT_EQ(canvas.MarkedIn(QRect(12, 12, w - 24, h - 24)), 0);
+    }
+}
+
 // The page view's canvas for the tests: draws into a picture at a scale, and keeps the lines.
 class TImageCanvas : public TPageCanvas {
 public:

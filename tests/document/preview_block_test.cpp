@@ -1,7 +1,10 @@
 #include "base/my_graphics.h"
 #include "base/picture_records.h"
 #include "base/program_state.h"
+#include "document/feld_flaeche.h"
 #include "document/layout_karte.h"
+#include "fills/fill_info.h"
+#include "fills/plain_fills.h"
 #include "platform/filer/exceptions.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -50,6 +53,44 @@ TEST_F(PreviewBlock, HalfSizePngOfPageOneAndSkippedExactly)
     TLayoutKarte::SkipPreviewImageBlock(skip.Reader());
     EXPECT_EQ(skip.Reader().ReadInteger(), 4711);
     EXPECT_TRUE(skip.AtEnd());
+}
+
+// The stored preview shows the card as printed, also while the page view shows draft boxes.
+TEST_F(PreviewBlock, DraftViewKeepsTheRealFillsInThePreview)
+{
+    TLayoutKarte sheet;
+    sheet.SetCardType(21);
+    TKartenSeite& side = *sheet.GetOutside();
+    side.GetFill()->Visible = true;
+    side.GetFill()->SetBaseBlending(*TFillBlending::CreateWithColors(2, 0xFFFF0000, 0xFFFF0000));
+    TLayoutBereich& page1 = *sheet.GetBereich1();
+    page1.ResetWorkRect();
+    TFeldFlaeche field(&page1, nullptr, 400, 400);
+    field.Width = 600;
+    field.Height = 600;
+    field.Fill->Visible = true;
+    field.Fill->SetBaseBlending(*TFillBlending::CreateWithColors(2, 0xFF0000FF, 0xFF0000FF));
+    field.Recalc();
+
+    const bool draft = DisplayOptions.Entwurf;
+    DisplayOptions.Entwurf = true;
+    const QByteArray bytes = Written([&](TWriter& w) {
+        sheet.WritePreviewImageBlock(w, [&](TMyGraphics& g) {
+            side.PaintBackground(g);
+            field.Paint(g);
+        });
+    });
+    EXPECT_TRUE(DraftViewActive()); // the page view stays in draft view
+    DisplayOptions.Entwurf = draft;
+
+    TBytesReader in(bytes, 17, 27);
+    ASSERT_TRUE(in.Reader().ReadBoolean());
+    QByteArray png;
+    ASSERT_TRUE(ReadPictureRecord(in.Reader(), png));
+    const QImage preview = QImage::fromData(png, "PNG");
+    EXPECT_EQ(preview.pixel(100, 100), 0xFFFF0000u); // the side's fill
+    // The field's fill, two units a pixel, away from where a draft box has its label.
+    EXPECT_EQ(preview.pixel(220, 220), 0xFF0000FFu);
 }
 
 TEST_F(PreviewBlock, FlagClearedWhenPaintingFails)
