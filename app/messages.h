@@ -4,11 +4,12 @@
 // shows them as message dialogs of the control library; tests install a scripted recorder.
 // Info lines may hold "%s" and "%d" placeholders, filled in order by RunMessage.
 
+#include "controls/modal_results.h"
+
 #include <QString>
 #include <QStringList>
 
-// Modal results of the standard buttons; custom buttons answer their position 1, 2, ...
-enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+// Standard buttons answer their modal result; custom buttons their position 1, 2, ...
 
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel, Custom };
 enum class TMsgIcon { None, Information, Warning, Error, Question };

@@ -10,6 +10,7 @@
 
 #include "base/form_helpers.h"
 #include "controls/control_events.h"
+#include "controls/modal_results.h"
 
 #include <QDialog>
 
@@ -17,15 +18,6 @@ class QAbstractButton;
 class QPushButton;
 class TImgButton;
 
-inline constexpr int mrNone = 0;
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;
-inline constexpr int mrAbort = 3;
-inline constexpr int mrRetry = 4;
-inline constexpr int mrIgnore = 5;
-inline constexpr int mrYes = 6;
-inline constexpr int mrNo = 7;
-inline constexpr int mrAll = 8;
 
 using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
