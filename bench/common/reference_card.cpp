@@ -40,7 +40,7 @@ constexpr ARGB WithAlpha(uint32_t rgb, int percent)
 QImage MakePhoto(int seed)
 {
     QImage image(1500, 1000, QImage::Format_RGB32);
-    QRandomGenerator random(uint32_t(seed));
+    QRandomGenerator random { uint32_t(seed) };
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -110,7 +110,7 @@ TReferenceCard::TReferenceCard(const QString& photoFolder)
         f.BorderVisible = false;
         return f;
     };
-    auto border = [](TFeldBasis& f, ARGB color, REAL width) {
+    auto border = [](TFeldFlaeche& f, ARGB color, REAL width) {
         f.BorderVisible = true;
         f.Line = std::make_unique<TLineInfo>(bfColor1, color, color, width);
     };
@@ -127,7 +127,8 @@ TReferenceCard::TReferenceCard(const QString& photoFolder)
     border(frontFrame, Opaque(0xc9184a), 6);
     TFeldLinie& fold = Place<TFeldLinie>(Felder, front, 0, 0, 2, U(148.5));
     fold.LinienArt = laVertikal;
-    border(fold, Opaque(0x888888), 2);
+    fold.Muster = true;
+    fold.MusterType = mtRechteck;
     // Ribbon and banner.
     TFeldShape& ribbon = shape(front, 22, U(105, F), U(24), U(105), U(14));
     ribbon.Fill = TFillInfo::CreateWithBlend(
