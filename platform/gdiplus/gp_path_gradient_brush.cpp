@@ -252,9 +252,9 @@ void TGPPathGradientBrush::FillDeviceArea(
 {
     // A vector device (a PDF) gets the blend as a picture of at most 300 dpi: finer adds
     // nothing to a smooth blend but time and bytes. Pixels are computed in raster space.
+    const bool vector = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
     qreal scale = 1;
-    if (QPaintDevice* device = painter.device(); device && painter.paintEngine()
-        && painter.paintEngine()->type() != QPaintEngine::Raster && device->logicalDpiX() > kMaxVectorDpi)
+    if (QPaintDevice* device = painter.device(); vector && device && device->logicalDpiX() > kMaxVectorDpi)
         scale = qreal(kMaxVectorDpi) / device->logicalDpiX();
     const QTransform toRaster = QTransform::fromScale(scale, scale);
     const QTransform rasterToDevice = QTransform::fromScale(1 / scale, 1 / scale);
@@ -287,8 +287,10 @@ void TGPPathGradientBrush::FillDeviceArea(
     // case) needs no clip, which keeps the anti-aliased edge at its full strength.
     if (!(deviceArea == worldToDevice.map(m_boundary.ToQPainterPath())))
         painter.setClipPath(rasterToDevice.map(boundary), Qt::IntersectClip);
-    for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
-        const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
+    // A vector device gets one picture: bands joined there show a seam once rendered.
+    const int bandRows = vector ? pixels.height() : kBandRows;
+    for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
+        const QRect band(pixels.left(), top, pixels.width(), std::min(bandRows, pixels.bottom() + 1 - top));
         QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         RasterizePathGradient(image, band.topLeft(), shape, table);
