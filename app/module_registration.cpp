@@ -1,5 +1,13 @@
 #include "app/module_registration.h"
 
+#include "app/app_settings.h"
+#include "app/text_pool.h"
+#include "app/zentral.h"
+#include "base/settings_storage.h"
+#include "printing/printer_warning.h"
+
+#include <QApplication>
+
 #include "base/data_folders.h"
 #include "base/startup.h"
 
@@ -17,7 +25,8 @@ namespace {
 // mail-merge data files; the program's graphics lie in "Grafiken" beside it.
 void EnterProgramFolders()
 {
-    SetMergeDataFolders(GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
+    SetMergeDataFolders(
+        GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
     GraphicsFolder = ProgramFolder + QStringLiteral("Grafiken/");
 }
 
@@ -25,6 +34,24 @@ void LeaveProgramFolders()
 {
     SetMergeDataFolders(QString(), QString());
     GraphicsFolder.clear();
+}
+
+// The registry key of older versions, the central services, the printer warning of the
+// printing dialogs and the hint texts.
+void EnterCentralServices()
+{
+    RegistryBaseKey = AppSettings().RegistryKey;
+    InitZentral();
+    SetPrinterWarningHook(
+        [](bool autoSelect) { WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), autoSelect); });
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        InstallHintHandler();
+}
+
+void LeaveCentralServices()
+{
+    SetPrinterWarningHook({});
+    DoneZentral();
 }
 
 } // namespace
@@ -36,5 +63,8 @@ void RegisterProgramModules()
     RegisterFillsStartup();
     RegisterShapeCatalogue();
     RegisterFrameFieldStartup();
-    RegisterStartupStep(StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
+    RegisterStartupStep(
+        StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
+    RegisterStartupStep(
+        StartupOrder::Application + 10, "app: central services", EnterCentralServices, LeaveCentralServices);
 }

@@ -31,6 +31,13 @@ struct TDisplayOptions {
 };
 inline TDisplayOptions DisplayOptions;
 
+class QString;
+
+// Options that lower layers read; the options file of the application loads and saves them
+// (section "Status").
+inline bool DlgAutoUpdate = true; // property dialogs apply each change to the layout at once
+extern QString GSPath; // the folder last shown by the graphic-font editor's picture chooser
+
 // Set while printing, exporting or painting the print preview: fields draw for output,
 // without selection marks or draft boxes.
 inline bool PrintingActive = false;

@@ -4,12 +4,11 @@
 
 namespace {
 
-// A linear congruential generator: small, fast, and its sequence is fixed by the seed.
 uint32_t Seed = 0;
 
 uint32_t NextRaw()
 {
-    Seed = Seed * 134775813u + 1u;
+    Seed = NextRandomSeed(Seed);
     return Seed;
 }
 

@@ -45,6 +45,26 @@ void BM_ThreadsRebuild(benchmark::State& state)
         threads.Rebuild();
 }
 
+// The largest threads the dialog offers: 10,000 threads of up to 1,000 pixels on a 1,024-pixel
+// tile (drawn at four times that size), straight ones ten pixels thick, spread and crossed.
+void BM_ThreadsRebuildAtDialogMaximum(benchmark::State& state)
+{
+    SetRandomSeed(1);
+    TPatternThreads threads;
+    threads.Curved = state.range(0) != 0;
+    threads.TileSize = 1024;
+    threads.ThreadCount = 10000;
+    threads.ThreadLength = 1000;
+    threads.Thickness = 10;
+    threads.Deviation = 45;
+    threads.Rounding = 360;
+    threads.Spread = true;
+    threads.Cross = true;
+    threads.Colors = { 0xFF008000, 0xFF804000, 0xFF000080 };
+    for (auto _ : state)
+        threads.Rebuild();
+}
+
 void BM_GinghamSheet(benchmark::State& state)
 {
     TPatternVichy vichy;
@@ -84,6 +104,7 @@ void BM_TilesSheet(benchmark::State& state)
 
 BENCHMARK(BM_ThreadsSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreadsRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadsRebuildAtDialogMaximum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GinghamSheet)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TartanSheet)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeaveRebuild)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "platform/gdiplus/gp_path.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +19,12 @@ constexpr float kDefaultStrokeWidth = 0.2f;
 constexpr int32_t kMaxStrokes = 1000;
 // The smallest stroke record: three values of at least two bytes each.
 constexpr int32_t kMinStrokeBytes = 6;
+
+// The stroke fractions the border frame offers: a start of 0..100 % of the line width.
+float CheckedStrokeFraction(float value, float fallback)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : fallback;
+}
 
 uint8_t CheckedDashKind(int32_t kind)
 {
@@ -196,7 +203,10 @@ void TLineInfo::PaintWithBrush(TGPGraphics& graphics, const TGPGraphicsPath& pat
     }
     // Other brushes are laid out over the whole widened line, so a blend runs across it.
     workPath->AddPath(&path, false);
-    workPath->Widen(&pen, nullptr, 0.1f);
+    if (workPath->Widen(&pen, nullptr, 0.1f) != Ok) {
+        workPath->Reset();
+        return;
+    }
     TGPRectF bounds;
     workPath->GetBounds(&bounds);
     brush.DrawInPath(graphics, BrushRect(graphics, bounds), *workPath);
@@ -205,6 +215,8 @@ void TLineInfo::PaintWithBrush(TGPGraphics& graphics, const TGPGraphicsPath& pat
 
 void TLineInfo::StrokePath(TGPGraphics& graphics, const TGPGraphicsPath& path) const
 {
+    if (!TGPPen::IsUsableWidth(Width))
+        return;
     TGPExtPen pen(0xFF000000, Width);
     pen.SetDashKind(DashKind);
     pen.SetDashCap(static_cast<::DashCap>(DashCap));
@@ -253,9 +265,16 @@ void TLineInfo::ShrinkRectByWidth(TGPRectF& rect) const
     rect = Deflated(rect, Width);
 }
 
+float CheckedLineWidth(double width, float fallback, float maximum)
+{
+    if (!std::isfinite(width))
+        return fallback;
+    return float(std::clamp(width, double(kMinLineWidth), double(maximum)));
+}
+
 void TLineInfo::ReadFromReader(TReader& reader)
 {
-    Width = reader.ReadSingle();
+    Width = CheckedLineWidth(reader.ReadFloat());
     DashKind = CheckedDashKind(reader.ReadInteger());
     DashCap = CheckedDashCap(reader.ReadInteger());
     Position = CheckedPosition(reader.ReadInteger());
@@ -271,8 +290,8 @@ void TLineInfo::ReadFromReader(TReader& reader)
     const bool argbColors = reader.Version.Minor >= 13;
     for (int32_t i = 0; i < count; ++i) {
         const ARGB color = argbColors ? ARGB(reader.ReadInt64()) : ColorToARGB(TColor(reader.ReadInteger()));
-        const float start = reader.ReadSingle();
-        const float strokeWidth = reader.ReadSingle();
+        const float start = CheckedStrokeFraction(reader.ReadSingle(), kDefaultStrokeStart);
+        const float strokeWidth = CheckedStrokeFraction(reader.ReadSingle(), kDefaultStrokeWidth);
         strokes->Add(std::make_unique<TMultiLineInfo>(color, start, strokeWidth));
     }
     LineFill = std::move(lineFill);
@@ -284,7 +303,7 @@ void TLineInfo::ReadOldFormat(TReader& reader)
 {
     const int version = reader.Version.Minor;
     LineFill->Code = RemapOldFillKind(reader.ReadInteger());
-    Width = float(reader.ReadInteger());
+    Width = CheckedLineWidth(reader.ReadInteger());
     if (version < 10)
         LineFill->Blending->Blend.ReadOldFormat(reader);
     else
@@ -297,6 +316,8 @@ void TLineInfo::ReadOldFormat(TReader& reader)
 
 void TLineInfo::ReadOldestFormat(TReader& reader)
 {
+    // The owner has read the width just before.
+    Width = CheckedLineWidth(Width);
     LineFill->Code = fillBlending;
     LineFill->Blending->Blend.ReadOldestFormat(reader);
 }
@@ -353,7 +374,7 @@ void TLineStyle::ReadFromReader(TReader& reader)
 {
     Visible = reader.ReadBoolean();
     Color = ARGB(reader.ReadInt64());
-    Width = reader.ReadSingle();
+    Width = CheckedLineWidth(reader.ReadFloat(), kDefaultLineStyleWidth, kMaxLineStyleWidth);
     DashKind = CheckedDashKind(reader.ReadInteger());
 }
 

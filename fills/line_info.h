@@ -69,6 +69,18 @@ enum TLinePosition : uint8_t {
     lpOuter = 2, // at the line's inner edge
 };
 
+// Line widths in layout units as the dialogs offer them: a border 0.1 to 20 mm, the outline of
+// pattern elements 0.1 to 5 mm. Widths read from files are held to these ranges, so that a
+// damaged record can neither stall stroking nor make it fail.
+inline constexpr float kMinLineWidth = 1;
+inline constexpr float kMaxLineWidth = 200;
+inline constexpr float kDefaultLineWidth = 5;
+inline constexpr float kMaxLineStyleWidth = 50;
+inline constexpr float kDefaultLineStyleWidth = 1;
+
+// A width from a file: not finite gives the fallback, anything else is held to the range.
+float CheckedLineWidth(double width, float fallback = kDefaultLineWidth, float maximum = kMaxLineWidth);
+
 class TLineInfo {
 public:
     TLineInfo(uint8_t blendKind, ARGB color1, ARGB color2, float width);
@@ -92,7 +104,7 @@ public:
     void ReadFromReader(TReader& reader);
     // Versions 3 to 12; the owner reads the border flag and the rest around it.
     void ReadOldFormat(TReader& reader);
-    // Below version 3; the owner reads the width before it.
+    // Below version 3; the owner reads the width before it (and it is checked here).
     void ReadOldestFormat(TReader& reader);
     void WriteToWriter(TWriter& writer) const;
 

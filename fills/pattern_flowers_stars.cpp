@@ -126,7 +126,7 @@ void TPatternFlower::ReadFromReader(TReader& reader)
     PetalGap = ReadPatternFloat(reader);
     PetalLength = ReadPatternFloat(reader);
     PetalWidth = ReadPatternFloat(reader);
-    PetalCount = ReadPatternCount(reader);
+    PetalCount = ReadPatternCount(reader, kMaxPetalCount);
     StartAngle = ReadPatternFloat(reader);
     EachPetalDifferent = reader.ReadBoolean();
 }
@@ -257,7 +257,7 @@ void TPatternStar::Assign(const TPatternBasic& source)
 void TPatternStar::ReadFromReader(TReader& reader)
 {
     TPatternRepeat::ReadFromReader(reader);
-    Corners = ReadPatternCount(reader);
+    Corners = ReadPatternCount(reader, kMaxStarCorners);
     Concav = ReadPatternFloat(reader);
     Radius = ReadPatternFloat(reader);
     Angle = ReadPatternFloat(reader);
@@ -445,7 +445,7 @@ void TPatternCircles::ReadFromReader(TReader& reader)
 {
     TPatternRepeat::ReadFromReader(reader);
     CentreRadius = ReadPatternFloat(reader);
-    CircleCount = ReadPatternCount(reader);
+    CircleCount = ReadPatternCount(reader, kMaxCircleCount);
     CircleGap = ReadPatternFloat(reader);
     OuterRadius = ReadPatternFloat(reader);
     StartAngle = ReadPatternFloat(reader);

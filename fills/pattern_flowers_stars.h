@@ -7,6 +7,7 @@
 #include "fills/pattern_element_fill.h"
 #include "fills/pattern_repeat.h"
 
+#include <algorithm>
 #include <memory>
 
 class TPatternFlower : public TPatternRepeat {
@@ -23,6 +24,7 @@ public:
     void AddMotifPath(const TGPPointF& point, TGPGraphicsPath& path) override;
     void DrawMotif(TGPGraphics& graphics, TGPGraphicsPath& path, const TGPPointF& point) override;
     void GetMotifBounds(TGPRectF& bounds) const override;
+    int ElementsPerMotif() const override { return PetalCount + 1; }
 
     float CentreRadius = 20;
     float PetalGap = 2;
@@ -57,6 +59,7 @@ public:
     void AddMotifPath(const TGPPointF& point, TGPGraphicsPath& path) override;
     void DrawMotif(TGPGraphics& graphics, TGPGraphicsPath& path, const TGPPointF& point) override;
     void GetMotifBounds(TGPRectF& bounds) const override;
+    int ElementsPerMotif() const override { return std::max(Corners, int32_t(1)); }
 
     // Each recomputes Size when the value changes.
     void SetCorners(int32_t corners);
@@ -102,6 +105,7 @@ public:
     void AddMotifPath(const TGPPointF& point, TGPGraphicsPath& path) override;
     void DrawMotif(TGPGraphics& graphics, TGPGraphicsPath& path, const TGPPointF& point) override;
     void GetMotifBounds(TGPRectF& bounds) const override;
+    int ElementsPerMotif() const override { return CircleCount + 1; }
 
     float CentreRadius = 20;
     TPatternFill CentreFill;

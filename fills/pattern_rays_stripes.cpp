@@ -131,7 +131,7 @@ void TPatternRays::ReadFromReader(TReader& reader)
     CentreSize = ReadPatternFloat(reader, kMaxRayFraction);
     CentreX = ReadPatternFloat(reader, kMaxRayFraction);
     CentreY = ReadPatternFloat(reader, kMaxRayFraction);
-    RayCount = ReadPatternCount(reader);
+    RayCount = ReadPatternCount(reader, kMaxRayCount);
     LineWidth = ReadPatternFloat(reader);
     RayWidth = ReadPatternFloat(reader, kMaxRayFraction);
     RayStart = ReadPatternFloat(reader, kMaxRayFraction);

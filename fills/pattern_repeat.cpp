@@ -58,7 +58,8 @@ void TPatternRepeat::WalkGrid(const TGPRectF& rect, const std::function<void(con
         stepX = 2 * stepX;
     const double columns = (double(right) - std::min(firstX, secondX) - OffsetX) / stepX + 1;
     const double rows = (double(bottom) - firstY - OffsetY) / stepY + 1;
-    if (columns * rows > kMaxGridMotifs)
+    if (columns * rows > kMaxGridMotifs
+        || columns * rows * std::max(1, ElementsPerMotif()) > kMaxGridElements)
         return;
     bool secondRow = false;
     // A step lost in the rounding of far-off coordinates ends the walk too.

@@ -12,6 +12,9 @@ class TGPGraphicsPath;
 // More motifs than this in one drawing draw nothing: the settings are then degenerate (a step
 // of a fraction of a unit), not a pattern anybody sees.
 inline constexpr double kMaxGridMotifs = 1.0e6;
+// Likewise for motifs times the elements of each (petals, corners, circles): far more than a
+// dense A4 fill of small flowers, and a bound on the work of one drawing.
+inline constexpr double kMaxGridElements = 250000;
 
 class TPatternRepeat : public TPatternBasic {
 public:
@@ -30,6 +33,8 @@ public:
     virtual void DrawMotif(TGPGraphics& graphics, TGPGraphicsPath& path, const TGPPointF& point) = 0;
     // The size of one motif as a rectangle at (0, 0).
     virtual void GetMotifBounds(TGPRectF& bounds) const { bounds = TGPRectF(); }
+    // How many elements one motif draws, each about as costly as a small figure.
+    virtual int ElementsPerMotif() const { return 1; }
 
     // Calls visit with the centre of every motif that reaches into rect. Visits nothing when a
     // step is zero or negative or the grid would be absurdly dense.

@@ -1,9 +1,11 @@
 #pragma once
 // The threads pattern: randomly scattered fibres, straight at an angle (optionally crossed and
 // thick) or curved, rendered once into a square tile at four times its size, reduced and
-// repeated over the area. Every rebuild draws a new arrangement from the program's generator.
+// repeated over the area. Every rebuild draws a new arrangement from the program's generator;
+// copies, and patterns read with the same settings while one is in use, share the arrangement.
 
 #include "fills/pattern_basic.h"
+#include "fills/pattern_tile_cache.h"
 
 #include <QList>
 
@@ -32,11 +34,11 @@ public:
     // Fills the rectangle with the tile; the tiles lie on the world origin.
     void Draw(TGPGraphics& graphics, const TGPRectF& rect) override;
 
-    // Renders a new arrangement and replaces the brush.
+    // Renders a new arrangement and replaces the brush; no brush without colours.
     void Rebuild();
     // The tile at four times its size, before it is reduced; public for the tests.
     std::unique_ptr<TGPBitmap> RenderLargeTile() const;
-    const TGPTextureBrush* GetBrush() const { return Brush.get(); }
+    const TGPTextureBrush* GetBrush() const { return Tile ? Tile->Brush.get() : nullptr; }
 
     ARGB GetColor(int index) const;
     void SetColor(int index, ARGB color);
@@ -61,7 +63,7 @@ protected:
     TPatternPtr CreateCopy() const override;
 
 private:
-    std::unique_ptr<TGPTextureBrush> Brush;
+    TPatternTilePtr Tile;
 };
 
 void RegisterThreadsPatternKind();

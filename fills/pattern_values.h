@@ -11,8 +11,12 @@
 
 // Ten metres in the layout's tenths of a millimetre: far beyond any sheet.
 inline constexpr float kMaxPatternLength = 100000.0f;
-// Elements round one centre (petals, tips, circles, rays).
+// Elements round one centre (petals, tips, circles, rays): the fill dialog's maxima.
 inline constexpr int32_t kMaxPatternElementCount = 1000;
+inline constexpr int32_t kMaxPetalCount = 40;
+inline constexpr int32_t kMaxStarCorners = 40;
+inline constexpr int32_t kMaxCircleCount = 40;
+inline constexpr int32_t kMaxRayCount = 200;
 // Stripes of one stripe pattern.
 inline constexpr int32_t kMaxPatternStripeCount = 1000;
 

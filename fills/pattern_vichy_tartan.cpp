@@ -76,37 +76,68 @@ void PaintWeaveRect(
         PaintHatchInRect(graphics, rect, style, true, false, kClear, color);
 }
 
+// A tile being painted: the period of width by height world units fills its whole bitmap, a
+// pixel per unit where the budget allows, so that tiles repeat at exactly the period.
 struct TWeaveTile {
     std::unique_ptr<TGPBitmap> Bitmap;
     std::unique_ptr<TMyGraphics> Graphics;
+    double Width = 0;
+    double Height = 0;
 };
 
 TWeaveTile MakeWeaveTile(double width, double height)
 {
-    const int w = std::min(int(std::ceil(width)), kMaxWeaveTileSide);
-    const int h = std::min(int(std::ceil(height)), kMaxWeaveTileSide);
+    double pixelsX = std::min(std::ceil(width), double(kMaxWeaveTileSide));
+    double pixelsY = std::min(std::ceil(height), double(kMaxWeaveTileSide));
+    if (pixelsX * pixelsY > kMaxWeaveTilePixels) {
+        const double shrink = std::sqrt(kMaxWeaveTilePixels / (pixelsX * pixelsY));
+        pixelsX = std::max(1.0, std::floor(pixelsX * shrink));
+        pixelsY = std::max(1.0, std::floor(pixelsY * shrink));
+    }
     TWeaveTile tile;
-    tile.Bitmap = std::make_unique<TGPBitmap>(w, h, PixelFormat32bppARGB);
+    tile.Width = width;
+    tile.Height = height;
+    tile.Bitmap = std::make_unique<TGPBitmap>(int(pixelsX), int(pixelsY), PixelFormat32bppARGB);
     tile.Graphics = TMyGraphics::CreateForBitmap(tile.Bitmap.get());
     tile.Graphics->SetSmoothingMode(SmoothingModeAntiAlias);
     tile.Graphics->Clear(kClear);
+    tile.Graphics->ScaleTransform(REAL(pixelsX / width), REAL(pixelsY / height));
+    CountPatternTileRender();
     return tile;
 }
 
-std::unique_ptr<TGPTextureBrush> BrushOf(TWeaveTile& tile)
+TPatternTilePtr TileOf(TWeaveTile& tile)
 {
     tile.Graphics.reset();
-    return std::make_unique<TGPTextureBrush>(tile.Bitmap.get(), WrapModeTile);
+    auto result = std::make_shared<TPatternTile>();
+    result->Brush = std::make_unique<TGPTextureBrush>(tile.Bitmap.get(), WrapModeTile);
+    result->ScaleX = float(tile.Width / tile.Bitmap->GetWidth());
+    result->ScaleY = float(tile.Height / tile.Bitmap->GetHeight());
+    return result;
+}
+
+// The tile of these settings: shared when a pattern still holds it, else painted and kept.
+template <typename Paint> TPatternTilePtr SharedTile(const TPatternBasic& pattern, Paint paint)
+{
+    const QByteArray key = PatternTileKey(pattern);
+    if (TPatternTilePtr tile = FindPatternTile(key))
+        return tile;
+    TPatternTilePtr tile = paint();
+    if (tile)
+        StorePatternTile(key, tile);
+    return tile;
 }
 
 // Fills the area with the period, turned about the area's centre, the weave starting at its corner.
-void DrawWoven(TGPGraphics& graphics, const TGPRectF& rect, TGPTextureBrush* brush, float angle)
+void DrawWoven(TGPGraphics& graphics, const TGPRectF& rect, const TPatternTile* tile, float angle)
 {
-    if (!brush)
+    if (!tile)
         return;
+    TGPTextureBrush* brush = tile->Brush.get();
     TGPStateGuard guard(graphics);
     brush->ResetTransform();
     brush->TranslateTransform(rect.X, rect.Y);
+    brush->ScaleTransform(tile->ScaleX, tile->ScaleY);
     if (angle == 0) {
         graphics.FillRectangle(brush, rect);
         return;
@@ -367,17 +398,23 @@ bool HasPeriod(const std::optional<TWeaveBandList>& list)
 
 void TPatternVichy::Rebuild()
 {
-    Brush.reset();
+    Tile.reset();
     const auto across = HorizontalBands();
     const auto down = VerticalBands();
     // An empty list or one without width leaves no tile: the area keeps its background.
     if ((!across && !down) || !HasPeriod(across) || !HasPeriod(down))
         return;
+    Tile = SharedTile(*this, [&] { return PaintTile(across, down); });
+}
+
+TPatternTilePtr TPatternVichy::PaintTile(
+    const std::optional<TWeaveBandList>& across, const std::optional<TWeaveBandList>& down) const
+{
     const double height = across ? across->Period() : down->Period();
     const double width = down ? down->Period() : across->Period();
     TWeaveTile tile = MakeWeaveTile(width, height);
-    const float w = float(tile.Bitmap->GetWidth());
-    const float h = float(tile.Bitmap->GetHeight());
+    const float w = float(width);
+    const float h = float(height);
     if (across)
         WalkBands(*across, h, [&](float y, float bandWidth, ARGB color) {
             PaintWeaveRect(*tile.Graphics, { -1, y, w + 1, bandWidth }, HatchStyle, color, Opaque, true);
@@ -386,12 +423,12 @@ void TPatternVichy::Rebuild()
         WalkBands(*down, w, [&](float x, float bandWidth, ARGB color) {
             PaintWeaveRect(*tile.Graphics, { x, -1, bandWidth, h + 1 }, HatchStyle, color, Opaque, false);
         });
-    Brush = BrushOf(tile);
+    return TileOf(tile);
 }
 
 void TPatternVichy::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    DrawWoven(graphics, rect, Brush.get(), Angle);
+    DrawWoven(graphics, rect, Tile.get(), Angle);
 }
 
 // ---- tartan -----------------------------------------------------------------------------------
@@ -566,12 +603,17 @@ float TPatternTartan::Period() const
 
 void TPatternTartan::Rebuild()
 {
-    Brush.reset();
+    Tile.reset();
     const float period = Period();
     if (Bands.empty() || period < kMinWeavePeriod)
         return;
-    TWeaveTile tile = MakeWeaveTile(period, period);
-    const float side = float(tile.Bitmap->GetWidth());
+    Tile = SharedTile(*this, [&] { return PaintTile(); });
+}
+
+TPatternTilePtr TPatternTartan::PaintTile() const
+{
+    const float side = Period();
+    TWeaveTile tile = MakeWeaveTile(side, side);
     const size_t n = Bands.size();
     // Each pass walks the bands cyclically, the first band centred on the tile's edge.
     auto walk = [&](auto paint) {
@@ -601,12 +643,12 @@ void TPatternTartan::Rebuild()
             PaintWeaveRect(g, { -1, stripeStart(band, *stripe, pos), side + 1, stripe->Width }, HatchStyle,
                 stripe->Color, Opaque, false);
     });
-    Brush = BrushOf(tile);
+    return TileOf(tile);
 }
 
 void TPatternTartan::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    DrawWoven(graphics, rect, Brush.get(), Angle);
+    DrawWoven(graphics, rect, Tile.get(), Angle);
 }
 
 void RegisterWeavePatternKinds()

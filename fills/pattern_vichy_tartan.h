@@ -1,9 +1,11 @@
 #pragma once
 // The two woven-cloth patterns: gingham (bands of colour running across, down or both) and
 // tartan (wide crossing bands, each carrying thin stripes). Each renders one period of the weave
-// into a tile once per setting and fills the area with it, turned by an angle.
+// into a tile once per setting and fills the area with it, turned by an angle. A pattern, its
+// copies and patterns read with the same settings share one tile.
 
 #include "fills/pattern_basic.h"
+#include "fills/pattern_tile_cache.h"
 
 #include <memory>
 #include <optional>
@@ -13,8 +15,10 @@ class TGPTextureBrush;
 
 // Longest band and stripe lists a stored record may carry.
 inline constexpr int32_t kMaxWeaveBandCount = 1000;
-// Largest side of a woven tile in pixels; a longer period is cut there.
+// Largest side of a woven tile in pixels, and most pixels of one tile: a longer period is
+// rendered coarser and the brush scaled back to the true period.
 inline constexpr int kMaxWeaveTileSide = 8192;
+inline constexpr double kMaxWeaveTilePixels = 16.0 * 1024 * 1024;
 
 class TPatternWebStripe {
 public:
@@ -69,9 +73,11 @@ public:
     void ExchangeHStripes(int index1, int index2);
     void ExchangeVStripes(int index1, int index2);
 
-    // Paints the period anew; no tile when a list that Kind uses has no period.
+    // Takes the tile of these settings, painting the period when nobody has it; no tile when a
+    // list that Kind uses has no period.
     void Rebuild();
-    const TGPTextureBrush* GetBrush() const { return Brush.get(); }
+    const TGPTextureBrush* GetBrush() const { return Tile ? Tile->Brush.get() : nullptr; }
+    const TPatternTile* GetTile() const { return Tile.get(); }
     // The lists that give the horizontal and the vertical bands, by Kind.
     std::optional<TWeaveBandList> HorizontalBands() const;
     std::optional<TWeaveBandList> VerticalBands() const;
@@ -99,8 +105,10 @@ protected:
 private:
     TWeaveBandList ListOfH() const;
     TWeaveBandList ListOfV() const;
+    TPatternTilePtr PaintTile(
+        const std::optional<TWeaveBandList>& across, const std::optional<TWeaveBandList>& down) const;
 
-    std::unique_ptr<TGPTextureBrush> Brush;
+    TPatternTilePtr Tile;
 };
 
 class TPatternTartanStripe {
@@ -167,7 +175,8 @@ public:
     // The sum of the bands' advances.
     float Period() const;
     void Rebuild();
-    const TGPTextureBrush* GetBrush() const { return Brush.get(); }
+    const TGPTextureBrush* GetBrush() const { return Tile ? Tile->Brush.get() : nullptr; }
+    const TPatternTile* GetTile() const { return Tile.get(); }
 
     std::vector<std::unique_ptr<TPatternTartanBand>> Bands;
     uint8_t HatchStyle = 53;
@@ -178,7 +187,9 @@ protected:
     TPatternPtr CreateCopy() const override;
 
 private:
-    std::unique_ptr<TGPTextureBrush> Brush;
+    TPatternTilePtr PaintTile() const;
+
+    TPatternTilePtr Tile;
 };
 
 void RegisterWeavePatternKinds();

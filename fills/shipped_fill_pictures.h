@@ -1,15 +1,16 @@
 #pragma once
-// The textures ("Füllmuster") and structures ("Strukturen") the program ships. They are made
-// by code here, seamless tiles from a fixed-seed noise, so that every installation writes the
-// same bytes and layouts find them again by checksum.
+// The textures ("Füllmuster") and structures ("Strukturen") the program ships: seamless tiles
+// made by resources/fill_pictures/make_fill_pictures.cpp and embedded as fixed PNG bytes, so
+// that every installation writes the same bytes and layouts find them again by checksum.
 
-#include <QImage>
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct TShippedFillPicture {
     QString FileName; // with extension
-    QImage Picture;
+    QByteArray Bytes; // the PNG file
 };
 
 QList<TShippedFillPicture> MakeShippedTextures();
@@ -20,5 +21,6 @@ QList<TShippedFillPicture> MakeShippedStructures();
 int InstallShippedPictures(const QString& folder, const QList<TShippedFillPicture>& pictures);
 
 // At start, after the shared folders exist: installs the shipped pictures and loads the texture
-// list and the structure list from the two folders.
-void StartFillPictureFolders(const QString& fillPatternFolder, const QString& structureFolder);
+// list and the structure list from the two folders. Answers the messages of pictures that were
+// left out because they could not be read.
+QStringList StartFillPictureFolders(const QString& fillPatternFolder, const QString& structureFolder);

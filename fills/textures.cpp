@@ -272,16 +272,24 @@ template <class T> T* TTiledPictureList<T>::AddFile(const QString& fileName)
     return entry.release();
 }
 
-template <class T> void TTiledPictureList<T>::LoadFolder(const QString& folder, const QStringList& extensions)
+template <class T>
+QStringList TTiledPictureList<T>::LoadFolder(const QString& folder, const QStringList& extensions)
 {
     Clear();
+    QStringList skipped;
     QDir dir(folder);
     for (const QString& extension : extensions) {
         const QStringList names = dir.entryList(
             { QStringLiteral("*.") + extension }, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QString& name : names)
-            AddFile(dir.filePath(name));
+        for (const QString& name : names) {
+            try {
+                AddFile(dir.filePath(name));
+            } catch (const Exception& e) {
+                skipped.append(e.Message());
+            }
+        }
     }
+    return skipped;
 }
 
 template <class T> T* TTiledPictureList<T>::FindEntry(uint32_t checksum, qint64 size) const

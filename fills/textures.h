@@ -112,7 +112,9 @@ public:
 
     // Empties the list, then adds every file of the folder with one of the extensions, the
     // extensions in the given order.
-    void LoadFolder(const QString& folder, const QStringList& extensions);
+    // A file that cannot be read or decoded is left out; its error message is handed back, so
+    // that the caller can tell the user which pictures are missing.
+    QStringList LoadFolder(const QString& folder, const QStringList& extensions);
     T* AddFile(const QString& fileName);
     // Empties the list. Fills keep pointing at entries, so the entries live on until FreeAll and
     // come back when the same picture is loaded again.

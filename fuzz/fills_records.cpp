@@ -1,14 +1,18 @@
 // Fuzz target: the texture and structure tables of a layout file, then area fills and line
-// models of the version the first byte picks, in the reader that version uses.
+// models of the version the first byte picks, in the reader that version uses; each pair read is
+// painted and stroked on a small card, so that what a file can carry also bounds the drawing.
 #include "base/program_state.h"
 #include "fills/fill_info.h"
 #include "fills/line_info.h"
 #include "fills/textures.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_path.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream.open(QIODevice::ReadOnly);
     TReader reader(&stream, TDocVersion { 17, version });
     TFlagGuard template_(ReadingOnlineTemplate); // never read files named by the input
+    // A card of 60 x 40 mm at a fifth of a pixel per unit, drawn anti-aliased as the page view does.
+    QImage card(120, 80, QImage::Format_ARGB32_Premultiplied);
+    card.fill(0xFFFFFFFF);
+    const TGPRectF area(0, 0, 600, 400);
     try {
         if (data[0] & 0x80) {
             GPTextures().ReadTable(reader);
@@ -38,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fill.ReadOldestFormat(reader);
                 line.ReadOldestFormat(reader);
             }
+            TGPGraphics graphics(&card);
+            graphics.SetSmoothingMode(data[0] & 0x20 ? SmoothingModeAntiAlias : SmoothingModeNone);
+            graphics.ScaleTransform(0.2f, 0.2f);
+            if (data[0] & 0x10)
+                graphics.RotateTransform(30);
+            TGPGraphicsPath outline;
+            outline.AddEllipse(line.DeflateRectByHalfWidth(area));
+            fill.DrawInPath(graphics, area, outline);
+            line.StrokePath(graphics, outline);
         }
     } catch (const Exception&) {
     }

@@ -112,11 +112,9 @@ TGPExtPolygon* TGPExtPolygon::CreateCopy(TGPExtPolygons* owner, const TGPExtPoly
 
 void TGPExtPolygon::ReadFromReader(TReader& reader)
 {
-    StarRatio = reader.ReadSingle();
-    TextRect.X = reader.ReadSingle();
-    TextRect.Y = reader.ReadSingle();
-    TextRect.Width = reader.ReadSingle();
-    TextRect.Height = reader.ReadSingle();
+    StarRatio = shapestream::ReadFiniteSingle(reader, 0);
+    if (!shapestream::ReadFiniteRect(reader, TextRect))
+        TextRect = TGPRectF(0, 0, 1, 1);
     WarpMode = uint8_t(reader.ReadInteger());
     ReadEdge(reader, TopEdge);
     ReadEdge(reader, RightEdge);

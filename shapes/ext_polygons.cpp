@@ -1,11 +1,11 @@
 #include "shapes/ext_polygons.h"
 
+#include "base/geometry.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "shapes/shape_builders.h"
-#include "base/geometry.h"
 #include "shapes/shape_stream_checks.h"
 
 #include <cmath>
@@ -17,6 +17,8 @@ namespace {
 constexpr qint64 kMinOutlineBytes = 11 * shapestream::kMinValueBytes;
 constexpr float kMinTextRectSize = 0.1f;
 constexpr float kEdgeTolerance = 3;
+// The adjust values of a new shape, in percent.
+constexpr float kDefaultAdjustValue = 20;
 
 void SetRectLeft(TGPRectF& r, float left)
 {
@@ -382,21 +384,20 @@ void TGPExtPolygons::DragTextRectEdge(const TGPRectF& rect, float x, float y)
 void TGPExtPolygons::ReadFromReader(TReader& reader)
 {
     ShapeNumber = uint16_t(reader.ReadInteger());
-    CommonValue = reader.ReadSingle();
-    Value1 = reader.ReadSingle();
-    Value2 = reader.ReadSingle();
-    Value3 = reader.ReadSingle();
-    Value4 = reader.ReadSingle();
+    CommonValue = shapestream::ReadFiniteSingle(reader, kDefaultAdjustValue);
+    Value1 = shapestream::ReadFiniteSingle(reader, kDefaultAdjustValue);
+    Value2 = shapestream::ReadFiniteSingle(reader, kDefaultAdjustValue);
+    Value3 = shapestream::ReadFiniteSingle(reader, kDefaultAdjustValue);
+    Value4 = shapestream::ReadFiniteSingle(reader, kDefaultAdjustValue);
     EqualValues = reader.ReadBoolean();
-    TextRect.X = reader.ReadSingle();
-    TextRect.Y = reader.ReadSingle();
-    TextRect.Width = reader.ReadSingle();
-    TextRect.Height = reader.ReadSingle();
+    const bool textRectFinite = shapestream::ReadFiniteRect(reader, TextRect);
     StandardTextRect = reader.ReadBoolean();
     Clear();
     const int32_t count = shapestream::ReadCount(reader, kMinOutlineBytes, "Umrissen");
     for (int32_t i = 0; i < count; ++i)
         Outlines.Add(TGPExtPolygon::CreateFromReader(this, reader));
+    if (!textRectFinite)
+        TextRect = GetStandardTextRect();
 }
 
 void TGPExtPolygons::WriteToWriter(TWriter& writer) const

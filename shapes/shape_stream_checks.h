@@ -5,6 +5,7 @@
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace shapestream {
@@ -30,6 +31,27 @@ inline int32_t ReadCount(TReader& reader, qint64 minBytesPerItem, const char* wh
                          .arg(count)
                          .arg(QLatin1String(what)));
     return count;
+}
+
+// A stored value that is not a finite number (an infinity or NaN) reads as the fallback.
+inline float ReadFiniteSingle(TReader& reader, float fallback)
+{
+    const float value = reader.ReadSingle();
+    return std::isfinite(value) ? value : fallback;
+}
+
+// A stored rectangle of four values; false when one of them is not finite.
+template <typename Rect> bool ReadFiniteRect(TReader& reader, Rect& rect)
+{
+    float values[4];
+    bool finite = true;
+    for (float& value : values) {
+        value = reader.ReadSingle();
+        finite = finite && std::isfinite(value);
+    }
+    if (finite)
+        rect = Rect(values[0], values[1], values[2], values[3]);
+    return finite;
 }
 
 } // namespace shapestream

@@ -203,19 +203,32 @@ void BuildShape(int kind, const TGPRectF& r, TBlendShape& shape)
     }
 }
 
+bool IsOpaqueColor(ARGB color)
+{
+    return (color >> 24) == 0xFF;
+}
+
 // The path-gradient kinds: colour 1 around the shape (except for the centred rectangle, which
 // has no outside), the gradient from colour 1 on the outline to colour 2 at the centre inside.
-// The outside is the rectangle with the shape as a hole rather than a clip that excludes the
-// shape: both fills then follow one outline, so that no pixel along it is left to neither.
+// Two anti-aliased fills that meet along one outline each cover an edge pixel only in part, so
+// the content beneath would show through there as a light seam. With both colours opaque,
+// colour 1 goes under the whole rectangle: the gradient ends in colour 1 on its outline, so its
+// edge blends into the same colour. Otherwise the outside is the rectangle with the shape as a
+// hole and both fills are pixel-exact, so that every pixel belongs to exactly one of them.
 void PaintShapeBlend(
     TGPGraphics& graphics, const TGPRectF& r, int kind, ARGB c1, ARGB c2, const TFocus* focus)
 {
     TBlendShape shape;
     BuildShape(kind, r, shape);
+    TGPStateGuard guard(graphics);
+    const bool underlay = IsOpaqueColor(c1) && IsOpaqueColor(c2);
+    if (!underlay)
+        graphics.SetSmoothingMode(SmoothingModeNone);
     if (kind != bfRectM) {
         TGPGraphicsPath outside(FillModeAlternate);
         outside.AddRectangle(r);
-        outside.AddPath(&shape.Path, false);
+        if (!underlay)
+            outside.AddPath(&shape.Path, false);
         const TGPSolidBrush brush(c1);
         graphics.FillPath(&brush, &outside);
     }

@@ -672,7 +672,7 @@ void FillSubpathsInPieces(
 
 Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path)
 {
-    if (!pen)
+    if (!pen || !pen->HasUsableWidth())
         return Fail(InvalidParameter);
     if (!CanPaint())
         return WrongState;

@@ -565,7 +565,7 @@ Status TGPGraphicsPath::Flatten(const TGPMatrix* matrix, REAL flatness)
 
 Status TGPGraphicsPath::Widen(const TGPPen* pen, const TGPMatrix* matrix, REAL flatness)
 {
-    if (!pen)
+    if (!pen || !pen->HasUsableWidth())
         return Fail(InvalidParameter);
     // The pen is in world units: widen first, then transform (a stretch stretches the width too).
     // A pen of width 0 widens by one unit, as in GDI+.
@@ -660,7 +660,7 @@ bool TGPGraphicsPath::IsVisible(REAL x, REAL y, const TGPGraphics*) const
 
 bool TGPGraphicsPath::IsOutlineVisible(REAL x, REAL y, const TGPPen* pen, const TGPGraphics*) const
 {
-    if (!pen)
+    if (!pen || !pen->HasUsableWidth())
         return false;
     QPainterPath outline = BuildStrokeOutline(*this, *pen, FlatnessDefault);
     outline.setFillRule(Qt::WindingFill);

@@ -6,13 +6,15 @@ TGPPen::TGPPen(ARGB color, REAL width)
     : m_brush(new TGPSolidBrush(color))
     , m_width(width)
 {
+    if (!IsUsableWidth(width))
+        m_lastStatus = InvalidParameter;
 }
 
 TGPPen::TGPPen(const TGPBrush* brush, REAL width)
     : m_brush(brush ? brush->Clone() : new TGPSolidBrush(0xFF000000))
     , m_width(width)
 {
-    if (!brush)
+    if (!brush || !IsUsableWidth(width))
         m_lastStatus = InvalidParameter;
 }
 
@@ -59,7 +61,7 @@ TGPPen& TGPPen::operator=(const TGPPen& other)
 Status TGPPen::SetWidth(REAL width)
 {
     m_width = width;
-    return Ok;
+    return IsUsableWidth(width) ? Ok : Fail(InvalidParameter);
 }
 
 Status TGPPen::SetColor(ARGB color)

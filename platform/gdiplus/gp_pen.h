@@ -6,12 +6,18 @@
 #include "platform/gdiplus/gp_line_caps.h"
 #include "platform/gdiplus/gp_types.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class TGPPen {
 public:
+    // Widths beyond this many world units stand for no drawing anyone means; together with
+    // non-finite widths they are refused, since stroking them would not finish in useful time.
+    static constexpr REAL kMaxWidth = 1e6f;
+    static bool IsUsableWidth(REAL width) { return std::isfinite(width) && std::abs(width) <= kMaxWidth; }
+
     explicit TGPPen(ARGB color, REAL width = 1.0f);
     explicit TGPPen(const TGPBrush* brush, REAL width = 1.0f);
     TGPPen(const TGPPen& other);
@@ -20,8 +26,11 @@ public:
 
     virtual TGPPen* Clone() const { return new TGPPen(*this); }
 
+    // A width that is not usable is kept but answers InvalidParameter, and the pen then draws
+    // and widens nothing until it gets a usable one.
     Status SetWidth(REAL width);
     REAL GetWidth() const { return m_width; }
+    bool HasUsableWidth() const { return IsUsableWidth(m_width); }
 
     // A colour replaces any brush by a solid one, as in GDI+.
     Status SetColor(ARGB color);

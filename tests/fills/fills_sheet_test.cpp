@@ -63,7 +63,7 @@ TEST(FillsSheet, FillsAndBordersForTheEye)
     StartFillPictureFolders(textures.path(), structures.path());
     std::vector<TCell> cells;
 
-    for (uint8_t kind : { bfVert, bfCircular, bfConic, bfToOuter })
+    for (uint8_t kind : { bfVert, bfSquareM, bfSquareTR, bfCircular, bfElliptic, bfOval, bfConic, bfToOuter })
         cells.push_back({ QStringLiteral("Verlauf %1").arg(kind),
             FillCell(TFillInfo::CreateWithBlend(kind, 0xFF0000FF, 0xFF00FFFF, true, fvsByOwner)) });
     {

@@ -7,6 +7,7 @@
 #include "tests/test_support.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace fillstest;
 
@@ -376,5 +377,100 @@ TEST_F(LineInfoTest, BlendBorderOfATurnedRectangleLeavesItsInsideEmpty)
             EXPECT_NE(at(60, 0), White);
             EXPECT_EQ(at(0, -50), White);
         }
+    }
+}
+
+// Widths from files are held to the dialogs' ranges (0.1 to 20 mm for a border, 0.1 to 5 mm for
+// a pattern outline); what is not a number reads as the default. Every dash kind then strokes
+// them, through the pen and through the widened outline of a blend brush.
+TEST_F(LineInfoTest, WidthsFromFilesAreBoundedAndStrokeWithEveryDashKind)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double Stored;
+        float Border;
+        float Outline;
+    } widths[] = {
+        { Inf, kDefaultLineWidth, kDefaultLineStyleWidth },
+        { -Inf, kDefaultLineWidth, kDefaultLineStyleWidth },
+        { NaN, kDefaultLineWidth, kDefaultLineStyleWidth },
+        { 1e30, kMaxLineWidth, kMaxLineStyleWidth },
+        { -5, kMinLineWidth, kMinLineWidth },
+        { 0, kMinLineWidth, kMinLineWidth },
+        { 12.5, 12.5f, 12.5f },
+    };
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.Stored);
+        TLineInfo source(bfHorz, Red, Blue, 5);
+        source.GapFill->Visible = true;
+        const QByteArray record = Written([&](TWriter& writer) {
+            source.WriteToWriter(writer);
+            writer.WriteBoolean(true); // a pattern outline
+            writer.WriteInteger(int64_t(0xFF000000));
+            writer.WriteFloat(w.Stored);
+            writer.WriteInteger(int32_t(3));
+        });
+        // The width is the record's first value.
+        QByteArray damaged = Written([&](TWriter& writer) { writer.WriteFloat(w.Stored); });
+        damaged += record.mid(Written([](TWriter& writer) { writer.WriteFloat(5.0); }).size());
+        auto [line, style] = ReadBack(damaged, 27, [](TReader& r) {
+            auto l = std::make_unique<TLineInfo>(bfColor1, 0, 0, 1);
+            l->ReadFromReader(r);
+            return std::make_pair(std::move(l), TLineStyle(r));
+        });
+        EXPECT_EQ(line->Width, w.Border);
+        EXPECT_EQ(style.Width, w.Outline);
+        for (uint8_t dash = 0; dash <= TGPExtPen::kMaxDashKind; ++dash) {
+            line->DashKind = dash;
+            const QImage image = Stroke(*line);
+            EXPECT_NE(image.pixel(100, 30), White) << int(dash);
+            EXPECT_EQ(style.CreatePen()->GetLastStatus(), Ok);
+        }
+    }
+
+    // The older records store whole numbers; the oldest have the owner read the width first.
+    const QByteArray old = Written([](TWriter& w) {
+        w.WriteInteger(int32_t(1));
+        w.WriteInteger(int32_t(2'000'000'000));
+        w.WriteInteger(int32_t(0xFF));
+        w.WriteInteger(int32_t(0xFF0000));
+        w.WriteInteger(int32_t(2));
+        w.WriteString(QString());
+    });
+    auto line = ReadBack(old, 5, [](TReader& r) {
+        auto l = std::make_unique<TLineInfo>(bfColor1, 0, 0, 1);
+        l->ReadOldFormat(r);
+        return l;
+    });
+    EXPECT_EQ(line->Width, kMaxLineWidth);
+    const QByteArray oldest = Written([](TWriter& w) {
+        w.WriteInteger(int32_t(0xFF));
+        w.WriteInteger(int32_t(0xFF0000));
+        w.WriteInteger(int32_t(2));
+    });
+    line = ReadBack(oldest, 2, [](TReader& r) {
+        auto l = std::make_unique<TLineInfo>(bfColor1, 0, 0, 1);
+        l->Width = -40;
+        l->ReadOldestFormat(r);
+        return l;
+    });
+    EXPECT_EQ(line->Width, kMinLineWidth);
+}
+
+// A width set in code that no pen can take draws nothing, not even the blend through the outline.
+TEST_F(LineInfoTest, UnusableWidthStrokesNothing)
+{
+    for (const float width : { std::numeric_limits<float>::infinity(), 1e30f }) {
+        TLineInfo line(bfHorz, Red, Blue, width);
+        line.MultiLine = true;
+        QImage image = Canvas(200, 60);
+        {
+            TGPGraphics graphics(&image);
+            TGPGraphicsPath path;
+            path.AddRectangle(TGPRectF(20, 10, 160, 40));
+            line.StrokePath(graphics, path);
+        }
+        EXPECT_EQ(image, Canvas(200, 60)) << width;
     }
 }

@@ -221,6 +221,40 @@ TEST(PatternThreadsTest, StoredSizesAndCountsAreCapped)
     EXPECT_THROW(ReadBack(badColors, 27, [](TReader& r) { return ReadPatternFromReader(r); }), EReadError);
 }
 
+// Copies and patterns read with the same settings share the arrangement; asking for a new one
+// renders again. Without colours there is no thread to draw.
+TEST(PatternThreadsTest, CopiesShareTheTileAndNoColoursDrawNothing)
+{
+    TPatternThreads threads;
+    threads.TileSize = 64;
+    threads.ThreadCount = 50;
+    threads.Colors = { 0xFF804020 };
+    threads.Rebuild();
+    const int64_t before = PatternTileRenders();
+    std::vector<TPatternPtr> copies;
+    for (int i = 0; i < 10; ++i)
+        copies.push_back(threads.Clone());
+    const QByteArray bytes = Written([&](TWriter& w) { threads.WriteToWriter(w); });
+    auto read = ReadBack(bytes, 27, [](TReader& r) { return ReadPatternFromReader(r); });
+    EXPECT_EQ(PatternTileRenders(), before);
+    for (const auto& copy : copies)
+        EXPECT_EQ(static_cast<TPatternThreads&>(*copy).GetBrush(), threads.GetBrush());
+    EXPECT_EQ(static_cast<TPatternThreads&>(*read).GetBrush(), threads.GetBrush());
+    threads.Rebuild();
+    EXPECT_EQ(PatternTileRenders(), before + 1);
+    EXPECT_NE(static_cast<TPatternThreads&>(*copies[0]).GetBrush(), threads.GetBrush());
+
+    threads.Colors.clear();
+    threads.Rebuild();
+    EXPECT_EQ(threads.GetBrush(), nullptr);
+    QImage canvas = Canvas(40, 40);
+    {
+        TGPGraphics graphics(&canvas);
+        threads.Draw(graphics, TGPRectF(0, 0, 40, 40));
+    }
+    EXPECT_EQ(canvas, Canvas(40, 40));
+}
+
 TEST(PatternThreadsTest, ArtifactsOfStraightCrossedAndCurvedThreads)
 {
     struct TCase {

@@ -182,12 +182,16 @@ TEST(PatternVichyTest, RoundTripAndStoredCaps)
     EXPECT_EQ(read.GapH, 3);
     EXPECT_EQ(TileOf(read.GetBrush()), TileOf(vichy.GetBrush()));
 
-    // A huge band gives a tile cut at the largest side; a huge count is refused.
+    // A huge band gives a tile of at most the largest side, scaled back to the true period; a
+    // huge count is refused.
     TPatternVichy huge;
     SetGingham(huge, 0);
     huge.HStripes[0]->Width = 1e9f;
     auto capped = RoundTrip(huge);
-    EXPECT_EQ(TileOf(static_cast<TPatternVichy&>(*capped).GetBrush()).height(), kMaxWeaveTileSide);
+    const TPatternTile* tile = static_cast<TPatternVichy&>(*capped).GetTile();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_LE(TileOf(tile->Brush.get()).height(), kMaxWeaveTileSide);
+    EXPECT_NEAR(tile->ScaleY * TileOf(tile->Brush.get()).height(), 1e5 + 10 + 10 + 30, 100);
     const QByteArray tooMany = Written([](TWriter& w) {
         w.WriteInteger(int32_t(patVichy));
         w.WriteBoolean(false);
@@ -211,6 +215,76 @@ void SetPlainTartan(TPatternTartan& tartan)
 }
 
 } // namespace
+
+// The crafted worst case: a thousand bands of the longest width and gap on both lists. Its
+// tile stays within the pixel budget, repeats at the true period, and the pattern, its copies
+// and a second read share the one render.
+TEST(PatternVichyTest, HugePeriodStaysWithinTheBudgetAndCopiesShareOneTile)
+{
+    TPatternVichy vichy;
+    vichy.Kind = 4;
+    vichy.HStripes.clear();
+    vichy.VStripes.clear();
+    for (int i = 0; i < kMaxWeaveBandCount; ++i) {
+        vichy.AddHStripe(Band(i % 2 ? kBlue : kRed, 100000, 100000));
+        vichy.AddVStripe(Band(kGreen, 100000, 100000));
+    }
+    const int64_t before = PatternTileRenders();
+    auto read = RoundTrip(vichy);
+    EXPECT_EQ(PatternTileRenders(), before + 1);
+    auto& pattern = static_cast<TPatternVichy&>(*read);
+    ASSERT_NE(pattern.GetTile(), nullptr);
+    const QImage tile = TileOf(pattern.GetBrush());
+    EXPECT_LE(double(tile.width()) * tile.height(), kMaxWeaveTilePixels);
+    EXPECT_NEAR(pattern.GetTile()->ScaleX * tile.width(), 2e8, 2e8 * 1e-6);
+    EXPECT_NEAR(pattern.GetTile()->ScaleY * tile.height(), 2e8, 2e8 * 1e-6);
+
+    std::vector<TPatternPtr> copies;
+    for (int i = 0; i < 10; ++i)
+        copies.push_back(pattern.Clone());
+    auto again = RoundTrip(vichy);
+    EXPECT_EQ(PatternTileRenders(), before + 1);
+    for (const auto& copy : copies)
+        EXPECT_EQ(static_cast<TPatternVichy&>(*copy).GetBrush(), pattern.GetBrush());
+    EXPECT_EQ(static_cast<TPatternVichy&>(*again).GetBrush(), pattern.GetBrush());
+
+    // A setting that changes gives the changed pattern a tile of its own.
+    auto& changed = static_cast<TPatternVichy&>(*copies[0]);
+    changed.Opaque = true;
+    changed.Rebuild();
+    EXPECT_EQ(PatternTileRenders(), before + 2);
+    EXPECT_NE(changed.GetBrush(), pattern.GetBrush());
+
+    // The first bands cover the area's corner, the green one down over the red one across.
+    QImage canvas = Canvas(40, 40);
+    {
+        TGPGraphics graphics(&canvas);
+        pattern.Draw(graphics, TGPRectF(0, 0, 40, 40));
+    }
+    EXPECT_GT(qGreen(canvas.pixel(20, 20)), 200);
+}
+
+// A period of a fraction of a unit repeats at exactly that period, not at the tile's rounded size.
+TEST(PatternVichyTest, FractionalPeriodRepeatsExactly)
+{
+    TPatternVichy vichy;
+    vichy.Kind = 1;
+    vichy.HStripes.clear();
+    vichy.VStripes.clear();
+    vichy.AddVStripe(Band(kRed, 10.5f, 15));
+    vichy.Opaque = true;
+    vichy.Rebuild();
+    QImage canvas = Canvas(300, 10);
+    {
+        TGPGraphics graphics(&canvas);
+        graphics.SetPageUnit(UnitPixel);
+        vichy.Draw(graphics, TGPRectF(0, 0, 300, 10));
+    }
+    // The eleventh band lies at 10 x 25.5 = 255 .. 265.5, its gap from 265.5 to 280.5.
+    EXPECT_EQ(canvas.pixel(260, 5), kRed);
+    EXPECT_EQ(canvas.pixel(273, 5), 0xFFFFFFFF);
+    EXPECT_EQ(canvas.pixel(252, 5), 0xFFFFFFFF);
+}
 
 TEST(PatternTartanTest, PeriodIsTheSumOfTheAdvances)
 {

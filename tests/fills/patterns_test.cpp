@@ -547,7 +547,7 @@ TEST_F(PatternsTest, CraftedCountsAndSizesAreCapped)
     });
     TPatternPtr back = ReadPattern(bytes);
     auto& read = dynamic_cast<TPatternRays&>(*back);
-    EXPECT_EQ(read.RayCount, kMaxPatternElementCount);
+    EXPECT_EQ(read.RayCount, kMaxRayCount);
     EXPECT_EQ(read.LineWidth, 0);
     EXPECT_LE(read.RayEnd, 100);
 
@@ -557,6 +557,46 @@ TEST_F(PatternsTest, CraftedCountsAndSizesAreCapped)
         w.WriteInteger(int32_t(5000000));
     });
     EXPECT_THROW(ReadPattern(stripes), EReadError);
+}
+
+// Counts beyond the dialog's maxima read as the maxima; a grid of motifs at those counts is
+// walked only while motifs times their elements stay within the bound of one drawing.
+TEST_F(PatternsTest, ElementCountsReadAtTheirCapsAndBoundTheWork)
+{
+    TPatternFlower flower;
+    flower.PetalCount = 5000;
+    flower.CentreRadius = 1;
+    flower.PetalGap = 0;
+    flower.PetalLength = 1;
+    flower.PetalWidth = 1;
+    TPatternStar star;
+    star.SetCorners(5000);
+    TPatternCircles circles;
+    circles.CircleCount = 5000;
+    const auto back = [](const TPatternBasic& pattern) { return ReadPattern(PatternBytes(pattern)); };
+    const TPatternPtr readFlower = back(flower);
+    EXPECT_EQ(dynamic_cast<TPatternFlower&>(*readFlower).PetalCount, kMaxPetalCount);
+    EXPECT_EQ(dynamic_cast<TPatternStar&>(*back(star)).GetCorners(), kMaxStarCorners);
+    EXPECT_EQ(dynamic_cast<TPatternCircles&>(*back(circles)).CircleCount, kMaxCircleCount);
+
+    // Motifs of 4 x 4 units with 41 elements each: 2,500 on 200 x 200 are walked, 250,000 on
+    // 2000 x 2000 would be ten million elements and are not.
+    auto& capped = dynamic_cast<TPatternFlower&>(*readFlower);
+    const auto visits = [&](float side) {
+        int64_t count = 0;
+        capped.WalkGrid(TGPRectF(0, 0, side, side), [&](const TGPPointF&) { ++count; });
+        return count;
+    };
+    const int64_t few = visits(200);
+    EXPECT_GE(few, 2500);
+    EXPECT_LE(few * capped.ElementsPerMotif(), int64_t(kMaxGridElements));
+    EXPECT_EQ(visits(2000), 0);
+    const QImage drawn = Render(200, 200, [&](TGPGraphics& g) { capped.Draw(g, TGPRectF(0, 0, 200, 200)); });
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            painted += drawn.pixel(x, y) != White;
+    EXPECT_GT(painted, 200 * 200 / 4);
 }
 
 TEST_F(PatternsTest, MotifsShowTheSecondFillThroughTheirOutlines)

@@ -4,6 +4,7 @@
 
 #include "base/file_services.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTableWidget>
 
@@ -222,16 +223,21 @@ TEST_F(TexturesTest, ReferencesReadBackAndStructureGrid)
     EXPECT_FALSE(grid.isVisible());
 }
 
-TEST_F(TexturesTest, LoadFolderTakesTheExtensionsInOrderAndRejectsBrokenFiles)
+TEST_F(TexturesTest, LoadFolderTakesTheExtensionsInOrderAndSkipsBrokenFiles)
 {
     testsupport::TempDir dir;
     WriteFile(dir.file("b.PNG"), PngOf(TwoColourTile(0xFF010203, 0xFF010203)));
     WriteFile(dir.file("a.txt"), "nicht geladen");
     TStrukturen list;
-    list.LoadFolder(dir.path(), FillPictureExtensions());
+    EXPECT_TRUE(list.LoadFolder(dir.path(), FillPictureExtensions()).isEmpty());
     EXPECT_EQ(list.Count(), 1);
+    // A picture that does not decode is left out and named; the others still load.
     WriteFile(dir.file("kaputt.gif"), "kein Bild");
-    EXPECT_THROW(list.LoadFolder(dir.path(), FillPictureExtensions()), Exception);
+    WriteFile(dir.file("c.png"), PngOf(TwoColourTile(0xFF0000FF, 0xFFFF0000)));
+    const QStringList skipped = list.LoadFolder(dir.path(), FillPictureExtensions());
+    ASSERT_EQ(skipped.size(), 1);
+    EXPECT_TRUE(skipped[0].contains("kaputt.gif")) << skipped[0].toStdString();
+    EXPECT_EQ(list.Count(), 2);
 }
 
 TEST(ShippedFillPictures, InstalledOnceSeamlessAndLoadable)
@@ -242,14 +248,14 @@ TEST(ShippedFillPictures, InstalledOnceSeamlessAndLoadable)
     ASSERT_GE(structures.size(), 3);
     // Seamless: the last column and row continue into the first.
     for (const auto& picture : textures) {
-        const QImage& p = picture.Picture;
+        const QImage p = QImage::fromData(picture.Bytes);
         double jump = 0;
         for (int y = 0; y < p.height(); ++y)
             jump += std::abs(qGray(p.pixel(0, y)) - qGray(p.pixel(p.width() - 1, y)));
         EXPECT_LT(jump / p.height(), 8) << picture.FileName.toStdString();
     }
     for (const auto& picture : structures)
-        EXPECT_TRUE(picture.Picture.hasAlphaChannel());
+        EXPECT_TRUE(QImage::fromData(picture.Bytes).hasAlphaChannel());
 
     testsupport::TempDir fills, structs;
     EXPECT_EQ(InstallShippedPictures(fills.path(), textures), textures.size());
@@ -279,4 +285,27 @@ TEST_F(TexturesTest, ReloadingTheFolderKeepsEntriesThatFillsHold)
     EXPECT_EQ(GPTextures().FindByName("Rot"), rot); // the same object again
     EXPECT_EQ(GPTextures().Count(), 2);
     EXPECT_EQ(rot->DisplayName, "Rot"); // still alive for a fill that holds it
+}
+
+// A layout saved on another installation names its texture and structure by the checksum and
+// size of the shipped files; the shipped bytes are fixed, so a fresh installation finds them.
+TEST(ShippedFillPictures, ReferencesFromAnotherInstallationFindTheirPictures)
+{
+    const QByteArray layout = Written([](TWriter& w) {
+        w.WriteInteger(int64_t(0xFCCD2B17)); // Holz.png
+        w.WriteInteger(int64_t(10900));
+        w.WriteInteger(int64_t(0x13D8261B)); // Leinwand.png
+        w.WriteInteger(int64_t(16367));
+    });
+    testsupport::TempDir fills, structs;
+    EXPECT_TRUE(StartFillPictureFolders(fills.path(), structs.path()).isEmpty());
+    QBuffer buffer(const_cast<QByteArray*>(&layout));
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(&buffer, TDocVersion { 17, 27 });
+    const TGPTexture* texture = GPTextures().ReadReference(reader);
+    const TStruktur* structure = Strukturen().ReadReference(reader);
+    EXPECT_EQ(texture->DisplayName, "Holz");
+    EXPECT_EQ(structure->FileName, "Leinwand.png");
+    GPTextures().Clear();
+    Strukturen().Clear();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using shapetest::Near;
@@ -99,7 +100,7 @@ TEST(ExtPolygons, EqualValuesSwitch)
     auto shape = Make(2);
     const TGPExtPolygon* outline = shape->CurrentOutline;
     const auto before = outline->Path->Points();
-    shape->SetValue2(35); // stored, but the common value is in charge
+    shape->Value2 = 35; // stored, but the common value is in charge
     EXPECT_EQ(shape->Value2, 35);
     EXPECT_EQ(outline->Path->Points(), before);
     shape->SetEqualValues(false);
@@ -111,7 +112,7 @@ TEST(ExtPolygons, EqualValuesSwitch)
 
     // The same value again re-applies nothing.
     shape->CurrentOutline->AdjustValue2 = 0.9f;
-    shape->SetValue2(35);
+    shape->Value2 = 35;
     EXPECT_FLOAT_EQ(outline->AdjustValue2, 0.9f);
     shape->SetEqualValues(false);
     EXPECT_FLOAT_EQ(outline->AdjustValue2, 0.9f);
@@ -372,4 +373,30 @@ TEST_F(CompoundShape, ContoursInsideAndOutsideTheBorder)
     EXPECT_TRUE(inner.IsVisible(50, 10));
     EXPECT_FALSE(inner.IsVisible(50, 2));
     EXPECT_FALSE(inner.IsVisible(50, 50));
+}
+
+// Values that are not numbers in a stored shape read as their defaults, so that neither the
+// outlines nor the text are laid out from them.
+TEST(ExtPolygons, NonFiniteStoredValuesReadAsDefaults)
+{
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    auto shape = Make(6);
+    ASSERT_GT(shape->OutlineCount(), 0);
+    shape->Value2 = 35;
+    shape->CommonValue = std::numeric_limits<float>::quiet_NaN();
+    shape->Value1 = Inf;
+    shape->Value4 = -Inf;
+    shape->TextRect = TGPRectF(std::numeric_limits<float>::quiet_NaN(), 0, 1, 1);
+    shape->Outline(0)->StarRatio = Inf;
+    shape->Outline(0)->TextRect = TGPRectF(0, Inf, 1, 1);
+
+    const auto read = RoundTrip(*shape);
+    EXPECT_EQ(read->CommonValue, 20);
+    EXPECT_EQ(read->Value1, 20);
+    EXPECT_EQ(read->Value2, 35);
+    EXPECT_EQ(read->Value4, 20);
+    EXPECT_EQ(read->Outline(0)->StarRatio, 0);
+    EXPECT_EQ(read->Outline(0)->TextRect, TGPRectF(0, 0, 1, 1));
+    // The shape's own rectangle falls back to the standard one, its first outline's.
+    EXPECT_EQ(read->TextRect, read->Outline(0)->TextRect);
 }

@@ -1,4 +1,5 @@
 #include "fills/blends/gp_blend_painting.h"
+#include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 #include "tests/fills/blends/blend_probe.h"
@@ -220,4 +221,105 @@ TEST(GPBlend, SheetsOfAllKindsInRectanglesAndEllipses)
     // The last cell of the sheet holds no kind.
     EXPECT_EQ(rects.pixel(7 * 120 + 60, 3 * 80 + 40), White);
     EXPECT_NE(ellipses.pixel(6 * 120 + 60, 3 * 80 + 40), White);
+}
+
+namespace {
+
+constexpr QRgb Underlay = 0xFF00C000;
+
+struct TSeamCase {
+    int Kind;
+    TGPRectF Rect;
+    REAL Scale;
+    REAL Angle;
+    ARGB Color1;
+    ARGB Color2;
+    bool InPath;
+};
+
+// Paints a case anti-aliased on the green underlay, the rectangle's centre in the image's
+// centre; with cover set, the rectangle itself in black on a transparent image instead.
+QImage PaintSeamCase(const TSeamCase& c, bool cover)
+{
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(cover ? QRgb(0) : Underlay);
+    TGPGraphics graphics(&image);
+    graphics.SetPageUnit(UnitPixel);
+    graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+    graphics.TranslateTransform(150, 150);
+    graphics.RotateTransform(c.Angle);
+    graphics.ScaleTransform(c.Scale, c.Scale);
+    graphics.TranslateTransform(-(c.Rect.X + c.Rect.Width / 2), -(c.Rect.Y + c.Rect.Height / 2));
+    if (cover) {
+        const TGPSolidBrush black(0xFF000000);
+        graphics.FillRectangle(&black, c.Rect);
+    } else if (c.InPath) {
+        TGPGraphicsPath path;
+        path.AddRectangle(c.Rect);
+        PaintGPBlendInPath(graphics, path, c.Rect, TBlendInfo(uint8_t(c.Kind), c.Color1, c.Color2));
+    } else {
+        PaintGPBlend(graphics, c.Rect, c.Color1, 0, 0, false, c.Kind, c.Color2);
+    }
+    return image;
+}
+
+// Pixels fully inside the rectangle, their neighbours too (its own anti-aliased edge aside).
+template <typename Check> void ForEachInnerPixel(const QImage& cover, Check check)
+{
+    for (int y = 1; y + 1 < cover.height(); ++y)
+        for (int x = 1; x + 1 < cover.width(); ++x) {
+            bool inner = true;
+            for (int dy = -1; dy <= 1 && inner; ++dy)
+                for (int dx = -1; dx <= 1 && inner; ++dx)
+                    inner = qAlpha(cover.pixel(x + dx, y + dy)) == 255;
+            if (inner)
+                check(x, y);
+        }
+}
+
+} // namespace
+
+// Colours without green over a green underlay: green inside the rectangle is the underlay
+// showing through where the outside in colour 1 and the gradient meet.
+TEST(GPBlend, ShapeKindsShowNoSeamAlongTheirOutline)
+{
+    constexpr ARGB Navy = 0xFF000080, Maroon = 0xFF800000;
+    constexpr ARGB HalfNavy = 0x80000080, HalfMaroon = 0x80800000;
+    const TGPRectF wide(10.3f, 20.6f, 230.4f, 150.7f);
+    const TGPRectF tall(10.3f, 20.6f, 140.2f, 210.9f);
+    // Seite 3 of a folded card as the page view shows it: a quarter pixel per unit.
+    const TGPRectF page(0, 1485, 1101, 1050);
+    std::vector<TSeamCase> cases;
+    for (int kind : { bfSquareM, bfSquareTL, bfSquareTR, bfSquareBL, bfSquareBR, bfCircular, bfElliptic,
+             bfRounded, bfOval })
+        for (REAL angle : { 0.0f, 30.0f }) {
+            cases.push_back({ kind, wide, 1, angle, Navy, Maroon, false });
+            cases.push_back({ kind, tall, 1, angle, Navy, Maroon, angle != 0 });
+            cases.push_back({ kind, wide, 1, angle, HalfNavy, HalfMaroon, angle == 0 });
+        }
+    cases.push_back({ bfSquareTR, page, 0.25f, 0, 0xFFFFE0F0 & 0xFFFF00FF, 0xFFFF90C0 & 0xFFFF00FF, false });
+    cases.push_back({ bfSquareTR, page, 0.25f, 0, 0xFFFFE0F0 & 0xFFFF00FF, 0xFFFF90C0 & 0xFFFF00FF, true });
+
+    for (const TSeamCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << BlendKindName(c.Kind).toStdString() << " " << c.Rect.Width << " x " << c.Rect.Height
+            << " turned " << c.Angle << " alpha " << (c.Color1 >> 24) << (c.InPath ? " in path" : ""));
+        const QImage image = PaintSeamCase(c, false);
+        const QImage cover = PaintSeamCase(c, true);
+        // Opaque colours hide the underlay; half-transparent ones show half of it everywhere.
+        const bool opaque = (c.Color1 >> 24) == 0xFF;
+        const int expected = opaque ? 0 : qGreen(Underlay) / 2;
+        int worst = expected, worstX = 0, worstY = 0, inner = 0;
+        ForEachInnerPixel(cover, [&](int x, int y) {
+            ++inner;
+            const int green = qGreen(image.pixel(x, y));
+            if (std::abs(green - expected) > std::abs(worst - expected)) {
+                worst = green;
+                worstX = x;
+                worstY = y;
+            }
+        });
+        EXPECT_GT(inner, 10000);
+        EXPECT_NEAR(worst, expected, 3) << "at " << worstX << "," << worstY;
+    }
 }

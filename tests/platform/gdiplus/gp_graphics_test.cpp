@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -475,3 +476,46 @@ TEST(GpPen, LongOpaqueStrokeLooksLikeOneStroke)
 }
 
 } // namespace
+
+// Widths that are not numbers or absurdly large are refused: the pen reports it and neither
+// draws nor widens, so that a damaged value never stalls stroking. Others draw, thin ones as
+// one device pixel.
+TEST(GpPen, RefusesNonFiniteAndAbsurdWidths)
+{
+    const struct {
+        REAL Width;
+        bool Usable;
+    } cases[] = {
+        { std::numeric_limits<REAL>::infinity(), false },
+        { -std::numeric_limits<REAL>::infinity(), false },
+        { std::numeric_limits<REAL>::quiet_NaN(), false },
+        { 1e30f, false },
+        { -1e30f, false },
+        { 2e6f, false },
+        { 1e5f, true },
+        { 3, true },
+        { 0, true },
+        { -3, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Width);
+        TGPPen pen(0xFF000000, c.Width);
+        EXPECT_EQ(pen.GetLastStatus(), c.Usable ? Ok : InvalidParameter);
+        TGPPen later(0xFF000000, 2);
+        EXPECT_EQ(later.SetWidth(c.Width), c.Usable ? Ok : InvalidParameter);
+
+        TCanvas canvas(60, 40);
+        canvas.G->SetSmoothingMode(SmoothingModeAntiAlias);
+        TGPGraphicsPath path;
+        path.AddEllipse(10.0f, 10.0f, 40.0f, 20.0f);
+        EXPECT_EQ(canvas.G->DrawPath(&later, &path), c.Usable ? Ok : InvalidParameter);
+        EXPECT_EQ(canvas.G->DrawLine(&pen, 5.0f, 5.0f, 55.0f, 35.0f), c.Usable ? Ok : InvalidParameter);
+        const QImage& image = canvas.Done();
+        EXPECT_EQ(IsDark(image, 30, 10) || IsDark(image, 30, 20), c.Usable);
+
+        TGPGraphicsPath widened;
+        widened.AddEllipse(10.0f, 10.0f, 40.0f, 20.0f);
+        EXPECT_EQ(widened.Widen(&pen), c.Usable ? Ok : InvalidParameter);
+        EXPECT_EQ(path.IsOutlineVisible(50, 20, &pen), c.Usable && c.Width > 0);
+    }
+}

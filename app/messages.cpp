@@ -1,0 +1,177 @@
+#include "app/messages.h"
+
+#include "platform/filer/exceptions.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+TMessageSpec Spec(const char* name, const char* title, QStringList info,
+    TMsgButtons buttons = TMsgButtons::Ok, TMsgIcon icon = TMsgIcon::None)
+{
+    TMessageSpec spec;
+    spec.Name = QString::fromLatin1(name);
+    spec.Title = QString::fromUtf8(title);
+    spec.Info = std::move(info);
+    spec.Buttons = buttons;
+    spec.Icon = icon;
+    return spec;
+}
+
+QHash<QString, TMessageSpec> BuildTable()
+{
+    QList<TMessageSpec> list;
+
+    TMessageSpec keinDrucker = Spec("MsgKeinDrucker", "Kein Drucker gefunden!",
+        {
+            QStringLiteral("Das Programm konnte keinen installierten Drucker"),
+            QStringLiteral("bzw. Drucker-Treiber finden!"),
+            QString(),
+            QStringLiteral("Alle Funktionen des Programms, für die ein Drucker(-Treiber)"),
+            QStringLiteral("vorhanden sein muss, wurden daktiviert."),
+            QString(),
+            QStringLiteral("Wird das Programm erneut mit mind. einem verfügbaren"),
+            QStringLiteral("Drucker bzw. Drucker-Treiber gestartet, so stehen diese"),
+            QStringLiteral("Funktionen wieder zur Verfügung."),
+        },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    keinDrucker.CheckBoxCaption = QStringLiteral("Diese Warnung nicht mehr anzeigen.");
+    keinDrucker.CheckBoxChecked = true;
+    list << keinDrucker;
+
+    TMessageSpec newFunc = Spec("DlgNewFunc2", "Wichtiger Hinweis!",
+        {
+            QStringLiteral("Durch die Überarbeitung einiger Effekte und Funktionen könnten sich "),
+            QStringLiteral("Änderungen bei den augedruckten Karten ergeben."),
+            QString(),
+            QStringLiteral("Falls Sie Layouts der Versionen 1 oder 2 verwenden und "),
+            QStringLiteral("ausdrucken wollen, so überprüfen Sie zunächst am Bildschirm und"),
+            QStringLiteral("ggf. mit Probedrucken, ob das Ergebnis immer noch Ihren Erwartungen"),
+            QStringLiteral("entspricht."),
+        },
+        TMsgButtons::Custom, TMsgIcon::Information);
+    newFunc.CustomButtons = { QStringLiteral("OK"), QStringLiteral("Hilfe-Thema anzeigen") };
+    newFunc.CheckBoxCaption = QStringLiteral("Diese Meldung nicht mehr anzeigen.");
+    list << newFunc;
+
+    list << Spec("MsgException", "Schwerer Programm-Fehler",
+        { QStringLiteral("Im Programm trat folgender Fehler auf:"), QStringLiteral("%s"), QString(),
+            QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+    list << Spec("MsgPrinterException", "Fehler bei Zugriff auf Drucker!",
+        { QStringLiteral("Beim Zugriff auf den Drucker \"%s\""), QStringLiteral("trat folgender Fehler auf:"),
+            QStringLiteral("%s%s") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+    list << Spec("MsgPrinterError", "Hinweis!",
+        { QStringLiteral("Der ausgewählte Drucker \"%s\""), QStringLiteral("ist derzeit nicht verfügbar."),
+            QString(), QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+
+    TMessageSpec progDir = Spec("DlgProgDir", "Warnung!",
+        {
+            QStringLiteral("Das Datei-Verzeichnis soll in einem nur für Programme vorgesehenen"),
+            QStringLiteral("Dateiverzeichnis-Abschnitt erzeugt werden."),
+            QString(),
+            QStringLiteral("Es wäre sinnvoller das Datei-Verzeichnis nicht in einem Unterverzeichnis"),
+            QStringLiteral("von \"..\\Programme\\..\" zu erzeugen."),
+            QString(),
+            QStringLiteral("Soll das Datei-Verzeichnis dennoch in "),
+            QStringLiteral("\"%s\""),
+            QStringLiteral("erzeugt werden?"),
+        },
+        TMsgButtons::YesNo, TMsgIcon::Warning);
+    progDir.DefaultButton = mrNo;
+    list << progDir;
+
+    list << Spec("MsgDirNotEmpty", "Verzeichnis nicht leer!",
+        { QStringLiteral("Das von Ihnen ausgewählte Datei-Verzeichnis"), QStringLiteral("\"%s\""),
+            QStringLiteral("ist nicht leer!"), QString(),
+            QStringLiteral("Bitte wählen Sie ein anderes Datei-Verzeichnis aus.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    list << Spec("MsgReadError", "Fehler in Layout-Datei!",
+        { QStringLiteral("Beim Lesen der Layout-Datei trat ein Fehler auf."), QString(),
+            QStringLiteral("Vermutlich ist die Datei beschädigt.") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+    list << Spec("DlgAenderungen", "Änderungen speichern?",
+        { QStringLiteral("Möchten Sie die Änderungen in \"%s\" speichern?") }, TMsgButtons::YesNoCancel,
+        TMsgIcon::Question);
+    list << Spec("MsgOptionenSpeichern", "Fehler beim Speichern!",
+        { QStringLiteral("Die Programm-Einstellungen konnten nicht gespeichert werden:"),
+            QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+
+    QHash<QString, TMessageSpec> table;
+    for (const TMessageSpec& spec : list)
+        table.insert(spec.Name, spec);
+    return table;
+}
+
+const QHash<QString, TMessageSpec>& Table()
+{
+    static const QHash<QString, TMessageSpec> table = BuildTable();
+    return table;
+}
+
+TMessageRunner* Installed = nullptr;
+
+} // namespace
+
+// The program's own runner, made on first use (message_dialog.cpp).
+TMessageRunner& ProgramMessageRunner();
+
+const TMessageSpec& MessageSpec(const QString& name)
+{
+    const auto it = Table().constFind(name);
+    if (it == Table().constEnd())
+        throw Exception(QStringLiteral("Unbekannte Meldung \"%1\"").arg(name));
+    return *it;
+}
+
+bool HasMessageSpec(const QString& name)
+{
+    return Table().contains(name);
+}
+
+QString FormatMessageLines(const QStringList& lines, const QStringList& values)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[sd]"));
+    const QString text = lines.join(u'\n');
+    QString result;
+    qsizetype from = 0;
+    qsizetype next = 0;
+    auto it = placeholder.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (next >= values.size())
+            break;
+        result += text.mid(from, m.capturedStart() - from);
+        result += values.at(next++);
+        from = m.capturedEnd();
+    }
+    result += text.mid(from);
+    return result;
+}
+
+void SetMessageRunner(TMessageRunner* runner)
+{
+    Installed = runner;
+}
+
+TMessageRunner& MessageRunner()
+{
+    return Installed ? *Installed : ProgramMessageRunner();
+}
+
+TMessageAnswer RunMessage(const QString& name, const QStringList& values)
+{
+    const TMessageSpec& spec = MessageSpec(name);
+    return MessageRunner().Run(spec, FormatMessageLines(spec.Info, values));
+}
+
+TMessageAnswer RunMessageChecked(const QString& name, bool checkBoxChecked, const QStringList& values)
+{
+    TMessageSpec spec = MessageSpec(name);
+    spec.CheckBoxChecked = checkBoxChecked;
+    return MessageRunner().Run(spec, FormatMessageLines(spec.Info, values));
+}

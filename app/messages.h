@@ -1,0 +1,56 @@
+#pragma once
+// The program's message dialogs, kept in one table by name ("MsgReadError", "DlgAenderungen",
+// ...), and the one seam through which they are shown. The program installs a runner that
+// shows them as message dialogs of the control library; tests install a scripted recorder.
+// Info lines may hold "%s" and "%d" placeholders, filled in order by RunMessage.
+
+#include <QString>
+#include <QStringList>
+
+// Modal results of the standard buttons; custom buttons answer their position 1, 2, ...
+enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel, Custom };
+enum class TMsgIcon { None, Information, Warning, Error, Question };
+
+struct TMessageSpec {
+    QString Name;
+    QString Title;
+    QStringList Info; // lines; joined with line breaks
+    TMsgButtons Buttons = TMsgButtons::Ok;
+    QStringList CustomButtons; // captions, with Buttons == Custom
+    int DefaultButton = mrNone; // mrNone: the first button
+    TMsgIcon Icon = TMsgIcon::None;
+    QString CheckBoxCaption; // empty: no check box
+    bool CheckBoxChecked = false; // its state when shown
+    int HelpContext = 0;
+};
+
+// The table entry of a name; raises Exception for a name that is not in the table.
+const TMessageSpec& MessageSpec(const QString& name);
+bool HasMessageSpec(const QString& name);
+
+// Fills "%s" and "%d" in order with the values; surplus placeholders stay as they are.
+QString FormatMessageLines(const QStringList& lines, const QStringList& values);
+
+struct TMessageAnswer {
+    int Button = mrNone;
+    bool CheckBoxChecked = false;
+};
+
+class TMessageRunner {
+public:
+    virtual ~TMessageRunner() = default;
+    // Shows the message with its formatted text modally and answers the pressed button and
+    // the check box's state after closing.
+    virtual TMessageAnswer Run(const TMessageSpec& spec, const QString& text) = 0;
+};
+
+// Installs a runner (not owned); nullptr reinstates the program's own.
+void SetMessageRunner(TMessageRunner* runner);
+TMessageRunner& MessageRunner();
+
+// Shows the named message with its lines formatted with the values.
+TMessageAnswer RunMessage(const QString& name, const QStringList& values = {});
+// The same with a check box state other than the table's.
+TMessageAnswer RunMessageChecked(const QString& name, bool checkBoxChecked, const QStringList& values = {});

@@ -1,0 +1,5 @@
+#include "base/program_state.h"
+
+#include <QString>
+
+QString GSPath;

@@ -1,0 +1,40 @@
+#include "base/status_window.h"
+
+#include <QString>
+
+namespace {
+
+class TSilentStatusWindow final : public TStatusWindow {
+public:
+    void ShowText(const QString&, bool) override { }
+    void ShowProgress(const QString&, int) override { }
+    void ResetProgress(int) override { }
+    void StepProgress() override { }
+    void SetProgress(int) override { }
+    void HideStatus(bool) override { }
+};
+
+TSilentStatusWindow SilentStatusWindow;
+TStatusWindow* Installed = &SilentStatusWindow;
+
+} // namespace
+
+TStatusWindow& StatusWindow()
+{
+    return *Installed;
+}
+
+void SetStatusWindow(TStatusWindow* window)
+{
+    Installed = window ? window : &SilentStatusWindow;
+}
+
+TStatusScope::TStatusScope(const QString& text, int steps)
+{
+    StatusWindow().ShowProgress(text, steps);
+}
+
+TStatusScope::~TStatusScope()
+{
+    StatusWindow().HideStatus(true);
+}

@@ -1,0 +1,3 @@
+#include "tests/app/app_test_support.h"
+
+static auto* const AppEnvironment = ::testing::AddGlobalTestEnvironment(new TAppTestEnvironment);

@@ -1,0 +1,112 @@
+// The seams of the messages and the file choosers, with the program's own implementations.
+#include "app/file_chooser.h"
+#include "app/messages.h"
+#include "platform/filer/exceptions.h"
+#include "tests/app/app_test_support.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Runs `act` on the modal dialog as soon as it shows.
+void WhenShown(std::function<void(QDialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        act(dialog);
+    });
+}
+
+QPushButton* ButtonOf(QDialog* dialog, const QString& caption)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+TEST(Messages, PlaceholdersAreFilledInOrder)
+{
+    EXPECT_EQ(FormatMessageLines({ "Drucker \"%s\"", "%s%s", "" }, { "A", "B", "C" }), "Drucker \"A\"\nBC\n");
+    EXPECT_EQ(FormatMessageLines({ "%d von %s" }, { "3" }), "3 von %s");
+    EXPECT_EQ(FormatMessageLines({ "100 %" }, { "x" }), "100 %");
+    EXPECT_TRUE(HasMessageSpec("MsgReadError"));
+    EXPECT_THROW(MessageSpec("MsgGibtEsNicht"), Exception);
+}
+
+TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
+{
+    const struct {
+        const char* Name;
+        const char* Press; // empty: Escape
+        int Button;
+        bool Tick;
+        bool Checked;
+    } cases[] = {
+        { "DlgNewFunc2", "Hilfe-Thema anzeigen", 2, true, true },
+        { "DlgNewFunc2", "OK", 1, false, false },
+        { "MsgKeinDrucker", "OK", mrOk, false, true },
+        { "MsgKeinDrucker", "", mrOk, true, false },
+        { "DlgAenderungen", "&Nein", mrNo, false, false },
+        { "DlgAenderungen", "", mrCancel, false, false },
+        { "DlgProgDir", "&Ja", mrYes, false, false },
+    };
+    for (const auto& c : cases) {
+        WhenShown([&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), MessageSpec(c.Name).Title);
+            if (QCheckBox* box = d->findChild<QCheckBox*>()) {
+                if (c.Tick)
+                    box->click();
+            }
+            if (QString(c.Name) == "MsgKeinDrucker" && c.Press[0])
+                testsupport::SaveArtifact(d->grab().toImage(), "message_kein_drucker");
+            if (QString(c.Name) == "DlgProgDir") {
+                EXPECT_TRUE(ButtonOf(d, "&Nein")->isDefault());
+            }
+            if (c.Press[0]) {
+                QPushButton* button = ButtonOf(d, c.Press);
+                ASSERT_TRUE(button) << c.Press;
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else {
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        const TMessageAnswer answer = RunMessage(c.Name, { "Wert" });
+        EXPECT_EQ(answer.Button, c.Button) << c.Name << " " << c.Press;
+        EXPECT_EQ(answer.CheckBoxChecked, c.Checked) << c.Name << " " << c.Press;
+    }
+}
+
+TEST(FileChooser, TheProgramChooserIsQtsOwnDialog)
+{
+    testsupport::TempDir dir;
+    QFile file(dir.file("karte.gal"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    WhenShown([&](QDialog* d) {
+        auto* chooser = qobject_cast<QFileDialog*>(d);
+        ASSERT_TRUE(chooser);
+        EXPECT_TRUE(chooser->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(chooser->windowTitle(), "Layout öffnen");
+        EXPECT_EQ(QDir(chooser->directory()).absolutePath() + "/", dir.path());
+        chooser->selectFile(dir.file("karte.gal"));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    TFileChoice choice;
+    choice.Caption = "Layout öffnen";
+    choice.Folder = dir.path();
+    choice.Filter = "Layout-Dateien (*.gal)";
+    EXPECT_EQ(FileChooser().OpenFileName(nullptr, choice), dir.file("karte.gal"));
+
+    WhenShown([](QDialog* d) { d->reject(); });
+    EXPECT_TRUE(FileChooser().SaveFileName(nullptr, choice).isEmpty());
+}
+
+} // namespace
