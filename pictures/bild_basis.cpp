@@ -272,10 +272,19 @@ bool TBildBasis::SetFromFile(const QString& fileName)
     if (!QFileInfo(fileName).isFile())
         return false;
     TBusyCursor busy;
-    const QByteArray bytes = PictureFileBytes(fileName); // raises before anything changes
-    TakeNewBlob(m_privat ? TMemBild::CreateFromStream(bytes) : MemBilder().AddStream(bytes));
-    UpdateBitmap();
+    TakeFileBytes(fileName);
     return true;
+}
+
+QSize TBildBasis::TakeFileBytes(const QString& fileName)
+{
+    QImage decoded;
+    const QByteArray bytes = PictureFileBytes(fileName, &decoded); // raises before anything changes
+    TakeNewBlob(m_privat ? TMemBild::CreateFromStream(bytes) : MemBilder().AddStream(bytes));
+    if (Bild && Bild->UseCount == 1) // a new blob: the render cache need not decode it again
+        Bild->HandOverDecoded(decoded);
+    UpdateBitmap();
+    return decoded.size();
 }
 
 bool TBildBasis::SetFromStream(const QByteArray& data)
@@ -300,16 +309,13 @@ bool TBildBasis::SetFromGPBitmap(const QImage& image)
 void TBildBasis::LoadFromFile(const QString& fileName)
 {
     TBusyCursor busy;
-    auto bitmap = LoadGPBitmapFromFile(fileName);
-    if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
-        throw EPictureLoad(QStringLiteral("Die Datei \"%1\" ist kein lesbares Bild.").arg(fileName));
+    const QSize size = TakeFileBytes(fileName); // raises before anything changes
     const QFileInfo info(ToSlashPath(fileName));
     DateiName = info.fileName();
     Ordner = info.path() + QLatin1Char('/');
     if (Ordner.toLower() == UserPictureFolder().toLower())
         Ordner.clear();
-    SetFromGPBitmap(bitmap->Image());
-    Ausschnitt = { 0, 0, int(bitmap->GetWidth()), int(bitmap->GetHeight()) };
+    Ausschnitt = { 0, 0, size.width(), size.height() };
 }
 
 void TBildBasis::LoadFromBitmap(const QImage& bitmap)

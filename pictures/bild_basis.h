@@ -133,6 +133,8 @@ private:
     // Takes another holder's blob: shared through the pool, copied for a private picture.
     void TakeBlob(const TMemBildRef& blob);
     void TakeNewBlob(TMemBildRef blob);
+    // Pools the file's bytes and takes them; the decoded picture's size. Raises EPictureLoad.
+    QSize TakeFileBytes(const QString& fileName);
     void AcquireEntry();
     void ReadBlobPart(TReader& reader, int version);
     void WriteBlobPart(TWriter& writer);

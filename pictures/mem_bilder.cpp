@@ -174,7 +174,18 @@ int64_t GetStreamKey(const QByteArray& data)
     return int64_t(hash);
 }
 
-QByteArray PictureFileBytes(const QString& fileName)
+namespace {
+
+// Formats whose file bytes the pool keeps as they are: they decode from the bytes alone.
+bool IsKeptFormat(const QByteArray& bytes)
+{
+    return bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith("\xFF\xD8\xFF")
+        || bytes.startsWith("BM");
+}
+
+} // namespace
+
+QByteArray PictureFileBytes(const QString& fileName, QImage* decoded)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureFileBytes)
@@ -191,7 +202,9 @@ QByteArray PictureFileBytes(const QString& fileName)
     auto bitmap = LoadGPBitmapFromBytes(bytes, extension);
     if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
         throw EPictureLoad(QStringLiteral("Die Datei \"%1\" ist kein lesbares Bild.").arg(fileName));
-    if (extension == QLatin1String("bmp"))
+    if (decoded)
+        *decoded = bitmap->Image();
+    if (extension == QLatin1String("bmp") || IsKeptFormat(bytes))
         return bytes;
     return EncodePng(bitmap->Image());
 }
@@ -377,8 +390,18 @@ bool TMemBild::ReadBytes(QByteArray& bytes) const
     return true;
 }
 
+void TMemBild::HandOverDecoded(const QImage& image)
+{
+    m_decoded = image;
+}
+
 QImage TMemBild::DecodeImage() const
 {
+    if (!m_decoded.isNull()) {
+        QImage image = std::move(m_decoded);
+        m_decoded = QImage();
+        return image;
+    }
     auto bitmap = CreateGPBitmap();
     return bitmap ? bitmap->Image() : QImage();
 }

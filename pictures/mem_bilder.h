@@ -61,8 +61,11 @@ public:
     bool ReadBytes(QByteArray& bytes) const;
     // The spill file's path; empty while the blob has none.
     QString TempPath() const { return m_tempPath; }
-    // The decoded picture; a null picture when the bytes cannot be decoded.
+    // The decoded picture; a null picture when the bytes cannot be decoded. A picture handed
+    // over on loading is returned once instead of decoding the bytes again.
     QImage DecodeImage() const;
+    // The picture as just decoded from the bytes, for the first DecodeImage.
+    void HandOverDecoded(const QImage& image);
     std::unique_ptr<TGPBitmap> CreateGPBitmap() const;
 
     bool IsSpilled() const { return Data.isEmpty() && Size > 0; }
@@ -88,13 +91,15 @@ private:
     std::unique_ptr<QFile> m_tempFile;
     QString m_tempPath;
     qint64 m_spilledBytes = 0; // what the spill file holds
+    mutable QImage m_decoded; // decoded on loading, until the render cache takes it
 };
 
 using TMemBildRef = std::shared_ptr<TMemBild>;
 
 // The bytes a picture file is pooled with: the file is decoded first (a file that is no
-// picture raises EPictureLoad); a BMP file keeps its bytes, every other format becomes PNG.
-QByteArray PictureFileBytes(const QString& fileName);
+// picture raises EPictureLoad; the picture goes to decoded when given); PNG, JPEG and BMP files
+// keep their own bytes, every other format becomes PNG.
+QByteArray PictureFileBytes(const QString& fileName, QImage* decoded = nullptr);
 
 // The key of data: bytes 128..135 little-endian; shorter data gets a hash of all its bytes,
 // so that equal data gives equal keys.
@@ -118,8 +123,8 @@ public:
     TMemBildRef FindStream(const QByteArray& data) const;
     TMemBildRef AddStream(const QByteArray& data);
     TMemBildRef AddLegacyStream(const QByteArray& data) { return AddStream(data); }
-    // The file is decoded as a picture (an error raises EPictureLoad); a BMP file keeps its
-    // bytes, every other format is pooled as PNG.
+    // The file is decoded as a picture (an error raises EPictureLoad); PNG, JPEG and BMP files
+    // keep their bytes, every other format is pooled as PNG.
     TMemBildRef AddFile(const QString& fileName);
     TMemBildRef AddBitmap(const QImage& image);
     // A full blob (clipboard); false before it gives none. An equal pooled blob is taken.

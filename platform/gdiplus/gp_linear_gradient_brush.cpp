@@ -1,6 +1,8 @@
 #include "platform/gdiplus/gp_linear_gradient_brush.h"
+#include "platform/gdiplus/gp_fill_rows.h"
 
 #include <QLinearGradient>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -215,7 +217,8 @@ Status TGPLinearGradientBrush::RotateTransform(REAL angle, MatrixOrder order)
 const QGradientStops& TGPLinearGradientBrush::Stops() const
 {
     if (m_stops.isEmpty()) {
-        const auto table = BuildGradientTable(m_color1, m_color2, m_blend.Factors, m_blend.Presets, m_gamma, kTableSize);
+        const auto table
+            = BuildGradientTable(m_color1, m_color2, m_blend.Factors, m_blend.Presets, m_gamma, kTableSize);
         m_stops.reserve(kTableSize);
         for (int i = 0; i < kTableSize; ++i)
             m_stops.append({ qreal(i) / (kTableSize - 1), QColor::fromRgba(table[size_t(i)]) });
@@ -233,4 +236,30 @@ bool TGPLinearGradientBrush::GetQBrush(const QTransform&, QBrush& brush) const
     brush = QBrush(gradient);
     brush.setTransform(m_unitToWorld * m_transform);
     return true;
+}
+
+void TGPLinearGradientBrush::FillDeviceArea(
+    QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const
+{
+    QBrush brush;
+    if (!GetQBrush(worldToDevice, brush))
+        return;
+    const QTransform unitToDevice = brush.transform() * worldToDevice;
+    bool invertible = false;
+    const QTransform deviceToUnit = unitToDevice.inverted(&invertible);
+    if (invertible) {
+        // Half a device pixel along the axis: the anti-aliased edge of the area.
+        const qreal axisLength = std::hypot(unitToDevice.m11(), unitToDevice.m12());
+        const qreal slack = axisLength > 0 ? 0.5 / axisLength : 0;
+        const QRectF span = deviceToUnit.map(QPolygonF(deviceArea.boundingRect())).boundingRect();
+        if (span.left() >= -slack && span.right() <= 1 + slack) {
+            QLinearGradient gradient(0, 0, 1, 0);
+            gradient.setStops(Stops());
+            gradient.setSpread(QGradient::PadSpread);
+            brush = QBrush(gradient);
+        }
+    }
+    brush.setTransform(unitToDevice);
+    painter.resetTransform();
+    FillDevicePath(painter, deviceArea, brush);
 }

@@ -60,6 +60,11 @@ public:
     Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
 
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
+    // An area that lies within one period of the blend is filled with a padded gradient: the
+    // same colours, without a wrap at its edge, and one shading in a PDF instead of one per
+    // period across the page.
+    void FillDeviceArea(
+        QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const override;
 
 private:
     void SetGeometry(const TGPRectF& rect, REAL angle, bool scalable);

@@ -1,12 +1,16 @@
 #include "platform/gdiplus/gp_path_gradient_brush.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Finest resolution of a blend rasterised for a vector device.
+constexpr int kMaxVectorDpi = 300;
 
 // Resolution of the colour lookup along the isolines: finer than 8-bit colour steps.
 constexpr int kTableSize = 1024;
@@ -246,11 +250,20 @@ bool TGPPathGradientBrush::GetQBrush(const QTransform&, QBrush&) const
 void TGPPathGradientBrush::FillDeviceArea(
     QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const
 {
+    // A vector device (a PDF) gets the blend as a picture of at most 300 dpi: finer adds
+    // nothing to a smooth blend but time and bytes. Pixels are computed in raster space.
+    const bool vector = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
+    qreal scale = 1;
+    if (QPaintDevice* device = painter.device(); vector && device && device->logicalDpiX() > kMaxVectorDpi)
+        scale = qreal(kMaxVectorDpi) / device->logicalDpiX();
+    const QTransform toRaster = QTransform::fromScale(scale, scale);
+    const QTransform rasterToDevice = QTransform::fromScale(1 / scale, 1 / scale);
+
     TPathGradientShape shape;
-    shape.Figures = DeviceFigures(m_boundary, m_surround, worldToDevice);
+    shape.Figures = DeviceFigures(m_boundary, m_surround, worldToDevice * toRaster);
     if (shape.Figures.empty())
         return;
-    shape.Center = worldToDevice.map(m_center.ToQ());
+    shape.Center = (worldToDevice * toRaster).map(m_center.ToQ());
     shape.CenterColor = m_centerColor;
     shape.FocusX = m_focusX;
     shape.FocusY = m_focusY;
@@ -259,12 +272,13 @@ void TGPPathGradientBrush::FillDeviceArea(
 
     painter.resetTransform();
     const QPainterPath boundary = FiguresPath(shape.Figures);
-    QRectF area = deviceArea.boundingRect() & boundary.boundingRect().adjusted(-2, -2, 2, 2);
+    QRectF area
+        = deviceArea.boundingRect() & rasterToDevice.mapRect(boundary.boundingRect()).adjusted(-2, -2, 2, 2);
     if (painter.device())
         area &= QRectF(0, 0, painter.device()->width(), painter.device()->height());
     if (painter.hasClipping())
         area &= painter.clipBoundingRect();
-    const QRect pixels = area.toAlignedRect();
+    const QRect pixels = toRaster.mapRect(area).toAlignedRect();
     if (pixels.isEmpty())
         return;
 
@@ -272,16 +286,18 @@ void TGPPathGradientBrush::FillDeviceArea(
     // Outside its boundary a path gradient paints nothing. Filling its own path (the usual
     // case) needs no clip, which keeps the anti-aliased edge at its full strength.
     if (!(deviceArea == worldToDevice.map(m_boundary.ToQPainterPath())))
-        painter.setClipPath(boundary, Qt::IntersectClip);
-    for (int top = pixels.top(); top <= pixels.bottom(); top += kBandRows) {
-        const QRect band(pixels.left(), top, pixels.width(), std::min(kBandRows, pixels.bottom() + 1 - top));
+        painter.setClipPath(rasterToDevice.map(boundary), Qt::IntersectClip);
+    // A vector device gets one picture: bands joined there show a seam once rendered.
+    const int bandRows = vector ? pixels.height() : kBandRows;
+    for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
+        const QRect band(pixels.left(), top, pixels.width(), std::min(bandRows, pixels.bottom() + 1 - top));
         QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         RasterizePathGradient(image, band.topLeft(), shape, table);
         QBrush brush(image);
-        brush.setTransform(QTransform::fromTranslate(band.left(), band.top()));
+        brush.setTransform(QTransform::fromTranslate(band.left(), band.top()) * rasterToDevice);
         painter.save();
-        painter.setClipRect(band, Qt::IntersectClip);
+        painter.setClipRect(rasterToDevice.mapRect(QRectF(band)), Qt::IntersectClip);
         painter.fillPath(deviceArea, brush);
         painter.restore();
     }

@@ -706,3 +706,46 @@ TEST_F(BildBasisTest, TransparentPngStaysTransparentThroughTheColourSettings)
     DrawInto(canvas, bild, { 0, 0, 20, 10 });
     EXPECT_EQ(canvas.pixel(3, 5), 0xFF0000FFu); // the background shows through
 }
+
+// Loading a PNG or JPEG file pools the file's own bytes; other formats are pooled as PNG. The
+// record written afterwards reads back to the same bytes, and the picture drawn is the file's.
+TEST_F(BildBasisTest, LoadedFileKeepsItsOwnBytesWhereThePoolStoresTheFormat)
+{
+    testsupport::TempDir dir;
+    const QImage photo = Photo();
+    struct Case {
+        const char* name;
+        const char* format;
+        bool kept;
+    };
+    for (const Case& c : { Case { "foto.png", "PNG", true }, Case { "foto.jpg", "JPEG", true },
+             Case { "foto.ppm", "PPM", false } }) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.file(c.name);
+        ASSERT_TRUE(photo.save(file, c.format, 90));
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray fileBytes = in.readAll();
+
+        TBildBasis bild;
+        bild.LoadFromFile(file);
+        ASSERT_FALSE(bild.IsEmpty());
+        EXPECT_EQ(bild.Ausschnitt, (TBildRect { 0, 0, photo.width(), photo.height() }));
+        const QByteArray pooled = bild.Bild->Bytes();
+        if (c.kept)
+            EXPECT_EQ(pooled, fileBytes);
+        else
+            EXPECT_TRUE(pooled.startsWith("\x89PNG"));
+        // The picture handed over on loading and the one decoded from the pool are the same.
+        const QImage first = bild.Bild->DecodeImage().convertToFormat(QImage::Format_RGB32);
+        const QImage again = bild.Bild->DecodeImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(first, again);
+
+        const QByteArray record = WriteBytes([&](TWriter& w) { bild.WriteToWriter(w, false); });
+        TBildBasis copy;
+        ReadRecord(copy, record, 27, false);
+        ASSERT_FALSE(copy.IsEmpty());
+        EXPECT_EQ(copy.Bild->Bytes(), pooled);
+        EXPECT_EQ(WriteBytes([&](TWriter& w) { copy.WriteToWriter(w, false); }), record);
+    }
+}

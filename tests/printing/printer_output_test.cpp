@@ -1,12 +1,15 @@
 // Print jobs that produce output: pictures of the fake printer and PDF files of the system's
 // PDF-file printer, checked at the pixels where the drawing must land.
+#include "base/my_graphics.h"
 #include "base/settings_storage.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_linear_gradient_brush.h"
+#include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_path_gradient_brush.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
-#include "base/my_graphics.h"
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
 #include "tests/base/base_test_environment.h"
@@ -210,3 +213,69 @@ TEST(PrinterOutput, LandscapeRotationFollowsThePrinterSetting)
 }
 
 } // namespace
+
+// A linear blend (one period over its rectangle) and an elliptic blend, printed to a PDF and
+// rendered back, match the same drawing painted on the screen within a small tolerance.
+TEST(PrinterOutput, PdfBlendsMatchTheScreen)
+{
+    const auto draw = [](TGPGraphics& g) {
+        TGPLinearGradientBrush linear(
+            TGPRectF(100, 100, 800, 500), 0xFFC9184A, 0xFF3A86FF, LinearGradientModeHorizontal);
+        g.FillRectangle(&linear, 100, 100, 800, 500);
+        TGPGraphicsPath ellipse;
+        ellipse.AddEllipse(1000, 100, 800, 500);
+        TGPPathGradientBrush elliptic(&ellipse);
+        elliptic.SetCenterColor(0xFFFFFFFF);
+        ARGB surround = 0xFFC9184A;
+        int count = 1;
+        elliptic.SetSurroundColors(&surround, &count);
+        g.FillPath(&elliptic, &ellipse);
+    };
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("verlauf.pdf"));
+    TPrinter printer(CreateSystemPrinterBackend());
+    printer.SetPrinterByName(PdfFilePrinterName);
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.SetPaperFormat(1);
+    printer.SetOrientation(1);
+    printer.SetOutputFileRequest([&](const QString&) { return file; });
+    printer.BeginDoc();
+    {
+        auto graphics = CreatePrinterGraphics(printer, true);
+        draw(*graphics);
+    }
+    printer.EndDoc();
+    const QImage page = RenderPdf(file, dir.file(QStringLiteral("seite")));
+    ASSERT_FALSE(page.isNull());
+    testsupport::SaveArtifact(page, QStringLiteral("printer_pdf_blends"));
+
+    // The same at 100 dpi on a picture.
+    QImage screen(page.size(), QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::white);
+    {
+        TGPGraphics g(&screen);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.ScaleTransform(REAL(100 / 254.0), REAL(100 / 254.0));
+        draw(g);
+    }
+    testsupport::SaveArtifact(screen, QStringLiteral("printer_pdf_blends_screen"));
+    // Probes across both blends, in tenths of millimetres, away from the edges.
+    for (int x = 120; x <= 880; x += 95)
+        for (const int y : { 150, 350, 550 }) {
+            const QPoint p(int(x * 100 / 254.0), int(y * 100 / 254.0));
+            const QRgb a = page.pixel(p), b = screen.pixel(p);
+            EXPECT_LE(
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)),
+                24)
+                << "linear " << x << ", " << y;
+        }
+    for (int x = 1100; x <= 1700; x += 75)
+        for (const int y : { 250, 350, 450 }) {
+            const QPoint p(int(x * 100 / 254.0), int(y * 100 / 254.0));
+            const QRgb a = page.pixel(p), b = screen.pixel(p);
+            EXPECT_LE(
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)),
+                24)
+                << "elliptic " << x << ", " << y;
+        }
+}
