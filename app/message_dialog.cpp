@@ -37,13 +37,13 @@ struct TButtonDef {
     bool Cancel;
 };
 
-QList<TButtonDef> ButtonsOf(const TMessageSpec& spec)
+QList<TButtonDef> ButtonsOf(const TMessageEntry& entry)
 {
     const QString ok = QStringLiteral("OK");
     const QString cancel = QStringLiteral("Abbrechen");
     const QString yes = QStringLiteral("&Ja");
     const QString no = QStringLiteral("&Nein");
-    switch (spec.Buttons) {
+    switch (entry.Buttons) {
     case TMsgButtons::Ok:
         return { { ok, mrOk, true } };
     case TMsgButtons::OkCancel:
@@ -58,23 +58,23 @@ QList<TButtonDef> ButtonsOf(const TMessageSpec& spec)
         break;
     }
     QList<TButtonDef> result;
-    for (qsizetype i = 0; i < spec.CustomButtons.size(); ++i)
-        result.append({ spec.CustomButtons.at(i), int(i + 1), i + 1 == spec.CustomButtons.size() });
+    for (qsizetype i = 0; i < entry.CustomButtons.size(); ++i)
+        result.append({ entry.CustomButtons.at(i), int(i + 1), i + 1 == entry.CustomButtons.size() });
     return result;
 }
 
 class TProgramMessageRunner final : public TMessageRunner {
 public:
-    TMessageAnswer Run(const TMessageSpec& spec, const QString& text) override
+    TMessageAnswer Run(const TMessageEntry& entry, const QString& text) override
     {
         QDialog dialog(QApplication::activeWindow());
-        dialog.setWindowTitle(spec.Title);
+        dialog.setWindowTitle(entry.Title);
         auto* layout = new QVBoxLayout(&dialog);
         auto* row = new QHBoxLayout;
         layout->addLayout(row);
-        if (spec.Icon != TMsgIcon::None) {
+        if (entry.Icon != TMsgIcon::None) {
             auto* icon = new QLabel(&dialog);
-            icon->setPixmap(dialog.style()->standardIcon(IconPixmap(spec.Icon)).pixmap(32, 32));
+            icon->setPixmap(dialog.style()->standardIcon(IconPixmap(entry.Icon)).pixmap(32, 32));
             icon->setAlignment(Qt::AlignTop);
             row->addWidget(icon);
         }
@@ -82,19 +82,19 @@ public:
         label->setTextFormat(Qt::PlainText);
         row->addWidget(label, 1);
         QCheckBox* check = nullptr;
-        if (!spec.CheckBoxCaption.isEmpty()) {
-            check = new QCheckBox(spec.CheckBoxCaption, &dialog);
-            check->setChecked(spec.CheckBoxChecked);
+        if (!entry.CheckBoxCaption.isEmpty()) {
+            check = new QCheckBox(entry.CheckBoxCaption, &dialog);
+            check->setChecked(entry.CheckBoxChecked);
             layout->addWidget(check);
         }
         auto* box = new QDialogButtonBox(&dialog);
         layout->addWidget(box);
         int cancelResult = mrCancel;
-        const QList<TButtonDef> buttons = ButtonsOf(spec);
+        const QList<TButtonDef> buttons = ButtonsOf(entry);
         for (qsizetype i = 0; i < buttons.size(); ++i) {
             const TButtonDef& def = buttons.at(i);
             auto* button = box->addButton(def.Caption, QDialogButtonBox::ActionRole);
-            const bool isDefault = spec.DefaultButton == mrNone ? i == 0 : def.Result == spec.DefaultButton;
+            const bool isDefault = entry.DefaultButton == mrNone ? i == 0 : def.Result == entry.DefaultButton;
             button->setDefault(isDefault);
             button->setAutoDefault(isDefault);
             if (isDefault)

@@ -7,23 +7,23 @@
 
 namespace {
 
-TMessageSpec Spec(const char* name, const char* title, QStringList info,
+TMessageEntry Entry(const char* name, const char* title, QStringList info,
     TMsgButtons buttons = TMsgButtons::Ok, TMsgIcon icon = TMsgIcon::None)
 {
-    TMessageSpec spec;
-    spec.Name = QString::fromLatin1(name);
-    spec.Title = QString::fromUtf8(title);
-    spec.Info = std::move(info);
-    spec.Buttons = buttons;
-    spec.Icon = icon;
-    return spec;
+    TMessageEntry entry;
+    entry.Name = QString::fromLatin1(name);
+    entry.Title = QString::fromUtf8(title);
+    entry.Info = std::move(info);
+    entry.Buttons = buttons;
+    entry.Icon = icon;
+    return entry;
 }
 
-QHash<QString, TMessageSpec> BuildTable()
+QHash<QString, TMessageEntry> BuildTable()
 {
-    QList<TMessageSpec> list;
+    QList<TMessageEntry> list;
 
-    TMessageSpec keinDrucker = Spec("MsgKeinDrucker", "Kein Drucker gefunden!",
+    TMessageEntry keinDrucker = Entry("MsgKeinDrucker", "Kein Drucker gefunden!",
         {
             QStringLiteral("Das Programm konnte keinen installierten Drucker"),
             QStringLiteral("bzw. Drucker-Treiber finden!"),
@@ -40,7 +40,7 @@ QHash<QString, TMessageSpec> BuildTable()
     keinDrucker.CheckBoxChecked = true;
     list << keinDrucker;
 
-    TMessageSpec newFunc = Spec("DlgNewFunc2", "Wichtiger Hinweis!",
+    TMessageEntry newFunc = Entry("DlgNewFunc2", "Wichtiger Hinweis!",
         {
             QStringLiteral("Durch die Überarbeitung einiger Effekte und Funktionen könnten sich "),
             QStringLiteral("Änderungen bei den augedruckten Karten ergeben."),
@@ -55,20 +55,20 @@ QHash<QString, TMessageSpec> BuildTable()
     newFunc.CheckBoxCaption = QStringLiteral("Diese Meldung nicht mehr anzeigen.");
     list << newFunc;
 
-    list << Spec("MsgException", "Schwerer Programm-Fehler",
+    list << Entry("MsgException", "Schwerer Programm-Fehler",
         { QStringLiteral("Im Programm trat folgender Fehler auf:"), QStringLiteral("%s"), QString(),
             QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Spec("MsgPrinterException", "Fehler bei Zugriff auf Drucker!",
+    list << Entry("MsgPrinterException", "Fehler bei Zugriff auf Drucker!",
         { QStringLiteral("Beim Zugriff auf den Drucker \"%s\""), QStringLiteral("trat folgender Fehler auf:"),
             QStringLiteral("%s%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Spec("MsgPrinterError", "Hinweis!",
+    list << Entry("MsgPrinterError", "Hinweis!",
         { QStringLiteral("Der ausgewählte Drucker \"%s\""), QStringLiteral("ist derzeit nicht verfügbar."),
             QString(), QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Warning);
 
-    TMessageSpec progDir = Spec("DlgProgDir", "Warnung!",
+    TMessageEntry progDir = Entry("DlgProgDir", "Warnung!",
         {
             QStringLiteral("Das Datei-Verzeichnis soll in einem nur für Programme vorgesehenen"),
             QStringLiteral("Dateiverzeichnis-Abschnitt erzeugt werden."),
@@ -84,32 +84,32 @@ QHash<QString, TMessageSpec> BuildTable()
     progDir.DefaultButton = mrNo;
     list << progDir;
 
-    list << Spec("MsgDirNotEmpty", "Verzeichnis nicht leer!",
+    list << Entry("MsgDirNotEmpty", "Verzeichnis nicht leer!",
         { QStringLiteral("Das von Ihnen ausgewählte Datei-Verzeichnis"), QStringLiteral("\"%s\""),
             QStringLiteral("ist nicht leer!"), QString(),
             QStringLiteral("Bitte wählen Sie ein anderes Datei-Verzeichnis aus.") },
         TMsgButtons::Ok, TMsgIcon::Warning);
-    list << Spec("MsgReadError", "Fehler in Layout-Datei!",
+    list << Entry("MsgReadError", "Fehler in Layout-Datei!",
         { QStringLiteral("Beim Lesen der Layout-Datei trat ein Fehler auf."), QString(),
             QStringLiteral("Vermutlich ist die Datei beschädigt.") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Spec("DlgAenderungen", "Änderungen speichern?",
+    list << Entry("DlgAenderungen", "Änderungen speichern?",
         { QStringLiteral("Möchten Sie die Änderungen in \"%s\" speichern?") }, TMsgButtons::YesNoCancel,
         TMsgIcon::Question);
-    list << Spec("MsgOptionenSpeichern", "Fehler beim Speichern!",
+    list << Entry("MsgOptionenSpeichern", "Fehler beim Speichern!",
         { QStringLiteral("Die Programm-Einstellungen konnten nicht gespeichert werden:"),
             QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
 
-    QHash<QString, TMessageSpec> table;
-    for (const TMessageSpec& spec : list)
-        table.insert(spec.Name, spec);
+    QHash<QString, TMessageEntry> table;
+    for (const TMessageEntry& entry : list)
+        table.insert(entry.Name, entry);
     return table;
 }
 
-const QHash<QString, TMessageSpec>& Table()
+const QHash<QString, TMessageEntry>& Table()
 {
-    static const QHash<QString, TMessageSpec> table = BuildTable();
+    static const QHash<QString, TMessageEntry> table = BuildTable();
     return table;
 }
 
@@ -120,7 +120,7 @@ TMessageRunner* Installed = nullptr;
 // The program's own runner, made on first use (message_dialog.cpp).
 TMessageRunner& ProgramMessageRunner();
 
-const TMessageSpec& MessageSpec(const QString& name)
+const TMessageEntry& MessageEntry(const QString& name)
 {
     const auto it = Table().constFind(name);
     if (it == Table().constEnd())
@@ -128,7 +128,7 @@ const TMessageSpec& MessageSpec(const QString& name)
     return *it;
 }
 
-bool HasMessageSpec(const QString& name)
+bool HasMessageEntry(const QString& name)
 {
     return Table().contains(name);
 }
@@ -165,13 +165,13 @@ TMessageRunner& MessageRunner()
 
 TMessageAnswer RunMessage(const QString& name, const QStringList& values)
 {
-    const TMessageSpec& spec = MessageSpec(name);
-    return MessageRunner().Run(spec, FormatMessageLines(spec.Info, values));
+    const TMessageEntry& entry = MessageEntry(name);
+    return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
 }
 
 TMessageAnswer RunMessageChecked(const QString& name, bool checkBoxChecked, const QStringList& values)
 {
-    TMessageSpec spec = MessageSpec(name);
-    spec.CheckBoxChecked = checkBoxChecked;
-    return MessageRunner().Run(spec, FormatMessageLines(spec.Info, values));
+    TMessageEntry entry = MessageEntry(name);
+    entry.CheckBoxChecked = checkBoxChecked;
+    return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
 }

@@ -14,7 +14,7 @@
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel, Custom };
 enum class TMsgIcon { None, Information, Warning, Error, Question };
 
-struct TMessageSpec {
+struct TMessageEntry {
     QString Name;
     QString Title;
     QStringList Info; // lines; joined with line breaks
@@ -28,8 +28,8 @@ struct TMessageSpec {
 };
 
 // The table entry of a name; raises Exception for a name that is not in the table.
-const TMessageSpec& MessageSpec(const QString& name);
-bool HasMessageSpec(const QString& name);
+const TMessageEntry& MessageEntry(const QString& name);
+bool HasMessageEntry(const QString& name);
 
 // Fills "%s" and "%d" in order with the values; surplus placeholders stay as they are.
 QString FormatMessageLines(const QStringList& lines, const QStringList& values);
@@ -44,7 +44,7 @@ public:
     virtual ~TMessageRunner() = default;
     // Shows the message with its formatted text modally and answers the pressed button and
     // the check box's state after closing.
-    virtual TMessageAnswer Run(const TMessageSpec& spec, const QString& text) = 0;
+    virtual TMessageAnswer Run(const TMessageEntry& entry, const QString& text) = 0;
 };
 
 // Installs a runner (not owned); nullptr reinstates the program's own.

@@ -32,14 +32,14 @@ public:
     TMessageRecorder() { SetMessageRunner(this); }
     ~TMessageRecorder() override { SetMessageRunner(nullptr); }
 
-    TMessageAnswer Run(const TMessageSpec& spec, const QString& text) override
+    TMessageAnswer Run(const TMessageEntry& entry, const QString& text) override
     {
-        Shown.append({ spec.Name, text, spec.CheckBoxChecked });
+        Shown.append({ entry.Name, text, entry.CheckBoxChecked });
         if (OnRun)
-            OnRun(spec);
+            OnRun(entry);
         if (!Script.isEmpty())
             return Script.takeFirst();
-        return { mrOk, spec.CheckBoxChecked };
+        return { mrOk, entry.CheckBoxChecked };
     }
 
     QStringList Names() const
@@ -52,5 +52,5 @@ public:
 
     QList<TMessageAnswer> Script;
     QList<TShown> Shown;
-    std::function<void(const TMessageSpec&)> OnRun;
+    std::function<void(const TMessageEntry&)> OnRun;
 };

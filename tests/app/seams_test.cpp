@@ -37,8 +37,8 @@ TEST(Messages, PlaceholdersAreFilledInOrder)
     EXPECT_EQ(FormatMessageLines({ "Drucker \"%s\"", "%s%s", "" }, { "A", "B", "C" }), "Drucker \"A\"\nBC\n");
     EXPECT_EQ(FormatMessageLines({ "%d von %s" }, { "3" }), "3 von %s");
     EXPECT_EQ(FormatMessageLines({ "100 %" }, { "x" }), "100 %");
-    EXPECT_TRUE(HasMessageSpec("MsgReadError"));
-    EXPECT_THROW(MessageSpec("MsgGibtEsNicht"), Exception);
+    EXPECT_TRUE(HasMessageEntry("MsgReadError"));
+    EXPECT_THROW(MessageEntry("MsgGibtEsNicht"), Exception);
 }
 
 TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
@@ -60,7 +60,7 @@ TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
     };
     for (const auto& c : cases) {
         WhenShown([&](QDialog* d) {
-            EXPECT_EQ(d->windowTitle(), MessageSpec(c.Name).Title);
+            EXPECT_EQ(d->windowTitle(), MessageEntry(c.Name).Title);
             if (QCheckBox* box = d->findChild<QCheckBox*>()) {
                 if (c.Tick)
                     box->click();

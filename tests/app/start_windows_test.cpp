@@ -169,7 +169,7 @@ TEST(DataFolderDialog, ProgramAreasAreOnlyTakenAfterAYes)
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(recorder.Names(), QStringList({ "DlgProgDir" }));
     EXPECT_TRUE(recorder.Shown[0].Text.contains("\"/usr\""));
-    EXPECT_EQ(MessageSpec("DlgProgDir").DefaultButton, mrNo);
+    EXPECT_EQ(MessageEntry("DlgProgDir").DefaultButton, mrNo);
 }
 
 TEST(DataFolderDialog, FoldersMadeForTheDialogAndNotChosenAreRemovedAgain)

@@ -298,7 +298,7 @@ TEST(ReportAppError, ValuesFollowTheExceptionClass)
 TEST(ReportAppError, ShowsOneReportAtATime)
 {
     TMessageRecorder recorder;
-    recorder.OnRun = [](const TMessageSpec&) { ReportAppError(Exception("zweiter Fehler")); };
+    recorder.OnRun = [](const TMessageEntry&) { ReportAppError(Exception("zweiter Fehler")); };
     ReportAppError(Exception("erster Fehler"));
     ASSERT_EQ(recorder.Shown.size(), 1);
     EXPECT_EQ(recorder.Shown[0].Name, "MsgException");
