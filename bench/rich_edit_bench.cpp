@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QTextDocument>
+
 namespace {
 
 QString FiftyKilobytes()
@@ -41,6 +43,20 @@ void BM_SetRTF(benchmark::State& state)
     state.counters["bytes"] = double(rtf.size());
 }
 BENCHMARK(BM_SetRTF)->Unit(benchmark::kMillisecond);
+
+// Shown, and laid out to the end, as the dialog's edit is.
+void BM_SetRTFLaidOut(benchmark::State& state)
+{
+    const QString rtf = FiftyKilobytes();
+    TMyRichEdit edit;
+    edit.resize(600, 400);
+    edit.show();
+    for (auto _ : state) {
+        edit.SetRTF(rtf);
+        benchmark::DoNotOptimize(edit.document()->size());
+    }
+}
+BENCHMARK(BM_SetRTFLaidOut)->Unit(benchmark::kMillisecond);
 
 void BM_GetRTF(benchmark::State& state)
 {

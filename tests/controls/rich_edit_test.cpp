@@ -93,6 +93,7 @@ TEST_F(TRichEditTest, CharacterAttributeWrites)
     a.SetName(QStringLiteral("Arial"));
     EXPECT_EQ(edit->SelAttributes().Name(), QStringLiteral("Arial"));
     EXPECT_EQ(edit->SelAttributes().Charset(), SYMBOL_CHARSET); // sent with the name, harmless for Unicode
+    EXPECT_TRUE(edit->GetRTF().contains(QStringLiteral("\\fcharset2 Arial;")));
     a.SetName(QString(40, u'N'));
     EXPECT_EQ(edit->SelAttributes().Name(), QString(31, u'N'));
 
@@ -294,14 +295,28 @@ TEST_F(TRichEditTest, TwipsAndPixelsRoundHalvesToEven)
 
 // ---- the control ----
 
-TEST_F(TRichEditTest, TextWidthInMillimetresGivesTheClientWidth)
+// The ruler's side of the link, as the tab ruler keeps it.
+class TFakeRuler : public TRichEditRuler {
+public:
+    void Refresh() override { Log << QStringLiteral("Refresh"); }
+    void SetTextWidth(int width) override { Log << QStringLiteral("TextWidth %1").arg(width); }
+    void AssociateGone() override { Log << QStringLiteral("Gone"); }
+    QStringList Log;
+};
+
+TEST_F(TRichEditTest, TextWidthInMillimetresGivesTheClientWidthAndTellsTheRuler)
 {
     auto* edit = MakeEdit();
     ASSERT_EQ(edit->Resolution(), 96);
+    TFakeRuler ruler;
+    edit->SetRuler(&ruler);
     edit->SetTextWidth(100);
     Settle();
     EXPECT_EQ(edit->ClientWidth(), 380); // Ceil(100 * 96 / 25.4) + 2
     EXPECT_EQ(edit->viewport()->width(), 380);
+    edit->SetSelText(QStringLiteral("x"));
+    delete edit;
+    EXPECT_EQ(ruler.Log, QStringList({ "TextWidth 380", "Refresh", "Gone" }));
 }
 
 TEST_F(TRichEditTest, CtrlMinusInsertsASoftHyphenWithoutKeyDown)
