@@ -71,7 +71,9 @@ TProgressLine::TProgressLine() = default;
 
 TProgressLine::~TProgressLine()
 {
-    delete m_overlay.data();
+    // The program-wide line ends after the application; its windows are gone by then.
+    if (QCoreApplication::instance())
+        delete m_overlay.data();
 }
 
 QWidget* TProgressLine::Target() const
@@ -103,7 +105,7 @@ void TProgressLine::ShowStart(bool wholeForm, bool processMessages)
     m_target = nullptr;
     if (TExtProgressBar* bar = StatusProgressBar.data()) {
         bar->SetPosition(0);
-        bar->SetMax(100);
+        bar->SetRange(0, 100); // percentages
         bar->SetMarquee(false);
         bar->SetAnimateMarquee(false);
         bar->setVisible(true);
