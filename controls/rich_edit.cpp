@@ -172,7 +172,9 @@ QString TCustomRichEdit2::SelText() const
 
 void TCustomRichEdit2::SetSelText(const QString& text)
 {
-    InsertAtCursor(text);
+    const QTextCursor c = textCursor();
+    if (ProtectionAllows(c.selectionStart(), c.selectionEnd()))
+        InsertAtCursor(text);
 }
 
 int TCustomRichEdit2::GetSelTextBuf(QChar* buffer, int size) const
@@ -524,6 +526,12 @@ bool TCustomRichEdit2::CanEdit(int start, int end, int insertLength)
     const int length = document()->characterCount() - 1;
     if (m_maxLength > 0 && insertLength > 0 && length - (end - start) + insertLength > m_maxLength)
         return false;
+    return ProtectionAllows(start, end);
+}
+
+bool TCustomRichEdit2::ProtectionAllows(int start, int end)
+{
+    const int length = document()->characterCount() - 1;
     bool touches;
     if (start < end) {
         touches = RangeHasProtected(*document(), start, end);

@@ -64,8 +64,8 @@ public:
     void SetSelLength(int length); // keeps the start
     // Paragraph ends as "\r\n".
     QString SelText() const;
-    // In place of the selection, as the user would; text beginning "{\rtf" goes in as rich text.
-    // No protection check: this is the program's own edit.
+    // In place of the selection; text beginning "{\rtf" goes in as rich text. Protected text
+    // asks OnProtectChange here too.
     void SetSelText(const QString& text);
     // Copies at most size - 1 characters and a terminating null; the number copied.
     int GetSelTextBuf(QChar* buffer, int size) const;
@@ -165,6 +165,8 @@ protected:
     // insertLength characters: protected text asks OnProtectChange, MaxLength must hold.
     bool CanEdit(int start, int end, int insertLength);
     bool CanReplaceSelection(int insertLength);
+    // Whether protected text lets [start, end) change (start == end: an insertion there).
+    bool ProtectionAllows(int start, int end);
     // Replaces the selection as typing would, when allowed.
     void UserInsert(const QString& text);
     void InsertAtCursor(const QString& text);

@@ -373,6 +373,8 @@ TEST_F(TRichEditTest, ProtectedTextAsksBeforeEveryChange)
                 QCoreApplication::sendEvent(e, &ime);
             },
             text, "7-7" },
+        { "replacing the selection from code", 7, 2,
+            [](TMyRichEdit* e) { e->SetSelText(QStringLiteral("x")); }, text, "7-9" },
         { "typing elsewhere", 2, 0, [](TMyRichEdit* e) { QTest::keyClicks(e, QStringLiteral("x")); },
             QStringLiteral("Haxllo \u00BBName\u00AB Welt"), "" },
     };
