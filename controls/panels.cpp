@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QUrl>
 #include <qdrawutil.h>
@@ -507,7 +506,23 @@ void TOskCheckPanel::SetGroupBoxFrame(bool on)
     if (on == m_groupBoxFrame)
         return;
     m_groupBoxFrame = on;
+    UpdateClientMargins();
     update();
+}
+
+QStyleOptionGroupBox TOskCheckPanel::GroupBoxOption() const
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.text = Caption();
+    option.textAlignment = Qt::AlignLeft;
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!Enabled())
+        option.state &= ~QStyle::State_Enabled;
+    return option;
 }
 
 void TOskCheckPanel::SetIndent(int indent)
@@ -525,6 +540,12 @@ QMargins TOskCheckPanel::ClientMargins() const
 {
     QMargins margins = TCustomOskPanel::ClientMargins();
     margins.setTop(std::max(margins.top() + 8, m_checkBox ? m_checkBox->height() + 4 : 0));
+    if (m_groupBoxFrame) {
+        const QStyleOptionGroupBox option = GroupBoxOption();
+        const QRect contents
+            = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+        margins.setTop(std::max(margins.top(), contents.top()));
+    }
     return margins;
 }
 
@@ -569,16 +590,10 @@ void TOskCheckPanel::Paint(QPainter& painter)
     clip -= m_checkBox->geometry().adjusted(-2, -2, 2, 2);
     painter.setClipRegion(clip);
     if (m_groupBoxFrame) {
-        QStyleOptionFrame frame;
-        frame.initFrom(this);
-        frame.rect = GetFrameRect();
-        frame.features = QStyleOptionFrame::None;
-        frame.lineWidth = 1;
-        frame.midLineWidth = 0;
-        if (!Enabled())
-            frame.state &= ~QStyle::State_Enabled;
-        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
-        m_innerRect = GetFrameRect().adjusted(2, 2, -2, -2);
+        // The style's group-box frame where the style puts it under a heading.
+        const QStyleOptionGroupBox frame = GroupBoxOption();
+        style()->drawComplexControl(QStyle::CC_GroupBox, &frame, &painter, this);
+        m_innerRect = style()->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxContents, this);
     } else {
         DrawFrame(painter);
     }

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QStyleOptionGroupBox;
 class TMyCheckBox;
 
 // Bevel edges, combined with |.
@@ -186,6 +187,7 @@ protected:
 private:
     void CheckBoxClick();
     void SizeCheckBox();
+    QStyleOptionGroupBox GroupBoxOption() const;
 
     TMyCheckBox* m_checkBox;
     bool m_groupBoxFrame = false;

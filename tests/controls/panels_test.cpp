@@ -185,6 +185,8 @@ TEST_F(Panels, CheckPanelSwitchesItsContents)
     EXPECT_EQ(panel->CheckBox()->text(), "Schatten mit weicher Kante");
     panel->SetIndent(20);
     EXPECT_EQ(panel->CheckBox()->x(), 20);
+    panel->SetGroupBoxFrame(true);
+    SaveGrab(panel, "check_panel_group_frame");
 }
 
 TEST_F(Panels, DropPanelTakesLocalFilesWithAllowedExtensions)
