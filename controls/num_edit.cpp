@@ -162,6 +162,9 @@ QString FormatFloatFixed(double value, int decimals, bool thousands)
 TCustomNumEdit::TCustomNumEdit(QWidget* parent)
     : QLineEdit(parent)
 {
+    // Text reaches the edit only through the key filter and the own paste.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, [this] { ReportChange(); });
 }
 
@@ -271,6 +274,7 @@ void TCustomNumEdit::focusInEvent(QFocusEvent* event)
         OnEnter(this);
     if (m_autoSelect && hasFocus())
         selectAll();
+    Q_EMIT Entered();
 }
 
 void TCustomNumEdit::focusOutEvent(QFocusEvent* event)
@@ -290,6 +294,7 @@ void TCustomNumEdit::focusOutEvent(QFocusEvent* event)
     // Taken back during the exit: the user sees the whole text to correct.
     if (hasFocus() && m_autoSelect)
         selectAll();
+    Q_EMIT Exited();
 }
 
 QMenu* TCustomNumEdit::CreateContextMenu()

@@ -10,28 +10,12 @@
 // edit's own paste, which writes the pasted number back in the edit's format. MaxLength
 // limits what the user types and pastes; text the edit writes itself is never cut.
 
-#include "base/form_helpers.h"
-#include "controls/control_events.h"
+#include "controls/num_edit_events.h"
 #include "controls/sounds.h"
 
 #include <QLineEdit>
 
 class QMenu;
-
-using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
-using TMouseEvent
-    = std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
-
-using TIntRangeError = std::function<void(QObject* Sender, int& NewValue, bool& Accept)>;
-using TFloatRangeError = std::function<void(QObject* Sender, double& NewValue, bool& Accept)>;
-
-// Decimal places of the float controls, 0..7.
-using TPrecision = int;
-
-// Where the text of a number edit stands.
-enum class TLeftRight { taLeftJustify, taRightJustify };
 
 // What both number edits share: the key filter, MaxLength, the paste of the context menu,
 // focus entry and exit, and the events of the design.
@@ -84,6 +68,10 @@ Q_SIGNALS:
     // Every change report: once before an accepted character reaches the text, and again
     // for each real change of the text (also text set by code).
     void Changed();
+    // The focus came in (after OnEnter and the selection) / went out (after the range check,
+    // OnExit and the rewrite of the text); for the spin controls bound to the edit.
+    void Entered();
+    void Exited();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "base/formatting.h"
 #include "base/text_helpers.h"
+#include "controls/num_edit.h"
 #include "controls/spin_btn.h"
 
 #include <QAbstractButton>
@@ -566,6 +567,7 @@ void TNumUpDown::EditChange()
 {
     if (OnChange)
         OnChange(this);
+    Change();
 }
 
 void TNumUpDown::EditEnter()

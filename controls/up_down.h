@@ -10,13 +10,14 @@
 // Page Down to the bounds, and the range check when the edit is left.
 
 #include "controls/control_events.h"
-#include "controls/num_edit.h"
+#include "controls/num_edit_events.h"
 #include "controls/sounds.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
+class TNumEdit;
 class TSpinBtn;
 
 enum TUDBtnType { btNext, btPrev };
@@ -181,6 +182,8 @@ public:
     TMouseEvent OnMouseUp;
 
 protected:
+    // Runs after OnChange; nothing here.
+    virtual void Change() { }
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -362,7 +362,7 @@ TEST_F(NumEdit, EditsArtifact)
 {
     auto* sheet = new QWidget(Host());
     sheet->setAutoFillBackground(true);
-    sheet->setGeometry(0, 40, 290, 110);
+    sheet->setGeometry(0, 40, 290, 76);
     auto place = [&](QLineEdit* edit, int index) {
         edit->setParent(sheet);
         edit->setGeometry(8 + (index % 3) * 94, 8 + (index / 3) * 34, 86, 22);

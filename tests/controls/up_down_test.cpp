@@ -1,3 +1,4 @@
+#include "controls/num_edit.h"
 #include "controls/spin_btn.h"
 #include "controls/up_down.h"
 
