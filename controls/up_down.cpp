@@ -553,6 +553,8 @@ void TNumUpDown::changeEvent(QEvent* event)
     } else if (event->type() == QEvent::FontChange) {
         m_edit->setFont(font());
         UpdateLayout();
+    } else if (event->type() == QEvent::LayoutDirectionChange) {
+        UpdateLayout(); // the arrows moved beside the edit; the field keeps them inside
     }
 }
 
