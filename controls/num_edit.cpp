@@ -340,7 +340,9 @@ void TCustomNumEdit::Paste()
     }
     if (!clip.isEmpty())
         insert(clip);
-    RewriteAfterPaste();
+    // Nothing pasted into a permitted blank leaves it blank rather than writing its value.
+    if (!IsBlank())
+        RewriteAfterPaste();
     if (m_autoSelect)
         selectAll();
 }

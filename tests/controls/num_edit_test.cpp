@@ -189,6 +189,13 @@ TEST_F(NumEdit, KeyFilterAndPaste)
     QApplication::clipboard()->setText("5");
     paste(num);
     EXPECT_EQ(num->text(), "1234567");
+    num->setReadOnly(false);
+    num->SetBlankAllowed(true);
+    num->SetBlankIsMaxInt(true);
+    num->setText("");
+    QApplication::clipboard()->clear();
+    num->Paste();
+    EXPECT_EQ(num->text(), "") << "pasting nothing keeps a permitted blank";
 
     QApplication::clipboard()->setText("2,5");
     real->selectAll();
