@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QSlider>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& bounds, Qt::Alignment alignment)
+QLabel* MakeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment)
 {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(bounds);
     label->setAlignment(alignment);
     return label;
 }
@@ -26,26 +26,34 @@ TOskSaveDialog::TOskSaveDialog(QWidget* parent)
     , m_filter(QStringLiteral("Bitmaps (*.bmp)|*.bmp|JPEG-Grafikdatei (*.jpg)|*.jpg"))
     , m_panel(new QWidget)
 {
-    m_panel->setFixedSize(169, 200);
-    m_panel->setContentsMargins(4, 4, 4, 4);
+    // Laid out by the font rather than in fixed pixels, so that no text is cut off.
+    auto* panelLayout = new QVBoxLayout(m_panel);
+    panelLayout->setContentsMargins(4, 4, 4, 4);
     m_group = new TOskGroupBox(m_panel);
-    m_group->setGeometry(4, 4, 161, 192);
     m_group->SetEnabled(false);
-    MakeLabel(m_group,
+    panelLayout->addWidget(m_group);
+    panelLayout->addStretch();
+    auto* groupLayout = new QVBoxLayout(m_group);
+    groupLayout->addWidget(MakeLabel(m_group,
         QStringLiteral("Beim Speichern des Bildes als\nJPEG-Grafik kann die Größe\nder Datei und damit die "
                        "Qualität\ndes gespeicherten Bildes\nbeinflusst werden:"),
-        QRect(6, 20, 148, 65), Qt::AlignLeft | Qt::AlignTop);
+        Qt::AlignLeft | Qt::AlignTop));
     m_trackBar = new QSlider(Qt::Horizontal, m_group);
-    m_trackBar->setGeometry(6, 90, 148, 33);
     m_trackBar->setRange(1, 100);
     m_trackBar->setPageStep(10);
     m_trackBar->setTickInterval(10);
     m_trackBar->setTickPosition(QSlider::TicksBelow);
-    MakeLabel(m_group, QStringLiteral("Hohe\nQualität\n(Große\nDatei)"), QRect(4, 122, 36, 52),
-        Qt::AlignHCenter | Qt::AlignTop);
-    MakeLabel(m_group, QStringLiteral("Niedrige\nQualität\n(Kleine\nDatei)"), QRect(113, 122, 39, 52),
-        Qt::AlignHCenter | Qt::AlignTop);
-    m_valueLabel = MakeLabel(m_group, QStringLiteral("100 x"), QRect(63, 127, 35, 17), Qt::AlignCenter);
+    groupLayout->addWidget(m_trackBar);
+    auto* row = new QHBoxLayout;
+    row->addWidget(MakeLabel(
+        m_group, QStringLiteral("Hohe\nQualität\n(Große\nDatei)"), Qt::AlignHCenter | Qt::AlignTop));
+    row->addStretch();
+    m_valueLabel = MakeLabel(m_group, QStringLiteral("100 x"), Qt::AlignCenter);
+    row->addWidget(m_valueLabel, 0, Qt::AlignTop);
+    row->addStretch();
+    row->addWidget(MakeLabel(
+        m_group, QStringLiteral("Niedrige\nQualität\n(Kleine\nDatei)"), Qt::AlignHCenter | Qt::AlignTop));
+    groupLayout->addLayout(row);
     connect(m_trackBar, &QSlider::valueChanged, this,
         [this](int position) { m_valueLabel->setText(QStringLiteral("%1 x").arg(101 - position)); });
 }
