@@ -312,4 +312,24 @@ TEST_F(TabRulerTest, GuideLineLivesOnlyDuringADrag)
     EXPECT_EQ(int(Edit->viewport()->findChildren<QWidget*>().size()), children);
 }
 
+TEST_F(TabRulerTest, ScrollsWithTheEditWhenWiderThanItself)
+{
+    Ruler->resize(Ruler->TextWidth(), 30);
+    Ruler->SetScrollOffset(50); // the strip shows the whole column: nothing to scroll
+    EXPECT_EQ(Ruler->ScrollOffset(), 0);
+    Ruler->resize(200, 30);
+    const int overhang = Ruler->TextWidth() - 200;
+    Ruler->SetScrollOffset(100000);
+    EXPECT_EQ(Ruler->ScrollOffset(), overhang);
+    Ruler->SetScrollOffset(40);
+    Render();
+    // Mouse positions count from the scrolled-in start of the strip.
+    const int cm = Px(567);
+    Click({ Left() + 8 * cm - 40, TabY() }, Qt::LeftButton);
+    Edit->SetSelStart(0);
+    const TParaFormat2 format = Edit->GetParaFormat();
+    ASSERT_EQ(format.TabCount, 1);
+    EXPECT_EQ(TabStopPosition(format.Tabs[0]), Tw(Ruler->SnapToGrid(Left() + 8 * cm) - Left()));
+}
+
 } // namespace
