@@ -31,6 +31,18 @@ public:
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The system's own mounts (kernel interfaces, runtime state, boot files) are no places for
+// the user's files; removable media under /run/media are.
+bool IsSystemMount(const QString& root)
+{
+    if (root.startsWith(QStringLiteral("/run/media/")))
+        return false;
+    for (const char* prefix : { "/proc/", "/sys/", "/dev/", "/run/", "/boot/", "/snap/", "/var/lib/" })
+        if (root.startsWith(QLatin1StringView(prefix)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TDriveType DriveTypeOfFileSystem(const QByteArray& fileSystemType)
@@ -56,7 +68,7 @@ QList<TDriveEntry> SystemDrives()
         if (!volume.isValid() || !volume.isReady())
             continue;
         const QString root = WithSlash(volume.rootPath());
-        if (root == QStringLiteral("/") || root == home)
+        if (root == QStringLiteral("/") || root == home || IsSystemMount(root) || !QFileInfo(root).isDir())
             continue;
         const QString name = volume.displayName().isEmpty() || volume.displayName() == volume.rootPath()
             ? QFileInfo(volume.rootPath()).fileName()
