@@ -44,6 +44,7 @@ public:
     // The thickness the track bar is laid out for; the thumb itself is the style's.
     int ThumbLength() const { return m_thumbLength; }
     void SetThumbLength(int value);
+    // Kept for the forms that set it; the style's slider always shows its thumb.
     bool SliderVisible() const { return m_sliderVisible; }
     void SetSliderVisible(bool value);
     // A selected range is kept for the forms that set it; the style's slider shows none.
