@@ -272,6 +272,8 @@ void TCustomInput::paintEvent(QPaintEvent*)
 
     if (!m_showScrollbar || m_barRect.isEmpty())
         return;
+    // Without buttons the bar runs on to the client edge; the frame stays drawn over it.
+    painter.setClipRect(rect().adjusted(1, 1, -1, -1));
     const QColor background = palette().color(m_noEditing ? QPalette::Base : QPalette::Button);
     if (GetBlankAllowed() && m_edit->text().isEmpty()) {
         painter.fillRect(m_barRect, background);

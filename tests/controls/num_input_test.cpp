@@ -5,6 +5,7 @@
 #include "controls/spin_btn.h"
 
 #include "controls_test_fixture.h"
+#include "platform/filer/exceptions.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -168,6 +169,108 @@ TEST_F(NumericInput, EscapeGoesBackToTheCommittedValueNotTheEntryValue)
     EXPECT_EQ(Int->Edit()->text(), "33");
 }
 
+TEST_F(NumericInput, PageKeysGoToTheBoundsAndReportTheWholeChange)
+{
+    Int->SetMin(-5);
+    Int->SetValue(10);
+    Watch(Int);
+    Int->OnKeyDown = [this](QObject* sender, int& key, TShiftState) {
+        Log.Add(QString("OnKeyDown(%1, %2)").arg(TEventLog::NameOf(sender)).arg(key));
+    };
+    Enter(Int);
+    Log.Clear();
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(Int->Edit()->text(), "100");
+    Key(Qt::Key_PageUp);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Int->Edit()->text(), "-5");
+    const QString up = QString("OnKeyDown(In, %1)").arg(Qt::Key_PageUp);
+    const QString down = QString("OnKeyDown(In, %1)").arg(Qt::Key_PageDown);
+    EXPECT_EQ(Log.Entries(),
+        QStringList({ "OnChangeValue(In)", "OnAfterChanging(In)", up, up, "OnChangeValue(In)",
+            "OnAfterChanging(In)", down }));
+
+    // Escape is consumed: the key never reaches OnKeyDown.
+    Log.Clear();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Int->Edit()->text(), "10");
+    EXPECT_EQ(Log.Entries(), QStringList());
+}
+
+TEST_F(NumericInput, ReadOnlyAndNoEditing)
+{
+    Int->SetValue(10);
+    Int->SetReadOnly(true);
+    EXPECT_TRUE(Int->Edit()->isReadOnly());
+    EXPECT_FALSE(Int->UpDown()->isEnabled());
+    Enter(Int);
+    Key(Qt::Key_Up);
+    Type("5");
+    EXPECT_EQ(Int->Edit()->text(), "10") << "neither the arrows nor typing change a read-only input";
+    Int->setEnabled(false);
+    Int->setEnabled(true);
+    EXPECT_FALSE(Int->UpDown()->isEnabled()) << "enabling keeps the arrows of a read-only input off";
+
+    Int->SetReadOnly(false);
+    Int->SetNoEditing(true);
+    EXPECT_TRUE(Int->Edit()->isReadOnly());
+    EXPECT_TRUE(Int->UpDown()->isEnabled());
+    Enter(Int);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Int->Edit()->text(), "11") << "the arrows still work";
+    Int->SetNoEditing(false);
+    EXPECT_FALSE(Int->Edit()->isReadOnly());
+}
+
+TEST_F(NumericInput, EnterAndExitOfTheInputAsAWhole)
+{
+    Int->OnEnter = Log.Notify("OnEnter");
+    Int->OnExit = Log.Notify("OnExit");
+    Int->OnRangeError = Log.Recorder<QString, QString, QString>("OnRangeError");
+    TypeInto(Int, "150");
+    Leave();
+    EXPECT_EQ(QApplication::focusWidget(), Int->Edit());
+    // A refused exit leaves the input entered: no exit, and no second entry.
+    EXPECT_EQ(Log.Entries(), QStringList({ "OnEnter(In)", "OnRangeError(In, \"0\", \"100\", \"150\")" }));
+    Log.Clear();
+    Int->Edit()->selectAll();
+    Type("15");
+    // The routines move no focus: they fire neither.
+    EXPECT_TRUE(CheckInputOnExit(Int->Edit()));
+    ReenterInput(Int->Edit());
+    Settle();
+    EXPECT_EQ(Log.Entries(), QStringList());
+    Leave();
+    EXPECT_EQ(Log.Entries(), QStringList({ "OnExit(In)" }));
+}
+
+TEST_F(NumericInput, AnEditTakesOneSpinOfAKind)
+{
+    auto* edit = new TNumEdit(Host());
+    edit->setObjectName("E");
+    auto* first = new TUpDownInt(Host());
+    first->setObjectName("S1");
+    auto* second = new TUpDownInt(Host());
+    second->setObjectName("S2");
+    first->SetAssociate(edit);
+    try {
+        second->SetAssociate(edit);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "E ist bereits mit S1 verknüpft");
+    }
+    EXPECT_EQ(second->Associate(), nullptr);
+    EXPECT_EQ(first->Associate(), edit);
+
+    // A spin of another parent, or another spin, is not bound.
+    QWidget elsewhere;
+    auto* foreign = new TUpDownInt(&elsewhere);
+    foreign->SetAssociate(edit);
+    EXPECT_EQ(foreign->Associate(), nullptr);
+    second->SetAssociate(first);
+    EXPECT_EQ(second->Associate(), nullptr);
+}
+
 TEST_F(NumericInput, SpinStepsReportEachChangeAndTheEndOfThePress)
 {
     Int->SetValue(10);
@@ -213,7 +316,8 @@ TEST_F(NumericInput, SpinStepsReportEachChangeAndTheEndOfThePress)
     TSpinBtn* down = Int->UpDown()->DownButton();
     TSpinBtn* up = Int->UpDown()->UpButton();
     QTest::mousePress(up, Qt::LeftButton);
-    QTest::qWait(1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Int->Edit()->text() == "14"; }, 3000));
+    QTest::qWait(250); // repeats at Max
     EXPECT_EQ(Int->Edit()->text(), "14");
     QTest::mouseRelease(up, Qt::LeftButton);
     EXPECT_EQ(Log.Entries(), Repeat("OnChangeValue(In)", 4) + QStringList { "OnAfterChanging(In)" });
