@@ -50,10 +50,14 @@ bool ReadAllLimited(QIODevice& stream, qint64 limit, QByteArray& bytes)
 {
     bytes.clear();
     if (!stream.isSequential()) {
-        const qint64 left = stream.size() - stream.pos();
+        // One read straight into the array: a layout of pictures is tens of megabytes.
+        const qint64 left = std::max<qint64>(stream.size() - stream.pos(), 0);
         if (left > limit)
             return false;
-        bytes.reserve(qsizetype(std::max<qint64>(left, 0)));
+        bytes.resize(qsizetype(left));
+        const qint64 n = stream.read(bytes.data(), left);
+        bytes.truncate(qsizetype(std::max<qint64>(n, 0)));
+        return n >= 0;
     }
     char chunk[65536];
     for (;;) {
