@@ -1,8 +1,14 @@
 #include "tests/test_support.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace testsupport {
 
@@ -15,6 +21,72 @@ void SaveArtifact(const QImage& image, const QString& name)
     image.save(QString::fromLocal8Bit(dir) + "/" + name + ".png", "PNG");
 }
 
+QImage RenderPdfPage(const QString& pdf, const QString& prefix)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool,
+        { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+            pdf, prefix });
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+TPageDifference ComparePages(const QImage& screen, const QImage& page)
+{
+    TPageDifference result;
+    const int w = std::min(page.width(), screen.width()), h = std::min(page.height(), screen.height());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb a = screen.pixel(x, y), b = page.pixel(x, y);
+            if (a != qRgb(255, 255, 255) || b != qRgb(255, 255, 255))
+                ++result.Inked;
+            const int d = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)) });
+            result.Differing += d > 64;
+        }
+    return result;
+}
+
+void Put32(QByteArray& bytes, uint32_t value)
+{
+    char le[4];
+    qToLittleEndian(value, le);
+    bytes.append(le, 4);
+}
+
+QByteArray TwoColourEmf(uint32_t left, uint32_t right)
+{
+    QByteArray records;
+    const auto rec = [&](uint32_t type, std::initializer_list<uint32_t> values) {
+        Put32(records, type);
+        Put32(records, uint32_t(8 + 4 * values.size()));
+        for (uint32_t v : values)
+            Put32(records, v);
+    };
+    rec(37, { 0x80000008 }); // the stock null pen
+    rec(39, { 1, 0, left, 0 }); // solid brush
+    rec(37, { 1 });
+    rec(43, { 0, 0, 51, 101 });
+    rec(39, { 2, 0, right, 0 });
+    rec(37, { 2 });
+    rec(43, { 50, 0, 101, 101 });
+    rec(14, { 0, 16, 20 }); // end of file
+
+    QByteArray h;
+    for (uint32_t v : { 1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 9999u, 9999u, 0x464D4520u, 0x10000u })
+        Put32(h, v);
+    Put32(h, uint32_t(88 + records.size()));
+    Put32(h, 9); // records, with header and end
+    Put32(h, 3); // handles (16 bits) and reserved
+    for (uint32_t v : { 0u, 0u, 0u, 1000u, 1000u, 1000u, 1000u })
+        Put32(h, v);
+    return h + records;
+}
+
 TempDir::TempDir()
 {
     QTemporaryDir dir(QDir::tempPath() + "/gat-test-XXXXXX");
@@ -22,9 +94,15 @@ TempDir::TempDir()
     m_path = dir.path() + "/";
 }
 
-TempDir::~TempDir() { QDir(m_path).removeRecursively(); }
+TempDir::~TempDir()
+{
+    QDir(m_path).removeRecursively();
+}
 
-QString TempDir::path() const { return m_path; }
+QString TempDir::path() const
+{
+    return m_path;
+}
 
 QByteArray Hex(const char* text)
 {
