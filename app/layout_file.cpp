@@ -34,12 +34,6 @@ namespace {
 constexpr int VersionTestMajor = 17;
 constexpr int VersionTestMinor = 27;
 
-// The progress reporter learns the number of steps of a task.
-void StartProgress(long long steps)
-{
-    (void)steps;
-}
-
 // Hides the status window when the scope ends, also on an exception.
 struct TStatusHider {
     ~TStatusHider() { StatusWindow().HideStatus(true); }
@@ -255,7 +249,7 @@ bool TLayoutFile::ReadBody(const QByteArray& bytes, const TLayoutHead& head, boo
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    StartProgress(bytes.size());
+    ProgressLine().Start(bytes.size());
     DocumentMajor = head.Major;
     DocumentMinor = head.Minor;
     int code = 3;
@@ -411,7 +405,7 @@ bool TLayoutFile::SaveLayout(bool saveAs)
         const TStatusHider hider;
         const int steps = MemBilder().GetCount() + m_fields.GetCount() + 3;
         StatusWindow().ShowProgress(QuotedName(name) + QStringLiteral(" wird gespeichert ..."), steps);
-        StartProgress(steps);
+        ProgressLine().Start(steps);
         written = WriteFiles(basePath);
     }
     if (!written)

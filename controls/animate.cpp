@@ -224,6 +224,11 @@ int TWin7Animate::FrameInterval() const
     return 60;
 }
 
+QSize TWin7Animate::sizeHint() const
+{
+    return m_autoSize && IsOpen() ? m_clipSize : size();
+}
+
 void TWin7Animate::SetActive(bool active)
 {
     if (active) {

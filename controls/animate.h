@@ -68,6 +68,8 @@ public:
     // Milliseconds between two frames.
     int FrameInterval() const;
 
+    QSize sizeHint() const override;
+
     // One step of the playing timer.
     void NextFrame();
 
