@@ -293,7 +293,7 @@ bool TLayoutFile::ReadBody(const QByteArray& bytes, const TLayoutHead& head, boo
     } catch (const Exception&) {
         m_fields.Clear();
         RunMessage(QStringLiteral("MsgReadError"));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         m_fields.Clear();
         RunMessage(QStringLiteral("MsgReadError"));
     }
@@ -471,6 +471,9 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
     } catch (const std::bad_alloc&) {
         file.close();
         return fail(QStringLiteral("Nicht genügend Arbeitsspeicher."));
+    } catch (const std::exception& e) {
+        file.close();
+        return fail(QString::fromUtf8(e.what()));
     }
     if (!SyncFile(file)) {
         const QString reason = file.errorString();
@@ -556,7 +559,7 @@ void TPreviewImage::LoadFromStream(QIODevice& stream)
         throw EInvalidGraphic(QStringLiteral("Fehler beim Lesen des Images"));
     }
     QImage image;
-    if (!image.loadFromData(encoded) || image.isNull())
+    if (!image.loadFromData(encoded, "PNG") || image.isNull())
         throw EInvalidGraphic(QStringLiteral("Fehler beim Lesen des Images"));
     Image = image;
     if (!stream.isSequential())
