@@ -3,6 +3,7 @@
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
 #include "app/messages.h"
+#include "app/open_layout_dialog.h"
 #include "app/optionen.h"
 #include "base/file_services.h"
 #include "base/my_graphics.h"
@@ -143,6 +144,8 @@ TLayoutFile::TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, 
     , m_undo(undo)
     , m_selection(selection)
 {
+    ChooseFileToOpen
+        = [this](const TFileChoice& choice) { return ExecuteOpenLayoutDialog(DialogParent, choice); };
 }
 
 // ---- reading
@@ -352,7 +355,7 @@ bool TLayoutFile::OpenLayout(const QString& name)
         choice.Folder = Options().LayoutPath;
         choice.Filter = QStringLiteral("Layout-Dateien (*.gal);;Backup-Dateien (*.gabak)");
         choice.DefaultSuffix = QStringLiteral("gal");
-        path = ChooseFileToOpen ? ChooseFileToOpen(choice) : FileChooser().OpenFileName(DialogParent, choice);
+        path = ChooseFileToOpen ? ChooseFileToOpen(choice) : QString();
         if (path.isEmpty())
             return false;
     }

@@ -81,7 +81,7 @@ public:
     bool Loading = false;
     TLayoutFileEvents Events;
     QWidget* DialogParent = nullptr;
-    // The open dialog; unset: the program's file chooser.
+    // The open dialog; at first the one with the stored preview.
     std::function<QString(const TFileChoice& choice)> ChooseFileToOpen;
 
 private:

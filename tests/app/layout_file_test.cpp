@@ -560,6 +560,23 @@ TEST_F(LayoutFileTest, SavingReplacesTheFileAndKeepsThePreviousOneAsBackup)
     ASSERT_TRUE(File.OpenLayout(QStringLiteral("Geburtstag.Oma.gal")));
     EXPECT_EQ(Recent.last(), gal);
     EXPECT_EQ(Options().LayoutPath, Dir.path());
+
+    // Without a name the open dialog asks, in the folder of the last one.
+    QList<TFileChoice> asked;
+    QString answer = gabak;
+    File.ChooseFileToOpen = [&](const TFileChoice& choice) {
+        asked.append(choice);
+        return answer;
+    };
+    Options().LayoutPath = Dir.file("anderswo/");
+    ASSERT_TRUE(File.OpenLayout());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].Caption, QStringLiteral("Datei / Layout öffnen ..."));
+    EXPECT_EQ(asked[0].Filter, QStringLiteral("Layout-Dateien (*.gal);;Backup-Dateien (*.gabak)"));
+    EXPECT_EQ(asked[0].Folder, Dir.file("anderswo/"));
+    EXPECT_EQ(Options().LayoutPath, Dir.path());
+    answer.clear();
+    EXPECT_FALSE(File.OpenLayout()) << "cancelled";
     EXPECT_TRUE(Messages.Shown.isEmpty());
 }
 
