@@ -224,11 +224,13 @@ bool TLayoutFile::LoadFromBytes(const QByteArray& bytes, const QString& name, bo
         m_undo.ClearUndo();
         m_undo.MarkSaved();
         LayoutModified = false;
+        // Only a file names the place to save to (LoadLayoutFile sets it); a stream's document
+        // must never be saved over the previous document's file.
+        CurrentBasePath.clear();
         if (read && asTemplate) {
             // A template is no file of the user's: the next save asks for a name.
             TemplateName = name;
             CurrentFileName.clear();
-            CurrentBasePath.clear();
         } else {
             TemplateName.clear();
         }

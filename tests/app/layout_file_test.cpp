@@ -692,6 +692,8 @@ TEST_F(LayoutFileTest, TemplatesKeepNoDataSourceAndNameNoLocalFiles)
     const QByteArray bytes = Saved();
     info.CloseDataSource();
 
+    File.CurrentFileName = QStringLiteral("Vorher");
+    File.CurrentBasePath = Dir.file("Vorher");
     ASSERT_TRUE(Load(bytes, QStringLiteral("Vorlage 7"), true));
     EXPECT_EQ(info.SourceKind, skNone);
     EXPECT_TRUE(info.SourceFile.isEmpty());
@@ -701,6 +703,10 @@ TEST_F(LayoutFileTest, TemplatesKeepNoDataSourceAndNameNoLocalFiles)
     ASSERT_EQ(Fields.GetCount(), 1);
     EXPECT_TRUE(static_cast<TFeldGrafik&>(*Fields.Items(0)).Folder.isEmpty());
     EXPECT_TRUE(Messages.Shown.isEmpty());
+    TScriptedChooser chooser;
+    EXPECT_FALSE(File.SaveLayout(false));
+    EXPECT_EQ(chooser.Choices.size(), 1) << "a template is saved under a name the user gives";
+    EXPECT_FALSE(QFile::exists(Dir.file("Vorher.gal")));
 
     // The same file as a layout of the user's attaches its source again.
     ASSERT_TRUE(Load(bytes));
