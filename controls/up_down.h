@@ -108,8 +108,6 @@ private:
     TUDOrientation m_orientation = udVertical;
 };
 
-enum class TBorderStyle { bsNone, bsSingle };
-
 class TNumUpDown : public QWidget {
     Q_OBJECT
 public:
