@@ -2,6 +2,8 @@
 
 #include "platform/filer/exceptions.h"
 
+#include <QFileInfo>
+#include <QMovie>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -221,7 +223,7 @@ TWin7Animate::~TWin7Animate() = default;
 
 int TWin7Animate::FrameInterval() const
 {
-    return 60;
+    return m_fileInterval > 0 ? m_fileInterval : 60;
 }
 
 QSize TWin7Animate::sizeHint() const
@@ -281,6 +283,9 @@ void TWin7Animate::NextFrame()
 void TWin7Animate::SetCommonAVI(TCommonAVI clip)
 {
     m_fileName.clear();
+    m_fileFrames.clear();
+    m_fileInterval = 0;
+    m_timer->setInterval(FrameInterval());
     if (clip == aviNone) {
         CloseClip();
         return;
@@ -298,8 +303,51 @@ void TWin7Animate::SetFileName(const QString& fileName)
             CloseClip();
         return;
     }
-    // Clip files are not decoded; the previous source stays.
-    throw Exception(OpenError);
+    // AVI clips are not decoded; animated pictures are, all frames at once (they are small).
+    if (QFileInfo(fileName).suffix().compare(QStringLiteral("avi"), Qt::CaseInsensitive) == 0)
+        throw Exception(OpenError);
+    QMovie movie(fileName);
+    if (!movie.isValid())
+        throw Exception(OpenError);
+    QList<QImage> frames;
+    int interval = 0;
+    for (bool more = movie.jumpToFrame(0); more; more = movie.jumpToNextFrame()) {
+        frames.append(movie.currentImage());
+        if (interval == 0)
+            interval = movie.nextFrameDelay();
+        if (movie.frameCount() > 0 && frames.size() >= movie.frameCount())
+            break;
+    }
+    if (frames.isEmpty() || frames.first().isNull())
+        throw Exception(OpenError);
+    OpenFile(fileName, std::move(frames), interval);
+}
+
+void TWin7Animate::OpenFile(const QString& fileName, QList<QImage> frames, int interval)
+{
+    if (m_active)
+        StopPlaying();
+    m_common = aviNone;
+    m_fileName = fileName;
+    m_fileFrames = std::move(frames);
+    m_fileInterval = interval;
+    m_timer->setInterval(FrameInterval());
+    m_frameCount = int(m_fileFrames.size());
+    m_clipSize = m_fileFrames.first().size();
+    m_startFrame = 1;
+    m_stopFrame = m_frameCount;
+    if (OnOpen)
+        OnOpen(this);
+    if (m_autoSize)
+        resize(m_clipSize);
+    ShowFrame(0);
+}
+
+QImage TWin7Animate::ClipFrame(int frame) const
+{
+    if (!m_fileFrames.isEmpty())
+        return m_fileFrames.value(frame);
+    return CommonClipFrame(m_common, frame);
 }
 
 void TWin7Animate::OpenClip(TCommonAVI clip)
@@ -324,6 +372,9 @@ void TWin7Animate::CloseClip()
         StopPlaying();
     const bool wasOpen = IsOpen();
     m_common = aviNone;
+    m_fileName.clear();
+    m_fileFrames.clear();
+    m_fileInterval = 0;
     m_frameCount = 0;
     m_clipSize = QSize();
     m_frameImage = QImage();
@@ -386,7 +437,7 @@ void TWin7Animate::ShowFrame(int frame)
     if (!IsOpen())
         return;
     m_frame = std::clamp(frame, 0, m_frameCount - 1);
-    m_frameImage = CommonClipFrame(m_common, m_frame);
+    m_frameImage = ClipFrame(m_frame);
     update();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 class QTimer;
@@ -37,7 +38,8 @@ public:
     // AutoSize, takes the clip's size; aviNone closes.
     TCommonAVI CommonAVI() const { return m_common; }
     void SetCommonAVI(TCommonAVI clip);
-    // Clip files are not played: a name raises the open error and the previous clip stays.
+    // An animated picture file (GIF and the like) is played; AVI clips are not: a name that
+    // cannot be opened raises the open error and the previous clip stays.
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString& fileName);
 
@@ -88,6 +90,9 @@ protected:
 
 private:
     void OpenClip(TCommonAVI clip);
+    void OpenFile(const QString& fileName, QList<QImage> frames, int interval);
+    // The frames of the opened clip: a file's decoded frames, or a standard clip drawn.
+    QImage ClipFrame(int frame) const;
     void CloseClip();
     void StopPlaying();
     void ShowFrame(int frame);
@@ -109,4 +114,6 @@ private:
     bool m_transparent = true;
     QColor m_color;
     QImage m_frameImage;
+    QList<QImage> m_fileFrames; // decoded once when the file opens
+    int m_fileInterval = 0;
 };

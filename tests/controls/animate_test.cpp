@@ -3,6 +3,7 @@
 #include "platform/filer/exceptions.h"
 #include "tests/controls/controls_test_fixture.h"
 
+#include <QFile>
 #include <QPainter>
 
 namespace {
@@ -130,4 +131,53 @@ TEST_F(AnimateTest, WithoutAClipItCannotPlay)
     animate.SetCommonAVI(aviCopyFiles);
     EXPECT_THROW(animate.SetFileName(QStringLiteral("/tmp/clip.avi")), Exception);
     EXPECT_EQ(animate.CommonAVI(), aviCopyFiles) << "the previous clip stays";
+}
+
+TEST_F(AnimateTest, PlaysAnAnimatedPictureFile)
+{
+    // Three frames of 6 x 4 pixels: red, green, blue; 100 ms each.
+    static const unsigned char gif[] = { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x06, 0x00, 0x04, 0x00, 0xf0,
+        0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x21,
+        0xff, 0x0b, 0x4e, 0x45, 0x54, 0x53, 0x43, 0x41, 0x50, 0x45, 0x32, 0x2e, 0x30, 0x03, 0x01, 0x00, 0x00,
+        0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x04, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0xa9, 0x57,
+        0x00, 0x21, 0xf9, 0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x04,
+        0x00, 0x80, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0xa9, 0x57, 0x00, 0x21, 0xf9,
+        0x04, 0x00, 0x0a, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x04, 0x00, 0x80, 0x00,
+        0x00, 0xff, 0x00, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8f, 0xa9, 0x57, 0x00, 0x3b };
+    testsupport::TempDir dir;
+    QFile file(dir.file(QStringLiteral("drei.gif")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(gif), sizeof gif);
+    file.close();
+
+    TWin7Animate* animate = MakeCopyAnimation();
+    Log.Clear();
+    animate->SetFileName(file.fileName());
+    EXPECT_EQ(Log.Entries(), QStringList { QStringLiteral("OnOpen(Animate1)") });
+    EXPECT_EQ(animate->CommonAVI(), aviNone);
+    EXPECT_EQ(animate->FrameCount(), 3);
+    EXPECT_EQ(animate->StopFrame(), 3);
+    EXPECT_EQ(animate->size(), QSize(6, 4));
+    EXPECT_EQ(animate->FrameInterval(), 100);
+
+    // An AVI file is refused and the picture stays.
+    EXPECT_THROW(animate->SetFileName(dir.file(QStringLiteral("clip.avi"))), Exception);
+    EXPECT_THROW(animate->SetFileName(dir.file(QStringLiteral("fehlt.gif"))), Exception);
+    EXPECT_EQ(animate->FileName(), file.fileName());
+
+    const auto shownColour = [&] { return animate->grab().toImage().pixelColor(3, 2); };
+    animate->SetRepetitions(1);
+    animate->SetActive(true);
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    animate->NextFrame();
+    EXPECT_EQ(shownColour(), QColor(Qt::green));
+    animate->NextFrame();
+    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+    animate->NextFrame();
+    EXPECT_FALSE(animate->Active());
+    EXPECT_EQ(Log.Entries().last(), QStringLiteral("OnStop(Animate1)"));
+
+    animate->SetFileName(QString());
+    EXPECT_FALSE(animate->IsOpen());
+    EXPECT_EQ(Log.Entries().last(), QStringLiteral("OnClose(Animate1)"));
 }
