@@ -3,7 +3,7 @@
 #include "platform/filer/exceptions.h"
 
 #include <QFileInfo>
-#include <QMovie>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -306,16 +306,17 @@ void TWin7Animate::SetFileName(const QString& fileName)
     // AVI clips are not decoded; animated pictures are, all frames at once (they are small).
     if (QFileInfo(fileName).suffix().compare(QStringLiteral("avi"), Qt::CaseInsensitive) == 0)
         throw Exception(OpenError);
-    QMovie movie(fileName);
-    if (!movie.isValid())
+    // The reader, not QMovie: QMovie shortens its frame delay by the time spent decoding.
+    QImageReader reader(fileName);
+    if (!reader.canRead())
         throw Exception(OpenError);
     QList<QImage> frames;
     int interval = 0;
-    for (bool more = movie.jumpToFrame(0); more; more = movie.jumpToNextFrame()) {
-        frames.append(movie.currentImage());
+    for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+        frames.append(frame);
         if (interval == 0)
-            interval = movie.nextFrameDelay();
-        if (movie.frameCount() > 0 && frames.size() >= movie.frameCount())
+            interval = reader.nextImageDelay();
+        if (reader.imageCount() > 0 && frames.size() >= reader.imageCount())
             break;
     }
     if (frames.isEmpty() || frames.first().isNull())
