@@ -2,13 +2,13 @@
 
 #include "app/messages.h"
 #include "base/file_services.h"
+#include "controls/ext_dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,22 +26,6 @@ QString WithoutSlash(const QString& path)
     return path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
 }
 
-bool ProgramInputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& text,
-    int maxLength, int minWidth)
-{
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(text);
-    dialog.setMinimumWidth(minWidth);
-    if (auto* edit = dialog.findChild<QLineEdit*>())
-        edit->setMaxLength(maxLength);
-    if (dialog.exec() != QDialog::Accepted || dialog.textValue().trimmed().isEmpty())
-        return false;
-    text = dialog.textValue();
-    return true;
-}
-
 TInputQuery& InputQuery()
 {
     static TInputQuery query;
@@ -52,7 +36,7 @@ bool AskText(QWidget* parent, const QString& caption, const QString& prompt, QSt
 {
     if (InputQuery())
         return InputQuery()(parent, caption, prompt, text, 255, 220);
-    return ProgramInputQuery(parent, caption, prompt, text, 255, 220);
+    return ExtInputQuery(caption, prompt, text, 220, 255);
 }
 
 class TBusyCursor {

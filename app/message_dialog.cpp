@@ -2,114 +2,88 @@
 // symbol, text, check box and buttons.
 #include "app/messages.h"
 
+#include "controls/ext_dlg.h"
+
 #include <QApplication>
-#include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 namespace {
 
-QStyle::StandardPixmap IconPixmap(TMsgIcon icon)
+TMsgDlgType DialogTypeOf(TMsgIcon icon)
 {
     switch (icon) {
     case TMsgIcon::Information:
-        return QStyle::SP_MessageBoxInformation;
+        return mtInformation;
     case TMsgIcon::Warning:
-        return QStyle::SP_MessageBoxWarning;
+        return mtWarning;
     case TMsgIcon::Error:
-        return QStyle::SP_MessageBoxCritical;
+        return mtError;
     case TMsgIcon::Question:
-        return QStyle::SP_MessageBoxQuestion;
+        return mtConfirmation;
     case TMsgIcon::None:
         break;
     }
-    return QStyle::SP_CustomBase;
+    return mtCustom;
 }
 
-struct TButtonDef {
-    QString Caption;
-    int Result;
-    bool Cancel;
-};
-
-QList<TButtonDef> ButtonsOf(const TMessageEntry& entry)
+TBtnSystemSet SystemButtonsOf(TMsgButtons buttons)
 {
-    const QString ok = QStringLiteral("OK");
-    const QString cancel = QStringLiteral("Abbrechen");
-    const QString yes = QStringLiteral("&Ja");
-    const QString no = QStringLiteral("&Nein");
-    switch (entry.Buttons) {
+    switch (buttons) {
     case TMsgButtons::Ok:
-        return { { ok, mrOk, true } };
+        return { mbOK };
     case TMsgButtons::OkCancel:
-        return { { ok, mrOk, false }, { cancel, mrCancel, true } };
+        return { mbOK, mbCancel };
     case TMsgButtons::YesNo:
-        return { { yes, mrYes, false }, { no, mrNo, true } };
+        return { mbYes, mbNo };
     case TMsgButtons::YesNoCancel:
-        return { { yes, mrYes, false }, { no, mrNo, false }, { cancel, mrCancel, true } };
+        return { mbYes, mbNo, mbCancel };
     case TMsgButtons::YesCancel:
-        return { { yes, mrYes, false }, { cancel, mrCancel, true } };
+        return { mbYes, mbCancel };
     case TMsgButtons::Custom:
         break;
     }
-    QList<TButtonDef> result;
-    for (qsizetype i = 0; i < entry.CustomButtons.size(); ++i)
-        result.append({ entry.CustomButtons.at(i), int(i + 1), i + 1 == entry.CustomButtons.size() });
-    return result;
+    return {};
+}
+
+// The row position (1-based) of the button answering `result`; the row holds the standard
+// buttons in the order Yes, No, OK, Cancel, then the own ones answering 1, 2, ...
+int RowPositionOf(const TMessageEntry& entry, int result)
+{
+    if (result == mrNone)
+        return 1;
+    if (entry.Buttons == TMsgButtons::Custom)
+        return result;
+    const int order[] = { mrYes, mrNo, mrOk, mrCancel };
+    const TBtnSystem members[] = { mbYes, mbNo, mbOK, mbCancel };
+    const TBtnSystemSet shown = SystemButtonsOf(entry.Buttons);
+    int position = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!shown.Contains(members[i]))
+            continue;
+        ++position;
+        if (order[i] == result)
+            return position;
+    }
+    return 1;
 }
 
 class TProgramMessageRunner final : public TMessageRunner {
 public:
     TMessageAnswer Run(const TMessageEntry& entry, const QString& text) override
     {
-        QDialog dialog(QApplication::activeWindow());
-        dialog.setWindowTitle(entry.Title);
-        auto* layout = new QVBoxLayout(&dialog);
-        auto* row = new QHBoxLayout;
-        layout->addLayout(row);
-        if (entry.Icon != TMsgIcon::None) {
-            auto* icon = new QLabel(&dialog);
-            icon->setPixmap(dialog.style()->standardIcon(IconPixmap(entry.Icon)).pixmap(32, 32));
-            icon->setAlignment(Qt::AlignTop);
-            row->addWidget(icon);
-        }
-        auto* label = new QLabel(text, &dialog);
-        label->setTextFormat(Qt::PlainText);
-        row->addWidget(label, 1);
-        QCheckBox* check = nullptr;
-        if (!entry.CheckBoxCaption.isEmpty()) {
-            check = new QCheckBox(entry.CheckBoxCaption, &dialog);
-            check->setChecked(entry.CheckBoxChecked);
-            layout->addWidget(check);
-        }
-        auto* box = new QDialogButtonBox(&dialog);
-        layout->addWidget(box);
-        int cancelResult = mrCancel;
-        const QList<TButtonDef> buttons = ButtonsOf(entry);
-        for (qsizetype i = 0; i < buttons.size(); ++i) {
-            const TButtonDef& def = buttons.at(i);
-            auto* button = box->addButton(def.Caption, QDialogButtonBox::ActionRole);
-            const bool isDefault = entry.DefaultButton == mrNone ? i == 0 : def.Result == entry.DefaultButton;
-            button->setDefault(isDefault);
-            button->setAutoDefault(isDefault);
-            if (isDefault)
-                button->setFocus();
-            if (def.Cancel)
-                cancelResult = def.Result;
-            QObject::connect(button, &QPushButton::clicked, &dialog,
-                [&dialog, result = def.Result] { dialog.done(result); });
-        }
-        int result = dialog.exec();
-        if (result == QDialog::Rejected)
-            result = cancelResult;
+        TExtDialog dialog(QApplication::activeWindow());
+        dialog.Title = entry.Title;
+        dialog.Info = text.split(QLatin1Char('\n'));
+        dialog.DialogType = DialogTypeOf(entry.Icon);
+        dialog.SetBtnSystem(SystemButtonsOf(entry.Buttons));
+        for (const QString& caption : entry.CustomButtons)
+            dialog.DlgButtons.Add(caption);
+        dialog.SetBtnDefault(RowPositionOf(entry, entry.DefaultButton));
+        dialog.CheckBoxCaption = entry.CheckBoxCaption;
+        dialog.CheckBoxChecked = entry.CheckBoxChecked;
+        dialog.HelpContext = entry.HelpContext;
         TMessageAnswer answer;
-        answer.Button = result;
-        answer.CheckBoxChecked = check ? check->isChecked() : false;
+        answer.Button = dialog.Run();
+        answer.CheckBoxChecked = !entry.CheckBoxCaption.isEmpty() && dialog.CheckBoxChecked;
         return answer;
     }
 };

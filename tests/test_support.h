@@ -26,6 +26,18 @@ private:
     QString m_path;
 };
 
+// Page 1 of a PDF rendered at 300 dpi into <prefix>.png and read back; a null image when no
+// PDF rasteriser (pdftoppm) is installed or it fails.
+QImage RenderPdfPage(const QString& pdf, const QString& prefix);
+
+// How a printed page matches the screen picture of the same drawing: pixels that are not white
+// in either, and pixels whose channels differ by more than 64.
+struct TPageDifference {
+    int Inked = 0;
+    int Differing = 0;
+};
+TPageDifference ComparePages(const QImage& screen, const QImage& page);
+
 // "0A FF 10" -> bytes; blanks are ignored.
 QByteArray Hex(const char* text);
 

@@ -485,6 +485,27 @@ REAL TFeldRahmen::FrameWidth() const
     return w;
 }
 
+namespace {
+
+// Shrinks one side of the frame rectangle (start, length) to the drawn picture span plus the
+// frame width on both ends, placed by the picture's alignment (0 start, 1 centre, 2 end).
+void ShrinkSpanToPicture(REAL& start, REAL& length, REAL pictureStart, REAL pictureLength, REAL w, int align)
+{
+    if (length <= pictureLength)
+        return;
+    const REAL end = start + length;
+    const REAL shrunk = pictureLength + 2 * w;
+    if (align == 1)
+        start = pictureStart - w;
+    else if (align == 2)
+        start = end - shrunk;
+    else if (align != 0)
+        return;
+    length = shrunk;
+}
+
+} // namespace
+
 TGPRectF TFeldRahmen::FrameRectFor(const TGPRectF& rect)
 {
     TGPRectF r(rect.X + InnerMargin, rect.Y + InnerMargin, rect.Width - 2 * InnerMargin,
@@ -496,32 +517,8 @@ TGPRectF TFeldRahmen::FrameRectFor(const TGPRectF& rect)
     const TGPRectF q = Bild->GetDrawRect(p);
     if (q.Width == 0)
         return r;
-    if (r.Width > q.Width) {
-        const REAL right = r.X + r.Width;
-        const REAL width = q.Width + 2 * w;
-        if (BildHAusr == 0) {
-            r.Width = width;
-        } else if (BildHAusr == 1) {
-            r.X = q.X - w;
-            r.Width = width;
-        } else if (BildHAusr == 2) {
-            r.X = right - width;
-            r.Width = width;
-        }
-    }
-    if (r.Height > q.Height) {
-        const REAL bottom = r.Y + r.Height;
-        const REAL height = q.Height + 2 * w;
-        if (BildVAusr == 0) {
-            r.Height = height;
-        } else if (BildVAusr == 1) {
-            r.Y = q.Y - w;
-            r.Height = height;
-        } else if (BildVAusr == 2) {
-            r.Y = bottom - height;
-            r.Height = height;
-        }
-    }
+    ShrinkSpanToPicture(r.X, r.Width, q.X, q.Width, w, BildHAusr);
+    ShrinkSpanToPicture(r.Y, r.Height, q.Y, q.Height, w, BildVAusr);
     return r;
 }
 

@@ -45,7 +45,7 @@ TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
 {
     const struct {
         const char* Name;
-        const char* Press; // empty: Escape
+        const char* Press; // empty: Escape, "\n": Return
         int Button;
         bool Tick;
         bool Checked;
@@ -53,7 +53,7 @@ TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
         { "DlgNewFunc2", "Hilfe-Thema anzeigen", 2, true, true },
         { "DlgNewFunc2", "OK", 1, false, false },
         { "MsgKeinDrucker", "OK", mrOk, false, true },
-        { "MsgKeinDrucker", "", mrOk, true, false },
+        { "MsgKeinDrucker", "\n", mrOk, true, false },
         { "DlgAenderungen", "&Nein", mrNo, false, false },
         { "DlgAenderungen", "", mrCancel, false, false },
         { "DlgProgDir", "&Ja", mrYes, false, false },
@@ -65,12 +65,14 @@ TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
                 if (c.Tick)
                     box->click();
             }
-            if (QString(c.Name) == "MsgKeinDrucker" && c.Press[0])
+            if (QString(c.Name) == "MsgKeinDrucker" && c.Press[0] != '\n')
                 testsupport::SaveArtifact(d->grab().toImage(), "message_kein_drucker");
             if (QString(c.Name) == "DlgProgDir") {
                 EXPECT_TRUE(ButtonOf(d, "&Nein")->isDefault());
             }
-            if (c.Press[0]) {
+            if (c.Press[0] == '\n') {
+                QTest::keyClick(d, Qt::Key_Return);
+            } else if (c.Press[0]) {
                 QPushButton* button = ButtonOf(d, c.Press);
                 ASSERT_TRUE(button) << c.Press;
                 QTest::mouseClick(button, Qt::LeftButton);

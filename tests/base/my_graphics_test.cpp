@@ -8,8 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -226,21 +224,6 @@ TEST(MyGraphicsWidget, PaintsInThePaintEventOfAWidget)
     EXPECT_EQ(shot.pixel(1, 1), qRgb(255, 255, 255));
 }
 
-// Renders page 1 of a PDF at 300 dpi, when a PDF rasteriser is installed.
-QImage RenderPdfPage(const QString& pdf, const QString& prefix)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty())
-        return {};
-    QProcess process;
-    process.start(tool,
-        { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QImage(prefix + QStringLiteral(".png"));
-}
-
 TEST(MyGraphicsPrinter, TextOnAPdfDeviceLandsWhereTheLayoutPutsIt)
 {
     testsupport::TempDir dir;
@@ -268,7 +251,7 @@ TEST(MyGraphicsPrinter, TextOnAPdfDeviceLandsWhereTheLayoutPutsIt)
     EXPECT_NEAR(deviceOrigin.X, 200 * 300 / 254.0, 0.1);
     EXPECT_NEAR(deviceOrigin.Y, 300 * 300 / 254.0, 0.1);
     ASSERT_TRUE(QFile::exists(pdf));
-    const QImage page = RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
+    const QImage page = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
     if (page.isNull())
         GTEST_SKIP() << "no PDF rasteriser installed; device metrics checked";
     const QRect ink = InkBox(page, page.rect());

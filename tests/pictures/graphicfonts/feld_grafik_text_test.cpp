@@ -17,8 +17,6 @@
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace fieldtest;
 using namespace gftest;
@@ -280,24 +278,6 @@ TEST_F(GraphicTextField, PathPointsAreInsertedMovedAndDeleted)
     EXPECT_EQ(int(f->TextInfo->FreeCurvePoints.size()), points);
 }
 
-namespace {
-
-QImage RenderPdfPage(const QString& pdf, const QString& prefix)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty())
-        return {};
-    QProcess process;
-    process.start(tool,
-        { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QImage(prefix + QStringLiteral(".png"));
-}
-
-} // namespace
-
 // The PDF page still differs from the screen beyond the tolerance; kept off until that is found.
 TEST_F(GraphicTextField, DISABLED_FieldListRoundTripsAndPrintsLikeTheScreen)
 {
@@ -361,21 +341,11 @@ TEST_F(GraphicTextField, DISABLED_FieldListRoundTripsAndPrintsLikeTheScreen)
         paintAll(*g);
     }
     ASSERT_TRUE(QFile::exists(pdf));
-    const QImage page = RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
+    const QImage page = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
     if (page.isNull())
         GTEST_SKIP() << "no PDF rasteriser installed";
     testsupport::SaveArtifact(page, QStringLiteral("graphic_text_pdf_page"));
-    const int w = std::min(page.width(), screen.width()), h = std::min(page.height(), screen.height());
-    int inked = 0, differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb a = screen.pixel(x, y), b = page.pixel(x, y);
-            if (a != qRgb(255, 255, 255) || b != qRgb(255, 255, 255))
-                ++inked;
-            const int d = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                std::abs(qBlue(a) - qBlue(b)) });
-            differing += d > 64;
-        }
-    ASSERT_GT(inked, 10000);
-    EXPECT_LT(differing, inked / 25) << differing << " of " << inked;
+    const testsupport::TPageDifference diff = testsupport::ComparePages(screen, page);
+    ASSERT_GT(diff.Inked, 10000);
+    EXPECT_LT(diff.Differing, diff.Inked / 25) << diff.Differing << " of " << diff.Inked;
 }
