@@ -534,3 +534,8 @@ bool ExecuteTextImport(QWidget* owner, const QString& file, TSeriendruckInfo& in
     }
     return form.ShowModal() == mrOk;
 }
+
+bool ExecuteTextImport(QWidget* owner, const QString& file)
+{
+    return ExecuteTextImport(owner, file, GetSeriendruckInfo());
+}
