@@ -10,6 +10,7 @@
 
 #include "base/data_folders.h"
 #include "base/startup.h"
+#include "controls/progress_line.h"
 
 #include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
@@ -67,6 +68,7 @@ void RegisterProgramModules()
     RegisterFrameFieldStartup();
     RegisterGraphicFontsStartup();
     InstallMissingGraphicFontDialog();
+    RegisterProgressLineStartup();
     RegisterStartupStep(
         StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
     RegisterStartupStep(

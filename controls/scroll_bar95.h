@@ -2,24 +2,9 @@
 // A scroll bar whose thumb is as large as the visible page and whose position never passes the
 // last full page: positions run from Min to Max - PageSize + 1.
 
+#include "controls/scroll_events.h"
+
 #include <QScrollBar>
-
-#include <functional>
-
-enum TScrollCode {
-    scLineUp,
-    scLineDown,
-    scPageUp,
-    scPageDown,
-    scPosition,
-    scTrack,
-    scTop,
-    scBottom,
-    scEndScroll
-};
-
-// After the position was limited; the handler may still change it.
-using TScrollEvent = std::function<void(QObject* sender, TScrollCode scrollCode, int& scrollPos)>;
 
 class TScrollBar95 : public QScrollBar {
 public:

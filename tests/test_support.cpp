@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace testsupport {
 
@@ -48,6 +49,42 @@ TPageDifference ComparePages(const QImage& screen, const QImage& page)
             result.Differing += d > 64;
         }
     return result;
+}
+
+void Put32(QByteArray& bytes, uint32_t value)
+{
+    char le[4];
+    qToLittleEndian(value, le);
+    bytes.append(le, 4);
+}
+
+QByteArray TwoColourEmf(uint32_t left, uint32_t right)
+{
+    QByteArray records;
+    const auto rec = [&](uint32_t type, std::initializer_list<uint32_t> values) {
+        Put32(records, type);
+        Put32(records, uint32_t(8 + 4 * values.size()));
+        for (uint32_t v : values)
+            Put32(records, v);
+    };
+    rec(37, { 0x80000008 }); // the stock null pen
+    rec(39, { 1, 0, left, 0 }); // solid brush
+    rec(37, { 1 });
+    rec(43, { 0, 0, 51, 101 });
+    rec(39, { 2, 0, right, 0 });
+    rec(37, { 2 });
+    rec(43, { 50, 0, 101, 101 });
+    rec(14, { 0, 16, 20 }); // end of file
+
+    QByteArray h;
+    for (uint32_t v : { 1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 9999u, 9999u, 0x464D4520u, 0x10000u })
+        Put32(h, v);
+    Put32(h, uint32_t(88 + records.size()));
+    Put32(h, 9); // records, with header and end
+    Put32(h, 3); // handles (16 bits) and reserved
+    for (uint32_t v : { 0u, 0u, 0u, 1000u, 1000u, 1000u, 1000u })
+        Put32(h, v);
+    return h + records;
 }
 
 TempDir::TempDir()

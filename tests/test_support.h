@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 class QImage;
 
 namespace testsupport {
@@ -37,6 +39,13 @@ struct TPageDifference {
     int Differing = 0;
 };
 TPageDifference ComparePages(const QImage& screen, const QImage& page);
+
+// Appends a little-endian 32-bit value.
+void Put32(QByteArray& bytes, uint32_t value);
+
+// An EMF of 100 by 100 pixels (1 pixel per millimetre): the left half `left`, the right half
+// `right` (window colours 0x00BBGGRR).
+QByteArray TwoColourEmf(uint32_t left = 0x0000FF, uint32_t right = 0xFF0000);
 
 // "0A FF 10" -> bytes; blanks are ignored.
 QByteArray Hex(const char* text);

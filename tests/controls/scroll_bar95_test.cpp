@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -179,9 +180,22 @@ TEST_F(ScrollBar95, ThumbDragTracksThenEndsOnRelease)
 
 TEST_F(ScrollBar95, TakesTheFocusOnlyWhenAllowed)
 {
-    EXPECT_EQ(Bar.focusPolicy(), Qt::NoFocus);
-    Bar.SetFocus(true);
-    EXPECT_NE(Bar.focusPolicy(), Qt::NoFocus);
+    QWidget window;
+    QLineEdit edit(&window);
+    auto* bar = new TScrollBar95(Qt::Horizontal, &window);
+    bar->setGeometry(0, 40, 300, 16);
+    window.resize(300, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    edit.setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(290, 8));
+    EXPECT_TRUE(edit.hasFocus()) << "clicking the bar leaves the focus where it was";
+
+    bar->SetFocus(true);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(290, 8));
+    EXPECT_TRUE(bar->hasFocus());
 }
 
 } // namespace

@@ -59,6 +59,23 @@ struct TAcquisition {
 // Slow enough that a scan takes a good part of a second.
 const QByteArray kSlowScan = "read-delay true\nread-delay-duration 80000\n";
 
+// A device with a resolution range 1-1200 (at 72), grey and colour (colour chosen) and a
+// scan area.
+TSaneScanChoices ColourDeviceChoices(const QRectF& maxArea, const QRectF& area)
+{
+    TSaneScanChoices choices;
+    choices.HasResolution = true;
+    choices.ResolutionMin = 1;
+    choices.ResolutionMax = 1200;
+    choices.Resolution = 72;
+    choices.Modes = { "Gray", "Color" };
+    choices.Mode = "Color";
+    choices.HasArea = true;
+    choices.MaxArea = maxArea;
+    choices.Area = area;
+    return choices;
+}
+
 } // namespace
 
 TEST(Scanner, WithoutTheLibraryEverythingIsQuiet)
@@ -234,16 +251,7 @@ TEST(Scanner, DeviceListIncludesNetworkDevicesAndIsKept)
 
 TEST(ScanOptions, RememberedSettingsAreFittedToTheDevice)
 {
-    TSaneScanChoices range;
-    range.HasResolution = true;
-    range.ResolutionMin = 1;
-    range.ResolutionMax = 1200;
-    range.Resolution = 72;
-    range.Modes = { "Gray", "Color" };
-    range.Mode = "Color";
-    range.HasArea = true;
-    range.MaxArea = QRectF(0, 0, 200, 200);
-    range.Area = QRectF(0, 0, 40, 30);
+    const TSaneScanChoices range = ColourDeviceChoices(QRectF(0, 0, 200, 200), QRectF(0, 0, 40, 30));
     TSaneScanChoices list = range;
     list.Resolutions = { 150, 300, 600 };
     list.Resolution = 150;
@@ -428,16 +436,7 @@ TEST(Scanner, EndingDuringAScanStopsIt)
 
 TEST(ScanOptionsDialog, ShowsTheDeviceChoicesInGerman)
 {
-    TSaneScanChoices choices;
-    choices.HasResolution = true;
-    choices.ResolutionMin = 1;
-    choices.ResolutionMax = 1200;
-    choices.Resolution = 72;
-    choices.Modes = { "Gray", "Color" };
-    choices.Mode = "Color";
-    choices.HasArea = true;
-    choices.MaxArea = QRectF(0, 0, 215.9, 297.2);
-    choices.Area = QRectF(0, 0, 215.9, 297.2);
+    TSaneScanChoices choices = ColourDeviceChoices(QRectF(0, 0, 215.9, 297.2), QRectF(0, 0, 215.9, 297.2));
     TScanOptionsDialog dialog(QStringLiteral("Noname Frontend-tester (test:0)"), choices,
         { 300, "Color", QRectF(10, 20, 100, 150) });
     dialog.resize(dialog.sizeHint());

@@ -69,12 +69,7 @@ enum : uint32_t {
     EmrSetArcDirection = 57,
 };
 
-void Put32(QByteArray& b, uint32_t v)
-{
-    char bytes[4];
-    qToLittleEndian(v, bytes);
-    b.append(bytes, 4);
-}
+using testsupport::Put32;
 
 void Put16(QByteArray& b, uint16_t v)
 {
