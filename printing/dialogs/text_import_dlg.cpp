@@ -1,23 +1,22 @@
 #include "printing/dialogs/text_import_dlg.h"
 
+#include "controls/check_boxes.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "printing/dialogs/fixed_width_view.h"
 #include "printing/seriendruck_info.h"
 
-#include <QCheckBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QItemSelectionModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,9 +29,9 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QRadioButton* Radio(const QString& caption, const QString& name, QWidget* parent)
+TMyRadioButton* Radio(const QString& caption, const QString& name, QWidget* parent)
 {
-    auto* button = new QRadioButton(caption, parent);
+    auto* button = new TMyRadioButton(caption, parent);
     button->setObjectName(name);
     return button;
 }
@@ -146,13 +145,13 @@ void TFrmTextImport::BuildPage0(QWidget* page)
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(RBTrennzeichen);
     groupLayout->addWidget(RBFesteBreite);
-    for (QRadioButton* button : { RBTrennzeichen, RBFesteBreite })
-        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+    for (TMyRadioButton* button : { RBTrennzeichen, RBFesteBreite })
+        connect(button, &TMyRadioButton::toggled, this, [this](bool on) {
             if (on)
                 FormatChosen();
         });
 
-    CBFeldNamen = new QCheckBox(QStringLiteral("Die 1. Zeile enthält die Feldnamen"), page);
+    CBFeldNamen = new TMyCheckBox(QStringLiteral("Die 1. Zeile enthält die Feldnamen"), page);
     CBFeldNamen->setObjectName(QStringLiteral("CBFeldNamen"));
     CBFeldNamen->setChecked(true);
 
@@ -242,13 +241,13 @@ void TFrmTextImport::BuildPage2(QWidget* page)
     quoteLayout->addLayout(otherQuote, 1, 0);
     quoteLayout->addWidget(RBNichts, 1, 1);
 
-    for (QRadioButton* button : { RBTab, RBSemikolon, RBKomma, RBLeerzeichen, RBAnderesTZ })
-        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+    for (TMyRadioButton* button : { RBTab, RBSemikolon, RBKomma, RBLeerzeichen, RBAnderesTZ })
+        connect(button, &TMyRadioButton::toggled, this, [this](bool on) {
             if (on)
                 SeparatorChanged();
         });
-    for (QRadioButton* button : { RBDoppelte, RBEinfach, RBAndereTB, RBNichts })
-        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+    for (TMyRadioButton* button : { RBDoppelte, RBEinfach, RBAndereTB, RBNichts })
+        connect(button, &TMyRadioButton::toggled, this, [this](bool on) {
             if (on)
                 QuoteChanged();
         });
@@ -325,7 +324,7 @@ bool TFrmTextImport::LoadFile(const QString& path)
     if (proposal.Format == TImportFormat::FixedWidth) {
         RBFesteBreite->setChecked(true);
     } else if (proposal.Format == TImportFormat::Delimited) {
-        QRadioButton* button = RBTab;
+        TMyRadioButton* button = RBTab;
         if (proposal.Separator == u';')
             button = RBSemikolon;
         else if (proposal.Separator == u',')

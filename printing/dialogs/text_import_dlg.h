@@ -6,15 +6,15 @@
 #include "controls/form.h"
 #include "printing/dialogs/text_import_model.h"
 
-class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QRadioButton;
 class QScrollBar;
 class QStackedWidget;
 class QTableWidget;
 class QWidget;
 class TFixedWidthView;
+class TMyCheckBox;
+class TMyRadioButton;
 class TSeriendruckInfo;
 
 // Help contexts of the wizard's pages.
@@ -45,26 +45,26 @@ public:
     TImgButton* BtnHilfe = nullptr;
     // Page 0
     QPlainTextEdit* MMInhalt = nullptr;
-    QRadioButton* RBTrennzeichen = nullptr;
-    QRadioButton* RBFesteBreite = nullptr;
-    QCheckBox* CBFeldNamen = nullptr;
+    TMyRadioButton* RBTrennzeichen = nullptr;
+    TMyRadioButton* RBFesteBreite = nullptr;
+    TMyCheckBox* CBFeldNamen = nullptr;
     // Page 1
     TFixedWidthView* PBFesteBreite = nullptr;
     QScrollBar* SBHFesteBreite = nullptr;
     QScrollBar* SBVFesteBreite = nullptr;
     // Page 2
     QTableWidget* SGTrenner = nullptr;
-    QRadioButton* RBTab = nullptr;
-    QRadioButton* RBSemikolon = nullptr;
-    QRadioButton* RBKomma = nullptr;
-    QRadioButton* RBLeerzeichen = nullptr;
-    QRadioButton* RBAnderesTZ = nullptr;
+    TMyRadioButton* RBTab = nullptr;
+    TMyRadioButton* RBSemikolon = nullptr;
+    TMyRadioButton* RBKomma = nullptr;
+    TMyRadioButton* RBLeerzeichen = nullptr;
+    TMyRadioButton* RBAnderesTZ = nullptr;
     QLineEdit* EdtTrennzeichen = nullptr;
-    QRadioButton* RBDoppelte = nullptr;
-    QRadioButton* RBEinfach = nullptr;
-    QRadioButton* RBAndereTB = nullptr;
+    TMyRadioButton* RBDoppelte = nullptr;
+    TMyRadioButton* RBEinfach = nullptr;
+    TMyRadioButton* RBAndereTB = nullptr;
     QLineEdit* EdtBegrenzer = nullptr;
-    QRadioButton* RBNichts = nullptr;
+    TMyRadioButton* RBNichts = nullptr;
     // Page 3
     QLineEdit* EdtFeldname = nullptr;
 

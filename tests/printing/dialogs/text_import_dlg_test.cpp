@@ -1,18 +1,17 @@
 #include "base/help_viewer.h"
+#include "controls/check_boxes.h"
 #include "controls/image_buttons.h"
 #include "printing/dialogs/fixed_width_view.h"
 #include "printing/dialogs/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
 #include "tests/controls/controls_test_fixture.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
