@@ -44,8 +44,6 @@ protected:
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 using TRichEditResizeEvent = std::function<void(QObject* Sender, const QRect& Rect)>;
 using TRichEditProtectChange
     = std::function<void(QObject* Sender, int StartPos, int EndPos, bool& AllowChange)>;
