@@ -29,7 +29,10 @@ set(GAT_LAYERS
 set(GAT_DEPS_platform/filer Qt6::Core)
 find_library(GAT_UEMF_LIBRARY uemf REQUIRED) # libuemf-dev: EMF/WMF record layouts and checks
 set(GAT_DEPS_platform/gdiplus Qt6::Gui ${GAT_UEMF_LIBRARY})
-set(GAT_DEPS_platform/system Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+# libzip-dev: the archives of word-processor documents (its CMake package names tools Debian
+# ships elsewhere, so the library is found directly).
+find_library(GAT_ZIP_LIBRARY zip REQUIRED)
+set(GAT_DEPS_platform/system Qt6::Widgets Qt6::PrintSupport Qt6::Network ${GAT_ZIP_LIBRARY})
 set(GAT_DEPS_base ZLIB::ZLIB JPEG::JPEG GIF::GIF Qt6::Widgets)
 set(GAT_DEPS_printing Qt6::PrintSupport)
 set(GAT_DEPS_controls Qt6::Widgets)

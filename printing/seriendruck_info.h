@@ -77,6 +77,9 @@ inline constexpr int MaxFilterConditions = 5;
 inline constexpr int EnvelopeFormatCount = 8; // rows of the envelope format table
 inline constexpr int MaxFeedPosition = 17;
 inline constexpr int MaxSortKeys = 2;
+// Upper bound for the cells of one source (rows times columns), so that a file cannot
+// make the table take gigabytes.
+inline constexpr qint64 MaxRecordCells = 20'000'000;
 
 class TSeriendruckInfo {
 public:
@@ -158,7 +161,9 @@ public:
     // The import wizard's entry: the lines of the file it read in the given encoding.
     void ImportTextRows(const QStringList& lines, TTextEncoding encoding = TTextEncoding::Windows1252);
     bool LoadTextDataSource();
-    bool LoadWordDataSource();
+    // Reads the single table of a document (word_data_source.cpp). The source changes only
+    // on success; on failure LoadError is 1 or 2 and everything else stays as it was.
+    bool LoadWordDataSource(const QString& file);
     void SetFieldNamesFromTabLine(const QString& line);
     void LoadTabRows(const QStringList& lines);
     bool ReloadDataSource();

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Upper bound for the cells of one source (rows times columns), so that a file cannot
-// make the table take gigabytes.
-constexpr qint64 MaxRecordCells = 20'000'000;
-
 const QLatin1Char Tab('\t');
 
 QString FileNameOf(const QString& path)
@@ -29,12 +25,6 @@ void AddNoteLine(QString& note, const QString& line)
 }
 
 } // namespace
-
-QString TSeriendruckInfo::GetDataSourceFileFilter() const
-{
-    // Word-processor documents are offered once a reader of their tables exists.
-    return QStringLiteral("Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
-}
 
 // The own file is written with its header line, so only a file read with one is own.
 bool TSeriendruckInfo::IsOwnFileForm() const
@@ -234,13 +224,6 @@ bool TSeriendruckInfo::LoadTextDataSource()
     return true;
 }
 
-bool TSeriendruckInfo::LoadWordDataSource()
-{
-    // No reader of word-processor tables is available yet.
-    LoadError = leNotReadable;
-    return false;
-}
-
 void TSeriendruckInfo::SetFieldNamesFromTabLine(const QString& line)
 {
     QStringList names = line.split(Tab);
@@ -277,7 +260,7 @@ bool TSeriendruckInfo::ReloadDataSource()
         if (loaded)
             SourceKind = TextSourceKind();
     } else if (SourceKind == skWordDocument)
-        loaded = LoadWordDataSource();
+        loaded = LoadWordDataSource(SourceFile);
     if (!loaded) {
         ClearColumnLayout();
         ClearRecords();

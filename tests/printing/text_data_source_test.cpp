@@ -239,16 +239,6 @@ TEST_F(TextSource, FieldNamesFromATabLine)
     EXPECT_EQ(info.Records().Row(1), (QStringList { "3", "" }));
 }
 
-TEST_F(TextSource, WordDocumentsAreNotAvailable)
-{
-    TSeriendruckInfo info;
-    Describe(info, skWordDocument, OtherFile("brief.doc"), {});
-    EXPECT_FALSE(info.ReloadDataSource());
-    EXPECT_EQ(info.LoadError, leNotReadable);
-    EXPECT_EQ(info.SourceKind, skNone);
-    EXPECT_EQ(info.GetDataSourceFileFilter(), "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
-}
-
 TEST_F(TextSource, OwnFileRoundTripKeepsItsEncoding)
 {
     const struct {
