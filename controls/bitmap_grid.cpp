@@ -235,6 +235,19 @@ void TBitmapGrid::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollRange();
+    if (m_selectedIndex >= 0)
+        EnsureVisible(m_selectedIndex);
+}
+
+void TBitmapGrid::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // A selection made before the grid had its size scrolled against a wrong page.
+    UpdateScrollRange();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    if (m_selectedIndex >= 0)
+        EnsureVisible(m_selectedIndex);
 }
 
 void TBitmapGrid::changeEvent(QEvent* event)

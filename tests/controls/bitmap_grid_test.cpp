@@ -3,6 +3,7 @@
 #include "tests/controls/controls_test_fixture.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 using namespace controlstest;
 
@@ -116,6 +117,7 @@ TEST_F(BitmapGrid, TheShapePreviewsFillTheChooser)
     grid->SelectItem(grid->Items().value(12));
     grid->show();
     Settle();
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0); // the selection in row 2 is in view
     const QImage image = grid->viewport()->grab().toImage();
     int dark = 0;
     for (int y = 0; y < 40; ++y)

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 
 using namespace controlstest;
@@ -377,7 +378,9 @@ TEST_F(CheckPages, OverflowInAllThreeStates)
     pages.Sheets[0]->SetCheckBoxState(cbChecked);
     pages.Sheets[1]->SetCheckBoxState(cbGrayed);
     pages.Sheets[3]->SetShowCheckbox(false);
-    new QLineEdit(QStringLiteral("Inhalt"), pages.Sheets[0]);
+    auto* content = new QLineEdit(QStringLiteral("Inhalt"), pages.Sheets[0]);
+    content->setGeometry(10, 10, 120, 24);
+    content->show();
     pages.Sheets[0]->ApplyAutoEnable();
     Settle();
     ASSERT_TRUE(pages.Control->Overflow());
@@ -391,6 +394,31 @@ TEST_F(CheckPages, OverflowInAllThreeStates)
     pages.Control->SetTabsBottom(true);
     Settle();
     SaveGrab(pages.Control, QStringLiteral("check_pages_bottom"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabControl, ARightClickOnTheRowPopsTheRowMenuAndReportsTheTab)
+{
+    TShapeTabControl* tabs = TenTabs(Host());
+    QMenu menu;
+    menu.addAction(QStringLiteral("Seite 1"));
+    tabs->SetTabsPopupMenu(&menu);
+    int reported = -2;
+    tabs->OnMouseUp = [&](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        if (button == Qt::RightButton)
+            reported = tabs->IndexOfTabAt(x, y);
+    };
+    QTest::mouseClick(tabs, Qt::RightButton, Qt::NoModifier, tabs->TabRect(1).center());
+    Settle();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(tabs->TabIndex(), 0); // the right button selects nothing
+    menu.hide();
+    QTest::mouseClick(tabs, Qt::RightButton, Qt::NoModifier, QPoint(50, 80));
+    EXPECT_FALSE(menu.isVisible());
 }
 
 } // namespace
