@@ -278,8 +278,7 @@ TEST_F(GraphicTextField, PathPointsAreInsertedMovedAndDeleted)
     EXPECT_EQ(int(f->TextInfo->FreeCurvePoints.size()), points);
 }
 
-// The PDF page still differs from the screen beyond the tolerance; kept off until that is found.
-TEST_F(GraphicTextField, DISABLED_FieldListRoundTripsAndPrintsLikeTheScreen)
+TEST_F(GraphicTextField, FieldListRoundTripsAndPrintsLikeTheScreen)
 {
     GraphicFontsPool().AddFont(MakeSampleGraphicFont(QStringLiteral("Muster"), 30, 48));
     TFelder felder(nullptr);
@@ -340,7 +339,10 @@ TEST_F(GraphicTextField, DISABLED_FieldListRoundTripsAndPrintsLikeTheScreen)
         g->TranslateTransform(-Fixture.Area->WorkRect.X, -Fixture.Area->WorkRect.Y);
         paintAll(*g);
     }
-    ASSERT_TRUE(QFile::exists(pdf));
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // JPEG would smear the transparent characters' edges on paper.
+    EXPECT_FALSE(written.readAll().contains("/DCTDecode"));
     const QImage page = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
     if (page.isNull())
         GTEST_SKIP() << "no PDF rasteriser installed";
