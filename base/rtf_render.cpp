@@ -225,11 +225,11 @@ TRtfUnitScale RtfUnitScale(Unit pageUnit, REAL pageScale, REAL dpiX)
     }
 }
 
-void DrawRtfText(
+double DrawRtfText(
     TGPGraphics& graphics, const QString& rtfText, const TGPRectF& rect, int vertAlignment, REAL angle)
 {
     if (!rtfText.contains(u'{'))
-        return;
+        return 0;
     const GraphicsState state = graphics.Save();
     TGPMatrix world;
     graphics.GetTransform(&world);
@@ -266,4 +266,5 @@ void DrawRtfText(
     }
     TRtfPainter(graphics, font).Paint(layout, dy);
     graphics.Restore(state);
+    return layout.Height;
 }

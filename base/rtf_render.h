@@ -13,8 +13,8 @@ enum TRtfVertAlignment { rvaTop = 0, rvaCentre = 1, rvaBottom = 2 };
 // Top, centre or bottom aligned (vertAlignment 0, 1, 2) and turned about the rectangle's centre by
 // angle degrees, counter-clockwise positive. The rectangle is in the graphics' page units; of
 // the world transform only the offset counts, and a half turn. Nothing is drawn when the text
-// holds no "{".
-void DrawRtfText(
+// holds no "{". Answers the height of the laid-out text in twips.
+double DrawRtfText(
     TGPGraphics& graphics, const QString& rtfText, const TGPRectF& rect, int vertAlignment, REAL angle);
 
 // Twips per page unit as the rectangle is given (millimetre units count tenths of a millimetre),

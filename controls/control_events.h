@@ -3,11 +3,21 @@
 // design; the sender comes first as a QObject*, "var" parameters are references, and an
 // event of a control whose owner draws also gets the painter.
 
+#include "base/form_helpers.h"
+
+#include <QtCore/qnamespace.h>
+
 #include <functional>
 
+class QChar;
 class QObject;
 class QPainter;
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TPaintEvent = std::function<void(QObject* Sender, QPainter& Painter)>;
 using TCloseQueryEvent = std::function<void(QObject* Sender, bool& CanClose)>;
+using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+using TMouseEvent
+    = std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;

@@ -8,6 +8,7 @@
 
 #include "base/formatting.h"
 #include "controls/bevel.h"
+#include "controls/control_types.h"
 #include "controls/form.h"
 #include "controls/image_buttons.h"
 
@@ -26,7 +27,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBevelSize { bsNone, bsTextOnly, bsAll };
 enum TBtnSize { bsNeededSize, bsDefaultSize, bsSameSize };
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };

@@ -18,10 +18,6 @@ class QAbstractButton;
 class QPushButton;
 class TImgButton;
 
-
-using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
-
 class TForm : public QDialog {
     Q_OBJECT
 public:

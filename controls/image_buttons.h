@@ -186,9 +186,6 @@ private:
 };
 
 using TBtnStateChanged = std::function<void(QObject* Sender, bool Clicked)>;
-using TMouseEvent
-    = std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
 class TCustomSpeedBtn : public QWidget {
     Q_OBJECT

@@ -3,6 +3,8 @@
 // conversions between client pixels and sheet units, the tick marks of the rulers and the
 // placement of the layout window's parts.
 
+#include "controls/control_types.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -108,7 +110,6 @@ QList<TRulerTick> RulerTicks(const TRulerSteps& steps, double extent, const TRul
     int start, int shift, int stopAt = -1);
 
 // The layout window's parts.
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
 struct TLayoutSettings {
     TBevelCut BevelInner = bvNone;

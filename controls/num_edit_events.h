@@ -1,0 +1,15 @@
+#pragma once
+// Event and value types of the number edits and the controls built on them.
+
+#include "base/form_helpers.h"
+#include "controls/control_events.h"
+#include "controls/control_types.h"
+
+#include <QChar>
+#include <QtCore/qnamespace.h>
+
+using TIntRangeError = std::function<void(QObject* Sender, int& NewValue, bool& Accept)>;
+using TFloatRangeError = std::function<void(QObject* Sender, double& NewValue, bool& Accept)>;
+
+// Decimal places of the float controls, 0..7.
+using TPrecision = int;
