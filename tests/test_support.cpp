@@ -23,7 +23,11 @@ void SaveArtifact(const QImage& image, const QString& name)
 
 QImage RenderPdfPage(const QString& pdf, const QString& prefix)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    // pdftocairo places a picture at its exact position as the screen's painter does;
+    // pdftoppm snaps every picture to whole device pixels, up to a pixel off.
+    QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
+    if (tool.isEmpty())
+        tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (tool.isEmpty())
         return {};
     QProcess process;

@@ -29,7 +29,7 @@ private:
 };
 
 // Page 1 of a PDF rendered at 300 dpi into <prefix>.png and read back; a null image when no
-// PDF rasteriser (pdftoppm) is installed or it fails.
+// PDF rasteriser (pdftocairo, else pdftoppm) is installed or it fails.
 QImage RenderPdfPage(const QString& pdf, const QString& prefix);
 
 // How a printed page matches the screen picture of the same drawing: pixels that are not white

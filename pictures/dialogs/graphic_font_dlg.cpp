@@ -1,76 +1,81 @@
 #include "pictures/dialogs/graphic_font_dlg.h"
 
+#include "controls/data_combo_box.h"
+#include "controls/image_buttons.h"
+#include "controls/labels.h"
+#include "controls/sounds.h"
 #include "pictures/graphicfonts/graphic_font.h"
 #include "pictures/graphicfonts/graphic_font_pool.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int ItemHeight = 40;
 
-class TGraphicFontItemDelegate : public QStyledItemDelegate {
-public:
-    TGraphicFontItemDelegate(const TGraphicsFontsPool& pool, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , m_pool(pool)
-    {
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
-        DrawGraphicFontItem(
-            m_pool.FontAt(index.row()), *painter, option.rect, option.state.testFlag(QStyle::State_Selected));
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return QSize(200, ItemHeight);
-    }
+const QString& MissingFontFormat()
+{
+    static const QString format
+        = QStringLiteral("Die Grafik-Schrift \"%s\" konnte auf diesem Rechner nicht gefunden werden!");
+    return format;
+}
 
-private:
-    const TGraphicsFontsPool& m_pool;
-};
+constexpr int TextWidth = 360;
+
+// Word wrap also keeps the caption's own line break.
+TCustomLabel* MakeLabel(const QString& caption, QWidget* parent)
+{
+    auto* label = new TCustomLabel(parent);
+    label->SetWordWrap(true);
+    label->setFixedWidth(TextWidth);
+    label->SetCaption(caption);
+    label->setFixedHeight(label->sizeHint().height());
+    return label;
+}
 
 } // namespace
 
 QString MissingGraphicFontText(const QString& missingName)
 {
-    return QStringLiteral("Die Grafik-Schrift \"%1\" konnte auf diesem Rechner nicht gefunden werden!")
-        .arg(missingName);
+    return QString(MissingFontFormat()).replace(QStringLiteral("%s"), missingName);
 }
 
 TDlgGraphicFont::TDlgGraphicFont(QWidget* parent, const TGraphicsFontsPool& pool)
-    : QDialog(parent)
+    : TForm(parent)
     , m_pool(pool)
 {
     setWindowTitle(QStringLiteral("Grafik-Schrift nicht gefunden!"));
+    SetPosition(poMainFormCenter);
     auto* layout = new QVBoxLayout(this);
-    FLSchrift = new QLabel(this);
-    FLSchrift->setWordWrap(true);
-    Label1 = new QLabel(
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: not resized
+    FLSchrift = new TFormatLabel(this);
+    FLSchrift->SetWordWrap(true);
+    FLSchrift->SetFormat(MissingFontFormat());
+    FLSchrift->setFixedWidth(TextWidth);
+    Label1 = MakeLabel(
         QStringLiteral(
             "Diese Grafik-Schrift wird bei dem Grafik-Textfeld\r\nmit dem folgendem Text verwendet:"),
         this);
-    TBText = new QPlainTextEdit(this);
-    TBText->setReadOnly(true);
-    TBText->setFixedHeight(70);
-    Label2 = new QLabel(
+    TBText = new TTextBox(this);
+    TBText->SetBorderStyle(TBorderStyle::bsSingle);
+    TBText->setFixedSize(TextWidth, 70);
+    Label2 = MakeLabel(
         QStringLiteral("Wählen Sie die Grafik-Schrift aus, die alternativ\r\nverwendet werden soll:"), this);
-    CBSchrift = new QComboBox(this);
-    CBSchrift->setItemDelegate(new TGraphicFontItemDelegate(pool, CBSchrift));
-    CBSchrift->setMinimumHeight(ItemHeight + 6);
-    BtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BtnOK->setDefault(true);
-    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    CBSchrift = new TDataComboBox(this);
+    CBSchrift->SetStyle(csOwnerDrawFixed);
+    CBSchrift->SetItemHeight(ItemHeight);
+    CBSchrift->setFixedSize(TextWidth, ItemHeight + 6);
+    CBSchrift->OnDrawItem
+        = [](QObject* sender, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
+              const auto* box = static_cast<TDataComboBox*>(sender);
+              if (index < 0 || index >= box->Items().Count())
+                  return;
+              DrawGraphicFontItem(reinterpret_cast<TGraphicFont*>(box->Items().GetObject(index)), painter,
+                  rect, (state & odSelected) != 0);
+          };
+    BtnOK = new TImgButton(bkOK, QString(), this); // "OK", default, closes with mrOk
     layout->addWidget(FLSchrift);
     layout->addWidget(Label1);
     layout->addWidget(TBText);
@@ -84,25 +89,26 @@ TDlgGraphicFont::TDlgGraphicFont(QWidget* parent, const TGraphicsFontsPool& pool
 
 void TDlgGraphicFont::Fill(const QString& missingName, const QString& fieldText)
 {
-    CBSchrift->clear();
-    CBSchrift->addItems(m_pool.GetFontNames());
-    if (CBSchrift->count() > 0)
-        CBSchrift->setCurrentIndex(0);
-    FLSchrift->setText(MissingGraphicFontText(missingName));
-    TBText->setPlainText(fieldText);
+    CBSchrift->Items().Clear();
+    const QStringList names = m_pool.GetFontNames();
+    for (int i = 0; i < names.size(); ++i)
+        CBSchrift->Items().AddObject(names[i], reinterpret_cast<qintptr>(m_pool.FontAt(i)));
+    CBSchrift->SetItemIndex(CBSchrift->Items().Count() > 0 ? 0 : -1);
+    FLSchrift->FormatCaption(missingName);
+    TBText->SetText(fieldText);
 }
 
 TGraphicFont* TDlgGraphicFont::SelectedFont() const
 {
-    return m_pool.FontAt(CBSchrift->currentIndex());
+    return reinterpret_cast<TGraphicFont*>(CBSchrift->GetValue());
 }
 
 TGraphicFont* ChooseReplacementGraphicFont(QWidget*, const QString& missingName, const QString& fieldText)
 {
-    QApplication::beep();
+    PlaySoundType(sndError);
     TDlgGraphicFont dialog(QApplication::activeWindow(), GraphicFontsPool());
     dialog.Fill(missingName, fieldText);
-    dialog.exec();
+    dialog.ShowModal();
     return dialog.SelectedFont();
 }
 

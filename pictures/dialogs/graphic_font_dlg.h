@@ -1,31 +1,31 @@
 #pragma once
 // The question for a replacement of a graphic font a layout names but this computer lacks.
 
-#include <QDialog>
+#include "controls/form.h"
 
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QWidget;
+class TDataComboBox;
+class TFormatLabel;
+class TCustomLabel;
 class TGraphicFont;
 class TGraphicsFontsPool;
+class TTextBox;
 
-class TDlgGraphicFont : public QDialog {
+class TDlgGraphicFont : public TForm {
+    Q_OBJECT
 public:
     TDlgGraphicFont(QWidget* parent, const TGraphicsFontsPool& pool);
 
-    // The texts and the list as the question shows them.
+    // The texts and the list as the question shows them; the first font is selected.
     void Fill(const QString& missingName, const QString& fieldText);
     // The font of the selected item, none when the list is empty.
     TGraphicFont* SelectedFont() const;
 
-    QLabel* FLSchrift = nullptr;
-    QLabel* Label1 = nullptr;
-    QPlainTextEdit* TBText = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* CBSchrift = nullptr;
-    QPushButton* BtnOK = nullptr;
+    TFormatLabel* FLSchrift = nullptr;
+    TCustomLabel* Label1 = nullptr;
+    TTextBox* TBText = nullptr;
+    TCustomLabel* Label2 = nullptr;
+    TDataComboBox* CBSchrift = nullptr;
+    TImgButton* BtnOK = nullptr;
 
 private:
     const TGraphicsFontsPool& m_pool;

@@ -311,11 +311,18 @@ int TFeldGrafikText::GetPathPointCursor(const TGPPointF& point, bool insertAllow
 
 bool TFeldGrafikText::EditPathPoint(const TGPPointF& point, bool insert, bool remove)
 {
+    // Only the free curve takes points in and out; the others have a fixed count, and their
+    // indices must not reach into the free curve's points.
+    if (TextInfo->PathKind != 4)
+        return false;
     if (insert && HitPathPoint == -2) {
         if (TextInfo->InsertPathPoint(ToLocalPoint(point), TextRect) < 0)
             return false;
     } else if (remove && HitPathPoint > 0) {
+        const qsizetype before = TextInfo->FreeCurvePoints.size();
         TextInfo->DeletePathPoint(HitPathPoint);
+        if (TextInfo->FreeCurvePoints.size() == before)
+            return false; // three points always remain
     } else {
         return false;
     }

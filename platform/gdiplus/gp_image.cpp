@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <cstring>
@@ -263,6 +264,12 @@ Status TGPBitmap::DrawOn(QPainter& painter, const QRectF& sourceRect, const QTra
     }
     painter.setRenderHint(
         QPainter::SmoothPixmapTransform, context.Interpolation != InterpolationModeNearestNeighbor);
+    // Print engines store pictures as JPEG unless told otherwise; a picture with transparency
+    // loses its edges that way (colour and mask are compressed apart), so it stays lossless.
+    const bool wasLossless = painter.testRenderHint(QPainter::LosslessImageRendering);
+    painter.setRenderHint(QPainter::LosslessImageRendering, wasLossless || picture.hasAlphaChannel());
+    const auto restoreLossless
+        = qScopeGuard([&] { painter.setRenderHint(QPainter::LosslessImageRendering, wasLossless); });
     // Large reductions sample poorly through the painter; the high-quality modes average instead.
     const bool axisAligned = toDevice.type() <= QTransform::TxScale;
     const QRectF target = toDevice.mapRect(source);

@@ -1,5 +1,9 @@
 // The question for a replacement graphic font, driven as a user would.
 
+#include "controls/data_combo_box.h"
+#include "controls/image_buttons.h"
+#include "controls/labels.h"
+#include "controls/sounds.h"
 #include "pictures/dialogs/graphic_font_dlg.h"
 #include "pictures/graphicfonts/graphic_font.h"
 #include "pictures/graphicfonts/graphic_font_pool.h"
@@ -9,10 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -45,24 +45,32 @@ protected:
 TEST_F(GraphicFontQuestion, OneFontIsShownAndReturned)
 {
     GraphicFontsPool().AddFont(MakeSampleGraphicFont(QStringLiteral("Sonne"), 30, 32));
+    QList<TSystemSound> heard;
+    const TSoundSink before = SetSoundSink([&](TSystemSound s) { heard << s; });
     QString shown;
     WhenShown([&](TDlgGraphicFont& d) {
-        shown = d.FLSchrift->text() + QStringLiteral("|") + d.TBText->toPlainText();
-        d.resize(420, d.sizeHint().height());
+        shown = d.FLSchrift->Caption() + QStringLiteral("|") + d.TBText->Text();
         testsupport::SaveArtifact(d.grab().toImage(), QStringLiteral("graphic_font_question"));
         QTest::mouseClick(d.BtnOK, Qt::LeftButton);
     });
     EXPECT_EQ(ChooseReplacementGraphicFont(nullptr, QStringLiteral("Fehlt"), QStringLiteral("Alles Gute")),
         GraphicFontsPool().FindFont(QStringLiteral("Sonne")));
+    SetSoundSink(before);
     EXPECT_EQ(shown,
         QStringLiteral(
             "Die Grafik-Schrift \"Fehlt\" konnte auf diesem Rechner nicht gefunden werden!|Alles Gute"));
+    EXPECT_EQ(heard, QList<TSystemSound>({ TSystemSound::Hand })); // the error beep
 }
 
 TEST_F(GraphicFontQuestion, NoFontGivesNone)
 {
-    WhenShown([](TDlgGraphicFont& d) { QTest::keyClick(d.BtnOK, Qt::Key_Return); });
+    int listed = -1;
+    WhenShown([&](TDlgGraphicFont& d) {
+        listed = d.CBSchrift->count();
+        QTest::keyClick(d.BtnOK, Qt::Key_Return);
+    });
     EXPECT_EQ(ChooseReplacementGraphicFont(nullptr, QStringLiteral("Fehlt"), QString()), nullptr);
+    EXPECT_EQ(listed, 0);
 }
 
 TEST_F(GraphicFontQuestion, TheCloseBoxReturnsTheSelection)

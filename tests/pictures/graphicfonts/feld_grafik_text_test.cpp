@@ -1,6 +1,7 @@
 // The graphic-text field: its record, the missing-font question, how its text is laid out,
 // painting (turned), the selection outline and printing.
 
+#include "base/geometry.h"
 #include "base/my_graphics.h"
 #include "document/felder.h"
 #include "document/text_info.h"
@@ -67,6 +68,28 @@ protected:
 
     TSheetFixture Fixture;
 };
+
+// The point on the field's text path halfway (by the flattened curve) between two control
+// points, on the sheet; the field is not turned.
+TGPPointF OnPathBetween(const TFeldGrafikText& f, int a)
+{
+    const TPointFDynArray& points = *f.TextInfo->PointsOfKind(f.TextInfo->PathKind);
+    auto curve = f.TextInfo->CreatePath(f.TextRect, 0);
+    curve->Flatten(nullptr, 0.25f);
+    const std::vector<TGPPointF>& flat = curve->Points();
+    const auto nearest = [&](const TGPPointF& c) {
+        size_t best = 0;
+        for (size_t i = 1; i < flat.size(); ++i)
+            if (GPPointFDistance(flat[i], c) < GPPointFDistance(flat[best], c))
+                best = i;
+        return best;
+    };
+    const TGPPointF p = flat[(nearest(TextPathPoint(f.TextRect, points[a]))
+                                 + nearest(TextPathPoint(f.TextRect, points[a + 1])))
+        / 2];
+    return TGPPointF(
+        f.FieldRect.X + f.FieldRect.Width / 2 + p.X, f.FieldRect.Y + f.FieldRect.Height / 2 + p.Y);
+}
 
 QImage White(int w, int h)
 {
@@ -256,7 +279,7 @@ TEST_F(GraphicTextField, SelectionOutlineDrawnTwiceRestoresTheView)
 
 TEST_F(GraphicTextField, PathPointsAreInsertedMovedAndDeleted)
 {
-    TFakePreview preview(0.2);
+    TFakePreview preview(0.2); // handles of 25 units
     auto f = MakeField(200, 200, 600, 300, &preview);
     f->Text = QStringLiteral("abc");
     f->TextInfo->Orientation = toCurved;
@@ -265,21 +288,108 @@ TEST_F(GraphicTextField, PathPointsAreInsertedMovedAndDeleted)
     TGPGraphics g(&scratch);
     f->PaintEditOverlay(g, true, 1);
     const TGPPointF centre(f->FieldRect.X + f->FieldRect.Width / 2, f->FieldRect.Y + f->FieldRect.Height / 2);
-    const int points = int(f->TextInfo->FreeCurvePoints.size());
+    const auto onSheet
+        = [&](const TGPPointF& local) { return TGPPointF(centre.X + local.X, centre.Y + local.Y); };
+    TPointFDynArray& points = f->TextInfo->FreeCurvePoints;
+    const auto control = [&](int i) { return onSheet(TextPathPoint(f->TextRect, points[i])); };
+    const auto between = [&](int a) { return OnPathBetween(*f, a); };
+    const auto paint = [&] {
+        f->Paint(g);
+        ASSERT_TRUE(f->LayoutCache);
+    };
+    ASSERT_EQ(points.size(), 3);
+
     // Far outside the curve: nothing to do.
-    EXPECT_EQ(f->GetPathPointCursor(TGPPointF(centre.X + 1000, centre.Y + 1000), true, true), 0);
-    EXPECT_FALSE(f->EditPathPoint(TGPPointF(centre.X + 1000, centre.Y + 1000), false, true));
-    // On the first point: it moves vertically.
-    const TGPPointF first = TextPathPoint(f->TextRect, f->TextInfo->FreeCurvePoints[0]);
-    const TGPPointF firstOnSheet(centre.X + first.X, centre.Y + first.Y);
-    EXPECT_EQ(f->GetPathPointCursor(firstOnSheet, true, true), 205);
-    f->DragPathPoint(TGPPointF(firstOnSheet.X, firstOnSheet.Y + 30));
-    EXPECT_NE(TextPathPoint(f->TextRect, f->TextInfo->FreeCurvePoints[0]).Y, first.Y);
-    EXPECT_EQ(int(f->TextInfo->FreeCurvePoints.size()), points);
+    const TGPPointF away(centre.X + 1000, centre.Y + 1000);
+    EXPECT_EQ(f->GetPathPointCursor(away, true, true), 0);
+    EXPECT_FALSE(f->EditPathPoint(away, true, true));
+
+    // On the curve between the first two points: offered only when inserting is allowed, and
+    // the new point lands where the mouse is, between them.
+    const TGPPointF onCurve = between(0);
+    EXPECT_EQ(f->GetPathPointCursor(onCurve, false, true), 0);
+    EXPECT_EQ(f->GetPathPointCursor(onCurve, true, true), 202);
+    paint();
+    preview.Invalidated = QRectF();
+    EXPECT_TRUE(f->EditPathPoint(onCurve, true, false));
+    ASSERT_EQ(points.size(), 4);
+    EXPECT_NEAR(control(1).X, onCurve.X, 0.01);
+    EXPECT_NEAR(control(1).Y, onCurve.Y, 0.01);
+    EXPECT_FALSE(f->LayoutCache); // laid out anew
+    EXPECT_FALSE(preview.Invalidated.isEmpty());
+    const TPointFDynArray four = points;
+
+    // Inserting on a point's handle adds nothing.
+    EXPECT_EQ(f->GetPathPointCursor(control(2), true, false), 204);
+    EXPECT_FALSE(f->EditPathPoint(control(2), true, false));
+    EXPECT_EQ(points, four);
+
+    // One more between the third and the last, then both inner ones deleted again.
+    const TGPPointF second = between(2);
+    EXPECT_EQ(f->GetPathPointCursor(second, true, true), 202);
+    EXPECT_TRUE(f->EditPathPoint(second, true, false));
+    ASSERT_EQ(points.size(), 5);
+    EXPECT_EQ(f->GetPathPointCursor(control(3), true, true), 203);
+    EXPECT_TRUE(f->EditPathPoint(control(3), false, true));
+    EXPECT_EQ(points, four);
+    EXPECT_EQ(f->GetPathPointCursor(control(1), true, true), 203);
+    paint();
+    EXPECT_TRUE(f->EditPathPoint(control(1), false, true));
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_FALSE(f->LayoutCache);
+    const TPointFDynArray three = points;
+
+    // Three points always remain: the middle one then only moves, and the ends never go.
+    EXPECT_EQ(f->GetPathPointCursor(control(1), true, true), 204);
+    EXPECT_FALSE(f->EditPathPoint(control(1), false, true));
+    for (int end : { 0, 2 }) {
+        EXPECT_EQ(f->GetPathPointCursor(control(end), true, true), 205) << end;
+        EXPECT_FALSE(f->EditPathPoint(control(end), true, true)) << end;
+    }
+    EXPECT_EQ(points, three);
+
+    // The first point moves only vertically.
+    const TGPPointF first = control(0);
+    EXPECT_EQ(f->GetPathPointCursor(first, true, true), 205);
+    f->DragPathPoint(TGPPointF(first.X + 40, first.Y + 30));
+    EXPECT_FLOAT_EQ(control(0).X, first.X);
+    EXPECT_NEAR(control(0).Y, first.Y + 30, 0.01);
+    EXPECT_EQ(points.size(), 3);
 }
 
-// The PDF page still differs from the screen beyond the tolerance; kept off until that is found.
-TEST_F(GraphicTextField, DISABLED_FieldListRoundTripsAndPrintsLikeTheScreen)
+TEST_F(GraphicTextField, OtherCurvesKeepTheirPointCount)
+{
+    TFakePreview preview(0.2);
+    auto f = MakeField(200, 200, 600, 300, &preview);
+    f->Text = QStringLiteral("abc");
+    f->TextInfo->Orientation = toCurved;
+    f->TextInfo->FreeCurvePoints = { TGPPointF(0, 0.5f), TGPPointF(0.25f, 0.2f), TGPPointF(0.5f, 0.2f),
+        TGPPointF(0.75f, 0.2f), TGPPointF(1, 0.5f) };
+    const TPointFDynArray free = f->TextInfo->FreeCurvePoints;
+    QImage scratch = White(10, 10);
+    TGPGraphics g(&scratch);
+    const TGPPointF centre(f->FieldRect.X + f->FieldRect.Width / 2, f->FieldRect.Y + f->FieldRect.Height / 2);
+    f->TextInfo->PathKind = 4;
+    f->PaintEditOverlay(g, true, 1);
+    const TGPPointF onFreeCurve = OnPathBetween(*f, 1);
+    ASSERT_EQ(f->GetPathPointCursor(onFreeCurve, true, true), 202);
+    for (uint8_t kind : { 5, 6, 7, 8 }) {
+        f->TextInfo->PathKind = kind;
+        f->PaintEditOverlay(g, true, 1);
+        const TPointFDynArray own = *f->TextInfo->PointsOfKind(kind);
+        const TGPPointF inner = TextPathPoint(f->TextRect, own[1]);
+        const TGPPointF innerOnSheet(centre.X + inner.X, centre.Y + inner.Y);
+        EXPECT_EQ(f->GetPathPointCursor(innerOnSheet, true, true), 204) << int(kind);
+        EXPECT_FALSE(f->EditPathPoint(innerOnSheet, true, true)) << int(kind);
+        // Off this curve's handles but on the free curve behind it: nothing to add there.
+        EXPECT_EQ(f->GetPathPointCursor(onFreeCurve, true, true), 0) << int(kind);
+        EXPECT_FALSE(f->EditPathPoint(onFreeCurve, true, true)) << int(kind);
+        EXPECT_EQ(*f->TextInfo->PointsOfKind(kind), own) << int(kind);
+        EXPECT_EQ(f->TextInfo->FreeCurvePoints, free) << int(kind);
+    }
+}
+
+TEST_F(GraphicTextField, FieldListRoundTripsAndPrintsLikeTheScreen)
 {
     GraphicFontsPool().AddFont(MakeSampleGraphicFont(QStringLiteral("Muster"), 30, 48));
     TFelder felder(nullptr);
@@ -340,7 +450,10 @@ TEST_F(GraphicTextField, DISABLED_FieldListRoundTripsAndPrintsLikeTheScreen)
         g->TranslateTransform(-Fixture.Area->WorkRect.X, -Fixture.Area->WorkRect.Y);
         paintAll(*g);
     }
-    ASSERT_TRUE(QFile::exists(pdf));
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // JPEG would smear the transparent characters' edges on paper.
+    EXPECT_FALSE(written.readAll().contains("/DCTDecode"));
     const QImage page = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
     if (page.isNull())
         GTEST_SKIP() << "no PDF rasteriser installed";
