@@ -3,7 +3,6 @@
 #include "base/program_state.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
-#include "controls/labels.h"
 #include "controls/panels.h"
 #include "printing/dialogs/own_source_save.h"
 #include "printing/merge_data_folders.h"
@@ -18,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -78,9 +78,9 @@ TDlgDQStruktur::TDlgDQStruktur(TSeriendruckInfo& info, bool newSource, QWidget* 
                                     "die die gewünschten Daten enthalten.\n"
                                     "Jede Spalte erhält einen eindeutigen Namen, den sog. \"Feldnamen\"."),
             OskPanel1);
-    TxtInfo = new TCustomLabel(OskPanel1);
+    TxtInfo = new QLabel(OskPanel1);
     TxtInfo->setObjectName(QStringLiteral("TxtInfo"));
-    TxtInfo->SetWordWrap(true);
+    TxtInfo->setTextFormat(Qt::PlainText);
     QString info1;
     if (newSource)
         info1 = QStringLiteral("Die folgende Liste enthält einige häufig vorkommende Feldnamen.\n"
@@ -93,7 +93,7 @@ TDlgDQStruktur::TDlgDQStruktur(TSeriendruckInfo& info, bool newSource, QWidget* 
     else
         info1 = QStringLiteral("Die folgende Liste enthält die aktuellen Feldnamen.\n"
                                "Diese können nach Belieben gelöscht, umbenannt oder umgestellt werden.");
-    TxtInfo->SetCaption(info1);
+    TxtInfo->setText(info1);
 
     auto* lblName = new QLabel(QStringLiteral("Feldname:"), OskPanel1);
     auto* lblUsed = new QLabel(QStringLiteral("Verwendete Feldnamen:"), OskPanel1);
@@ -239,7 +239,7 @@ void TDlgDQStruktur::UpdateButtons()
     BtnFeldEdit->setEnabled(content);
     BtnOK->setEnabled(content);
     const bool reorder = content && m_model.CanReorder();
-    PnUmstellen->setEnabled(reorder);
+    PnUmstellen->SetEnabled(reorder);
     const int row = SGFelder->currentRow();
     BtnUp->setEnabled(reorder && row > 0);
     BtnDown->setEnabled(reorder && row >= 0 && row < SGFelder->rowCount() - 1);

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QTableWidget;
-class TCustomLabel;
 class TExtDialog;
 class TImgButton;
 class TImgSpeedBtn;
@@ -33,7 +33,7 @@ public:
     TImgButton* BtnCancel;
     TImgButton* BtnHilfe;
     TOskPanel* OskPanel1;
-    TCustomLabel* TxtInfo;
+    QLabel* TxtInfo;
     QLineEdit* EdtFeldname;
     TImgButton* BtnFeldAdd;
     TImgButton* BtnFeldDel;

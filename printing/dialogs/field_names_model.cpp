@@ -49,13 +49,13 @@ TFieldNamesModel::TFieldNamesModel(const TSeriendruckInfo& info, bool newSource)
 {
     if (newSource) {
         for (const QString& name : DefaultFieldNames())
-            m_rows.append({ name, -1 });
+            m_rows.append(TRow { name, -1 });
     } else {
         for (int i = 0; i < info.GetFieldCount(); ++i)
-            m_rows.append({ info.GetFieldName(i), i });
+            m_rows.append(TRow { info.GetFieldName(i), i });
     }
     if (m_rows.isEmpty())
-        m_rows.append({}); // the grid always shows one row
+        m_rows.append(TRow {}); // the grid always shows one row
 }
 
 QStringList TFieldNamesModel::Names() const
@@ -114,7 +114,7 @@ QString TFieldNamesModel::Delete(int row)
     const TRow gone = m_rows.at(row);
     m_deleted.append(gone.Former);
     if (m_rows.size() == 1)
-        m_rows[0] = {};
+        m_rows[0] = TRow {};
     else
         m_rows.removeAt(row);
     m_pending = row;

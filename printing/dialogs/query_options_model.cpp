@@ -75,6 +75,8 @@ void TQueryOptionsModel::RemoveCondition(int k)
             m_rows[j].Connector = below.Connector;
     }
     m_rows[last].Field = 0;
+    if (last > k)
+        m_rows[last].Connector = fvUnd; // its connector moved up; it shows as a fresh row
     DisableSuccessor(last);
 }
 

@@ -1,4 +1,5 @@
 #include "controls/image_buttons.h"
+#include "controls/panels.h"
 #include "printing/dialogs/field_names_dlg.h"
 #include "printing/dialogs/field_names_model.h"
 #include "tests/printing/dialogs/merge_dialogs_fixture.h"
@@ -173,7 +174,9 @@ TEST_F(FieldNames, DeletingWithRecordsAsksAndRemovesTheValuesFromEveryRecord)
         auto* dialog = qobject_cast<TDlgDQStruktur*>(modal);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->windowTitle(), "Datenquellen bearbeiten ...");
-        EXPECT_FALSE(dialog->PnUmstellen->isEnabled()); // records exist: no reordering
+        EXPECT_FALSE(dialog->PnUmstellen->Enabled());
+        EXPECT_FALSE(
+            dialog->BtnUp->isEnabled() || dialog->BtnDown->isEnabled()); // records exist: no reordering
         SaveGrab(dialog, "field_names_existing");
         dialog->SGFelder->setCurrentCell(1, 0);
         // "No" keeps the field.
@@ -203,7 +206,8 @@ TEST_F(FieldNames, DialogRenamesInTheOverlayAndRefusesDuplicates)
     ASSERT_TRUE(WaitActive(&dialog));
     dialog.SGFelder->setCurrentCell(0, 0);
     dialog.SGFelder->setFocus();
-    Type("NAME"); // typing into the grid opens the overlay
+    QTest::keyClick(dialog.SGFelder, 'N'); // typing into the grid opens the overlay
+    Type("AME");
     ASSERT_TRUE(dialog.EdtInplace->isVisible());
     EXPECT_EQ(dialog.EdtInplace->text(), "NAME");
     SaveGrab(&dialog, "field_names_overlay");
@@ -212,6 +216,7 @@ TEST_F(FieldNames, DialogRenamesInTheOverlayAndRefusesDuplicates)
         ClickMessageButton(message, mrCancel); // drops the change
     });
     Key(Qt::Key_Return);
+    ASSERT_TRUE(WaitActive(&dialog));
     EXPECT_FALSE(dialog.EdtInplace->isVisible());
     EXPECT_EQ(GridNames(dialog), QStringList({ "Vorname", "Name" }));
 

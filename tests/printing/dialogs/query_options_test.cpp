@@ -198,18 +198,21 @@ TEST_F(QueryOptions, DialogSortKeyOneToNoneMovesKeyTwoUp)
     dialog.PageControl1->setCurrentWidget(dialog.TSSort);
     Settle();
     EXPECT_TRUE(dialog.RBSortDesc2->Checked());
-    EXPECT_TRUE(dialog.GBSort2->isEnabled());
+    EXPECT_TRUE(dialog.GBSort2->Enabled());
     SaveGrab(&dialog, "query_options_sort");
     ChooseItem(dialog.CBSort1, 0);
     EXPECT_EQ(dialog.CBSort1->currentText(), "Ort");
     EXPECT_TRUE(dialog.RBSortDesc1->Checked());
     EXPECT_EQ(dialog.CBSort2->currentIndex(), 0);
     EXPECT_TRUE(dialog.RBSortAsc2->Checked());
-    EXPECT_FALSE(dialog.PnSortType2->isEnabled());
+    EXPECT_FALSE(dialog.PnSortType2->Enabled());
+    EXPECT_FALSE(dialog.RBSortDesc2->isEnabled());
     Click(dialog.BtnLoeschen); // on the sort page: both keys
     EXPECT_EQ(dialog.CBSort1->currentIndex(), 0);
-    EXPECT_FALSE(dialog.GBSort2->isEnabled());
-    EXPECT_FALSE(dialog.PnSortType1->isEnabled());
+    EXPECT_FALSE(dialog.GBSort2->Enabled());
+    EXPECT_FALSE(dialog.CBSort2->isEnabled());
+    EXPECT_FALSE(dialog.PnSortType1->Enabled());
+    EXPECT_FALSE(dialog.RBSortAsc1->isEnabled());
 }
 
 TEST_F(QueryOptions, HelpFollowsTheActivePage)

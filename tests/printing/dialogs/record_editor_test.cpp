@@ -1,10 +1,12 @@
 #include "controls/image_buttons.h"
 #include "controls/labels.h"
 #include "controls/num_edit.h"
+#include "printing/dialogs/field_names_dlg.h"
 #include "printing/dialogs/record_editor_dlg.h"
 #include "printing/dialogs/record_editor_model.h"
 #include "tests/printing/dialogs/merge_dialogs_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace controlstest;
@@ -144,6 +146,7 @@ TEST_F(RecordEditor, ClosingWritesTheFileWithoutTheDeletedRecord)
 {
     MakeThree();
     Info.SetRecordIndex(1);
+    Info.SyncFilteredPosition();
     WhenModalShown([this](QWidget* modal) {
         auto* dialog = qobject_cast<TDlgDQBearbeiten*>(modal);
         ASSERT_TRUE(dialog);
@@ -215,6 +218,30 @@ TEST_F(RecordEditor, TypedRecordNumberNavigates)
     Key(Qt::Key_Return); // leaves the number for the first field
     EXPECT_TRUE(dialog.FieldEdit(0)->hasFocus());
     EXPECT_EQ(Shown(dialog), QStringList({ "Ida", "Kern" }));
+}
+
+TEST_F(RecordEditor, DataSourceButtonStoresAndRebuildsTheFieldRows)
+{
+    MakeThree();
+    TDlgDQBearbeiten dialog(Info, Host());
+    dialog.show();
+    ASSERT_TRUE(WaitActive(&dialog));
+    TypeInto(dialog, 0, "Eve");
+    WhenModalShown([this](QWidget* modal) {
+        auto* names = qobject_cast<TDlgDQStruktur*>(modal);
+        ASSERT_TRUE(names);
+        // The edit was stored and written before the field names opened.
+        EXPECT_EQ(ReadLines(Info.SourceFile).value(1), "Eve\tRoth");
+        names->EdtFeldname->setFocus();
+        Type("Telefon");
+        Key(Qt::Key_Return);
+        Click(names->BtnOK);
+    });
+    Click(dialog.BtnStruktur);
+    ASSERT_TRUE(dialog.FieldEdit(2));
+    EXPECT_EQ(dialog.FieldLabels().at(2)->text(), "Telefon:");
+    EXPECT_EQ(Shown(dialog), QStringList({ "Eve", "Roth", "" }));
+    EXPECT_EQ(ReadLines(Info.SourceFile).value(0), "Vorname\tName\tTelefon");
 }
 
 } // namespace
