@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "base/file_services.h"
 #include "controls/ext_dlg.h"
+#include "controls/image_buttons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -124,7 +124,7 @@ TDataFolderVerdict JudgeDataFolder(const QString& folder)
 // --- The data-folder dialog ------------------------------------------------------------------
 
 TDlgDatenVerzeichnis::TDlgDatenVerzeichnis(QWidget* owner)
-    : QDialog(owner)
+    : TForm(owner)
 {
     setObjectName(QStringLiteral("DlgDatenVerzeichnis"));
     setWindowTitle(QStringLiteral("Verzeichnis auswählen"));
@@ -156,18 +156,19 @@ TDlgDatenVerzeichnis::TDlgDatenVerzeichnis(QWidget* owner)
     DirTreeView1->SetDirLabel(TxtVerz);
     layout->addWidget(DirTreeView1, 1);
     auto* buttons = new QHBoxLayout;
-    BtnNeu = new QPushButton(QStringLiteral("&Neues Verzeichnis anlegen ..."), this);
-    BtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BtnOK->setDefault(true);
+    BtnNeu = new TImgButton(bkCustom, QStringLiteral("&Neues Verzeichnis anlegen ..."), this);
+    BtnOK = new TImgButton(bkOK, QString(), this);
+    // OK closes only after its checks.
+    BtnOK->SetModalResult(mrNone);
     buttons->addWidget(BtnNeu);
     buttons->addStretch();
     buttons->addWidget(BtnOK);
     layout->addLayout(buttons);
-    connect(BtnNeu, &QPushButton::clicked, this, [this] { NewFolder(); });
-    connect(BtnOK, &QPushButton::clicked, this, [this] {
+    BtnNeu->OnClick = [this](QObject*) { NewFolder(); };
+    BtnOK->OnClick = [this](QObject*) {
         if (CheckFolder())
-            QDialog::done(QDialog::Accepted);
-    });
+            done(mrOk);
+    };
 }
 
 QString TDlgDatenVerzeichnis::Folder() const
@@ -198,12 +199,9 @@ bool TDlgDatenVerzeichnis::CheckFolder()
 
 void TDlgDatenVerzeichnis::closeEvent(QCloseEvent* event)
 {
-    if (CheckFolder()) {
-        QDialog::done(QDialog::Accepted);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    event->ignore();
+    if (CheckFolder())
+        done(mrOk);
 }
 
 void TDlgDatenVerzeichnis::NewFolder()
@@ -226,7 +224,7 @@ bool SelectDataFolder(QString& folder, QWidget* owner)
     if (!start.isEmpty() && !IsDirectory(start))
         CreateFolderPath(start, dialog.Created);
     dialog.DirTreeView1->SetDirectory(start);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.ShowModal() != mrOk)
         return false;
     const QString chosen = dialog.Folder();
     RemoveUnusedCreatedFolders(dialog.Created, chosen);
@@ -238,7 +236,7 @@ bool SelectDataFolder(QString& folder, QWidget* owner)
 
 TDlgSelectDirectory::TDlgSelectDirectory(
     QWidget* owner, const QString& text, bool allowCreate, TDriveTypes driveTypes)
-    : QDialog(owner)
+    : TForm(owner)
 {
     setObjectName(QStringLiteral("DlgSelectDirectory"));
     setWindowTitle(QStringLiteral("Verzeichnis auswählen ..."));
@@ -251,20 +249,17 @@ TDlgSelectDirectory::TDlgSelectDirectory(
     DirTreeView1 = new TDirTreeView(this);
     DirTreeView1->SetDriveTypes(driveTypes);
     layout->addWidget(DirTreeView1, 1);
-    BtnNeu = new QPushButton(QStringLiteral("&Neues Verzeichnis anlegen ..."), this);
+    BtnNeu = new TImgButton(bkCustom, QStringLiteral("&Neues Verzeichnis anlegen ..."), this);
     BtnNeu->setVisible(allowCreate);
     layout->addWidget(BtnNeu);
     auto* buttons = new QHBoxLayout;
-    BtnOK = new QPushButton(QStringLiteral("&OK"), this);
-    BtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BtnOK->setDefault(true);
+    BtnOK = new TImgButton(bkOK, QStringLiteral("&OK"), this);
+    BtnCancel = new TImgButton(bkCancel, QString(), this);
     buttons->addStretch();
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);
     layout->addLayout(buttons);
-    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnNeu, &QPushButton::clicked, this, [this] { NewFolder(); });
+    BtnNeu->OnClick = [this](QObject*) { NewFolder(); };
     DirTreeView1->OnChange = [this](QObject*) { UpdateButtons(); };
     UpdateButtons();
 }
@@ -299,7 +294,7 @@ bool ExecuteSelectDirDlg(QWidget* owner, const QString& text, const QString& sta
 {
     TDlgSelectDirectory dialog(owner, text, allowCreate, driveTypes);
     dialog.DirTreeView1->SetDirectory(NearestExistingFolder(startFolder));
-    if (dialog.exec() != QDialog::Accepted || dialog.DirTreeView1->Directory().isEmpty()) {
+    if (dialog.ShowModal() != mrOk || dialog.DirTreeView1->Directory().isEmpty()) {
         folder = startFolder;
         return false;
     }

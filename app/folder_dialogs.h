@@ -4,15 +4,15 @@
 // and can create a new folder.
 
 #include "controls/folder_tree.h"
+#include "controls/form.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class QLabel;
-class QPushButton;
+class TImgButton;
 
 // A folder in an area meant for programs (/usr, /opt, /bin, /sbin, /lib, /etc, /var or below).
 bool IsProgramFolder(const QString& folder);
@@ -37,7 +37,7 @@ using TInputQuery = std::function<bool(QWidget* parent, const QString& caption, 
     QString& text, int maxLength, int minWidth)>;
 void SetFolderInputQuery(TInputQuery query); // an empty function restores the program's own
 
-class TDlgDatenVerzeichnis : public QDialog {
+class TDlgDatenVerzeichnis : public TForm {
 public:
     explicit TDlgDatenVerzeichnis(QWidget* owner);
     // The folder with a trailing "/"; empty when none is selected.
@@ -48,14 +48,13 @@ public:
     QStringList Created; // folders made while the dialog was open
     QLabel* TxtVerz;
     TDirTreeView* DirTreeView1;
-    QPushButton* BtnNeu;
-    QPushButton* BtnOK;
+    TImgButton* BtnNeu;
+    TImgButton* BtnOK;
 
 protected:
     // Closing by the frame is OK after the same checks; Escape does nothing (there is no
     // cancel button).
     void closeEvent(QCloseEvent* event) override;
-    void reject() override { }
 
 private:
     void NewFolder();
@@ -65,14 +64,14 @@ private:
 // is created first so that the tree can show it; folders made and not chosen are removed again.
 bool SelectDataFolder(QString& folder, QWidget* owner = nullptr);
 
-class TDlgSelectDirectory : public QDialog {
+class TDlgSelectDirectory : public TForm {
 public:
     TDlgSelectDirectory(QWidget* owner, const QString& text, bool allowCreate, TDriveTypes driveTypes);
     QLabel* LbInfo;
     TDirTreeView* DirTreeView1;
-    QPushButton* BtnNeu;
-    QPushButton* BtnOK;
-    QPushButton* BtnCancel;
+    TImgButton* BtnNeu;
+    TImgButton* BtnOK;
+    TImgButton* BtnCancel;
 
 private:
     void NewFolder();

@@ -3,6 +3,8 @@
 #include "app/data_folder_setup.h"
 #include "app/product.h"
 #include "app/start_picture.h"
+#include "controls/check_boxes.h"
+#include "controls/image_buttons.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,8 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -61,9 +61,10 @@ int ChoiceOfButtons(bool last, bool choose, bool fresh)
 }
 
 TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choice)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : TForm(owner)
 {
     setObjectName(QStringLiteral("FrmWillkommen"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(556, 576);
     // A thin border, as the window has no frame of its own.
     auto* border = new QFrame(this);
@@ -77,15 +78,15 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
 
     auto* group = new QGroupBox(QStringLiteral("Möchten Sie ..."), this);
     auto* choices = new QVBoxLayout(group);
-    RBLastLayout = new QRadioButton(
+    RBLastLayout = new TMyRadioButton(
         QStringLiteral("... das Programm mit der zuletzt gespeicherten Layout-Datei starten?"), group);
-    RBOldLayout = new QRadioButton(
+    RBOldLayout = new TMyRadioButton(
         QStringLiteral("... eine vorhandene Layout-Datei auswählen und das Programm damit starten?"), group);
-    RBNewLayout = new QRadioButton(
+    RBNewLayout = new TMyRadioButton(
         QStringLiteral("... das Programm mit einem neuen (leeren) Layout starten?"), group);
-    RBNeuVorlage = new QRadioButton(
+    RBNeuVorlage = new TMyRadioButton(
         QStringLiteral("... auf Basis einer Karten-Vorlage ein neues Layout erstellen?"), group);
-    for (QRadioButton* rb : { RBLastLayout, RBOldLayout, RBNewLayout, RBNeuVorlage })
+    for (TMyRadioButton* rb : { RBLastLayout, RBOldLayout, RBNewLayout, RBNeuVorlage })
         choices->addWidget(rb);
     auto* groupRow = new QHBoxLayout;
     groupRow->setContentsMargins(8, 0, 8, 0);
@@ -94,37 +95,38 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
 
     const QString completed = lastFile.isEmpty() ? QString() : CompleteLayoutFileName(lastFile);
     if (!completed.isEmpty() && QFileInfo(completed).isFile())
-        RBLastLayout->setText(LastLayoutCaption(completed, RBLastLayout->fontMetrics()));
+        RBLastLayout->SetCaption(LastLayoutCaption(completed, RBLastLayout->fontMetrics()));
     else
         RBLastLayout->setEnabled(false);
     if (choice == 0)
-        RBLastLayout->setChecked(RBLastLayout->isEnabled());
+        RBLastLayout->SetChecked(RBLastLayout->isEnabled());
     else if (choice == 1)
-        RBOldLayout->setChecked(true);
+        RBOldLayout->SetChecked(true);
     else if (choice == 2)
-        RBNewLayout->setChecked(true);
+        RBNewLayout->SetChecked(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);
     buttons->addStretch();
-    BtnStarten = new QPushButton(QStringLiteral("&Starten"), this);
-    BtnBeenden = new QPushButton(QStringLiteral("&Beenden"), this);
-    BtnStarten->setDefault(true);
+    BtnStarten = new TImgButton(bkCustom, QStringLiteral("&Starten"), this);
+    BtnStarten->SetModalResult(mrOk);
+    BtnStarten->SetDefault(true);
+    BtnBeenden = new TImgButton(bkCustom, QStringLiteral("&Beenden"), this);
+    BtnBeenden->SetModalResult(mrCancel);
+    BtnBeenden->SetCancel(true);
     buttons->addWidget(BtnStarten);
     buttons->addWidget(BtnBeenden);
     layout->addLayout(buttons);
-    connect(BtnStarten, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnBeenden, &QPushButton::clicked, this, &QDialog::reject);
-    // A click on a choice starts at once.
-    for (QRadioButton* rb : { RBLastLayout, RBOldLayout, RBNewLayout, RBNeuVorlage })
-        connect(rb, &QRadioButton::clicked, BtnStarten, &QPushButton::click);
+    // A click on a choice starts at once; connected after the preselection, which also clicks.
+    for (TMyRadioButton* rb : { RBLastLayout, RBOldLayout, RBNewLayout, RBNeuVorlage })
+        rb->OnClick = [this](QObject*) { BtnStarten->click(); };
     CenterOnScreen(this);
     border->raise();
 }
 
 void TFrmWillkommen::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    TForm::showEvent(event);
     // Grows from its centre when the desktop animates tool tips.
     if (!QApplication::isEffectEnabled(Qt::UI_AnimateTooltip))
         return;
@@ -144,14 +146,14 @@ int TFrmWillkommen::Choice() const
 bool ShowWelcomeWindow(QWidget* owner, const QString& lastFile, int& choice)
 {
     TFrmWillkommen window(owner, lastFile, choice);
-    if (window.exec() != QDialog::Accepted)
+    if (window.ShowModal() != mrOk)
         return false;
     choice = window.Choice();
     return true;
 }
 
 TFrmInfobox::TFrmInfobox(QWidget* owner)
-    : QDialog(owner)
+    : TForm(owner)
 {
     setObjectName(QStringLiteral("FrmInfobox"));
     setWindowTitle(QString::fromUtf8(ProductTitle));
@@ -159,10 +161,8 @@ TFrmInfobox::TFrmInfobox(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(MakePictureLabel(this, LbVersion, LbCopyright));
-    BtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BtnOK->setDefault(true);
+    BtnOK = new TImgButton(bkOK, QString(), this);
     layout->addWidget(BtnOK, 0, Qt::AlignHCenter);
-    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     if (!owner)
         CenterOnScreen(this);
 }
@@ -170,5 +170,5 @@ TFrmInfobox::TFrmInfobox(QWidget* owner)
 void ShowInfobox(QWidget* owner)
 {
     TFrmInfobox box(owner);
-    box.exec();
+    box.ShowModal();
 }

@@ -6,10 +6,10 @@
 #include "app/start_windows.h"
 #include "tests/app/app_test_support.h"
 
+#include "controls/check_boxes.h"
+#include "controls/image_buttons.h"
 #include <QFile>
 #include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -48,7 +48,7 @@ TEST(WelcomeWindow, WithoutARecentFileTheFirstChoiceIsDisabledAndNewPreselected)
     EXPECT_TRUE(window.BtnStarten->isDefault());
     SaveGrab(window, "welcome_window");
     QTest::mouseClick(window.RBNeuVorlage, Qt::LeftButton);
-    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.ModalResult(), mrOk);
     EXPECT_EQ(window.Choice(), 3);
 }
 
@@ -70,7 +70,7 @@ TEST(WelcomeWindow, AnExistingLastFileIsOfferedElidedAndStartKeepsTheChoice)
     EXPECT_LE(window.RBLastLayout->fontMetrics().horizontalAdvance(caption.section('"', 1, 1)), 400);
     SaveGrab(window, "welcome_window_last_file");
     QTest::mouseClick(window.BtnStarten, Qt::LeftButton);
-    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.ModalResult(), mrOk);
     EXPECT_EQ(window.Choice(), 0);
 }
 
@@ -98,7 +98,7 @@ TEST(AboutBox, ShowsTitleVersionAndRights)
     EXPECT_EQ(box.LbCopyright->text(), "© R+M Oskavel");
     SaveGrab(box, "about_box");
     QTest::mouseClick(box.BtnOK, Qt::LeftButton);
-    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_EQ(box.ModalResult(), mrOk);
 }
 
 TEST(DataFolderDialog, AcceptsEmptyFoldersAndDataFoldersOnly)
