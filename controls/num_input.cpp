@@ -1,0 +1,1068 @@
+#include "controls/num_input.h"
+
+#include "base/colour_names.h"
+#include "controls/form.h"
+#include "controls/num_edit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace {
+
+QColor ToQColor(TColor color)
+{
+    const TColor rgb = ColorToRGB(color);
+    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
+// Where x lies on the bar, 0..1, in single precision as the bar has no finer steps.
+float BarFraction(const QRect& bar, int x)
+{
+    if (bar.width() <= 0)
+        return 0;
+    const float f = float(x - bar.left()) / float(bar.width());
+    return std::clamp(f, 0.0f, 1.0f);
+}
+
+TCustomInput* InputOf(QWidget* control)
+{
+    return control ? qobject_cast<TCustomInput*>(control->parentWidget()) : nullptr;
+}
+
+enum class TPosted { Exit, Enter };
+
+// A focus change the routines queue happens only while the control still has the focus:
+// had it lost the focus meanwhile, its real exit has already run.
+void Post(TCustomInput* input, QWidget* control, TPosted what)
+{
+    QMetaObject::invokeMethod(
+        input,
+        [input, target = QPointer<QWidget>(control), what] {
+            if (!target || !target->hasFocus())
+                return;
+            if (what == TPosted::Exit)
+                input->DeliverExit(target);
+            else
+                input->DeliverEnter(target);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+// ---- TCustomInput -----------------------------------------------------------------------
+
+TCustomInput::TCustomInput(QWidget* parent)
+    : QWidget(parent)
+{
+    resize(62, 22);
+}
+
+TCustomInput::~TCustomInput()
+{
+    // The children must not call back into a half-destroyed input.
+    if (m_edit) {
+        m_edit->OnEnter = nullptr;
+        m_edit->OnExit = nullptr;
+        m_edit->OnKeyDown = nullptr;
+        m_edit->OnKeyPress = nullptr;
+        m_edit->OnKeyUp = nullptr;
+    }
+    delete m_spin;
+    delete m_edit;
+}
+
+void TCustomInput::Init(TCustomNumEdit* edit, TCustomUpDownSpin* spin)
+{
+    m_edit = edit;
+    m_spin = spin;
+    edit->SetAlignment(TLeftRight::taRightJustify);
+    edit->setFrame(false);
+    edit->resize(49, 14);
+    edit->OnClick = [this](QObject*) {
+        if (OnClick)
+            OnClick(this);
+    };
+    edit->OnDblClick = [this](QObject*) {
+        if (OnDblClick)
+            OnDblClick(this);
+    };
+    edit->OnEnter = [this](QObject*) { EditEntered(); };
+    edit->OnExit = [this](QObject* sender) { EditExit(sender); };
+    edit->OnKeyDown
+        = [this](QObject* sender, int& key, TShiftState shift) { EditKeyDown(sender, key, shift); };
+    edit->OnKeyPress = [this](QObject* sender, QChar& key) { EditKeyPress(sender, key); };
+    edit->OnKeyUp = [this](QObject* sender, int& key, TShiftState shift) { EditKeyUp(sender, key, shift); };
+    edit->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        MouseDown(button, shift, QPoint(x, y) + m_edit->pos());
+    };
+    edit->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers shift, int x, int y) {
+        MouseMove(QApplication::mouseButtons() & Qt::LeftButton, shift, QPoint(x, y) + m_edit->pos());
+    };
+    edit->OnMouseUp = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        MouseUp(button, shift, QPoint(x, y) + m_edit->pos());
+    };
+
+    spin->setGeometry(width() - spin->width(), 0, spin->width(), 22);
+    spin->SetAssociate(edit);
+    spin->OnAfterChanging = [this](QObject*) { FireAfterChanging(); };
+    spin->OnChangeText = [this](QObject*) { ForwardChangeText(); };
+    spin->OnChangeValue = [this](QObject*) { DoChangeValue(); };
+    spin->OnChanging = [this](QObject*, bool& allow) { ForwardChanging(allow); };
+    spin->OnClick = [this](QObject* sender, TUDBtnType button) { UpDownClick(sender, button); };
+    spin->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        MouseDown(button, shift, QPoint(x, y) + m_spin->pos());
+    };
+    spin->OnMouseUp = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        MouseUp(button, shift, QPoint(x, y) + m_spin->pos());
+    };
+    spin->OnAssociateExited = [this](QObject*) { EditExited(); };
+    setFocusProxy(edit);
+    UpdateLayout();
+}
+
+QAbstractButton* TCustomInput::CancelButton() const
+{
+    return m_cancelButton;
+}
+
+void TCustomInput::SetCancelButton(QAbstractButton* button)
+{
+    m_cancelButton = button;
+}
+
+bool TCustomInput::CancelPending() const
+{
+    // While the focus moves, the application already names the widget receiving it.
+    return m_cancelButton && QApplication::focusWidget() == m_cancelButton;
+}
+
+void TCustomInput::SetReadOnly(bool on)
+{
+    m_readOnly = on;
+    m_edit->SetReadOnly(m_readOnly || m_noEditing);
+    if (isEnabled())
+        m_spin->setEnabled(!m_readOnly);
+    update();
+}
+
+void TCustomInput::SetNoEditing(bool on)
+{
+    m_noEditing = on;
+    // A read-only input stays read-only when NoEditing is switched off.
+    m_edit->SetReadOnly(m_readOnly || m_noEditing);
+    QPalette palette = m_edit->palette();
+    if (on)
+        palette.setColor(QPalette::Base, this->palette().color(QPalette::Button));
+    else
+        palette = QPalette();
+    m_edit->setPalette(palette);
+    update();
+}
+
+void TCustomInput::SetShowButtons(bool on)
+{
+    m_showButtons = on;
+    m_spin->setVisible(on);
+    UpdateLayout();
+    update();
+}
+
+void TCustomInput::SetShowScrollbar(bool on)
+{
+    m_showScrollbar = on;
+    UpdateLayout();
+    update();
+}
+
+void TCustomInput::SetSBColorMin(TColor color)
+{
+    if (color == m_sbColorMin)
+        return;
+    m_sbColorMin = color;
+    update();
+}
+
+void TCustomInput::SetSBColorMax(TColor color)
+{
+    if (color == m_sbColorMax)
+        return;
+    m_sbColorMax = color;
+    update();
+}
+
+bool TCustomInput::AutoSelect() const
+{
+    return m_edit->AutoSelect();
+}
+
+void TCustomInput::SetAutoSelect(bool on)
+{
+    m_edit->SetAutoSelect(on);
+}
+
+bool TCustomInput::HideSelection() const
+{
+    return m_edit->HideSelection();
+}
+
+void TCustomInput::SetHideSelection(bool on)
+{
+    m_edit->SetHideSelection(on);
+}
+
+QString TCustomInput::Text() const
+{
+    return m_edit->text();
+}
+
+void TCustomInput::SetText(const QString&)
+{
+    if (m_showScrollbar)
+        update();
+}
+
+void TCustomInput::UpdateLayout()
+{
+    if (!m_edit)
+        return;
+    const QRect r = rect().adjusted(2, 2, -2, -2);
+    const int editHeight = std::max(0, r.height() - (m_showScrollbar ? 4 : 0));
+    const int editWidth = std::max(0, r.width() - (m_showButtons ? m_spin->width() + 2 : 0));
+    m_edit->setGeometry(r.x(), r.y(), editWidth, editHeight);
+    // The text ends a few pixels inside the edit, as the frame's padding would leave it.
+    m_edit->setTextMargins(5, 0, 1, 0);
+    m_barRect = m_showScrollbar ? QRect(r.x(), r.y() + editHeight, editWidth + 2, r.height() - editHeight)
+                                : QRect();
+    if (m_showButtons) {
+        const QRect outer = r.adjusted(-1, -1, 1, 1);
+        const int w = m_spin->width();
+        if (outer.height() <= 33)
+            m_spin->setGeometry(outer.x() + outer.width() - w, outer.y(), w, outer.height());
+        else
+            m_spin->setGeometry(
+                outer.x() + outer.width() - w, (outer.top() + outer.y() + outer.height() - 33) / 2, w, 33);
+    }
+}
+
+void TCustomInput::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(m_noEditing ? QPalette::Button : QPalette::Base));
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.rect = rect();
+    frame.lineWidth = 1;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    frame.state &= ~QStyle::State_HasFocus;
+    if (m_noEditing)
+        frame.state |= QStyle::State_ReadOnly;
+    style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &painter, this);
+
+    if (!m_showScrollbar || m_barRect.isEmpty())
+        return;
+    // Without buttons the bar runs on to the client edge; the frame stays drawn over it.
+    painter.setClipRect(rect().adjusted(1, 1, -1, -1));
+    const QColor background = palette().color(m_noEditing ? QPalette::Base : QPalette::Button);
+    if (GetBlankAllowed() && m_edit->text().isEmpty()) {
+        painter.fillRect(m_barRect, background);
+        return;
+    }
+    const int percent = GetPercent();
+    const int w = percent * m_barRect.width() / 100;
+    painter.fillRect(
+        QRect(m_barRect.x() + w, m_barRect.y(), m_barRect.width() - w, m_barRect.height()), background);
+    if (percent > 0) {
+        const QColor fill = isEnabled() ? ToQColor(BlendColorsPercent(m_sbColorMin, m_sbColorMax, percent))
+                                        : palette().color(QPalette::Disabled, QPalette::WindowText);
+        painter.fillRect(QRect(m_barRect.x(), m_barRect.y(), w, m_barRect.height()), fill);
+    }
+}
+
+void TCustomInput::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateLayout();
+}
+
+void TCustomInput::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (!m_edit)
+        return;
+    if (event->type() == QEvent::EnabledChange) {
+        if (isEnabled())
+            m_spin->setEnabled(!m_readOnly);
+        update();
+    } else if (event->type() == QEvent::FontChange) {
+        m_edit->setFont(font());
+        UpdateLayout();
+    }
+}
+
+void TCustomInput::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint p)
+{
+    if (button == Qt::LeftButton && m_showScrollbar && m_barRect.contains(p)) {
+        SaveStartValue();
+        SetValueFromBar(p.x());
+        m_barDragging = true;
+    }
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, p.x(), p.y());
+}
+
+void TCustomInput::MouseMove(bool leftHeld, Qt::KeyboardModifiers shift, QPoint p)
+{
+    if (m_barDragging && leftHeld)
+        SetValueFromBar(p.x());
+    if (OnMouseMove)
+        OnMouseMove(this, shift, p.x(), p.y());
+}
+
+void TCustomInput::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint p)
+{
+    if (button == Qt::LeftButton && m_barDragging) {
+        // Decided before the edit takes the focus: its entry renews the start value.
+        const bool changed = ChangedSinceStart();
+        m_barDragging = false;
+        m_edit->setFocus(Qt::MouseFocusReason);
+        if (changed)
+            FireAfterChanging();
+    }
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, p.x(), p.y());
+}
+
+void TCustomInput::mousePressEvent(QMouseEvent* event)
+{
+    MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TCustomInput::mouseMoveEvent(QMouseEvent* event)
+{
+    MouseMove(event->buttons() & Qt::LeftButton, event->modifiers(), event->position().toPoint());
+}
+
+void TCustomInput::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    MouseUp(event->button(), event->modifiers(), p);
+    if (event->button() == Qt::LeftButton && rect().contains(p) && OnClick)
+        OnClick(this);
+}
+
+void TCustomInput::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        OnDblClick(this);
+}
+
+void TCustomInput::DoChangeValue()
+{
+    update();
+    if (OnChangeValue)
+        OnChangeValue(this);
+}
+
+void TCustomInput::FireAfterChanging()
+{
+    if (OnAfterChanging)
+        OnAfterChanging(this);
+}
+
+void TCustomInput::ForwardChanging(bool& AllowChange)
+{
+    if (!CancelPending() && OnChanging)
+        OnChanging(this, AllowChange);
+}
+
+void TCustomInput::ForwardChangeText()
+{
+    update();
+    if (OnChangeText)
+        OnChangeText(this);
+}
+
+void TCustomInput::Beep() const
+{
+    PlaySoundType(m_soundOnError);
+}
+
+void TCustomInput::RefocusEdit()
+{
+    m_spin->RefocusAssociate();
+}
+
+void TCustomInput::EditEntered()
+{
+    if (!m_delivering && !m_entered) {
+        m_entered = true;
+        if (OnEnter)
+            OnEnter(this);
+    }
+    EditEnter(m_edit);
+}
+
+void TCustomInput::EditExited()
+{
+    // A refused exit keeps the input entered; the focus is on its way back.
+    if (m_delivering || m_spin->RefocusPending() || m_edit->hasFocus())
+        return;
+    m_entered = false;
+    if (OnExit)
+        OnExit(this);
+}
+
+void TCustomInput::DeliverExit(QWidget* control)
+{
+    ++m_delivering;
+    QFocusEvent exit(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(control, &exit);
+    --m_delivering;
+}
+
+void TCustomInput::DeliverEnter(QWidget* control)
+{
+    ++m_delivering;
+    QFocusEvent enter(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(control, &enter);
+    --m_delivering;
+}
+
+void TCustomInput::UpDownClick(QObject*, TUDBtnType Button)
+{
+    if (OnBtnClick)
+        OnBtnClick(this, Button);
+}
+
+void TCustomInput::EditEnter(QObject*)
+{
+    SaveStartValue();
+}
+
+void TCustomInput::EditExit(QObject*) { }
+
+void TCustomInput::EditKeyDown(QObject*, int& Key, TShiftState Shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, Key, Shift);
+}
+
+void TCustomInput::EditKeyPress(QObject*, QChar& Key)
+{
+    // Return belongs to the dialog's default button, which checks the input itself; the
+    // input's own Return handling would report a range error a second time.
+    if (Key == u'\r')
+        if (TForm* form = ParentTForm(this); form && form->DefaultButton())
+            return;
+    if (OnKeyPress)
+        OnKeyPress(this, Key);
+    // Return confirms: the value is reported and becomes the one Escape goes back to. The
+    // spin keeps its position until the edit is left.
+    if (Key == u'\r' && ValidateInput() && ChangedSinceStart()) {
+        DoChangeValue();
+        CommitValue();
+    }
+}
+
+void TCustomInput::EditKeyUp(QObject*, int& Key, TShiftState Shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(this, Key, Shift);
+    if (m_acceptReturn && (Key == Qt::Key_Return || Key == Qt::Key_Enter))
+        EditExit(m_edit);
+}
+
+// ---- TIntInput --------------------------------------------------------------------------
+
+TIntInput::TIntInput(QWidget* parent)
+    : TCustomInput(parent)
+    , m_numEdit(new TNumEdit(this))
+    , m_upDown(new TUpDownInt(this))
+{
+    m_numEdit->SetCheckRange(true);
+    m_numEdit->SetThousands(false);
+    m_upDown->OnBeforeChanging = [this](QObject*, bool& allow, int newValue) {
+        if (!CancelPending() && OnBeforeChanging)
+            OnBeforeChanging(this, allow, newValue);
+    };
+    Init(m_numEdit, m_upDown);
+}
+
+int TIntInput::Value() const
+{
+    return m_numEdit->Value();
+}
+
+void TIntInput::SetValueInternal(int value)
+{
+    const bool blank = m_numEdit->BlankAllowed() && m_numEdit->BlankIsMaxInt() && value == INT_MAX;
+    int position = blank ? 0 : value;
+    if (AutoRange())
+        position = std::clamp(position, m_upDown->Min(), m_upDown->Max());
+    m_upDown->SetPosition(position);
+    update();
+    if (blank)
+        SetText(QString());
+}
+
+void TIntInput::SetValue(int value)
+{
+    SetValueInternal(value);
+    m_committedValue = value;
+}
+
+int TIntInput::Min() const
+{
+    return m_upDown->Min();
+}
+
+void TIntInput::SetMin(int value)
+{
+    m_upDown->SetMin(value);
+    if (AutoRange() && m_upDown->Position() < m_upDown->Min()) {
+        m_upDown->SetPosition(m_upDown->Min());
+        DoChangeValue();
+    }
+    m_numEdit->SetMinValue(m_upDown->Min());
+    if (ShowScrollbar())
+        update();
+}
+
+int TIntInput::Max() const
+{
+    return m_upDown->Max();
+}
+
+void TIntInput::SetMax(int value)
+{
+    m_upDown->SetMax(value);
+    if (AutoRange() && m_upDown->Position() > m_upDown->Max()) {
+        m_upDown->SetPosition(m_upDown->Max());
+        DoChangeValue();
+    }
+    m_numEdit->SetMaxValue(m_upDown->Max());
+    if (ShowScrollbar())
+        update();
+}
+
+int TIntInput::Increment() const
+{
+    return m_upDown->Increment();
+}
+
+void TIntInput::SetIncrement(int value)
+{
+    m_upDown->SetIncrement(value);
+}
+
+bool TIntInput::BlankIsMaxInt() const
+{
+    return m_numEdit->BlankIsMaxInt();
+}
+
+void TIntInput::SetBlankIsMaxInt(bool on)
+{
+    m_numEdit->SetBlankIsMaxInt(on);
+}
+
+bool TIntInput::LeadingZeros() const
+{
+    return m_numEdit->LeadingZeros();
+}
+
+void TIntInput::SetLeadingZeros(bool on)
+{
+    m_numEdit->SetLeadingZeros(on);
+}
+
+bool TIntInput::CanChangeTo(int newValue)
+{
+    bool allow = true;
+    if (!CancelPending() && OnBeforeChanging)
+        OnBeforeChanging(this, allow, newValue);
+    return allow;
+}
+
+void TIntInput::UpDownClick(QObject* Sender, TUDBtnType Button)
+{
+    if (!m_numEdit->hasFocus()) {
+        m_numEdit->setFocus(Qt::OtherFocusReason);
+        m_numEdit->SetTextFromValue(m_numEdit->Value(), false);
+    }
+    TCustomInput::UpDownClick(Sender, Button);
+}
+
+void TIntInput::EditEnter(QObject* Sender)
+{
+    TCustomInput::EditEnter(Sender);
+    if (m_numEdit->text().trimmed().isEmpty() && !m_numEdit->BlankAllowed())
+        SetValue(0);
+}
+
+void TIntInput::EditExit(QObject*)
+{
+    if (CancelPending())
+        return;
+    if (ValidateInput())
+        DoChangeValue();
+    else
+        RefocusEdit();
+}
+
+void TIntInput::EditKeyDown(QObject* Sender, int& Key, TShiftState Shift)
+{
+    if (Key == Qt::Key_Escape) {
+        RevertValue();
+        Key = 0;
+        return;
+    }
+    if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
+        const int target = Key == Qt::Key_PageUp ? Max() : Min();
+        if (CanChangeTo(target)) {
+            const int before = m_upDown->StoredPosition();
+            m_upDown->SetPosition(target);
+            if (m_upDown->StoredPosition() != before) {
+                DoChangeValue();
+                FireAfterChanging();
+            }
+        }
+    }
+    TCustomInput::EditKeyDown(Sender, Key, Shift);
+}
+
+void TIntInput::FireRangeError(int value)
+{
+    if (OnRangeError)
+        OnRangeError(this, QString::number(Min()), QString::number(Max()), QString::number(value));
+}
+
+bool TIntInput::ValidateInput()
+{
+    if (m_numEdit->BlankAllowed() && m_numEdit->text().isEmpty())
+        return true;
+    if (m_numEdit->text().trimmed().isEmpty())
+        m_numEdit->SetValue(Min());
+    const int value = Value();
+    if (value >= Min() && value <= Max())
+        return true;
+    if (OnRangeError) {
+        FireRangeError(value);
+        return false;
+    }
+    Beep();
+    if (!AutoRange())
+        return false;
+    m_numEdit->SetValue(value < Min() ? Min() : Max());
+    return true;
+}
+
+bool TIntInput::GetArrowKeys() const
+{
+    return m_upDown->ArrowKeys();
+}
+
+void TIntInput::SetArrowKeys(bool on)
+{
+    m_upDown->SetArrowKeys(on);
+}
+
+bool TIntInput::GetBlankAllowed() const
+{
+    return m_numEdit->BlankAllowed();
+}
+
+void TIntInput::SetBlankAllowed(bool on)
+{
+    m_numEdit->SetBlankAllowed(on);
+}
+
+bool TIntInput::GetThousands() const
+{
+    return m_numEdit->Thousands();
+}
+
+void TIntInput::SetThousands(bool on)
+{
+    m_numEdit->SetThousands(on);
+}
+
+bool TIntInput::GetWrap() const
+{
+    return m_upDown->Wrap();
+}
+
+void TIntInput::SetWrap(bool on)
+{
+    m_upDown->SetWrap(on);
+}
+
+int TIntInput::GetPercent() const
+{
+    // In 64 bits: a range over all of int overflows 32.
+    const qint64 range = qint64(Max()) - Min();
+    if (range == 0)
+        return 0;
+    const qint64 percent = (qint64(Value()) - Min()) * 100 / range;
+    return int(std::clamp<qint64>(percent, 0, 100));
+}
+
+void TIntInput::SetValueFromBar(int X)
+{
+    const double range = double(qint64(Max()) - Min());
+    const qint64 offset = qint64(std::nearbyint(range * double(BarFraction(BarRect(), X))));
+    const int next = int(std::clamp<qint64>(offset + Min(), INT_MIN, INT_MAX));
+    const int old = Value();
+    if (!CanChangeTo(next))
+        return;
+    SetValueInternal(next);
+    if (Value() != old)
+        DoChangeValue();
+}
+
+void TIntInput::SetText(const QString& value)
+{
+    const QString text = value.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    qint64 number = 0;
+    const qsizetype digitsStart = i;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        number = std::min<qint64>(number * 10 + (text[i].unicode() - u'0'), qint64(INT_MAX) + 1);
+    if (i == digitsStart)
+        m_numEdit->clear();
+    else
+        m_upDown->SetPosition(int(std::clamp<qint64>(negative ? -number : number, INT_MIN, INT_MAX)));
+    TCustomInput::SetText(value);
+}
+
+bool TIntInput::IsInputAcceptable()
+{
+    return m_upDown->IsAcceptable();
+}
+
+void TIntInput::ReportRange(bool IgnoreBelowMin)
+{
+    if (!OnRangeError)
+        return;
+    const int value = Value();
+    if (value > Max() || (!IgnoreBelowMin && value < Min()))
+        FireRangeError(value);
+}
+
+void TIntInput::RevertValue()
+{
+    const bool blank = m_numEdit->BlankAllowed() && m_numEdit->BlankIsMaxInt() && m_committedValue == INT_MAX;
+    m_upDown->SetPosition(blank ? 0 : m_committedValue);
+    // The committed blank is restored as a blank, not as the bound the position clamps to.
+    if (blank)
+        m_upDown->SetAssociateText(QString());
+    update();
+}
+
+// ---- TFloatInput ------------------------------------------------------------------------
+
+TFloatInput::TFloatInput(QWidget* parent)
+    : TCustomInput(parent)
+    , m_floatEdit(new TFloatEdit(this))
+    , m_upDown(new TUpDownFloat(this))
+{
+    m_floatEdit->SetCheckRange(true);
+    m_floatEdit->SetThousands(false);
+    m_floatEdit->SetPrecision(2);
+    m_upDown->SetPrecision(2);
+    m_upDown->OnBeforeChanging = [this](QObject*, bool& allow, double newValue) {
+        if (!CancelPending() && OnBeforeChanging)
+            OnBeforeChanging(this, allow, newValue);
+    };
+    Init(m_floatEdit, m_upDown);
+    // The first text shows the decimals of the edit's format.
+    m_floatEdit->SetValue(m_upDown->StoredPosition());
+}
+
+double TFloatInput::Value() const
+{
+    return m_floatEdit->Value();
+}
+
+void TFloatInput::SetValueInternal(double value)
+{
+    if (AutoRange())
+        value = std::clamp(value, m_upDown->Min(), m_upDown->Max());
+    m_upDown->SetPosition(value);
+    update();
+}
+
+void TFloatInput::SetValue(double value)
+{
+    SetValueInternal(value);
+    m_committedValue = value;
+}
+
+double TFloatInput::Min() const
+{
+    return m_upDown->Min();
+}
+
+void TFloatInput::SetMin(double value)
+{
+    m_upDown->SetMin(value);
+    if (AutoRange() && m_upDown->Position() < m_upDown->Min()) {
+        m_upDown->SetPosition(m_upDown->Min());
+        DoChangeValue();
+    }
+    m_floatEdit->SetMinValue(m_upDown->Min());
+}
+
+double TFloatInput::Max() const
+{
+    return m_upDown->Max();
+}
+
+void TFloatInput::SetMax(double value)
+{
+    m_upDown->SetMax(value);
+    if (AutoRange() && m_upDown->Position() > m_upDown->Max()) {
+        m_upDown->SetPosition(m_upDown->Max());
+        DoChangeValue();
+    }
+    m_floatEdit->SetMaxValue(m_upDown->Max());
+}
+
+double TFloatInput::Increment() const
+{
+    return m_upDown->Increment();
+}
+
+void TFloatInput::SetIncrement(double value)
+{
+    m_upDown->SetIncrement(value);
+}
+
+TPrecision TFloatInput::Precision() const
+{
+    return m_floatEdit->Precision();
+}
+
+void TFloatInput::SetPrecision(TPrecision precision)
+{
+    m_floatEdit->SetPrecision(precision);
+    m_upDown->SetPrecision(precision);
+}
+
+bool TFloatInput::CanChangeTo(double newValue)
+{
+    bool allow = true;
+    if (!CancelPending() && OnBeforeChanging)
+        OnBeforeChanging(this, allow, newValue);
+    return allow;
+}
+
+void TFloatInput::UpDownClick(QObject* Sender, TUDBtnType Button)
+{
+    if (!m_floatEdit->hasFocus())
+        m_floatEdit->setFocus(Qt::OtherFocusReason);
+    TCustomInput::UpDownClick(Sender, Button);
+}
+
+void TFloatInput::EditEnter(QObject* Sender)
+{
+    TCustomInput::EditEnter(Sender);
+    if (m_floatEdit->text().trimmed().isEmpty())
+        SetValue(Min());
+}
+
+void TFloatInput::EditExit(QObject*)
+{
+    if (CancelPending())
+        return;
+    if (ValidateInput())
+        DoChangeValue();
+    else
+        RefocusEdit();
+}
+
+void TFloatInput::EditKeyDown(QObject* Sender, int& Key, TShiftState Shift)
+{
+    if (Key == Qt::Key_Escape) {
+        RevertValue();
+        Key = 0;
+        return;
+    }
+    if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
+        const double target = Key == Qt::Key_PageUp ? Max() : Min();
+        if (CanChangeTo(target)) {
+            const double before = m_upDown->StoredPosition();
+            m_upDown->SetPosition(target);
+            if (m_upDown->StoredPosition() != before) {
+                DoChangeValue();
+                FireAfterChanging();
+            }
+        }
+    }
+    TCustomInput::EditKeyDown(Sender, Key, Shift);
+}
+
+void TFloatInput::FireRangeError(double value)
+{
+    if (OnRangeError)
+        OnRangeError(this, m_floatEdit->FormatValue(Min()), m_floatEdit->FormatValue(Max()),
+            m_floatEdit->FormatValue(value));
+}
+
+bool TFloatInput::ValidateInput()
+{
+    // A float input has no blank: an empty text becomes Min.
+    if (m_floatEdit->text().trimmed().isEmpty())
+        m_floatEdit->SetValue(Min());
+    const double value = Value();
+    if (value >= Min() && value <= Max())
+        return true;
+    if (OnRangeError) {
+        FireRangeError(value);
+        return false;
+    }
+    Beep();
+    if (!AutoRange())
+        return false;
+    m_floatEdit->SetValue(value < Min() ? Min() : Max());
+    return true;
+}
+
+bool TFloatInput::GetArrowKeys() const
+{
+    return m_upDown->ArrowKeys();
+}
+
+void TFloatInput::SetArrowKeys(bool on)
+{
+    m_upDown->SetArrowKeys(on);
+}
+
+bool TFloatInput::GetBlankAllowed() const
+{
+    return m_floatEdit->BlankAllowed();
+}
+
+void TFloatInput::SetBlankAllowed(bool on)
+{
+    m_floatEdit->SetBlankAllowed(on);
+}
+
+bool TFloatInput::GetThousands() const
+{
+    return m_floatEdit->Thousands();
+}
+
+void TFloatInput::SetThousands(bool on)
+{
+    m_floatEdit->SetThousands(on);
+}
+
+bool TFloatInput::GetWrap() const
+{
+    return m_upDown->Wrap();
+}
+
+void TFloatInput::SetWrap(bool on)
+{
+    m_upDown->SetWrap(on);
+}
+
+int TFloatInput::GetPercent() const
+{
+    const double percent = (Value() - Min()) * 100 / (Max() - Min());
+    if (!std::isfinite(percent))
+        return 0;
+    return int(std::nearbyint(std::clamp(percent, 0.0, 100.0)));
+}
+
+void TFloatInput::SetValueFromBar(int X)
+{
+    const double next = (Max() - Min()) * double(BarFraction(BarRect(), X)) + Min();
+    const double old = Value();
+    if (!CanChangeTo(next))
+        return;
+    SetValueInternal(next);
+    if (Value() != old)
+        DoChangeValue();
+}
+
+void TFloatInput::SetText(const QString& value)
+{
+    const std::string text = value.trimmed().toStdString();
+    const char* first = text.c_str();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    double number = 0;
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (text.empty() || error != std::errc() || end != last || !std::isfinite(number))
+        m_floatEdit->clear();
+    else
+        m_upDown->SetPosition(number);
+    TCustomInput::SetText(value);
+}
+
+bool TFloatInput::IsInputAcceptable()
+{
+    return m_upDown->IsAcceptable();
+}
+
+void TFloatInput::ReportRange(bool IgnoreBelowMin)
+{
+    if (!OnRangeError)
+        return;
+    const double value = Value();
+    if (value > Max() || (!IgnoreBelowMin && value < Min()))
+        FireRangeError(value);
+}
+
+void TFloatInput::RevertValue()
+{
+    m_upDown->SetPosition(m_committedValue);
+    update();
+}
+
+// ---- The dialog routines ----------------------------------------------------------------
+
+bool CheckInputOnExit(QWidget* Control)
+{
+    TCustomInput* input = InputOf(Control);
+    if (!input)
+        return true;
+    const bool ok = input->IsInputAcceptable();
+    if (ok)
+        input->DeliverExit(Control);
+    else
+        Post(input, Control, TPosted::Exit);
+    return ok;
+}
+
+void CancelInputOnExit(QWidget* Control)
+{
+    TCustomInput* input = InputOf(Control);
+    if (!input)
+        return;
+    input->RevertValue();
+    Post(input, Control, TPosted::Exit);
+}
+
+void ReenterInput(QWidget* Control)
+{
+    if (TCustomInput* input = InputOf(Control))
+        Post(input, Control, TPosted::Enter);
+}
