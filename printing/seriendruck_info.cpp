@@ -202,6 +202,7 @@ void TSeriendruckInfo::SetOwnFieldNames(const QStringList& names)
 {
     SetFieldNames(names);
     SourceKind = skOwnFile;
+    m_headerUnmatched = false; // the names define the file anew
     m_sourceEncoding = TTextEncoding::Windows1252; // a new file starts in the ANSI form
 }
 
@@ -215,6 +216,12 @@ void TSeriendruckInfo::DeleteField(int index)
         ColumnStarts.removeAt(index);
     if (index < ColumnWidths.size())
         ColumnWidths.removeAt(index);
+}
+
+void TSeriendruckInfo::RenameField(int index, const QString& name)
+{
+    if (index >= 0 && index < m_fieldNames.size())
+        m_fieldNames[index] = BlankOutSeparators(name);
 }
 
 // ---------------------------------------------------------------- records

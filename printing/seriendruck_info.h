@@ -136,6 +136,8 @@ public:
     void SetFieldNames(const QStringList& names);
     void SetOwnFieldNames(const QStringList& names);
     void DeleteField(int index);
+    // Renames one field; its values stay. Out-of-range indices are ignored.
+    void RenameField(int index, const QString& name);
 
     // ---- records; out-of-range indices never fail
     int GetRecordCount() const { return m_records.RowCount(); }
