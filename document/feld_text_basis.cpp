@@ -241,11 +241,18 @@ int TFeldTextBasis::GetPathPointCursor(const TGPPointF& point, bool insertAllowe
 
 bool TFeldTextBasis::EditPathPoint(const TGPPointF& point, bool insert, bool remove)
 {
+    // Only the free curve takes points in and out; the others have a fixed count, and their
+    // indices must not reach into the free curve's points.
+    if (Layout->PathKind != 4)
+        return false;
     if (insert && HoverPathPoint == -2) {
         if (Layout->InsertPathPoint(ToLocalPoint(point), TextRect) < 0)
             return false;
     } else if (remove && HoverPathPoint > 0) {
+        const qsizetype before = Layout->FreeCurvePoints.size();
         Layout->DeletePathPoint(HoverPathPoint);
+        if (Layout->FreeCurvePoints.size() == before)
+            return false; // three points always remain
     } else {
         return false;
     }

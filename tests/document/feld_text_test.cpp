@@ -434,6 +434,10 @@ TEST_F(TextPathEditing, InsertDeleteAndDragPoints)
     EXPECT_EQ(Field.GetPathPointCursor(inner, true, false), CR_MOVECTRLPTR);
     EXPECT_TRUE(Field.EditPathPoint(inner, false, true));
     EXPECT_EQ(Field.Layout->FreeCurvePoints.size(), 3);
+    // Three points always remain, and a refused deletion says so.
+    Field.GetPathPointCursor(OnSheet(Field.Layout->FreeCurvePoints[1]), true, true);
+    EXPECT_FALSE(Field.EditPathPoint(OnSheet(Field.Layout->FreeCurvePoints[1]), false, true));
+    EXPECT_EQ(Field.Layout->FreeCurvePoints.size(), 3);
 
     // Dragging moves the point under the mouse; nothing is dragged without one.
     Field.GetPathPointCursor(OnSheet(Field.Layout->FreeCurvePoints[1]), true, true);
@@ -453,6 +457,14 @@ TEST_F(TextPathEditing, OtherPathKindsMoveEveryInnerPoint)
     EXPECT_EQ(Field.GetPathPointCursor(OnSheet(points[1]), true, true), CR_MOVECTRLPTR);
     EXPECT_EQ(Field.GetPathPointCursor(OnSheet(points[3]), true, true), CR_VERTCTRLPTR);
     EXPECT_EQ(Field.GetPathPointCursor(TGPPointF(Field.Centre.X, Field.Centre.Y + 240), true, true), 0);
+
+    // Their point counts are fixed: neither inserting nor deleting touches the free curve.
+    const TPointFDynArray freeCurve = Field.Layout->FreeCurvePoints;
+    Field.GetPathPointCursor(OnSheet(points[1]), true, true);
+    EXPECT_FALSE(Field.EditPathPoint(OnSheet(points[1]), false, true));
+    EXPECT_FALSE(Field.EditPathPoint(OnSheet(points[1]), true, false));
+    EXPECT_EQ(Field.Layout->FreeCurvePoints, freeCurve);
+    EXPECT_EQ(Field.Layout->Bezier2Points.size(), 4);
 }
 
 TEST_F(TextPathEditing, SelectionOutlineShowsTheTextAndDisappearsWhenDrawnAgain)
