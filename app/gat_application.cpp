@@ -1,5 +1,9 @@
 #include "app/gat_application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "app/zentral.h"
 
 #include <new>
@@ -7,6 +11,17 @@
 TGatApplication::TGatApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+}
+
+bool InstallGermanQtTexts(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 bool TGatApplication::notify(QObject* receiver, QEvent* event)

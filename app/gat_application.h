@@ -15,3 +15,8 @@ public:
     // Runs the delivery of an event and reports what it throws; false then.
     static bool Deliver(const std::function<bool()>& deliver);
 };
+
+// Installs the German texts of Qt's own dialogs and buttons (file dialogs, standard buttons,
+// context menus), so that they speak the program's language. False when the translation is
+// not installed; Qt's English texts stay then.
+bool InstallGermanQtTexts(QCoreApplication& app);

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
 {
     TGatApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    InstallGermanQtTexts(app);
     RegisterProgramModules();
     RunStartup();
     int result = 0;

@@ -342,6 +342,13 @@ TEST(ApplicationNotify, CatchesAndReportsWhatAHandlerThrows)
     EXPECT_TRUE(recorder.Shown[1].Text.contains("Eigener Fehler"));
 }
 
+TEST(GermanQtTexts, QtsOwnButtonsSpeakGerman)
+{
+    ASSERT_TRUE(InstallGermanQtTexts(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "Datei&name:");
+}
+
 TEST(ServiceCode, TheScrambledAccessCodeUnlocksTheServiceMode)
 {
     const QString code = AppSettings().ServiceAccessCode;
