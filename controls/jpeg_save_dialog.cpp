@@ -1,5 +1,6 @@
 #include "controls/jpeg_save_dialog.h"
 
+#include "controls/hint_window.h"
 #include "controls/panels.h"
 
 #include <QComboBox>
@@ -147,7 +148,7 @@ bool TOskSaveDialog::Execute()
     // The panel outlives the dialog for the next Execute.
     m_panel->setParent(nullptr);
     QToolTip::hideText();
-    // TODO(hint window): also hide GlobalHintWindow here once it is on main.
+    GlobalHintWindow().HideHint();
     if (accepted && !dialog.selectedFiles().isEmpty())
         m_fileName = dialog.selectedFiles().constFirst();
     return accepted;
