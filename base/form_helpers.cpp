@@ -63,17 +63,22 @@ void CenterFormOnMainForm(QWidget* form)
     CenterFormOn(form, 1);
 }
 
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState shift;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    return shift;
+}
+
 TShiftState GetCurrentShiftState()
 {
-    TShiftState state;
-    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    TShiftState state = ShiftStateOf(QGuiApplication::queryKeyboardModifiers());
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-    if (keys & Qt::ShiftModifier)
-        state |= ssShift;
-    if (keys & Qt::AltModifier)
-        state |= ssAlt;
-    if (keys & Qt::ControlModifier)
-        state |= ssCtrl;
     if (buttons & Qt::LeftButton)
         state |= ssLeft;
     if (buttons & Qt::RightButton)

@@ -2,6 +2,7 @@
 // Placing windows, and the state of the modifier keys and mouse buttons.
 
 #include <QFlags>
+#include <QtCore/qnamespace.h>
 
 class QWidget;
 
@@ -29,3 +30,5 @@ Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 
 TShiftState GetCurrentShiftState();
+// Shift, Alt and Ctrl of the modifiers of an event.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);

@@ -13,18 +13,6 @@ namespace {
 
 const char* const HelpContextProperty = "gatHelpContext";
 
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers)
-{
-    TShiftState shift;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    return shift;
-}
-
 bool IsUsable(const QWidget* widget, const QWidget* form)
 {
     return widget->window() == form && widget->isEnabled() && widget->isVisibleTo(form);
@@ -266,7 +254,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (OnKeyDown) {
         int code = key->key();
-        OnKeyDown(this, code, ShiftOf(key->modifiers()));
+        OnKeyDown(this, code, ShiftStateOf(key->modifiers()));
         if (code == 0)
             return true;
     }

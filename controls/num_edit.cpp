@@ -18,18 +18,6 @@
 
 namespace {
 
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers)
-{
-    TShiftState shift;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    return shift;
-}
-
 // The character a key stands for in the key filter: the control characters of Return,
 // Backspace, Tab, Escape and Ctrl+letter, else the printable text; null for keys that are
 // no character (arrows, Delete, Home, ...).
@@ -191,7 +179,7 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
 {
     int key = event->key();
     if (OnKeyDown) {
-        OnKeyDown(this, key, ShiftOf(event->modifiers()));
+        OnKeyDown(this, key, ShiftStateOf(event->modifiers()));
         if (key == 0) {
             event->accept();
             return;
@@ -261,7 +249,7 @@ void TCustomNumEdit::keyReleaseEvent(QKeyEvent* event)
 {
     int key = event->key();
     if (OnKeyUp)
-        OnKeyUp(this, key, ShiftOf(event->modifiers()));
+        OnKeyUp(this, key, ShiftStateOf(event->modifiers()));
     QLineEdit::keyReleaseEvent(event);
 }
 

@@ -33,18 +33,6 @@ namespace {
 
 const char* const kRtfMimeTypes[] = { "text/rtf", "application/rtf", "text/richtext" };
 
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers)
-{
-    TShiftState shift;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    return shift;
-}
-
 // Paragraph ends as "\r\n", line breaks inside a paragraph as "\v".
 QString WindowsText(QString text)
 {
@@ -618,7 +606,7 @@ void TCustomRichEdit2::keyPressEvent(QKeyEvent* event)
 {
     if (OnKeyDown) {
         int key = event->key();
-        OnKeyDown(this, key, ShiftOf(event->modifiers()));
+        OnKeyDown(this, key, ShiftStateOf(event->modifiers()));
         if (key == 0) {
             event->accept();
             return;
