@@ -1,5 +1,7 @@
 #include "controls/image_buttons.h"
 
+#include "controls/repeat_timer.h"
+
 #include "controls/form.h"
 #include "controls/image_list.h"
 
@@ -471,47 +473,6 @@ void TImgButton::ActionChanged()
 
 // ---- TCustomSpeedBtn --------------------------------------------------------------------
 
-// The one auto-repeat timer of all speed buttons: the first tick after 400 ms, then every
-// 100 ms, while the pressed button holds the mouse.
-class TSpeedBtnRepeater : public QObject {
-public:
-    static TSpeedBtnRepeater& Instance()
-    {
-        static auto* repeater = new TSpeedBtnRepeater(qApp);
-        return *repeater;
-    }
-
-    void Start(TCustomSpeedBtn* button)
-    {
-        m_button = button;
-        m_timer.start(400);
-    }
-    void Stop(TCustomSpeedBtn* button)
-    {
-        if (m_button == button) {
-            m_timer.stop();
-            m_button = nullptr;
-        }
-    }
-
-private:
-    explicit TSpeedBtnRepeater(QObject* parent)
-        : QObject(parent)
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_timer.setInterval(100);
-            if (m_button)
-                m_button->RepeatTick();
-            else
-                m_timer.stop();
-        });
-    }
-
-    QTimer m_timer;
-    QPointer<TCustomSpeedBtn> m_button;
-};
-
 TCustomSpeedBtn::TCustomSpeedBtn(QWidget* parent)
     : QWidget(parent)
 {
@@ -523,7 +484,7 @@ TCustomSpeedBtn::TCustomSpeedBtn(QWidget* parent)
 TCustomSpeedBtn::~TCustomSpeedBtn()
 {
     if (m_dragging)
-        TSpeedBtnRepeater::Instance().Stop(this);
+        TRepeatTimer::Instance().Stop(this);
 }
 
 void TCustomSpeedBtn::SetAllowAllUp(bool on)
@@ -694,7 +655,7 @@ void TCustomSpeedBtn::RepeatTick()
     try {
         Click();
     } catch (...) {
-        TSpeedBtnRepeater::Instance().Stop(this);
+        TRepeatTimer::Instance().Stop(this);
         throw;
     }
 }
@@ -714,7 +675,7 @@ void TCustomSpeedBtn::mousePressEvent(QMouseEvent* event)
     }
     m_dragging = true;
     if (m_autoRepeat)
-        TSpeedBtnRepeater::Instance().Start(this);
+        TRepeatTimer::Instance().Start(this, [this] { RepeatTick(); });
 }
 
 void TCustomSpeedBtn::mouseMoveEvent(QMouseEvent* event)
@@ -739,7 +700,7 @@ void TCustomSpeedBtn::mouseReleaseEvent(QMouseEvent* event)
             event->position().toPoint().y());
     if (event->button() != Qt::LeftButton || !m_dragging)
         return;
-    TSpeedBtnRepeater::Instance().Stop(this);
+    TRepeatTimer::Instance().Stop(this);
     m_dragging = false;
     const bool inside = rect().contains(event->position().toPoint());
     if (m_groupIndex == 0) {

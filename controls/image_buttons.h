@@ -258,7 +258,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    friend class TSpeedBtnRepeater;
     void Toggle(bool down, bool clicked);
     void UpdateExclusive();
     void GroupButtonPressed(TCustomSpeedBtn* sender);

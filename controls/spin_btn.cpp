@@ -1,5 +1,7 @@
 #include "controls/spin_btn.h"
 
+#include "controls/repeat_timer.h"
+
 #include "controls/symbol_glyphs.h"
 
 #include <QApplication>
@@ -8,47 +10,6 @@
 #include <QPointer>
 #include <QStyleOptionButton>
 #include <QTimer>
-
-// The one repeat timer of all spin buttons: pointed at the held button, first tick after
-// 400 ms, then every 100 ms.
-class TSpinBtnRepeater : public QObject {
-public:
-    static TSpinBtnRepeater& Instance()
-    {
-        static auto* repeater = new TSpinBtnRepeater(qApp);
-        return *repeater;
-    }
-
-    void Start(TSpinBtn* button)
-    {
-        m_button = button;
-        m_timer.start(400);
-    }
-    void Stop(const TSpinBtn* button)
-    {
-        if (m_button == button) {
-            m_timer.stop();
-            m_button = nullptr;
-        }
-    }
-
-private:
-    explicit TSpinBtnRepeater(QObject* parent)
-        : QObject(parent)
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_timer.setInterval(100);
-            if (m_button)
-                m_button->RepeatTick();
-            else
-                m_timer.stop();
-        });
-    }
-
-    QTimer m_timer;
-    QPointer<TSpinBtn> m_button;
-};
 
 TSpinBtn::TSpinBtn(QWidget* parent)
     : QWidget(parent)
@@ -69,7 +30,7 @@ TSpinBtn::TSpinBtn(TDirection direction, QWidget* parent)
 
 TSpinBtn::~TSpinBtn()
 {
-    TSpinBtnRepeater::Instance().Stop(this);
+    TRepeatTimer::Instance().Stop(this);
 }
 
 void TSpinBtn::SetDirection(TDirection direction)
@@ -102,7 +63,7 @@ void TSpinBtn::RepeatTick()
     try {
         Click();
     } catch (...) {
-        TSpinBtnRepeater::Instance().Stop(this);
+        TRepeatTimer::Instance().Stop(this);
         throw;
     }
 }
@@ -170,7 +131,7 @@ void TSpinBtn::mousePressEvent(QMouseEvent* event)
         update();
     }
     if (m_autoRepeat)
-        TSpinBtnRepeater::Instance().Start(this);
+        TRepeatTimer::Instance().Start(this, [this] { RepeatTick(); });
 }
 
 void TSpinBtn::mouseReleaseEvent(QMouseEvent* event)
@@ -183,7 +144,7 @@ void TSpinBtn::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    TSpinBtnRepeater::Instance().Stop(this);
+    TRepeatTimer::Instance().Stop(this);
     if (!isEnabled())
         return;
     m_down = false;
@@ -202,7 +163,7 @@ void TSpinBtn::changeEvent(QEvent* event)
     if (event->type() != QEvent::EnabledChange)
         return;
     if (!isEnabled()) {
-        TSpinBtnRepeater::Instance().Stop(this);
+        TRepeatTimer::Instance().Stop(this);
         m_down = false;
     }
     m_state = isEnabled() ? stNormal : stDisabled;

@@ -52,7 +52,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    friend class TSpinBtnRepeater;
     void RepeatTick();
 
     TDirection m_direction = dirUp;
