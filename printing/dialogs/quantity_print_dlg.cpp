@@ -8,6 +8,7 @@
 #include "controls/panels.h"
 #include "document/layout_karte.h"
 #include "printing/dialogs/printer_failure.h"
+#include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_warning.h"
 
@@ -183,6 +184,8 @@ void TDlgMengenDruck::BtnEinrichtenClick()
             CallPrinterWarning(true);
             if (SetupRunner())
                 SetupRunner()(this);
+            else
+                TOskPrinterSetup().Execute(OskPrinter(), this);
             CallPrinterWarning(false);
             if (OskPrinter().HasDeviceMode())
                 OrientFromSheet();

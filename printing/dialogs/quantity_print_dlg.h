@@ -21,7 +21,7 @@ struct TMengenDruckStart {
 };
 TMengenDruckStart MengenDruckStart(bool twoSided, bool sorted);
 
-// Runs the printer set-up of the main window; replaced by tests.
+// Runs the printer set-up; without one the system's print dialog is shown (tests replace it).
 using TPrinterSetupRunner = std::function<bool(QWidget* owner)>;
 void SetMengenDruckSetupRunner(TPrinterSetupRunner runner);
 

@@ -346,3 +346,72 @@ TEST_F(TPrintDialogsTest, MergePrintCancelLeavesTheMode)
     EXPECT_FALSE(ExecuteSeriendruckDlg(true, 10, mode, Host()));
     EXPECT_EQ(mode, 7);
 }
+
+// ---- printer set-up -----------------------------------------------------------------------------
+
+#include "printing/dialogs/printer_setup.h"
+#include "printing/qt_printer_backend.h"
+
+#include <QPrinter>
+
+TEST_F(TPrintDialogsTest, SetupMappingRoundTripOnPdf)
+{
+    struct {
+        const char* Name;
+        TDeviceMode Mode;
+    } cases[] = {
+        { "A4 portrait", { dmOrientPortrait, 9, 0, 0, 1, false } },
+        { "A5 landscape, copies", { dmOrientLandscape, 11, 0, 0, 3, true } },
+        { "custom", { dmOrientPortrait, PaperCodeCustom, 1200, 1700, 2, false } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QPrinter target;
+        ModeToQPrinter(target, PdfFilePrinterName, c.Mode);
+        EXPECT_EQ(target.outputFormat(), QPrinter::PdfFormat);
+        EXPECT_EQ(DeviceFromQPrinter(target), PdfFilePrinterName);
+        TDeviceMode former;
+        former.CanCopy = false;
+        const TDeviceMode back = ModeFromQPrinter(target, former);
+        EXPECT_EQ(back.Orientation, c.Mode.Orientation);
+        EXPECT_EQ(back.PaperCode, c.Mode.PaperCode);
+        EXPECT_EQ(back.PaperWidth, c.Mode.PaperWidth);
+        EXPECT_EQ(back.PaperLength, c.Mode.PaperLength);
+        EXPECT_EQ(back.Copies, c.Mode.Copies);
+        EXPECT_EQ(back.Collate, c.Mode.Collate);
+        EXPECT_FALSE(back.CanCopy); // what the driver allows is not the dialog's to change
+    }
+}
+
+TEST_F(TPrintDialogsTest, SetupOkTakesTheChoicesAndCancelChangesNothing)
+{
+    TPrinter& printer = OskPrinter();
+    printer.SetPrinterByName(QStringLiteral("Laser 600"));
+    printer.SetOrientation(0);
+    const int portraitWidth = printer.GetPaperWidth();
+
+    TOskPrinterSetup setup;
+    setup.Runner = [](QPrinter& target, QWidget*) {
+        target.setPageOrientation(QPageLayout::Landscape);
+        target.setCopyCount(3);
+        return false;
+    };
+    EXPECT_FALSE(setup.Execute(printer, Host()));
+    EXPECT_EQ(printer.GetOrientation(), 0);
+    EXPECT_EQ(printer.GetPaperWidth(), portraitWidth);
+
+    setup.Runner = [&](QPrinter& target, QWidget*) {
+        target.setPageOrientation(QPageLayout::Landscape);
+        target.setCopyCount(3);
+        return true;
+    };
+    EXPECT_TRUE(setup.Execute(printer, Host()));
+    QString device, driver, port;
+    TDeviceMode mode;
+    ASSERT_TRUE(printer.GetPrinter(device, driver, port, mode));
+    EXPECT_EQ(device, "Laser 600");
+    EXPECT_EQ(mode.Orientation, dmOrientLandscape);
+    EXPECT_EQ(mode.Copies, 3);
+    EXPECT_EQ(mode.PaperCode, 9);
+    EXPECT_NEAR(printer.GetPaperHeight(), portraitWidth, 1); // capabilities read again
+}
