@@ -93,6 +93,56 @@ QHash<QString, TMessageEntry> BuildTable()
         { QStringLiteral("Beim Lesen der Layout-Datei trat ein Fehler auf."), QString(),
             QStringLiteral("Vermutlich ist die Datei beschädigt.") },
         TMsgButtons::Ok, TMsgIcon::Error);
+    list << Entry("MsgLayoutError", "Falsche Layout-Version",
+        { QStringLiteral("Die angegebene Datei kann nicht verarbeitet werden!"), QString(),
+            QStringLiteral("Grund: %s") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+    list << Entry("MsgOpenError", "Fehler beim Öffnen!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("kann nicht geöffnet werden:"), QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+    list << Entry("MsgSaveError", "Fehler beim Speichern!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("konnte nicht gespeichert werden:"), QStringLiteral("%s"), QString(),
+            QStringLiteral("Die bisherige Datei bleibt unverändert.") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+    list << Entry("MsgBackupFileError", "Fehler beim Speichern!",
+        { QStringLiteral("Das Layout wurde gespeichert, aber die Sicherungskopie"), QStringLiteral("\"%s\""),
+            QStringLiteral("konnte nicht angelegt werden:"), QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    list << Entry("DlgSameSDFile", "Seriendruck-Datei nicht gefunden!",
+        { QStringLiteral("Die Seriendruck-Datei \"%s\""), QStringLiteral("konnte nicht gefunden werden!"), QString(),
+            QStringLiteral("Es wurde aber im Standard-Verzeichnis eine"),
+            QStringLiteral("Seriendruck-Datei mit gleichem Namen (%s) gefunden."), QString(),
+            QStringLiteral("Soll diese nun mit dem aktuellen Layout verwendet werden?") },
+        TMsgButtons::YesNo, TMsgIcon::Question);
+    list << Entry("DlgDQNotFound", "Datenquelle nicht gefunden!",
+        { QStringLiteral("Die Seriendruck-Datenquelle"), QStringLiteral("\"%s\""),
+            QStringLiteral("konnte nicht gefunden werden, ist beschädigt"),
+            QStringLiteral("oder hat nicht das erwartete Format."), QString() },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    list << Entry("MsgNoWordDataSource", "Keine Word-Datenquelle!",
+        { QStringLiteral("Das angegebene Word-Dokument"), QStringLiteral("\"%s\""),
+            QStringLiteral("ist vermutlich keine Seriendruck-Datenquelle."), QString(),
+            QStringLiteral("Das Word-Dokument besitzt keine"), QStringLiteral("oder mehr als eine Tabelle und kann"),
+            QStringLiteral("daher nicht verwendet werden.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    TMessageEntry notLayoutPath = Entry("DlgNotLayoutPath", "Bestätigung?",
+        {
+            QStringLiteral("Zum Speichern des Layouts wurde das Zielverzeichnis"),
+            QStringLiteral("\"%s\""),
+            QStringLiteral("ausgewählt und nicht das Layout-Standard-Verzeichnis"),
+            QStringLiteral("\"%s\"."),
+            QString(),
+            QStringLiteral("Die Layout-Datei kann in diesem Falle nicht bei der"),
+            QStringLiteral("Datensicherung-Funktion des Programms berücksichtigt werden."),
+            QString(),
+            QStringLiteral("Trotzdem im angegebenen Verzeichnis speichern? "),
+            QString(),
+        },
+        TMsgButtons::YesNo, TMsgIcon::Question);
+    notLayoutPath.DefaultButton = mrNo;
+    list << notLayoutPath;
     list << Entry("DlgAenderungen", "Änderungen speichern?",
         { QStringLiteral("Möchten Sie die Änderungen in \"%s\" speichern?") }, TMsgButtons::YesNoCancel,
         TMsgIcon::Question);

@@ -1,6 +1,7 @@
 #include "app/module_registration.h"
 
 #include "app/app_settings.h"
+#include "app/status_windows.h"
 #include "app/text_pool.h"
 #include "app/zentral.h"
 #include "base/settings_storage.h"
@@ -73,4 +74,6 @@ void RegisterProgramModules()
         StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);
     RegisterStartupStep(
         StartupOrder::Application + 10, "app: central services", EnterCentralServices, LeaveCentralServices);
+    RegisterStartupStep(
+        StartupOrder::Application + 20, "app: status window", [] { InitFrmStatus(); }, DoneFrmStatus);
 }

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QStorageInfo>
 
 namespace {
 
@@ -30,7 +31,32 @@ public:
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The system's own mounts (kernel interfaces, runtime state, boot files) are no places for
+// the user's files; removable media under /run/media are.
+bool IsSystemMount(const QString& root)
+{
+    if (root.startsWith(QStringLiteral("/run/media/")))
+        return false;
+    for (const char* prefix : { "/proc/", "/sys/", "/dev/", "/run/", "/boot/", "/snap/", "/var/lib/" })
+        if (root.startsWith(QLatin1StringView(prefix)))
+            return true;
+    return false;
+}
+
 } // namespace
+
+TDriveType DriveTypeOfFileSystem(const QByteArray& fileSystemType)
+{
+    const QByteArray type = fileSystemType.toLower();
+    if (type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb" || type == "smbfs"
+        || type == "smb3" || type == "fuse.sshfs" || type == "sshfs")
+        return dtNetwork;
+    if (type == "iso9660" || type == "udf")
+        return dtCDROM;
+    if (type == "tmpfs" || type == "ramfs")
+        return dtRAM;
+    return dtFixed;
+}
 
 QList<TDriveEntry> SystemDrives()
 {
@@ -38,6 +64,18 @@ QList<TDriveEntry> SystemDrives()
     QList<TDriveEntry> drives { { QStringLiteral("/"), QStringLiteral("/"), dtFixed } };
     if (home != QStringLiteral("/"))
         drives.append({ home, QDir::homePath(), dtFixed });
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady())
+            continue;
+        const QString root = WithSlash(volume.rootPath());
+        if (root == QStringLiteral("/") || root == home || IsSystemMount(root) || !QFileInfo(root).isDir())
+            continue;
+        const QString name = volume.displayName().isEmpty() || volume.displayName() == volume.rootPath()
+            ? QFileInfo(volume.rootPath()).fileName()
+            : volume.displayName();
+        drives.append({ root, name.isEmpty() ? volume.rootPath() : name,
+            DriveTypeOfFileSystem(volume.fileSystemType()) });
+    }
     return drives;
 }
 
@@ -143,7 +181,9 @@ void TDirTreeView::Build()
                 m_names.append(drive.RootPath);
                 node->setData(0, NameIndexRole, int(m_names.size()));
             }
-            node->setIcon(0, Icons().icon(QFileIconProvider::Drive));
+            node->setIcon(0,
+                drive.Type == dtNetwork ? Icons().icon(QFileIconProvider::Network)
+                                        : Icons().icon(QFileIconProvider::Drive));
             node->setChildIndicatorPolicy(
                 m_drivesOnly ? QTreeWidgetItem::DontShowIndicator : QTreeWidgetItem::ShowIndicator);
         }

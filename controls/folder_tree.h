@@ -1,8 +1,8 @@
 #pragma once
 // TDirTreeView: a tree of the computer's places and their folders for the folder choosers.
 // Below one root node ("Computer") it lists the places of the file system as drives (the
-// file system root "/" and the home folder) and loads folders lazily, one level when a node
-// is expanded. Directory is the selected folder, ending with "/", or empty for the root.
+// file system root "/", the home folder and the mounted volumes) and loads folders lazily, one level when a
+// node is expanded. Directory is the selected folder, ending with "/", or empty for the root.
 
 #include <QStringList>
 #include <QTreeWidget>
@@ -27,7 +27,9 @@ struct TDriveEntry {
     QString DisplayName;
     TDriveType Type = dtFixed;
 };
-// The places of this computer: "/" and the home folder.
+// The kind of drive of a file system type (as QStorageInfo names it).
+TDriveType DriveTypeOfFileSystem(const QByteArray& fileSystemType);
+// The places of this computer: "/", the home folder and the mounted volumes.
 QList<TDriveEntry> SystemDrives();
 
 class TDirTreeView : public QTreeWidget {

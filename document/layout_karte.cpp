@@ -609,7 +609,8 @@ void TLayoutKarte::ReadSheet(TReader& reader)
     } else {
         ReadOldSheet(reader, kind);
     }
-    GetSeriendruckInfo().ReadFromReader(reader);
+    // A template from the network keeps and loads no data source of its own choosing.
+    GetSeriendruckInfo().ReadFromReader(reader, ReadingOnlineTemplate);
     if (PaperFormat == 0)
         PaperFormat = uint8_t(AutomaticPaperFormat());
 }

@@ -1,10 +1,12 @@
 // Writes the seed corpora of the fuzz targets: records and files made by the program's own
 // writers and the tests' hand-built fixtures, in the input form each target expects.
 //   fuzz_make_seeds <folder>   (writes <folder>/<target>/<name>)
+#include "app/layout_file.h"
 #include "base/archive.h"
 #include "base/picture_records.h"
 #include "base/program_state.h"
 #include "document/feld_basis.h"
+#include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_linie.h"
 #include "document/feld_text.h"
@@ -308,6 +310,15 @@ void Fields()
         Prefixed({ 4, uint8_t(LayoutMinorVersion) }, Written([&](TWriter& w) { fields.WriteToWriter(w); })));
     Seed("layout_sheet", "card",
         Prefixed({ uint8_t(LayoutMinorVersion) }, Written([&](TWriter& w) { sheet.WriteToWriter(w); })));
+    // A whole layout file with a pooled picture.
+    add(std::make_unique<TFeldBild>(area, nullptr, REAL(500), REAL(300), Picture(QImage::Format_RGB32, 24, 16)));
+    {
+        TLayoutFile file(sheet, fields, undo);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        file.WriteLayout(out);
+        Seed("layout_file", "three_fields_and_picture", out.data());
+    }
     selection.DeselectAll();
     fields.Clear();
     SetLayoutKarte(nullptr);

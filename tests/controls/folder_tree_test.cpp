@@ -109,15 +109,47 @@ TEST_F(FolderTreeTest, ShowsTheTreeWithIcons)
     EXPECT_FALSE(Drive(0)->icon(0).isNull());
 }
 
-TEST(FolderTree, SystemDrivesAreTheRootAndHome)
+TEST_F(FolderTreeTest, DotFoldersAndTheLongestMatchingDrive)
+{
+    QDir().mkpath(dir.file(".local/share/gruss"));
+    tree.SetDirectory(dir.file(".local/share/gruss/"));
+    EXPECT_EQ(tree.Directory(), dir.file(".local/share/gruss/"));
+    EXPECT_EQ(tree.currentItem()->text(0), "gruss");
+
+    // A drive inside another: the path goes through the one with the longer root.
+    tree.SetDrives({ { dir.path(), "Aussen", dtFixed }, { dir.file("Daten/"), "Innen", dtFixed } });
+    tree.SetDirectory(dir.file("Daten/Bilder/Urlaub"));
+    EXPECT_EQ(tree.Directory(), dir.file("Daten/Bilder/Urlaub/"));
+    QTreeWidgetItem* node = tree.currentItem();
+    while (node->parent() != tree.RootNode())
+        node = node->parent();
+    EXPECT_EQ(node->text(0), "Innen");
+}
+
+TEST(FolderTree, SystemDrivesAndTheirKinds)
 {
     const QList<TDriveEntry> drives = SystemDrives();
     ASSERT_FALSE(drives.isEmpty());
     EXPECT_EQ(drives[0].RootPath, "/");
     if (QDir::homePath() != "/") {
-        ASSERT_EQ(drives.size(), 2);
+        ASSERT_GE(drives.size(), 2);
         EXPECT_EQ(drives[1].RootPath, QDir::homePath() + "/");
     }
+    QStringList roots;
+    for (const TDriveEntry& drive : drives) {
+        EXPECT_TRUE(drive.RootPath.endsWith('/'));
+        EXPECT_FALSE(roots.contains(drive.RootPath)) << drive.RootPath.toStdString();
+        roots.append(drive.RootPath);
+    }
+    struct Case {
+        const char* Type;
+        TDriveType Kind;
+    };
+    for (const Case& c : { Case { "nfs", dtNetwork }, Case { "nfs4", dtNetwork }, Case { "cifs", dtNetwork },
+             Case { "smb3", dtNetwork }, Case { "fuse.sshfs", dtNetwork }, Case { "iso9660", dtCDROM },
+             Case { "udf", dtCDROM }, Case { "tmpfs", dtRAM }, Case { "ramfs", dtRAM },
+             Case { "ext4", dtFixed }, Case { "btrfs", dtFixed }, Case { "vfat", dtFixed } })
+        EXPECT_EQ(DriveTypeOfFileSystem(c.Type), c.Kind) << c.Type;
 }
 
 } // namespace

@@ -1,0 +1,582 @@
+#include "app/layout_file.h"
+
+#include "app/data_folder_setup.h"
+#include "app/file_chooser.h"
+#include "app/messages.h"
+#include "app/open_layout_dialog.h"
+#include "app/optionen.h"
+#include "base/file_services.h"
+#include "base/my_graphics.h"
+#include "base/program_state.h"
+#include "base/progress_reporter.h"
+#include "base/status_window.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "document/selection.h"
+#include "document/undo.h"
+#include "fills/textures.h"
+#include "pictures/busy_cursor.h"
+#include "pictures/mem_bilder.h"
+#include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "printing/seriendruck_info.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int VersionTestMajor = 17;
+constexpr int VersionTestMinor = 27;
+
+// Hides the status window when the scope ends, also on an exception.
+struct TStatusHider {
+    ~TStatusHider() { StatusWindow().HideStatus(true); }
+};
+
+// Reads what the stream holds from its position, at most `limit` bytes; false when more follow.
+bool ReadAllLimited(QIODevice& stream, qint64 limit, QByteArray& bytes)
+{
+    bytes.clear();
+    if (!stream.isSequential()) {
+        // One read straight into the array: a layout of pictures is tens of megabytes.
+        const qint64 left = std::max<qint64>(stream.size() - stream.pos(), 0);
+        if (left > limit)
+            return false;
+        bytes.resize(qsizetype(left));
+        const qint64 n = stream.read(bytes.data(), left);
+        bytes.truncate(qsizetype(std::max<qint64>(n, 0)));
+        return n >= 0;
+    }
+    char chunk[65536];
+    for (;;) {
+        const qint64 n = stream.read(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        if (bytes.size() + n > limit)
+            return false;
+        bytes.append(chunk, qsizetype(n));
+    }
+    return true;
+}
+
+QString QuotedName(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+bool SyncFile(QFile& file)
+{
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+bool SyncPath(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && SyncFile(file);
+}
+
+// rename(2) replaces the target in one step; QFile::rename refuses an existing one.
+bool ReplaceFile(const QString& from, const QString& to, QString& error)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+QString FolderOf(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+TLayoutHead ReadLayoutHead(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(&buffer);
+    TLayoutHead head;
+    if (reader.ReadString() != LayoutFileMarker)
+        return head;
+    head.Major = reader.ReadInteger();
+    head.Minor = head.Major < 17 ? head.Major : reader.ReadInteger();
+    head.Result = head.Major > VersionTestMajor || head.Minor > VersionTestMinor ? TLayoutHead::Newer
+                                                                                 : TLayoutHead::Ok;
+    return head;
+}
+
+QString LayoutErrorReason(int code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("Die angegeben Datei ist keine Gruss-Atelier-Layoutdatei!");
+    case 2:
+        return QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!");
+    default:
+        return QStringLiteral("Allgemeiner Lesefehler! (Vermutlich ist die Datei beschädigt.)");
+    }
+}
+
+QString LayoutFileOfBase(const QString& basePath)
+{
+    return basePath + QStringLiteral(".gal");
+}
+
+QString LayoutBasePath(const QString& path)
+{
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    const int dot = int(path.lastIndexOf(QLatin1Char('.')));
+    return dot > slash + 1 ? path.left(dot) : path;
+}
+
+TLayoutFile::TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, TSelection* selection)
+    : m_sheet(sheet)
+    , m_fields(fields)
+    , m_undo(undo)
+    , m_selection(selection)
+{
+    ChooseFileToOpen
+        = [this](const TFileChoice& choice) { return ExecuteOpenLayoutDialog(DialogParent, choice); };
+}
+
+// ---- reading
+
+bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, bool asTemplate)
+{
+    QByteArray bytes;
+    if (!ReadAllLimited(stream, MaxLayoutFileBytes, bytes)) {
+        RunMessage(QStringLiteral("MsgOpenError"),
+            { name, QStringLiteral("Die Datei ist größer als 1 GB und kann nicht gelesen werden.") });
+        return false;
+    }
+    return LoadFromBytes(bytes, name, asTemplate);
+}
+
+bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        RunMessage(QStringLiteral("MsgOpenError"), { path, file.errorString() });
+        return false;
+    }
+    QByteArray bytes;
+    if (!ReadAllLimited(file, MaxLayoutFileBytes, bytes)) {
+        RunMessage(QStringLiteral("MsgOpenError"),
+            { path, QStringLiteral("Die Datei ist größer als 1 GB und kann nicht gelesen werden.") });
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        RunMessage(QStringLiteral("MsgOpenError"), { path, file.errorString() });
+        return false;
+    }
+    file.close();
+    if (!LoadFromBytes(bytes, ExtractNameOnly(path), asTemplate))
+        return false;
+    if (!asTemplate) {
+        CurrentBasePath = LayoutBasePath(path);
+        if (Events.AddRecentFile
+            && QFileInfo(path).suffix().compare(QLatin1String("gal"), Qt::CaseInsensitive) == 0)
+            Events.AddRecentFile(path);
+    }
+    return true;
+}
+
+bool TLayoutFile::LoadFromBytes(const QByteArray& bytes, const QString& name, bool asTemplate)
+{
+    // Everything that rejects the file as a whole is found before the document is touched.
+    TLayoutHead head;
+    try {
+        head = ReadLayoutHead(bytes);
+    } catch (const Exception&) {
+        RunMessage(QStringLiteral("MsgReadError"));
+        return false;
+    }
+    if (head.Result != TLayoutHead::Ok) {
+        RunMessage(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(head.Result) });
+        return false;
+    }
+
+    const TFlagGuard loading(Loading);
+    const TBusyCursor busy;
+    bool read = false;
+    {
+        const TStatusHider hider;
+        CurrentFileName = name;
+        StatusWindow().ShowText(QuotedName(name) + QStringLiteral(" wird geladen ..."), false);
+        read = ReadBody(bytes, head, asTemplate);
+        if (!read)
+            AfterFailedRead();
+        if (Events.DocumentReplaced)
+            Events.DocumentReplaced();
+        if (read)
+            m_fields.RebuildTree();
+        if (m_selection)
+            m_selection->DeselectAll();
+        m_undo.ClearUndo();
+        m_undo.MarkSaved();
+        LayoutModified = false;
+        // Only a file names the place to save to (LoadLayoutFile sets it); a stream's document
+        // must never be saved over the previous document's file.
+        CurrentBasePath.clear();
+        if (read && asTemplate) {
+            // A template is no file of the user's: the next save asks for a name.
+            TemplateName = name;
+            CurrentFileName.clear();
+        } else {
+            TemplateName.clear();
+        }
+        if (Events.RefreshCaption)
+            Events.RefreshCaption();
+    }
+    if (read)
+        AttachDataSource();
+    return read;
+}
+
+bool TLayoutFile::ReadBody(const QByteArray& bytes, const TLayoutHead& head, bool asTemplate)
+{
+    if (m_selection) {
+        m_selection->DeselectAll();
+        m_selection->FocusedField = nullptr;
+    }
+    m_fields.Clear();
+    MemBilder().Clear();
+
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    ProgressLine().Start(bytes.size());
+    DocumentMajor = head.Major;
+    DocumentMinor = head.Minor;
+    int code = 3;
+    try {
+        {
+            TReader reader(&buffer, TDocVersion { head.Major, head.Minor });
+            reader.ReadString();
+            reader.ReadInteger();
+            if (head.Major >= 17)
+                reader.ReadInteger();
+            if (head.Major > 12) {
+                TLayoutKarte::SkipPreviewImageBlock(reader);
+                GPTextures().ReadTable(reader);
+                ProgressLine().SetStep(reader.Position());
+                if (head.Minor > 24)
+                    Strukturen().ReadTable(reader);
+                ProgressLine().SetStep(reader.Position());
+                if (head.Minor > 20)
+                    MemBilder().ReadFromReader(reader);
+                ProgressLine().SetStep(reader.Position());
+            }
+            const TFlagGuard templateFlag(ReadingOnlineTemplate, asTemplate);
+            if (m_sheet.ReadFromReader(reader)) {
+                ProgressLine().SetStep(reader.Position());
+                m_fields.ReadFromReader(reader);
+                if (asTemplate) {
+                    m_sheet.ClearSourceNames();
+                    m_fields.ClearSourceNames();
+                }
+                code = 0;
+            }
+        }
+        if (code == 0) {
+            // The raw field data begins right behind the last value.
+            m_fields.ReadRawObjectData(buffer);
+            return true;
+        }
+        m_fields.Clear();
+        m_sheet.SetCardType(0);
+        RunMessage(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(code) });
+    } catch (const Exception&) {
+        m_fields.Clear();
+        RunMessage(QStringLiteral("MsgReadError"));
+    } catch (const std::exception&) {
+        m_fields.Clear();
+        RunMessage(QStringLiteral("MsgReadError"));
+    }
+    return false;
+}
+
+void TLayoutFile::AfterFailedRead()
+{
+    CurrentFileName.clear();
+    CurrentBasePath.clear();
+    if (m_selection)
+        m_selection->FocusedField = nullptr;
+    m_fields.ClearTreeGroupNodes();
+    m_fields.Clear();
+    GetSeriendruckInfo().CloseDataSource();
+}
+
+void TLayoutFile::AttachDataSource()
+{
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    if (info.SourceKind == skNone || info.SourceFile.isEmpty())
+        return;
+    const QString candidate = info.FindSourceInUserDataFolder();
+    if (!candidate.isEmpty()) {
+        const QString bare = candidate.mid(candidate.lastIndexOf(QLatin1Char('/')) + 1);
+        if (RunMessage(QStringLiteral("DlgSameSDFile"), { info.SourceFile, bare }).Button == mrYes) {
+            info.SourceFile = candidate;
+            LayoutModified = true;
+        }
+    }
+    const QString source = info.SourceFile;
+    bool loaded = false;
+    {
+        const TStatusHider hider;
+        StatusWindow().ShowText(QStringLiteral("Laden der Seriendruck-Daten ..."), false);
+        loaded = info.ReloadDataSource();
+    }
+    if (!loaded) {
+        if (info.LoadError == leNoSingleTable)
+            RunMessage(QStringLiteral("MsgNoWordDataSource"), { source });
+        else
+            RunMessage(QStringLiteral("DlgDQNotFound"), { source });
+    }
+    if (Events.RefreshMailMergeActions)
+        Events.RefreshMailMergeActions();
+}
+
+bool TLayoutFile::OpenLayout(const QString& name)
+{
+    QString path;
+    if (!name.isEmpty()) {
+        path = CompleteLayoutFileName(name);
+    } else {
+        TFileChoice choice;
+        choice.Caption = QStringLiteral("Datei / Layout öffnen ...");
+        choice.Folder = Options().LayoutPath;
+        choice.Filter = QStringLiteral("Layout-Dateien (*.gal);;Backup-Dateien (*.gabak)");
+        choice.DefaultSuffix = QStringLiteral("gal");
+        path = ChooseFileToOpen ? ChooseFileToOpen(choice) : QString();
+        if (path.isEmpty())
+            return false;
+    }
+    const bool loaded = LoadLayoutFile(path);
+    Options().LayoutPath = FolderOf(QFileInfo(path).absoluteFilePath());
+    return loaded;
+}
+
+// ---- writing
+
+bool TLayoutFile::ChooseSaveName(QString& basePath)
+{
+    const QString layouts = DataFolders().Layouts;
+    TFileChoice choice;
+    choice.Caption = QStringLiteral("Speichern unter ...");
+    choice.Folder = layouts;
+    choice.Filter = QStringLiteral("Layout-Dateien (*.gal)");
+    choice.DefaultSuffix = QStringLiteral("gal");
+    if (!CurrentFileName.isEmpty())
+        choice.FileName = layouts + CurrentFileName + QStringLiteral(".gal");
+    for (;;) {
+        QString chosen = FileChooser().SaveFileName(DialogParent, choice);
+        if (chosen.isEmpty())
+            return false;
+        const QString folder = FolderOf(chosen);
+        if (folder != layouts
+            && RunMessage(QStringLiteral("DlgNotLayoutPath"), { folder, layouts }).Button != mrYes) {
+            choice.FileName = layouts + chosen.mid(folder.size());
+            continue;
+        }
+        // A dotted name keeps its dots: only ".gal" counts as the extension.
+        if (!chosen.endsWith(QLatin1String(".gal"), Qt::CaseInsensitive))
+            chosen += QStringLiteral(".gal");
+        basePath = chosen.left(chosen.size() - 4);
+        return true;
+    }
+}
+
+bool TLayoutFile::SaveLayout(bool saveAs)
+{
+    QString basePath = CurrentBasePath;
+    if (saveAs || CurrentFileName.isEmpty() || basePath.isEmpty()) {
+        if (!ChooseSaveName(basePath))
+            return false;
+    }
+    const QString name = basePath.mid(basePath.lastIndexOf(QLatin1Char('/')) + 1);
+    bool written = false;
+    {
+        const TBusyCursor busy;
+        const TStatusHider hider;
+        const int steps = MemBilder().GetCount() + m_fields.GetCount() + 3;
+        StatusWindow().ShowProgress(QuotedName(name) + QStringLiteral(" wird gespeichert ..."), steps);
+        ProgressLine().Start(steps);
+        written = WriteFiles(basePath);
+    }
+    if (!written)
+        return false;
+    CurrentFileName = name;
+    CurrentBasePath = basePath;
+    TemplateName.clear();
+    m_undo.MarkSaved();
+    LayoutModified = false;
+    if (Events.RefreshCaption)
+        Events.RefreshCaption();
+    if (Events.AddRecentFile)
+        Events.AddRecentFile(LayoutFileOfBase(basePath));
+    return true;
+}
+
+void TLayoutFile::WriteLayout(QIODevice& stream)
+{
+    Strukturen().ClearUsedMarks();
+    m_sheet.MarkStructuresUsed();
+    m_fields.MarkStructuresUsed();
+    {
+        TWriter writer(&stream);
+        writer.WriteString(LayoutFileMarker);
+        writer.WriteInteger(int32_t(LayoutMajorVersion));
+        writer.WriteInteger(int32_t(LayoutMinorVersion));
+        m_sheet.WritePreviewImageBlock(
+            writer, [this](TMyGraphics& graphics) { PaintStoredPreview(graphics); });
+        ProgressLine().StepIt();
+        GPTextures().WriteTable(writer);
+        ProgressLine().StepIt();
+        Strukturen().WriteTable(writer);
+        ProgressLine().StepIt();
+        MemBilder().WriteToWriter(writer);
+        m_sheet.WriteToWriter(writer);
+        m_fields.WriteToWriter(writer);
+    }
+    m_fields.WriteRawObjectData(stream);
+}
+
+bool TLayoutFile::WriteFiles(const QString& basePath)
+{
+    const QString galName = LayoutFileOfBase(basePath);
+    const QString tempName = basePath + QStringLiteral(".~gal");
+    const QString backupName = basePath + QStringLiteral(".gabak");
+    const QString backupTemp = basePath + QStringLiteral(".~gabak");
+    const auto fail = [&](const QString& reason) {
+        QFile::remove(tempName);
+        QFile::remove(backupTemp);
+        StatusWindow().HideStatus(true);
+        RunMessage(QStringLiteral("MsgSaveError"), { galName, reason });
+        return false;
+    };
+
+    QFile file(tempName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(file.errorString());
+    try {
+        WriteLayout(file);
+    } catch (const Exception& e) {
+        file.close();
+        return fail(e.Message());
+    } catch (const std::bad_alloc&) {
+        file.close();
+        return fail(QStringLiteral("Nicht genügend Arbeitsspeicher."));
+    } catch (const std::exception& e) {
+        file.close();
+        return fail(QString::fromUtf8(e.what()));
+    }
+    if (!SyncFile(file)) {
+        const QString reason = file.errorString();
+        file.close();
+        return fail(reason);
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+
+    // The old file is copied, not moved: until the rename below the ".gal" stays in place.
+    const bool backup = Options().BackupFile && QFileInfo::exists(galName);
+    if (backup) {
+        QFile::remove(backupTemp);
+        QFile old(galName);
+        if (!old.copy(backupTemp) || !SyncPath(backupTemp))
+            return fail(old.errorString());
+    }
+    QString error;
+    if (!ReplaceFile(tempName, galName, error))
+        return fail(error);
+    if (backup && !ReplaceFile(backupTemp, backupName, error)) {
+        QFile::remove(backupTemp);
+        StatusWindow().HideStatus(true);
+        RunMessage(QStringLiteral("MsgBackupFileError"), { backupName, error });
+    }
+    return true;
+}
+
+// ---- the stored preview
+
+void TLayoutFile::PaintStoredPreview(TGPGraphics& graphics)
+{
+    const TFlagGuard output(PrintingActive);
+    TLayoutBereich* page1 = m_sheet.GetBereichByPosition(0);
+    if (!page1)
+        return;
+    m_sheet.PaintSideBehindBereich(graphics, *page1, true);
+    if (m_sheet.SeitenCount == 2) {
+        // Page 4 borders on page 1 at the fold: what of it reaches over shows on page 1.
+        TLayoutBereich* page4 = m_sheet.GetBereichByPosition(3);
+        const GraphicsState state = graphics.Save();
+        if (page4->HeadOverOnSide) {
+            graphics.TranslateTransform(page4->Width, 0);
+            graphics.ScaleTransform(-1, -1);
+        } else {
+            graphics.TranslateTransform(-page4->Width, 0);
+        }
+        page4->PaintBackground(graphics);
+        page4->ResetWorkRectShifted();
+        m_fields.PaintFieldsOfBereich(graphics, page4);
+        page4->ResetWorkRect();
+        graphics.Restore(state);
+    }
+    page1->ResetWorkRect();
+    page1->PaintBackground(graphics);
+    m_fields.PaintFieldsOfBereich(graphics, page1);
+}
+
+// ---- the open dialog's picture
+
+void TPreviewImage::LoadFromStream(QIODevice& stream)
+{
+    Image = QImage();
+    TReader reader(&stream);
+    QByteArray encoded;
+    try {
+        if (reader.ReadString() != LayoutFileMarker)
+            throw EInvalidGraphic(QStringLiteral("Unbekannter Inhalt"));
+    } catch (const EReadError&) {
+        throw EInvalidGraphic(QStringLiteral("Unbekannter Inhalt"));
+    }
+    try {
+        const int major = reader.ReadInteger();
+        if (major < 13)
+            throw EInvalidGraphic(QStringLiteral("Frühere Datei-Version"));
+        if (major > 16)
+            reader.ReadInteger();
+        if (!reader.ReadBoolean())
+            throw EInvalidGraphic(QStringLiteral("Kein Image vorhanden"));
+        encoded = reader.ReadBinary();
+    } catch (const EReadError&) {
+        throw EInvalidGraphic(QStringLiteral("Fehler beim Lesen des Images"));
+    }
+    QImage image;
+    if (!image.loadFromData(encoded, "PNG") || image.isNull())
+        throw EInvalidGraphic(QStringLiteral("Fehler beim Lesen des Images"));
+    Image = image;
+    if (!stream.isSequential())
+        stream.seek(stream.size());
+}
+
+void TPreviewImage::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Image = QImage();
+        throw EInvalidGraphic(QStringLiteral("Unbekannter Inhalt"));
+    }
+    LoadFromStream(file);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The layout file (".gal"): reading a layout of every version from a file or stream, writing
+// it in the newest form through a temporary file with an optional ".gabak" copy of the old
+// file, and the preview picture stored in its head. Widget-free: the main window wraps it,
+// hands in the document and answers the refreshes through the events.
+
+#include "platform/filer/exceptions.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+class QWidget;
+class TFelder;
+class TGPGraphics;
+class TLayoutKarte;
+class TSelection;
+class TUndoList;
+struct TFileChoice;
+
+inline const QString LayoutFileMarker = QStringLiteral("@@GAT-GAL@@");
+// Larger files are refused before they are read into memory.
+inline constexpr qint64 MaxLayoutFileBytes = qint64(1) << 30;
+
+// What the head of a layout stream tells before anything of the document is touched.
+struct TLayoutHead {
+    enum TResult { Ok = 0, NotLayout = 1, Newer = 2 };
+    TResult Result = NotLayout;
+    int Major = 0;
+    int Minor = 0;
+};
+// Reads marker and versions; a first value that is no string raises EReadError.
+TLayoutHead ReadLayoutHead(const QByteArray& bytes);
+
+// The reason line of "MsgLayoutError" for the result codes 1 to 3.
+QString LayoutErrorReason(int code);
+
+// The name shown and stored in the recent files: the full file name with ".gal".
+QString LayoutFileOfBase(const QString& basePath);
+// The path without its last extension (".gal" or ".gabak").
+QString LayoutBasePath(const QString& path);
+
+// The main window's parts that follow the document.
+struct TLayoutFileEvents {
+    // A document was loaded or emptied: page tabs and field actions, first page tab shown,
+    // zoom 100 %, scroll ranges, repaint, edit actions.
+    std::function<void()> DocumentReplaced;
+    std::function<void()> RefreshCaption;
+    std::function<void()> RefreshMailMergeActions;
+    // The file was written or read: it goes first in the recent files.
+    std::function<void(const QString& fileName)> AddRecentFile;
+};
+
+class TLayoutFile {
+public:
+    TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, TSelection* selection = nullptr);
+
+    // Reads a layout from the stream's current position. The head is checked first: a stream
+    // that is no layout, is newer or cannot be read at all is reported and changes nothing.
+    // A body that fails leaves an empty document without name. True when the document was read.
+    bool LoadLayoutFromStream(QIODevice& stream, const QString& name, bool asTemplate);
+    // The file is read into memory first (larger than MaxLayoutFileBytes: refused).
+    bool LoadLayoutFile(const QString& path, bool asTemplate = false);
+    // With a name: completed into the Layouts folder and loaded. Without: the open dialog.
+    // "LayoutPath" becomes the file's folder either way.
+    bool OpenLayout(const QString& name = QString());
+    // Writes the document; asks for a name first when saveAs is set or it has none. False
+    // when cancelled or when writing failed (reported; the files on disk stay as they were).
+    bool SaveLayout(bool saveAs);
+
+    // The document in file form (what SaveLayout writes), settling the used structures first.
+    void WriteLayout(QIODevice& stream);
+    // Card page 1 with its fields, and on folded cards what of page 4 reaches over the fold.
+    void PaintStoredPreview(TGPGraphics& graphics);
+
+    QString CurrentFileName; // without folder and extension; empty for a new or template document
+    QString CurrentBasePath; // full path without extension
+    QString TemplateName; // the last template's name (for the caption), empty otherwise
+    bool Loading = false;
+    TLayoutFileEvents Events;
+    QWidget* DialogParent = nullptr;
+    // The open dialog; at first the one with the stored preview.
+    std::function<QString(const TFileChoice& choice)> ChooseFileToOpen;
+
+private:
+    bool LoadFromBytes(const QByteArray& bytes, const QString& name, bool asTemplate);
+    bool ReadBody(const QByteArray& bytes, const TLayoutHead& head, bool asTemplate);
+    void AfterFailedRead();
+    void AttachDataSource();
+    bool ChooseSaveName(QString& basePath);
+    bool WriteFiles(const QString& basePath);
+
+    TLayoutKarte& m_sheet;
+    TFelder& m_fields;
+    TUndoList& m_undo;
+    TSelection* m_selection;
+};
+
+// The open dialog's picture: the preview stored in a layout stream.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TPreviewImage {
+public:
+    // Raises EInvalidGraphic ("Unbekannter Inhalt", "Frühere Datei-Version", "Kein Image
+    // vorhanden", "Fehler beim Lesen des Images"); the picture is empty then. On success the
+    // stream stands at its end.
+    void LoadFromStream(QIODevice& stream);
+    void LoadFromFile(const QString& fileName);
+
+    QImage Image;
+};

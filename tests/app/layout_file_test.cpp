@@ -1,0 +1,840 @@
+#include "app/layout_file.h"
+
+#include "app/data_folder_setup.h"
+#include "app/file_chooser.h"
+#include "app/optionen.h"
+#include "base/my_graphics.h"
+#include "base/program_state.h"
+#include "document/feld_bild.h"
+#include "document/feld_flaeche.h"
+#include "document/feld_grafik.h"
+#include "document/feld_gruppe.h"
+#include "document/feld_objekt.h"
+#include "document/feld_text.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "document/undo.h"
+#include "fills/fill_info.h"
+#include "fills/plain_fills.h"
+#include "fills/textures.h"
+#include "pictures/mem_bilder.h"
+#include "platform/filer/filer.h"
+#include "platform/system/compound_file.h"
+#include "printing/merge_data_folders.h"
+#include "printing/seriendruck_info.h"
+#include "tests/app/app_test_support.h"
+#include "tests/document/document_test_support.h"
+#include "tests/platform/system/compound_file_builder.h"
+#include "tests/test_support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+using doctest::Written;
+
+// ---- records of older versions, written value by value as the format describes them
+
+void WriteNoFill(TWriter& w)
+{
+    const TFillInfo fill(false, fvsInRecord);
+    fill.WriteToWriter(w);
+}
+
+void WriteFont(TWriter& w, const QString& name)
+{
+    TFontInfo font(name, 0xFF000000, 10);
+    font.WriteToWriter(w);
+}
+
+void WriteSideRecord(TWriter& w)
+{
+    WriteNoFill(w);
+    WriteFont(w, QStringLiteral("Arial"));
+    w.WriteBoolean(true);
+    for (int area = 0; area < 3; ++area) {
+        for (int i = 0; i < 4; ++i)
+            w.WriteFloat(100 + i);
+        w.WriteBoolean(false);
+        WriteNoFill(w);
+        WriteFont(w, QStringLiteral("Arial"));
+    }
+}
+
+// The card record of minors 13 to 23, and of 24 to 27 (printer, paper, crop marks).
+void WriteCard(TWriter& w, int minor, int kind)
+{
+    w.WriteInteger(int32_t(kind));
+    WriteFont(w, QStringLiteral("Verdana"));
+    w.WriteFloat(2100);
+    w.WriteFloat(2970);
+    WriteFont(w, QStringLiteral("Verdana"));
+    if (minor >= 20) {
+        w.WriteBoolean(false);
+        for (int i = 0; i < 4; ++i)
+            w.WriteFloat(30);
+    }
+    if (minor >= 21)
+        w.WriteBoolean(false);
+    if (minor >= 24) {
+        if (minor >= 27)
+            w.WriteBoolean(true);
+        w.WriteString(QStringLiteral("Drucker"));
+        w.WriteInteger(int32_t(0));
+        w.WriteInteger(int32_t(0));
+        w.WriteBoolean(true);
+        w.WriteInteger(int64_t(0xFFC0C0C0));
+    }
+    WriteSideRecord(w);
+    WriteSideRecord(w);
+    w.WriteInteger(int32_t(0)); // no mail merge
+}
+
+void WriteOldEmptyPicture(TWriter& w)
+{
+    w.WriteBoolean(false);
+    w.WriteString(QString());
+    w.WriteString(QString());
+    w.WriteInteger(int32_t(3));
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteBoolean(true);
+    for (int i = 0; i < 4; ++i)
+        w.WriteInteger(int32_t(0));
+    w.WriteBoolean(false);
+    w.WriteBoolean(true);
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(50));
+}
+
+void WriteOldBlendAndHatch(TWriter& w)
+{
+    for (const int v : { 0xFFFFFF, 0x00FF00, 255, 255, 2 })
+        w.WriteInteger(int32_t(v));
+    w.WriteString(QString());
+    for (const int v : { 5, 0, 255, 0xFFFFFF, 255 })
+        w.WriteInteger(int32_t(v));
+}
+
+void WriteOldArea(TWriter& w, int margin)
+{
+    for (int i = 0; i < 4; ++i)
+        w.WriteInteger(int32_t(margin + i));
+    w.WriteInteger(int32_t(0));
+    for (const int v : { 0xFFFFFF, 0x00FF00, 255, 255, 2 })
+        w.WriteInteger(int32_t(v));
+    w.WriteString(QString());
+    w.WriteBoolean(true);
+    for (const int v : { 5, 0, 255, 0xFFFFFF, 255 })
+        w.WriteInteger(int32_t(v));
+    w.WriteString(QStringLiteral("Arial"));
+    w.WriteInteger(int32_t(10));
+    w.WriteInteger(int32_t(0));
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    WriteOldEmptyPicture(w);
+}
+
+// A single-page card of version 12: side fills, the discarded whole-sheet record, its area.
+void WriteCard12(TWriter& w)
+{
+    w.WriteInteger(int32_t(1));
+    for (int side = 0; side < 2; ++side) {
+        w.WriteBoolean(false);
+        w.WriteInteger(int32_t(0));
+        WriteOldBlendAndHatch(w);
+        WriteOldEmptyPicture(w);
+    }
+    WriteOldArea(w, 900);
+    WriteOldArea(w, 70);
+    w.WriteInteger(int32_t(0));
+}
+
+// A graphic field of version 12 on the first area; its metafile follows the value stream.
+void WriteGraphic12(TWriter& w)
+{
+    w.WriteInteger(FieldCodeOfKind(fkGraphic));
+    w.WriteInteger(int32_t(-1));
+    for (const int v : { 100, 200, 500, 300 })
+        w.WriteInteger(int32_t(v));
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteInteger(int32_t(0));
+    w.WriteInteger(int32_t(0));
+    w.WriteFloat(0);
+    w.WriteBoolean(true);
+    w.WriteInteger(int32_t(0)); // no border line
+    w.WriteInteger(int32_t(5));
+    WriteOldBlendAndHatch(w);
+    doctest::WriteV10Fill(w, 0);
+    w.WriteBoolean(true); // embedded
+    w.WriteBoolean(true); // stretched
+    w.WriteString(QStringLiteral("karte.wmf"));
+    w.WriteString(QString());
+    w.WriteInteger(int32_t(10));
+}
+
+QByteArray MetafileBlock()
+{
+    const QByteArray wmf = cfbtest::TwoColourWmf();
+    QByteArray block(1, char(10));
+    cfbtest::Append32(block, uint32_t(wmf.size()));
+    return block + wmf;
+}
+
+// A file of the version: head, the tables the version has (empty), a card, no fields.
+QByteArray FileOfVersion(int major, int minor)
+{
+    return Written([&](TWriter& w) {
+        w.WriteString(LayoutFileMarker);
+        w.WriteInteger(int32_t(major));
+        if (major >= 17)
+            w.WriteInteger(int32_t(minor));
+        w.WriteBoolean(false); // no preview
+        w.WriteBoolean(false); // textures
+        if (minor > 24)
+            w.WriteBoolean(false); // structures
+        if (minor > 20)
+            w.WriteBoolean(false); // picture pool
+        WriteCard(w, minor, 4);
+        w.WriteInteger(int32_t(0));
+    });
+}
+
+QByteArray FileOf12()
+{
+    return Written([](TWriter& w) {
+        w.WriteString(LayoutFileMarker);
+        w.WriteInteger(int32_t(12));
+        WriteCard12(w);
+        w.WriteInteger(int32_t(1));
+        WriteGraphic12(w);
+    }) + MetafileBlock();
+}
+
+class TScriptedChooser : public TFileChooser {
+public:
+    TScriptedChooser() { SetFileChooser(this); }
+    ~TScriptedChooser() override { SetFileChooser(nullptr); }
+    QString OpenFileName(QWidget*, const TFileChoice& choice) override
+    {
+        Choices.append(choice);
+        return Answers.isEmpty() ? QString() : Answers.takeFirst();
+    }
+    QString SaveFileName(QWidget* parent, const TFileChoice& choice) override
+    {
+        return OpenFileName(parent, choice);
+    }
+    QStringList Answers;
+    QList<TFileChoice> Choices;
+};
+
+QImage TestPicture(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    for (int x = 0; x < w; ++x)
+        image.setPixel(x, x % h, qRgb(x * 7 % 256, 40, 200));
+    return image;
+}
+
+class LayoutFileTest : public ::testing::Test {
+protected:
+    LayoutFileTest()
+    {
+        doctest::InstallFakePrinter();
+        SetLayoutKarte(&Sheet);
+        SetCard(4);
+        Options().BackupFile = true;
+        File.Events.AddRecentFile = [this](const QString& name) { Recent.append(name); };
+        m_oldLayouts = DataFolders().Layouts;
+        DataFolders().Layouts = Dir.path();
+    }
+    ~LayoutFileTest() override
+    {
+        Fields.Clear();
+        MemBilder().Clear();
+        SetLayoutKarte(nullptr);
+        SetDocumentVersionToOwn();
+        LayoutModified = false;
+        GetSeriendruckInfo().CloseDataSource();
+        DataFolders().Layouts = m_oldLayouts;
+    }
+
+    bool Load(const QByteArray& bytes, const QString& name = QStringLiteral("Karte"), bool asTemplate = false)
+    {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        return File.LoadLayoutFromStream(buffer, name, asTemplate);
+    }
+    QByteArray Saved()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        File.WriteLayout(buffer);
+        return buffer.data();
+    }
+    static QByteArray ReadAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void WriteAll(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    void AddArea(REAL x, REAL y, REAL w, REAL h, ARGB colour, TLayoutBereich* area = nullptr)
+    {
+        auto field = CreateFieldFromCode(FieldCodeOfKind(fkArea), nullptr);
+        auto& flaeche = static_cast<TFeldFlaeche&>(*field);
+        flaeche.SetBereich(area ? area : Sheet.GetBereich1());
+        flaeche.PosX = x;
+        flaeche.PosY = y;
+        flaeche.Width = w;
+        flaeche.Height = h;
+        flaeche.Fill = TFillInfo::CreateWithBlend(bfColor1, colour, colour, true, fvsByOwner);
+        flaeche.Recalc();
+        Fields.Add(std::move(field));
+    }
+    // A card kind as the sheet dialog sets it: with its automatic paper.
+    void SetCard(int kind)
+    {
+        Sheet.SetCardType(kind);
+        Sheet.PaperFormat = uint8_t(Sheet.AutomaticPaperFormat());
+    }
+    // The document as it stands: card kind and field count.
+    std::pair<int, int> State() const { return { Sheet.CardKind, Fields.GetCount() }; }
+
+    testsupport::TempDir Dir;
+    TLayoutKarte Sheet;
+    TFelder Fields { nullptr };
+    TUndoList Undo { Sheet, Fields };
+    TLayoutFile File { Sheet, Fields, Undo };
+    TMessageRecorder Messages;
+    QStringList Recent;
+
+private:
+    QString m_oldLayouts;
+};
+
+} // namespace
+
+TEST_F(LayoutFileTest, ReadsEveryVersionAndRefusesNewerOnes)
+{
+    struct TCase {
+        int Major, Minor;
+        bool Reads;
+    };
+    for (const TCase c : { TCase { 17, 20, true }, TCase { 17, 24, true }, TCase { 17, 25, true },
+             TCase { 17, 27, true }, TCase { 17, 28, false }, TCase { 18, 0, false } }) {
+        SCOPED_TRACE(testing::Message() << c.Major << "/" << c.Minor);
+        Messages.Shown.clear();
+        Sheet.SetCardType(1);
+        EXPECT_EQ(Load(FileOfVersion(c.Major, c.Minor)), c.Reads);
+        if (c.Reads) {
+            EXPECT_TRUE(Messages.Shown.isEmpty());
+            EXPECT_EQ(Sheet.CardKind, 4);
+            EXPECT_EQ(Sheet.CardFont.Name(), QStringLiteral("Verdana"));
+            EXPECT_EQ(DocumentMinor, c.Minor);
+            EXPECT_EQ(File.CurrentFileName, QStringLiteral("Karte"));
+        } else {
+            ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgLayoutError") });
+            EXPECT_TRUE(Messages.Shown[0].Text.endsWith(
+                QStringLiteral("Grund: Die Datei wurde von einer höheren Programmversion erzeugt!")));
+            EXPECT_EQ(Sheet.CardKind, 1) << "a newer file leaves the document as it was";
+        }
+    }
+}
+
+TEST_F(LayoutFileTest, VersionTwelveHasTheCardAfterTheMajorAndItsMetafilesBehindTheStream)
+{
+    ASSERT_TRUE(Load(FileOf12()));
+    EXPECT_TRUE(Messages.Shown.isEmpty());
+    EXPECT_EQ(DocumentMajor, 12);
+    EXPECT_EQ(DocumentMinor, 12);
+    EXPECT_EQ(Sheet.CardKind, 1);
+    EXPECT_FLOAT_EQ(Sheet.GetBereich1()->MarginLeft, 70);
+    ASSERT_EQ(Fields.GetCount(), 1);
+    auto& graphic = static_cast<TFeldGrafik&>(*Fields.Items(0));
+    EXPECT_EQ(graphic.GetData(), cfbtest::TwoColourWmf());
+    EXPECT_EQ(graphic.FileName, QStringLiteral("karte.wmf"));
+}
+
+TEST_F(LayoutFileTest, DamagedFilesAreReportedAndOnlyBodyFailuresEmptyTheDocument)
+{
+    const QByteArray good = FileOfVersion(17, 27);
+    QByteArray lyingLength = Written([](TWriter& w) {
+        w.WriteString(LayoutFileMarker);
+        w.WriteInteger(int32_t(17));
+        w.WriteInteger(int32_t(27));
+        w.WriteBoolean(true);
+    });
+    lyingLength += QByteArray("\x0A\xFF\xFF\xFF\x7F", 5) + QByteArray(20, 'x');
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+        QString Message;
+        QString Reason;
+        bool KeepsDocument;
+    };
+    const QString reason3
+        = QStringLiteral("Grund: Allgemeiner Lesefehler! (Vermutlich ist die Datei beschädigt.)");
+    const TCase cases[] = {
+        { "wrong marker", Written([](TWriter& w) { w.WriteString("@@GAT-GDW@@"); }) + good.mid(13),
+            "MsgLayoutError", "Grund: Die angegeben Datei ist keine Gruss-Atelier-Layoutdatei!", true },
+        { "first value no string", QByteArray("\x02\x11") + good, "MsgReadError", QString(), true },
+        { "empty", QByteArray(), "MsgReadError", QString(), true },
+        { "body cut short", good.left(good.size() - 40), "MsgLayoutError", reason3, false },
+        { "lying length", lyingLength, "MsgReadError", QString(), false },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.Shown.clear();
+        Fields.Clear();
+        Sheet.SetCardType(5);
+        AddArea(10, 10, 100, 100, 0xFF00FF00);
+        File.CurrentFileName = QStringLiteral("Vorher");
+        File.CurrentBasePath = Dir.file("Vorher");
+        EXPECT_FALSE(Load(c.Bytes, QStringLiteral("Kaputt")));
+        ASSERT_EQ(Messages.Names(), QStringList { c.Message });
+        if (!c.Reason.isEmpty()) {
+            EXPECT_TRUE(Messages.Shown[0].Text.endsWith(c.Reason)) << Messages.Shown[0].Text.toStdString();
+        }
+        if (c.KeepsDocument) {
+            EXPECT_EQ(State(), std::make_pair(5, 1));
+            EXPECT_EQ(File.CurrentFileName, QStringLiteral("Vorher"));
+        } else {
+            EXPECT_EQ(Fields.GetCount(), 0);
+            EXPECT_TRUE(File.CurrentFileName.isEmpty());
+            EXPECT_TRUE(File.CurrentBasePath.isEmpty());
+        }
+        EXPECT_FALSE(LayoutModified);
+    }
+
+    // After a damaged body "Speichern" asks for a name instead of overwriting the old file.
+    TScriptedChooser chooser;
+    EXPECT_FALSE(File.SaveLayout(false));
+    EXPECT_EQ(chooser.Choices.size(), 1);
+    EXPECT_FALSE(QFile::exists(Dir.file("Vorher.gal")));
+}
+
+TEST_F(LayoutFileTest, FilesThatCannotBeOpenedChangeNothing)
+{
+    AddArea(10, 10, 100, 100, 0xFF00FF00);
+    File.CurrentFileName = QStringLiteral("Vorher");
+    QDir().mkpath(Dir.file("ordner.gal"));
+    WriteAll(Dir.file("fremd.gal"), "Kein Layout, nur Text.");
+    for (const QString& path : { Dir.file("fehlt.gal"), Dir.file("ordner.gal"), Dir.file("fremd.gal") }) {
+        SCOPED_TRACE(path.toStdString());
+        Messages.Shown.clear();
+        EXPECT_FALSE(File.LoadLayoutFile(path));
+        EXPECT_EQ(Messages.Shown.size(), 1);
+        EXPECT_EQ(State(), std::make_pair(4, 1));
+        EXPECT_EQ(File.CurrentFileName, QStringLiteral("Vorher"));
+    }
+    EXPECT_TRUE(Recent.isEmpty());
+}
+
+TEST_F(LayoutFileTest, EveryFieldKindWithPicturesStructuresAndAnObjectSavesByteIdentically)
+{
+    TLayoutBereich* page1 = Sheet.GetBereich1();
+    const QString structureFile = Dir.file("leinen.png");
+    TestPicture(16, 16, qRgb(200, 180, 150)).save(structureFile);
+    TStruktur* structure = Strukturen().AddFile(structureFile);
+    ASSERT_NE(structure, nullptr);
+    const QString pictureFile = Dir.file("foto.png");
+    TestPicture(64, 48, qRgb(10, 120, 30)).save(pictureFile);
+
+    for (const int kind : { fkText, fkPicture, fkArea, fkForm, fkLine, fkGraphic, fkObject, fkFrame,
+             fkQuantityText, fkShape, fkGraphicText }) {
+        auto field = CreateFieldFromCode(FieldCodeOfKind(kind), nullptr);
+        ASSERT_NE(field, nullptr) << kind;
+        field->SetBereich(page1);
+        field->PosX = REAL(20 * kind);
+        field->PosY = REAL(30 * kind);
+        field->Width = 400;
+        field->Height = 250;
+        if (kind == fkPicture)
+            static_cast<TFeldBild&>(*field).LoadPictureFile(pictureFile);
+        if (kind == fkArea) {
+            auto& area = static_cast<TFeldFlaeche&>(*field);
+            area.Fill->Visible = true;
+            area.Fill->StructureOn = true;
+            area.Fill->Structure = structure;
+            area.Fill->SetBaseTexture(*TFillTexture::CreateByName(QStringLiteral("Papier")));
+        }
+        if (kind == fkGraphic) {
+            ASSERT_TRUE(static_cast<TFeldGrafik&>(*field).SetMetafileData(cfbtest::TwoColourWmf()));
+        }
+        if (kind == fkObject) {
+            QByteArray object("BDOC");
+            const QByteArray storage
+                = cfbtest::BuildCompoundFile({ { QStringLiteral("CONTENTS"), QByteArray(3000, 'o') } }).Bytes;
+            cfbtest::Append32(object, dvaspectContent);
+            cfbtest::Append32(object, uint32_t(storage.size()));
+            static_cast<TFeldObjekt&>(*field).SetObjectData(object + storage);
+        }
+        field->Recalc();
+        Fields.Add(std::move(field));
+    }
+    auto group = std::make_unique<TFeldGruppe>(nullptr);
+    for (const int kind : { fkText, fkLine }) {
+        group->Members.push_back(CreateFieldFromCode(FieldCodeOfKind(kind), nullptr));
+        group->Members.back()->SetBereich(page1);
+    }
+    group->SetBereich(page1);
+    Fields.Add(std::move(group));
+    ASSERT_EQ(MemBilder().GetCount(), 1);
+
+    const QByteArray first = Saved();
+    ASSERT_TRUE(Load(first));
+    EXPECT_TRUE(Messages.Shown.isEmpty());
+    ASSERT_EQ(Fields.GetCount(), 12);
+    EXPECT_EQ(MemBilder().GetCount(), 1);
+    EXPECT_TRUE(static_cast<TFeldObjekt&>(*Fields.Items(6)).HoldsObject());
+    EXPECT_EQ(static_cast<TFeldFlaeche&>(*Fields.Items(2)).Fill->Structure, structure);
+    const QByteArray second = Saved();
+    qsizetype differ = 0;
+    while (differ < std::min(first.size(), second.size()) && first[differ] == second[differ])
+        ++differ;
+    EXPECT_EQ(second, first) << "first difference at " << differ << " of " << first.size() << "\n"
+                             << first.mid(differ - 60, 100).toHex(' ').toStdString() << "\n"
+                             << second.mid(differ - 60, 100).toHex(' ').toStdString();
+
+    // Head: the marker as a short string, both versions in one byte each, then the preview.
+    EXPECT_TRUE(first.startsWith(QByteArray("\x06\x0B@@GAT-GAL@@\x02\x11\x02\x1B\x09\x0A", 19)));
+}
+
+TEST_F(LayoutFileTest, SavingReplacesTheFileAndKeepsThePreviousOneAsBackup)
+{
+    TScriptedChooser chooser;
+    chooser.Answers = { Dir.file("Geburtstag.Oma") };
+    AddArea(10, 10, 100, 100, 0xFF0000FF);
+    LayoutModified = true;
+    ASSERT_TRUE(File.SaveLayout(false));
+    const QString gal = Dir.file("Geburtstag.Oma.gal");
+    const QString gabak = Dir.file("Geburtstag.Oma.gabak");
+    EXPECT_EQ(File.CurrentFileName, QStringLiteral("Geburtstag.Oma"));
+    EXPECT_EQ(File.CurrentBasePath, Dir.file("Geburtstag.Oma"));
+    EXPECT_EQ(Recent, QStringList { gal });
+    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(QFile::exists(gabak)) << "nothing to keep yet";
+    const QByteArray firstVersion = ReadAll(gal);
+    ASSERT_FALSE(firstVersion.isEmpty());
+
+    AddArea(300, 300, 100, 100, 0xFFFF0000);
+    ASSERT_TRUE(File.SaveLayout(false));
+    EXPECT_EQ(chooser.Choices.size(), 1) << "a named document is saved without asking";
+    EXPECT_EQ(ReadAll(gabak), firstVersion);
+    EXPECT_NE(ReadAll(gal), firstVersion);
+    EXPECT_FALSE(QFile::exists(Dir.file("Geburtstag.Oma.~gal")));
+    EXPECT_FALSE(QFile::exists(Dir.file("Geburtstag.Oma.~gabak")));
+
+    // Without "BackupFile" no copy is written and the old one stays.
+    Options().BackupFile = false;
+    const QByteArray secondVersion = ReadAll(gal);
+    AddArea(500, 300, 100, 100, 0xFFFF00FF);
+    ASSERT_TRUE(File.SaveLayout(false));
+    EXPECT_EQ(ReadAll(gabak), firstVersion);
+
+    // The saved file opens again, and a backup copy opened is saved under the ".gal" name.
+    ASSERT_TRUE(File.LoadLayoutFile(gabak));
+    EXPECT_EQ(Fields.GetCount(), 1);
+    EXPECT_EQ(File.CurrentBasePath, Dir.file("Geburtstag.Oma"));
+    EXPECT_EQ(Recent.size(), 3) << "a backup copy does not go into the recent files";
+    ASSERT_TRUE(File.SaveLayout(false));
+    EXPECT_EQ(ReadAll(gal), firstVersion);
+    ASSERT_TRUE(File.OpenLayout(QStringLiteral("Geburtstag.Oma.gal")));
+    EXPECT_EQ(Recent.last(), gal);
+    EXPECT_EQ(Options().LayoutPath, Dir.path());
+
+    // Without a name the open dialog asks, in the folder of the last one.
+    QList<TFileChoice> asked;
+    QString answer = gabak;
+    File.ChooseFileToOpen = [&](const TFileChoice& choice) {
+        asked.append(choice);
+        return answer;
+    };
+    Options().LayoutPath = Dir.file("anderswo/");
+    ASSERT_TRUE(File.OpenLayout());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].Caption, QStringLiteral("Datei / Layout öffnen ..."));
+    EXPECT_EQ(asked[0].Filter, QStringLiteral("Layout-Dateien (*.gal);;Backup-Dateien (*.gabak)"));
+    EXPECT_EQ(asked[0].Folder, Dir.file("anderswo/"));
+    EXPECT_EQ(Options().LayoutPath, Dir.path());
+    answer.clear();
+    EXPECT_FALSE(File.OpenLayout()) << "cancelled";
+    EXPECT_TRUE(Messages.Shown.isEmpty());
+}
+
+TEST_F(LayoutFileTest, FailedSavesLeaveTheFilesAndTheChangedDocument)
+{
+    const QString base = Dir.file("Karte");
+    const QByteArray oldGal("alte Datei");
+    const QByteArray oldBackup("alte Sicherung");
+    struct TCase {
+        const char* Name;
+        bool Backup;
+        std::function<void()> Prepare;
+        QString BasePath;
+    };
+    const TCase cases[] = {
+        { "temporary file cannot be made", true, [&] { QDir().mkpath(base + ".~gal/x"); }, base },
+        { "old file cannot be copied", true,
+            [&] {
+                QFile::remove(base + ".gal");
+                QDir().mkpath(base + ".gal/x");
+            },
+            base },
+        { "rename fails", false,
+            [&] {
+                QFile::remove(base + ".gal");
+                QDir().mkpath(base + ".gal/x");
+            },
+            base },
+        { "folder cannot be written", true, [] {}, QStringLiteral("/proc/gat-layout-test/Karte") },
+    };
+    AddArea(10, 10, 100, 100, 0xFF0000FF);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(base + ".~gal").removeRecursively();
+        QDir(base + ".gal").removeRecursively();
+        WriteAll(base + ".gal", oldGal);
+        WriteAll(base + ".gabak", oldBackup);
+        c.Prepare();
+        Options().BackupFile = c.Backup;
+        Messages.Shown.clear();
+        Recent.clear();
+        File.CurrentFileName = QStringLiteral("Karte");
+        File.CurrentBasePath = c.BasePath;
+        LayoutModified = true;
+        EXPECT_FALSE(File.SaveLayout(false));
+        ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgSaveError") });
+        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(Recent.isEmpty());
+        EXPECT_EQ(ReadAll(base + ".gabak"), oldBackup);
+        if (QFileInfo(base + ".gal").isFile()) {
+            EXPECT_EQ(ReadAll(base + ".gal"), oldGal);
+        }
+        EXPECT_FALSE(QFileInfo(base + ".~gal").isFile());
+        EXPECT_FALSE(QFile::exists(base + ".~gabak"));
+    }
+    // The write itself fails: a picture whose bytes are gone cannot be saved as a good one.
+    QDir(base + ".~gal").removeRecursively();
+    QDir(base + ".gal").removeRecursively();
+    WriteAll(base + ".gal", oldGal);
+    File.CurrentBasePath = base;
+    SetSpillThreshold(16);
+    auto picture = std::make_unique<TFeldBild>(
+        Sheet.GetBereich1(), nullptr, REAL(0), REAL(0), TestPicture(40, 40, qRgb(1, 2, 3)));
+    SetSpillThreshold(int64_t(1) << 40);
+    ASSERT_EQ(MemBilder().GetCount(), 1);
+    const QString spill = MemBilder().Get(0)->TempPath();
+    ASSERT_FALSE(spill.isEmpty());
+    QFile(spill).resize(3);
+    Fields.Add(std::move(picture));
+    Messages.Shown.clear();
+    EXPECT_FALSE(File.SaveLayout(false));
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgSaveError") });
+    EXPECT_EQ(ReadAll(base + ".gal"), oldGal);
+    EXPECT_FALSE(QFile::exists(base + ".~gal"));
+}
+
+TEST_F(LayoutFileTest, SavingOutsideTheLayoutsFolderAsksFirst)
+{
+    TScriptedChooser chooser;
+    const QString elsewhere = Dir.file("anderswo/");
+    QDir().mkpath(elsewhere);
+    chooser.Answers = { elsewhere + "Gruss.gal", Dir.file("Gruss.gal") };
+    Messages.Script = { { mrNo, false } };
+    AddArea(10, 10, 100, 100, 0xFF0000FF);
+    ASSERT_TRUE(File.SaveLayout(true));
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgNotLayoutPath") });
+    EXPECT_TRUE(Messages.Shown[0].Text.contains(QLatin1Char('"') + elsewhere + QLatin1Char('"')));
+    ASSERT_EQ(chooser.Choices.size(), 2);
+    EXPECT_EQ(chooser.Choices[0].Caption, QStringLiteral("Speichern unter ..."));
+    EXPECT_EQ(chooser.Choices[1].FileName, Dir.file("Gruss.gal"))
+        << "No puts the name into the Layouts folder";
+    EXPECT_TRUE(QFile::exists(Dir.file("Gruss.gal")));
+    EXPECT_FALSE(QFile::exists(elsewhere + "Gruss.gal"));
+
+    chooser.Answers = { elsewhere + "Gruss.gal" };
+    Messages.Script = { { mrYes, false } };
+    ASSERT_TRUE(File.SaveLayout(true));
+    EXPECT_TRUE(QFile::exists(elsewhere + "Gruss.gal"));
+    EXPECT_EQ(File.CurrentBasePath, elsewhere + "Gruss");
+}
+
+TEST_F(LayoutFileTest, TemplatesKeepNoDataSourceAndNameNoLocalFiles)
+{
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    info.SourceKind = skTextFile;
+    info.SourceFile = Dir.file("adressen.txt");
+    info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+    WriteAll(info.SourceFile, "Name\tOrt\r\nAnna\tBonn\r\n");
+    auto graphic = CreateFieldFromCode(FieldCodeOfKind(fkGraphic), nullptr);
+    graphic->SetBereich(Sheet.GetBereich1());
+    static_cast<TFeldGrafik&>(*graphic).SetFileName(Dir.file("bild.wmf"));
+    Fields.Add(std::move(graphic));
+    const QByteArray bytes = Saved();
+    info.CloseDataSource();
+
+    File.CurrentFileName = QStringLiteral("Vorher");
+    File.CurrentBasePath = Dir.file("Vorher");
+    ASSERT_TRUE(Load(bytes, QStringLiteral("Vorlage 7"), true));
+    EXPECT_EQ(info.SourceKind, skNone);
+    EXPECT_TRUE(info.SourceFile.isEmpty());
+    EXPECT_TRUE(File.CurrentFileName.isEmpty());
+    EXPECT_TRUE(File.CurrentBasePath.isEmpty());
+    EXPECT_EQ(File.TemplateName, QStringLiteral("Vorlage 7"));
+    ASSERT_EQ(Fields.GetCount(), 1);
+    EXPECT_TRUE(static_cast<TFeldGrafik&>(*Fields.Items(0)).Folder.isEmpty());
+    EXPECT_TRUE(Messages.Shown.isEmpty());
+    TScriptedChooser chooser;
+    EXPECT_FALSE(File.SaveLayout(false));
+    EXPECT_EQ(chooser.Choices.size(), 1) << "a template is saved under a name the user gives";
+    EXPECT_FALSE(QFile::exists(Dir.file("Vorher.gal")));
+
+    // The same file as a layout of the user's attaches its source again.
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_EQ(info.SourceFile, Dir.file("adressen.txt"));
+    EXPECT_EQ(info.GetRecordCount(), 1);
+}
+
+TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
+{
+    const QString daten = Dir.file("Daten/");
+    QDir().mkpath(daten);
+    const QString oldUser = UserMergeDataFolder();
+    QString oldOther;
+    for (const QString& folder : MergeDataFolders())
+        if (folder != oldUser)
+            oldOther = folder;
+    SetMergeDataFolders(daten, QString());
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    info.SourceKind = skTextFile;
+    info.SourceFile = Dir.file("weg/gaeste.txt");
+    const QByteArray bytes = Saved();
+    info.CloseDataSource();
+    WriteAll(daten + "gaeste.txt", "Name\r\nAnna\r\nBernd\r\n");
+
+    Messages.Script = { { mrYes, false } };
+    ASSERT_TRUE(Load(bytes));
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgSameSDFile") });
+    EXPECT_TRUE(Messages.Shown[0].Text.contains(QStringLiteral("\"") + Dir.file("weg/gaeste.txt") + "\""));
+    EXPECT_TRUE(Messages.Shown[0].Text.contains(QStringLiteral("(gaeste.txt)")));
+    EXPECT_EQ(info.SourceFile, daten + "gaeste.txt");
+    EXPECT_EQ(info.GetRecordCount(), 2);
+    EXPECT_TRUE(LayoutModified) << "the new path is a change";
+
+    Messages.Shown.clear();
+    Messages.Script = { { mrNo, false } };
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_EQ(
+        Messages.Names(), (QStringList { QStringLiteral("DlgSameSDFile"), QStringLiteral("DlgDQNotFound") }));
+    EXPECT_EQ(info.SourceKind, skNone);
+    EXPECT_FALSE(LayoutModified);
+    SetMergeDataFolders(oldUser, oldOther);
+}
+
+TEST_F(LayoutFileTest, PreviewIsPageOneAtHalfSizeWithWhatOfPageFourReachesOverTheFold)
+{
+    struct TCase {
+        int Kind; // 4: page 4 left of page 1; 5: page 4 above page 1, turned
+        QSize Size;
+        QRect Crossing; // a field of page 4 that reaches over the fold
+        QPoint Shown; // where it shows on page 1, in preview pixels
+        int ShownPixels; // what of it shows
+    };
+    const TCase cases[] = {
+        { 4, QSize(742, 1050), QRect(1385, 500, 300, 200), QPoint(50, 300), 100 * 100 },
+        { 5, QSize(1050, 742), QRect(100, -300, 200, 600), QPoint(950, 75), 100 * 150 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        Fields.Clear();
+        SetCard(c.Kind);
+        TLayoutBereich* page4 = Sheet.GetBereich4();
+        ASSERT_EQ(page4->HeadOverOnSide, c.Kind == 5);
+        AddArea(REAL(c.Crossing.x()), REAL(c.Crossing.y()), REAL(c.Crossing.width()),
+            REAL(c.Crossing.height()), 0xFF0000FF, page4);
+        AddArea(700, 700, 200, 200, 0xFF00FF00, page4); // inside page 4 only
+        AddArea(600, 500, 300, 300, 0xFFFF0000); // page 1
+
+        const QByteArray bytes = Saved();
+        TPreviewImage preview;
+        QBuffer buffer(const_cast<QByteArray*>(&bytes));
+        buffer.open(QIODevice::ReadOnly);
+        preview.LoadFromStream(buffer);
+        EXPECT_TRUE(buffer.atEnd());
+        const QImage& image = preview.Image;
+        testsupport::SaveArtifact(image, QStringLiteral("layout_file_preview_kind%1").arg(c.Kind));
+        ASSERT_EQ(image.size(), c.Size);
+        EXPECT_EQ(image.pixel(c.Shown), qRgb(0, 0, 255));
+        EXPECT_EQ(image.pixel(750 / 2, 650 / 2), qRgb(255, 0, 0));
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                green += image.pixel(x, y) == qRgb(0, 255, 0);
+        EXPECT_EQ(green, 0) << "what stays on page 4 does not show";
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                blue += image.pixel(x, y) == qRgb(0, 0, 255);
+        EXPECT_NEAR(blue, c.ShownPixels, 400) << "only the part over the fold";
+    }
+}
+
+TEST_F(LayoutFileTest, PreviewImageReportsWhatIsMissing)
+{
+    const QByteArray good = Saved();
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+        QString Error;
+    };
+    const TCase cases[] = {
+        { "no layout",
+            QByteArray("\x06\x03"
+                       "abc",
+                5),
+            "Unbekannter Inhalt" },
+        { "not a value", QByteArray("\xFF\xFF", 2), "Unbekannter Inhalt" },
+        { "version 12", FileOf12(), "Frühere Datei-Version" },
+        { "no picture", FileOfVersion(17, 27), "Kein Image vorhanden" },
+        { "cut", good.left(60), "Fehler beim Lesen des Images" },
+        { "broken picture",
+            good.left(18)
+                + QByteArray("\x0A\x04\x00\x00\x00"
+                             "abcd",
+                    9),
+            "Fehler beim Lesen des Images" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPreviewImage preview;
+        preview.Image = QImage(3, 3, QImage::Format_RGB32);
+        QBuffer buffer(const_cast<QByteArray*>(&c.Bytes));
+        buffer.open(QIODevice::ReadOnly);
+        try {
+            preview.LoadFromStream(buffer);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), c.Error);
+        }
+        EXPECT_TRUE(preview.Image.isNull());
+    }
+}
