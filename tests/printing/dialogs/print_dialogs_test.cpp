@@ -415,3 +415,62 @@ TEST_F(TPrintDialogsTest, SetupOkTakesTheChoicesAndCancelChangesNothing)
     EXPECT_EQ(mode.PaperCode, 9);
     EXPECT_NEAR(printer.GetPaperHeight(), portraitWidth, 1); // capabilities read again
 }
+
+// ---- PDF output ---------------------------------------------------------------------------------
+
+#include "printing/dialogs/pdf_output_file.h"
+
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+
+TEST_F(TPrintDialogsTest, PdfSuggestionKeepsTheTitleInTheFolder)
+{
+    EXPECT_EQ(PdfSuggestion(QStringLiteral("/home/a/Dokumente/"), QStringLiteral("Geburtstag")),
+        "/home/a/Dokumente/Geburtstag.pdf");
+    EXPECT_EQ(PdfSuggestion(QStringLiteral("/d"), QStringLiteral("../../etc/x")), "/d/.._.._etc_x.pdf");
+    EXPECT_EQ(PdfSuggestion(QStringLiteral("/d/"), QStringLiteral("  ")), "/d/Druck.pdf");
+}
+
+TEST_F(TPrintDialogsTest, PdfPrinterChosenInTheQuantityDialogWritesTheAnsweredFile)
+{
+    testsupport::TempDir folder;
+    const QString answered = folder.file(QStringLiteral("karte")); // ".pdf" is added
+    QString askedCaption, askedFilter, askedSuggestion;
+    SetPdfSaveFileQuery(
+        [&](QWidget*, const QString& caption, const QString& suggestion, const QString& filter) {
+            askedCaption = caption;
+            askedSuggestion = suggestion;
+            askedFilter = filter;
+            return answered;
+        });
+    TPrinter& printer = OskPrinter();
+    printer.SetOutputFileRequest([](const QString& title) { return AskPdfOutputFile(title); });
+
+    int copies = 1;
+    bool sorted = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = static_cast<TDlgMengenDruck*>(modal);
+        dialog->CBPrinter->SetItemIndex(2);
+        dialog->CBPrinterChange();
+        Click(dialog->BtnOK);
+    });
+    ASSERT_TRUE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    ASSERT_EQ(printer.GetPrinterName(), "PDF-Datei");
+    printer.Title = QStringLiteral("Geburtstag");
+    printer.BeginDoc();
+    printer.JobPainter().drawRect(100, 100, 200, 200);
+    printer.EndDoc();
+    SetPdfSaveFileQuery({});
+    printer.SetOutputFileRequest({});
+
+    EXPECT_EQ(askedCaption, "PDF-Datei speichern unter ...");
+    EXPECT_EQ(askedFilter, "PDF-Dateien (*.pdf)");
+    EXPECT_TRUE(askedSuggestion.endsWith(QStringLiteral("/Geburtstag.pdf"))) << askedSuggestion.toStdString();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { answered + QStringLiteral(".pdf") });
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+}
