@@ -1,0 +1,32 @@
+#pragma once
+// The mail-merge print dialog: how many cards are printed and, for layouts printed on both
+// sides of the sheet, how the second sides are fed.
+
+#include <QString>
+
+class QWidget;
+
+// Duplex modes the print loop understands.
+enum : int {
+    sdEachCard = 0, // each card front and back in turn
+    sdStackSameOrder = 1, // all fronts, then all backs in the same order
+    sdStackReverse = 2, // all fronts, then all backs in reverse order
+};
+
+enum class TSeriendruckChoice { None, Single, Normal, Reverse };
+
+// How the dialog starts for a layout and a number of cards.
+struct TSeriendruckStart {
+    bool DoppelEnabled = false;
+    bool OkEnabled = false;
+    TSeriendruckChoice Checked = TSeriendruckChoice::None;
+};
+TSeriendruckStart SeriendruckStart(bool twoSided, int cardCount);
+
+// The mode OK answers for the checked button.
+int SeriendruckMode(TSeriendruckChoice checked);
+
+QString SeriendruckInfoText(int cardCount);
+
+// Shows the dialog; true on OK with the mode set, false on Cancel (mode untouched).
+bool ExecuteSeriendruckDlg(bool twoSided, int cardCount, int& mode, QWidget* owner = nullptr);

@@ -1,0 +1,32 @@
+#pragma once
+// The printer set-up: the system's print dialog on a QPrinter that carries the current
+// printer and its settings; OK takes the choices back into the printer object, Cancel changes
+// nothing. The two mappings are plain functions.
+
+#include "printing/printer_backend.h"
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+class TPrinter;
+
+// Sets the QPrinter from a printer and its settings; the PDF-file printer becomes PDF output.
+void ModeToQPrinter(QPrinter& target, const QString& device, const TDeviceMode& mode);
+
+// The printer chosen on the QPrinter: the PDF-file printer for PDF output.
+QString DeviceFromQPrinter(const QPrinter& source);
+// The settings chosen on the QPrinter, on top of the former ones (what the driver allows
+// stays); the paper is a system paper code where the size has one, else a custom size.
+TDeviceMode ModeFromQPrinter(const QPrinter& source, const TDeviceMode& former);
+
+// Runs the dialog on the QPrinter; true on OK.
+using TPrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* owner)>;
+
+class TOskPrinterSetup {
+public:
+    // Without a runner the system's print dialog is shown.
+    TPrintDialogRunner Runner;
+    // True on OK, after the printer object took the choices.
+    bool Execute(TPrinter& printer, QWidget* owner = nullptr);
+};
