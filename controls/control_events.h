@@ -7,6 +7,8 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <cstdint>
+
 #include <functional>
 
 class QChar;
@@ -21,3 +23,8 @@ using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 using TMouseEvent
     = std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+
+// A colour button's click: the owner may run a colour dialog on Color and Alpha and sets
+// Changed when the user picked something (colour box, line-style box).
+using TOCBBtnClick
+    = std::function<void(QObject* Sender, uint32_t& Color, uint8_t& Alpha, bool& Changed)>;
