@@ -127,7 +127,8 @@ void TExpandBox::resizeEvent(QResizeEvent* event)
 
 void TExpandBox::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    // The panel family's own Enabled leaves the panel itself clickable; a disabled box stays shut.
+    m_pressed = event->button() == Qt::LeftButton && Enabled();
     TCustomOskPanel::mousePressEvent(event);
 }
 

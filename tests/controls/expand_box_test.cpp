@@ -52,6 +52,12 @@ TEST_F(ExpandBox, ClicksOpenAndCloseAndOnlyOpeningFiresOnOpen)
     Settle();
     EXPECT_TRUE(box->IsOpen());
     EXPECT_EQ(Log.Entries(), QStringList({ "OnOpen(Expand)", "OnClick(Expand)" }));
+
+    Log.Clear();
+    box->SetEnabled(false);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(30, 12));
+    Settle();
+    EXPECT_TRUE(Log.Entries().isEmpty()) << "a disabled box ignores clicks on its face";
 }
 
 TEST_F(ExpandBox, ResetClosesOnlyWhenTheMouseIsOutside)
