@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 constexpr int kRowHeight = 25;

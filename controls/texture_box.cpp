@@ -174,6 +174,8 @@ bool TGPMusterBox::ExecuteAddDialog()
 bool TGPMusterBox::AddTextureFile(const QString& file)
 {
     m_addError.clear();
+    if (TextureFolder.isEmpty())
+        return false;
     const QFileInfo info(ToSlashPath(file));
     const QString folder = AddTrailingSeparator(ToSlashPath(TextureFolder), u'/');
     QString target;

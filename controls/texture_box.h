@@ -42,7 +42,8 @@ public:
     bool ExecuteAddDialog();
     // Adds the picture file as a texture: copied into TextureFolder under a free name unless it
     // lies there already, loaded into the texture list, listed, selected, then OnChange. A file
-    // that is no readable picture is reported and leaves nothing behind.
+    // that is no readable picture is reported and leaves nothing behind. False without a
+    // TextureFolder.
     bool AddTextureFile(const QString& file);
     // The message of the last failed add; empty after a successful one.
     QString AddErrorText() const { return m_addError; }
