@@ -329,6 +329,8 @@ void TDlgLayoutKarte::BuildFontGroup(QGridLayout* grid)
         CBFontName->Items().AddObject(entry.Name, entry.FontClass);
     CBFontName->OnDrawItem
         = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
+              if (index < 0 || index >= CBFontName->Items().Count())
+                  return;
               DrawLine(painter, rect.adjusted(18, 0, 0, 0), CBFontName->Items()[index], state, CBFontName);
               painter.fillRect(QRect(rect.left(), rect.top(), 18, rect.height()),
                   CBFontName->palette().color(QPalette::Base));

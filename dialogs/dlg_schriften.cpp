@@ -200,6 +200,7 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
     FIFontSize->SetAutoRange(true);
     FIFontSize->SetValue(10);
     FIFontSize->setFixedWidth(90);
+    FIFontSize->setMinimumHeight(FIFontSize->sizeHint().height());
     FIFontSize->OnChangeValue = [this](QObject*) { StyleCheck(); };
     sizeRow->addWidget(FIFontSize);
     sizeRow->addSpacing(20);
@@ -404,6 +405,8 @@ void TDlgSchriften::SelectFamily(const QString& name)
 
 void TDlgSchriften::StyleCheck()
 {
+    if (!BtnOK) // radio buttons report while the form is being built
+        return;
     int slot = 0;
     while (slot < 3 && !StyleRadio(slot)->Checked())
         ++slot;
@@ -486,6 +489,8 @@ void TDlgSchriften::PaintSample(QPainter& painter, int slot)
 
 void TDlgSchriften::DrawListEntry(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
+    if (index < 0 || index >= CBFontname->Items().Count())
+        return;
     const QPalette& palette = CBFontname->palette();
     const bool selected = state & odSelected;
     painter.fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));

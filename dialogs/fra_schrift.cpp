@@ -372,6 +372,7 @@ void TFraSchrift::PaintPreview(QPainter& painter)
     TGPRectF bounds;
     graphics.DrawFontInfoTextCentred(QString::fromUtf8(FontPreviewSample), *m_previewFont,
         TGPRectF(0, 0, REAL(area.width()), REAL(area.height())), bounds);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(QColor(128, 128, 128), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
