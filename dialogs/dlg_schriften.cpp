@@ -13,10 +13,12 @@
 #include "controls/scroll_box.h"
 #include "platform/gdiplus/gp_string_format.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -54,9 +56,11 @@ TImgButton* StripButton(const QString& caption, TImgButtonKind picture, int moda
     return button;
 }
 
-std::unique_ptr<TDlgSchriften>& InstanceSlot()
+// Not owned by a static: a widget must not outlive the application object, so the run frees
+// it when the application is about to quit (or leaves it to the end of the process).
+QPointer<TDlgSchriften>& InstanceSlot()
 {
-    static std::unique_ptr<TDlgSchriften> instance;
+    static QPointer<TDlgSchriften> instance;
     return instance;
 }
 
@@ -255,21 +259,23 @@ TDlgSchriften::~TDlgSchriften() = default;
 
 TDlgSchriften* TDlgSchriften::Instance()
 {
-    return InstanceSlot().get();
+    return InstanceSlot().data();
 }
 
 void TDlgSchriften::FreeInstance()
 {
-    InstanceSlot().reset();
+    delete InstanceSlot().data();
 }
 
 bool TDlgSchriften::Execute(
     const QString& Caption, TGPFontInfo& FontInfo, const QString& PreviewText, QWidget* Owner)
 {
-    std::unique_ptr<TDlgSchriften>& instance = InstanceSlot();
+    QPointer<TDlgSchriften>& instance = InstanceSlot();
     // Owned by the run, not by the first caller, whose window may go before the program does.
-    if (!instance)
-        instance = std::make_unique<TDlgSchriften>();
+    if (!instance) {
+        instance = new TDlgSchriften;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance.data(), &QObject::deleteLater);
+    }
     TDlgSchriften& dialog = *instance;
     if (Owner && Owner->window() != &dialog)
         dialog.setParent(Owner->window(), dialog.windowFlags());
