@@ -3,6 +3,8 @@
 #include "base/gp_font_info.h"
 #include "base/my_graphics.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/font_class_icons.h"
 #include "controls/image_buttons.h"
@@ -209,6 +211,14 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
     sizeRow->addWidget(FIFontSize);
     sizeRow->addSpacing(20);
     sizeRow->addWidget(new QLabel(QStringLiteral("Farbe:"), this));
+    CBFontColor = new TOskColorBox(this);
+    CBFontColor->setObjectName(QStringLiteral("CBFontColor"));
+    CBFontColor->setFixedWidth(120);
+    // The colour is read when the dialog closes, so a change needs no handler.
+    CBFontColor->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
+        changed = ExecuteColorOpacityDialog(color, alpha);
+    };
+    sizeRow->addWidget(CBFontColor);
     sizeRow->addStretch();
     CBUnderline = new TMyCheckBox(this);
     CBUnderline->setObjectName(QStringLiteral("CBUnderline"));
@@ -291,7 +301,7 @@ void TDlgSchriften::LoadFont(const QString& caption, const TGPFontInfo& font, co
 {
     setWindowTitle(caption);
     FIFontSize->SetValue(font.Size);
-    m_color = font.Color;
+    CBFontColor->SetARGB(font.Color);
     CBUnderline->SetChecked(font.GetUnderline());
     CBStrikeOut->SetChecked(font.GetStrikeOut());
     TMyRadioButton* radio = font.GetBold() ? (font.GetItalic() ? RBFettKursiv : RBFett)
@@ -314,7 +324,7 @@ void TDlgSchriften::StoreFont(TGPFontInfo& font) const
     const int style = ChosenStyle();
     font.SetBold(style & fsBold);
     font.SetItalic(style & fsItalic);
-    font.Color = m_color;
+    font.Color = CBFontColor->GetARGB();
     font.Size = REAL(FIFontSize->Value());
     font.SetName(m_faceName);
     font.SetUnderline(CBUnderline->Checked());

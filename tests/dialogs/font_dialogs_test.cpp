@@ -2,6 +2,7 @@
 // monospace families and a symbol family beside the pinned real faces.
 
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
@@ -141,6 +142,23 @@ TEST_F(FontFrame, PreviewBackgroundKeepsTheTextReadable)
     SaveGrab(Frame, QStringLiteral("font_frame_yellow"));
 }
 
+TEST_F(FontFrame, ColourBoxWritesTheOwnFont)
+{
+    Frame->LoadFont(Own, Parent, false, QString(), QString());
+    EXPECT_EQ(Frame->CBFontColor->GetARGB(), 0xFF0000FFu);
+    // The box's button stands in for the colour dialog: pale yellow at half opacity.
+    Frame->CBFontColor->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
+        color = 0x80FFFF; // window colour order
+        alpha = 128;
+        changed = true;
+    };
+    Frame->CBFontColor->Execute();
+    EXPECT_EQ(Own.Color, 0x80FFFF80u);
+    EXPECT_EQ(Frame->PreviewFont().Color, 0x80FFFF80u);
+    EXPECT_EQ(Log.Entries(), QStringList({ "OnChange(FraSchrift)" }));
+    EXPECT_EQ(Frame->PBVorschau->grab().toImage().pixel(3, 3) & 0xFFFFFF, 0x808080u);
+}
+
 TEST_F(FontFrame, ParentReplacedWhileInUseIsShownAtOnce)
 {
     Frame->LoadFont(Own, Parent, true, QString(), QString());
@@ -242,12 +260,14 @@ TEST_F(FontDialog, BoldOnlyFamilyBlocksTheRegularStyle)
         EXPECT_EQ(dialog->PreviewText(), "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich.");
         EXPECT_EQ(dialog->PreviewStyle(), fsBold | fsUnderline);
         dialog->FIFontSize->SetValue(18);
+        dialog->CBFontColor->SetARGB(0x80C00000);
         Click(dialog->BtnOK);
     });
     EXPECT_TRUE(confirmed);
     EXPECT_EQ(font.Name(), BoldOnly);
     EXPECT_EQ(font.Style, fsBold | fsUnderline);
     EXPECT_FLOAT_EQ(font.Size, 18);
+    EXPECT_EQ(font.Color, 0x80C00000u);
 }
 
 TEST_F(FontDialog, DiscardingLeavesTheFont)
@@ -266,6 +286,7 @@ TEST_F(FontDialog, DiscardingLeavesTheFont)
         dialog->CBFontnameChange();
         dialog->RBFett->SetChecked(true);
         dialog->FIFontSize->SetValue(30);
+        dialog->CBFontColor->SetARGB(0xFFFF0000);
         Click(dialog->BtnCancel);
     });
     EXPECT_FALSE(confirmed);
