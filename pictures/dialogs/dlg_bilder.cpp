@@ -90,6 +90,7 @@ TCustomLabel* MakeLabel(const QString& caption, QWidget* parent)
 {
     auto* label = new TCustomLabel(parent);
     label->SetCaption(caption);
+    label->SetTransparent(true);
     return label;
 }
 
@@ -102,6 +103,7 @@ TZoomTrackBar* MakeTrackBar(int min, int max, int frequency, QWidget* parent)
     bar->SetLineSize(1);
     bar->SetPageSize(10);
     bar->setMinimumWidth(180);
+    bar->setFixedHeight(40); // room for the ticks and their labels
     return bar;
 }
 
@@ -111,6 +113,7 @@ TIntInput* MakeIntInput(int min, int max, QWidget* parent)
     input->SetMin(min);
     input->SetMax(max);
     input->setFixedWidth(70);
+    input->setMaximumHeight(24);
     return input;
 }
 
@@ -276,6 +279,7 @@ TDlgBilder::TDlgBilder()
 
     PnButtons = new TOskPanel(this);
     PnButtons->SetBevelOuter(bvNone);
+    PnButtons->SetParentBackground(true);
     auto* buttons = new QHBoxLayout(PnButtons);
     BtnUebernehmen = new TImgButton(bkOK, QStringLiteral("&Übernehmen"), PnButtons);
     BtnUebernehmen->SetModalResult(mrYes);
@@ -405,6 +409,7 @@ void TDlgBilder::BuildOptionGroups()
     RBRahmenMit = new TMyRadioButton(QStringLiteral("Mit Rahmen:"), GBRahmen);
     PnRahmen = new TOskPanel(GBRahmen);
     PnRahmen->SetBevelOuter(bvNone);
+    PnRahmen->SetParentBackground(true);
     auto* pl = new QHBoxLayout(PnRahmen);
     pl->setContentsMargins(16, 0, 0, 0);
     FIRahmenDicke = new TFloatInput(PnRahmen);
@@ -450,12 +455,14 @@ void TDlgBilder::BuildTransparentPage()
     CBTransparent = new TMyCheckBox(QStringLiteral("Transparente Farbe verwenden:"), page);
     PnTransparent = new TOskPanel(page);
     PnTransparent->SetBevelOuter(bvNone);
+    PnTransparent->SetParentBackground(true);
     auto* pl = new QGridLayout(PnTransparent);
     pl->setContentsMargins(16, 0, 0, 0);
     RBTransAuto = new TMyRadioButton(QStringLiteral("Automatisch"), PnTransparent);
     RBTransFarbe = new TMyRadioButton(QStringLiteral("festgelegte Farbe:"), PnTransparent);
     PnTransFarbe = new TOskPanel(PnTransparent);
     PnTransFarbe->SetBevelOuter(bvNone);
+    PnTransFarbe->SetParentBackground(true);
     auto* fl = new QHBoxLayout(PnTransFarbe);
     fl->setContentsMargins(0, 0, 0, 0);
     BtnTransFarbe = new TImgSpeedBtn(PnTransFarbe);
@@ -483,6 +490,7 @@ void TDlgBilder::BuildTransparentPage()
     PBTransparentBild = new TBilderPaintBox;
     SBTransparentBild->setWidget(PBTransparentBild);
     SBTransparentBild->setWidgetResizable(false);
+    SBTransparentBild->setAlignment(Qt::AlignCenter);
     l->addWidget(CBTransparent);
     l->addWidget(PnTransparent);
     l->addWidget(Row(page, { MakeLabel(QStringLiteral("Zoom: "), page), UDTransZoom, TxtTransZoom }));
@@ -556,6 +564,7 @@ void TDlgBilder::BuildEffectPage()
         CBBildEffekt->Items().AddObject(EffectNames()[i], i);
     PnEffektStaerke = new TOskPanel(page);
     PnEffektStaerke->SetBevelOuter(bvNone);
+    PnEffektStaerke->SetParentBackground(true);
     auto* el = new QHBoxLayout(PnEffektStaerke);
     el->setContentsMargins(0, 0, 0, 0);
     IIEffektStaerke = MakeIntInput(0, 100, PnEffektStaerke);
@@ -617,6 +626,7 @@ void TDlgBilder::BuildColourPage()
     auto* gl = new QGridLayout(GBFarbanteile);
     PnHKF = new TOskPanel(page);
     PnHKF->SetBevelOuter(bvNone);
+    PnHKF->SetParentBackground(true);
     auto* hl = new QGridLayout(PnHKF);
     const auto add
         = [](QGridLayout* grid, int row, const QString& caption, TZoomTrackBar*& bar, QWidget* parent) {
