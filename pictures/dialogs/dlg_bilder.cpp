@@ -845,6 +845,16 @@ void TDlgBilder::SetupScanner()
     }
     m_scanner->OnCloseRequest = [] {};
     m_scanner->OnTransferDone = [this] { ScanArrived(); };
+    m_scanner->OnTransferError = [this](const ETwainError& error) {
+        if (!m_scanPending)
+            return;
+        m_scanPending = false;
+        TExtDialog message(this);
+        message.Title = QStringLiteral("Fehler beim Einscannen!");
+        message.DialogType = mtError;
+        message.Info = error.Message().split(QLatin1Char('\r'));
+        message.Run();
+    };
     const int index = m_scanner->GetSourceIndex();
     BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\n") + sources.value(index).ProductName);
 }
@@ -855,6 +865,7 @@ void TDlgBilder::LeaveScanner()
         return;
     m_scanner->OnCloseRequest = nullptr;
     m_scanner->OnTransferDone = nullptr;
+    m_scanner->OnTransferError = nullptr;
     // A scan still running is stopped; whatever it delivers later is dropped.
     if (m_scanner->TransferRunning())
         m_scanner->CancelTransfer();

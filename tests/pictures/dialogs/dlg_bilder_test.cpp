@@ -198,6 +198,12 @@ TEST_F(PictureDialog, ConfirmingWithoutAChangeKeepsEverySetting)
                 p.Gespeichert = false;
                 p.UpdateBitmap();
             } },
+        { "mail-merge picture",
+            [](TBildBasis& p) {
+                p.Quelle = 3;
+                p.Fuellen = true;
+                p.FuellFarbe = 0x00FF00;
+            } },
         { "collection picture",
             [&](TBildBasis& p) {
                 p.SetFromStream(collectionBytes);
@@ -590,6 +596,38 @@ TEST_F(PictureDialog, ScannedPictureArrivesAndIsStored)
     EXPECT_EQ(picture.DateiName, QStringLiteral("(über Scanner/Twain)"));
     EXPECT_EQ(picture.Bild->DecodeImage().size(),
         QSize(testsupport::TSaneTestBackend::kWidth, testsupport::TSaneTestBackend::kHeight));
+}
+
+// A scan still running when the dialog closes is stopped; should a picture still come, the
+// next opening does not take it.
+TEST_F(PictureDialog, ClosingStopsARunningScan)
+{
+    testsupport::TSaneTestBackend backend("read-delay true\nread-delay-duration 80000\n");
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
+    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+        GTEST_SKIP() << testsupport::kNoSaneTestBackend;
+    scanner.OnScanOptions = nullptr;
+    SetBilderScannerGetter([&] { return &scanner; });
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    bool running = false;
+    RunDialog(
+        picture,
+        [&](TDlgBilder& d) {
+            QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
+            running = scanner.TransferRunning();
+        },
+        false);
+    EXPECT_TRUE(running);
+    RunDialog(picture, [&](TDlgBilder&) {
+        QElapsedTimer timer;
+        timer.start();
+        while (scanner.TransferRunning() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    });
+    EXPECT_FALSE(scanner.TransferRunning());
+    EXPECT_EQ(picture.DateiName, QStringLiteral("bild.png"));
+    EXPECT_EQ(picture.Bild->DecodeImage().size(), QSize(40, 30));
 }
 
 TEST_F(PictureDialog, CollectionButtonNeedsTheChooser)
