@@ -3,6 +3,8 @@
 #include "base/cursors.h"
 #include "base/ext_clipboard.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
@@ -399,9 +401,15 @@ void TDlgBilder::BuildOptionGroups()
     auto* kl = new QVBoxLayout(GBKeinBild);
     RBFuellen = new TMyRadioButton(QStringLiteral("... Fläche füllen: "), GBKeinBild);
     RBNichts = new TMyRadioButton(QStringLiteral("... nichts ausgeben."), GBKeinBild);
-    kl->addWidget(RBFuellen);
+    CBFuellung = new TOskColorBox(GBKeinBild);
+    CBFuellung->setFixedWidth(90);
+    kl->addWidget(Row(GBKeinBild, { RBFuellen, CBFuellung }));
     kl->addWidget(RBNichts);
     GBKeinBild->setVisible(false);
+    RBFuellen->OnClick = [this](QObject*) { CBFuellung->SetEnabled(true); };
+    RBNichts->OnClick = [this](QObject*) { CBFuellung->SetEnabled(false); };
+    CBFuellung->OnBtnClick
+        = [this](QObject*, uint32_t& color, uint8_t&, bool& changed) { ChooseColour(color, changed); };
 
     GBRahmen = new TOskGroupBox(QStringLiteral("Rahmen: "), this);
     auto* rl = new QVBoxLayout(GBRahmen);
@@ -426,6 +434,11 @@ void TDlgBilder::BuildOptionGroups()
     pl->addWidget(MakeLabel(QStringLiteral("mm"), PnRahmen));
     pl->addSpacing(12);
     pl->addWidget(MakeLabel(QStringLiteral("Farbe:"), PnRahmen));
+    CBRahmenFarbe = new TOskColorBox(PnRahmen);
+    CBRahmenFarbe->setFixedWidth(90);
+    CBRahmenFarbe->OnBtnClick
+        = [this](QObject*, uint32_t& color, uint8_t&, bool& changed) { ChooseColour(color, changed); };
+    pl->addWidget(CBRahmenFarbe);
     pl->addStretch();
     rl->addWidget(RBRahmenOhne);
     rl->addWidget(RBRahmenMit);
@@ -471,7 +484,11 @@ void TDlgBilder::BuildTransparentPage()
     BtnTransFarbe->SetAllowAllUp(true);
     BtnTransFarbe->setToolTip(QStringLiteral("Farbe eines Bild-Pixels als\ntransparente Farbe festlegen"));
     BtnTransFarbe->setFixedSize(25, 25);
+    CBTransFarbe = new TOskColorBox(PnTransFarbe);
+    CBTransFarbe->setFixedWidth(120);
+    CBTransFarbe->setToolTip(QStringLiteral("Legt eine transparente Farbe fest"));
     fl->addWidget(BtnTransFarbe);
+    fl->addWidget(CBTransFarbe);
     fl->addStretch();
     TBSchwelle = MakeTrackBar(0, 255, 51, PnTransparent);
     IISchwelle = MakeIntInput(0, 255, PnTransparent);
@@ -523,6 +540,14 @@ void TDlgBilder::BuildTransparentPage()
         UpdateTransparentPanels();
         RepaintPreviews();
     };
+    CBTransFarbe->OnBtnClick = [this](QObject*, uint32_t& color, uint8_t&, bool& changed) {
+        SetPipette(false);
+        ChooseColour(color, changed);
+    };
+    CBTransFarbe->OnChanged = [this](QObject*) {
+        Core.Werte.TransFarbe = CBTransFarbe->GetARGB();
+        RepaintPreviews();
+    };
     BtnTransFarbe->OnClick = [this](QObject*) {
         if (!BtnTransFarbe->Down())
             EndPipette();
@@ -548,6 +573,7 @@ void TDlgBilder::BuildTransparentPage()
         if (PipetteDown()) {
             // Off the picture: the box shows no colour and the cursor is the normal one.
             Core.PipetteShow(std::nullopt);
+            ShowPipetteColour();
             PBTransparentBild->unsetCursor();
         }
     };
@@ -723,10 +749,12 @@ bool TDlgBilder::Run(TBildBasis& picture, bool allowBorder)
     UDOrgZoom->SetPosition(1);
     TxtTransZoom->SetCaption(QStringLiteral("1 x"));
     TxtOrgZoom->SetCaption(QStringLiteral("1 x"));
-    GBRahmen->SetEnabled(allowBorder);
     Core.Open(picture);
     m_originalBitmap = Core.Original().isNull() ? nullptr : std::make_unique<TGPBitmap>(Core.Original());
     FillControls(picture);
+    GBRahmen->SetEnabled(allowBorder);
+    if (allowBorder)
+        PnRahmen->SetEnabled(Core.Rahmen);
 
     BtnBQZwAblage->setEnabled(ExtClipboard().HasPicture());
     m_clipboardWatch = connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -784,6 +812,9 @@ void TDlgBilder::FillControls(const TBildBasis& picture)
 
     RBFuellen->SetChecked(Core.Fuellen);
     RBNichts->SetChecked(!Core.Fuellen);
+    CBFuellung->SetEnabled(Core.Fuellen && GBKeinBild->Enabled());
+    CBFuellung->SetInnerColor(Core.FuellFarbe);
+    CBRahmenFarbe->SetInnerColor(Core.RahmenFarbe);
     RGBildFormat->SetItemIndex(Core.BildFormat);
     RBRahmenMit->SetChecked(Core.Rahmen);
     RBRahmenOhne->SetChecked(!Core.Rahmen);
@@ -796,6 +827,7 @@ void TDlgBilder::FillControls(const TBildBasis& picture)
     CBTransparent->SetChecked(w.Transparent);
     RBTransAuto->SetChecked(w.TransAuto);
     RBTransFarbe->SetChecked(!w.TransAuto);
+    CBTransFarbe->SetARGB(w.TransFarbe);
     UpdateTransparentPanels();
     TBSchwelle->SetPosition(w.Schwelle);
     IISchwelle->SetValue(w.Schwelle);
@@ -811,6 +843,9 @@ void TDlgBilder::ReadControls()
     Core.Rahmen = RBRahmenMit->Checked();
     Core.RahmenDicke = float(std::lround(FIRahmenDicke->Value() * 10.0));
     Core.Fuellen = RBFuellen->Checked();
+    Core.FuellFarbe = CBFuellung->InnerColor();
+    Core.RahmenFarbe = CBRahmenFarbe->InnerColor();
+    Core.Werte.TransFarbe = CBTransFarbe->GetARGB();
     Core.Werte.Komplett = RBBildKomplett->Checked();
     Core.Werte.Transparent = CBTransparent->Checked();
     Core.Werte.TransAuto = RBTransAuto->Checked();
@@ -1203,9 +1238,24 @@ void TDlgBilder::SetPipette(bool down)
     RepaintPreviews();
 }
 
+void TDlgBilder::ChooseColour(uint32_t& color, bool& changed)
+{
+    TColor chosen = color == clNone ? clBlack : color;
+    if (!ExecuteColorDialog(chosen, false))
+        return;
+    color = chosen;
+    changed = true;
+}
+
+void TDlgBilder::ShowPipetteColour()
+{
+    CBTransFarbe->SetARGB(Core.PipetteColor.value_or(0));
+}
+
 void TDlgBilder::EndPipette()
 {
     Core.PipetteEnd();
+    CBTransFarbe->SetARGB(Core.Werte.TransFarbe);
     PBTransparentBild->unsetCursor();
     PBTransparentBild->update();
     PBVorschauBild->update();
@@ -1220,6 +1270,7 @@ void TDlgBilder::TransMouseMove(QMouseEvent* event)
     if (!shown.rect().contains(p))
         return;
     Core.PipetteShow(ARGB(shown.pixel(p)));
+    ShowPipetteColour();
     PBTransparentBild->setCursor(ScreenCursor(PipetteCursor));
 }
 

@@ -32,6 +32,7 @@ class TMyCheckBox;
 class TMyRadioButton;
 class TMyRadioGroup;
 class TMyUpDown;
+class TOskColorBox;
 class TOskGroupBox;
 class TOskPanel;
 class TTwain32;
@@ -109,11 +110,13 @@ public:
     TOskGroupBox* GBKeinBild = nullptr;
     TMyRadioButton* RBFuellen = nullptr;
     TMyRadioButton* RBNichts = nullptr;
+    TOskColorBox* CBFuellung = nullptr;
     TOskGroupBox* GBRahmen = nullptr;
     TMyRadioButton* RBRahmenOhne = nullptr;
     TMyRadioButton* RBRahmenMit = nullptr;
     TOskPanel* PnRahmen = nullptr;
     TFloatInput* FIRahmenDicke = nullptr;
+    TOskColorBox* CBRahmenFarbe = nullptr;
     TOskGroupBox* GBStreifen = nullptr;
     TMyRadioButton* RBKomplett = nullptr;
     TMyRadioButton* RBStreifen = nullptr;
@@ -127,6 +130,7 @@ public:
     TMyRadioButton* RBTransFarbe = nullptr;
     TOskPanel* PnTransFarbe = nullptr;
     TImgSpeedBtn* BtnTransFarbe = nullptr;
+    TOskColorBox* CBTransFarbe = nullptr;
     TZoomTrackBar* TBSchwelle = nullptr;
     TIntInput* IISchwelle = nullptr;
     TMyUpDown* UDTransZoom = nullptr;
@@ -220,6 +224,10 @@ private:
     void ShowRangeError(const QString& minValue, const QString& maxValue);
     void ColourTrackBar(TZoomTrackBar* bar, int* value, bool saturation);
     void UpdateTransparentPanels();
+    // The button of a colour box: the colour dialog without transparent; no colour starts black.
+    void ChooseColour(uint32_t& color, bool& changed);
+    // The pipette's colour, or no colour while it is off the picture.
+    void ShowPipetteColour();
 
     std::unique_ptr<TExtDialog> MsgRangeError;
     std::unique_ptr<TGPBitmap> m_originalBitmap;

@@ -5,8 +5,11 @@
 #include "base/image_codecs.h"
 #include "base/program_state.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
+#include "controls/num_input.h"
 #include "controls/zoom_track_bar.h"
 #include "pictures/bild_basis.h"
 #include "pictures/dialogs/dlg_bilder.h"
@@ -182,7 +185,9 @@ TEST_F(PictureDialog, ConfirmingWithoutAChangeKeepsEverySetting)
                 p.BildFormat = 2;
                 p.Rahmen = true;
                 p.RahmenDicke = 25;
+                p.RahmenFarbe = 0x0000FF;
                 p.Fuellen = true;
+                p.FuellFarbe = 0x00FF00;
                 p.Komplett = false;
                 p.Ausschnitt = { 2, 3, 20, 15 };
                 p.UpdateBitmap();
@@ -195,6 +200,8 @@ TEST_F(PictureDialog, ConfirmingWithoutAChangeKeepsEverySetting)
                 p.Deckungsgrad = 1;
                 p.BildFormat = 0;
                 p.RahmenDicke = 3;
+                p.RahmenFarbe = clNone;
+                p.TransFarbe = 0x00102030;
                 p.Gespeichert = false;
                 p.UpdateBitmap();
             } },
@@ -283,6 +290,65 @@ TEST_F(PictureDialog, OriginalValuesResetTheColourPage)
     EXPECT_EQ(picture.Kontrast, 0);
     EXPECT_EQ(picture.Saettigung, 256);
     EXPECT_FALSE(picture.Graustufen);
+}
+
+// The colour boxes run the colour dialog; a box showing no colour starts it at black.
+TEST_F(PictureDialog, ColourBoxesTakeTheColourDialogsChoice)
+{
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    picture.Rahmen = true;
+    picture.RahmenFarbe = clNone;
+    picture.Transparent = true;
+    picture.TransAuto = false;
+    TColor openedWith = 0x123456;
+    RunDialog(picture, [&](TDlgBilder& d) {
+        const auto chooseRed = [&] {
+            std::function<void()> poll;
+            poll = [&] {
+                auto* colours = qobject_cast<TDlgColors*>(QApplication::activeModalWidget());
+                if (!colours || colours == static_cast<QWidget*>(&d)) {
+                    QTimer::singleShot(5, poll);
+                    return;
+                }
+                openedWith = colours->State().Color();
+                QTest::mouseClick(
+                    colours->DGColors, Qt::LeftButton, {}, TDlgColors::TableCellCentre({ 2, 0 }));
+                colours->BtnOK->click();
+            };
+            QTimer::singleShot(0, poll);
+        };
+        chooseRed();
+        d.CBRahmenFarbe->Execute();
+        EXPECT_EQ(openedWith, clBlack);
+        ShowPage(d, bsTransparent);
+        chooseRed();
+        d.CBTransFarbe->Execute();
+    });
+    EXPECT_EQ(picture.RahmenFarbe, TColor(0x0000FF));
+    EXPECT_EQ(picture.TransFarbe, ARGB(Red));
+}
+
+TEST_F(PictureDialog, BorderGroupFollowsAllowBorder)
+{
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    picture.Rahmen = true;
+    for (const bool allow : { false, true }) {
+        SCOPED_TRACE(allow);
+        bool withBorder = !allow, thickness = !allow, colour = !allow;
+        RunDialog(
+            picture,
+            [&](TDlgBilder& d) {
+                withBorder = d.RBRahmenMit->isEnabled();
+                thickness = d.FIRahmenDicke->isEnabled();
+                colour = d.CBRahmenFarbe->Enabled();
+            },
+            false, allow);
+        EXPECT_EQ(withBorder, allow);
+        EXPECT_EQ(thickness, allow);
+        EXPECT_EQ(colour, allow);
+    }
 }
 
 TEST_F(PictureDialog, TransparencyTurnsFullCoverIntoOptimalSize)
@@ -512,6 +578,7 @@ TEST_F(PictureDialog, PipetteTakesThePixelUnderTheMouse)
         const QPoint onRed(box->width() / 4, box->height() / 2);
         SendMouse(box, QEvent::MouseMove, onRed, Qt::NoButton, Qt::NoButton);
         EXPECT_EQ(d.Core.PipetteColor, std::optional<ARGB>(Red));
+        EXPECT_EQ(d.CBTransFarbe->GetARGB(), ARGB(Red));
         EXPECT_EQ(box->cursor().shape(), Qt::BitmapCursor);
         SendMouse(box, QEvent::MouseButtonPress, onRed, Qt::LeftButton, Qt::LeftButton);
         SendMouse(box, QEvent::MouseButtonRelease, onRed, Qt::LeftButton, Qt::NoButton);
