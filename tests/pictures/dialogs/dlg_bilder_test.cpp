@@ -15,6 +15,8 @@
 #include "pictures/dialogs/dlg_bilder.h"
 #include "pictures/mem_bilder.h"
 #include "pictures/scanner.h"
+#include "pictures/zbf_format.h"
+#include "pictures/zbf_image_plugin.h"
 #include "tests/base/test_pictures.h"
 #include "tests/controls/controls_test_fixture.h"
 #include "tests/platform/system/sane_test_backend.h"
@@ -394,6 +396,29 @@ TEST_F(PictureDialog, ChosenFileStoresItsFolderUnlessItIsThePictureFolder)
         ASSERT_FALSE(picture.IsEmpty());
         EXPECT_EQ(picture.Bild->DecodeImage().size(), QSize(10, 10));
     }
+}
+
+// The program's own picture format is read through its plug-in, also on confirming.
+TEST_F(PictureDialog, OwnPictureFormatIsDecoded)
+{
+    RegisterZbfImagePlugin();
+    const QString zbf = m_pictures.file(QStringLiteral("eigen.zbf"));
+    QFile file(zbf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(EncodeZbfPicture(TwoHalves(12, 8)));
+    file.close();
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    QSize shown;
+    RunDialog(picture, [&](TDlgBilder& d) {
+        d.OnChooseFile = [&](const QString&, const QString&) { return zbf; };
+        QTest::mouseClick(d.BtnBQDatei, Qt::LeftButton);
+        shown = d.Core.Original().size();
+    });
+    EXPECT_EQ(shown, QSize(12, 8));
+    EXPECT_EQ(picture.DateiName, QStringLiteral("eigen.zbf"));
+    ASSERT_FALSE(picture.IsEmpty());
+    EXPECT_EQ(picture.Bild->DecodeImage().size(), QSize(12, 8));
 }
 
 TEST_F(PictureDialog, SpilledCollectionPictureSurvivesConfirming)
