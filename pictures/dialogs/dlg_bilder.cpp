@@ -10,6 +10,7 @@
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
 #include "controls/labels.h"
+#include "controls/num_edit.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "controls/up_down.h"
@@ -301,6 +302,17 @@ TDlgBilder::TDlgBilder()
     for (TIntInput* input : { IIStreifen, IISchwelle, IIEffektStaerke, IIDeckungsgrad })
         input->SetCancelButton(BtnVerwerfen);
     FIRahmenDicke->SetCancelButton(BtnVerwerfen);
+    // A thickness typed out of range is not taken over.
+    OnCloseQuery = [this](QObject*, bool& canClose) {
+        if (ModalResult() != mrYes || !FIRahmenDicke->isEnabled())
+            return;
+        const double value = FIRahmenDicke->Value();
+        if (value >= FIRahmenDicke->Min() && value <= FIRahmenDicke->Max())
+            return;
+        canClose = false;
+        FIRahmenDicke->ReportRange(false);
+        FIRahmenDicke->NumEdit()->setFocus();
+    };
     resize(900, 600);
 }
 

@@ -9,6 +9,7 @@
 #include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
+#include "controls/num_edit.h"
 #include "controls/num_input.h"
 #include "controls/zoom_track_bar.h"
 #include "pictures/bild_basis.h"
@@ -75,6 +76,23 @@ bool RunDialog(TBildBasis& picture, const std::function<void(TDlgBilder&)>& act,
     };
     QTimer::singleShot(0, poll);
     return TDlgBilder::Execute(picture, allowBorder);
+}
+
+// Acts once on the first visible dialog other than `except`, polling the event loop.
+void WhenDialogShown(QWidget* except, std::function<void(QDialog*)> act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [except, act, self] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog != except && dialog->isVisible()) {
+                act(dialog);
+                return;
+            }
+        if (auto again = self.lock())
+            QTimer::singleShot(5, [again] { (*again)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
@@ -306,19 +324,14 @@ TEST_F(PictureDialog, ColourBoxesTakeTheColourDialogsChoice)
     TColor openedWith = 0x123456;
     RunDialog(picture, [&](TDlgBilder& d) {
         const auto chooseRed = [&] {
-            std::function<void()> poll;
-            poll = [&] {
-                auto* colours = qobject_cast<TDlgColors*>(QApplication::activeModalWidget());
-                if (!colours || colours == static_cast<QWidget*>(&d)) {
-                    QTimer::singleShot(5, poll);
-                    return;
-                }
+            WhenDialogShown(&d, [&](QDialog* dialog) {
+                auto* colours = qobject_cast<TDlgColors*>(dialog);
+                ASSERT_NE(colours, nullptr);
                 openedWith = colours->State().Color();
                 QTest::mouseClick(
                     colours->DGColors, Qt::LeftButton, {}, TDlgColors::TableCellCentre({ 2, 0 }));
                 colours->BtnOK->click();
-            };
-            QTimer::singleShot(0, poll);
+            });
         };
         chooseRed();
         d.CBRahmenFarbe->Execute();
@@ -351,6 +364,35 @@ TEST_F(PictureDialog, BorderGroupFollowsAllowBorder)
         EXPECT_EQ(thickness, allow);
         EXPECT_EQ(colour, allow);
     }
+}
+
+// A border thickness typed beyond 30 mm is reported and keeps the dialog open.
+TEST_F(PictureDialog, ThicknessOutOfRangeIsReported)
+{
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    picture.Rahmen = true;
+    picture.RahmenDicke = 10;
+    QString messageTitle;
+    bool stayedOpen = false;
+    RunDialog(picture, [&](TDlgBilder& d) {
+        WhenDialogShown(&d, [&](QDialog* message) {
+            messageTitle = message->windowTitle();
+            message->findChild<TImgButton*>()->click();
+        });
+        d.FIRahmenDicke->NumEdit()->setText(QStringLiteral("40"));
+        d.BtnUebernehmen->click();
+        QElapsedTimer timer;
+        timer.start();
+        while (messageTitle.isEmpty() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        controlstest::Settle();
+        stayedOpen = d.isVisible();
+        d.FIRahmenDicke->NumEdit()->setText(QStringLiteral("2,5"));
+    });
+    EXPECT_EQ(messageTitle, QStringLiteral("Fehlerhafter Wert!"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FLOAT_EQ(picture.RahmenDicke, 25.0f);
 }
 
 TEST_F(PictureDialog, TransparencyTurnsFullCoverIntoOptimalSize)
