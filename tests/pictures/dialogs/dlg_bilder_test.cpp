@@ -525,18 +525,24 @@ TEST_F(PictureDialog, EmptyCropIsStoredAsWholePicture)
 
 TEST_F(PictureDialog, ClipboardPictureSurvivesSwitchingTheSourcePage)
 {
-    QGuiApplication::clipboard()->setImage(TwoHalves(16, 8));
+    QGuiApplication::clipboard()->clear();
     TBildBasis picture;
     MakeFilePicture(picture);
+    bool enabledWhenEmpty = true;
     bool buttonEnabled = false;
     int pageAfterPaste = -1;
     RunDialog(picture, [&](TDlgBilder& d) {
+        enabledWhenEmpty = d.BtnBQZwAblage->isEnabled();
+        // The button follows the clipboard while the dialog is open.
+        QGuiApplication::clipboard()->setImage(TwoHalves(16, 8));
+        controlstest::Settle();
         buttonEnabled = d.BtnBQZwAblage->isEnabled();
         QTest::mouseClick(d.BtnBQZwAblage, Qt::LeftButton);
         pageAfterPaste = d.PCBild->currentIndex();
         d.PCBildQuelle->setCurrentWidget(d.TSQMF);
         d.PCBildQuelle->setCurrentWidget(d.TSDatei);
     });
+    EXPECT_FALSE(enabledWhenEmpty);
     EXPECT_TRUE(buttonEnabled);
     EXPECT_EQ(pageAfterPaste, int(bsOriginal));
     ASSERT_FALSE(picture.IsEmpty());
