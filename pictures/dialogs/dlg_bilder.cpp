@@ -313,6 +313,9 @@ TDlgBilder::TDlgBilder()
         FIRahmenDicke->ReportRange(false);
         FIRahmenDicke->NumEdit()->setFocus();
     };
+    // The zoomed boxes follow their scroll boxes, which get their size when their page shows.
+    SBOriginalBild->viewport()->installEventFilter(this);
+    SBTransparentBild->viewport()->installEventFilter(this);
     resize(900, 600);
 }
 
@@ -1146,6 +1149,17 @@ void TDlgBilder::SetOrgZoom(int zoom)
     m_orgZoom = std::clamp(zoom, 1, 10);
     TxtOrgZoom->SetCaption(QStringLiteral("%1 x").arg(m_orgZoom));
     SizeOrgBox();
+}
+
+bool TDlgBilder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_ready) {
+        if (watched == SBOriginalBild->viewport())
+            SizeOrgBox();
+        else if (watched == SBTransparentBild->viewport() && Core.Adjusted().isNull())
+            SizeTransBox();
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TDlgBilder::resizeEvent(QResizeEvent* event)
