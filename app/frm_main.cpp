@@ -59,6 +59,25 @@ private:
     std::function<void(QPainter&)> m_paint;
 };
 
+// The page tabs: the shared tab outline with the page's name.
+class TPreviewTabControl : public TOskCustomTabControl {
+public:
+    using TOskCustomTabControl::TOskCustomTabControl;
+
+protected:
+    void DrawTab(QPainter& painter, int index, bool) override
+    {
+        const bool selected = index == TabIndex();
+        DrawTabShape(painter, index, selected);
+        QRect tab = LayoutRect(index);
+        if (selected)
+            tab.translate(0, -2);
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(tab, Qt::AlignCenter | Qt::TextShowMnemonic, Tabs()[index]);
+    }
+};
+
 QString PlainCaption(QString caption)
 {
     return caption.remove(u'&');
@@ -154,8 +173,8 @@ void TFrmMain::CreateActions()
     const QKeySequence none;
     const auto key = [](QKeyCombination k) { return QKeySequence(k); };
     // File.
-    AddAction(QStringLiteral("AcDateiNeu"), QStringLiteral("&Neu ..."), QStringLiteral("Neues Layout anlegen"),
-        key(Qt::CTRL | Qt::Key_N), &F::AcDateiNeuExecute);
+    AddAction(QStringLiteral("AcDateiNeu"), QStringLiteral("&Neu ..."),
+        QStringLiteral("Neues Layout anlegen"), key(Qt::CTRL | Qt::Key_N), &F::AcDateiNeuExecute);
     AddAction(QStringLiteral("AcDateiOeffnen"), QStringLiteral("&Öffnen ..."),
         QStringLiteral("Vorhandenes Layout öffnen"), key(Qt::CTRL | Qt::Key_O), &F::AcDateiOeffnenExecute);
     AddAction(QStringLiteral("AcDateiSpeichern"), QStringLiteral("&Speichern"),
@@ -164,54 +183,58 @@ void TFrmMain::CreateActions()
         QStringLiteral("Layout unter einem neuen Namen speichern"), none, &F::AcDateiSpeichernUnterExecute);
     AddAction(QStringLiteral("AcDateiVorlagen"), QStringLiteral("Karten-Vorlage auswählen ..."),
         QStringLiteral("Eine Karten-Vorlage aus dem Internet laden"), none, nullptr);
-    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), QString(), key(Qt::CTRL | Qt::Key_P),
-        nullptr);
+    AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), QString(),
+        key(Qt::CTRL | Qt::Key_P), nullptr);
     AddAction(QStringLiteral("AcDateiMengenDruck"), QStringLiteral("&Mengendruck"),
         QStringLiteral("Mehrere Exemplare drucken"), none, nullptr);
     AddAction(QStringLiteral("AcDruckerEinrichten"), QStringLiteral("Drucker &einrichten..."),
         QStringLiteral("Drucker auswählen und einrichten"), none, &F::AcDruckerEinrichtenExecute);
-    AddAction(QStringLiteral("AcDateiBeenden"), QStringLiteral("&Beenden"), QStringLiteral("Programm beenden"),
-        none, &F::AcDateiBeendenExecute);
+    AddAction(QStringLiteral("AcDateiBeenden"), QStringLiteral("&Beenden"),
+        QStringLiteral("Programm beenden"), none, &F::AcDateiBeendenExecute);
     // Edit.
     AddAction(QStringLiteral("AcEditUndo"), QStringLiteral("&Rückgängig"), QStringLiteral("Rückgängig"),
         key(Qt::CTRL | Qt::Key_Z), &F::AcEditUndoExecute);
-    AddAction(QStringLiteral("AcEditCut"), QStringLiteral("&Ausschneiden"), QString(), key(Qt::CTRL | Qt::Key_X),
-        nullptr);
+    AddAction(QStringLiteral("AcEditCut"), QStringLiteral("&Ausschneiden"), QString(),
+        key(Qt::CTRL | Qt::Key_X), nullptr);
     AddAction(QStringLiteral("AcEditCopy"), QStringLiteral("&Kopieren"), QString(), key(Qt::CTRL | Qt::Key_C),
         nullptr);
-    AddAction(QStringLiteral("AcEditPaste"), QStringLiteral("&Einfügen"), QString(), key(Qt::CTRL | Qt::Key_V),
-        nullptr);
+    AddAction(QStringLiteral("AcEditPaste"), QStringLiteral("&Einfügen"), QString(),
+        key(Qt::CTRL | Qt::Key_V), nullptr);
     AddAction(QStringLiteral("AcEditDuplicate"), QStringLiteral("&Duplizieren"), QString(),
         key(Qt::CTRL | Qt::Key_D), nullptr);
     AddAction(QStringLiteral("AcEditClone"), QStringLiteral("&Klonen"), QString(), key(Qt::CTRL | Qt::Key_K),
         nullptr);
-    AddAction(QStringLiteral("AcEditPasteBild"), QStringLiteral("Bild aus Zwischenablage einfügen"), QString(),
-        none, nullptr);
+    AddAction(QStringLiteral("AcEditPasteBild"), QStringLiteral("Bild aus Zwischenablage einfügen"),
+        QString(), none, nullptr);
     AddAction(QStringLiteral("AcEditClipCopy"), QStringLiteral("In Zwischenablage kopieren"), QString(),
         key(Qt::CTRL | Qt::ALT | Qt::Key_C), nullptr);
     AddAction(QStringLiteral("AcEditClipPaste"), QStringLiteral("Aus Zwischenablage einfügen"), QString(),
         key(Qt::CTRL | Qt::ALT | Qt::Key_V), nullptr);
-    AddAction(QStringLiteral("AcEditDelete"), QStringLiteral("&Löschen"), QString(), key(Qt::CTRL | Qt::Key_L),
-        nullptr);
-    AddAction(QStringLiteral("AcEditTextPath"), QStringLiteral("Textpfad bearbeiten"), QString(), none, nullptr);
+    AddAction(QStringLiteral("AcEditDelete"), QStringLiteral("&Löschen"), QString(),
+        key(Qt::CTRL | Qt::Key_L), nullptr);
+    AddAction(
+        QStringLiteral("AcEditTextPath"), QStringLiteral("Textpfad bearbeiten"), QString(), none, nullptr);
     AddAction(QStringLiteral("AcEditTextRect"), QStringLiteral("Text-Rechteck bearbeiten"), QString(), none,
         nullptr);
     // Layout.
     AddAction(QStringLiteral("AcLayoutBlatt"), QStringLiteral("&Komplette Karte"),
         QStringLiteral("Eigenschaften der kompletten Karte"), none, &F::AcLayoutBlattExecute);
-    AddAction(QStringLiteral("AcLayoutSeite"), QStringLiteral("Seite"), QString(), none, &F::AcLayoutSeiteExecute);
+    AddAction(
+        QStringLiteral("AcLayoutSeite"), QStringLiteral("Seite"), QString(), none, &F::AcLayoutSeiteExecute);
     AddAction(QStringLiteral("AcLayoutBereich"), QStringLiteral("&Aktuelle Seite"),
         QStringLiteral("Eigenschaften der aktuellen Seite"), none, &F::AcLayoutBereichExecute);
     // Fields.
     const QStringList fieldCaptions { QStringLiteral("Neues &Texfeld"), QStringLiteral("Neues &Bildfeld"),
         QStringLiteral("Neue &Fläche"), QStringLiteral("Neue F&orm"), QStringLiteral("Neue &Linie"),
         QStringLiteral("Neue &Grafik"), QStringLiteral("Neues &Objekt"), QStringLiteral("Neuer &Rahmen"),
-        QStringLiteral("Neues &Mengentextfeld"), QStringLiteral("Neues Shape"), QStringLiteral("Neuer Grafiktext") };
+        QStringLiteral("Neues &Mengentextfeld"), QStringLiteral("Neues Shape"),
+        QStringLiteral("Neuer Grafiktext") };
     for (int i = 0; i < fieldCaptions.size(); ++i)
         AddAction(NewFieldActionNames()[i], fieldCaptions[i], QString(), none, nullptr)->setCheckable(true);
     AddAction(QStringLiteral("AcFelderPfeil"), QStringLiteral("&Auswahl-Modus"), QString(), none, nullptr)
         ->setCheckable(true);
-    AddAction(QStringLiteral("AcFelderEigenschaft"), QStringLiteral("&Eigenschaften"), QString(), none, nullptr);
+    AddAction(
+        QStringLiteral("AcFelderEigenschaft"), QStringLiteral("&Eigenschaften"), QString(), none, nullptr);
     const QStringList stackCaptions { QStringLiteral("Nach &vorne"), QStringLiteral("Nach &hinten"),
         QStringLiteral("&Eins nach vorn"), QStringLiteral("E&ins nach hinten") };
     const QList<QKeySequence> stackKeys { key(Qt::SHIFT | Qt::Key_PageUp), key(Qt::SHIFT | Qt::Key_PageDown),
@@ -228,9 +251,10 @@ void TFrmMain::CreateActions()
         AddAction(MoveToPageActionNames()[i], QStringLiteral("zur Seite &%1 verschieben").arg(i + 1),
             QStringLiteral("zur Seite %1 verschieben").arg(i + 1), none, nullptr);
     // Group.
-    const QStringList alignCaptions { QStringLiteral("&Linksbündig"), QStringLiteral("&Zentriert, horizontal"),
-        QStringLiteral("&Horizontal im Bereich zentriert"), QStringLiteral("&Gleicher horizontaler Abstand"),
-        QStringLiteral("&Rechtsbündig"), QStringLiteral("Nach &oben"), QStringLiteral("&Zentriert, vertikal"),
+    const QStringList alignCaptions { QStringLiteral("&Linksbündig"),
+        QStringLiteral("&Zentriert, horizontal"), QStringLiteral("&Horizontal im Bereich zentriert"),
+        QStringLiteral("&Gleicher horizontaler Abstand"), QStringLiteral("&Rechtsbündig"),
+        QStringLiteral("Nach &oben"), QStringLiteral("&Zentriert, vertikal"),
         QStringLiteral("&Vertikal im Bereich zentriert"), QStringLiteral("&Gleicher vertikaler Abstand"),
         QStringLiteral("Nach &unten"), QStringLiteral("Gleiche &Breite"), QStringLiteral("Gleiche H&öhe") };
     for (int i = 0; i < 12; ++i)
@@ -244,15 +268,18 @@ void TFrmMain::CreateActions()
     };
     toggle(QStringLiteral("AcAnzeigeVorschau"), QStringLiteral("&Vorschau"), &F::AcAnzeigeVorschauExecute);
     toggle(QStringLiteral("AcAnzeigeEntwurf"), QStringLiteral("&Entwurf"), &F::AcAnzeigeEntwurfExecute);
-    toggle(QStringLiteral("AcAnzeigeMarkB"), QStringLiteral("&Unbedruckbarer Bereich"), &F::AcAnzeigeMarkBExecute);
-    toggle(QStringLiteral("AcAnzeigeMarkI"), QStringLiteral("&Innere Markierungen"), &F::AcAnzeigeMarkIExecute);
+    toggle(QStringLiteral("AcAnzeigeMarkB"), QStringLiteral("&Unbedruckbarer Bereich"),
+        &F::AcAnzeigeMarkBExecute);
+    toggle(
+        QStringLiteral("AcAnzeigeMarkI"), QStringLiteral("&Innere Markierungen"), &F::AcAnzeigeMarkIExecute);
     toggle(QStringLiteral("AcAnzeigeAnschnitte"), QStringLiteral("Blattanschnitte"),
         &F::AcAnzeigeAnschnitteExecute);
     toggle(QStringLiteral("AcAnzeigeTrenner"), QStringLiteral("Falzlinie(n)"), &F::AcAnzeigeTrennerExecute);
-    AddAction(QStringLiteral("AcAnzeigeFeld"), QStringLiteral("zum &aktuellen Feld verschieben"), QString(), none,
-        &F::AcAnzeigeFeldExecute);
+    AddAction(QStringLiteral("AcAnzeigeFeld"), QStringLiteral("zum &aktuellen Feld verschieben"), QString(),
+        none, &F::AcAnzeigeFeldExecute);
     AddAction(QStringLiteral("AcAnzeigeAktualisieren"), QStringLiteral("&Aktualisieren"),
-        QStringLiteral("Anzeige aktualisieren"), key(Qt::CTRL | Qt::Key_A), &F::AcAnzeigeAktualisierenExecute);
+        QStringLiteral("Anzeige aktualisieren"), key(Qt::CTRL | Qt::Key_A),
+        &F::AcAnzeigeAktualisierenExecute);
     // Mail merge.
     const QStringList mergeNames { QStringLiteral("AcSDQuelleNeu"), QStringLiteral("AcSDQuelleVorhanden"),
         QStringLiteral("AcSDBearbeiten"), QStringLiteral("AcSDOptionen"), QStringLiteral("AcSDDrucken"),
@@ -261,10 +288,11 @@ void TFrmMain::CreateActions()
         QStringLiteral("ACSDTrennen") };
     const QStringList mergeCaptions { QStringLiteral("&Neue Datenquelle anlegen"),
         QStringLiteral("&Vorhandene Datenquelle verwenden"), QStringLiteral("&Datenquelle bearbeiten"),
-        QStringLiteral("&Abfrage-Optionen"), QStringLiteral("&Druckausgabe"), QStringLiteral("&Briefumschläge"),
-        QStringLiteral("&Seriendruck-Vorschau"), QStringLiteral("&Erster Datensatz"),
-        QStringLiteral("&Vorheriger Datensatz"), QStringLiteral("&Nächster Datensatz"),
-        QStringLiteral("&Letzter Datensatz"), QStringLiteral("&Von Datenquelle trennen") };
+        QStringLiteral("&Abfrage-Optionen"), QStringLiteral("&Druckausgabe"),
+        QStringLiteral("&Briefumschläge"), QStringLiteral("&Seriendruck-Vorschau"),
+        QStringLiteral("&Erster Datensatz"), QStringLiteral("&Vorheriger Datensatz"),
+        QStringLiteral("&Nächster Datensatz"), QStringLiteral("&Letzter Datensatz"),
+        QStringLiteral("&Von Datenquelle trennen") };
     for (int i = 0; i < mergeNames.size(); ++i)
         AddAction(mergeNames[i], mergeCaptions[i], QString(), none, nullptr);
     Action(QStringLiteral("AcSDEditModus"))->setCheckable(true);
@@ -394,10 +422,11 @@ void TFrmMain::CreateMenus()
 
     // Backup, data-folder move and updates come with their services.
     QMenu* extras = menu(QStringLiteral("MIExtras"), QStringLiteral("&Extras"));
-    for (const auto& [name, caption] : QList<std::pair<const char*, const char*>> {
-             { "MIDatensicherung", "&Datensicherung" },
-             { "MIStdVerzVerschieben", "&Standard-Verezichnis verschieben ..." },
-             { "MIUpdSearch", "Nach Updates suchen ..." }, { "MIUpdEinstellungen", "Update-Einstellungen ..." } }) {
+    for (const auto& [name, caption] :
+        QList<std::pair<const char*, const char*>> { { "MIDatensicherung", "&Datensicherung" },
+            { "MIStdVerzVerschieben", "&Standard-Verezichnis verschieben ..." },
+            { "MIUpdSearch", "Nach Updates suchen ..." },
+            { "MIUpdEinstellungen", "Update-Einstellungen ..." } }) {
         QAction* item = extras->addAction(QString::fromUtf8(caption));
         item->setObjectName(QString::fromLatin1(name));
         item->setEnabled(false);
@@ -535,8 +564,9 @@ void TFrmMain::CreateToolBars()
     for (const QString& name : AlignmentActionNames())
         add(ausrichten, name);
     QToolBar* serien = bar(QStringLiteral("GBSeriendruck"), QStringLiteral("Seriendruck"));
-    for (const char* name : { "AcSDQuelleNeu", "AcSDQuelleVorhanden", "AcSDBearbeiten", "AcSDOptionen",
-             "AcSDDrucken", "AcSDUmschlaege", "AcSDEditModus", "AcSDFirst", "AcSDPrev", "AcSDNext", "AcSDLast" })
+    for (const char* name :
+        { "AcSDQuelleNeu", "AcSDQuelleVorhanden", "AcSDBearbeiten", "AcSDOptionen", "AcSDDrucken",
+            "AcSDUmschlaege", "AcSDEditModus", "AcSDFirst", "AcSDPrev", "AcSDNext", "AcSDLast" })
         add(serien, QString::fromLatin1(name));
 }
 
@@ -564,6 +594,8 @@ QWidget* TFrmMain::CreateFieldPanel()
     ZTBZoom->SetLineSize(50);
     ZTBZoom->SetFrequency(50);
     ZTBZoom->SetPosition(100);
+    ZTBZoom->SetLabels({ QStringLiteral("100"), QString(), QStringLiteral("200"), QString(),
+        QStringLiteral("300"), QString(), QStringLiteral("400") });
     ZTBZoom->setMinimumHeight(40);
     TxtZoom = new QLabel(QStringLiteral("100%"), zoom);
     TxtZoom->setObjectName(QStringLiteral("TxtZoom"));
@@ -572,7 +604,7 @@ QWidget* TFrmMain::CreateFieldPanel()
     zoomRow->addWidget(TxtZoom);
     ZTBZoom->OnScroll = [this](QObject*, TScrollCode code, int& pos) {
         TxtZoom->setText(QString::number(pos) + u'%');
-        if (code == scEndScroll)
+        if (code == scEndScroll && !m_zooming)
             ZoomTo(pos);
     };
     column->addWidget(zoom);
@@ -638,12 +670,13 @@ void TFrmMain::CreateCentralArea()
     auto* column = new QVBoxLayout(right);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    TCPreview = new TOskCustomTabControl(right);
+    // The layout window lies on the tab control's page, below its tabs.
+    TCPreview = new TPreviewTabControl(right);
     TCPreview->setObjectName(QStringLiteral("TCPreview"));
-    TCPreview->setFixedHeight(26);
     TCPreview->OnChange = [this](QObject*) { TCPreviewChange(); };
-    column->addWidget(TCPreview);
-    LWPreview = new TLayoutWindow(right);
+    auto* page = new QVBoxLayout(TCPreview);
+    page->setContentsMargins(3, 25, 3, 3);
+    LWPreview = new TLayoutWindow(TCPreview);
     LWPreview->setObjectName(QStringLiteral("LWPreview"));
     LWPreview->SetPrinterPage(false);
     LWPreview->SetCentered(true);
@@ -652,7 +685,8 @@ void TFrmMain::CreateCentralArea()
         if (m_karte && m_karte->CardKind == 0 && Action(QStringLiteral("AcLayoutBlatt"))->isEnabled())
             AcLayoutBlattExecute();
     };
-    column->addWidget(LWPreview, 1);
+    page->addWidget(LWPreview);
+    column->addWidget(TCPreview, 1);
     row->addWidget(right, 1);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));

@@ -183,6 +183,7 @@ private:
     TViewInfo m_view;
     QList<int> m_tabCodes;
     bool m_newFuncShown = false;
+    bool m_zooming = false;
 };
 
 // The main block: the application's start-up steps, the main window made hidden, the idle

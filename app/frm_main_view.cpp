@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -356,9 +357,12 @@ void TFrmMain::AcAnzeigeFeldExecute()
 
 void TFrmMain::RefreshScrollRanges()
 {
-    const QSize size = ViewSheetSizeMM(*m_karte, m_view);
-    if (size.isEmpty())
+    QSize size = ViewSheetSizeMM(*m_karte, m_view);
+    if (size.isEmpty() && m_karte->CardKind != 0)
         return;
+    // Without a card the view shows a landscape sheet that carries the hint in one line.
+    if (size.isEmpty())
+        size = QSize(297, 210);
     LWPreview->SetUserPage(size, 0, 0);
 }
 
@@ -367,7 +371,8 @@ namespace {
 QRect FieldPixels(const TFeldBasis& field, const TPagePreview& preview)
 {
     const TGPRectF& r = field.FieldRect;
-    const QRect sheet(int(std::floor(r.X)), int(std::floor(r.Y)), int(std::ceil(r.Width)), int(std::ceil(r.Height)));
+    const QRect sheet(
+        int(std::floor(r.X)), int(std::floor(r.Y)), int(std::ceil(r.Width)), int(std::ceil(r.Height)));
     return preview.SheetRectToPixels(sheet);
 }
 
@@ -384,8 +389,12 @@ void TFrmMain::ZoomTo(int percent)
                                  .translated(-preview->ScrollX(), -preview->ScrollY());
         keepInSight = pixels.intersects(preview->rect());
     }
-    if (ZTBZoom->Position() != percent)
+    if (ZTBZoom->Position() != percent) {
+        // The track bar reports the new position as the end of a drag: not once more here.
+        const bool zooming = std::exchange(m_zooming, true);
         ZTBZoom->SetPosition(percent);
+        m_zooming = zooming;
+    }
     TxtZoom->setText(QString::number(percent) + u'%');
     LWPreview->SetZoom(percent);
     RefreshScrollRanges();
@@ -416,8 +425,8 @@ void TFrmMain::UpdateSelectionStatus()
 {
     const int n = int(m_selection->Selection.size());
     const TFeldBasis* focused = m_selection->FocusedField;
-    const TFieldPanelTexts texts
-        = FieldPanelTextsFor(n, focused && focused->Selected ? focused : nullptr, m_selection->SelectionSummary());
+    const TFieldPanelTexts texts = FieldPanelTextsFor(
+        n, focused && focused->Selected ? focused : nullptr, m_selection->SelectionSummary());
     NBAuswahl->setCurrentIndex(texts.Page);
     if (texts.Page == 1) {
         GBAuswahl->setTitle(texts.GroupCaption);

@@ -41,9 +41,10 @@ const QStringList& NewFieldActionNames()
 
 const QStringList& AreaPositionActionNames()
 {
-    static const QStringList names { QStringLiteral("AcPosBereichLeft"), QStringLiteral("AcPosBereichHCenter"),
-        QStringLiteral("AcPosBereichRight"), QStringLiteral("AcPosBereichTop"),
-        QStringLiteral("AcPosBereichVCenter"), QStringLiteral("AcPosBereichBottom") };
+    static const QStringList names { QStringLiteral("AcPosBereichLeft"),
+        QStringLiteral("AcPosBereichHCenter"), QStringLiteral("AcPosBereichRight"),
+        QStringLiteral("AcPosBereichTop"), QStringLiteral("AcPosBereichVCenter"),
+        QStringLiteral("AcPosBereichBottom") };
     return names;
 }
 
@@ -57,9 +58,10 @@ const QStringList& StackingActionNames()
 const QStringList& AlignmentActionNames()
 {
     static const QStringList names { QStringLiteral("AcGruppeHLeft"), QStringLiteral("AcGruppeHCenter"),
-        QStringLiteral("AcGruppeHCentered"), QStringLiteral("AcGruppeHSame"), QStringLiteral("AcGruppeHRight"),
-        QStringLiteral("AcGruppeVTop"), QStringLiteral("AcGruppeVCenter"), QStringLiteral("AcGruppeVCentered"),
-        QStringLiteral("AcGruppeVSame"), QStringLiteral("AcGruppeVBottom"), QStringLiteral("ACGruppeBreite"),
+        QStringLiteral("AcGruppeHCentered"), QStringLiteral("AcGruppeHSame"),
+        QStringLiteral("AcGruppeHRight"), QStringLiteral("AcGruppeVTop"), QStringLiteral("AcGruppeVCenter"),
+        QStringLiteral("AcGruppeVCentered"), QStringLiteral("AcGruppeVSame"),
+        QStringLiteral("AcGruppeVBottom"), QStringLiteral("ACGruppeBreite"),
         QStringLiteral("AcGruppeHoehe") };
     return names;
 }
@@ -169,7 +171,8 @@ void CaptionRules(const TMainState& state, TActionRules& rules)
         rule.Hint = QStringLiteral("%1 %2 verschieben").arg(where).arg(i + 1);
     }
     TActionRule& area = rules[QStringLiteral("AcLayoutBereich")];
-    area.Caption = QStringLiteral("&Aktuelle") + (areas ? QStringLiteral("r Bereich") : QStringLiteral(" Seite"));
+    area.Caption
+        = QStringLiteral("&Aktuelle") + (areas ? QStringLiteral("r Bereich") : QStringLiteral(" Seite"));
     area.Hint = QStringLiteral("Eigenschaften de")
         + (areas ? QStringLiteral("s aktuellen Bereiches") : QStringLiteral("r aktuellen Seite"));
 }
@@ -247,7 +250,8 @@ QPoint CentreScrollPosition(const QRect& pixels, QSize page, QSize extent)
         centre(pixels.top(), pixels.top() + pixels.height(), page.height(), extent.height()) };
 }
 
-TFieldPanelTexts FieldPanelTextsFor(int selectedCount, const TFeldBasis* focused, const QStringList& selectionLines)
+TFieldPanelTexts FieldPanelTextsFor(
+    int selectedCount, const TFeldBasis* focused, const QStringList& selectionLines)
 {
     TFieldPanelTexts texts;
     if (selectedCount >= 2) {

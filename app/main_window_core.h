@@ -101,4 +101,5 @@ struct TFieldPanelTexts {
     bool LabelsEnabled = false; // page 0
     QString Kind, Page_, Area, Position, Size;
 };
-TFieldPanelTexts FieldPanelTextsFor(int selectedCount, const TFeldBasis* focused, const QStringList& selectionLines);
+TFieldPanelTexts FieldPanelTextsFor(
+    int selectedCount, const TFeldBasis* focused, const QStringList& selectionLines);

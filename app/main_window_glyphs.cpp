@@ -67,7 +67,8 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& color)
     p.drawLine(b);
 }
 
-void Letter(QPainter& p, const QString& text, const QRectF& r, const QColor& color, int px = 12, bool bold = true)
+void Letter(
+    QPainter& p, const QString& text, const QRectF& r, const QColor& color, int px = 12, bool bold = true)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(px);
@@ -93,8 +94,8 @@ void Picture(QPainter& p, const QRectF& r)
     p.setBrush(Green);
     p.drawPath(hill);
     p.setBrush(Gold);
-    p.drawEllipse(QPointF(r.right() - r.width() * 0.22, r.top() + r.height() * 0.28), r.width() * 0.1,
-        r.width() * 0.1);
+    p.drawEllipse(
+        QPointF(r.right() - r.width() * 0.22, r.top() + r.height() * 0.28), r.width() * 0.1, r.width() * 0.1);
 }
 
 void Bars(QPainter& p, const QList<QRectF>& bars, const QColor& color)
@@ -140,7 +141,8 @@ void NavTriangle(QPainter& p, bool right, double x, bool bar)
 QHash<QString, TDraw> BuildGlyphs()
 {
     QHash<QString, TDraw> g;
-    const auto on = [&g](const char* name, TDraw draw) { g.insert(QString::fromLatin1(name), std::move(draw)); };
+    const auto on
+        = [&g](const char* name, TDraw draw) { g.insert(QString::fromLatin1(name), std::move(draw)); };
 
     on("AcDateiNeu", [](QPainter& p) {
         Page(p);

@@ -196,13 +196,13 @@ TEST_F(FrmMainTest, StartUpOverWelcomeAndArguments)
         WelcomeCalls = 0;
         WelcomePreselect = -1;
         WelcomeAnswer = c.answer;
-        Options().History = c.history;
-        OptionsFile()->EraseSection(QStringLiteral("FrmMain"));
         TStartSwitches switches;
         switches.HasArguments = !c.argument.isEmpty();
         switches.LayoutArgument = c.argument;
         {
             auto frm = Make(switches);
+            Options().History = c.history;
+            OptionsFile()->EraseSection(QStringLiteral("FrmMain"));
             Start(*frm);
             EXPECT_EQ(WelcomeCalls, c.welcomeCalls);
             if (c.welcomeCalls) {
@@ -289,7 +289,8 @@ TEST_F(FrmMainTest, PageTabsFollowTheCard)
 {
     auto frm = Make();
     Start(*frm);
-    MainDialogs().LayoutBereich = [](QWidget*, TLayoutBereich&, const TAreaDialogTexts&, bool&) { return false; };
+    MainDialogs().LayoutBereich
+        = [](QWidget*, TLayoutBereich&, const TAreaDialogTexts&, bool&) { return false; };
     SheetKind = 21;
     frm->Action(QStringLiteral("AcDateiNeu"))->trigger();
     EXPECT_EQ(frm->TCPreview->Tabs().Count(), 1) << "a single-page card has one area tab";
@@ -306,7 +307,8 @@ TEST_F(FrmMainTest, PageTabsFollowTheCard)
     EXPECT_FALSE(frm->Action(QStringLiteral("AcLayoutBereich"))->isEnabled()) << "a side tab";
     frm->ShowPageTab(1);
     EXPECT_TRUE(frm->Action(QStringLiteral("AcLayoutBereich"))->isEnabled());
-    EXPECT_EQ(frm->Action(QStringLiteral("AcPosSeite1"))->text(), QStringLiteral("zum Bereich &1 verschieben"));
+    EXPECT_EQ(
+        frm->Action(QStringLiteral("AcPosSeite1"))->text(), QStringLiteral("zum Bereich &1 verschieben"));
 }
 
 // The colour of the view at a sheet point.
@@ -370,15 +372,15 @@ TEST_F(FrmMainTest, ZoomKeepsTheFocusedFieldInSight)
     frm->show();
     QCoreApplication::processEvents();
     TLayoutBereich* area = frm->Karte().GetBereichByPosition(0);
-    TFeldFlaeche* field = AddBlock(*frm, area, area->Width * 0.6, area->Height * 0.6, 200, 150, Red);
+    TFeldFlaeche* field = AddBlock(*frm, area, area->Width * 0.45, area->Height * 0.55, 200, 150, Red);
     frm->Selection().SelectField(field, true);
     frm->Selection().FocusedField = field;
 
     TPagePreview* preview = frm->LWPreview->Preview();
     frm->ZoomTo(300);
     EXPECT_EQ(frm->LWPreview->Zoom(), 300);
-    const QPointF centre = preview->SheetMapping().map(
-        QPointF(field->FieldRect.X + field->FieldRect.Width / 2, field->FieldRect.Y + field->FieldRect.Height / 2));
+    const QPointF centre = preview->SheetMapping().map(QPointF(
+        field->FieldRect.X + field->FieldRect.Width / 2, field->FieldRect.Y + field->FieldRect.Height / 2));
     EXPECT_NEAR(centre.x(), preview->width() / 2.0, 3);
     EXPECT_NEAR(centre.y(), preview->height() / 2.0, 3);
     SaveArtifact(frm->grab().toImage(), QStringLiteral("main_window_zoom_300"));
@@ -394,11 +396,11 @@ TEST_F(FrmMainTest, ZoomKeepsTheFocusedFieldInSight)
 // opening it again from the recent files of the next start.
 TEST_F(FrmMainTest, NewSaveAsCloseAndReopenFromRecentFiles)
 {
-    Options().History.clear();
     TScriptedChooser chooser;
     {
         WelcomeAnswer = 1;
         auto frm = Make();
+        Options().History.clear();
         Start(*frm);
         SaveArtifact(frm->grab().toImage(), QStringLiteral("main_window_empty"));
         EXPECT_FALSE(frm->Action(QStringLiteral("AcDateiSpeichern"))->isEnabled());
@@ -423,6 +425,7 @@ TEST_F(FrmMainTest, NewSaveAsCloseAndReopenFromRecentFiles)
         EXPECT_TRUE(frm->close());
     }
     EXPECT_EQ(Options().History, QStringList { QStringLiteral("Geburtstag.gal") });
+    SheetKind.reset();
     {
         auto frm = Make();
         Start(*frm);

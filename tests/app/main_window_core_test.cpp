@@ -32,15 +32,16 @@ TEST(MainWindowRules, EditActionsFollowSelectionGroupUndoAndCopies)
     const Case cases[] = {
         { "nothing selected", 0, false, 0, 0, false, false, false, false, false, false, false, false, false,
             false, false },
-        { "one text on a path", 1, false, 1, 0, true, false, true, false, true, false, false, false, true, false,
-            true },
+        { "one text on a path", 1, false, 1, 0, true, false, true, false, true, false, false, false, true,
+            false, true },
         { "one shape with text rectangle", 1, false, 0, 2, false, true, true, true, true, false, false, false,
             false, true, false },
-        { "one group", 1, true, 0, 0, true, true, true, false, false, false, true, true, false, false, false },
+        { "one group", 1, true, 0, 0, true, true, true, false, false, false, true, true, false, false,
+            false },
         { "two fields, focused no group", 2, false, 3, 0, true, true, true, false, true, true, true, false,
             false, false, true },
-        { "two fields, focused group", 2, true, 0, 0, false, false, true, false, false, true, true, false, false,
-            false, false },
+        { "two fields, focused group", 2, true, 0, 0, false, false, true, false, false, true, true, false,
+            false, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,7 +134,8 @@ TEST(MainWindowRules, CaptionsOfThreeAreasAgainstFoldedCard)
     EXPECT_EQ(a.value(QStringLiteral("AcPosSeite2")).Caption, QStringLiteral("zum Bereich &2 verschieben"));
     EXPECT_EQ(a.value(QStringLiteral("AcPosSeite2")).Hint, QStringLiteral("zum Bereich 2 verschieben"));
     EXPECT_EQ(a.value(QStringLiteral("AcLayoutBereich")).Caption, QStringLiteral("&Aktueller Bereich"));
-    EXPECT_EQ(a.value(QStringLiteral("AcLayoutBereich")).Hint, QStringLiteral("Eigenschaften des aktuellen Bereiches"));
+    EXPECT_EQ(a.value(QStringLiteral("AcLayoutBereich")).Hint,
+        QStringLiteral("Eigenschaften des aktuellen Bereiches"));
     EXPECT_TRUE(a.value(QStringLiteral("AcPosSeite3")).Enabled);
     EXPECT_FALSE(a.value(QStringLiteral("AcPosSeite4")).Enabled);
     EXPECT_EQ(FieldAreaLabel(IsThreeAreaKind(3)), QStringLiteral("in:"));
@@ -146,7 +148,8 @@ TEST(MainWindowRules, CaptionsOfThreeAreasAgainstFoldedCard)
     CaptionRules(folded, b);
     EXPECT_EQ(b.value(QStringLiteral("AcPosSeite4")).Caption, QStringLiteral("zur Seite &4 verschieben"));
     EXPECT_EQ(b.value(QStringLiteral("AcLayoutBereich")).Caption, QStringLiteral("&Aktuelle Seite"));
-    EXPECT_EQ(b.value(QStringLiteral("AcLayoutBereich")).Hint, QStringLiteral("Eigenschaften der aktuellen Seite"));
+    EXPECT_EQ(
+        b.value(QStringLiteral("AcLayoutBereich")).Hint, QStringLiteral("Eigenschaften der aktuellen Seite"));
     EXPECT_FALSE(b.value(QStringLiteral("AcPosSeite2")).Enabled) << "nothing focused";
     EXPECT_TRUE(b.value(QStringLiteral("AcAnzeigeAnschnitte")).Checked);
     EXPECT_FALSE(b.value(QStringLiteral("AcAnzeigeAnschnitte")).Enabled) << "card without bleed";
@@ -175,7 +178,9 @@ TEST(MainWindowView, ViewCodesShowAreasAndSides)
     EXPECT_EQ(inside.Page, 1);
     EXPECT_EQ(inside.ShownPositions, card.GetInside()->PositionSet);
     const QSize side = ViewSheetSizeMM(card, ViewInfoFor(card, 4));
-    EXPECT_EQ(side, QSize(int(std::lround(card.GetOutside()->Width / 10)), int(std::lround(card.GetOutside()->Height / 10))));
+    EXPECT_EQ(side,
+        QSize(int(std::lround(card.GetOutside()->Width / 10)),
+            int(std::lround(card.GetOutside()->Height / 10))));
     EXPECT_EQ(ViewInfoFor(card, -1).Code, -1);
     EXPECT_TRUE(ViewSheetSizeMM(card, ViewInfoFor(card, -1)).isEmpty());
 }
@@ -183,9 +188,11 @@ TEST(MainWindowView, ViewCodesShowAreasAndSides)
 TEST(MainWindowView, CentringKeepsInsideTheRange)
 {
     // A field in the middle is centred; one near the corner stops at the range's ends.
-    EXPECT_EQ(CentreScrollPosition(QRect(900, 700, 100, 50), QSize(400, 300), QSize(2000, 1500)), QPoint(750, 575));
+    EXPECT_EQ(
+        CentreScrollPosition(QRect(900, 700, 100, 50), QSize(400, 300), QSize(2000, 1500)), QPoint(750, 575));
     EXPECT_EQ(CentreScrollPosition(QRect(10, 10, 20, 20), QSize(400, 300), QSize(2000, 1500)), QPoint(0, 0));
-    EXPECT_EQ(CentreScrollPosition(QRect(1980, 1480, 20, 20), QSize(400, 300), QSize(2000, 1500)), QPoint(1600, 1200));
+    EXPECT_EQ(CentreScrollPosition(QRect(1980, 1480, 20, 20), QSize(400, 300), QSize(2000, 1500)),
+        QPoint(1600, 1200));
 }
 
 TEST(MainWindowRecentFiles, ListsNewestFirstWithBareNamesOnlyInLayouts)
@@ -203,13 +210,17 @@ TEST(MainWindowRecentFiles, ListsNewestFirstWithBareNamesOnlyInLayouts)
         { layouts + QStringLiteral("Eins.gal"), { QStringLiteral("Eins.gal") } },
         { elsewhere, { elsewhere, QStringLiteral("Eins.gal") } },
         { sub, { sub, elsewhere, QStringLiteral("Eins.gal") } },
-        { layouts + QStringLiteral("Vier.v2.gal"), { QStringLiteral("Vier.v2.gal"), sub, elsewhere, QStringLiteral("Eins.gal") } },
+        { layouts + QStringLiteral("Vier.v2.gal"),
+            { QStringLiteral("Vier.v2.gal"), sub, elsewhere, QStringLiteral("Eins.gal") } },
         // Reopening moves up without a second entry.
         { elsewhere, { elsewhere, QStringLiteral("Vier.v2.gal"), sub, QStringLiteral("Eins.gal") } },
         // A fifth file drops the oldest.
-        { layouts + QStringLiteral("Fuenf.gal"), { QStringLiteral("Fuenf.gal"), elsewhere, QStringLiteral("Vier.v2.gal"), sub } },
+        { layouts + QStringLiteral("Fuenf.gal"),
+            { QStringLiteral("Fuenf.gal"), elsewhere, QStringLiteral("Vier.v2.gal"), sub } },
         // The Layouts folder reached through ".." is still the Layouts folder.
-        { layouts + QStringLiteral("Familie/../Eins.gal"), { QStringLiteral("Eins.gal"), QStringLiteral("Fuenf.gal"), elsewhere, QStringLiteral("Vier.v2.gal") } },
+        { layouts + QStringLiteral("Familie/../Eins.gal"),
+            { QStringLiteral("Eins.gal"), QStringLiteral("Fuenf.gal"), elsewhere,
+                QStringLiteral("Vier.v2.gal") } },
     };
     QStringList list;
     for (const Step& step : steps) {
