@@ -35,6 +35,9 @@
 
 void TFrmMain::StartIdleSteps()
 {
+    // Dialogs of the start-up close while the main window is still hidden; that must not end
+    // the program. The second idle step turns it back on once the window is shown.
+    QApplication::setQuitOnLastWindowClosed(false);
     QTimer::singleShot(0, this, [this] { StartupFirstIdle(); });
 }
 
@@ -143,6 +146,7 @@ void TFrmMain::StartupSecondIdle()
     }
     show();
     MainShown = true;
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 // ---- saving and the save question ---------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "printing/views/layout_window.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -227,15 +228,20 @@ void TFrmMain::PaintNoCardHint(TMyGraphics& graphics)
     painter->save();
     painter->resetTransform();
     painter->setClipping(false);
+    const QString hint = QStringLiteral("Klicken Sie auf diese Fläche, um eine Kartenart auszuwählen.");
+    const QRect page = LWPreview->Preview()->Geometry().PageRect;
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(24);
     font.setBold(true);
     font.setItalic(true);
+    // 24 points, smaller only where the sheet is too narrow for the line.
+    double points = 24;
+    font.setPointSizeF(points);
+    const int width = QFontMetrics(font).horizontalAdvance(hint);
+    if (width > page.width() - 8 && width > 0)
+        font.setPointSizeF(std::max(6.0, points * (page.width() - 8) / width));
     painter->setFont(font);
     painter->setPen(QColor(128, 128, 128));
-    const QRect page = LWPreview->Preview()->Geometry().PageRect;
-    painter->drawText(page, Qt::AlignCenter | Qt::TextSingleLine,
-        QStringLiteral("Klicken Sie auf diese Fläche, um eine Kartenart auszuwählen."));
+    painter->drawText(page, Qt::AlignCenter | Qt::TextSingleLine, hint);
     painter->restore();
 }
 

@@ -16,6 +16,7 @@ int RunMainBlock(int argc, char** argv)
     RegisterProgramModules();
     RunStartup();
     InstallProgramDialogs();
+
     int result = 0;
     {
         // Shown by the second idle step, or never when the start is given up.
