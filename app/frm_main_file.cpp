@@ -190,7 +190,7 @@ void TFrmMain::AcDateiNeuExecute()
     if (!QuerySaveChanges())
         return;
     const auto& dialog = MainDialogs().LayoutKarte;
-    if (!dialog || !dialog(this, *m_karte, true))
+    if (!dialog || !dialog(this, *m_karte, *m_felder, true))
         return;
     m_selection->DeselectAll();
     m_undo->ClearUndo();
@@ -287,7 +287,7 @@ void TFrmMain::AcLayoutBlattExecute()
     if (!dialog)
         return;
     m_undo->PushUndo(QStringLiteral("Änderungen Blatt"));
-    if (dialog(this, *m_karte, false)) {
+    if (dialog(this, *m_karte, *m_felder, false)) {
         const int code = m_view.Code;
         RefreshLayoutView();
         if (m_tabCodes.contains(code))

@@ -3,6 +3,7 @@
 #include "app/folder_dialogs.h"
 #include "app/start_windows.h"
 #include "controls/form.h"
+#include "dialogs/dlg_layout_karte.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -30,5 +31,8 @@ void InstallProgramDialogs()
         dialog.ShowModal();
     };
     d.Help = [](int context) { return ShowHelpContext(context); };
-    // The sheet, page and area dialogs are entered as they arrive.
+    d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
+        return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
+    };
+    // The page and area dialogs are entered as they arrive.
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QWidget;
+class TFelder;
 class TLayoutBereich;
 class TLayoutKarte;
 class TLayoutSeite;
@@ -21,8 +22,9 @@ struct TAreaDialogTexts {
 };
 
 struct TMainDialogs {
-    // The sheet layout dialog; isNew: a new layout is made (the card kind is asked).
-    std::function<bool(QWidget* owner, TLayoutKarte& sheet, bool isNew)> LayoutKarte;
+    // The sheet layout dialog; isNew: a new layout is made (the card kind is asked). The
+    // fields follow a change of card kind.
+    std::function<bool(QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew)> LayoutKarte;
     // The page layout dialog of one side.
     std::function<bool(QWidget* owner, TLayoutKarte& sheet, TLayoutSeite& page)> LayoutSeite;
     // The area layout dialog; allSides answers the box "Alle Angaben auch auf die anderen

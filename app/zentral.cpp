@@ -270,31 +270,6 @@ void AddUsedFontFaceFromInfo(const TGPFontInfo& info)
     AddUsedFontFace(font);
 }
 
-int ContrastBrightness(unsigned colorRef)
-{
-    const unsigned r = colorRef & 0xFF;
-    const unsigned g = (colorRef >> 8) & 0xFF;
-    const unsigned b = (colorRef >> 16) & 0xFF;
-    return int(std::lround(0.3 * r + 0.6 * g + 0.1 * b));
-}
-
-unsigned ContrastBackgroundArgb(unsigned colorRef)
-{
-    return ContrastBrightness(colorRef) < 192 ? 0xFFFFFFFFu : 0xFF808080u;
-}
-
-void SetPanelContrastColor(QWidget* panel)
-{
-    const QColor text = panel->palette().color(QPalette::WindowText);
-    const unsigned colorRef
-        = unsigned(text.red()) | unsigned(text.green()) << 8 | unsigned(text.blue()) << 16;
-    QPalette palette = panel->palette();
-    palette.setColor(
-        QPalette::Window, ContrastBrightness(colorRef) < 192 ? QColor(Qt::white) : QColor(0x80, 0x80, 0x80));
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-}
-
 bool SplitPictureFileList(const QStringList& names, QStringList& pictures, QStringList& metafiles)
 {
     static const QStringList pictureExts = { QStringLiteral(".jpg"), QStringLiteral(".jpeg"),

@@ -11,8 +11,11 @@
 #include "app/startup_sequence.h"
 #include "base/program_state.h"
 #include "base/settings_storage.h"
+#include "controls/data_combo_box.h"
+#include "controls/image_buttons.h"
 #include "controls/modal_results.h"
 #include "controls/tab_control.h"
+#include "dialogs/dlg_layout_karte.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -27,10 +30,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -54,6 +59,30 @@ public:
     }
     QStringList Answers;
 };
+
+// Acts on the next modal window once it shows.
+void WhenModalShown(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (clock->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no dialog was shown";
+            return;
+        }
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start();
+}
 
 constexpr ARGB Red = 0xFFFF0000;
 constexpr ARGB Blue = 0xFF0000FF;
@@ -95,7 +124,7 @@ protected:
             choice = *WelcomeAnswer;
             return true;
         };
-        d.LayoutKarte = [this](QWidget*, TLayoutKarte& sheet, bool isNew) {
+        d.LayoutKarte = [this](QWidget*, TLayoutKarte& sheet, TFelder&, bool isNew) {
             ++SheetCalls;
             SheetNew = isNew;
             if (!SheetKind)
@@ -229,6 +258,7 @@ TEST_F(FrmMainTest, DraftIsOffAtStartAndNoticeShowsOnce)
     EXPECT_TRUE(frm->Action(QStringLiteral("AcAnzeigeVorschau"))->isChecked());
     EXPECT_FALSE(frm->Action(QStringLiteral("AcAnzeigeEntwurf"))->isChecked());
     EXPECT_EQ(Messages.Names().count(QStringLiteral("DlgNewFunc2")), 1);
+    SaveArtifact(frm->grab().toImage(), QStringLiteral("main_window_empty"));
     EXPECT_FALSE(Messages.Names().contains(QStringLiteral("MsgKeinDrucker"))) << "the test printer counts";
     EXPECT_TRUE(frm->PrinterPresent);
 }
@@ -392,22 +422,36 @@ TEST_F(FrmMainTest, ZoomKeepsTheFocusedFieldInSight)
     LayoutModified = false;
 }
 
-// A user's round: a new layout through the sheet dialog, "Speichern unter", closing, and
-// opening it again from the recent files of the next start.
-TEST_F(FrmMainTest, NewSaveAsCloseAndReopenFromRecentFiles)
+// A user's round: a new layout through the real sheet dialog, "Speichern unter", closing,
+// and opening it again from the recent files of the next start.
+TEST_F(FrmMainTest, NewLayoutThroughTheRealSheetDialogSaveAsCloseAndReopen)
 {
+    const TMainDialogs scripted = MainDialogs();
+    InstallProgramDialogs();
+    const auto sheetDialog = MainDialogs().LayoutKarte;
+    MainDialogs() = scripted;
+    MainDialogs().LayoutKarte = sheetDialog;
     TScriptedChooser chooser;
     {
-        WelcomeAnswer = 1;
+        // The welcome window's new layout: the sheet dialog asks for the card kind.
+        WelcomeAnswer = 2;
+        bool chosen = false;
+        WhenModalShown([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<TDlgLayoutKarte*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->CBKartenArt->SetValue(5);
+            dialog->CBKartenArtChange();
+            SaveArtifact(dialog->grab().toImage(), QStringLiteral("main_window_sheet_dialog"));
+            chosen = true;
+            QTest::mouseClick(dialog->BtnUebernehmen, Qt::LeftButton);
+        });
         auto frm = Make();
         Options().History.clear();
         Start(*frm);
-        SaveArtifact(frm->grab().toImage(), QStringLiteral("main_window_empty"));
-        EXPECT_FALSE(frm->Action(QStringLiteral("AcDateiSpeichern"))->isEnabled());
-
-        SheetKind = 5;
-        frm->Action(QStringLiteral("AcDateiNeu"))->trigger();
+        ASSERT_TRUE(chosen);
         ASSERT_EQ(frm->Karte().CardKind, 5);
+        EXPECT_TRUE(frm->isVisible());
+        EXPECT_TRUE(frm->Action(QStringLiteral("AcDateiSpeichern"))->isEnabled());
         AddBlock(*frm, frm->Karte().GetBereichByPosition(0), 200, 300, 600, 400, Blue);
         LayoutModified = true;
         chooser.Answers = { Layouts() + QStringLiteral("Geburtstag.gal") };
@@ -425,7 +469,8 @@ TEST_F(FrmMainTest, NewSaveAsCloseAndReopenFromRecentFiles)
         EXPECT_TRUE(frm->close());
     }
     EXPECT_EQ(Options().History, QStringList { QStringLiteral("Geburtstag.gal") });
-    SheetKind.reset();
+    MainDialogs().LayoutKarte = nullptr; // the next start must not ask for a new layout
+    WelcomeAnswer = 1;
     {
         auto frm = Make();
         Start(*frm);

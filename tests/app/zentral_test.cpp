@@ -228,17 +228,18 @@ TEST(FontServices, UsedFacesAreTheFacesThatDrawSortedWithoutRepeats)
 
 TEST(ContrastColours, DarkTextGetsWhiteAndLightTextGrey)
 {
+    // The colours are ARGB values (blue in the low byte), as the font previews hand them in.
     const struct {
-        unsigned ColorRef;
+        unsigned Colour;
         unsigned Argb;
     } cases[] = {
-        { 0x000000, 0xFFFFFFFF }, { 0xFFFFFF, 0xFF808080 },
-        { 0x00FFFF, 0xFF808080 }, // yellow: 0.3 * 255 + 0.6 * 255 = 229.5
-        { 0xFF00FF, 0xFFFFFFFF }, // magenta: 102
-        { 0x00FF6C, 0xFFFFFFFF }, // 0.3 * 108 + 0.6 * 255 = 185.4
+        { 0xFF000000, 0xFFFFFFFF }, { 0xFFFFFFFF, 0xFF808080 },
+        { 0xFFFFFF00, 0xFF808080 }, // yellow: 0.3 * 255 + 0.6 * 255 = 229.5
+        { 0xFFFF00FF, 0xFFFFFFFF }, // magenta: 102
+        { 0xFF6CFF00, 0xFFFFFFFF }, // 0.3 * 108 + 0.6 * 255 = 185.4
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ContrastBackgroundArgb(c.ColorRef), c.Argb) << std::hex << c.ColorRef;
+        EXPECT_EQ(ContrastBackgroundArgb(c.Colour), c.Argb) << std::hex << c.Colour;
 }
 
 TEST(FontClassPictures, SevenDistinctPicturesOneForEachClass)
