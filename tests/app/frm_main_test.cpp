@@ -9,6 +9,7 @@
 #include "app/main_window_dialogs.h"
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
+#include "base/help_viewer.h"
 #include "base/program_state.h"
 #include "base/settings_storage.h"
 #include "controls/data_combo_box.h"
@@ -339,6 +340,30 @@ TEST_F(FrmMainTest, PageTabsFollowTheCard)
     EXPECT_TRUE(frm->Action(QStringLiteral("AcLayoutBereich"))->isEnabled());
     EXPECT_EQ(
         frm->Action(QStringLiteral("AcPosSeite1"))->text(), QStringLiteral("zum Bereich &1 verschieben"));
+}
+
+TEST_F(FrmMainTest, HelpEntriesOpenTheirPages)
+{
+    const TMainDialogs scripted = MainDialogs();
+    InstallProgramDialogs();
+    const auto help = MainDialogs().Help;
+    MainDialogs() = scripted;
+    MainDialogs().Help = help;
+    QList<QUrl> opened;
+    HelpViewer().SetOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    auto frm = Make();
+    Start(*frm);
+    frm->findChild<QAction*>(QStringLiteral("MIHilfeDirekt"))->trigger();
+    frm->findChild<QAction*>(QStringLiteral("MIHilfeInhalt"))->trigger();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].path().endsWith(QStringLiteral("/hauptfenster.htm")))
+        << opened[0].toString().toStdString();
+    EXPECT_TRUE(opened[1].path().endsWith(QStringLiteral("/inhalt.htm")))
+        << opened[1].toString().toStdString();
+    HelpViewer().SetOpener([](const QUrl&) { return true; });
 }
 
 // The colour of the view at a sheet point.
