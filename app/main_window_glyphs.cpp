@@ -403,27 +403,36 @@ QHash<QString, TDraw> BuildGlyphs()
                     Bars(p, { back }, moved), Bars(p, { mid }, other);
                 Bars(p, { fore }, other);
             }
+            // The direction: towards the viewer or away, one step short.
+            if (front)
+                Arrow(p, QPointF(oneStep ? 13 : 11, 7), QPointF(18, 2), Red);
+            else
+                Arrow(p, QPointF(oneStep ? 7 : 9, 13), QPointF(2, 18), Red);
         };
     };
     on("AcAnordnenVorne", stack(true, false));
     on("AcAnordnenHinten", stack(false, false));
     on("AcAnordnen1Vorne", stack(true, true));
     on("AcAnordnen1Hinten", stack(false, true));
-    // Position in the area: the field against an edge or the middle of a frame.
-    const auto placed = [](QRectF field) {
-        return [field](QPainter& p) {
+    // Position in the area: the field against an edge or on the frame's middle line.
+    const auto placed = [](QRectF field, Qt::Orientation guide) {
+        return [field, guide](QPainter& p) {
             p.setPen(QPen(Ink, 1));
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRectF(1.5, 1.5, 17, 17));
             Bars(p, { field }, QColor(80, 130, 210));
+            if (guide == Qt::Vertical)
+                GuideLine(p, QPointF(field.left(), 10), QPointF(field.right(), 10));
+            else
+                GuideLine(p, QPointF(10, field.top()), QPointF(10, field.bottom()));
         };
     };
-    on("AcPosBereichLeft", placed(QRectF(2, 7, 6, 6)));
-    on("AcPosBereichHCenter", placed(QRectF(7, 7, 6, 6)));
-    on("AcPosBereichRight", placed(QRectF(12, 7, 6, 6)));
-    on("AcPosBereichTop", placed(QRectF(7, 2, 6, 6)));
-    on("AcPosBereichVCenter", placed(QRectF(7, 7, 6, 6).translated(0, 0.01)));
-    on("AcPosBereichBottom", placed(QRectF(7, 12, 6, 6)));
+    on("AcPosBereichLeft", placed(QRectF(2, 7, 6, 6), Qt::Vertical));
+    on("AcPosBereichHCenter", placed(QRectF(7, 7, 6, 6), Qt::Horizontal));
+    on("AcPosBereichRight", placed(QRectF(12, 7, 6, 6), Qt::Vertical));
+    on("AcPosBereichTop", placed(QRectF(7, 2, 6, 6), Qt::Horizontal));
+    on("AcPosBereichVCenter", placed(QRectF(7, 7, 6, 6), Qt::Vertical));
+    on("AcPosBereichBottom", placed(QRectF(7, 12, 6, 6), Qt::Horizontal));
     for (int i = 1; i <= 4; ++i) {
         const QString number = QString::number(i);
         g.insert(QStringLiteral("AcPosSeite%1").arg(i), [number](QPainter& p) {

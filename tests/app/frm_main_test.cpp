@@ -7,6 +7,7 @@
 #include "app/file_chooser.h"
 #include "app/layout_file.h"
 #include "app/main_window_dialogs.h"
+#include "app/main_window_glyphs.h"
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
 #include "base/help_viewer.h"
@@ -19,10 +20,13 @@
 #include "dialogs/dlg_layout_karte.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
+#include "document/field_tree.h"
 #include "document/layout_karte.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "fills/fill_info.h"
+#include "printing/fake_printer_backend.h"
+#include "printing/osk_printer.h"
 #include "printing/views/layout_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"
@@ -35,6 +39,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -262,6 +267,64 @@ TEST_F(FrmMainTest, DraftIsOffAtStartAndNoticeShowsOnce)
     SaveArtifact(frm->grab().toImage(), QStringLiteral("main_window_empty"));
     EXPECT_FALSE(Messages.Names().contains(QStringLiteral("MsgKeinDrucker"))) << "the test printer counts";
     EXPECT_TRUE(frm->PrinterPresent);
+}
+
+TEST_F(FrmMainTest, OnlyAnEmptyPrinterListWarns)
+{
+    SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
+    Options().WarnKeinDrucker = true;
+    Messages.Shown.clear();
+    {
+        auto frm = Make();
+        Start(*frm);
+        EXPECT_FALSE(frm->PrinterPresent);
+        EXPECT_TRUE(Messages.Names().contains(QStringLiteral("MsgKeinDrucker")));
+        EXPECT_FALSE(Options().WarnKeinDrucker) << "the box was ticked";
+        EXPECT_FALSE(frm->Action(QStringLiteral("AcDruckerEinrichten"))->isEnabled());
+        EXPECT_FALSE(frm->MIHilfeDruckerInfo->isEnabled());
+        EXPECT_FALSE(frm->Action(QStringLiteral("AcAnzeigeMarkB"))->isEnabled());
+    }
+    doctest::SetFakePrinter(doctest::FakePrinterMargins);
+    Messages.Shown.clear();
+    auto frm = Make();
+    Start(*frm);
+    EXPECT_TRUE(frm->PrinterPresent);
+    EXPECT_FALSE(Messages.Names().contains(QStringLiteral("MsgKeinDrucker")));
+    EXPECT_TRUE(Options().WarnKeinDrucker) << "a printer turns the warning on again";
+    EXPECT_TRUE(frm->Action(QStringLiteral("AcDruckerEinrichten"))->isEnabled()
+        == (MainDialogs().PrinterSetup != nullptr));
+}
+
+// Every action has a picture of its own, and so has every field kind of the field tree.
+TEST_F(FrmMainTest, GlyphsAreDistinct)
+{
+    auto frm = Make();
+    QList<QImage> seen;
+    QImage sheet(10 * 26, (int(frm->Actions().size()) / 10 + 2) * 26, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    int i = 0;
+    QStringList names = frm->Actions().keys();
+    names.sort();
+    for (const QString& name : names) {
+        const QImage glyph = ActionGlyphImage(name, 24);
+        EXPECT_FALSE(seen.contains(glyph)) << name.toStdString() << " looks like another action";
+        seen.append(glyph);
+        painter.drawImage((i % 10) * 26 + 1, (i / 10) * 26 + 1, glyph);
+        ++i;
+    }
+    QList<QImage> tree;
+    for (const int kind : { 1, 2, 4, 5, 6, 7, 8, 9, 10, 18, 19, 20 }) {
+        const QImage picture = FieldTreeImage(FieldKindTreeImage(kind));
+        ASSERT_EQ(picture.size(), QSize(16, 16)) << kind;
+        EXPECT_FALSE(tree.contains(picture)) << kind;
+        tree.append(picture);
+    }
+    EXPECT_FALSE(FieldTreeImage(SelectedFieldImageIndex).isNull());
+    EXPECT_TRUE(FieldTreeImage(1).isNull());
+    painter.drawImage(1, (i / 10 + 1) * 26 + 1, ProgramIconImage(24));
+    painter.end();
+    SaveArtifact(sheet.scaled(sheet.size() * 2), QStringLiteral("main_window_glyphs"));
 }
 
 TEST_F(FrmMainTest, SheetDialogCancelLeavesNoUndoStep)
