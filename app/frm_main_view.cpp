@@ -136,8 +136,11 @@ void TFrmMain::ShowPageTab(int position)
     const int index = m_tabCodes.indexOf(position & 0x7F);
     if (index < 0)
         return;
-    TCPreview->SetTabIndex(index);
-    TCPreviewChange();
+    // Selecting another tab reports the change itself.
+    if (TCPreview->TabIndex() == index)
+        TCPreviewChange();
+    else
+        TCPreview->SetTabIndex(index);
 }
 
 // ---- painting -----------------------------------------------------------------------------
