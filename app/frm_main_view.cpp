@@ -257,7 +257,15 @@ void TFrmMain::LWPreviewPaint(TMyGraphics& graphics)
     if (PrintingActive)
         return;
     PaintLayoutView(graphics);
-    // Handles go by exclusive-or into the screen image (collected while painting).
+    const bool sideView = m_view.Code == 4 || m_view.Code == 5;
+    if (sideView && DisplayOptions.Falzlinien) {
+        TGraphicsPageCanvas canvas(graphics, REAL(SheetUnitsPerPixel(LWPreview->Preview()->SheetMapping())));
+        m_karte->DrawFoldLines(canvas, m_view.Code);
+    }
+    // Handles go by exclusive-or into the screen image (collected while painting); the marks
+    // image costs a full-size picture, so it is asked for only when something is selected.
+    if (m_selection->Selection.empty())
+        return;
     TPagePreview* preview = LWPreview->Preview();
     QImage& screen = preview->ScreenImage();
     const QTransform mapping = preview->SheetMapping();
@@ -270,10 +278,6 @@ void TFrmMain::LWPreviewPaint(TMyGraphics& graphics)
             m_felder->DrawHandlesForPositions(screen, mapping, m_view.ShownPositions);
     } else if (m_view.Area) {
         m_felder->DrawHandlesOfBereich(screen, mapping, m_view.Area);
-    }
-    if ((m_view.Code == 4 || m_view.Code == 5) && DisplayOptions.Falzlinien) {
-        TGraphicsPageCanvas canvas(graphics, REAL(SheetUnitsPerPixel(mapping)));
-        m_karte->DrawFoldLines(canvas, m_view.Code);
     }
 }
 
