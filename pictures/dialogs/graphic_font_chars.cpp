@@ -335,6 +335,7 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars()
     auto* top = new QGridLayout;
     Label1 = new TCustomLabel(this);
     Label1->SetCaption(QStringLiteral("Suchen in :"));
+    Label1->setMinimumSize(Label1->sizeHint()); // the label's own minimum is empty
     ShellTreeView1 = new QTreeView(this);
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -355,7 +356,7 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars()
     m_filesContent->setBackgroundRole(QPalette::Base);
     SCGraphicFiles->setWidget(m_filesContent);
     const int scrollWidth = SCGraphicFiles->verticalScrollBar()->sizeHint().width() + 4;
-    SCGraphicFiles->setFixedSize(FilesPerRow * FrameWidth + scrollWidth + 4, 2 * FileFrameHeight + 6);
+    SCGraphicFiles->setFixedSize(FilesPerRow * FrameWidth + scrollWidth + 4, 3 * FileFrameHeight / 2 + 6); // fits a 600-pixel screen
     top->addWidget(Label1, 0, 0);
     top->addWidget(ShellTreeView1, 1, 0);
     top->addWidget(SCGraphicFiles, 1, 1);
@@ -364,6 +365,7 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars()
     Label2 = new TCustomLabel(this);
     Label2->SetCaption(QStringLiteral("Ziehen Sie die gewünschte Grafik aus dem oberen Feld auf den "
                                       "entsprechenden Bereich im unteren Feld:"));
+    Label2->setMinimumSize(Label2->sizeHint()); // the label's own minimum is empty
     layout->addWidget(Label2);
 
     SCGraphicChars = new TOskScrollBox(this);

@@ -71,6 +71,7 @@ TCustomLabel* MakeLabel(const QString& caption, QWidget* parent)
 {
     auto* label = new TCustomLabel(parent);
     label->SetCaption(caption);
+    label->setMinimumSize(label->sizeHint()); // the label's own minimum is empty
     return label;
 }
 

@@ -98,6 +98,7 @@ TDlgGraphicsFontVerw::TDlgGraphicsFontVerw()
     auto* layout = new QGridLayout(this);
     Label1 = new TCustomLabel(this);
     Label1->SetCaption(QStringLiteral("Verfügbare Grafik-Schriften:"));
+    Label1->setMinimumSize(Label1->sizeHint()); // the label's own minimum is empty
     LBSchriften = new QListWidget(this);
     LBSchriften->setItemDelegate(new TFontItemDelegate(LBSchriften));
     LBSchriften->setUniformItemSizes(true);

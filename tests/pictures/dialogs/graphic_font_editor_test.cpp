@@ -328,6 +328,7 @@ TEST_F(GraphicFontEditor, ArtifactWithASampleFont)
     auto font = MakeSampleGraphicFont(QStringLiteral("Muster"), 30, 48);
     TDlgGraphicFonts dialog(Host());
     dialog.Load(font.get());
+    dialog.adjustSize(); // as the modal show sizes it
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     TFraGraphicsFonts* frame = dialog.Frame(0);
