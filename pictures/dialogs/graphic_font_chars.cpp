@@ -356,7 +356,8 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars()
     m_filesContent->setBackgroundRole(QPalette::Base);
     SCGraphicFiles->setWidget(m_filesContent);
     const int scrollWidth = SCGraphicFiles->verticalScrollBar()->sizeHint().width() + 4;
-    SCGraphicFiles->setFixedSize(FilesPerRow * FrameWidth + scrollWidth + 4, 3 * FileFrameHeight / 2 + 6); // fits a 600-pixel screen
+    SCGraphicFiles->setFixedSize(
+        FilesPerRow * FrameWidth + scrollWidth + 4, 3 * FileFrameHeight / 2 + 6); // fits a 600-pixel screen
     top->addWidget(Label1, 0, 0);
     top->addWidget(ShellTreeView1, 1, 0);
     top->addWidget(SCGraphicFiles, 1, 1);

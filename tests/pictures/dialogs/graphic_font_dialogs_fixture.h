@@ -74,9 +74,7 @@ private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (qEnvironmentVariableIsSet("GF_SCRIPT_TRACE") && modal)
-            qDebug() << "modal" << modal << modal->windowTitle() << modal->isVisible();
-        if (m_steps.empty() || !modal || !modal->isVisible() || m_busy.contains(modal))
+        if (m_steps.empty() || !modal || !modal->isVisible())
             return;
         for (const QPointer<QWidget>& handled : m_handled)
             if (handled == modal)
@@ -100,7 +98,6 @@ private:
     };
     std::deque<TStep> m_steps;
     QList<QPointer<QWidget>> m_handled;
-    QList<QWidget*> m_busy;
     QTimer m_timer;
 };
 
@@ -113,11 +110,7 @@ inline void ChooseFile(QWidget* w, const QString& path)
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(edit, nullptr);
     edit->setText(path);
-    if (qEnvironmentVariableIsSet("GF_SCRIPT_TRACE"))
-        qDebug() << "choose" << path << dialog->selectedFiles();
     static_cast<QDialog*>(dialog)->accept(); // QFileDialog checks the choice
-    if (qEnvironmentVariableIsSet("GF_SCRIPT_TRACE"))
-        qDebug() << "after accept" << dialog->isVisible();
 }
 
 class TGraphicFontDialogsTest : public controlstest::TControlsTest {
