@@ -6,6 +6,7 @@
 #include "controls/panels.h"
 #include "dialogs/fra_bild.h"
 #include "dialogs/fra_lage_groesse.h"
+#include "dialogs/fra_schatten.h"
 #include "document/feld_bild.h"
 #include "document/feld_handles.h"
 
@@ -120,6 +121,8 @@ TDlgFeldBild::TDlgFeldBild()
 
     auto* schatten = new QVBoxLayout(TSSchatten);
     schatten->setContentsMargins(0, 0, 0, 0);
+    FraSchatten = new TFraSchatten(TSSchatten);
+    schatten->addWidget(FraSchatten);
 
     auto* position = new QVBoxLayout(TSLageGroesse);
     position->setContentsMargins(0, 0, 0, 0);
@@ -178,6 +181,7 @@ void TDlgFeldBild::BindFrames()
         };
         FraLageGroesse->OnChange = [this](QObject*) { FraDlgButtons->SetChanged(true); };
     }
+    FraSchatten->OnChange = [this](QObject*) { FieldChanged(DlgAutoUpdate); };
     PageControl1->setTabVisible(TabSchatten, hasArea);
     PageControl1->setTabVisible(TabLageGroesse, hasArea);
 }
@@ -193,6 +197,7 @@ void TDlgFeldBild::LoadControls()
     SelectRadio({ RBHAlignNear, RBHAlignCenter, RBHAlignFar }, field->HorzAlign);
     SelectRadio({ RBVAlignNear, RBVAlignCenter, RBVAlignFar }, field->VertAlign);
     CBAlignPic->SetChecked(field->FitToPicture);
+    FraSchatten->LoadSchatten(field->Shadow.get());
 }
 
 void TDlgFeldBild::AlignClick(bool horizontal, uint8_t value)

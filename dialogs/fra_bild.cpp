@@ -2,6 +2,8 @@
 
 #include "base/rounding.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
@@ -197,6 +199,10 @@ TFraBild::TFraBild(QWidget* parent)
     targets->addWidget(RBSchwarz, 0, 1);
     targets->addWidget(RBHintergrund, 0, 2);
     targets->addWidget(RBFarbe, 1, 0);
+    CBFarbe = new TOskColorBox(PnVignette);
+    CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
+    CBFarbe->setFixedSize(90, TOskColorBox::BoxHeight);
+    targets->addWidget(CBFarbe, 1, 1);
     grid->addLayout(targets, 0, 1, 1, 3);
 
     grid->addWidget(new QLabel(QStringLiteral("Vignetten-Form:"), PnVignette), 1, 0);
@@ -269,6 +275,10 @@ TFraBild::TFraBild(QWidget* parent)
     RBSchwarz->OnClick = [this](QObject*) { RBTargetClick(1); };
     RBFarbe->OnClick = [this](QObject*) { RBTargetClick(2); };
     RBHintergrund->OnClick = [this](QObject*) { RBTargetClick(3); };
+    CBFarbe->OnBtnClick = [this](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
+        CBFarbeBtnClick(color, alpha, changed);
+    };
+    CBFarbe->OnChanged = [this](QObject*) { CBFarbeChanged(); };
     CBVerlauf->OnChange = [this](QObject*) { CBVerlaufChange(); };
     CBVerlauf->OnDrawItem = [this](QObject*, QPainter& painter, int index, const QRect& rect,
                                 unsigned state) { DrawShapeItem(painter, index, rect, state); };
@@ -305,6 +315,7 @@ void TFraBild::LoadBild(TBildBasis* picture)
     TMyRadioButton* targets[4] = { RBWeiss, RBSchwarz, RBFarbe, RBHintergrund };
     if (picture->VignetteRand < 4)
         targets[picture->VignetteRand]->SetChecked(true);
+    CBFarbe->SetARGB(picture->VignetteFarbe);
     (picture->VerlAnders ? static_cast<TCustomRadioButton*>(RBVerlAnders) : RBVerlGleich)->SetChecked(true);
     IIVerlGleich->SetValue(RoundHalfEven(double(picture->VerlBreite) * 100));
     IIVerlHorz->SetValue(RoundHalfEven(double(picture->VerlHorz) * 100));
@@ -317,6 +328,7 @@ void TFraBild::UpdateEnabling()
 {
     const bool vignette = CBVignette->Checked();
     PnVignette->SetEnabled(vignette);
+    CBFarbe->SetEnabled(vignette && RBFarbe->Checked());
     const bool widths = vignette && VignetteShapeHasWidths(int(CBVerlauf->GetValue()));
     GBVerlauf->SetEnabled(widths);
     PnVerlGleich->SetEnabled(widths && RBVerlGleich->Checked());
@@ -370,6 +382,25 @@ void TFraBild::RBTargetClick(uint8_t target)
         return;
     m_bild->VignetteRand = target;
     UpdateEnabling();
+    PictureChanged(false);
+}
+
+void TFraBild::CBFarbeBtnClick(uint32_t& Color, uint8_t& Alpha, bool& Changed)
+{
+    TColor color = Color;
+    uint8_t alpha = Alpha;
+    Changed = ExecuteColorOpacityDialog(color, alpha);
+    if (Changed) {
+        Color = color;
+        Alpha = alpha;
+    }
+}
+
+void TFraBild::CBFarbeChanged()
+{
+    if (m_loading || !m_bild)
+        return;
+    m_bild->VignetteFarbe = CBFarbe->GetARGB();
     PictureChanged(false);
 }
 

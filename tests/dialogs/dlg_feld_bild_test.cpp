@@ -8,6 +8,8 @@
 #include "controls/panels.h"
 #include "dialogs/fra_bild.h"
 #include "dialogs/fra_lage_groesse.h"
+#include "dialogs/fra_schatten.h"
+#include "document/feld_schatten.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
 
@@ -44,6 +46,11 @@ void ChangeEveryPictureTab(TDlgFeldBasis& base)
     dialog.RBVAlignNear->click();
     dialog.CBAlignPic->click();
 
+    dialog.PageControl1->setCurrentIndex(TDlgFeldBild::TabSchatten);
+    Choose(dialog.FraSchatten->CBSchattenArt, TFeldSchatten::skGlow);
+    TypeInto(dialog.FraSchatten->FIBreite, QStringLiteral("3,5"));
+    Leave(dialog.FraSchatten->FIBreite);
+
     dialog.PageControl1->setCurrentIndex(TDlgFeldBild::TabLageGroesse);
     TFraLageGroesse* frame = dialog.FraLageGroesse;
     Choose(frame->CBRelHPos, frame->CBRelHPos->Items().IndexOfObject(akFar));
@@ -72,6 +79,7 @@ TEST_P(FieldKindTable, DiscardRestoresTheRecordAndApplyKeepsIt)
     for (const int result : { mrNo, mrYes }) {
         SCOPED_TRACE(result == mrYes ? "Übernehmen" : "Verwerfen");
         LayoutModified = false;
+        FreeFeldDialogs(); // typing needs a dialog the offscreen platform activates
         std::unique_ptr<TFeldBasis> field = row.MakeField(*this);
         field->IsNew = true;
         const QByteArray before = FieldBytes(*field);
