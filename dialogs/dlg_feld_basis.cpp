@@ -7,6 +7,7 @@
 #include "controls/image_list.h"
 #include "controls/modal_results.h"
 #include "controls/num_input.h"
+#include "dialogs/fra_lage_groesse.h"
 #include "document/feld_basis.h"
 #include "document/feld_handles.h"
 #include "document/layout_basis.h"
@@ -449,6 +450,36 @@ void TDlgFeldBasis::closeEvent(QCloseEvent* event)
     // The close box discards, like "Verwerfen": it never waits for a valid value.
     event->ignore();
     SetModalResult(mrNo);
+}
+
+void TDlgFeldBasis::BindPositionFrame(TFraLageGroesse* frame)
+{
+    // A value an input commits late (posted) may arrive after Finish: no field then.
+    frame->OnBereichChange = [this](QObject*, TLayoutBereich* area) {
+        if (!m_field)
+            return;
+        m_field->SetBereich(area);
+        FieldChanged(DlgAutoUpdate);
+    };
+    frame->OnDrehungChange = [this](QObject*, REAL degrees) {
+        if (!m_field)
+            return;
+        m_field->SetAngle(degrees);
+        FieldChanged(DlgAutoUpdate);
+    };
+    frame->OnSizeChange = [this, frame](QObject*) {
+        if (!m_field)
+            return;
+        frame->StoreAll(m_field);
+        FieldChanged(DlgAutoUpdate);
+    };
+    frame->OnPositionChange = [this, frame](QObject*) {
+        if (!m_field)
+            return;
+        frame->StorePosition(m_field);
+        FieldChanged(DlgAutoUpdate);
+    };
+    frame->OnChange = [this](QObject*) { FraDlgButtons->SetChanged(true); };
 }
 
 void TDlgFeldBasis::RangeError(const QString& minValue, const QString& maxValue)

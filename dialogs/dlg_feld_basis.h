@@ -44,6 +44,7 @@ class QTabWidget;
 class TDlgFeldBasis;
 class TExtDialog;
 class TFeldBasis;
+class TFraLageGroesse;
 class TImgSpeedBtn;
 class TPreview;
 
@@ -230,6 +231,11 @@ protected:
     // Runs first in Finish, before the scratch copy is taken back or the changes kept.
     virtual void BeforeFinish(int /*modalResult*/) { }
 
+    // The usual binding of the position and size frame: another area -> SetBereich, a rotation
+    // -> SetAngle, a size -> StoreAll, a position -> StorePosition, each then FieldChanged with
+    // the automatic update option; typing marks the dialog changed. Call it in BindFrames for
+    // a field with an area; the text distance (OnAbstandChange) is the dialog's own.
+    void BindPositionFrame(TFraLageGroesse* frame);
     // A page of PageControl1 with its help context; call in tab order before FormCreate.
     QWidget* AddPage(const QString& caption, int helpContext);
     // The end of the derived constructor: tab popup, scratch field, first tab, button frame.

@@ -163,23 +163,7 @@ void TDlgFeldBild::BindFrames()
         FraLageGroesse->PnAbstand->hide();
         const TFieldDrawingObjects& objects = FieldDrawingObjects();
         FraLageGroesse->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
-        FraLageGroesse->OnBereichChange = [this](QObject*, TLayoutBereich* area) {
-            Field()->SetBereich(area);
-            FieldChanged(DlgAutoUpdate);
-        };
-        FraLageGroesse->OnDrehungChange = [this](QObject*, REAL degrees) {
-            Field()->SetAngle(degrees);
-            FieldChanged(DlgAutoUpdate);
-        };
-        FraLageGroesse->OnSizeChange = [this](QObject*) {
-            FraLageGroesse->StoreAll(Field());
-            FieldChanged(DlgAutoUpdate);
-        };
-        FraLageGroesse->OnPositionChange = [this](QObject*) {
-            FraLageGroesse->StorePosition(Field());
-            FieldChanged(DlgAutoUpdate);
-        };
-        FraLageGroesse->OnChange = [this](QObject*) { FraDlgButtons->SetChanged(true); };
+        BindPositionFrame(FraLageGroesse);
     }
     FraSchatten->OnChange = [this](QObject*) { FieldChanged(DlgAutoUpdate); };
     PageControl1->setTabVisible(TabSchatten, hasArea);
@@ -231,10 +215,14 @@ void TDlgFeldBild::BeforeFinish(int modalResult)
     // A render still waiting must not reach a field the caller may delete next.
     if (modalResult == mrYes) {
         FraBild->FlushPendingRender();
-        BildField()->FitToPicture = CBAlignPic->Checked();
+        if (BildField())
+            BildField()->FitToPicture = CBAlignPic->Checked();
     } else {
         FraBild->StopPendingRender();
     }
+    // Nothing that arrives later reaches the field's picture or shadow.
+    FraBild->LoadBild(nullptr);
+    FraSchatten->LoadSchatten(nullptr);
 }
 
 void CollectFeldBildTabPageNames(const QTabWidget* pages)
