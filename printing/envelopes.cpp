@@ -46,6 +46,7 @@ int LayOut(QTextLayout& layout, int width)
 {
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
+    option.setUseDesignMetrics(true);
     layout.setTextOption(option);
     qreal y = 0;
     layout.beginLayout();

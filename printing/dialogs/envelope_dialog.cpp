@@ -117,7 +117,7 @@ TDlgUmschlaege::TDlgUmschlaege(TSeriendruckInfo& info, QWidget* parent)
     BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
     BtnDrucken = new TImgButton(bkPrinter, QStringLiteral("Drucken\n(und übernehmen)"), this);
     BtnDrucken->setObjectName(QStringLiteral("BtnDrucken"));
-    BtnDrucken->SetModalResult(mrOK);
+    BtnDrucken->SetModalResult(mrOk);
     BtnDrucken->SetDefault(true);
     for (TImgButton* button : { BtnUebernehmen, BtnAbbrechen, BtnHilfe, BtnDrucken }) {
         button->setMinimumHeight(42);
@@ -221,6 +221,7 @@ QWidget* TDlgUmschlaege::MakeOptionsPage()
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
     ILUmschlaege = MakeEnvelopeFeedImages(this);
+    TImageList* disabledImages = MakeEnvelopeFeedImages(this, true);
     static const char* const names[EnvelopeFeedCount] = { "BtnPtUpLeft", "BtnPtUpCenter", "BtnPtUpRight",
         "BtnLc270UpLeft", "BtnLc270UpCenter", "BtnLc270UpRight", "BtnLc90UpLeft", "BtnLc90UpCenter",
         "BtnLc90UpRight", "BtnPtDnLeft", "BtnPtDnCenter", "BtnPtDnRight", "BtnLc270DnLeft",
@@ -232,6 +233,8 @@ QWidget* TDlgUmschlaege::MakeOptionsPage()
         button->SetGroupIndex(1);
         button->SetEnabledImages(ILUmschlaege);
         button->SetEnabledIndex(position);
+        button->SetDisabledImages(disabledImages);
+        button->SetDisabledIndex(position);
         button->setFixedSize(EnvelopeFeedPictureSize + 8, EnvelopeFeedPictureSize + 8);
         button->OnClick = [this, position](QObject*) { FeedClick(position); };
         const int row = position % 9 / 3;
@@ -426,7 +429,7 @@ void TDlgUmschlaege::PrintClick()
         MsgLeererDruck->Run();
         return;
     }
-    if (DlgSDUmschlaege->RunFmt(count, EnvelopeLoadText(m_info.ManualFeed)) != mrOK)
+    if (DlgSDUmschlaege->RunFmt(count, EnvelopeLoadText(m_info.ManualFeed)) != mrOk)
         return;
     // Nothing may leave the click handler: every failure of the job is a printer failure.
     try {
@@ -443,7 +446,7 @@ void TDlgUmschlaege::PrintClick()
 bool ExecuteUmschlaegeDlg(TSeriendruckInfo& info, QWidget* parent)
 {
     TDlgUmschlaege dialog(info, parent);
-    const bool confirmed = dialog.ShowModal() == mrOK;
+    const bool confirmed = dialog.ShowModal() == mrOk;
     if (confirmed)
         dialog.Shown().StoreInto(info);
     return confirmed;

@@ -102,10 +102,12 @@ QImage EnvelopeFeedPicture(int feedPosition)
     return image;
 }
 
-TImageList* MakeEnvelopeFeedImages(QObject* parent)
+TImageList* MakeEnvelopeFeedImages(QObject* parent, bool disabled)
 {
     auto* images = new TImageList(Size, Size, parent);
-    for (int position = 0; position < 18; ++position)
-        images->Add(EnvelopeFeedPicture(position));
+    for (int position = 0; position < 18; ++position) {
+        const QImage picture = EnvelopeFeedPicture(position);
+        images->Add(disabled ? DisabledGlyph(picture) : picture);
+    }
     return images;
 }

@@ -12,5 +12,5 @@ inline constexpr int EnvelopeFeedPictureSize = 40;
 
 QImage EnvelopeFeedPicture(int feedPosition);
 
-// ILUmschlaege: the 18 pictures in feed-position order.
-TImageList* MakeEnvelopeFeedImages(QObject* parent);
+// ILUmschlaege: the 18 pictures in feed-position order; with disabled their faded forms.
+TImageList* MakeEnvelopeFeedImages(QObject* parent, bool disabled = false);

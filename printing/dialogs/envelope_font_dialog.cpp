@@ -140,7 +140,7 @@ bool ExecuteEnvelopeFontDialog(
 {
     TDlgEnvelopeFont dialog(font, parent);
     dialog.OnApply = apply;
-    if (dialog.ShowModal() != mrOK)
+    if (dialog.ShowModal() != mrOk)
         return false;
     font = dialog.Chosen();
     return true;

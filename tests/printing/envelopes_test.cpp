@@ -154,9 +154,10 @@ TEST(EnvelopeGeometry, RectangleOnThePage)
 
 TEST_F(EnvelopePrinting, OneEnvelopeKeepsTheSenderInItsBoxAndCentresTheRecipient)
 {
-    // Ten sender lines do not fit the 400 high box: what is beyond its bottom is cut off.
-    Info.SenderText = QStringLiteral("Eva Sender\r\nZeile 2\r\nZeile 3\r\nZeile 4\r\nZeile 5\r\nZeile 6\r\n"
-                                     "Zeile 7\r\nZeile 8\r\nZeile 9\r\nZeile 10");
+    // Fourteen sender lines do not fit the 400 high box: what is beyond its bottom is cut off.
+    Info.SenderText = QStringLiteral("Eva Sender");
+    for (int line = 2; line <= 14; ++line)
+        Info.SenderText += QStringLiteral("\r\nZeile %1").arg(line);
     Info.FeedPosition = 0;
     Printer().Title = QStringLiteral("Umschlag");
     Printer().BeginDoc();

@@ -97,7 +97,11 @@ TFakePrinterBackend* InstallFakePrinter(int landscapeRotation, bool refuses = fa
     backend->Printers = { printer };
     backend->DefaultName = printer.Name;
     SetOskPrinterBackend(std::move(backend));
-    OskPrinter().SetMeasureUnit(muTenthsMM);
+    try {
+        OskPrinter().SetMeasureUnit(muTenthsMM);
+    } catch (const EPrinter&) {
+        // A refusing printer fails as soon as its metrics are read.
+    }
     return fake;
 }
 
@@ -377,7 +381,7 @@ TEST_F(EnvelopeDialogTest, PrintWithoutRecordsShowsTheNoticeAndKeepsTheSettings)
         [](QWidget* modal) { Click(static_cast<TDlgUmschlaege*>(modal)->BtnDrucken); },
         [&notice](QWidget* modal) {
             notice = MessageText(modal) + u'|' + modal->windowTitle();
-            ClickMessageButton(modal, mrOK);
+            ClickMessageButton(modal, mrOk);
         },
     });
     EXPECT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));
@@ -402,7 +406,7 @@ TEST_F(EnvelopeDialogTest, ManualFeedAsksBeforeEachFurtherEnvelope)
         [](QWidget* modal) { Click(static_cast<TDlgUmschlaege*>(modal)->BtnDrucken); },
         [&texts](QWidget* modal) {
             texts.append(modal->windowTitle());
-            ClickMessageButton(modal, mrOK);
+            ClickMessageButton(modal, mrOk);
         },
         answer(mrYes),
         answer(mrCancel),
@@ -423,7 +427,7 @@ TEST_F(EnvelopeDialogTest, PrinterFailureIsReportedAndTheDialogStillCloses)
     SetPrinterFailureHook([&](const EPrinter& error) { reported.append(error.Message()); });
     TModalSteps steps({
         [](QWidget* modal) { Click(static_cast<TDlgUmschlaege*>(modal)->BtnDrucken); },
-        [](QWidget* modal) { ClickMessageButton(modal, mrOK); },
+        [](QWidget* modal) { ClickMessageButton(modal, mrOk); },
     });
     EXPECT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));
     EXPECT_EQ(reported, QStringList({ SPrinterInvalid }));
@@ -479,6 +483,7 @@ QString PdfText(const QString& pdf, int page)
 
 TEST_F(EnvelopeEndToEnd, ThreeRecordsOfAnOwnDataFileBecomeThreePdfPages)
 {
+    Info.DataChanged = true;
     ASSERT_TRUE(Info.SaveOwnDataSource());
     Info.ClearRecords();
     ASSERT_TRUE(Info.ReloadDataSource());
@@ -505,7 +510,7 @@ TEST_F(EnvelopeEndToEnd, ThreeRecordsOfAnOwnDataFileBecomeThreePdfPages)
         },
         [](QWidget* modal) {
             EXPECT_EQ(ShownExtDialog(modal)->Info.at(2), "Bitte legen Sie %s");
-            ClickMessageButton(modal, mrOK);
+            ClickMessageButton(modal, mrOk);
         },
     });
     ASSERT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));
