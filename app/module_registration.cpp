@@ -5,6 +5,9 @@
 #include "app/text_pool.h"
 #include "app/zentral.h"
 #include "base/settings_storage.h"
+#include "printing/dialogs/pdf_output_file.h"
+#include "printing/dialogs/printer_failure.h"
+#include "printing/osk_printer.h"
 #include "printing/printer_warning.h"
 
 #include <QApplication>
@@ -48,6 +51,11 @@ void EnterCentralServices()
     InitZentral();
     SetPrinterWarningHook(
         [](bool autoSelect) { WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), autoSelect); });
+    // Printer failures inside the dialogs become the program's error report, and the PDF-file
+    // printer asks for its file in a save dialog.
+    SetPrinterFailureHook([](const EPrinter& error) { ReportAppError(error); });
+    SetDefaultOutputFileRequest(
+        [](const QString& title) { return AskPdfOutputFile(title, QApplication::activeWindow()); });
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         InstallHintHandler();
 }
@@ -55,6 +63,8 @@ void EnterCentralServices()
 void LeaveCentralServices()
 {
     SetPrinterWarningHook({});
+    SetPrinterFailureHook({});
+    SetDefaultOutputFileRequest({});
     DoneZentral();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -42,21 +43,57 @@ QString FontClassGenericName(uint8_t fontClass)
     return fontClass <= fcSymbol ? QString::fromLatin1(names[fontClass]) : QString();
 }
 
+namespace {
+
+struct TFontListCache {
+    TFontClassListSource Source;
+    std::optional<TFontClassList> Classes;
+    std::optional<QStringList> Names;
+};
+
+TFontListCache& FontListCache()
+{
+    static TFontListCache cache;
+    return cache;
+}
+
+} // namespace
+
+void SetFontClassListSource(TFontClassListSource source)
+{
+    TFontListCache& cache = FontListCache();
+    cache.Source = std::move(source);
+    cache.Classes.reset();
+    cache.Names.reset();
+}
+
 const TFontClassList& GetFontClassList()
 {
-    static const TFontClassList list = FontClassListOf(EnumFontFamiliesEx());
-    return list;
+    TFontListCache& cache = FontListCache();
+    if (!cache.Classes) {
+        if (cache.Source) {
+            TFontClassList list = cache.Source();
+            std::sort(list.begin(), list.end(), [](const TFontClassEntry& a, const TFontClassEntry& b) {
+                return LessNoCase(a.Name, b.Name);
+            });
+            cache.Classes = std::move(list);
+        } else {
+            cache.Classes = FontClassListOf(EnumFontFamiliesEx());
+        }
+    }
+    return *cache.Classes;
 }
 
 const QStringList& GetFontNameList()
 {
-    static const QStringList names = [] {
+    TFontListCache& cache = FontListCache();
+    if (!cache.Names) {
         QStringList result;
         for (const TFontClassEntry& entry : GetFontClassList())
             result.append(entry.Name);
-        return result;
-    }();
-    return names;
+        cache.Names = std::move(result);
+    }
+    return *cache.Names;
 }
 
 uint8_t GetFontClass(const QString& faceName)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,10 @@ TFontClassList FontClassListOf(const std::vector<TEnumFontFace>& faces);
 
 // Built on first use, sorted without regard to case, kept for the run.
 const QStringList& GetFontNameList();
+// Where the two lists come from; an empty function restores the installed families. Setting
+// it drops the lists built so far (tests offer families of their own).
+using TFontClassListSource = std::function<TFontClassList()>;
+void SetFontClassListSource(TFontClassListSource source);
 const TFontClassList& GetFontClassList();
 uint8_t GetFontClass(const QString& faceName);
 // Replaces the list by the families whose class is in the set, plus the family named exactly

@@ -182,6 +182,7 @@ void TCustomInput::SetShowScrollbar(bool on)
 {
     m_showScrollbar = on;
     UpdateLayout();
+    updateGeometry();
     update();
 }
 
@@ -230,6 +231,12 @@ void TCustomInput::SetText(const QString&)
 {
     if (m_showScrollbar)
         update();
+}
+
+QSize TCustomInput::sizeHint() const
+{
+    const int lineHeight = (m_edit ? m_edit->fontMetrics() : fontMetrics()).height() + 2;
+    return { 62, std::max(22, lineHeight + 4 + (m_showScrollbar ? 4 : 0)) };
 }
 
 void TCustomInput::UpdateLayout()

@@ -77,6 +77,11 @@ public:
     QRect BarRect() const { return m_barRect; }
     bool BarDragging() const { return m_barDragging; }
 
+    // Tall enough for a line of the edit's font, the frame and the bar, so a layout does not
+    // squeeze the digits.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
     bool AutoSelect() const;
     void SetAutoSelect(bool on);
     bool HideSelection() const;

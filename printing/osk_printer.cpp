@@ -545,9 +545,27 @@ void TPrinter::CheckPrinting(bool expected) const
         throw EPrinter(expected ? SPrinterNotPrinting : SPrinterPrinting);
 }
 
+namespace {
+
+TOutputFileRequest& DefaultOutputFileRequest()
+{
+    static TOutputFileRequest request;
+    return request;
+}
+
+} // namespace
+
+void SetDefaultOutputFileRequest(TOutputFileRequest request)
+{
+    DefaultOutputFileRequest() = std::move(request);
+}
+
 QString TPrinter::AskOutputFile()
 {
-    return m_outputFileRequest ? m_outputFileRequest(Title) : QString();
+    if (m_outputFileRequest)
+        return m_outputFileRequest(Title);
+    const TOutputFileRequest& fallback = DefaultOutputFileRequest();
+    return fallback ? fallback(Title) : QString();
 }
 
 void TPrinter::StartAbandonedJob()

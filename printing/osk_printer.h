@@ -168,6 +168,7 @@ public:
     const QList<TNamedCode>& GetPaperNames() const { return m_paperNames; }
     const QList<TNamedCode>& GetKnownPapers() const { return m_knownPapers; }
     const QList<TNamedCode>& GetBinNames() const { return m_facts.Bins; }
+    const QList<TDriverPaper>& GetDriverPapers() const { return m_facts.Papers; }
     const QList<TNamedCode>& GetMediaNames() const { return m_facts.Media; }
     const QList<int>& GetFoundFormats() const { return m_foundFormats; }
 
@@ -255,6 +256,10 @@ TPrinter& OskPrinter();
 // Replaces the program's printer object by one on the given backend (tests of the views and
 // dialogs run on a fake).
 void SetOskPrinterBackend(std::unique_ptr<TPrinterBackend> backend);
+
+// The file question every printer object asks when it has none of its own (SetOutputFileRequest);
+// the application installs its save dialog at start, so replaced printer objects ask it too.
+void SetDefaultOutputFileRequest(TOutputFileRequest request);
 
 // TPrinter::IsAvailable of the program's printer object.
 bool IsPrinterAvailable();

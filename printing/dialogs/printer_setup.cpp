@@ -9,13 +9,30 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-void ModeToQPrinter(QPrinter& target, const QString& device, const TDeviceMode& mode)
+namespace {
+
+// The driver's paper the page size stands for: same name, same size to a tenth of a millimetre.
+int DriverPaperCode(const QPageSize& size, const QList<TDriverPaper>& papers)
+{
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const QSize tenths(RoundHalfEven(mm.width() * 10), RoundHalfEven(mm.height() * 10));
+    for (const TDriverPaper& paper : papers) {
+        if (paper.Name == size.name() && qAbs(paper.Size.width() - tenths.width()) <= 1
+            && qAbs(paper.Size.height() - tenths.height()) <= 1)
+            return paper.Code;
+    }
+    return 0;
+}
+
+} // namespace
+
+void ModeToQPrinter(QPrinter& target, const QString& device, const TDeviceMode& mode, const QList<TDriverPaper>& papers)
 {
     if (device == PdfFilePrinterName)
         target.setOutputFormat(QPrinter::PdfFormat);
     else
         target.setPrinterName(device);
-    target.setPageSize(PageSizeOfMode(mode, {}));
+    target.setPageSize(PageSizeOfMode(mode, papers));
     target.setPageOrientation(
         mode.Orientation == dmOrientLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     target.setCopyCount(qMax(1, mode.Copies));
@@ -27,13 +44,13 @@ QString DeviceFromQPrinter(const QPrinter& source)
     return source.outputFormat() == QPrinter::PdfFormat ? PdfFilePrinterName : source.printerName();
 }
 
-TDeviceMode ModeFromQPrinter(const QPrinter& source, const TDeviceMode& former)
+TDeviceMode ModeFromQPrinter(const QPrinter& source, const TDeviceMode& former, const QList<TDriverPaper>& papers)
 {
     TDeviceMode mode = former;
     const QPageLayout layout = source.pageLayout();
     mode.Orientation = layout.orientation() == QPageLayout::Landscape ? dmOrientLandscape : dmOrientPortrait;
     const QPageSize size = layout.pageSize();
-    const int code = size.id() == QPageSize::Custom ? 0 : size.windowsId();
+    const int code = size.id() == QPageSize::Custom ? DriverPaperCode(size, papers) : size.windowsId();
     if (code > 0) {
         mode.PaperCode = code;
         mode.PaperWidth = 0;
@@ -56,7 +73,7 @@ bool TOskPrinterSetup::Execute(TPrinter& printer, QWidget* owner)
     if (!printer.GetPrinter(device, driver, port, mode))
         return false;
     QPrinter target(QPrinter::HighResolution);
-    ModeToQPrinter(target, device, mode);
+    ModeToQPrinter(target, device, mode, printer.GetDriverPapers());
     // A printer the system does not know (yet) turns the QPrinter to PDF: unchanged means kept.
     const QString offered = DeviceFromQPrinter(target);
     const bool accepted = Runner ? Runner(target, owner) : [&] {
@@ -74,7 +91,9 @@ bool TOskPrinterSetup::Execute(TPrinter& printer, QWidget* owner)
         driver = entry.Driver;
         port = entry.Port;
     }
-    const TDeviceMode chosenMode = ModeFromQPrinter(target, mode);
+    // The driver's papers are those of the chosen printer.
+    const TDeviceMode chosenMode = ModeFromQPrinter(
+        target, mode, chosen == device ? printer.GetDriverPapers() : QList<TDriverPaper> {});
     printer.SetPrinter(chosen, driver, port, &chosenMode);
     printer.ReadCapabilities();
     return true;

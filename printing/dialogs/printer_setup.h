@@ -12,13 +12,17 @@ class QWidget;
 class TPrinter;
 
 // Sets the QPrinter from a printer and its settings; the PDF-file printer becomes PDF output.
-void ModeToQPrinter(QPrinter& target, const QString& device, const TDeviceMode& mode);
+// A paper only the driver knows is looked up in its papers.
+void ModeToQPrinter(QPrinter& target, const QString& device, const TDeviceMode& mode,
+    const QList<TDriverPaper>& papers = {});
 
 // The printer chosen on the QPrinter: the PDF-file printer for PDF output.
 QString DeviceFromQPrinter(const QPrinter& source);
 // The settings chosen on the QPrinter, on top of the former ones (what the driver allows
-// stays); the paper is a system paper code where the size has one, else a custom size.
-TDeviceMode ModeFromQPrinter(const QPrinter& source, const TDeviceMode& former);
+// stays); the paper is a system paper code where the size has one, else the driver's paper of
+// that name and size, else a custom size.
+TDeviceMode ModeFromQPrinter(
+    const QPrinter& source, const TDeviceMode& former, const QList<TDriverPaper>& papers = {});
 
 // Runs the dialog on the QPrinter; true on OK.
 using TPrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* owner)>;

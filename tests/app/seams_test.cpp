@@ -2,6 +2,10 @@
 #include "app/file_chooser.h"
 #include "app/messages.h"
 #include "platform/filer/exceptions.h"
+#include "printing/dialogs/pdf_output_file.h"
+#include "printing/dialogs/printer_failure.h"
+#include "printing/fake_printer_backend.h"
+#include "printing/osk_printer.h"
 #include "tests/app/app_test_support.h"
 
 #include <QCheckBox>
@@ -9,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -109,6 +114,37 @@ TEST(FileChooser, TheProgramChooserIsQtsOwnDialog)
 
     WhenShown([](QDialog* d) { d->reject(); });
     EXPECT_TRUE(FileChooser().SaveFileName(nullptr, choice).isEmpty());
+}
+
+// The program installs its PDF file question for every printer object, also one made later,
+// and shows a printer failure inside a dialog as its printer error report.
+TEST(PrinterSeams, PdfPrinterAsksTheSaveDialogAndFailuresAreReported)
+{
+    auto backend = std::make_unique<TFakePrinterBackend>();
+    TFakePrinter pdf;
+    pdf.Name = QStringLiteral("PDF-Datei");
+    pdf.WritesPdf = true;
+    backend->Printers = { pdf };
+    backend->DefaultName = pdf.Name;
+    SetOskPrinterBackend(std::move(backend));
+
+    QTemporaryDir dir;
+    QString suggested;
+    SetPdfSaveFileQuery([&](QWidget*, const QString&, const QString& suggestion, const QString&) {
+        suggested = suggestion;
+        return dir.filePath(QStringLiteral("karte"));
+    });
+    TPrinter& printer = OskPrinter();
+    printer.Title = QStringLiteral("Geburtstag");
+    printer.BeginDoc();
+    printer.EndDoc();
+    SetPdfSaveFileQuery({});
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral("Geburtstag.pdf"))) << suggested.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("karte.pdf"))));
+
+    TMessageRecorder messages;
+    ReportPrinterFailure(EPrinter(SPrinterInvalid));
+    EXPECT_EQ(messages.Names(), QStringList { "MsgPrinterException" });
 }
 
 } // namespace

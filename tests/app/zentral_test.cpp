@@ -7,6 +7,7 @@
 #include "base/font_services.h"
 #include "base/stream_records.h"
 #include "platform/filer/filer.h"
+#include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
 #include "tests/app/app_test_support.h"
 
@@ -361,6 +362,62 @@ TEST(ServiceCode, TheScrambledAccessCodeUnlocksTheServiceMode)
     EXPECT_FALSE(ServiceModeUnlocked(QString()));
     for (const QString& text : { QString("Grüße ~ \t 123"), QString(), QString("x") })
         EXPECT_EQ(UnscrambleText(ScrambleText(text)), text);
+}
+
+// A current printer without settings: with automatic choice the first usable printer whose
+// name has no "fax" becomes current and the message names both; without, nothing changes.
+TEST(WarnInvalidPrinter, ChoosesTheFirstUsableNonFaxPrinterAndNamesIt)
+{
+    struct TCase {
+        QStringList Usable; // besides the broken default printer
+        bool AutoSelect;
+        QString Current;
+        QString Advice;
+    };
+    const TCase cases[] = {
+        { { "Fax Büro", "Tinte", "Laser" }, true, "Tinte", "automatisch der Drucker \"Tinte\" ausgewählt" },
+        { { "FAX-Gerät" }, true, "", "\"Drucker einrichten\" nicht angezeigt" },
+        { { "Tinte" }, false, "Kaputt", "einen anderen, verfügbaren Drucker" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Usable.join(',').toStdString());
+        auto backend = std::make_unique<TFakePrinterBackend>();
+        TFakePrinter broken;
+        broken.Name = QStringLiteral("Kaputt");
+        broken.Usable = false;
+        backend->Printers = { broken };
+        for (const QString& name : c.Usable) {
+            TFakePrinter printer;
+            printer.Name = name;
+            backend->Printers.append(printer);
+        }
+        backend->DefaultName = broken.Name;
+        SetOskPrinterBackend(std::move(backend));
+        ASSERT_FALSE(IsPrinterAvailable());
+
+        TMessageRecorder messages;
+        WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), c.AutoSelect);
+        ASSERT_EQ(messages.Names(), QStringList { "MsgPrinterError" });
+        EXPECT_TRUE(messages.Shown[0].Text.contains(QStringLiteral("\"Kaputt\"")));
+        EXPECT_TRUE(messages.Shown[0].Text.contains(c.Advice)) << messages.Shown[0].Text.toStdString();
+        if (!c.Current.isEmpty()) {
+            EXPECT_EQ(OskPrinter().GetPrinterName(), c.Current);
+        }
+    }
+}
+
+// An available printer gives no message.
+TEST(WarnInvalidPrinter, SaysNothingWhileThePrinterIsAvailable)
+{
+    auto backend = std::make_unique<TFakePrinterBackend>();
+    TFakePrinter laser;
+    laser.Name = QStringLiteral("Laser");
+    backend->Printers = { laser };
+    backend->DefaultName = laser.Name;
+    SetOskPrinterBackend(std::move(backend));
+    TMessageRecorder messages;
+    WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), true);
+    EXPECT_TRUE(messages.Shown.isEmpty());
 }
 
 } // namespace

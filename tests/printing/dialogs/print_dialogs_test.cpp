@@ -1,6 +1,7 @@
 // The printing dialogs: the printer information texts, the quantity print dialog and the
 // mail-merge print dialog, on a fake printer backend.
 
+#include "base/help_viewer.h"
 #include "controls/check_boxes.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
@@ -269,10 +270,18 @@ TEST_F(TPrintDialogsTest, QuantitySetupRunsTheRunnerAndRefillsThePrinters)
     EXPECT_EQ(dialog.CBPrinter->currentText(), "PDF-Datei");
 }
 
-TEST_F(TPrintDialogsTest, QuantityHelpOpensItsContext)
+// The quantity dialog's "Hilfe" button and F1 in the mail-merge dialog open our own pages.
+TEST_F(TPrintDialogsTest, HelpOpensThePagesOfTheDialogs)
 {
-    TDlgMengenDruck dialog(Host());
-    EXPECT_EQ(dialog.HelpContext(), 115);
+    HelpViewer().SetHelpFolder(
+        QDir::cleanPath(QStringLiteral(GAT_TEST_DATA_DIR "/../../../../resources/help")));
+    TDlgMengenDruck quantity(Host());
+    quantity.show();
+    Click(quantity.ImgButton1);
+    TDlgSeriendruck merge(true, 10, Host());
+    merge.show();
+    QTest::keyClick(&merge, Qt::Key_F1);
+    EXPECT_EQ(OpenedHelp, QStringList({ "mengendruck.htm", "seriendruck_ausgabe.htm" }));
 }
 
 // ---- mail-merge print ---------------------------------------------------------------------------
@@ -381,6 +390,25 @@ TEST_F(TPrintDialogsTest, SetupMappingRoundTripOnPdf)
         EXPECT_EQ(back.Collate, c.Mode.Collate);
         EXPECT_FALSE(back.CanCopy); // what the driver allows is not the dialog's to change
     }
+}
+
+// A paper only the driver lists keeps its size on the way out and its code on the way back.
+TEST_F(TPrintDialogsTest, SetupMappingKeepsADriverOnlyPaper)
+{
+    const QList<TDriverPaper> papers = { { QStringLiteral("Postkarte"), 300, QSize(1230, 1750) } };
+    TDeviceMode mode;
+    mode.PaperCode = 300;
+    QPrinter target;
+    ModeToQPrinter(target, PdfFilePrinterName, mode, papers);
+    const QSizeF mm = target.pageLayout().pageSize().size(QPageSize::Millimeter);
+    EXPECT_NEAR(mm.width(), 123, 0.1);
+    EXPECT_NEAR(mm.height(), 175, 0.1);
+    EXPECT_EQ(ModeFromQPrinter(target, mode, papers).PaperCode, 300);
+    // Without the driver's list the same size comes back as a custom size.
+    const TDeviceMode custom = ModeFromQPrinter(target, mode);
+    EXPECT_EQ(custom.PaperCode, PaperCodeCustom);
+    EXPECT_EQ(custom.PaperWidth, 1230);
+    EXPECT_EQ(custom.PaperLength, 1750);
 }
 
 TEST_F(TPrintDialogsTest, SetupOkTakesTheChoicesAndCancelChangesNothing)
