@@ -1,6 +1,8 @@
 #include "printing/dialogs/envelope_font_dialog.h"
 
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
 #include "controls/modal_results.h"
@@ -37,7 +39,6 @@ QFont ScreenFontOf(const TMergeFont& font)
 
 TDlgEnvelopeFont::TDlgEnvelopeFont(const TMergeFont& font, QWidget* parent)
     : TForm(parent)
-    , m_color(font.Color)
 {
     setWindowTitle(QStringLiteral("Schriftart"));
     SetPosition(poOwnerFormCenter);
@@ -80,6 +81,22 @@ TDlgEnvelopeFont::TDlgEnvelopeFont(const TMergeFont& font, QWidget* parent)
     styles->addStretch();
     grid->addLayout(styles, 2, 0, 1, 2);
 
+    auto* lbColor = new QLabel(QStringLiteral("Farbe:"), this);
+    CBColor = new TOskColorBox(this);
+    CBColor->setObjectName(QStringLiteral("CBColor"));
+    CBColor->SetInnerColor(font.Color);
+    CBColor->setFixedSize(120, TOskColorBox::BoxHeight);
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(lbColor);
+    colorRow->addWidget(CBColor);
+    colorRow->addStretch();
+    grid->addLayout(colorRow, 3, 0, 1, 2);
+    CBColor->OnBtnClick = [](QObject*, uint32_t& color, uint8_t&, bool& changed) {
+        TColor chosen = color;
+        changed = ExecuteColorDialog(chosen, false);
+        color = chosen;
+    };
+
     auto* sampleBox = new TOskGroupBox(QStringLiteral("Beispiel"), this);
     auto* sampleLayout = new QVBoxLayout(sampleBox);
     LbSample = new QLabel(QStringLiteral("AaBbÄäÖöÜü"), sampleBox);
@@ -111,6 +128,7 @@ TDlgEnvelopeFont::TDlgEnvelopeFont(const TMergeFont& font, QWidget* parent)
     connect(CBSize, &QComboBox::currentIndexChanged, this, changed);
     connect(CBBold, &QCheckBox::toggled, this, changed);
     connect(CBItalic, &QCheckBox::toggled, this, changed);
+    CBColor->OnChanged = [this](QObject*) { ShowSample(); };
     ShowSample();
 }
 
@@ -119,7 +137,7 @@ TMergeFont TDlgEnvelopeFont::Chosen() const
     TMergeFont font;
     font.Name = CBFamily->Text();
     font.Size = CBSize->ItemIndex() + EnvelopeFontMinPoints;
-    font.Color = m_color;
+    font.Color = CBColor->InnerColor();
     font.Bold = CBBold->isChecked();
     font.Italic = CBItalic->isChecked();
     return font;

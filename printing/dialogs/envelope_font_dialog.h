@@ -13,6 +13,7 @@ class QLabel;
 class TImgButton;
 class TMyCheckBox;
 class TMyComboBox;
+class TOskColorBox;
 
 inline constexpr int EnvelopeFontMinPoints = 8;
 inline constexpr int EnvelopeFontMaxPoints = 24;
@@ -38,6 +39,7 @@ public:
     TMyComboBox* CBSize = nullptr;
     TMyCheckBox* CBBold = nullptr;
     TMyCheckBox* CBItalic = nullptr;
+    TOskColorBox* CBColor = nullptr;
     QLabel* LbSample = nullptr;
     TImgButton* BtnOK = nullptr;
     TImgButton* BtnAbbrechen = nullptr;
@@ -45,8 +47,6 @@ public:
 
 private:
     void ShowSample();
-
-    TColor m_color;
 };
 
 // Shows the chooser for the font; true on OK with the font changed. apply, when given, is

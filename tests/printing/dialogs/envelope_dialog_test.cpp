@@ -3,6 +3,8 @@
 #include "base/data_folders.h"
 #include "base/settings_storage.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
@@ -341,6 +343,8 @@ TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
             chooser->CBSize->SetItemIndex(14 - EnvelopeFontMinPoints);
             chooser->CBBold->setChecked(true);
             chooser->CBFamily->SetText(QStringLiteral("DejaVu Serif"));
+            Click(chooser->CBColor->Button()); // the colour dialog: red
+            EXPECT_EQ(chooser->CBColor->InnerColor(), TColor(0x0000FF));
             Settle();
             SaveGrab(chooser, QStringLiteral("envelope_font_chooser"));
             chosenFont = chooser->Chosen();
@@ -357,6 +361,13 @@ TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
             dialog->CBManuell->click();
             Click(dialog->BtnUebernehmen);
         },
+        [](QWidget* modal) {
+            auto* colours = qobject_cast<TDlgColors*>(modal);
+            ASSERT_TRUE(colours);
+            QTest::mouseClick(colours->DGColors, Qt::LeftButton, {}, TDlgColors::TableCellCentre({ 2, 0 }));
+            Settle();
+            Click(colours->BtnOK);
+        },
     });
     ASSERT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));
     EXPECT_EQ(Info.SenderText, "Eva Sender, Postfach 7");
@@ -365,6 +376,7 @@ TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
     EXPECT_EQ(Info.SenderFont.Name, "DejaVu Serif");
     EXPECT_EQ(Info.SenderFont.Size, 14);
     EXPECT_TRUE(Info.SenderFont.Bold);
+    EXPECT_EQ(Info.SenderFont.Color, TColor(0x0000FF));
     EXPECT_EQ(Info.RecipientFont, TMergeFont());
     EXPECT_EQ(Info.EnvelopeFormat, 0);
     EXPECT_EQ(Info.FeedPosition, 11);
