@@ -496,23 +496,32 @@ void TNumEdit::ReturnTyped()
         setText(IntToStrZeroPad(Value(), MaxLength()));
 }
 
-bool TNumEdit::CheckRangeOnExit()
+namespace {
+
+// The range check of the integer and the float edit when they are left: a value outside is
+// offered to OnRangeError (which may change it and accept) or beeped at and kept.
+template <class TEdit, class T>
+bool CheckEditRangeOnExit(TEdit& edit, T value, T minValue, T maxValue, TSoundType sound)
 {
-    if (!m_checkRange)
+    if (value >= minValue && value <= maxValue)
         return true;
-    const int value = Value();
-    if (value >= m_minValue && value <= m_maxValue)
-        return true;
-    int newValue = value;
+    T newValue = value;
     bool accept = false;
-    if (OnRangeError) {
-        OnRangeError(this, newValue, accept);
+    if (edit.OnRangeError) {
+        edit.OnRangeError(&edit, newValue, accept);
     } else {
-        PlaySoundType(m_soundOnError);
+        PlaySoundType(sound);
         accept = true;
     }
-    SetValue(newValue);
+    edit.SetValue(newValue);
     return accept;
+}
+
+} // namespace
+
+bool TNumEdit::CheckRangeOnExit()
+{
+    return !m_checkRange || CheckEditRangeOnExit(*this, Value(), m_minValue, m_maxValue, m_soundOnError);
 }
 
 void TNumEdit::RewriteAfterExit()
@@ -638,21 +647,7 @@ bool TFloatEdit::AcceptsExtraChar(QChar c) const
 
 bool TFloatEdit::CheckRangeOnExit()
 {
-    if (!m_checkRange)
-        return true;
-    const double value = Value();
-    if (value >= m_minValue && value <= m_maxValue)
-        return true;
-    double newValue = value;
-    bool accept = false;
-    if (OnRangeError) {
-        OnRangeError(this, newValue, accept);
-    } else {
-        PlaySoundType(m_soundOnError);
-        accept = true;
-    }
-    SetValue(newValue);
-    return accept;
+    return !m_checkRange || CheckEditRangeOnExit(*this, Value(), m_minValue, m_maxValue, m_soundOnError);
 }
 
 void TFloatEdit::RewriteAfterExit()

@@ -491,6 +491,107 @@ void TCustomInput::EditKeyUp(QObject*, int& Key, TShiftState Shift)
         EditExit(m_edit);
 }
 
+// ---- shared by the integer and the float input -------------------------------------------
+
+// What the integer and the float input do alike, written once over the value type; each input
+// reaches its edit and spin through Edit() and UpDown().
+struct TTypedInputLogic {
+    template <class TInput, class T> static void SetMin(TInput& input, T value)
+    {
+        auto* upDown = input.UpDown();
+        upDown->SetMin(value);
+        if (input.AutoRange() && upDown->Position() < upDown->Min()) {
+            upDown->SetPosition(upDown->Min());
+            input.DoChangeValue();
+        }
+        input.Edit()->SetMinValue(upDown->Min());
+        if (input.ShowScrollbar())
+            input.update();
+    }
+
+    template <class TInput, class T> static void SetMax(TInput& input, T value)
+    {
+        auto* upDown = input.UpDown();
+        upDown->SetMax(value);
+        if (input.AutoRange() && upDown->Position() > upDown->Max()) {
+            upDown->SetPosition(upDown->Max());
+            input.DoChangeValue();
+        }
+        input.Edit()->SetMaxValue(upDown->Max());
+        if (input.ShowScrollbar())
+            input.update();
+    }
+
+    template <class TInput, class T> static bool CanChangeTo(TInput& input, T newValue)
+    {
+        bool allow = true;
+        if (!input.CancelPending() && input.OnBeforeChanging)
+            input.OnBeforeChanging(&input, allow, newValue);
+        return allow;
+    }
+
+    template <class TInput> static void EditExit(TInput& input)
+    {
+        if (input.CancelPending())
+            return;
+        if (input.ValidateInput())
+            input.DoChangeValue();
+        else
+            input.RefocusEdit();
+    }
+
+    // Escape goes back to the committed value; Page Up and Page Down jump to the bounds.
+    template <class TInput>
+    static void EditKeyDown(TInput& input, QObject* Sender, int& Key, TShiftState Shift)
+    {
+        if (Key == Qt::Key_Escape) {
+            input.RevertValue();
+            Key = 0;
+            return;
+        }
+        if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
+            const auto target = Key == Qt::Key_PageUp ? input.Max() : input.Min();
+            if (input.CanChangeTo(target)) {
+                auto* upDown = input.UpDown();
+                const auto before = upDown->StoredPosition();
+                upDown->SetPosition(target);
+                if (upDown->StoredPosition() != before) {
+                    input.DoChangeValue();
+                    input.FireAfterChanging();
+                }
+            }
+        }
+        input.TCustomInput::EditKeyDown(Sender, Key, Shift);
+    }
+
+    // The range check of a text that is not blank: a value out of range is reported to
+    // OnRangeError, else beeped at and, with AutoRange, pulled to the nearest bound.
+    template <class TInput> static bool CheckRange(TInput& input)
+    {
+        const auto value = input.Value();
+        if (value >= input.Min() && value <= input.Max())
+            return true;
+        if (input.OnRangeError) {
+            input.FireRangeError(value);
+            return false;
+        }
+        input.Beep();
+        if (!input.AutoRange())
+            return false;
+        input.Edit()->SetValue(value < input.Min() ? input.Min() : input.Max());
+        return true;
+    }
+
+    template <class TInput> static void ReportRange(TInput& input, bool IgnoreBelowMin)
+    {
+        if (!input.OnRangeError)
+            return;
+        const auto value = input.Value();
+        if (value > input.Max() || (!IgnoreBelowMin && value < input.Min()))
+            input.FireRangeError(value);
+    }
+};
+
 // ---- TIntInput --------------------------------------------------------------------------
 
 TIntInput::TIntInput(QWidget* parent)
@@ -537,14 +638,7 @@ int TIntInput::Min() const
 
 void TIntInput::SetMin(int value)
 {
-    m_upDown->SetMin(value);
-    if (AutoRange() && m_upDown->Position() < m_upDown->Min()) {
-        m_upDown->SetPosition(m_upDown->Min());
-        DoChangeValue();
-    }
-    m_numEdit->SetMinValue(m_upDown->Min());
-    if (ShowScrollbar())
-        update();
+    TTypedInputLogic::SetMin(*this, value);
 }
 
 int TIntInput::Max() const
@@ -554,14 +648,7 @@ int TIntInput::Max() const
 
 void TIntInput::SetMax(int value)
 {
-    m_upDown->SetMax(value);
-    if (AutoRange() && m_upDown->Position() > m_upDown->Max()) {
-        m_upDown->SetPosition(m_upDown->Max());
-        DoChangeValue();
-    }
-    m_numEdit->SetMaxValue(m_upDown->Max());
-    if (ShowScrollbar())
-        update();
+    TTypedInputLogic::SetMax(*this, value);
 }
 
 int TIntInput::Increment() const
@@ -596,10 +683,7 @@ void TIntInput::SetLeadingZeros(bool on)
 
 bool TIntInput::CanChangeTo(int newValue)
 {
-    bool allow = true;
-    if (!CancelPending() && OnBeforeChanging)
-        OnBeforeChanging(this, allow, newValue);
-    return allow;
+    return TTypedInputLogic::CanChangeTo(*this, newValue);
 }
 
 void TIntInput::UpDownClick(QObject* Sender, TUDBtnType Button)
@@ -620,33 +704,12 @@ void TIntInput::EditEnter(QObject* Sender)
 
 void TIntInput::EditExit(QObject*)
 {
-    if (CancelPending())
-        return;
-    if (ValidateInput())
-        DoChangeValue();
-    else
-        RefocusEdit();
+    TTypedInputLogic::EditExit(*this);
 }
 
 void TIntInput::EditKeyDown(QObject* Sender, int& Key, TShiftState Shift)
 {
-    if (Key == Qt::Key_Escape) {
-        RevertValue();
-        Key = 0;
-        return;
-    }
-    if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
-        const int target = Key == Qt::Key_PageUp ? Max() : Min();
-        if (CanChangeTo(target)) {
-            const int before = m_upDown->StoredPosition();
-            m_upDown->SetPosition(target);
-            if (m_upDown->StoredPosition() != before) {
-                DoChangeValue();
-                FireAfterChanging();
-            }
-        }
-    }
-    TCustomInput::EditKeyDown(Sender, Key, Shift);
+    TTypedInputLogic::EditKeyDown(*this, Sender, Key, Shift);
 }
 
 void TIntInput::FireRangeError(int value)
@@ -661,18 +724,7 @@ bool TIntInput::ValidateInput()
         return true;
     if (m_numEdit->text().trimmed().isEmpty())
         m_numEdit->SetValue(Min());
-    const int value = Value();
-    if (value >= Min() && value <= Max())
-        return true;
-    if (OnRangeError) {
-        FireRangeError(value);
-        return false;
-    }
-    Beep();
-    if (!AutoRange())
-        return false;
-    m_numEdit->SetValue(value < Min() ? Min() : Max());
-    return true;
+    return TTypedInputLogic::CheckRange(*this);
 }
 
 bool TIntInput::GetArrowKeys() const
@@ -763,11 +815,7 @@ bool TIntInput::IsInputAcceptable()
 
 void TIntInput::ReportRange(bool IgnoreBelowMin)
 {
-    if (!OnRangeError)
-        return;
-    const int value = Value();
-    if (value > Max() || (!IgnoreBelowMin && value < Min()))
-        FireRangeError(value);
+    TTypedInputLogic::ReportRange(*this, IgnoreBelowMin);
 }
 
 void TIntInput::RevertValue()
@@ -826,12 +874,7 @@ double TFloatInput::Min() const
 
 void TFloatInput::SetMin(double value)
 {
-    m_upDown->SetMin(value);
-    if (AutoRange() && m_upDown->Position() < m_upDown->Min()) {
-        m_upDown->SetPosition(m_upDown->Min());
-        DoChangeValue();
-    }
-    m_floatEdit->SetMinValue(m_upDown->Min());
+    TTypedInputLogic::SetMin(*this, value);
 }
 
 double TFloatInput::Max() const
@@ -841,12 +884,7 @@ double TFloatInput::Max() const
 
 void TFloatInput::SetMax(double value)
 {
-    m_upDown->SetMax(value);
-    if (AutoRange() && m_upDown->Position() > m_upDown->Max()) {
-        m_upDown->SetPosition(m_upDown->Max());
-        DoChangeValue();
-    }
-    m_floatEdit->SetMaxValue(m_upDown->Max());
+    TTypedInputLogic::SetMax(*this, value);
 }
 
 double TFloatInput::Increment() const
@@ -872,10 +910,7 @@ void TFloatInput::SetPrecision(TPrecision precision)
 
 bool TFloatInput::CanChangeTo(double newValue)
 {
-    bool allow = true;
-    if (!CancelPending() && OnBeforeChanging)
-        OnBeforeChanging(this, allow, newValue);
-    return allow;
+    return TTypedInputLogic::CanChangeTo(*this, newValue);
 }
 
 void TFloatInput::UpDownClick(QObject* Sender, TUDBtnType Button)
@@ -894,33 +929,12 @@ void TFloatInput::EditEnter(QObject* Sender)
 
 void TFloatInput::EditExit(QObject*)
 {
-    if (CancelPending())
-        return;
-    if (ValidateInput())
-        DoChangeValue();
-    else
-        RefocusEdit();
+    TTypedInputLogic::EditExit(*this);
 }
 
 void TFloatInput::EditKeyDown(QObject* Sender, int& Key, TShiftState Shift)
 {
-    if (Key == Qt::Key_Escape) {
-        RevertValue();
-        Key = 0;
-        return;
-    }
-    if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
-        const double target = Key == Qt::Key_PageUp ? Max() : Min();
-        if (CanChangeTo(target)) {
-            const double before = m_upDown->StoredPosition();
-            m_upDown->SetPosition(target);
-            if (m_upDown->StoredPosition() != before) {
-                DoChangeValue();
-                FireAfterChanging();
-            }
-        }
-    }
-    TCustomInput::EditKeyDown(Sender, Key, Shift);
+    TTypedInputLogic::EditKeyDown(*this, Sender, Key, Shift);
 }
 
 void TFloatInput::FireRangeError(double value)
@@ -935,18 +949,7 @@ bool TFloatInput::ValidateInput()
     // A float input has no blank: an empty text becomes Min.
     if (m_floatEdit->text().trimmed().isEmpty())
         m_floatEdit->SetValue(Min());
-    const double value = Value();
-    if (value >= Min() && value <= Max())
-        return true;
-    if (OnRangeError) {
-        FireRangeError(value);
-        return false;
-    }
-    Beep();
-    if (!AutoRange())
-        return false;
-    m_floatEdit->SetValue(value < Min() ? Min() : Max());
-    return true;
+    return TTypedInputLogic::CheckRange(*this);
 }
 
 bool TFloatInput::GetArrowKeys() const
@@ -1031,11 +1034,7 @@ bool TFloatInput::IsInputAcceptable()
 
 void TFloatInput::ReportRange(bool IgnoreBelowMin)
 {
-    if (!OnRangeError)
-        return;
-    const double value = Value();
-    if (value > Max() || (!IgnoreBelowMin && value < Min()))
-        FireRangeError(value);
+    TTypedInputLogic::ReportRange(*this, IgnoreBelowMin);
 }
 
 void TFloatInput::RevertValue()

@@ -37,6 +37,8 @@ using TInputRangeError = std::function<void(
 
 class TCustomInput : public QWidget {
     Q_OBJECT
+    friend struct TTypedInputLogic;
+
 public:
     static constexpr TColor DefaultSBColorMin = 0x808000; // teal
     static constexpr TColor DefaultSBColorMax = 0x0000FF; // red
@@ -256,6 +258,7 @@ public:
     TUDIWrapEvent OnWrap;
 
 private:
+    friend struct TTypedInputLogic;
     void SetValueInternal(int value);
     void FireRangeError(int value);
 
@@ -318,6 +321,7 @@ public:
     TUDFBeforeChanging OnBeforeChanging;
 
 private:
+    friend struct TTypedInputLogic;
     void SetValueInternal(double value);
     void FireRangeError(double value);
 

@@ -292,6 +292,56 @@ bool TCustomUpDownSpin::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+// ---- shared by the integer and the float spin ---------------------------------------------
+
+// What the integer and the float spin do alike, written once over the value type.
+struct TTypedUpDownLogic {
+    template <class TSpin, class T> static bool CanChange(TSpin& spin, T newValue)
+    {
+        bool allow = true;
+        if (spin.OnChanging)
+            spin.OnChanging(&spin, allow);
+        if (allow && spin.OnBeforeChanging)
+            spin.OnBeforeChanging(&spin, allow, newValue);
+        return allow;
+    }
+
+    template <class TSpin> static bool IsAcceptable(TSpin& spin)
+    {
+        const auto shown = spin.Position();
+        return shown >= spin.m_min && shown <= spin.m_max && spin.CanChange(shown);
+    }
+
+    template <class TSpin, class T> static void SetValueChecked(TSpin& spin, T value)
+    {
+        bool changed = false;
+        if (spin.CanChange(value)) {
+            changed = value != spin.m_position && value >= spin.m_min && value <= spin.m_max;
+            spin.m_position = value;
+            spin.WriteText();
+        } else {
+            spin.RefocusAssociate();
+        }
+        if (spin.TextTyped()) {
+            if (changed) {
+                if (spin.OnChangeValue)
+                    spin.OnChangeValue(&spin);
+                if (spin.OnAfterChanging)
+                    spin.OnAfterChanging(&spin);
+            }
+            spin.ClearTextTyped();
+        }
+    }
+
+    template <class TSpin> static void CommitShown(TSpin& spin, bool clamp)
+    {
+        auto value = spin.Position();
+        if (clamp)
+            value = std::clamp(value, spin.m_min, std::max(spin.m_min, spin.m_max));
+        spin.SetValueChecked(value);
+    }
+};
+
 // ---- TCustomUpDownInt -------------------------------------------------------------------
 
 TCustomUpDownInt::TCustomUpDownInt(QWidget* parent)
@@ -365,47 +415,22 @@ bool TCustomUpDownInt::AssociateChecksRange() const
 
 bool TCustomUpDownInt::CanChange(int newValue)
 {
-    bool allow = true;
-    if (OnChanging)
-        OnChanging(this, allow);
-    if (allow && OnBeforeChanging)
-        OnBeforeChanging(this, allow, newValue);
-    return allow;
+    return TTypedUpDownLogic::CanChange(*this, newValue);
 }
 
 bool TCustomUpDownInt::IsAcceptable()
 {
-    const int shown = Position();
-    return shown >= m_min && shown <= m_max && CanChange(shown);
+    return TTypedUpDownLogic::IsAcceptable(*this);
 }
 
 void TCustomUpDownInt::SetValueChecked(int value)
 {
-    bool changed = false;
-    if (CanChange(value)) {
-        changed = value != m_position && value >= m_min && value <= m_max;
-        m_position = value;
-        WriteText();
-    } else {
-        RefocusAssociate();
-    }
-    if (TextTyped()) {
-        if (changed) {
-            if (OnChangeValue)
-                OnChangeValue(this);
-            if (OnAfterChanging)
-                OnAfterChanging(this);
-        }
-        ClearTextTyped();
-    }
+    TTypedUpDownLogic::SetValueChecked(*this, value);
 }
 
 void TCustomUpDownInt::CommitShown(bool clamp)
 {
-    int value = Position();
-    if (clamp)
-        value = std::clamp(value, m_min, std::max(m_min, m_max));
-    SetValueChecked(value);
+    TTypedUpDownLogic::CommitShown(*this, clamp);
 }
 
 void TCustomUpDownInt::Step(bool up)
@@ -534,47 +559,22 @@ bool TCustomUpDownFloat::AssociateChecksRange() const
 
 bool TCustomUpDownFloat::CanChange(double newValue)
 {
-    bool allow = true;
-    if (OnChanging)
-        OnChanging(this, allow);
-    if (allow && OnBeforeChanging)
-        OnBeforeChanging(this, allow, newValue);
-    return allow;
+    return TTypedUpDownLogic::CanChange(*this, newValue);
 }
 
 bool TCustomUpDownFloat::IsAcceptable()
 {
-    const double shown = Position();
-    return shown >= m_min && shown <= m_max && CanChange(shown);
+    return TTypedUpDownLogic::IsAcceptable(*this);
 }
 
 void TCustomUpDownFloat::SetValueChecked(double value)
 {
-    bool changed = false;
-    if (CanChange(value)) {
-        changed = value != m_position && value >= m_min && value <= m_max;
-        m_position = value;
-        WriteText();
-    } else {
-        RefocusAssociate();
-    }
-    if (TextTyped()) {
-        if (changed) {
-            if (OnChangeValue)
-                OnChangeValue(this);
-            if (OnAfterChanging)
-                OnAfterChanging(this);
-        }
-        ClearTextTyped();
-    }
+    TTypedUpDownLogic::SetValueChecked(*this, value);
 }
 
 void TCustomUpDownFloat::CommitShown(bool clamp)
 {
-    double value = Position();
-    if (clamp)
-        value = std::clamp(value, m_min, std::max(m_min, m_max));
-    SetValueChecked(value);
+    TTypedUpDownLogic::CommitShown(*this, clamp);
 }
 
 void TCustomUpDownFloat::Step(bool up)

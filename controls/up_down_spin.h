@@ -28,6 +28,8 @@ using TUDIWrapEvent = std::function<void(QObject* Sender, int NewValue)>;
 // cycle and the events that do not depend on the number type.
 class TCustomUpDownSpin : public QWidget {
     Q_OBJECT
+    friend struct TTypedUpDownLogic;
+
 public:
     explicit TCustomUpDownSpin(QWidget* parent = nullptr);
     ~TCustomUpDownSpin() override;
@@ -182,6 +184,7 @@ protected:
     virtual void WrapHook(int) { }
 
 private:
+    friend struct TTypedUpDownLogic;
     int m_min = 0;
     int m_max = 100;
     int m_increment = 1;
@@ -232,6 +235,7 @@ protected:
     void CommitShown(bool clamp) override;
 
 private:
+    friend struct TTypedUpDownLogic;
     double m_min = 0;
     double m_max = 100;
     double m_increment = 1;
