@@ -18,6 +18,7 @@
 
 #include "document/feld_grafik.h"
 #include "fills/fills_startup.h"
+#include "pictures/dialogs/dlg_bilder.h"
 #include "pictures/dialogs/graphic_font_dlg.h"
 #include "pictures/frames/feld_rahmen.h"
 #include "pictures/graphicfonts/graphic_font_pool.h"
@@ -79,6 +80,7 @@ void RegisterProgramModules()
     RegisterFrameFieldStartup();
     RegisterGraphicFontsStartup();
     InstallMissingGraphicFontDialog();
+    SetBilderScannerGetter([] { return &ScannerInterface(); });
     RegisterProgressLineStartup();
     RegisterStartupStep(
         StartupOrder::Application, "app: program folders", EnterProgramFolders, LeaveProgramFolders);

@@ -44,7 +44,6 @@ QStringList UsedFontFaceList;
 namespace {
 
 std::unique_ptr<TTwain32> Scanner;
-QList<QImage> ClassBitmaps;
 bool Reporting = false;
 
 const QString SharedFolderName = QStringLiteral("Gemeinsame Dateien/");
@@ -65,93 +64,6 @@ bool FolderIsWritable(const QString& folder)
         return false;
     const QFileInfo info(folder);
     return info.isDir() && info.isWritable();
-}
-
-// A 16 × 16 picture of a font class: a framed tile in the class's colour with a sign drawn
-// in the class's own manner.
-QImage DrawFontClassPicture(int kind)
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    static const QColor colours[] = {
-        QColor(150, 60, 170), // decorative
-        QColor(60, 110, 60), // modern
-        QColor(40, 70, 160), // roman
-        QColor(170, 90, 30), // script
-        QColor(20, 120, 150), // swiss
-        QColor(160, 40, 50), // symbol
-        QColor(110, 110, 110), // don't care
-    };
-    const QColor colour = colours[kind];
-    p.setPen(QPen(colour.darker(140), 1));
-    p.setBrush(colour.lighter(185));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath path;
-    switch (kind) {
-    case 0: { // decorative: a five-pointed star
-        for (int i = 0; i < 10; ++i) {
-            const double r = (i % 2) ? 2.6 : 6.0;
-            const double a = -M_PI / 2 + i * M_PI / 5;
-            const QPointF pt(8 + r * std::cos(a), 8.3 + r * std::sin(a));
-            i == 0 ? path.moveTo(pt) : path.lineTo(pt);
-        }
-        path.closeSubpath();
-        p.setBrush(colour);
-        p.setPen(Qt::NoPen);
-        break;
-    }
-    case 1: // modern: evenly spaced bars, as letters of fixed width
-        for (int i = 0; i < 3; ++i) {
-            path.moveTo(4.5 + i * 3.5, 4);
-            path.lineTo(4.5 + i * 3.5, 12);
-        }
-        path.moveTo(3, 12.5);
-        path.lineTo(13, 12.5);
-        break;
-    case 2: // roman: a T with serifs
-        path.moveTo(3.5, 5);
-        path.lineTo(3.5, 3.5);
-        path.lineTo(12.5, 3.5);
-        path.lineTo(12.5, 5);
-        path.moveTo(8, 3.5);
-        path.lineTo(8, 12.5);
-        path.moveTo(5.5, 12.5);
-        path.lineTo(10.5, 12.5);
-        break;
-    case 3: // script: a flowing loop
-        path.moveTo(3, 12);
-        path.cubicTo(6, 12, 9, 3, 7, 3);
-        path.cubicTo(4.5, 3, 5.5, 12.5, 9, 11);
-        path.cubicTo(11, 10, 12, 8, 13, 8);
-        break;
-    case 4: // swiss: a plain A without serifs
-        path.moveTo(3.5, 12.5);
-        path.lineTo(8, 3);
-        path.lineTo(12.5, 12.5);
-        path.moveTo(5.3, 9);
-        path.lineTo(10.7, 9);
-        break;
-    case 5: // symbol: a heart
-        path.moveTo(8, 13);
-        path.cubicTo(1, 8, 3, 2, 8, 5.5);
-        path.cubicTo(13, 2, 15, 8, 8, 13);
-        p.setBrush(colour);
-        p.setPen(Qt::NoPen);
-        break;
-    default: // don't care: a question mark
-        path.moveTo(5, 6);
-        path.cubicTo(5, 2.5, 11, 2.5, 11, 6);
-        path.cubicTo(11, 8, 8, 8, 8, 10.5);
-        path.addEllipse(QPointF(8, 13), 0.6, 0.6);
-        break;
-    }
-    p.drawPath(path);
-    p.end();
-    return image;
 }
 
 QString CurrentPrinterName()
@@ -213,7 +125,6 @@ void InitZentral()
 void DoneZentral()
 {
     Scanner.reset();
-    ClassBitmaps.clear();
     SymbolFontList.clear();
     UsedFontFaceList.clear();
     SharedFilesSourceFolder.clear();
@@ -268,31 +179,6 @@ void AddUsedFontFaceFromInfo(const TGPFontInfo& info)
     font.setBold(info.GetBold());
     font.setItalic(info.GetItalic());
     AddUsedFontFace(font);
-}
-
-int ContrastBrightness(unsigned colorRef)
-{
-    const unsigned r = colorRef & 0xFF;
-    const unsigned g = (colorRef >> 8) & 0xFF;
-    const unsigned b = (colorRef >> 16) & 0xFF;
-    return int(std::lround(0.3 * r + 0.6 * g + 0.1 * b));
-}
-
-unsigned ContrastBackgroundArgb(unsigned colorRef)
-{
-    return ContrastBrightness(colorRef) < 192 ? 0xFFFFFFFFu : 0xFF808080u;
-}
-
-void SetPanelContrastColor(QWidget* panel)
-{
-    const QColor text = panel->palette().color(QPalette::WindowText);
-    const unsigned colorRef
-        = unsigned(text.red()) | unsigned(text.green()) << 8 | unsigned(text.blue()) << 16;
-    QPalette palette = panel->palette();
-    palette.setColor(
-        QPalette::Window, ContrastBrightness(colorRef) < 192 ? QColor(Qt::white) : QColor(0x80, 0x80, 0x80));
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
 }
 
 bool SplitPictureFileList(const QStringList& names, QStringList& pictures, QStringList& metafiles)
@@ -352,22 +238,6 @@ void WriteFont(TWriter& writer, const TCanvasFont& font)
     writer.WriteInteger(int32_t(font.Color));
     writer.WriteBoolean(font.Style & fsBold);
     writer.WriteBoolean(font.Style & fsItalic);
-}
-
-const QList<QImage>& FontClassBitmaps()
-{
-    if (ClassBitmaps.isEmpty())
-        for (int kind = 0; kind < 7; ++kind)
-            ClassBitmaps.append(DrawFontClassPicture(kind));
-    return ClassBitmaps;
-}
-
-const QImage& FontClassBitmap(int fontClass)
-{
-    // Classes 0 don't care, 1 roman, 2 swiss, 3 modern, 4 script, 5 decorative, 6 symbol.
-    static const int pictureOfClass[] = { 6, 2, 4, 1, 3, 0, 5 };
-    const int index = fontClass >= 0 && fontClass < 7 ? pictureOfClass[fontClass] : 6;
-    return FontClassBitmaps().at(index);
 }
 
 QImage MakePipetteCursorImage()

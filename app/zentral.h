@@ -4,6 +4,8 @@
 // folder move, the font and float-array records, the printer warning and the error reporter
 // behind the application-wide exception catcher.
 
+#include "base/font_style_lists.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -61,13 +63,6 @@ QList<TStyleItem> ListFontFamilyStyles(const QString& family);
 void AddUsedFontFace(const QFont& font);
 void AddUsedFontFaceFromInfo(const TGPFontInfo& info);
 
-// Brightness 0.3 R + 0.6 G + 0.1 B of the colour value's low three bytes (R lowest).
-int ContrastBrightness(unsigned colorRef);
-// Opaque white for a colour darker than 192, else opaque grey.
-unsigned ContrastBackgroundArgb(unsigned colorRef);
-// Colours the panel's background so that its text colour stays readable.
-void SetPanelContrastColor(QWidget* panel);
-
 // Walks the names from the last to the first: picture files (.jpg .jpeg .png .tif .tiff .bmp)
 // into `pictures`, metafiles (.wmf .emf) into `metafiles`, others skipped; the extension of
 // the file name, case ignored, must be one of them exactly. True when any name was taken.
@@ -81,10 +76,6 @@ QStringList MoveFolderContents(const QString& source, const QString& target);
 void ReadFont(TReader& reader, TCanvasFont& font);
 void WriteFont(TWriter& writer, const TCanvasFont& font);
 
-// The font-class pictures, drawn by the program, in the order decorative, modern, roman,
-// script, swiss, symbol, don't care; and the picture of a font class 0..6.
-const QList<QImage>& FontClassBitmaps();
-const QImage& FontClassBitmap(int fontClass);
 // Number of the pipette cursor.
 inline constexpr int CR_PIPETTE = 200;
 QImage MakePipetteCursorImage();

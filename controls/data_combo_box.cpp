@@ -337,7 +337,11 @@ void TMyComboBox::paintEvent(QPaintEvent* event)
         state |= odDisabled;
     painter.save();
     painter.setClipRect(field);
-    DrawItem(painter, currentIndex(), field, state);
+    // Without a selected entry the field is only cleared: the owner draws entries, not gaps.
+    if (currentIndex() < 0)
+        painter.fillRect(field, palette().color(QPalette::Base));
+    else
+        DrawItem(painter, currentIndex(), field, state);
     painter.restore();
 }
 

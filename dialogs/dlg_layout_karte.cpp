@@ -3,6 +3,8 @@
 #include "base/font_services.h"
 #include "base/font_style_lists.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/ext_dlg.h"
 #include "controls/font_class_icons.h"
@@ -231,6 +233,13 @@ void TDlgLayoutKarte::BuildOutputGroup(QGridLayout* grid)
     CBSchnittmarken->setToolTip(QStringLiteral("Zwischen den Kalenderseiten auf einem Blatt\r\nwerden "
                                                "Schnittmarken in der angegebenen\r\nFarbe ausgegeben."));
     box->addWidget(CBSchnittmarken, 3, 0);
+    CBSchnittMFarbe = new TOskColorBox(GBDruckausgabe);
+    CBSchnittMFarbe->setObjectName(QStringLiteral("CBSchnittMFarbe"));
+    CBSchnittMFarbe->setFixedWidth(90);
+    CBSchnittMFarbe->OnBtnClick = [](QObject*, uint32_t& color, uint8_t&, bool& changed) {
+        changed = ExecuteColorDialog(color, false);
+    };
+    box->addWidget(CBSchnittMFarbe, 3, 1, Qt::AlignLeft);
     box->setColumnStretch(2, 1);
 }
 
@@ -329,6 +338,8 @@ void TDlgLayoutKarte::BuildFontGroup(QGridLayout* grid)
         CBFontName->Items().AddObject(entry.Name, entry.FontClass);
     CBFontName->OnDrawItem
         = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
+              if (index < 0 || index >= CBFontName->Items().Count())
+                  return;
               DrawLine(painter, rect.adjusted(18, 0, 0, 0), CBFontName->Items()[index], state, CBFontName);
               painter.fillRect(QRect(rect.left(), rect.top(), 18, rect.height()),
                   CBFontName->palette().color(QPalette::Base));
@@ -368,6 +379,13 @@ void TDlgLayoutKarte::BuildFontGroup(QGridLayout* grid)
     box->addWidget(BtnSchrift, 2, 2, Qt::AlignRight);
 
     box->addWidget(new QLabel(QStringLiteral("Farbe:"), GBSchrift), 3, 0);
+    CBFontColor = new TOskColorBox(GBSchrift);
+    CBFontColor->setObjectName(QStringLiteral("CBFontColor"));
+    CBFontColor->OnBtnClick = [](QObject*, uint32_t& color, uint8_t&, bool& changed) {
+        changed = ExecuteColorDialog(color, false);
+    };
+    CBFontColor->OnChanged = [this](QObject*) { CBFontColorChanged(); };
+    box->addWidget(CBFontColor, 3, 1, 1, 2);
 
     PnFontPreview = new QLabel(QString::fromUtf8(FontPreviewSample), GBSchrift);
     PnFontPreview->setObjectName(QStringLiteral("PnFontPreview"));
@@ -418,6 +436,7 @@ void TDlgLayoutKarte::LoadSheet(const TLayoutKarte& sheet, TFelder& felder, bool
     CBDrucker->SetText(m_core.PrinterName);
     CBDruckformat->SetValue(m_core.ChosenPaper());
     CBSchnittmarken->SetChecked(m_core.CropMarks);
+    CBSchnittMFarbe->SetARGB(m_core.CropMarkColor);
     ShowCoupledLabels();
     ShowBleedPage();
     ShowTexts();
@@ -428,6 +447,7 @@ void TDlgLayoutKarte::StoreSheet(TLayoutKarte& sheet)
 {
     m_core.PrinterName = CBDrucker->Text();
     m_core.CropMarks = CBSchnittmarken->Checked();
+    m_core.CropMarkColor = CBSchnittMFarbe->GetARGB();
     m_core.ApplyTo(sheet, m_keepStartKind);
 }
 
@@ -442,6 +462,7 @@ void TDlgLayoutKarte::ShowFont()
     FillStyleBox(CBFontStyle, m_core.Font.Name(), styles);
     CBFontStyle->SetItemIndex(SelectStyleIndex(styles, m_core.Font.Style));
     FIFontSize->SetValue(m_core.Font.Size);
+    CBFontColor->SetARGB(m_core.Font.Color);
     m_loading = wasLoading;
     ShowPreview();
 }
@@ -587,6 +608,12 @@ void TDlgLayoutKarte::FIFontSizeCommit()
     if (m_loading)
         return;
     m_core.Font.Size = REAL(FIFontSize->Value());
+    ShowPreview();
+}
+
+void TDlgLayoutKarte::CBFontColorChanged()
+{
+    m_core.Font.Color = CBFontColor->GetARGB();
     ShowPreview();
 }
 

@@ -86,6 +86,7 @@ public:
     void CBFontNameChange();
     void CBFontStyleChange();
     void FIFontSizeCommit();
+    void CBFontColorChanged();
     void BtnSchriftClick();
     void BtnUebernehmenClick();
 

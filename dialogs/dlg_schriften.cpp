@@ -3,6 +3,8 @@
 #include "base/gp_font_info.h"
 #include "base/my_graphics.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/font_class_icons.h"
 #include "controls/image_buttons.h"
@@ -13,10 +15,12 @@
 #include "controls/scroll_box.h"
 #include "platform/gdiplus/gp_string_format.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -54,9 +58,11 @@ TImgButton* StripButton(const QString& caption, TImgButtonKind picture, int moda
     return button;
 }
 
-std::unique_ptr<TDlgSchriften>& InstanceSlot()
+// Not owned by a static: a widget must not outlive the application object, so the run frees
+// it when the application is about to quit (or leaves it to the end of the process).
+QPointer<TDlgSchriften>& InstanceSlot()
 {
-    static std::unique_ptr<TDlgSchriften> instance;
+    static QPointer<TDlgSchriften> instance;
     return instance;
 }
 
@@ -200,10 +206,19 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
     FIFontSize->SetAutoRange(true);
     FIFontSize->SetValue(10);
     FIFontSize->setFixedWidth(90);
+    FIFontSize->setMinimumHeight(FIFontSize->sizeHint().height());
     FIFontSize->OnChangeValue = [this](QObject*) { StyleCheck(); };
     sizeRow->addWidget(FIFontSize);
     sizeRow->addSpacing(20);
     sizeRow->addWidget(new QLabel(QStringLiteral("Farbe:"), this));
+    CBFontColor = new TOskColorBox(this);
+    CBFontColor->setObjectName(QStringLiteral("CBFontColor"));
+    CBFontColor->setFixedWidth(120);
+    // The colour is read when the dialog closes, so a change needs no handler.
+    CBFontColor->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
+        changed = ExecuteColorOpacityDialog(color, alpha);
+    };
+    sizeRow->addWidget(CBFontColor);
     sizeRow->addStretch();
     CBUnderline = new TMyCheckBox(this);
     CBUnderline->setObjectName(QStringLiteral("CBUnderline"));
@@ -254,21 +269,23 @@ TDlgSchriften::~TDlgSchriften() = default;
 
 TDlgSchriften* TDlgSchriften::Instance()
 {
-    return InstanceSlot().get();
+    return InstanceSlot().data();
 }
 
 void TDlgSchriften::FreeInstance()
 {
-    InstanceSlot().reset();
+    delete InstanceSlot().data();
 }
 
 bool TDlgSchriften::Execute(
     const QString& Caption, TGPFontInfo& FontInfo, const QString& PreviewText, QWidget* Owner)
 {
-    std::unique_ptr<TDlgSchriften>& instance = InstanceSlot();
+    QPointer<TDlgSchriften>& instance = InstanceSlot();
     // Owned by the run, not by the first caller, whose window may go before the program does.
-    if (!instance)
-        instance = std::make_unique<TDlgSchriften>();
+    if (!instance) {
+        instance = new TDlgSchriften;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance.data(), &QObject::deleteLater);
+    }
     TDlgSchriften& dialog = *instance;
     if (Owner && Owner->window() != &dialog)
         dialog.setParent(Owner->window(), dialog.windowFlags());
@@ -284,7 +301,7 @@ void TDlgSchriften::LoadFont(const QString& caption, const TGPFontInfo& font, co
 {
     setWindowTitle(caption);
     FIFontSize->SetValue(font.Size);
-    m_color = font.Color;
+    CBFontColor->SetARGB(font.Color);
     CBUnderline->SetChecked(font.GetUnderline());
     CBStrikeOut->SetChecked(font.GetStrikeOut());
     TMyRadioButton* radio = font.GetBold() ? (font.GetItalic() ? RBFettKursiv : RBFett)
@@ -307,7 +324,7 @@ void TDlgSchriften::StoreFont(TGPFontInfo& font) const
     const int style = ChosenStyle();
     font.SetBold(style & fsBold);
     font.SetItalic(style & fsItalic);
-    font.Color = m_color;
+    font.Color = CBFontColor->GetARGB();
     font.Size = REAL(FIFontSize->Value());
     font.SetName(m_faceName);
     font.SetUnderline(CBUnderline->Checked());
@@ -404,6 +421,8 @@ void TDlgSchriften::SelectFamily(const QString& name)
 
 void TDlgSchriften::StyleCheck()
 {
+    if (!BtnOK) // radio buttons report while the form is being built
+        return;
     int slot = 0;
     while (slot < 3 && !StyleRadio(slot)->Checked())
         ++slot;
@@ -486,6 +505,8 @@ void TDlgSchriften::PaintSample(QPainter& painter, int slot)
 
 void TDlgSchriften::DrawListEntry(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
+    if (index < 0 || index >= CBFontname->Items().Count())
+        return;
     const QPalette& palette = CBFontname->palette();
     const bool selected = state & odSelected;
     painter.fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));

@@ -107,6 +107,5 @@ private:
     QString m_previewText;
     double m_previewSize = 10;
     int m_previewStyle = 0;
-    ARGB m_color = 0xFF000000;
     TFontClassList m_listed;
 };

@@ -3,6 +3,8 @@
 #include "base/font_services.h"
 #include "base/my_graphics.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/font_class_icons.h"
 #include "controls/image_buttons.h"
@@ -150,6 +152,9 @@ TFraSchrift::TFraSchrift(QWidget* parent)
     grid->addWidget(FIFontSize, 1, 3, 1, 2);
 
     grid->addWidget(new QLabel(QStringLiteral("Farbe:"), PnFontInfos), 2, 0);
+    CBFontColor = new TOskColorBox(PnFontInfos);
+    CBFontColor->setObjectName(QStringLiteral("CBFontColor"));
+    grid->addWidget(CBFontColor, 2, 1);
     CBUnderline = new TMyCheckBox(PnFontInfos);
     CBUnderline->setObjectName(QStringLiteral("CBUnderline"));
     CBUnderline->SetCaption(QStringLiteral("Unterstrichen"));
@@ -181,6 +186,10 @@ TFraSchrift::TFraSchrift(QWidget* parent)
             OnSizeTextChange(this);
     };
     BtnSchrift->OnClick = [this](QObject*) { BtnSchriftClick(); };
+    CBFontColor->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
+        changed = ExecuteColorOpacityDialog(color, alpha);
+    };
+    CBFontColor->OnChanged = [this](QObject*) { FontColorChanged(CBFontColor->GetARGB()); };
 }
 
 TFraSchrift::~TFraSchrift() = default;
@@ -234,6 +243,7 @@ void TFraSchrift::ShowFont(const TGPFontInfo& font)
     FillStyleBox(CBFontStyle, font.Name(), m_styles);
     CBFontStyle->SetItemIndex(SelectStyleIndex(m_styles, font.Style));
     FIFontSize->SetValue(font.Size);
+    CBFontColor->SetARGB(font.Color);
     CBUnderline->SetChecked(font.GetUnderline());
     CBStrikeOut->SetChecked(font.GetStrikeOut());
     m_previewFont->Size = 8;
@@ -372,6 +382,7 @@ void TFraSchrift::PaintPreview(QPainter& painter)
     TGPRectF bounds;
     graphics.DrawFontInfoTextCentred(QString::fromUtf8(FontPreviewSample), *m_previewFont,
         TGPRectF(0, 0, REAL(area.width()), REAL(area.height())), bounds);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(QColor(128, 128, 128), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area.adjusted(0, 0, -1, -1));

@@ -461,6 +461,12 @@ void LoadTextureFolder(const QString& folder, const QStringList& extensions)
     GPTextures().LoadFolder(folder, extensions);
 }
 
+const TGPBitmap* GetTextureImage(const QString& name)
+{
+    TGPTexture* texture = GPTextures().FindByName(name);
+    return texture == DefaultTexture() ? nullptr : texture->GetImage();
+}
+
 void RegisterTextureStartup()
 {
     RegisterStartupStep(

@@ -181,6 +181,9 @@ inline const QString NoTextureName = QStringLiteral("(Keine Textur)");
 QStringList FillPictureExtensions();
 // Empties the texture list and loads the folder.
 void LoadTextureFolder(const QString& folder, const QStringList& extensions);
+// The decoded picture of the texture with that display name; null when the name leads to the
+// default texture (picture frames then draw nothing).
+const TGPBitmap* GetTextureImage(const QString& name);
 
 // Makes the lists and their shared entries at start and empties the lists at the end.
 void RegisterTextureStartup();

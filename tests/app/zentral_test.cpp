@@ -226,34 +226,8 @@ TEST(FontServices, UsedFacesAreTheFacesThatDrawSortedWithoutRepeats)
     UsedFontFaceList.clear();
 }
 
-TEST(ContrastColours, DarkTextGetsWhiteAndLightTextGrey)
+TEST(PipetteCursor, TheTipLiesAtTheHotSpot)
 {
-    const struct {
-        unsigned ColorRef;
-        unsigned Argb;
-    } cases[] = {
-        { 0x000000, 0xFFFFFFFF }, { 0xFFFFFF, 0xFF808080 },
-        { 0x00FFFF, 0xFF808080 }, // yellow: 0.3 * 255 + 0.6 * 255 = 229.5
-        { 0xFF00FF, 0xFFFFFFFF }, // magenta: 102
-        { 0x00FF6C, 0xFFFFFFFF }, // 0.3 * 108 + 0.6 * 255 = 185.4
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ContrastBackgroundArgb(c.ColorRef), c.Argb) << std::hex << c.ColorRef;
-}
-
-TEST(FontClassPictures, SevenDistinctPicturesOneForEachClass)
-{
-    const QList<QImage>& pictures = FontClassBitmaps();
-    ASSERT_EQ(pictures.size(), 7);
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(pictures[i].size(), QSize(16, 16));
-        for (int j = 0; j < i; ++j)
-            EXPECT_NE(pictures[i], pictures[j]) << i << " " << j;
-        testsupport::SaveArtifact(pictures[i].scaled(64, 64), QString("font_class_%1").arg(i));
-    }
-    EXPECT_EQ(FontClassBitmap(6), pictures[5]); // symbol class
-    EXPECT_EQ(FontClassBitmap(0), pictures[6]); // don't care
-    EXPECT_EQ(FontClassBitmap(42), pictures[6]);
     const QImage pipette = MakePipetteCursorImage();
     testsupport::SaveArtifact(pipette.scaled(128, 128), "cursor_pipette");
     EXPECT_GT(qAlpha(pipette.pixel(2, 29)), 0); // the tip lies at the hot spot

@@ -3,6 +3,7 @@
 
 #include "base/program_state.h"
 #include "controls/check_boxes.h"
+#include "controls/color_box.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
@@ -137,6 +138,8 @@ TEST_F(SheetDialog, NewLayoutIsTakenOverInOneStepAndSurvivesTheValueStream)
         dialog->CBFontName->SetText(QStringLiteral("Liberation Serif"));
         dialog->CBFontNameChange();
         dialog->CBSchnittmarken->SetChecked(false);
+        EXPECT_EQ(dialog->CBFontColor->GetARGB(), 0xFF000000u);
+        dialog->CBSchnittMFarbe->SetARGB(0xFF00A000);
         Settle();
         SaveGrab(dialog, QStringLiteral("sheet_dialog_kind4_bleeds"));
         // Nothing reaches the sheet before the dialog is confirmed.
@@ -157,6 +160,7 @@ TEST_F(SheetDialog, NewLayoutIsTakenOverInOneStepAndSurvivesTheValueStream)
     EXPECT_EQ(Sheet->PaperFormat, 7);
     EXPECT_EQ(Sheet->PrinterName, "PDF-Datei");
     EXPECT_FALSE(Sheet->CropMarks);
+    EXPECT_EQ(Sheet->CropMarkColor, 0xFF00A000u);
     EXPECT_EQ(Sheet->CardFont.Name(), "Liberation Serif");
     EXPECT_FLOAT_EQ(Sheet->CardFont.Size, 10);
     EXPECT_EQ(Sheet->CardFont.Color, 0xFF000000u);

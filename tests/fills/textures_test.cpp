@@ -3,6 +3,7 @@
 #include "tests/fills/fills_test_support.h"
 
 #include "base/file_services.h"
+#include "platform/gdiplus/gp_image.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -46,6 +47,16 @@ TEST_F(TexturesTest, ListNamesSortedWithoutTheDefaultAndLookups)
     EXPECT_EQ(GPTextures().FindByChecksum(rot->Checksum, rot->Size()), rot);
     EXPECT_EQ(GPTextures().FindByChecksum(rot->Checksum, rot->Size() + 1), DefaultTexture());
     EXPECT_EQ(rot->Checksum, MemoryStreamChecksum(rot->Data));
+}
+
+TEST_F(TexturesTest, TextureImageByNameAndNoneForTheDefault)
+{
+    const TGPBitmap* streifen = GetTextureImage("streifen");
+    ASSERT_NE(streifen, nullptr);
+    EXPECT_EQ(streifen, GPTextures().FindByName("Streifen")->GetImage());
+    EXPECT_EQ(streifen->GetWidth(), 4u);
+    EXPECT_EQ(GetTextureImage("Gibt es nicht"), nullptr);
+    EXPECT_EQ(GetTextureImage(NoTextureName), nullptr);
 }
 
 TEST_F(TexturesTest, DefaultTexturePaintsMiddleGreyAndEmptyStructureNothing)

@@ -1,0 +1,191 @@
+#pragma once
+// The main window: menus, tool bars and tool panels driven by one list of actions, the page
+// tabs with the layout window, the card-kind picture and the field panel. It owns the document
+// (the layout card, the field list, the undo list and the selection) for the whole run, runs
+// the start-up in two idle steps and asks before changes are lost.
+
+#include "app/app_settings.h"
+#include "app/main_window_core.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QClipboard;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class QGroupBox;
+class TFelder;
+class TGPGraphics;
+class TLayoutFile;
+class TLayoutKarte;
+class TLayoutWindow;
+class TMyGraphics;
+class TOskCustomTabControl;
+class TSelection;
+class TUndoList;
+class TZoomTrackBar;
+
+class TFrmMain : public QMainWindow {
+public:
+    // The form's creation: options and placement, printer defaults, document, actions, menus.
+    explicit TFrmMain(QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    QAction* Action(const QString& name) const { return m_actions.value(name); }
+    const QHash<QString, QAction*>& Actions() const { return m_actions; }
+
+    // Start-up: the two idle steps run from the message loop as zero-time timers that are
+    // disarmed before they do anything, so a nested loop cannot run them twice.
+    void StartIdleSteps();
+    void StartupFirstIdle();
+    void StartupSecondIdle();
+    TStartSwitches Switches; // read from the command line at creation
+    // Ends the program before or after the window was shown (default: quit the event loop).
+    std::function<void()> Terminate;
+    // Hooks of later parts: the update check answers true when the program is to end; the
+    // automatic backup runs in mode 2 at start and 4 at close.
+    std::function<bool()> UpdateCheck;
+    std::function<void(int mode)> AutomaticBackup;
+    bool Terminated = false;
+
+    // Document.
+    TLayoutKarte& Karte() { return *m_karte; }
+    TFelder& Felder() { return *m_felder; }
+    TUndoList& Undo() { return *m_undo; }
+    TSelection& Selection() { return *m_selection; }
+    TLayoutFile& LayoutFile() { return *m_file; }
+
+    bool QuerySaveChanges();
+    void AddRecentFile(const QString& path);
+    void RebuildRecentMenu();
+    void OpenRecentFile(int tag);
+    bool OpenLayout(const QString& name = QString());
+
+    void RefreshLayoutView();
+    void UpdateEditActions();
+    void UpdateMoveToPageActions();
+    void RefreshCaption();
+    TMainState CurrentState() const;
+
+    // View.
+    void TCPreviewChange();
+    void ShowPageTab(int position);
+    int ViewCode() const { return m_view.Code; }
+    const TViewInfo& View() const { return m_view; }
+    void PaintLayoutView(TGPGraphics& graphics);
+    void RefreshScrollRanges();
+    void ScrollToField();
+    // The track bar's end of drag: zoom, ranges, and the focused field kept in sight.
+    void ZoomTo(int percent);
+    void UpdateSelectionStatus();
+    void RepaintLayout();
+
+    bool PrinterPresent = false;
+    bool StartupRunning = false;
+    bool MainShown = false;
+    int StartChoice = 0;
+    int CreateKind = 0;
+    int PrintCopies = 1;
+    bool PrintCollate = false;
+
+    // Widgets the tests and the later parts reach.
+    TLayoutWindow* LWPreview = nullptr;
+    TOskCustomTabControl* TCPreview = nullptr;
+    TZoomTrackBar* ZTBZoom = nullptr;
+    QLabel* TxtZoom = nullptr;
+    QWidget* PBLayout = nullptr;
+    QToolBar* TBLayout = nullptr;
+    QToolButton* BtnOeffnen = nullptr;
+    QMenu* PMHistory = nullptr;
+    QList<QAction*> MIHistory; // tags 1..4
+    QMenu* PMDrucken = nullptr;
+    QMenu* PMBlatt = nullptr;
+    QMenu* PMTxtFeld = nullptr;
+    QMenu* PMFelder = nullptr;
+    QAction* MIDateiJPEG = nullptr;
+    QAction* MIAnzAutoUpdate = nullptr;
+    QAction* MIHilfeDruckerInfo = nullptr;
+    QStackedWidget* NBAuswahl = nullptr;
+    QGroupBox* GBAuswahl = nullptr;
+    QListWidget* LBAuswahl = nullptr;
+    QLabel* TxtFeldArt = nullptr;
+    QLabel* TxtFeldSeite = nullptr;
+    QLabel* TxtFeldBereich = nullptr;
+    QLabel* TxtFeldPosition = nullptr;
+    QLabel* TxtFeldGroesse = nullptr;
+    QLabel* LbFeldBereich = nullptr;
+    QLabel* TxtPosX = nullptr;
+    QLabel* TxtPosY = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    QAction* AddAction(const QString& name, const QString& caption, const QString& hint,
+        const QKeySequence& shortcut, void (TFrmMain::*handler)());
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateCentralArea();
+    QWidget* CreateFieldPanel();
+    void ApplyRules(const TActionRules& rules);
+    void ApplyDisplayActions();
+    void DocumentReplaced();
+    void ClipboardChanged();
+    void LWPreviewPaint(TMyGraphics& graphics);
+    void PaintNoCardHint(TMyGraphics& graphics);
+    void PBLayoutPaint(QPainter& painter);
+    void FillPageTabs();
+    void InitDataFolders();
+
+    // Handlers.
+    void AcDateiNeuExecute();
+    void AcDateiOeffnenExecute();
+    void AcDateiSpeichernExecute();
+    void AcDateiSpeichernUnterExecute();
+    void AcDateiBeendenExecute();
+    void AcDruckerEinrichtenExecute();
+    void AcLayoutBlattExecute();
+    void AcLayoutSeiteExecute();
+    void AcLayoutBereichExecute();
+    void AcEditUndoExecute();
+    void AcAnzeigeVorschauExecute();
+    void AcAnzeigeEntwurfExecute();
+    void AcAnzeigeMarkBExecute();
+    void AcAnzeigeMarkIExecute();
+    void AcAnzeigeAnschnitteExecute();
+    void AcAnzeigeTrennerExecute();
+    void AcAnzeigeFeldExecute();
+    void AcAnzeigeAktualisierenExecute();
+    void MIAnzAutoUpdateClick();
+    void MIHilfeDirektClick();
+    void MIHilfeInhaltClick();
+    void MIHilfeInfoClick();
+    void MIHilfeDruckerInfoClick();
+
+    std::unique_ptr<TLayoutKarte> m_karte;
+    std::unique_ptr<TFelder> m_felder;
+    std::unique_ptr<TUndoList> m_undo;
+    std::unique_ptr<TSelection> m_selection;
+    std::unique_ptr<TLayoutFile> m_file;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    TViewInfo m_view;
+    QList<int> m_tabCodes;
+    bool m_newFuncShown = false;
+    bool m_zooming = false;
+};
+
+// The main block: the application's start-up steps, the main window made hidden, the idle
+// steps, the message loop and the end. Answers the process's exit code.
+int RunMainBlock(int argc, char** argv);

@@ -1,0 +1,529 @@
+// The main window's start-up steps, file commands, recent files, layout menu, undo, the
+// enablement refreshers and help.
+#include "app/frm_main.h"
+
+#include "app/data_folder_setup.h"
+#include "app/layout_file.h"
+#include "app/main_window_dialogs.h"
+#include "app/messages.h"
+#include "app/optionen.h"
+#include "app/product.h"
+#include "app/recent_files.h"
+#include "app/startup_sequence.h"
+#include "base/program_state.h"
+#include "controls/tab_control.h"
+#include "document/feld_basis.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "document/selection.h"
+#include "document/undo.h"
+#include "platform/system/clipboard.h"
+#include "printing/osk_printer.h"
+#include "printing/views/layout_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+// ---- start-up -----------------------------------------------------------------------------
+
+void TFrmMain::StartIdleSteps()
+{
+    // Dialogs of the start-up close while the main window is still hidden; that must not end
+    // the program. The second idle step turns it back on once the window is shown.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, this, [this] { StartupFirstIdle(); });
+}
+
+void TFrmMain::StartupFirstIdle()
+{
+    if (UpdateCheck && UpdateCheck()) {
+        Terminate();
+        return;
+    }
+    PrinterPresent = !OskPrinter().GetPrinters().isEmpty();
+    if (PrinterPresent) {
+        Options().WarnKeinDrucker = true;
+    } else if (Options().WarnKeinDrucker) {
+        if (RunMessage(QStringLiteral("MsgKeinDrucker")).CheckBoxChecked)
+            Options().WarnKeinDrucker = false;
+    }
+    InitDataFolders();
+    RebuildRecentMenu();
+
+    // No document yet.
+    m_file->CurrentFileName.clear();
+    m_file->CurrentBasePath.clear();
+    m_selection->FocusedField = nullptr;
+    m_felder->Clear();
+    m_karte->CardKind = 0;
+    FillPageTabs();
+    ShowPageTab(0);
+
+    MIHilfeDruckerInfo->setEnabled(PrinterPresent);
+    Action(QStringLiteral("AcDruckerEinrichten"))->setEnabled(PrinterPresent && MainDialogs().PrinterSetup);
+    ApplyDisplayActions();
+    RefreshCaption();
+    RefreshLayoutView();
+    UpdateEditActions();
+    RefreshScrollRanges();
+    setEnabled(true);
+    QTimer::singleShot(0, this, [this] { StartupSecondIdle(); });
+}
+
+void TFrmMain::InitDataFolders()
+{
+    ::InitDataFolders([](QString& folder) {
+        const auto& ask = MainDialogs().DataFolder;
+        return ask && ask(folder);
+    });
+}
+
+void TFrmMain::StartupSecondIdle()
+{
+    StartupRunning = true;
+    RefreshLayoutView();
+    StartChoice = 0;
+    if (Switches.HasArguments) {
+        if (Switches.DesignMode) {
+            ShapeDesignMode = true;
+            m_karte->SetCardType(3);
+            RefreshLayoutView();
+            ShowPageTab(0);
+            ZoomTo(100);
+            RefreshCaption();
+            StartChoice = 2;
+        } else {
+            ShapeDesignMode = false;
+            if (!Switches.LayoutArgument.isEmpty() && OpenLayout(Switches.LayoutArgument))
+                StartChoice = 2;
+        }
+        StartupRunning = false;
+    }
+    if (StartChoice == 0) {
+        const TWelcomeStart welcome = WelcomeStartFor(Options().History);
+        StartChoice = welcome.Choice;
+        int choice = StartChoice;
+        const auto& ask = MainDialogs().Welcome;
+        if (!ask || !ask(nullptr, welcome.LastFile, choice)) {
+            Terminate();
+            return;
+        }
+        StartChoice = choice;
+        Options().ProgrammStart = choice;
+        switch (choice) {
+        case 0:
+            OpenLayout(welcome.LastFile);
+            break;
+        case 1:
+            OpenLayout();
+            break;
+        case 2:
+            if (Action(QStringLiteral("AcDateiNeu"))->isEnabled())
+                AcDateiNeuExecute();
+            break;
+        default: // the templates come with the online services
+            break;
+        }
+        StartupRunning = false;
+    }
+    UpdateEditActions();
+    if (AutomaticBackup)
+        AutomaticBackup(2);
+    if (m_karte->CardKind == 0 && StartChoice != 2 && Action(QStringLiteral("AcDateiNeu"))->isEnabled())
+        AcDateiNeuExecute();
+    // Once per start, however the box is answered.
+    if (!m_newFuncShown && GetNewFuncCount() < 3) {
+        m_newFuncShown = true;
+        if (RunMessage(QStringLiteral("DlgNewFunc2")).CheckBoxChecked)
+            SetNewFuncCount(3);
+    }
+    show();
+    MainShown = true;
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+// ---- saving and the save question ---------------------------------------------------------
+
+bool TFrmMain::QuerySaveChanges()
+{
+    if (!LayoutModified)
+        return true;
+    const TMessageAnswer answer
+        = RunMessage(QStringLiteral("DlgAenderungen"), { SaveQuestionName(m_file->CurrentFileName) });
+    switch (answer.Button) {
+    case mrYes:
+        return m_file->SaveLayout(false); // a saved document is unchanged
+    case mrNo:
+        // The changes stay marked until the document is really replaced: a cancelled dialog
+        // after this must not leave them unguarded.
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFrmMain::OpenLayout(const QString& name)
+{
+    return m_file->OpenLayout(name);
+}
+
+void TFrmMain::DocumentReplaced()
+{
+    m_selection->FocusedField = nullptr;
+    RefreshLayoutView();
+    ShowPageTab(0);
+    ZoomTo(100);
+    RefreshScrollRanges();
+    RepaintLayout();
+    UpdateEditActions();
+}
+
+void TFrmMain::AcDateiNeuExecute()
+{
+    if (!QuerySaveChanges())
+        return;
+    const auto& dialog = MainDialogs().LayoutKarte;
+    if (!dialog || !dialog(this, *m_karte, *m_felder, true))
+        return;
+    m_selection->DeselectAll();
+    m_undo->ClearUndo();
+    m_file->CurrentFileName.clear();
+    m_file->CurrentBasePath.clear();
+    m_file->TemplateName.clear();
+    m_selection->FocusedField = nullptr;
+    m_felder->ClearTreeGroupNodes();
+    m_felder->Clear();
+    RefreshLayoutView();
+    m_karte->ResetSides();
+    FillPageTabs();
+    TCPreview->SetTabIndex(0);
+    ShowPageTab(m_tabCodes.value(0, 0));
+    RefreshCaption();
+    ZoomTo(100);
+    RefreshScrollRanges();
+    UpdateEditActions();
+    m_undo->MarkSaved();
+    LayoutModified = false;
+}
+
+void TFrmMain::AcDateiOeffnenExecute()
+{
+    if (QuerySaveChanges())
+        OpenLayout();
+}
+
+void TFrmMain::AcDateiSpeichernExecute()
+{
+    m_file->SaveLayout(false);
+}
+
+void TFrmMain::AcDateiSpeichernUnterExecute()
+{
+    m_file->SaveLayout(true);
+}
+
+void TFrmMain::AcDateiBeendenExecute()
+{
+    close();
+}
+
+void TFrmMain::AcDruckerEinrichtenExecute()
+{
+    if (MainDialogs().PrinterSetup)
+        MainDialogs().PrinterSetup(this);
+}
+
+// ---- recent files -------------------------------------------------------------------------
+
+void TFrmMain::AddRecentFile(const QString& path)
+{
+    ::AddRecentFile(Options().History, path, DataFolders().Layouts);
+    RebuildRecentMenu();
+}
+
+void TFrmMain::RebuildRecentMenu()
+{
+    const QStringList& history = Options().History;
+    for (int tag = 1; tag <= MIHistory.size(); ++tag) {
+        QAction* item = MIHistory[tag - 1];
+        item->setVisible(history.size() >= tag);
+        if (history.size() >= tag)
+            item->setText(RecentMenuCaption(tag, history[tag - 1]));
+    }
+    if (history.isEmpty()) {
+        BtnOeffnen->setMenu(nullptr);
+        BtnOeffnen->setPopupMode(QToolButton::DelayedPopup);
+    } else {
+        BtnOeffnen->setMenu(PMHistory);
+        BtnOeffnen->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void TFrmMain::OpenRecentFile(int tag)
+{
+    const QStringList history = Options().History;
+    if (tag < 1 || tag > MIHistory.size())
+        return;
+    if (history.size() < tag) {
+        MIHistory[tag - 1]->setVisible(false);
+        return;
+    }
+    if (QuerySaveChanges())
+        OpenLayout(history[tag - 1]);
+}
+
+// ---- layout menu --------------------------------------------------------------------------
+
+void TFrmMain::AcLayoutBlattExecute()
+{
+    const auto& dialog = MainDialogs().LayoutKarte;
+    if (!dialog)
+        return;
+    m_undo->PushUndo(QStringLiteral("Änderungen Blatt"));
+    if (dialog(this, *m_karte, *m_felder, false)) {
+        const int code = m_view.Code;
+        RefreshLayoutView();
+        if (m_tabCodes.contains(code))
+            ShowPageTab(code);
+        else
+            ShowPageTab(m_tabCodes.value(0, 0));
+        // The card's printer by name (else the default one) with the card's orientation.
+        try {
+            TPrinter& printer = OskPrinter();
+            const int index = printer.GetPrinters().indexOf(m_karte->PrinterName);
+            if (!printer.GetPrinters().isEmpty())
+                printer.SetPrinterIndex(index); // -1: the default printer
+            if (!printer.GetPrinters().isEmpty())
+                printer.SetOrientation(m_karte->IsLandscape() ? 1 : 0);
+        } catch (const std::exception&) {
+            // The printer stays as it was; printing reports its own troubles.
+        }
+        RefreshCaption();
+        RefreshScrollRanges();
+        UpdateMoveToPageActions();
+        m_felder->InvalidateAll();
+        LayoutModified = true;
+        RepaintLayout();
+    } else {
+        m_undo->DropNewestUndo();
+    }
+    Action(QStringLiteral("AcEditUndo"))->setEnabled(m_undo->Count() > 0);
+}
+
+void TFrmMain::AcLayoutSeiteExecute()
+{
+    const auto& dialog = MainDialogs().LayoutSeite;
+    TKartenSeite* page = m_karte->GetSeite(std::max(m_view.Page, 0));
+    if (!dialog || !page)
+        return;
+    m_undo->PushUndo(QStringLiteral("Änderungen ") + page->Name);
+    if (dialog(this, *m_karte, *page)) {
+        m_felder->InvalidateAll();
+        LayoutModified = true;
+        RepaintLayout();
+        UpdateMoveToPageActions();
+    } else {
+        m_undo->DropNewestUndo();
+    }
+    Action(QStringLiteral("AcEditUndo"))->setEnabled(m_undo->Count() > 0);
+}
+
+void TFrmMain::AcLayoutBereichExecute()
+{
+    const auto& dialog = MainDialogs().LayoutBereich;
+    TLayoutBereich* area = m_view.Area;
+    if (!dialog || !area)
+        return;
+    m_undo->PushUndo(QStringLiteral("Änderungen ") + area->Name);
+    TAreaDialogTexts texts;
+    texts.Caption = QStringLiteral("Layout: ") + area->Name;
+    if (!IsSinglePageKind(m_karte->CardKind)) {
+        if (IsThreeAreaKind(m_karte->CardKind))
+            texts.InheritChoice = QStringLiteral("wie Seite");
+        else if (area->Seite && area->Seite->Index == 1)
+            texts.InheritChoice = QStringLiteral("wie Innens.");
+        else
+            texts.InheritChoice = QStringLiteral("wie Außens.");
+        texts.InheritButton = QStringLiteral("Übernehme Seitenschrift");
+    } else {
+        texts.InheritChoice = QStringLiteral("wie Karte");
+        texts.InheritButton = QStringLiteral("Übernehme Kartenschrift");
+    }
+    bool allSides = false;
+    if (dialog(this, *area, texts, allSides)) {
+        if (allSides)
+            m_karte->ApplyBereichToAll(*area);
+        m_felder->InvalidateAll();
+        LayoutModified = true;
+        RepaintLayout();
+        UpdateMoveToPageActions();
+    } else {
+        m_undo->DropNewestUndo();
+    }
+    Action(QStringLiteral("AcEditUndo"))->setEnabled(m_undo->Count() > 0);
+}
+
+// ---- undo ---------------------------------------------------------------------------------
+
+void TFrmMain::AcEditUndoExecute()
+{
+    m_selection->DeselectAll();
+    if (m_selection->FocusedField)
+        m_selection->FocusedField->Selected = false;
+    m_selection->FocusedField = nullptr;
+    m_undo->Undo();
+    RefreshLayoutView();
+    ShowPageTab(m_tabCodes.value(0, 0));
+    RepaintLayout();
+    UpdateEditActions();
+}
+
+// ---- enablement ---------------------------------------------------------------------------
+
+TMainState TFrmMain::CurrentState() const
+{
+    TMainState s;
+    s.CardKind = m_karte->CardKind;
+    s.PrinterPresent = PrinterPresent;
+    s.SelectedCount = int(m_selection->Selection.size());
+    const TFeldBasis* focused = m_selection->FocusedField;
+    s.HasFocused = focused != nullptr;
+    if (focused) {
+        s.FocusedIsGroup = focused->Kind == 1;
+        s.FocusedPosition = focused->Bereich ? focused->Bereich->PositionCode : -1;
+        s.FocusedTextOnPath = focused->HasTextPath();
+        s.FocusedHasTextRect = focused->HasTextRect();
+    }
+    s.UndoCount = m_undo->Count();
+    s.CopyListCount = int(m_selection->CopyList.size());
+    s.BleedOn = m_karte->BleedOn;
+    s.BleedLinesToggle = DisplayOptions.Blattanschnitte;
+    s.ViewCode = m_view.Code;
+    return s;
+}
+
+void TFrmMain::ApplyRules(const TActionRules& rules)
+{
+    const TMainDialogs& dialogs = MainDialogs();
+    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
+        QAction* action = Action(it.key());
+        if (!action)
+            continue;
+        const TActionRule& rule = it.value();
+        if (rule.SetEnabled) {
+            // An action whose command or dialog has not arrived stays disabled.
+            bool available = action->property("pending").toBool() == false;
+            if (it.key() == QLatin1String("AcLayoutBereich"))
+                available = available && dialogs.LayoutBereich && m_view.Code >= 0 && m_view.Code <= 3;
+            action->setEnabled(rule.Enabled && available);
+        }
+        if (rule.SetChecked)
+            action->setChecked(rule.Checked);
+        if (rule.SetVisible)
+            action->setVisible(rule.Visible);
+        if (!rule.Caption.isEmpty())
+            action->setText(rule.Caption);
+        if (!rule.Hint.isEmpty()) {
+            action->setToolTip(rule.Hint);
+            action->setStatusTip(rule.Hint);
+        }
+    }
+}
+
+void TFrmMain::RefreshLayoutView()
+{
+    FillPageTabs();
+    PBLayout->update();
+    TActionRules rules;
+    LayoutViewRules(CurrentState(), rules);
+    ApplyRules(rules);
+    const TMainDialogs& dialogs = MainDialogs();
+    Action(QStringLiteral("AcDateiNeu"))->setEnabled(dialogs.LayoutKarte != nullptr);
+    Action(QStringLiteral("AcLayoutBlatt"))->setEnabled(dialogs.LayoutKarte != nullptr);
+    QAction* seite = Action(QStringLiteral("AcLayoutSeite"));
+    seite->setEnabled(dialogs.LayoutSeite != nullptr && m_karte->CardKind != 0);
+}
+
+void TFrmMain::UpdateEditActions()
+{
+    TActionRules rules;
+    EditActionRules(CurrentState(), rules);
+    ApplyRules(rules);
+    QAction* undo = Action(QStringLiteral("AcEditUndo"));
+    undo->setToolTip(UndoHint(QStringLiteral("Rückgängig"), m_undo->NewestCaption()));
+    undo->setStatusTip(undo->toolTip());
+    UpdateSelectionStatus();
+}
+
+void TFrmMain::UpdateMoveToPageActions()
+{
+    TActionRules rules;
+    MoveToPageRules(CurrentState(), rules);
+    ApplyRules(rules);
+    UpdateSelectionStatus();
+}
+
+void TFrmMain::RefreshCaption()
+{
+    const int kind = m_karte->CardKind;
+    if (!m_file->TemplateName.isEmpty() && m_file->CurrentFileName.isEmpty())
+        setWindowTitle(TemplateWindowCaption(QString::fromUtf8(ProductTitle), kind, m_file->TemplateName));
+    else
+        setWindowTitle(MainWindowCaption(QString::fromUtf8(ProductTitle), kind, m_file->CurrentFileName));
+    TBLayout->setEnabled(true);
+    if (QWidget* tb = findChild<QWidget*>(QStringLiteral("TBPosSeite")))
+        tb->setEnabled(true);
+    TActionRules rules;
+    CaptionRules(CurrentState(), rules);
+    ApplyRules(rules);
+    LbFeldBereich->setText(FieldAreaLabel(IsThreeAreaKind(kind)));
+    PBLayout->update();
+}
+
+// ---- clipboard ----------------------------------------------------------------------------
+
+void TFrmMain::ClipboardChanged()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    // The paste commands come with the field commands; their state is kept ready.
+    const bool picture = data->hasImage() || data->hasUrls();
+    const bool fields = data->hasFormat(ClipboardFormatMimeType(QStringLiteral("TSW: GDW-Field")))
+        || data->hasFormat(ClipboardFormatMimeType(QStringLiteral("TSW: GAT-Field")));
+    setProperty("clipPicture", picture);
+    setProperty("clipFields", fields);
+}
+
+// ---- help ---------------------------------------------------------------------------------
+
+void TFrmMain::MIHilfeDirektClick()
+{
+    if (MainDialogs().Help)
+        MainDialogs().Help(130);
+}
+
+void TFrmMain::MIHilfeInhaltClick()
+{
+    if (MainDialogs().Help)
+        MainDialogs().Help(92);
+}
+
+void TFrmMain::MIHilfeInfoClick()
+{
+    if (MainDialogs().About)
+        MainDialogs().About(this);
+}
+
+void TFrmMain::MIHilfeDruckerInfoClick()
+{
+    if (MainDialogs().PrinterInfo)
+        MainDialogs().PrinterInfo(this);
+}

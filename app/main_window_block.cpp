@@ -1,0 +1,29 @@
+// The main block: the application object, the module start in its fixed order, the main
+// window made hidden, the two idle steps, the message loop and the end in reverse order.
+#include "app/frm_main.h"
+#include "app/gat_application.h"
+#include "app/main_window_dialogs.h"
+#include "app/module_registration.h"
+#include "app/product.h"
+#include "base/startup.h"
+
+int RunMainBlock(int argc, char** argv)
+{
+    TGatApplication app(argc, argv);
+    QApplication::processEvents();
+    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    InstallGermanQtTexts(app);
+    RegisterProgramModules();
+    RunStartup();
+    InstallProgramDialogs();
+
+    int result = 0;
+    {
+        // Shown by the second idle step, or never when the start is given up.
+        TFrmMain window;
+        window.StartIdleSteps();
+        result = app.exec();
+    }
+    RunShutdown();
+    return result;
+}

@@ -1,0 +1,38 @@
+#include "app/main_window_dialogs.h"
+
+#include "app/folder_dialogs.h"
+#include "app/start_windows.h"
+#include "controls/form.h"
+#include "dialogs/dlg_layout_karte.h"
+#include "printing/dialogs/printer_info_dialog.h"
+#include "printing/dialogs/printer_setup.h"
+#include "printing/osk_printer.h"
+
+TMainDialogs& MainDialogs()
+{
+    static TMainDialogs dialogs;
+    return dialogs;
+}
+
+void InstallProgramDialogs()
+{
+    TMainDialogs& d = MainDialogs();
+    d.Welcome = [](QWidget* owner, const QString& lastFile, int& choice) {
+        return ShowWelcomeWindow(owner, lastFile, choice);
+    };
+    d.DataFolder = [](QString& folder) { return SelectDataFolder(folder); };
+    d.About = [](QWidget* owner) { ShowInfobox(owner); };
+    d.PrinterSetup = [](QWidget* owner) {
+        TOskPrinterSetup setup;
+        return setup.Execute(OskPrinter(), owner);
+    };
+    d.PrinterInfo = [](QWidget* owner) {
+        TDlgPrinterInfo dialog(owner);
+        dialog.ShowModal();
+    };
+    d.Help = [](int context) { return ShowHelpContext(context); };
+    d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
+        return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
+    };
+    // The page and area dialogs are entered as they arrive.
+}
