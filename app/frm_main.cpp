@@ -12,6 +12,7 @@
 #include "app/startup_sequence.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
+#include "controls/paint_box.h"
 #include "controls/tab_control.h"
 #include "controls/zoom_track_bar.h"
 #include "document/felder.h"
@@ -42,25 +43,6 @@
 namespace {
 
 // The card-kind picture: the panel paints itself through the main window.
-class TPaintBox : public QWidget {
-public:
-    TPaintBox(QWidget* parent, std::function<void(QPainter&)> paint)
-        : QWidget(parent)
-        , m_paint(std::move(paint))
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        m_paint(painter);
-    }
-
-private:
-    std::function<void(QPainter&)> m_paint;
-};
-
 // The page tabs: the shared tab outline with the page's name.
 class TPreviewTabControl : public TOskCustomTabControl {
 public:

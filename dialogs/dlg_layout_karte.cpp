@@ -11,6 +11,7 @@
 #include "controls/image_buttons.h"
 #include "controls/modal_results.h"
 #include "controls/num_input.h"
+#include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "dialogs/dlg_schriften.h"
 #include "dialogs/fra_schrift.h"
@@ -37,21 +38,6 @@ constexpr int KindHelpContext = 143;
 constexpr int OutputHelpContext = 112;
 constexpr int BleedHelpContext = 111;
 constexpr int FontHelpContext = 113;
-
-// A widget that paints through a routine.
-class TPaintBox : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void(QPainter&)> OnPaint;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        if (OnPaint)
-            OnPaint(painter);
-    }
-};
 
 // A button with a picture of the built-in strip (kind - 1 is its index there).
 TImgButton* StripButton(const QString& caption, TImgButtonKind picture, int modalResult, QWidget* parent)

@@ -10,6 +10,7 @@
 #include "controls/image_buttons.h"
 #include "controls/modal_results.h"
 #include "controls/num_input.h"
+#include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "controls/prompt_edit.h"
 #include "controls/scroll_box.h"
@@ -33,20 +34,6 @@ constexpr int ListItemHeight = 24;
 // Slots of the four style boxes: regular, italic, bold, bold italic, with their style bits.
 constexpr std::array<int, 4> SlotStyle = { 0, 2, 1, 3 };
 const std::array<const char*, 4> SlotName = { "Normal", "Kursiv", "Fett", "Fett kursiv" };
-
-class TPaintBox : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void(QPainter&)> OnPaint;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        if (OnPaint)
-            OnPaint(painter);
-    }
-};
 
 TImgButton* StripButton(const QString& caption, TImgButtonKind picture, int modalResult, QWidget* parent)
 {

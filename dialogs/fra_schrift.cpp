@@ -9,6 +9,7 @@
 #include "controls/font_class_icons.h"
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
+#include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "dialogs/dlg_schriften.h"
 #include "document/font_info.h"
@@ -22,20 +23,6 @@
 namespace {
 
 constexpr int FontFrameHelpContext = 8;
-
-class TPaintBox : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void(QPainter&)> OnPaint;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        if (OnPaint)
-            OnPaint(painter);
-    }
-};
 
 } // namespace
 
