@@ -18,6 +18,8 @@
 #include "document/layout_karte.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "pictures/dialogs/graphic_font_editor.h"
+#include "pictures/dialogs/graphic_font_manager.h"
 #include "printing/osk_printer.h"
 #include "printing/views/layout_window.h"
 
@@ -121,6 +123,11 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_file->Events.DocumentReplaced = [this] { DocumentReplaced(); };
     m_file->Events.RefreshCaption = [this] { RefreshCaption(); };
     m_file->Events.AddRecentFile = [this](const QString& file) { AddRecentFile(file); };
+    // A graphic font saved in its editor: every field lays out again with the new pictures.
+    SetGraphicFontsChangedHook([this] {
+        m_felder->InvalidateAll();
+        RepaintLayout();
+    });
 
     SetStartDisplayToggles();
     CreateActions();
@@ -138,6 +145,7 @@ TFrmMain::TFrmMain(QWidget* parent)
 
 TFrmMain::~TFrmMain()
 {
+    SetGraphicFontsChangedHook({});
     CloseProgramOptions(this, MainShown);
     m_selection->Selection.clear();
     m_felder->Clear();
@@ -297,7 +305,7 @@ void TFrmMain::CreateActions()
         AddAction(mergeNames[i], mergeCaptions[i], QString(), none, nullptr);
     Action(QStringLiteral("AcSDEditModus"))->setCheckable(true);
     AddAction(QStringLiteral("AcVerwGraphicFonts"), QStringLiteral("Grafik-Schriften ..."), QString(), none,
-        nullptr);
+        &TFrmMain::AcVerwGraphicFontsExecute);
 
     // Dialogs that have not arrived leave their actions disabled.
     const TMainDialogs& dialogs = MainDialogs();

@@ -172,6 +172,7 @@ private:
     void MIHilfeInhaltClick();
     void MIHilfeInfoClick();
     void MIHilfeDruckerInfoClick();
+    void AcVerwGraphicFontsExecute();
 
     std::unique_ptr<TLayoutKarte> m_karte;
     std::unique_ptr<TFelder> m_felder;

@@ -17,6 +17,7 @@
 #include "document/layout_karte.h"
 #include "document/selection.h"
 #include "document/undo.h"
+#include "pictures/dialogs/graphic_font_manager.h"
 #include "platform/system/clipboard.h"
 #include "printing/osk_printer.h"
 #include "printing/views/layout_window.h"
@@ -520,6 +521,11 @@ void TFrmMain::MIHilfeInfoClick()
 {
     if (MainDialogs().About)
         MainDialogs().About(this);
+}
+
+void TFrmMain::AcVerwGraphicFontsExecute()
+{
+    TDlgGraphicsFontVerw::Execute();
 }
 
 void TFrmMain::MIHilfeDruckerInfoClick()

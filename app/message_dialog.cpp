@@ -74,9 +74,10 @@ public:
         dialog.Title = entry.Title;
         dialog.Info = text.split(QLatin1Char('\n'));
         dialog.DialogType = DialogTypeOf(entry.Icon);
-        dialog.SetBtnSystem(SystemButtonsOf(entry.Buttons));
+        // The own buttons first: without them an empty standard set means a lone OK.
         for (const QString& caption : entry.CustomButtons)
             dialog.DlgButtons.Add(caption);
+        dialog.SetBtnSystem(SystemButtonsOf(entry.Buttons));
         dialog.SetBtnDefault(RowPositionOf(entry, entry.DefaultButton));
         dialog.CheckBoxCaption = entry.CheckBoxCaption;
         dialog.CheckBoxChecked = entry.CheckBoxChecked;

@@ -4,6 +4,8 @@
 #include "app/status_windows.h"
 #include "app/text_pool.h"
 #include "app/zentral.h"
+#include "dialogs/fra_bild.h"
+#include "pictures/dialogs/dlg_bilder.h"
 #include "base/settings_storage.h"
 #include "printing/dialogs/pdf_output_file.h"
 #include "printing/dialogs/printer_failure.h"
@@ -57,6 +59,10 @@ void EnterCentralServices()
     SetPrinterFailureHook([](const EPrinter& error) { ReportAppError(error); });
     SetDefaultOutputFileRequest(
         [](const QString& title) { return AskPdfOutputFile(title, QApplication::activeWindow()); });
+    // The property dialogs choose pictures in the picture dialog.
+    SetPictureDialogRunner([](TBildBasis& picture, bool frameSettings) {
+        return TDlgBilder::Execute(picture, frameSettings);
+    });
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         InstallHintHandler();
 }
@@ -66,6 +72,7 @@ void LeaveCentralServices()
     SetPrinterWarningHook({});
     SetPrinterFailureHook({});
     SetDefaultOutputFileRequest({});
+    SetPictureDialogRunner({});
     DoneZentral();
 }
 

@@ -75,6 +75,9 @@ TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
             if (QString(c.Name) == "DlgProgDir") {
                 EXPECT_TRUE(ButtonOf(d, "&Nein")->isDefault());
             }
+            if (QString(c.Name) == "DlgNewFunc2") { // its own two buttons and nothing else
+                EXPECT_EQ(d->findChildren<QPushButton*>().size(), 2);
+            }
             if (c.Press[0] == '\n') {
                 QTest::keyClick(d, Qt::Key_Return);
             } else if (c.Press[0]) {
