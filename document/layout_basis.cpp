@@ -207,8 +207,11 @@ void TLayoutBereich::Assign(const TLayoutBereich& source)
 
 void TLayoutBereich::ReplaceFill(std::unique_ptr<TFillInfo> fill)
 {
-    if (fill)
-        Fill = std::move(fill);
+    if (!fill)
+        return;
+    // The area record has no flag of its own: a fill made for a field would lose it on writing.
+    fill->VisibleStorage = fvsInRecord;
+    Fill = std::move(fill);
 }
 
 void TLayoutBereich::PaintBackground(TGPGraphics& graphics)
@@ -475,8 +478,10 @@ TLayoutBereich* TLayoutSeite::GetBereich(int index) const
 
 void TLayoutSeite::ReplaceFill(std::unique_ptr<TFillInfo> fill)
 {
-    if (fill)
-        Fill = std::move(fill);
+    if (!fill)
+        return;
+    fill->VisibleStorage = fvsInRecord; // as for the areas
+    Fill = std::move(fill);
 }
 
 // --- TLayoutBasis ---------------------------------------------------------------------

@@ -67,7 +67,8 @@ public:
     void Assign(const TLayoutBereich& source);
 
     TFillInfo* GetFill() const { return Fill.get(); }
-    // Takes over the given fill; null leaves the area as it is.
+    // Takes over the given fill, which then keeps its visible flag in its record as the area
+    // record expects; null leaves the area as it is.
     void ReplaceFill(std::unique_ptr<TFillInfo> fill);
 
     void PaintBackground(TGPGraphics& graphics);
@@ -147,6 +148,7 @@ public:
 
     TLayoutBereich* GetBereich(int index) const;
     TFillInfo* GetFill() const { return Fill.get(); }
+    // As the area's: the fill's record then holds its visible flag.
     void ReplaceFill(std::unique_ptr<TFillInfo> fill);
 
     TLayoutBasis* Sheet;

@@ -1,4 +1,5 @@
 #include "document/layout_karte.h"
+#include "fills/blends/blend_kinds.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/document_test_support.h"
 
@@ -380,6 +381,51 @@ TEST_F(SheetRecords, ReplaceFillTakesTheGivenFillAndIgnoresNone)
     area.ReplaceFill(nullptr);
     EXPECT_EQ(area.GetFill(), given);
     EXPECT_TRUE(area.GetFill()->Visible);
+}
+
+} // namespace
+
+namespace {
+
+// Fills built for fields leave the visible flag to their owner; the sheet's records keep it in
+// the fill's record, so a page or area that takes such a fill must still write it there.
+TEST_F(SheetRecords, FieldStyleFillsGivenToPagesAndAreasReadBackIntoAFreshSheet)
+{
+    struct TCase {
+        const char* Name;
+        TFillInfo* (*Slot)(TLayoutKarte&);
+        void (*Replace)(TLayoutKarte&, std::unique_ptr<TFillInfo>);
+    };
+    const TCase cases[] = {
+        { "area", [](TLayoutKarte& s) { return s.GetBereich1()->GetFill(); },
+            [](TLayoutKarte& s, std::unique_ptr<TFillInfo> f) {
+                s.GetBereich1()->ReplaceFill(std::move(f));
+            } },
+        { "page", [](TLayoutKarte& s) { return s.GetOutside()->GetFill(); },
+            [](TLayoutKarte& s, std::unique_ptr<TFillInfo> f) {
+                s.GetOutside()->ReplaceFill(std::move(f));
+            } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLayoutKarte sheet;
+        sheet.SetCardType(23);
+        sheet.PaperFormat = uint8_t(sheet.AutomaticPaperFormat());
+        c.Replace(sheet, TFillInfo::CreateWithBlend(bfElliptic, 0xFFFFFFFF, 0xFFF6C667, true, fvsByOwner));
+        EXPECT_EQ(c.Slot(sheet)->VisibleStorage, fvsInRecord);
+
+        const QByteArray first = Written([&](TWriter& w) { sheet.WriteToWriter(w); });
+        TBytesReader in(first, 17, 27);
+        TLayoutKarte read;
+        ASSERT_TRUE(read.ReadFromReader(in.Reader()));
+        EXPECT_TRUE(in.AtEnd());
+        EXPECT_TRUE(c.Slot(read)->Visible);
+        const auto* blend = dynamic_cast<const TFillBlending*>(c.Slot(read)->BaseFill());
+        ASSERT_NE(blend, nullptr);
+        EXPECT_EQ(blend->Blend.Kind, bfElliptic);
+        EXPECT_EQ(blend->Blend.Color2, 0xFFF6C667u);
+        EXPECT_EQ(Written([&](TWriter& w) { read.WriteToWriter(w); }), first);
+    }
 }
 
 } // namespace
