@@ -112,23 +112,28 @@ TFraLageGroesse::TFraLageGroesse(QWidget* parent)
     FIDrehung->setFixedSize(90, 22);
     drehung->addWidget(FIDrehung);
     drehung->addWidget(UnitLabel(PnDrehung, QStringLiteral("°")));
-    const std::pair<TImgSpeedBtn**, std::pair<const char*, REAL>> rotations[6] = {
-        { &BtnGrad000, { "BtnGrad000", 0 } },
-        { &BtnGrad045, { "BtnGrad045", 45 } },
-        { &BtnGrad090, { "BtnGrad090", 90 } },
-        { &BtnGrad180, { "BtnGrad180", 180 } },
-        { &BtnGrad270, { "BtnGrad270", -90 } },
-        { &BtnGrad315, { "BtnGrad315", -45 } },
+    struct TRotationButton {
+        TImgSpeedBtn** Slot;
+        const char* Name;
+        REAL Degrees;
     };
-    for (const auto& [slot, spec] : rotations) {
+    const TRotationButton rotations[6] = {
+        { &BtnGrad000, "BtnGrad000", 0 },
+        { &BtnGrad045, "BtnGrad045", 45 },
+        { &BtnGrad090, "BtnGrad090", 90 },
+        { &BtnGrad180, "BtnGrad180", 180 },
+        { &BtnGrad270, "BtnGrad270", -90 },
+        { &BtnGrad315, "BtnGrad315", -45 },
+    };
+    for (const TRotationButton& rotation : rotations) {
         auto* button = new TImgSpeedBtn(PnDrehung);
-        button->setObjectName(QLatin1String(spec.first));
-        button->SetCaption(QString::number(int(spec.second)) + QStringLiteral("°"));
+        button->setObjectName(QLatin1String(rotation.Name));
+        button->SetCaption(QString::number(int(rotation.Degrees)) + QStringLiteral("°"));
         button->setFixedSize(38, 22);
-        const REAL degrees = spec.second;
+        const REAL degrees = rotation.Degrees;
         button->OnClick = [this, degrees](QObject*) { RotationButton(degrees); };
         drehung->addWidget(button);
-        *slot = button;
+        *rotation.Slot = button;
     }
     drehung->addStretch();
 
