@@ -15,6 +15,7 @@
 #include "controls/panels.h"
 #include "dialogs/dlg_schriften.h"
 #include "dialogs/fra_schrift.h"
+#include "dialogs/strip_button.h"
 #include "document/card_kinds.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -38,17 +39,6 @@ constexpr int KindHelpContext = 143;
 constexpr int OutputHelpContext = 112;
 constexpr int BleedHelpContext = 111;
 constexpr int FontHelpContext = 113;
-
-// A button with a picture of the built-in strip (kind - 1 is its index there).
-TImgButton* StripButton(const QString& caption, TImgButtonKind picture, int modalResult, QWidget* parent)
-{
-    auto* button = new TImgButton(bkCustom, caption, parent);
-    button->SetDefaultImages(true);
-    button->SetEnabledIndex(picture - 1);
-    button->SetDisabledIndex(picture - 1);
-    button->SetModalResult(modalResult);
-    return button;
-}
 
 void ReportRange(QWidget* owner, const QString& min, const QString& max)
 {

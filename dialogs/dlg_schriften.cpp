@@ -14,6 +14,7 @@
 #include "controls/panels.h"
 #include "controls/prompt_edit.h"
 #include "controls/scroll_box.h"
+#include "dialogs/strip_button.h"
 #include "platform/gdiplus/gp_string_format.h"
 
 #include <QApplication>
@@ -34,16 +35,6 @@ constexpr int ListItemHeight = 24;
 // Slots of the four style boxes: regular, italic, bold, bold italic, with their style bits.
 constexpr std::array<int, 4> SlotStyle = { 0, 2, 1, 3 };
 const std::array<const char*, 4> SlotName = { "Normal", "Kursiv", "Fett", "Fett kursiv" };
-
-TImgButton* StripButton(const QString& caption, TImgButtonKind picture, int modalResult, QWidget* parent)
-{
-    auto* button = new TImgButton(bkCustom, caption, parent);
-    button->SetDefaultImages(true);
-    button->SetEnabledIndex(picture - 1);
-    button->SetDisabledIndex(picture - 1);
-    button->SetModalResult(modalResult);
-    return button;
-}
 
 // Not owned by a static: a widget must not outlive the application object, so the run frees
 // it when the application is about to quit (or leaves it to the end of the process).
