@@ -6,6 +6,7 @@
 #include "app/optionen.h"
 #include "app/product.h"
 #include "app/status_windows.h"
+#include "base/data_folders.h"
 #include "base/settings_storage.h"
 #include "controls/check_boxes.h"
 #include "controls/check_page.h"
@@ -160,6 +161,7 @@ QWidget* TDlgDatensicherung::BuildBackupPage()
     BtnZiel = Button(QStringLiteral("BtnZiel"), QStringLiteral("&Festlegen der Zieldatei "), target);
     BtnZiel->SetKind(bkFileSave);
     BtnZiel->SetCaption(QStringLiteral("&Festlegen der Zieldatei "));
+    BtnZiel->SetModalResult(mrNone);
     LbZiel = new QLabel(target);
     LbZiel->setObjectName(QStringLiteral("LbZiel"));
     LbZiel->setTextFormat(Qt::PlainText);
@@ -203,6 +205,7 @@ QWidget* TDlgDatensicherung::BuildRestorePage()
         = Button(QStringLiteral("BtnAndere"), QStringLiteral("&Andere Sicherungs-Datei auswählen"), source);
     BtnAndere->SetKind(bkFileOpen);
     BtnAndere->SetCaption(QStringLiteral("&Andere Sicherungs-Datei auswählen"));
+    BtnAndere->SetModalResult(mrNone);
     sourceLayout->addWidget(CB_Backups);
     sourceLayout->addWidget(BtnAndere, 0, Qt::AlignLeft);
     layout->addWidget(source);
@@ -333,6 +336,7 @@ bool TDlgDatensicherung::ChooseTarget()
     choice.Caption = QStringLiteral("Zieldatei der Datensicherung festlegen");
     choice.Filter = BackupFileFilter();
     choice.DefaultSuffix = QString::fromLatin1(BackupAbbrev);
+    choice.Folder = GetDocumentsFolder();
     const QList<TManualBackup>& manual = ManualBackups();
     if (!manual.isEmpty()) {
         choice.FileName = manual.first().Datei;

@@ -83,6 +83,7 @@ TEST_F(BackupDialog, BacksUpToAChosenTargetAndRestoresTheSelectedBackup)
     EXPECT_EQ(dialog->LbZiel->text(), target);
     EXPECT_TRUE(dialog->BtnBackupStart->isEnabled());
     EXPECT_TRUE(dialog->BackupPending());
+    EXPECT_TRUE(dialog->isVisible()) << "choosing a target keeps the window open";
     Grab(dialog.get(), QStringLiteral("backup_page_sicherung"));
 
     // The progress window while the files are collected.
@@ -138,6 +139,7 @@ TEST_F(BackupDialog, RestoreAsksFirstAndNoLeavesEverything)
     Chooser.Answers << archive;
     Click(dialog->BtnAndere);
     ASSERT_EQ(dialog->CB_Backups->currentData().toString(), archive);
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->RestorePending());
     Click(dialog->RBTeilweise);
     EXPECT_TRUE(dialog->RG_Teilweise->isEnabled());
