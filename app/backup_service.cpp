@@ -672,6 +672,9 @@ void TBackupService::RestoreDataFiles(const QString& archiveName, int firstEntry
         total += jobs.constLast().Size;
     }
 
+    // Without a data folder the names would be taken relative to the working folder.
+    if (!jobs.isEmpty() && !QDir::isAbsolutePath(RestoreTargetFolder))
+        throw Exception(QStringLiteral("Für die Wiederherstellung ist kein Daten-Verzeichnis angegeben."));
     const QString target = WithSlash(RestoreTargetFolder);
     qint64 done = 0;
     for (const TJob& job : std::as_const(jobs)) {

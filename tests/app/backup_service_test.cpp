@@ -58,7 +58,15 @@ TEST_F(Backup, RoundTripRestoresEveryFileKindAndTheSettings)
     const auto files = MakeUserFiles();
     Ini().WriteString(QStringLiteral("Status"), QStringLiteral("Marke"), QStringLiteral("vorher"));
     Service.RestoreTargetFolder = Root;
+    QFileDevice::Permissions manifestFolder;
+    Service.CollectFiles = [&](QStringList& list) {
+        manifestFolder = QFileInfo(QFileInfo(list.first()).absolutePath()).permissions();
+        CollectBackupFiles(list);
+    };
     ASSERT_TRUE(Service.WriteBackupArchive(Archive(), Archive(), 2));
+    EXPECT_EQ(
+        manifestFolder & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        << "the manifest is written in a folder of the user's own";
     EXPECT_FALSE(View.Visible) << "the progress window is hidden afterwards";
     EXPECT_EQ(View.Calls.value(0), QStringLiteral("backup ") + Archive());
     EXPECT_FALSE(View.Percents.isEmpty());
