@@ -12,6 +12,7 @@
 #include "app/server_client.h"
 #include "app/start_windows.h"
 #include "app/startup_sequence.h"
+#include "base/help_viewer.h"
 #include "base/program_state.h"
 #include "base/settings_storage.h"
 #include "controls/check_boxes.h"
@@ -460,4 +461,19 @@ TEST(OnlineTemplatesManual, DISABLED_ServeTemplatesForManualRun)
     loop.exec();
     for (const QString& line : server.RequestLines)
         printf("%s\n", qPrintable(line));
+}
+
+TEST(OnlineTemplatesHelp, ContextsOpenTheTemplatePage)
+{
+    THTMLHelpViewer viewer;
+    QUrl opened;
+    viewer.SetOpener([&](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    for (const int context : { 5000, 5001 }) {
+        opened.clear();
+        EXPECT_TRUE(viewer.DisplayHelpByContext(context));
+        EXPECT_TRUE(opened.toString().contains(QStringLiteral("vorlagen.htm"))) << context;
+    }
 }
