@@ -154,6 +154,7 @@ bool TVorlagenInfo::FetchPreview()
 bool TVorlagenInfo::DownloadTemplate(QByteArray& stream)
 {
     stream.clear();
+    const TBusyCursor busy;
     const TStatusScope status(
         QStringLiteral("Download der Vorlage \"") + TemplateName() + QStringLiteral("\" ..."), 100);
     return HTTPClient().GetServerFile(
@@ -257,6 +258,7 @@ bool SelectOnlineTemplate(
         }
         if (!CheckConnectionOrTell())
             return false;
+        const TBusyCursor busy;
         const TStatusScope status(QStringLiteral("Vorlagen werden gesucht ... "), 100);
         // A catalogue that cannot be read stays empty for the run.
         Catalogue() = std::make_unique<TVorlagenInfos>(
