@@ -1,6 +1,7 @@
 #include "app/main_window_dialogs.h"
 
 #include "app/folder_dialogs.h"
+#include "app/online_templates.h"
 #include "app/start_windows.h"
 #include "controls/form.h"
 #include "dialogs/dlg_layout_karte.h"
@@ -34,5 +35,7 @@ void InstallProgramDialogs()
     d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
+    d.OnlineTemplate = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
+                           QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
     // The page and area dialogs are entered as they arrive.
 }
