@@ -13,6 +13,7 @@
 #include "controls/panels.h"
 #include "dialogs/anchor_core.h"
 #include "dialogs/dlg_feld_basis.h"
+#include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_schatten.h"
 #include "dialogs/fra_text_lists.h"
 #include "document/schrift_info.h"
@@ -54,6 +55,7 @@ TOskPanel* Panel(QWidget* parent, const char* name)
     auto* panel = new TOskPanel(parent);
     panel->setObjectName(QLatin1String(name));
     panel->SetBevelOuter(bvNone);
+    panel->SetParentBackground(true);
     return panel;
 }
 
@@ -505,6 +507,16 @@ void TFraSchriftEffekte::BuildFuellung()
     PnFuellung->setMinimumHeight(90);
     auto* fill = new QVBoxLayout(PnFuellung);
     fill->setContentsMargins(0, 0, 0, 0);
+    FraFuellung = new TFraFuellung3(PnFuellung);
+    FraFuellung->setObjectName(QStringLiteral("FraFuellung"));
+    // The fill kind decides whether the letters are filled: the letter fill has no switch of its own.
+    FraFuellung->CPFuellung->CheckBox()->hide();
+    FraFuellung->CPFuellung->SetCaption(QString());
+    FraFuellung->OnChange = [this](QObject*) {
+        if (!Loading() && m_info)
+            Changed();
+    };
+    fill->addWidget(FraFuellung);
     grid->addWidget(PnFuellung, 4, 1);
     grid->addWidget(RBFuellungArt[tfMultiColor], 5, 0, 1, 2);
     PnMehrfFuellung = Panel(page, "PnMehrfFuellung");
@@ -579,6 +591,8 @@ void TFraSchriftEffekte::BuildHintergrund()
     CBHGPolygonForm = new TDataComboBox(PnHGPolygon);
     CBHGPolygonForm->setObjectName(QStringLiteral("CBHGPolygonForm"));
     CBHGPolygonForm->SetStyle(csDropDownList);
+    CBHGPolygonForm->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBHGPolygonForm->setMinimumContentsLength(22);
     const std::array<const char*, 6> forms = { "Normales Rechteck", "Abgerundetes Rechteck",
         "Rechteck mit abgeflachen Ecken", "Sechseck, die vertikalen Seiten laufen spitz zusammen",
         "Oval, die vertikalen Seiten sind halbrund", "Seiten links und rechts sind Rundungen" };
@@ -723,7 +737,9 @@ void TFraSchriftEffekte::BuildLists()
                           TGPColors TSchriftInfo::*list, bool TSchriftInfo::*oscillateField,
                           uint8_t TSchriftInfo::*rangeField, bool TSchriftInfo::*greyField) {
         const QByteArray p(prefix);
-        auto N = [&p](const char* head, const char* tail) { return QByteArray(QByteArray(head) + p + QByteArray(tail)); };
+        auto N = [&p](const char* head, const char* tail) {
+            return QByteArray(QByteArray(head) + p + QByteArray(tail));
+        };
         auto* layout = new QGridLayout(panel);
         layout->setContentsMargins(16, 0, 0, 0);
         grid = new TValueListGrid(1, 34, 40, panel);
@@ -734,10 +750,10 @@ void TFraSchriftEffekte::BuildLists()
         row->addWidget(Label(panel, "Aktuell ausgewählt:"));
         current = ColorBox(panel, N("CB", "CurrentColor").constData(), nullptr);
         row->addWidget(current);
-        parts = buttons(panel, row, N("Btn", "ColorInsert").constData(),
-            N("Btn", "ColorAppend").constData(), N("Btn", "ColorDelete").constData(),
-            N("Btn", "Anzahl").constData(), N("Btn", "Zufall").constData(), QStringLiteral("Farbe"),
-            "Farbenanzahl = Zeichenanzahl", "Zufällige Farben");
+        parts = buttons(panel, row, N("Btn", "ColorInsert").constData(), N("Btn", "ColorAppend").constData(),
+            N("Btn", "ColorDelete").constData(), N("Btn", "Anzahl").constData(),
+            N("Btn", "Zufall").constData(), QStringLiteral("Farbe"), "Farbenanzahl = Zeichenanzahl",
+            "Zufällige Farben");
         row->addStretch();
         oscillate = CheckBox(panel, N("CB", "Oszilieren").constData(), "Oszilierend");
         layout->addWidget(oscillate, 2, 0);
@@ -936,6 +952,7 @@ void TFraSchriftEffekte::LoadSchriftInfo(TSchriftInfo* info)
 
     RBFuellungArt[std::min<size_t>(info->FillKind, 5)]->SetChecked(true);
     CBRotFuellung->SetValue(info->FillRotation);
+    FraFuellung->LoadFill(&info->Fill(), nullptr);
     CBMFFOszilieren->SetChecked(info->FillColorsOscillate);
     CBMFFColorRange->SetValue(info->FillColorRange);
     CBMFFGrayAllowed->SetChecked(info->FillGreyAllowed);

@@ -22,6 +22,7 @@ class QStackedWidget;
 class QTabWidget;
 class TDataComboBox;
 class TExtDialog;
+class TFraFuellung3;
 class TFloatInput;
 class TImgSpeedBtn;
 class TListEditorBase;
@@ -126,6 +127,8 @@ public:
     // "Füllung"
     std::array<TMyRadioButton*, 6> RBFuellungArt {}; // RBMaske .. RBMehrfarbig by kind
     TOskPanel* PnFuellung = nullptr;
+    // The letter fill's preview and the button to the fill dialog.
+    TFraFuellung3* FraFuellung = nullptr;
     TDataComboBox* CBRotFuellung = nullptr;
     TOskPanel* PnMehrfFuellung = nullptr;
     TValueListGrid* DGMFFColors = nullptr;

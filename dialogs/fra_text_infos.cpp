@@ -189,7 +189,8 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
                 DirectionClick(value);
         };
         RBRichtung[value] = radio;
-        directions->addWidget(radio, value, 0);
+        if (value != toRotated)
+            directions->addWidget(radio, value, 0);
     }
     RBRichtNormal = RBRichtung[0];
     RBRichtNachUnten = RBRichtung[1];
@@ -206,6 +207,7 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     PnGedreht = new TOskPanel(GBTextRichtung);
     PnGedreht->setObjectName(QStringLiteral("PnGedreht"));
     PnGedreht->SetBevelOuter(bvNone);
+    PnGedreht->SetParentBackground(true);
     auto* turned = new QHBoxLayout(PnGedreht);
     turned->setContentsMargins(0, 0, 0, 0);
     turned->addWidget(new QLabel(QStringLiteral("um"), PnGedreht));
@@ -221,8 +223,11 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     FIGedreht->setFixedWidth(70);
     turned->addWidget(FIGedreht);
     turned->addWidget(new QLabel(QStringLiteral("Grad"), PnGedreht));
-    directions->addWidget(PnGedreht, 3, 1);
-    directions->setColumnStretch(2, 1);
+    auto* turnedRow = new QHBoxLayout;
+    turnedRow->addWidget(RBRichtGedreht);
+    turnedRow->addWidget(PnGedreht);
+    turnedRow->addStretch();
+    directions->addLayout(turnedRow, toRotated, 0);
 
     // Alignment in the two schemes.
     PCAusrichtung = new QTabWidget(this);
@@ -232,10 +237,14 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     TSNeu->setObjectName(QStringLiteral("TSNeu"));
     PCAusrichtung->addTab(TSNeu, QStringLiteral("Neue ..."));
     auto* neu = new QVBoxLayout(TSNeu);
-    neu->setContentsMargins(4, 4, 4, 4);
+    // The pages keep to the design's heights: everything packed tight.
+    neu->setContentsMargins(4, 2, 4, 2);
+    neu->setSpacing(0);
     auto* neuGroup = new TOskGroupBox(QStringLiteral(" ... Text-Ausrichtung:"), TSNeu);
     neu->addWidget(neuGroup);
     auto* neuGrid = new QGridLayout(neuGroup);
+    neuGrid->setContentsMargins(6, 2, 6, 4);
+    neuGrid->setVerticalSpacing(2);
     neuGrid->addWidget(new QLabel(QStringLiteral("Horizontal:"), neuGroup), 0, 0);
     CBNHorzAusrichtung = ListBox(
         neuGroup, "CBNHorzAusrichtung", { "Links", "Mitte", "Rechts", "Blocksatz", "Blockfüllung" });
@@ -256,10 +265,14 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     TSAlt->setObjectName(QStringLiteral("TSAlt"));
     PCAusrichtung->addTab(TSAlt, QStringLiteral("Alte ..."));
     auto* alt = new QVBoxLayout(TSAlt);
-    alt->setContentsMargins(4, 4, 4, 4);
+    // The pages keep to the design's heights: everything packed tight.
+    alt->setContentsMargins(4, 2, 4, 2);
+    alt->setSpacing(0);
     auto* altGroup = new TOskGroupBox(QStringLiteral(" ... Text-Ausrichtung:"), TSAlt);
     alt->addWidget(altGroup);
     auto* altGrid = new QGridLayout(altGroup);
+    altGrid->setContentsMargins(6, 2, 6, 4);
+    altGrid->setVerticalSpacing(2);
     altGrid->addWidget(new QLabel(QStringLiteral("Horizontal:"), altGroup), 0, 0);
     CBAHorzAusrichtung = ListBox(altGroup, "CBAHorzAusrichtung", { "Links", "Mitte", "Rechts" });
     altGrid->addWidget(CBAHorzAusrichtung, 0, 1);
@@ -270,6 +283,8 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     auto* wrapGroup = new TOskGroupBox(QStringLiteral(" Zu langen Text ... "), TSAlt);
     alt->addWidget(wrapGroup);
     auto* wrap = new QVBoxLayout(wrapGroup);
+    wrap->setContentsMargins(6, 2, 6, 2);
+    wrap->setSpacing(0);
     RBAbschneiden = Radio(wrapGroup, "RBAbschneiden", QStringLiteral("... abschneiden"));
     RBUmbrechen = Radio(wrapGroup, "RBUmbrechen", QStringLiteral("... auf mehrere Zeilen\n    umbrechen"));
     RBAbschneiden->SetChecked(true);
@@ -307,6 +322,7 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     PnVollkreis = new TOskPanel(GBKreisfoermig);
     PnVollkreis->setObjectName(QStringLiteral("PnVollkreis"));
     PnVollkreis->SetBevelOuter(bvNone);
+    PnVollkreis->SetParentBackground(true);
     circle->addWidget(PnVollkreis, 1);
     auto* full = new QGridLayout(PnVollkreis);
     full->addWidget(new QLabel(QStringLiteral("Text beginnt bei:"), PnVollkreis), 0, 0);

@@ -9,9 +9,11 @@
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_text_effekte.h"
 #include "dialogs/fra_text_lists.h"
 #include "document/schrift_info.h"
+#include "fills/fill_info.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
 #include "tests/dialogs/text_frames_test_support.h"
 
@@ -260,6 +262,30 @@ TEST_F(FraSchriftEffekteTest, AsManyValuesAsCharacters)
     EXPECT_EQ(Info.MaxRandomRotation, 0.0f);
     Click(Frame->BtnRotZufall);
     EXPECT_EQ(Info.CharRotations, TSingleDynArray({ 0, 0, 0 }));
+}
+
+TEST_F(FraSchriftEffekteTest, LetterFillOpensTheFillDialogOnTheRecordsFill)
+{
+    QList<TFillInfo*> edited;
+    bool answer = false;
+    SetFillDialogRunner([&](TFillInfo& fill, void* element) {
+        edited.append(&fill);
+        EXPECT_EQ(element, nullptr);
+        return answer;
+    });
+    ShowPage(TFraSchriftEffekte::tpFuellung);
+    EXPECT_FALSE(Frame->FraFuellung->BtnFuellung->isEnabled());
+    Frame->RBFuellungArt[tfAreaFill]->click();
+    EXPECT_TRUE(Frame->FraFuellung->BtnFuellung->isEnabled());
+    EXPECT_TRUE(Info.Fill().Visible);
+    Changes = 0;
+    Click(Frame->FraFuellung->BtnFuellung);
+    EXPECT_EQ(Changes, 0); // cancelled
+    answer = true;
+    Click(Frame->FraFuellung->BtnFuellung);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(edited, QList<TFillInfo*>({ &Info.Fill(), &Info.Fill() }));
+    SetFillDialogRunner({});
 }
 
 TEST_F(FraSchriftEffekteTest, PlateFormChoosesItsSizeInput)

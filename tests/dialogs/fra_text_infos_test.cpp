@@ -252,6 +252,10 @@ TEST_F(FraTextInfosTest, BothHeights)
         EXPECT_EQ(Frame->PCAusrichtung->height(), heights.Ausrichtung);
         EXPECT_EQ(Frame->PCTextRichtung->y() - Frame->GBTextRichtung->y(), heights.PagesTop);
         SaveGrab(Frame, QStringLiteral("text_infos_%1").arg(options, 0, 16));
+        Frame->PCAusrichtung->setCurrentIndex(1);
+        Settle();
+        SaveGrab(Frame, QStringLiteral("text_infos_%1_alt").arg(options, 0, 16));
+        Frame->PCAusrichtung->setCurrentIndex(0);
     }
 }
 
