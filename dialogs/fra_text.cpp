@@ -246,9 +246,9 @@ void TFraText::DialogClosed(bool applied)
 
 void TFraText::hideEvent(QHideEvent* event)
 {
-    // The dialog went away: nothing may run on the field later. Whether the step still
-    // counts is for DialogClosed to say.
-    if (Timer1->isActive()) {
+    // The dialog went away (not just another tab): nothing may run on the field later.
+    // Whether the step still counts is for DialogClosed to say.
+    if (Timer1->isActive() && !window()->isVisible()) {
         Timer1->stop();
         m_pending = true;
     }

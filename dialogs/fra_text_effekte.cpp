@@ -734,8 +734,8 @@ void TFraSchriftEffekte::BuildLists()
     // The two colour lists.
     auto colourList = [&](TOskPanel* panel, const char* prefix, TValueListGrid*& grid, TOskColorBox*& current,
                           TParts& parts, TMyCheckBox*& oscillate, TDataComboBox*& range, TMyCheckBox*& grey,
-                          TGPColors TSchriftInfo::*list, bool TSchriftInfo::*oscillateField,
-                          uint8_t TSchriftInfo::*rangeField, bool TSchriftInfo::*greyField) {
+                          bool TSchriftInfo::*oscillateField, uint8_t TSchriftInfo::*rangeField,
+                          bool TSchriftInfo::*greyField) {
         const QByteArray p(prefix);
         auto N = [&p](const char* head, const char* tail) {
             return QByteArray(QByteArray(head) + p + QByteArray(tail));
@@ -802,14 +802,12 @@ void TFraSchriftEffekte::BuildLists()
             if (!Loading() && m_info)
                 m_info->*greyField = greyBox->Checked();
         };
-        (void)list;
         return editor;
     };
     TParts mul {};
     m_mulColors = colourList(PnMehrfLinie, "MUL", DGMULColors, CBMULCurrentColor, mul, CBMULOszilieren,
-        CBMULColorRange, CBMULGrayAllowed, &TSchriftInfo::OutlineColors,
-        &TSchriftInfo::OutlineColorsOscillate, &TSchriftInfo::OutlineColorRange,
-        &TSchriftInfo::OutlineGreyAllowed);
+        CBMULColorRange, CBMULGrayAllowed, &TSchriftInfo::OutlineColorsOscillate,
+        &TSchriftInfo::OutlineColorRange, &TSchriftInfo::OutlineGreyAllowed);
     BtnMULColorInsert = mul.Insert;
     BtnMULColorAppend = mul.Append;
     BtnMULColorDelete = mul.Delete;
@@ -817,8 +815,8 @@ void TFraSchriftEffekte::BuildLists()
     BtnMULZufall = mul.Random;
     TParts mff {};
     m_mffColors = colourList(PnMehrfFuellung, "MFF", DGMFFColors, CBMFFCurrentColor, mff, CBMFFOszilieren,
-        CBMFFColorRange, CBMFFGrayAllowed, &TSchriftInfo::FillColors, &TSchriftInfo::FillColorsOscillate,
-        &TSchriftInfo::FillColorRange, &TSchriftInfo::FillGreyAllowed);
+        CBMFFColorRange, CBMFFGrayAllowed, &TSchriftInfo::FillColorsOscillate, &TSchriftInfo::FillColorRange,
+        &TSchriftInfo::FillGreyAllowed);
     BtnMFFColorInsert = mff.Insert;
     BtnMFFColorAppend = mff.Append;
     BtnMFFColorDelete = mff.Delete;

@@ -544,7 +544,7 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
 
 TFraTextInfos::~TFraTextInfos()
 {
-    if (GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
+    if (m_hinting && GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
         GlobalHintWindow().HideHint();
 }
 
@@ -711,10 +711,13 @@ void TFraTextInfos::RichtungMouseMove(const QPoint& pos)
         if (OnDisabledHint)
             OnDisabledHint(this, control, hint);
         GlobalHintWindow().ShowHintFor(control, hint, DisabledHintColor);
+        m_hinting = true;
         return;
     }
-    if (GlobalHintWindow().HintControl() && GBTextRichtung->isAncestorOf(GlobalHintWindow().HintControl()))
+    if (m_hinting && GlobalHintWindow().HintControl()
+        && GBTextRichtung->isAncestorOf(GlobalHintWindow().HintControl()))
         GlobalHintWindow().HideHint();
+    m_hinting = false;
 }
 
 bool TFraTextInfos::eventFilter(QObject* watched, QEvent* event)

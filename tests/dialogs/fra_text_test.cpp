@@ -102,13 +102,19 @@ TEST_F(FraTextTest, PendingStepRunsOnApplyAndNeverAfterDiscard)
     EXPECT_EQ(Changes, 1);
     EXPECT_FALSE(Text->StepPending());
 
+    // Another tab of the dialog hides the frame, not the dialog: the step still comes.
+    QTest::keyClicks(Text->MmText, QStringLiteral("+"));
+    Text->hide();
+    ASSERT_TRUE(WaitFor([this] { return Changes == 2; }, 2000));
+    Text->show();
+
     QTest::keyClicks(Text->MmText, QStringLiteral("?"));
     // The dialog hides first, then says how it ended; the caller may free the field after.
-    Text->hide();
+    Host()->hide();
     Text->DialogClosed(false);
     Field.reset();
     QTest::qWait(700);
-    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Changes, 2);
 }
 
 TEST_F(FraTextTest, CtrlMinusTypesTheConditionalHyphen)
