@@ -330,3 +330,26 @@ TEST_F(DlgFuellungTest, PatternWindowTakesClicksOverTheModalDialog)
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(dialog.PatternWindow().isVisible()) << "closing the dialog hides the window";
 }
+
+TEST_F(DlgFuellungTest, HelpOpensThePagesOfTheDialog)
+{
+    HelpViewer().SetHelpFolder(QDir::cleanPath(QStringLiteral(GAT_TEST_DATA_DIR "/../../../resources/help")));
+    auto fill = std::make_unique<TFillInfo>(true, fvsInRecord);
+    TDlgFuellung& dialog = Open(*fill);
+    controlstest::WaitActive(&dialog);
+    controlstest::Click(dialog.BtnHelp);
+    auto f1On = [&](QWidget* control) {
+        control->setFocus();
+        controlstest::Settle();
+        QTest::keyClick(control, Qt::Key_F1);
+        controlstest::Settle();
+    };
+    f1On(dialog.FraBGFuellung->RBKeine);
+    f1On(dialog.CPStruktur->CheckBox());
+    ShowPattern(dialog, patRays);
+    dialog.PCFuellung->setCurrentWidget(dialog.TSMusterfuellung);
+    f1On(dialog.FraPFFuellung->RBKeine);
+    EXPECT_EQ(OpenedHelp,
+        QStringList({ "fuellung.htm", "hintergrundfuellung.htm", "struktur.htm", "musterfuellung.htm" }));
+    Close(dialog, dialog.BtnCancel);
+}
