@@ -3,7 +3,10 @@
 #include "app/folder_dialogs.h"
 #include "app/start_windows.h"
 #include "controls/form.h"
+#include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/feld_dialog_registry.h"
+#include "document/feld_bild.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -35,4 +38,6 @@ void InstallProgramDialogs()
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
     // The page and area dialogs are entered as they arrive.
+    // Field dialogs by kind (one line per dialog unit).
+    RegisterFeldDialogOf<TFeldBild>(fkPicture, &TDlgFeldBild::Execute, &FillFeldBildTabPagesMenu);
 }
