@@ -10,6 +10,7 @@
 #include "document/feld_bild.h"
 #include "document/feld_text_basis.h"
 #include "document/felder.h"
+#include "document/field_clipboard.h"
 #include "document/field_tree.h"
 #include "document/layout_karte.h"
 #include "document/selection.h"
@@ -18,6 +19,7 @@
 #include "pictures/graphicfonts/feld_grafik_text.h"
 #include "pictures/graphicfonts/graphic_font_pool.h"
 #include "platform/gdiplus/gp_matrix.h"
+#include "platform/system/clipboard.h"
 #include "printing/views/layout_window.h"
 
 #include <QAction>
@@ -95,6 +97,7 @@ TFieldUi::TFieldUi(TFrmMain& frm)
             } });
     qApp->installEventFilter(this);
     m_frm.installEventFilter(this);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { RefreshClipboardActions(); });
 }
 
 TFieldUi::~TFieldUi()
@@ -158,6 +161,25 @@ void TFieldUi::RefreshEditActions()
     m_frm.UpdateEditActions();
     if (QAction* undo = m_frm.Action(QStringLiteral("AcEditUndo")))
         undo->setEnabled(m_frm.Undo().Count() > 0);
+    RefreshClipboardActions();
+}
+
+void TFieldUi::RefreshClipboardActions()
+{
+    // The paste commands follow what the clipboard holds.
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const bool card = m_frm.Karte().CardKind != 0 && Commands.TextEditMode() == temNone;
+    bool picture = false;
+    bool fields = false;
+    if (data) {
+        picture = data->hasImage();
+        for (const QUrl& url : data->urls())
+            picture = picture || url.isLocalFile();
+        fields = data->hasFormat(ClipboardFormatMimeType(GdwFieldFormat))
+            || data->hasFormat(ClipboardFormatMimeType(GatFieldFormat));
+    }
+    m_frm.Action(QStringLiteral("AcEditPasteBild"))->setEnabled(card && picture);
+    m_frm.Action(QStringLiteral("AcEditClipPaste"))->setEnabled(card && fields);
 }
 
 void TFieldUi::RefreshMoveToPage()

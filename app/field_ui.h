@@ -33,6 +33,7 @@ public:
     // Paints the view in a text edit mode; false when no mode is on.
     bool PaintEditMode(TMyGraphics& graphics);
     bool Locked() const { return m_locked; }
+    void RefreshClipboardActions();
 
     // TFieldHost.
     TLayoutKarte& Sheet() override;

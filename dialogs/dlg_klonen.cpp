@@ -50,6 +50,7 @@ TDlgKlonen::TDlgKlonen(QWidget* parent)
     FIAbstand->SetMin(0);
     FIAbstand->SetMax(50);
     FIAbstand->SetIncrement(1);
+    FIAbstand->SetPrecision(1);
     FIAbstand->SetValue(0);
     second->addWidget(FIAbstand);
     second->addWidget(new QLabel(QStringLiteral("mm einhalten."), this));

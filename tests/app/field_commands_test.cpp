@@ -126,6 +126,7 @@ protected:
     {
         LayoutModified = false;
     }
+    ~FieldGestures() override { LayoutModified = false; }
 
     // A user's hover, press, drag and release.
     void Click(int x, int y, Qt::KeyboardModifiers shift = Qt::NoModifier)

@@ -40,6 +40,7 @@ protected:
         : m_saved(MainDialogs())
     {
         doctest::InstallFakePrinter();
+        LayoutModified = false;
         TMainDialogs& d = MainDialogs();
         d = TMainDialogs();
         d.LayoutKarte = [](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
@@ -70,6 +71,7 @@ protected:
         Frm->resize(1024, 720);
         TFrmMain* raw = Frm.get();
         Frm->Terminate = [raw] { raw->Terminated = true; };
+        Frm->Switches = TStartSwitches();
         Frm->FieldUi->RefreshAvailability(false);
         Frm->StartIdleSteps();
         for (int i = 0; i < 100 && !Frm->MainShown && !Frm->Terminated; ++i)
