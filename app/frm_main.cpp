@@ -2,6 +2,7 @@
 // and glyphs, the menus, tool bars and panels, and the wiring of the layout window.
 #include "app/frm_main.h"
 
+#include "app/backup_dialog.h"
 #include "app/data_folder_setup.h"
 #include "app/field_ui.h"
 #include "app/layout_file.h"
@@ -124,6 +125,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     PrintCopies = 1;
     PrintCollate = false;
     MIDateiJPEG->setVisible(ServiceModeUnlocked(Switches.ServiceCode));
+    InstallBackupCommands(*this);
     setEnabled(false); // until the first idle step is through
 }
 
@@ -174,7 +176,7 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("AcDateiSpeichernUnter"), QStringLiteral("Speichern &unter ..."),
         QStringLiteral("Layout unter einem neuen Namen speichern"), none, &F::AcDateiSpeichernUnterExecute);
     AddAction(QStringLiteral("AcDateiVorlagen"), QStringLiteral("Karten-Vorlage auswählen ..."),
-        QStringLiteral("Eine Karten-Vorlage aus dem Internet laden"), none, nullptr);
+        QStringLiteral("Eine Karten-Vorlage aus dem Internet laden"), none, &F::AcDateiVorlagenExecute);
     AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), QString(),
         key(Qt::CTRL | Qt::Key_P), nullptr);
     AddAction(QStringLiteral("AcDateiMengenDruck"), QStringLiteral("&Mengendruck"),

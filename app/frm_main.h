@@ -157,6 +157,7 @@ private:
     void AcDateiSpeichernExecute();
     void AcDateiSpeichernUnterExecute();
     void AcDateiBeendenExecute();
+    void AcDateiVorlagenExecute();
     void AcDruckerEinrichtenExecute();
     void AcLayoutBlattExecute();
     void AcLayoutSeiteExecute();
