@@ -9,12 +9,14 @@
 #include "controls/image_list.h"
 #include "controls/line_style_box.h"
 #include "controls/num_input.h"
+#include "controls/panels.h"
 #include "dialogs/dlg_feld_basis.h"
 #include "dialogs/fuellung_page_core.h"
 #include "fills/line_info.h"
 #include "fills/pattern_element_fill.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -112,9 +114,8 @@ TLineStyleBox* TFuellungPage::LineBox(QWidget* parent, const char* name, std::fu
     auto* box = new TLineStyleBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setFixedSize(150, 24);
-    box->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& ok) {
-        PickColorWithOpacity(color, alpha, ok);
-    };
+    box->OnBtnClick
+        = [](QObject*, uint32_t& color, uint8_t& alpha, bool& ok) { PickColorWithOpacity(color, alpha, ok); };
     box->OnChanged = [this, box, style = std::move(style)](QObject*) {
         if (Loading())
             return;
@@ -131,9 +132,8 @@ TOskColorBox* TFuellungPage::ColorBox(QWidget* parent, const char* name, std::fu
     auto* box = new TOskColorBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setFixedSize(90, TOskColorBox::BoxHeight);
-    box->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& ok) {
-        PickColorWithOpacity(color, alpha, ok);
-    };
+    box->OnBtnClick
+        = [](QObject*, uint32_t& color, uint8_t& alpha, bool& ok) { PickColorWithOpacity(color, alpha, ok); };
     box->OnChanged = [this, box, changed = std::move(changed)](QObject*) {
         if (!Loading())
             changed(box->GetARGB());
@@ -141,8 +141,8 @@ TOskColorBox* TFuellungPage::ColorBox(QWidget* parent, const char* name, std::fu
     return box;
 }
 
-TImgSpeedBtn* TFuellungPage::GroupButton(
-    QWidget* parent, const char* name, TImageList* images, int index, int group, std::function<void()> pressed)
+TImgSpeedBtn* TFuellungPage::GroupButton(QWidget* parent, const char* name, TImageList* images, int index,
+    int group, std::function<void()> pressed)
 {
     auto* button = new TImgSpeedBtn(parent);
     button->setObjectName(QLatin1String(name));
@@ -157,7 +157,8 @@ TImgSpeedBtn* TFuellungPage::GroupButton(
     return button;
 }
 
-QLabel* TFuellungPage::AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* control, int column)
+QLabel* TFuellungPage::AddRow(
+    QGridLayout* grid, int row, const QString& caption, QWidget* control, int column)
 {
     auto* label = new QLabel(caption, grid->parentWidget());
     grid->addWidget(label, row, column);
@@ -185,7 +186,8 @@ bool TFuellungPage::OpenFillWindow(TExpandBox* box, TPatternFill* fill, bool col
     return true;
 }
 
-void TFuellungPage::ShowExtInfo(TPatternFillWindowAccess& window, int number, const QString& caption, bool checked)
+void TFuellungPage::ShowExtInfo(
+    TPatternFillWindowAccess& window, int number, const QString& caption, bool checked)
 {
     if (TCustomCheckBox* box = window.ExtInfo(number)) {
         box->SetCaption(caption);
@@ -193,6 +195,32 @@ void TFuellungPage::ShowExtInfo(TPatternFillWindowAccess& window, int number, co
         box->setEnabled(true);
         box->show();
     }
+}
+
+TImgSpeedBtn* TFuellungPage::RowButton(QWidget* parent, const char* name, int kind, const QString& hint)
+{
+    auto* button = new TImgSpeedBtn(parent);
+    button->setObjectName(QLatin1String(name));
+    button->SetKind(TImgButtonKind(kind));
+    button->setToolTip(hint);
+    button->setFixedSize(24, 24);
+    return button;
+}
+
+TOskCheckPanel* TFuellungPage::SameValuePanel(
+    QWidget* parent, const char* name, const QString& label, TFloatInput* input)
+{
+    auto* panel = new TOskCheckPanel(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->SetCaption(QStringLiteral("Alle Streifen mit ..."));
+    panel->SetGroupBoxFrame(true);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(8, 20, 8, 6);
+    row->addWidget(new QLabel(label, panel));
+    input->setParent(panel);
+    row->addWidget(input);
+    row->addStretch();
+    return panel;
 }
 
 // --- Pictures -----------------------------------------------------------------------------------

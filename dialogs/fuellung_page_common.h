@@ -24,6 +24,7 @@ class TImgSpeedBtn;
 class TIntInput;
 class TLineStyle;
 class TLineStyleBox;
+class TOskCheckPanel;
 class TOskColorBox;
 class TPatternFill;
 
@@ -35,8 +36,8 @@ public:
     virtual bool IsShown() const = 0;
     // Binds the window to the element fill, drops it down below the box and shows it; onChange
     // runs after every change made in the window.
-    virtual void ShowFor(TExpandBox* box, TPatternFill* fill, std::function<void()> onChange,
-        bool colourList, const QString& extraColour)
+    virtual void ShowFor(TExpandBox* box, TPatternFill* fill, std::function<void()> onChange, bool colourList,
+        const QString& extraColour)
         = 0;
     // While set, preparing the extra options fires no change.
     virtual void SetLoading(bool loading) = 0;
@@ -96,8 +97,14 @@ public:
     // A picture speed button of a group; pressed runs when the user presses it down.
     TImgSpeedBtn* GroupButton(QWidget* parent, const char* name, TImageList* images, int index, int group,
         std::function<void()> pressed);
+    // A move or delete button of a row.
+    static TImgSpeedBtn* RowButton(QWidget* parent, const char* name, int kind, const QString& hint);
+    // A check panel "Alle Streifen mit ..." holding one labelled input.
+    static TOskCheckPanel* SameValuePanel(
+        QWidget* parent, const char* name, const QString& label, TFloatInput* input);
     // A label and a control in a grid row; the label is returned.
-    static QLabel* AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* control, int column = 0);
+    static QLabel* AddRow(
+        QGridLayout* grid, int row, const QString& caption, QWidget* control, int column = 0);
 
     // Shows the window for the element fill, then prepare(window) runs under the window's
     // loading flag. False when there is no window or it is already shown.
@@ -105,7 +112,8 @@ public:
         const std::function<void()>& onWindowChange,
         const std::function<void(TPatternFillWindowAccess&)>& prepare = {});
     // Captions, checks, enables and shows extra box `number` of the window.
-    static void ShowExtInfo(TPatternFillWindowAccess& window, int number, const QString& caption, bool checked);
+    static void ShowExtInfo(
+        TPatternFillWindowAccess& window, int number, const QString& caption, bool checked);
 
 private:
     int m_loading = 0;

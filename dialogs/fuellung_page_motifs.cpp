@@ -33,7 +33,8 @@ TOskGroupBox* Group(QWidget* parent, const QString& caption)
 }
 
 // The group "Verteilung:" bound through the getter; the prefix names the controls.
-TFuellungGridInputs BuildGrid(TFuellungPage& page, const QString& prefix, std::function<TPatternRepeat*()> pattern)
+TFuellungGridInputs BuildGrid(
+    TFuellungPage& page, const QString& prefix, std::function<TPatternRepeat*()> pattern)
 {
     TFuellungGridInputs grid;
     grid.Group = Group(&page, QStringLiteral("Verteilung:"));
@@ -42,7 +43,7 @@ TFuellungGridInputs BuildGrid(TFuellungPage& page, const QString& prefix, std::f
     layout->addWidget(new QLabel(QStringLiteral("vert.:"), grid.Group), 0, 2);
     layout->addWidget(new QLabel(QStringLiteral("Abstand:"), grid.Group), 1, 0);
     layout->addWidget(new QLabel(QStringLiteral("Offset:"), grid.Group), 2, 0);
-    auto make = [&](const char* suffix, float TPatternRepeat::* field) {
+    auto make = [&](const char* suffix, float TPatternRepeat::*field) {
         const QByteArray name = ("FI" + prefix + QLatin1String(suffix)).toLatin1();
         return page.FloatInput(grid.Group, name.constData(), -100, 100, [&page, pattern, field](double mm) {
             if (TPatternRepeat* repeat = pattern()) {
@@ -60,7 +61,8 @@ TFuellungGridInputs BuildGrid(TFuellungPage& page, const QString& prefix, std::f
     layout->addWidget(grid.OffsetX, 2, 1);
     layout->addWidget(grid.OffsetY, 2, 2);
     const QByteArray stagger = ("CB" + prefix + QLatin1String("Stagger")).toLatin1();
-    grid.Stagger = CheckBox(grid.Group, stagger.constData(), QStringLiteral("Jede 2. Reihe und Spalte versetzt"));
+    grid.Stagger
+        = CheckBox(grid.Group, stagger.constData(), QStringLiteral("Jede 2. Reihe und Spalte versetzt"));
     grid.Stagger->OnClick = [&page, pattern, box = grid.Stagger](QObject*) {
         if (page.Loading())
             return;
@@ -119,7 +121,8 @@ TFuellungPageFlower::TFuellungPageFlower(QWidget* parent)
         Changed();
     });
     AddRow(c, 0, QStringLiteral("Durchmesser:"), FIFlowerRadius);
-    EBFlowerCenter = FillBox(centre, "EBFlowerCenter", [this] { return m_flower ? &m_flower->CentreFill : nullptr; },
+    EBFlowerCenter = FillBox(
+        centre, "EBFlowerCenter", [this] { return m_flower ? &m_flower->CentreFill : nullptr; },
         [this](TExpandBox* box) {
             OpenFillWindow(box, &m_flower->CentreFill, true, QString(), [this, box] {
                 box->update();
@@ -127,7 +130,8 @@ TFuellungPageFlower::TFuellungPageFlower(QWidget* parent)
             });
         });
     AddRow(c, 1, QStringLiteral("Füllung:"), EBFlowerCenter);
-    LSBFlowerCenter = LineBox(centre, "LSBFlowerCenter", [this] { return m_flower ? &m_flower->CentreLine : nullptr; });
+    LSBFlowerCenter
+        = LineBox(centre, "LSBFlowerCenter", [this] { return m_flower ? &m_flower->CentreLine : nullptr; });
     AddRow(c, 2, QStringLiteral("Umrahmung:"), LSBFlowerCenter);
 
     auto* petal = Group(this, QStringLiteral("Blütenblatt:"));
@@ -139,7 +143,7 @@ TFuellungPageFlower::TFuellungPageFlower(QWidget* parent)
         }
     });
     AddRow(b, 0, QStringLiteral("Anzahl Blätter:"), IIFlowerBlaetter);
-    auto length = [this](const char* name, float TPatternFlower::* field, double min, double max) {
+    auto length = [this](const char* name, float TPatternFlower::*field, double min, double max) {
         return FloatInput(this, name, min, max, [this, field](double mm) {
             if (m_flower) {
                 m_flower->*field = MmToTenths(mm);
@@ -161,7 +165,8 @@ TFuellungPageFlower::TFuellungPageFlower(QWidget* parent)
         }
     });
     AddRow(b, 4, QStringLiteral("Startwinkel:"), FIFlowerWinkel);
-    EBFlowerPental = FillBox(petal, "EBFlowerPental", [this] { return m_flower ? &m_flower->PetalFill : nullptr; },
+    EBFlowerPental = FillBox(
+        petal, "EBFlowerPental", [this] { return m_flower ? &m_flower->PetalFill : nullptr; },
         [this](TExpandBox* box) {
             OpenFillWindow(
                 box, &m_flower->PetalFill, true, QString(),
@@ -172,11 +177,13 @@ TFuellungPageFlower::TFuellungPageFlower(QWidget* parent)
                     Changed();
                 },
                 [this](TPatternFillWindowAccess& window) {
-                    ShowExtInfo(window, 1, QStringLiteral("Jedes Blatt anders"), m_flower->EachPetalDifferent);
+                    ShowExtInfo(
+                        window, 1, QStringLiteral("Jedes Blatt anders"), m_flower->EachPetalDifferent);
                 });
         });
     AddRow(b, 5, QStringLiteral("Füllung:"), EBFlowerPental);
-    LSBFlowerPental = LineBox(petal, "LSBFlowerPental", [this] { return m_flower ? &m_flower->PetalLine : nullptr; });
+    LSBFlowerPental
+        = LineBox(petal, "LSBFlowerPental", [this] { return m_flower ? &m_flower->PetalLine : nullptr; });
     AddRow(b, 6, QStringLiteral("Umrahmung:"), LSBFlowerPental);
     for (TFloatInput* input : { FIFlowerLaenge, FIFlowerBreite, FIFlowerAbstand })
         input->setParent(petal);
@@ -256,7 +263,8 @@ TFuellungPageStar::TFuellungPageStar(QWidget* parent)
 
     auto* colours = Group(this, QStringLiteral("Farben:"));
     auto* k = new QGridLayout(colours);
-    EBStarFill = FillBox(colours, "EBStarFill", [this] { return m_star ? &m_star->StarFill : nullptr; },
+    EBStarFill = FillBox(
+        colours, "EBStarFill", [this] { return m_star ? &m_star->StarFill : nullptr; },
         [this](TExpandBox* box) {
             OpenFillWindow(
                 box, &m_star->StarFill, true, QStringLiteral("Innere Farbe:"),
@@ -297,7 +305,8 @@ TFuellungPageStar::TFuellungPageStar(QWidget* parent)
 
 void TFuellungPageStar::ApplyStarExtras(TPatternFillWindowAccess& window)
 {
-    const TStarExtras extras = StarExtrasEnabling(m_star->StarFill.Kind, m_star->GradientInside, m_star->FromInside);
+    const TStarExtras extras
+        = StarExtrasEnabling(m_star->StarFill.Kind, m_star->GradientInside, m_star->FromInside);
     if (TCustomCheckBox* fromInside = window.ExtInfo(2))
         fromInside->setEnabled(extras.FromInside);
     if (QWidget* panel = window.ExtColorPanel())
@@ -344,7 +353,8 @@ TFuellungPageCircles::TFuellungPageCircles(QWidget* parent)
         Changed();
     });
     AddRow(i, 0, QStringLiteral("Durchmesser:"), FICirclesInnerRadius);
-    EBCirclesInner = FillBox(inner, "EBCirclesInner", [this] { return m_circles ? &m_circles->CentreFill : nullptr; },
+    EBCirclesInner = FillBox(
+        inner, "EBCirclesInner", [this] { return m_circles ? &m_circles->CentreFill : nullptr; },
         [this](TExpandBox* box) {
             OpenFillWindow(box, &m_circles->CentreFill, true, QString(), [this, box] {
                 box->update();
@@ -352,7 +362,8 @@ TFuellungPageCircles::TFuellungPageCircles(QWidget* parent)
             });
         });
     AddRow(i, 1, QStringLiteral("Füllung:"), EBCirclesInner);
-    LSBCirclesInner = LineBox(inner, "LSBCirclesInner", [this] { return m_circles ? &m_circles->CentreLine : nullptr; });
+    LSBCirclesInner
+        = LineBox(inner, "LSBCirclesInner", [this] { return m_circles ? &m_circles->CentreLine : nullptr; });
     AddRow(i, 2, QStringLiteral("Umrahmung:"), LSBCirclesInner);
 
     auto* outer = Group(this, QStringLiteral("Äußere Kreise:"));
@@ -386,7 +397,8 @@ TFuellungPageCircles::TFuellungPageCircles(QWidget* parent)
         }
     });
     AddRow(o, 3, QStringLiteral("Startwinkel:"), FICirclesOuterAngle);
-    EBCirclesOuter = FillBox(outer, "EBCirclesOuter", [this] { return m_circles ? &m_circles->OuterFill : nullptr; },
+    EBCirclesOuter = FillBox(
+        outer, "EBCirclesOuter", [this] { return m_circles ? &m_circles->OuterFill : nullptr; },
         [this](TExpandBox* box) {
             OpenFillWindow(
                 box, &m_circles->OuterFill, true, QString(),
@@ -397,11 +409,13 @@ TFuellungPageCircles::TFuellungPageCircles(QWidget* parent)
                     Changed();
                 },
                 [this](TPatternFillWindowAccess& window) {
-                    ShowExtInfo(window, 1, QStringLiteral("Jeder Kreis anders"), m_circles->EachCircleDifferent);
+                    ShowExtInfo(
+                        window, 1, QStringLiteral("Jeder Kreis anders"), m_circles->EachCircleDifferent);
                 });
         });
     AddRow(o, 4, QStringLiteral("Füllung:"), EBCirclesOuter);
-    LSBCirclesOuter = LineBox(outer, "LSBCirclesOuter", [this] { return m_circles ? &m_circles->OuterLine : nullptr; });
+    LSBCirclesOuter
+        = LineBox(outer, "LSBCirclesOuter", [this] { return m_circles ? &m_circles->OuterLine : nullptr; });
     AddRow(o, 5, QStringLiteral("Umrahmung:"), LSBCirclesOuter);
 
     auto* column = new QWidget(this);
@@ -440,15 +454,16 @@ TFuellungPageRays::TFuellungPageRays(QWidget* parent)
     setObjectName(QStringLiteral("PageRays"));
     auto* centre = Group(this, QStringLiteral("Zentrum:"));
     auto* c = new QGridLayout(centre);
-    auto fraction = [this](QWidget* parent, const char* name, double min, double max, float TPatternRays::* field) {
-        return FloatInput(parent, name, min, max, [this, field](double percent) {
-            if (m_rays) {
-                m_rays->*field = PercentToFraction(percent);
-                Changed();
-            }
-        });
-    };
-    auto position = [this](QWidget* parent, const char* name, float TPatternRays::* field) {
+    auto fraction
+        = [this](QWidget* parent, const char* name, double min, double max, float TPatternRays::*field) {
+              return FloatInput(parent, name, min, max, [this, field](double percent) {
+                  if (m_rays) {
+                      m_rays->*field = PercentToFraction(percent);
+                      Changed();
+                  }
+              });
+          };
+    auto position = [this](QWidget* parent, const char* name, float TPatternRays::*field) {
         return FloatInput(parent, name, -50, 50, [this, field](double percent) {
             if (m_rays) {
                 m_rays->*field = PercentToCentre(percent);
@@ -464,7 +479,8 @@ TFuellungPageRays::TFuellungPageRays(QWidget* parent)
     c->addWidget(note, 0, 2, 2, 1);
     FIRaysInnerSize = fraction(centre, "FIRaysInnerSize", 0, 50, &TPatternRays::CentreSize);
     AddRow(c, 2, QStringLiteral("Durchmesser*:"), FIRaysInnerSize);
-    EBRaysInnerFill = FillBox(centre, "EBRaysInnerFill", [this] { return m_rays ? &m_rays->CentreFill : nullptr; },
+    EBRaysInnerFill = FillBox(
+        centre, "EBRaysInnerFill", [this] { return m_rays ? &m_rays->CentreFill : nullptr; },
         [this](TExpandBox* box) {
             // The centre disc offers no colour list.
             OpenFillWindow(box, &m_rays->CentreFill, false, QString(), [this, box] {
@@ -473,7 +489,8 @@ TFuellungPageRays::TFuellungPageRays(QWidget* parent)
             });
         });
     AddRow(c, 3, QStringLiteral("Füllung:"), EBRaysInnerFill);
-    LSBRaysInnerLine = LineBox(centre, "LSBRaysInnerLine", [this] { return m_rays ? &m_rays->CentreLine : nullptr; });
+    LSBRaysInnerLine
+        = LineBox(centre, "LSBRaysInnerLine", [this] { return m_rays ? &m_rays->CentreLine : nullptr; });
     AddRow(c, 4, QStringLiteral("Umrahmung:"), LSBRaysInnerLine);
 
     auto* rays = Group(this, QStringLiteral("Strahlen:"));
@@ -527,7 +544,8 @@ TFuellungPageRays::TFuellungPageRays(QWidget* parent)
         LoadRayWidth();
         Changed();
     };
-    EBRaysRayFill = FillBox(rays, "EBRaysRayFill", [this] { return m_rays ? &m_rays->RayFill : nullptr; },
+    EBRaysRayFill = FillBox(
+        rays, "EBRaysRayFill", [this] { return m_rays ? &m_rays->RayFill : nullptr; },
         [this](TExpandBox* box) {
             OpenFillWindow(box, &m_rays->RayFill, true, QString(), [this, box] {
                 box->update();

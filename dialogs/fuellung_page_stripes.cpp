@@ -24,37 +24,11 @@ using namespace fuellung;
 
 namespace {
 
-TImgSpeedBtn* RowButton(QWidget* parent, const char* name, TImgButtonKind kind, const QString& hint)
-{
-    auto* button = new TImgSpeedBtn(parent);
-    button->setObjectName(QLatin1String(name));
-    button->SetKind(kind);
-    button->setToolTip(hint);
-    button->setFixedSize(24, 24);
-    return button;
-}
-
 TOskPanel* PlainPanel(QWidget* parent, const char* name)
 {
     auto* panel = new TOskPanel(parent);
     panel->setObjectName(QLatin1String(name));
     panel->SetBevelOuter(bvNone);
-    return panel;
-}
-
-// A check panel "Alle Streifen mit ..." holding one labelled input.
-TOskCheckPanel* SameValuePanel(QWidget* parent, const char* name, const QString& label, TFloatInput* input)
-{
-    auto* panel = new TOskCheckPanel(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->SetCaption(QStringLiteral("Alle Streifen mit ..."));
-    panel->SetGroupBoxFrame(true);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(8, 20, 8, 6);
-    row->addWidget(new QLabel(label, panel));
-    input->setParent(panel);
-    row->addWidget(input);
-    row->addStretch();
     return panel;
 }
 
@@ -73,7 +47,8 @@ TFraFuellungStreifen::TFraFuellungStreifen(QWidget* parent)
     auto* row = new QHBoxLayout(PnLineFill);
     row->setContentsMargins(4, 3, 4, 3);
     row->addWidget(new QLabel(QStringLiteral("Füllung:"), PnLineFill));
-    EBLineFill = FillBox(PnLineFill, "EBLineFill", [this] { return m_stripe ? &m_stripe->Fill : nullptr; },
+    EBLineFill = FillBox(
+        PnLineFill, "EBLineFill", [this] { return m_stripe ? &m_stripe->Fill : nullptr; },
         [this](TExpandBox* box) {
             OpenFillWindow(box, &m_stripe->Fill, true, QString(), [this, box] {
                 box->update();
@@ -97,9 +72,10 @@ TFraFuellungStreifen::TFraFuellungStreifen(QWidget* parent)
         }
     });
     row->addWidget(FILineGap);
-    BtnMoveUp = RowButton(PnLineFill, "BtnMoveUp", bkArrowUp, QStringLiteral("Verschiebt den Streifen\neine Position höher"));
-    BtnMoveDown
-        = RowButton(PnLineFill, "BtnMoveDown", bkArrowDown, QStringLiteral("Verschiebt den Streifen\neine Position tiefer"));
+    BtnMoveUp = RowButton(
+        PnLineFill, "BtnMoveUp", bkArrowUp, QStringLiteral("Verschiebt den Streifen\neine Position höher"));
+    BtnMoveDown = RowButton(PnLineFill, "BtnMoveDown", bkArrowDown,
+        QStringLiteral("Verschiebt den Streifen\neine Position tiefer"));
     BtnDelete = RowButton(PnLineFill, "BtnDelete", bkDelete, QStringLiteral("Entfernt den Streifen"));
     row->addStretch();
     // The move buttons keep their places while hidden.
@@ -160,10 +136,10 @@ TFuellungPageStripes::TFuellungPageStripes(QWidget* parent)
         }
     });
     head->addWidget(FIStripesAngle);
-    TImgSpeedBtn** directions[8] = { &BtnStripesP90, &BtnStripesP67, &BtnStripesP45, &BtnStripesP22, &BtnStripes0,
-        &BtnStripesN22, &BtnStripesN45, &BtnStripesN67 };
-    const char* names[8] = { "BtnStripesP90", "BtnStripesP67", "BtnStripesP45", "BtnStripesP22", "BtnStripes0",
-        "BtnStripesN22", "BtnStripesN45", "BtnStripesN67" };
+    TImgSpeedBtn** directions[8] = { &BtnStripesP90, &BtnStripesP67, &BtnStripesP45, &BtnStripesP22,
+        &BtnStripes0, &BtnStripesN22, &BtnStripesN45, &BtnStripesN67 };
+    const char* names[8] = { "BtnStripesP90", "BtnStripesP67", "BtnStripesP45", "BtnStripesP22",
+        "BtnStripes0", "BtnStripesN22", "BtnStripesN45", "BtnStripesN67" };
     for (int i = 0; i < 8; ++i) {
         auto* button = new TImgSpeedBtn(this);
         button->setObjectName(QLatin1String(names[i]));
@@ -203,7 +179,8 @@ TFuellungPageStripes::TFuellungPageStripes(QWidget* parent)
             Changed();
         }
     });
-    CPStripesSameGaps = SameValuePanel(this, "CPStripesSameGaps", QStringLiteral("gleichem Abstand:"), FIStripesSameGap);
+    CPStripesSameGaps
+        = SameValuePanel(this, "CPStripesSameGaps", QStringLiteral("gleichem Abstand:"), FIStripesSameGap);
     CPStripesSameSizes->OnChecked = [this](QObject*) {
         if (!Loading() && m_stripes) {
             m_stripes->SameWidth = CPStripesSameSizes->Checked();
@@ -335,8 +312,8 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
     page->setContentsMargins(4, 4, 4, 4);
 
     auto* sizes = new QGridLayout;
-    auto integer = [this](QWidget* parent, const char* name, int min, int max, int32_t TPatternThreads::* field,
-                       int step = 1) {
+    auto integer = [this](QWidget* parent, const char* name, int min, int max,
+                       int32_t TPatternThreads::*field, int step = 1) {
         return IntInput(
             parent, name, min, max,
             [this, field](int value) {
@@ -454,10 +431,10 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
         Regenerate();
     };
     colours->addWidget(CBThreadsCurrentColor, 0, 1);
-    BtnThreadsColorAppend = RowButton(GBThreadsFarben, "BtnThreadsColorAppend", bkNew,
-        QStringLiteral("Hinzufügen einer weiteren Farbe"));
-    BtnThreadsColorDelete = RowButton(GBThreadsFarben, "BtnThreadsColorDelete", bkDelete,
-        QStringLiteral("Entfernt die aktuelle Farbe"));
+    BtnThreadsColorAppend = RowButton(
+        GBThreadsFarben, "BtnThreadsColorAppend", bkNew, QStringLiteral("Hinzufügen einer weiteren Farbe"));
+    BtnThreadsColorDelete = RowButton(
+        GBThreadsFarben, "BtnThreadsColorDelete", bkDelete, QStringLiteral("Entfernt die aktuelle Farbe"));
     colours->addWidget(BtnThreadsColorAppend, 0, 2);
     colours->addWidget(BtnThreadsColorDelete, 0, 3);
     BtnThreadsColorAppend->OnClick = [this](QObject*) {
@@ -484,7 +461,8 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
     DGThreadsColors->horizontalHeader()->setFixedHeight(16);
     DGThreadsColors->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DGThreadsColors->setSelectionMode(QAbstractItemView::SingleSelection);
-    DGThreadsColors->setFixedHeight(16 + 32 + DGThreadsColors->horizontalScrollBar()->sizeHint().height() + 4);
+    DGThreadsColors->setFixedHeight(
+        16 + 32 + DGThreadsColors->horizontalScrollBar()->sizeHint().height() + 4);
     colours->addWidget(DGThreadsColors, 1, 0, 1, 4);
     connect(DGThreadsColors, &QTableWidget::currentCellChanged, this, [this](int, int column) {
         if (!Loading() && column >= 0)
@@ -492,8 +470,8 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
     });
     connect(DGThreadsColors, &QTableWidget::cellDoubleClicked, this,
         [this](int, int) { CBThreadsCurrentColor->Execute(); });
-    connect(DGThreadsColors->horizontalHeader(), &QHeaderView::sectionMoved, this,
-        [this](int, int from, int to) {
+    connect(
+        DGThreadsColors->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
             if (Loading() || !m_threads)
                 return;
             m_colors.Move(from, to);
@@ -522,8 +500,8 @@ void TFuellungPageThreads::Regenerate()
 
 void TFuellungPageThreads::UpdateSpreadEnabling()
 {
-    CBThreadsZufall->setEnabled(
-        PnThreadsGerade->Enabled() && ThreadSpreadEnabled(IIThreadsDicke->Value(), IIThreadsAbweichung->Value()));
+    CBThreadsZufall->setEnabled(PnThreadsGerade->Enabled()
+        && ThreadSpreadEnabled(IIThreadsDicke->Value(), IIThreadsAbweichung->Value()));
 }
 
 void TFuellungPageThreads::UpdateBentEnabling()

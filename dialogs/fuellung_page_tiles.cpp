@@ -48,18 +48,20 @@ TFuellungTilePage::TFuellungTilePage(const QString& prefix, QWidget* parent)
     page->addLayout(Body);
 
     auto* common = new QGridLayout;
-    FIDrehung = FloatInput(this, Named(prefix, "FI", "Drehung").constData(), -180, 180, [this](double degrees) {
-        if (m_tile) {
-            m_tile->Angle = float(degrees);
-            TileChanged();
-        }
-    });
+    FIDrehung
+        = FloatInput(this, Named(prefix, "FI", "Drehung").constData(), -180, 180, [this](double degrees) {
+              if (m_tile) {
+                  m_tile->Angle = float(degrees);
+                  TileChanged();
+              }
+          });
     AddRow(common, 0, QStringLiteral("Drehung:"), FIDrehung);
     auto* turns = ButtonRow(this);
     const int angles[5] = { -90, -45, 0, 45, 90 };
     for (int i = 0; i < 5; ++i) {
         auto* button = new TImgSpeedBtn(turns);
-        button->setObjectName(QString::fromLatin1(Named(prefix, "Btn", "Drehung")) + QString::number(angles[i]));
+        button->setObjectName(
+            QString::fromLatin1(Named(prefix, "Btn", "Drehung")) + QString::number(angles[i]));
         button->SetCaption(QString::number(angles[i]) + u'°');
         button->setFixedSize(34, 22);
         const int angle = angles[i];
@@ -72,12 +74,13 @@ TFuellungTilePage::TFuellungTilePage(const QString& prefix, QWidget* parent)
         BtnDrehung[i] = button;
     }
     common->addWidget(turns, 0, 2);
-    FIFugenbreite = FloatInput(this, Named(prefix, "FI", "Fugenbreite").constData(), 0, 100, [this](double mm) {
-        if (m_tile) {
-            m_tile->JointWidth = MmToTenths(mm);
-            TileChanged();
-        }
-    });
+    FIFugenbreite
+        = FloatInput(this, Named(prefix, "FI", "Fugenbreite").constData(), 0, 100, [this](double mm) {
+              if (m_tile) {
+                  m_tile->JointWidth = MmToTenths(mm);
+                  TileChanged();
+              }
+          });
     AddRow(common, 1, QStringLiteral("Fugenbreite:"), FIFugenbreite);
     CBFugenfarbe = ColorBox(this, Named(prefix, "CB", "Fugenfarbe").constData(), [this](ARGB colour) {
         if (m_tile) {
@@ -117,10 +120,11 @@ TFloatInput* TFuellungTilePage::LengthInput(const char* name, std::function<void
     });
 }
 
-TExpandBox* TFuellungTilePage::TileFillBox(
-    const char* name, std::function<TPatternFill*()> fill, std::function<QString()> caption, TMyCheckBox* rotate)
+TExpandBox* TFuellungTilePage::TileFillBox(const char* name, std::function<TPatternFill*()> fill,
+    std::function<QString()> caption, TMyCheckBox* rotate)
 {
-    return FillBox(this, name, [this, fill] { return m_tile ? fill() : nullptr; },
+    return FillBox(
+        this, name, [this, fill] { return m_tile ? fill() : nullptr; },
         [this, fill, caption, rotate](TExpandBox* box) {
             TPatternFill* element = fill();
             OpenFillWindow(
@@ -134,7 +138,8 @@ TExpandBox* TFuellungTilePage::TileFillBox(
                     TileChanged();
                 },
                 [element, caption](TPatternFillWindowAccess& window) {
-                    ShowExtInfo(window, 1, caption ? caption() : QStringLiteral("Reihenweise"), element->Fixed);
+                    ShowExtInfo(
+                        window, 1, caption ? caption() : QStringLiteral("Reihenweise"), element->Fixed);
                 });
         });
 }
@@ -273,14 +278,16 @@ TFuellungTileAchteck::TFuellungTileAchteck(QWidget* parent)
     FITAcGroesse = LengthInput("FITAcGroesse", [this](float v) { m_shape->TileSize = v; });
     AddRow(Body, 0, QStringLiteral("Achteckgröße:"), FITAcGroesse);
     auto* arrangement = ButtonRow(this);
-    BtnTAcRaute = GroupButton(arrangement, "BtnTAcRaute", fuellungglyphs::OctagonArrangements(), 0, 1, [this] {
-        m_shape->SquaresUpright = false;
-        TileChanged();
-    });
-    BtnTAcQuadrat = GroupButton(arrangement, "BtnTAcQuadrat", fuellungglyphs::OctagonArrangements(), 1, 1, [this] {
-        m_shape->SquaresUpright = true;
-        TileChanged();
-    });
+    BtnTAcRaute
+        = GroupButton(arrangement, "BtnTAcRaute", fuellungglyphs::OctagonArrangements(), 0, 1, [this] {
+              m_shape->SquaresUpright = false;
+              TileChanged();
+          });
+    BtnTAcQuadrat
+        = GroupButton(arrangement, "BtnTAcQuadrat", fuellungglyphs::OctagonArrangements(), 1, 1, [this] {
+              m_shape->SquaresUpright = true;
+              TileChanged();
+          });
     AddToRow(arrangement, BtnTAcRaute);
     AddToRow(arrangement, BtnTAcQuadrat);
     AddRow(Body, 1, QStringLiteral("Anordnung:"), arrangement);
@@ -310,21 +317,24 @@ TFuellungTileEllenbogen::TFuellungTileEllenbogen(QWidget* parent)
     FITElLaenge = LengthInput("FITElLaenge", [this](float v) { m_shape->StoneLength = v; });
     AddRow(Body, 0, QStringLiteral("Steinlänge:"), FITElLaenge);
     auto* arrangement = ButtonRow(this);
-    BtnTElNormal = GroupButton(arrangement, "BtnTElNormal", fuellungglyphs::ElbowArrangements(), 0, 1, [this] {
-        m_shape->Mirrored = false;
-        TileChanged();
-    });
-    BtnTElGespiegelt = GroupButton(arrangement, "BtnTElGespiegelt", fuellungglyphs::ElbowArrangements(), 1, 1, [this] {
-        m_shape->Mirrored = true;
-        TileChanged();
-    });
+    BtnTElNormal
+        = GroupButton(arrangement, "BtnTElNormal", fuellungglyphs::ElbowArrangements(), 0, 1, [this] {
+              m_shape->Mirrored = false;
+              TileChanged();
+          });
+    BtnTElGespiegelt
+        = GroupButton(arrangement, "BtnTElGespiegelt", fuellungglyphs::ElbowArrangements(), 1, 1, [this] {
+              m_shape->Mirrored = true;
+              TileChanged();
+          });
     AddToRow(arrangement, BtnTElNormal);
     AddToRow(arrangement, BtnTElGespiegelt);
     AddRow(Body, 1, QStringLiteral("Anordnung:"), arrangement);
     EBTElFuellungH = TileFillBox("EBTElFuellungH", [this] { return &m_shape->FillH; });
     AddRow(Body, 2, QStringLiteral("Füllung Stein H:"), EBTElFuellungH);
     CBTElKippenV = RotateBox("CBTElKippenV", [this] { return &m_shape->FillV; });
-    EBTElFuellungV = TileFillBox("EBTElFuellungV", [this] { return &m_shape->FillV; }, {}, CBTElKippenV);
+    EBTElFuellungV = TileFillBox(
+        "EBTElFuellungV", [this] { return &m_shape->FillV; }, {}, CBTElKippenV);
     AddRow(Body, 3, QStringLiteral("Füllung Stein V:"), EBTElFuellungV);
     Body->addWidget(CBTElKippenV, 3, 2);
 }
@@ -362,10 +372,10 @@ TFuellungTileParkett::TFuellungTileParkett(QWidget* parent)
     AddToRow(arrangement, BtnTPaVVHH);
     AddRow(Body, 1, QStringLiteral("Anordnung:"), arrangement);
     auto* offsets = ButtonRow(this);
-    TImgSpeedBtn** buttons[5]
-        = { &BtnTPaVersatzOhne, &BtnTPaVersatzRechts, &BtnTPaVersatzLinks, &BtnTPaVersatzUnten, &BtnTPaVersatzOben };
-    const char* names[5]
-        = { "BtnTPaVersatzOhne", "BtnTPaVersatzRechts", "BtnTPaVersatzLinks", "BtnTPaVersatzUnten", "BtnTPaVersatzOben" };
+    TImgSpeedBtn** buttons[5] = { &BtnTPaVersatzOhne, &BtnTPaVersatzRechts, &BtnTPaVersatzLinks,
+        &BtnTPaVersatzUnten, &BtnTPaVersatzOben };
+    const char* names[5] = { "BtnTPaVersatzOhne", "BtnTPaVersatzRechts", "BtnTPaVersatzLinks",
+        "BtnTPaVersatzUnten", "BtnTPaVersatzOben" };
     for (uint8_t i = 0; i < 5; ++i) {
         *buttons[i] = GroupButton(offsets, names[i], fuellungglyphs::ParkettOffsets(), i, 2, [this, i] {
             m_shape->SetOffset(i);
@@ -378,10 +388,14 @@ TFuellungTileParkett::TFuellungTileParkett(QWidget* parent)
     auto caption = [this] { return ParkettRowCaption(m_shape->IsRowWise()); };
     CBTPaKippenV1 = RotateBox("CBTPaKippenV1", [this] { return &m_shape->FillV1; });
     CBTPaKippenV2 = RotateBox("CBTPaKippenV2", [this] { return &m_shape->FillV2; });
-    EBTPaFuellungH1 = TileFillBox("EBTPaFuellungH1", [this] { return &m_shape->FillH1; }, caption);
-    EBTPaFuellungH2 = TileFillBox("EBTPaFuellungH2", [this] { return &m_shape->FillH2; }, caption);
-    EBTPaFuellungV1 = TileFillBox("EBTPaFuellungV1", [this] { return &m_shape->FillV1; }, caption, CBTPaKippenV1);
-    EBTPaFuellungV2 = TileFillBox("EBTPaFuellungV2", [this] { return &m_shape->FillV2; }, caption, CBTPaKippenV2);
+    EBTPaFuellungH1 = TileFillBox(
+        "EBTPaFuellungH1", [this] { return &m_shape->FillH1; }, caption);
+    EBTPaFuellungH2 = TileFillBox(
+        "EBTPaFuellungH2", [this] { return &m_shape->FillH2; }, caption);
+    EBTPaFuellungV1 = TileFillBox(
+        "EBTPaFuellungV1", [this] { return &m_shape->FillV1; }, caption, CBTPaKippenV1);
+    EBTPaFuellungV2 = TileFillBox(
+        "EBTPaFuellungV2", [this] { return &m_shape->FillV2; }, caption, CBTPaKippenV2);
     TExpandBox* boxes[4] = { EBTPaFuellungH1, EBTPaFuellungH2, EBTPaFuellungV1, EBTPaFuellungV2 };
     for (int i = 0; i < 4; ++i) {
         // The stone the box fills, shown on a disabled button.
@@ -409,8 +423,8 @@ void TFuellungTileParkett::LoadTileParkett(TPatternTileParkett* tile)
     LoadTile(tile);
     FITPaLaenge->SetValue(TenthsToMm(tile->StoneLength));
     (tile->Arrangement == 1 ? BtnTPaVVHH : BtnTPaHHVV)->SetDown(true);
-    TImgSpeedBtn* offsets[5]
-        = { BtnTPaVersatzOhne, BtnTPaVersatzRechts, BtnTPaVersatzLinks, BtnTPaVersatzUnten, BtnTPaVersatzOben };
+    TImgSpeedBtn* offsets[5] = { BtnTPaVersatzOhne, BtnTPaVersatzRechts, BtnTPaVersatzLinks,
+        BtnTPaVersatzUnten, BtnTPaVersatzOben };
     if (tile->GetOffset() < 5)
         offsets[tile->GetOffset()]->SetDown(true);
     LoadRotateBox(CBTPaKippenV1, tile->FillV1);
