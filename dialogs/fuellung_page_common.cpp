@@ -62,6 +62,7 @@ TFloatInput* TFuellungPage::FloatInput(QWidget* parent, const char* name, double
     input->SetMax(max);
     input->SetShowScrollbar(false);
     input->setFixedWidth(72);
+    input->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     input->OnRangeError = [this](QObject*, const QString& low, const QString& high, const QString&) {
         MsgRangeError->RunFmt(low, high);
     };
@@ -82,6 +83,7 @@ TIntInput* TFuellungPage::IntInput(
     input->SetMax(max);
     input->SetShowScrollbar(false);
     input->setFixedWidth(72);
+    input->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     input->OnRangeError = [this](QObject*, const QString& low, const QString& high, const QString&) {
         MsgRangeError->RunFmt(low, high);
     };
