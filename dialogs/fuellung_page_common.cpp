@@ -11,6 +11,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "dialogs/dlg_feld_basis.h"
+#include "dialogs/fra_pattern_fill.h"
 #include "dialogs/fuellung_page_core.h"
 #include "fills/line_info.h"
 #include "fills/pattern_element_fill.h"
@@ -37,10 +38,35 @@ void PickColorWithOpacity(uint32_t& color, uint8_t& alpha, bool& changed)
     }
 }
 
+class TProgramPatternWindow : public TPatternFillWindowAccess {
+public:
+    bool IsShown() const override { return PatternFillWindowShown(); }
+    void ShowFor(TExpandBox* box, TPatternFill* fill, std::function<void()> onChange, bool colourList,
+        const QString& extraColour) override
+    {
+        PatternFillWindow().ShowFor(
+            box, fill, [onChange = std::move(onChange)](QObject*) { onChange(); }, colourList, extraColour);
+    }
+    void SetLoading(bool loading) override { PatternFillWindow().SetLoading(loading); }
+    TCustomCheckBox* ExtInfo(int number) override
+    {
+        return number == 1 ? PatternFillWindow().ExtInfo1() : PatternFillWindow().ExtInfo2();
+    }
+    TOskColorBox* ExtColor() override { return PatternFillWindow().FraPatternFill1->CBExtColor; }
+    QWidget* ExtColorPanel() override { return PatternFillWindow().FraPatternFill1->PnExtColor; }
+};
+
 } // namespace
+
+TPatternFillWindowAccess& ProgramPatternWindow()
+{
+    static TProgramPatternWindow window;
+    return window;
+}
 
 TFuellungPage::TFuellungPage(QWidget* parent)
     : QWidget(parent)
+    , PatternWindow(&ProgramPatternWindow())
 {
     MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegebene Wert muss"));
 }

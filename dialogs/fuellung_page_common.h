@@ -47,6 +47,9 @@ public:
     virtual QWidget* ExtColorPanel() = 0;
 };
 
+// The program's pattern colours window as the pages use it; every page starts bound to it.
+TPatternFillWindowAccess& ProgramPatternWindow();
+
 // The frame of one pattern page (or of one tile shape).
 class TFuellungPage : public QWidget {
     Q_OBJECT
@@ -54,7 +57,7 @@ public:
     explicit TFuellungPage(QWidget* parent = nullptr);
 
     // The window the expand boxes open; not owned.
-    TPatternFillWindowAccess* PatternWindow = nullptr;
+    TPatternFillWindowAccess* PatternWindow;
     // After every change, already written into the working pattern.
     TNotifyEvent OnChange;
     // Where the page's range messages go.

@@ -10,6 +10,7 @@
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/fra_pattern_fill.h"
 #include "dialogs/fuellung_page_core.h"
 #include "dialogs/fuellung_page_motifs.h"
 #include "dialogs/fuellung_page_stripes.h"
@@ -759,4 +760,84 @@ TEST_F(TartanPageTest, SoleBandsAndStripesCannotBeDeleted)
     FlushReleased();
     EXPECT_TRUE(last.isNull());
     EXPECT_EQ(single.GetBand(0)->GetStripeCount(), 1);
+}
+
+// The pages with the program's own pattern colours window.
+class FuellungPagesWindowTest : public FuellungPagesTest {
+protected:
+    template <class TPage> TPage* PlaceWithWindow(TPage* page)
+    {
+        Place(page)->PatternWindow = &ProgramPatternWindow();
+        return page;
+    }
+    void TearDown() override
+    {
+        FreePatternFillWindow();
+        FuellungPagesTest::TearDown();
+    }
+};
+
+TEST_F(FuellungPagesWindowTest, RaysCentreFillWindowHasNoColourList)
+{
+    TPatternRays rays;
+    auto* page = PlaceWithWindow(new TFuellungPageRays(Host()));
+    page->LoadRays(&rays);
+    page->EBRaysInnerFill->Click();
+    Settle();
+    TFrmPatternFill& window = PatternFillWindow();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.height(), TFrmPatternFill::HeightWithoutList);
+    EXPECT_TRUE(window.FraPatternFill1->RBMehrfarbig->isHidden());
+    SaveGrab(&window, QStringLiteral("fuellung_rays_centre_window"));
+    window.hide();
+    Settle();
+
+    // The rays' own fill offers the list; a kind chosen in the window goes into the pattern.
+    page->EBRaysRayFill->Click();
+    Settle();
+    EXPECT_EQ(window.height(), TFrmPatternFill::HeightWithList);
+    const int changes = Changes;
+    window.FraPatternFill1->KindClick(pfkHatch);
+    EXPECT_EQ(rays.RayFill.Kind, pfkHatch);
+    EXPECT_GT(Changes, changes);
+}
+
+TEST_F(FuellungPagesWindowTest, ElbowVFillTurnedToAHatchEnablesRotation)
+{
+    TPatternTileEllenbogen elbow;
+    elbow.FillV.Kind = pfkColorList;
+    auto* page = PlaceWithWindow(new TFuellungTileEllenbogen(Host()));
+    page->LoadTileEllenbogen(&elbow);
+    EXPECT_FALSE(page->CBTElKippenV->isEnabled());
+    page->EBTElFuellungV->Click();
+    Settle();
+    TFrmPatternFill& window = PatternFillWindow();
+    EXPECT_EQ(window.ExtInfo1()->Caption(), QStringLiteral("Reihenweise"));
+    EXPECT_FALSE(window.ExtInfo1()->isHidden());
+    window.FraPatternFill1->KindClick(pfkHatch);
+    EXPECT_TRUE(page->CBTElKippenV->isEnabled());
+    window.FraPatternFill1->KindClick(pfkColorList);
+    EXPECT_FALSE(page->CBTElKippenV->isEnabled());
+    window.ExtInfo1()->click();
+    EXPECT_TRUE(elbow.FillV.Fixed);
+}
+
+TEST_F(FuellungPagesWindowTest, StarWindowOffersTheInnerColour)
+{
+    TPatternStar star;
+    star.StarFill.Kind = pfkBlend;
+    star.GradientInside = true;
+    auto* page = PlaceWithWindow(new TFuellungPageStar(Host()));
+    page->LoadStar(&star);
+    page->EBStarFill->Click();
+    Settle();
+    TFrmPatternFill& window = PatternFillWindow();
+    EXPECT_EQ(window.height(), TFrmPatternFill::HeightWithExtColor);
+    EXPECT_FALSE(window.ExtInfo2()->isEnabled());
+    EXPECT_FALSE(window.FraPatternFill1->PnExtColor->isEnabled());
+    window.FraPatternFill1->KindClick(pfkColorList);
+    EXPECT_TRUE(window.ExtInfo2()->isEnabled());
+    EXPECT_TRUE(
+        window.FraPatternFill1->PnExtColor->isEnabled() && window.FraPatternFill1->CBExtColor->isEnabled());
+    SaveGrab(&window, QStringLiteral("fuellung_star_window"));
 }
