@@ -2,8 +2,10 @@
 
 #include "app/folder_dialogs.h"
 #include "app/start_windows.h"
+#include "app/zentral.h"
 #include "controls/form.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/fra_fuellung.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -35,4 +37,5 @@ void InstallProgramDialogs()
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
     // The page and area dialogs are entered as they arrive.
+    SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
 }
