@@ -26,6 +26,7 @@ class TLineStyle;
 class TLineStyleBox;
 class TOskCheckPanel;
 class TOskColorBox;
+class TPatternBasic;
 class TPatternFill;
 
 // The pattern colours window as the pages use it. The fill dialog hands the pages an
@@ -64,6 +65,8 @@ public:
     TExtDialog* MsgRangeError = nullptr;
 
     bool Loading() const { return m_loading > 0; }
+    // The working pattern the page is bound to; none for rows and tile shapes.
+    virtual const TPatternBasic* Pattern() const { return nullptr; }
 
     class TLoadingScope {
     public:

@@ -601,3 +601,23 @@ void TFuellungPageRays::LoadRays(TPatternRays* rays)
     EBRaysInnerFill->update();
     EBRaysRayFill->update();
 }
+
+const TPatternBasic* TFuellungPageFlower::Pattern() const
+{
+    return m_flower;
+}
+
+const TPatternBasic* TFuellungPageStar::Pattern() const
+{
+    return m_star;
+}
+
+const TPatternBasic* TFuellungPageCircles::Pattern() const
+{
+    return m_circles;
+}
+
+const TPatternBasic* TFuellungPageRays::Pattern() const
+{
+    return m_rays;
+}

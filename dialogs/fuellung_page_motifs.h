@@ -30,6 +30,7 @@ class TFuellungPageFlower : public TFuellungPage {
     Q_OBJECT
 public:
     explicit TFuellungPageFlower(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
     void LoadFlower(TPatternFlower* flower);
     TPatternFlower* Flower() const { return m_flower; }
 
@@ -58,6 +59,7 @@ class TFuellungPageStar : public TFuellungPage {
     Q_OBJECT
 public:
     explicit TFuellungPageStar(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
     void LoadStar(TPatternStar* star);
     TPatternStar* Star() const { return m_star; }
 
@@ -84,6 +86,7 @@ class TFuellungPageCircles : public TFuellungPage {
     Q_OBJECT
 public:
     explicit TFuellungPageCircles(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
     void LoadCircles(TPatternCircles* circles);
     TPatternCircles* Circles() const { return m_circles; }
 
@@ -111,6 +114,7 @@ class TFuellungPageRays : public TFuellungPage {
     Q_OBJECT
 public:
     explicit TFuellungPageRays(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
     void LoadRays(TPatternRays* rays);
     TPatternRays* Rays() const { return m_rays; }
 

@@ -573,3 +573,13 @@ void TFuellungPageThreads::LoadThreads(TPatternThreads* threads)
     });
     FillColorGrid();
 }
+
+const TPatternBasic* TFuellungPageStripes::Pattern() const
+{
+    return m_stripes;
+}
+
+const TPatternBasic* TFuellungPageThreads::Pattern() const
+{
+    return m_threads;
+}

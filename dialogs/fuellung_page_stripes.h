@@ -55,6 +55,7 @@ class TFuellungPageStripes : public TFuellungPage {
     Q_OBJECT
 public:
     explicit TFuellungPageStripes(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
     void LoadStripes(TPatternStripes* stripes);
     TPatternStripes* Stripes() const { return m_stripes; }
 
@@ -94,6 +95,7 @@ class TFuellungPageThreads : public TFuellungPage {
     Q_OBJECT
 public:
     explicit TFuellungPageThreads(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
     void LoadThreads(TPatternThreads* threads);
     TPatternThreads* Threads() const { return m_threads; }
 

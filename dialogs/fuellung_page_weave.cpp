@@ -769,14 +769,6 @@ TFuellungPageTartan::TFuellungPageTartan(QWidget* parent)
     PCTartanBands->addTab(m_addSheet, AddBandCaption);
     connect(PCTartanBands, &QTabWidget::currentChanged, this, [this](int tab) { BandsTabChanged(tab); });
     page->addWidget(PCTartanBands, 1);
-
-    DlgDeleteTartanBand = new TExtDialog(this);
-    DlgDeleteTartanBand->Title = QStringLiteral("Löschen?");
-    DlgDeleteTartanBand->DialogType = mtConfirmation;
-    DlgDeleteTartanBand->Position = poActiveCenter;
-    DlgDeleteTartanBand->SetBtnSystem({ mbYes, mbNo });
-    DlgDeleteTartanBand->Info = QStringList { QStringLiteral("Wollen Sie das angezeigte Band"),
-        QStringLiteral("wirklich löschen?") };
 }
 
 void TFuellungPageTartan::Update()
@@ -820,6 +812,16 @@ TFraFuellungTartanBand* TFuellungPageTartan::CreateBandFrame(int index)
     frame->OnMoveLeft = [this](QObject*, int at) { ExchangeBands(at, at - 1); };
     frame->OnMoveRight = [this](QObject*, int at) { ExchangeBands(at, at + 1); };
     frame->OnDelete = [this](QObject*, int at) {
+        if (!DlgDeleteTartanBand) {
+            // Standing alone, the page asks its own question.
+            DlgDeleteTartanBand = new TExtDialog(this);
+            DlgDeleteTartanBand->Title = QStringLiteral("Löschen?");
+            DlgDeleteTartanBand->DialogType = mtConfirmation;
+            DlgDeleteTartanBand->Position = poActiveCenter;
+            DlgDeleteTartanBand->SetBtnSystem({ mbYes, mbNo });
+            DlgDeleteTartanBand->Info = QStringList { QStringLiteral("Wollen Sie das angezeigte Band"),
+                QStringLiteral("wirklich löschen?") };
+        }
         if (DlgDeleteTartanBand->Run() != mrYes)
             return;
         // The frame whose button was pressed may be the one that goes: delete after its click.
@@ -923,4 +925,14 @@ void TFuellungPageTartan::BandsTabChanged(int tab)
     RefreshBandFrames();
     RenumberBandSheets();
     Update();
+}
+
+const TPatternBasic* TFuellungPageVichy::Pattern() const
+{
+    return m_vichy;
+}
+
+const TPatternBasic* TFuellungPageTartan::Pattern() const
+{
+    return m_tartan;
 }

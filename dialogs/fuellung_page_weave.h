@@ -125,6 +125,7 @@ class TFuellungPageVichy : public TFuellungPage {
     Q_OBJECT
 public:
     explicit TFuellungPageVichy(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
     void LoadVichy(TPatternVichy* vichy);
     TPatternVichy* Vichy() const { return m_vichy; }
 
@@ -176,6 +177,7 @@ class TFuellungPageTartan : public TFuellungPage {
     Q_OBJECT
 public:
     explicit TFuellungPageTartan(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
     void LoadTartan(TPatternTartan* tartan);
     TPatternTartan* Tartan() const { return m_tartan; }
 
@@ -188,7 +190,8 @@ public:
     TImgSpeedBtn* BtnTartanWeave[6];
     TMultilineCheckBox* CBTartanOpaque;
     QTabWidget* PCTartanBands;
-    TExtDialog* DlgDeleteTartanBand;
+    // "Löschen?" before a band goes: the fill dialog's question; made here when none is given.
+    TExtDialog* DlgDeleteTartanBand = nullptr;
 
 private:
     QWidget* CreateBandSheet(int index);
