@@ -14,6 +14,7 @@
 #include "fills/pattern_tiles_more.h"
 #include "fills/pattern_vichy_tartan.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,8 +87,12 @@ private:
     {
         auto* layout = tab->layout() ? tab->layout() : new QVBoxLayout(tab);
         layout->setContentsMargins(0, 0, 0, 0);
-        page->setParent(tab);
-        layout->addWidget(page);
+        // The page keeps its controls' sizes; a page taller or wider than its tab scrolls.
+        auto* scroll = new QScrollArea(tab);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(page);
+        layout->addWidget(scroll);
         page->OnChange = [this](QObject*) { m_dialog.RepaintPreview(); };
         return page;
     }

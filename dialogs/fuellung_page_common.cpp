@@ -87,7 +87,7 @@ TFloatInput* TFuellungPage::FloatInput(QWidget* parent, const char* name, double
     input->SetMin(min);
     input->SetMax(max);
     input->SetShowScrollbar(false);
-    input->setFixedWidth(72);
+    input->setFixedWidth(64);
     input->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     input->OnRangeError = [this](QObject*, const QString& low, const QString& high, const QString&) {
         MsgRangeError->RunFmt(low, high);
@@ -108,7 +108,7 @@ TIntInput* TFuellungPage::IntInput(
     input->SetMin(min);
     input->SetMax(max);
     input->SetShowScrollbar(false);
-    input->setFixedWidth(72);
+    input->setFixedWidth(64);
     input->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     input->OnRangeError = [this](QObject*, const QString& low, const QString& high, const QString&) {
         MsgRangeError->RunFmt(low, high);
@@ -243,7 +243,7 @@ TOskCheckPanel* TFuellungPage::SameValuePanel(
     panel->SetCaption(QStringLiteral("Alle Streifen mit ..."));
     panel->SetGroupBoxFrame(true);
     auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(8, 20, 8, 6);
+    row->setContentsMargins(6, 18, 6, 4);
     row->addWidget(new QLabel(label, panel));
     input->setParent(panel);
     row->addWidget(input);

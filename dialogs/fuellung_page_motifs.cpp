@@ -32,13 +32,23 @@ TOskGroupBox* Group(QWidget* parent, const QString& caption)
     return group;
 }
 
+// The grid of a group, tight enough for the page's height.
+QGridLayout* GroupGrid(QWidget* group)
+{
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(3);
+    grid->setHorizontalSpacing(6);
+    return grid;
+}
+
 // The group "Verteilung:" bound through the getter; the prefix names the controls.
 TFuellungGridInputs BuildGrid(
     TFuellungPage& page, const QString& prefix, std::function<TPatternRepeat*()> pattern)
 {
     TFuellungGridInputs grid;
     grid.Group = Group(&page, QStringLiteral("Verteilung:"));
-    auto* layout = new QGridLayout(grid.Group);
+    auto* layout = GroupGrid(grid.Group);
     layout->addWidget(new QLabel(QStringLiteral("horz.:"), grid.Group), 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("vert.:"), grid.Group), 0, 2);
     layout->addWidget(new QLabel(QStringLiteral("Abstand:"), grid.Group), 1, 0);
@@ -111,7 +121,7 @@ TFuellungPageFlower::TFuellungPageFlower(QWidget* parent)
     CBFlowerStagger = m_grid.Stagger;
 
     auto* centre = Group(this, QStringLiteral("Innerer Kreis:"));
-    auto* c = new QGridLayout(centre);
+    auto* c = GroupGrid(centre);
     FIFlowerRadius = FloatInput(centre, "FIFlowerRadius", 0, 200, [this](double diameter) {
         if (!m_flower)
             return;
@@ -135,7 +145,7 @@ TFuellungPageFlower::TFuellungPageFlower(QWidget* parent)
     AddRow(c, 2, QStringLiteral("Umrahmung:"), LSBFlowerCenter);
 
     auto* petal = Group(this, QStringLiteral("Blütenblatt:"));
-    auto* b = new QGridLayout(petal);
+    auto* b = GroupGrid(petal);
     IIFlowerBlaetter = IntInput(petal, "IIFlowerBlaetter", 3, 40, [this](int count) {
         if (m_flower) {
             m_flower->PetalCount = count;
@@ -231,7 +241,7 @@ TFuellungPageStar::TFuellungPageStar(QWidget* parent)
     CBStarStagger = m_grid.Stagger;
 
     auto* form = Group(this, QStringLiteral("Form:"));
-    auto* f = new QGridLayout(form);
+    auto* f = GroupGrid(form);
     IIStarCorners = IntInput(form, "IIStarCorners", 3, 40, [this](int corners) {
         if (m_star) {
             m_star->SetCorners(corners);
@@ -262,7 +272,7 @@ TFuellungPageStar::TFuellungPageStar(QWidget* parent)
     AddRow(f, 3, QStringLiteral("Drehung:"), FIStarAngle);
 
     auto* colours = Group(this, QStringLiteral("Farben:"));
-    auto* k = new QGridLayout(colours);
+    auto* k = GroupGrid(colours);
     EBStarFill = FillBox(
         colours, "EBStarFill", [this] { return m_star ? &m_star->StarFill : nullptr; },
         [this](TExpandBox* box) {
@@ -344,7 +354,7 @@ TFuellungPageCircles::TFuellungPageCircles(QWidget* parent)
     CBCirclesStagger = m_grid.Stagger;
 
     auto* inner = Group(this, QStringLiteral("Innerer Kreis:"));
-    auto* i = new QGridLayout(inner);
+    auto* i = GroupGrid(inner);
     FICirclesInnerRadius = FloatInput(inner, "FICirclesInnerRadius", 0, 200, [this](double diameter) {
         if (!m_circles)
             return;
@@ -367,7 +377,7 @@ TFuellungPageCircles::TFuellungPageCircles(QWidget* parent)
     AddRow(i, 2, QStringLiteral("Umrahmung:"), LSBCirclesInner);
 
     auto* outer = Group(this, QStringLiteral("Äußere Kreise:"));
-    auto* o = new QGridLayout(outer);
+    auto* o = GroupGrid(outer);
     IICirclesOuterCircles = IntInput(outer, "IICirclesOuterCircles", 3, 40, [this](int count) {
         if (m_circles) {
             m_circles->CircleCount = count;
@@ -453,7 +463,7 @@ TFuellungPageRays::TFuellungPageRays(QWidget* parent)
 {
     setObjectName(QStringLiteral("PageRays"));
     auto* centre = Group(this, QStringLiteral("Zentrum:"));
-    auto* c = new QGridLayout(centre);
+    auto* c = GroupGrid(centre);
     auto fraction
         = [this](QWidget* parent, const char* name, double min, double max, float TPatternRays::*field) {
               return FloatInput(parent, name, min, max, [this, field](double percent) {
@@ -476,6 +486,9 @@ TFuellungPageRays::TFuellungPageRays(QWidget* parent)
     FIRaysCenterV = position(centre, "FIRaysCenterV", &TPatternRays::CentreY);
     AddRow(c, 1, QStringLiteral("Vert. Lage: "), FIRaysCenterV);
     auto* note = new QLabel(QStringLiteral("relativ zur Breite\nbzw. Höhe der\nFüllfläche"), centre);
+    QFont small = note->font();
+    small.setPointSizeF(7);
+    note->setFont(small);
     c->addWidget(note, 0, 2, 2, 1);
     FIRaysInnerSize = fraction(centre, "FIRaysInnerSize", 0, 50, &TPatternRays::CentreSize);
     AddRow(c, 2, QStringLiteral("Durchmesser*:"), FIRaysInnerSize);
@@ -494,7 +507,7 @@ TFuellungPageRays::TFuellungPageRays(QWidget* parent)
     AddRow(c, 4, QStringLiteral("Umrahmung:"), LSBRaysInnerLine);
 
     auto* rays = Group(this, QStringLiteral("Strahlen:"));
-    auto* r = new QGridLayout(rays);
+    auto* r = GroupGrid(rays);
     IIRaysRays = IntInput(rays, "IIRaysRays", 10, 200, [this](int count) {
         if (m_rays) {
             m_rays->RayCount = count;

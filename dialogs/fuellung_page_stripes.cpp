@@ -15,8 +15,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +33,30 @@ TOskPanel* PlainPanel(QWidget* parent, const char* name)
     panel->SetBevelOuter(bvNone);
     return panel;
 }
+
+// A thread colour swatch: the colour inside a white frame, framed in the highlight colour when
+// it is the current one.
+class TThreadColorDelegate : public QStyledItemDelegate {
+public:
+    TThreadColorDelegate(QObject* parent, const TValueListCore<ARGB>& colors)
+        : QStyledItemDelegate(parent)
+        , m_colors(colors)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect cell = option.rect;
+        const bool current = index.column() == m_colors.Current();
+        painter->fillRect(cell,
+            current ? option.palette.color(QPalette::Active, QPalette::Highlight) : QColor(0xA0, 0xA0, 0xA0));
+        painter->fillRect(cell.adjusted(2, 2, -2, -2), Qt::white);
+        painter->fillRect(
+            cell.adjusted(4, 4, -4, -4), QColor::fromRgba(m_colors.ValueAt(index.column(), kNoListColor)));
+    }
+
+private:
+    const TValueListCore<ARGB>& m_colors;
+};
 
 } // namespace
 
@@ -352,6 +378,8 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
 
     PnThreadsGerade = PlainPanel(this, "PnThreadsGerade");
     auto* straight = new QGridLayout(PnThreadsGerade);
+    straight->setContentsMargins(16, 0, 0, 0);
+    straight->setVerticalSpacing(2);
     IIThreadsDicke = IntInput(PnThreadsGerade, "IIThreadsDicke", 1, 10, [this](int value) {
         if (!m_threads)
             return;
@@ -384,7 +412,7 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
         m_threads->Cross = CBThreadsQuer->Checked();
         Regenerate();
     };
-    straight->addWidget(CBThreadsQuer, 3, 0, 1, 2);
+    straight->addWidget(CBThreadsQuer, 3, 0);
     CBThreadsZufall = new TMyCheckBox(QStringLiteral("Spreizung"), PnThreadsGerade);
     CBThreadsZufall->setObjectName(QStringLiteral("CBThreadsZufall"));
     CBThreadsZufall->OnClick = [this](QObject*) {
@@ -393,19 +421,22 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
         m_threads->Spread = CBThreadsZufall->Checked();
         Regenerate();
     };
-    straight->addWidget(CBThreadsZufall, 4, 0, 1, 2);
+    straight->addWidget(CBThreadsZufall, 3, 1, 1, 2);
 
     PnThreadsGebogen = PlainPanel(this, "PnThreadsGebogen");
     auto* curved = new QGridLayout(PnThreadsGebogen);
+    curved->setContentsMargins(16, 0, 0, 0);
     IIThreadsRundung = integer(PnThreadsGebogen, "IIThreadsRundung", 0, 360, &TPatternThreads::Rounding);
     AddRow(curved, 0, QStringLiteral("Rundung:"), IIThreadsRundung);
     curved->setRowStretch(1, 1);
 
-    auto* kinds = new QGridLayout;
-    kinds->addWidget(RBThreadsGerade, 0, 0);
-    kinds->addWidget(RBThreadsGebogen, 0, 1);
-    kinds->addWidget(PnThreadsGerade, 1, 0, Qt::AlignTop);
-    kinds->addWidget(PnThreadsGebogen, 1, 1, Qt::AlignTop);
+    auto* kinds = new QVBoxLayout;
+    kinds->setSpacing(2);
+    kinds->addWidget(RBThreadsGerade);
+    kinds->addWidget(PnThreadsGerade);
+    kinds->addWidget(RBThreadsGebogen);
+    kinds->addWidget(PnThreadsGebogen);
+    kinds->addStretch();
     page->addLayout(kinds, 0, 1, 2, 1);
 
     GBThreadsFarben = new TOskGroupBox(QStringLiteral("Fädenfarbe(n):"), this);
@@ -461,6 +492,9 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
     DGThreadsColors->horizontalHeader()->setFixedHeight(16);
     DGThreadsColors->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DGThreadsColors->setSelectionMode(QAbstractItemView::SingleSelection);
+    DGThreadsColors->setShowGrid(false);
+    DGThreadsColors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DGThreadsColors->setItemDelegate(new TThreadColorDelegate(DGThreadsColors, m_colors));
     DGThreadsColors->setFixedHeight(
         16 + 32 + DGThreadsColors->horizontalScrollBar()->sizeHint().height() + 4);
     colours->addWidget(DGThreadsColors, 1, 0, 1, 4);
@@ -523,9 +557,7 @@ void TFuellungPageThreads::FillColorGrid()
     DGThreadsColors->setColumnCount(count);
     for (int i = 0; i < count; ++i) {
         DGThreadsColors->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::number(i + 1) + u'.'));
-        auto* swatch = new QTableWidgetItem;
-        swatch->setBackground(QColor::fromRgba(m_colors.ValueAt(i)));
-        DGThreadsColors->setItem(0, i, swatch);
+        DGThreadsColors->setItem(0, i, new QTableWidgetItem);
     }
     DGThreadsColors->setRowHeight(0, 32);
     const int current = int(m_colors.Current());
@@ -538,6 +570,7 @@ void TFuellungPageThreads::FillColorGrid()
 void TFuellungPageThreads::SelectColor(int column)
 {
     m_colors.SetCurrent(column);
+    DGThreadsColors->viewport()->update();
     TLoadingScope loading(*this);
     CBThreadsCurrentColor->SetARGB(m_colors.CurrentValue(kNoListColor));
 }

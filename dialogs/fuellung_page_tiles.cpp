@@ -44,10 +44,13 @@ TFuellungTilePage::TFuellungTilePage(const QString& prefix, QWidget* parent)
 {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(4, 4, 4, 4);
+    page->setSpacing(3);
     Body = new QGridLayout;
+    Body->setVerticalSpacing(3);
     page->addLayout(Body);
 
     auto* common = new QGridLayout;
+    common->setVerticalSpacing(3);
     FIDrehung
         = FloatInput(this, Named(prefix, "FI", "Drehung").constData(), -180, 180, [this](double degrees) {
               if (m_tile) {
