@@ -1,5 +1,6 @@
 #include "dialogs/fuellung_page_stripes.h"
 
+#include "base/rounding.h"
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
 #include "controls/color_dialog.h"
@@ -587,7 +588,7 @@ void TFuellungPageThreads::LoadThreads(TPatternThreads* threads)
     IIThreadsLaenge->SetValue(threads->ThreadLength);
     IIThreadsGroesse->SetValue(threads->TileSize);
     IIThreadsDicke->SetValue(threads->Thickness);
-    IIThreadsDrehung->SetValue(int(std::lround(threads->Angle)));
+    IIThreadsDrehung->SetValue(RoundHalfEven(threads->Angle));
     IIThreadsAbweichung->SetValue(threads->Deviation);
     CBThreadsQuer->SetChecked(threads->Cross);
     CBThreadsZufall->SetChecked(threads->Spread);
