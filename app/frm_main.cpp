@@ -174,7 +174,7 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("AcDateiSpeichernUnter"), QStringLiteral("Speichern &unter ..."),
         QStringLiteral("Layout unter einem neuen Namen speichern"), none, &F::AcDateiSpeichernUnterExecute);
     AddAction(QStringLiteral("AcDateiVorlagen"), QStringLiteral("Karten-Vorlage auswählen ..."),
-        QStringLiteral("Eine Karten-Vorlage aus dem Internet laden"), none, nullptr);
+        QStringLiteral("Eine Karten-Vorlage aus dem Internet laden"), none, &F::AcDateiVorlagenExecute);
     AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), QString(),
         key(Qt::CTRL | Qt::Key_P), nullptr);
     AddAction(QStringLiteral("AcDateiMengenDruck"), QStringLiteral("&Mengendruck"),

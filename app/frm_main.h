@@ -154,6 +154,7 @@ private:
     void AcDateiSpeichernExecute();
     void AcDateiSpeichernUnterExecute();
     void AcDateiBeendenExecute();
+    void AcDateiVorlagenExecute();
     void AcDruckerEinrichtenExecute();
     void AcLayoutBlattExecute();
     void AcLayoutSeiteExecute();

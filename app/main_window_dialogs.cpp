@@ -1,6 +1,7 @@
 #include "app/main_window_dialogs.h"
 
 #include "app/folder_dialogs.h"
+#include "app/online_templates.h"
 #include "app/start_windows.h"
 #include "app/zentral.h"
 #include "controls/form.h"
@@ -36,6 +37,8 @@ void InstallProgramDialogs()
     d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
+    d.OnlineTemplate = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
+                           QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
     // The page and area dialogs are entered as they arrive.
     SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
 }
