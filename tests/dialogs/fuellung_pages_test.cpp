@@ -512,9 +512,12 @@ TEST_F(FuellungPagesTest, TilePagesStoreTheirValues)
     TPatternTileRechteck rect;
     auto* page = Place(new TFuellungTileRechteck(Host()));
     page->LoadTileRechteck(&rect);
-    EXPECT_TRUE(page->BtnTReVersatz50->Down() == (rect.Offset == 2));
+    ASSERT_EQ(rect.Offset, 1);
+    EXPECT_TRUE(page->BtnTReVersatz25->Down());
     Click(page->BtnTReVersatz75);
     EXPECT_EQ(rect.Offset, 3);
+    EXPECT_TRUE(page->BtnTReVersatz75->Down());
+    EXPECT_FALSE(page->BtnTReVersatz25->Down());
     Enter(page->FITReKachelHoehe, QStringLiteral("12,5"));
     EXPECT_FLOAT_EQ(rect.TileHeight, 125.0f);
     Enter(page->FIFugenbreite, QStringLiteral("0,5"));
