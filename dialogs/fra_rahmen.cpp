@@ -17,8 +17,8 @@
 #include "controls/panels.h"
 #include "controls/scroll_box.h"
 #include "controls/texture_box.h"
-#include "dialogs/dialog_folders.h"
 #include "dialogs/dlg_feld_basis.h"
+#include "dialogs/fra_fuellung.h"
 #include "fills/line_info.h"
 #include "fills/textures.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -603,7 +603,7 @@ void TFraRahmen3::LoadBrush(int which)
             Uncheck(radios[i]);
     }
     c.CBVerlauf->LoadFromBlendInfo(fill->Blending->Blend);
-    c.MBMuster->TextureFolder = DialogFillPatternFolder();
+    c.MBMuster->TextureFolder = FillPictureFolders().Textures;
     c.MBMuster->LoadTextures();
     if (fill->Texture->Texture)
         c.MBMuster->SelectTextureName(fill->Texture->Texture->DisplayName);
