@@ -49,9 +49,7 @@ void InstallProgramDialogs()
                 dialog.setWindowTitle(texts.Caption);
                 dialog.SetFontParentTexts(texts.InheritChoice, texts.InheritButton);
             });
-        allSides = confirmed
-            && TDlgBereichLayout::Instance().CBAlleSeiten->isVisibleTo(&TDlgBereichLayout::Instance())
-            && TDlgBereichLayout::Instance().CBAlleSeiten->Checked();
+        allSides = confirmed && TDlgBereichLayout::Instance().AllSidesChecked();
         return confirmed;
     };
 }

@@ -148,6 +148,11 @@ TDlgBereichLayout::TDlgBereichLayout()
 
 TDlgBereichLayout::~TDlgBereichLayout() = default;
 
+bool TDlgBereichLayout::AllSidesChecked() const
+{
+    return CBAlleSeiten->isVisibleTo(this) && CBAlleSeiten->Checked();
+}
+
 void TDlgBereichLayout::SetFontParentTexts(const QString& choice, const QString& button)
 {
     SetInheritTexts(FraSchrift, choice, button);

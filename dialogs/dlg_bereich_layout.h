@@ -42,6 +42,8 @@ public:
     // The steps of Execute around the modal show, for tests that drive the dialog themselves.
     void Load(TLayoutBereich& area, bool showAllSides, const TCaptionRoutine& captionRoutine);
     bool Finish(int modalResult);
+    // Whether "Alle Angaben auch auf die anderen Seiten übertragen." was offered and ticked.
+    bool AllSidesChecked() const;
     // The font frame's inherit choice ("wie Blatt") and its take-over button.
     void SetFontParentTexts(const QString& choice, const QString& button);
 

@@ -118,7 +118,7 @@ TEST_F(LayoutDialogsTest, AreaApplyStoresMarginsFillAndFlag)
     EXPECT_FLOAT_EQ(Area->MarginBottom, 300);
     EXPECT_FLOAT_EQ(Area->MarginTop, 100);
     EXPECT_EQ(Area->GetFill()->BaseFill()->Code, fillBlending);
-    EXPECT_TRUE(dialog.CBAlleSeiten->Checked()) << "the caller reads the tick afterwards";
+    EXPECT_TRUE(dialog.AllSidesChecked()) << "the caller reads the tick afterwards";
     EXPECT_FALSE(Area->UseSideFont);
     EXPECT_TRUE(LayoutModified);
     EXPECT_EQ(dialog.FraFuellung->Fill(), nullptr);
@@ -236,6 +236,7 @@ TEST_F(LayoutDialogsTest, CaptionRoutineAndHeights)
     dialog.Load(*Area, false, {});
     ShowWindow(&dialog);
     EXPECT_FALSE(dialog.CBAlleSeiten->isVisible());
+    EXPECT_FALSE(dialog.AllSidesChecked()) << "a tick left from before is not offered";
     EXPECT_EQ(withBox - dialog.height(), 23);
     dialog.BtnVerwerfen->click();
     dialog.hide();
