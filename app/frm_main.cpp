@@ -2,6 +2,7 @@
 // and glyphs, the menus, tool bars and panels, and the wiring of the layout window.
 #include "app/frm_main.h"
 
+#include "app/backup_dialog.h"
 #include "app/data_folder_setup.h"
 #include "app/layout_file.h"
 #include "app/main_window_dialogs.h"
@@ -122,6 +123,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     PrintCopies = 1;
     PrintCollate = false;
     MIDateiJPEG->setVisible(ServiceModeUnlocked(Switches.ServiceCode));
+    InstallBackupCommands(*this);
     setEnabled(false); // until the first idle step is through
 }
 
