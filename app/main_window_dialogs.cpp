@@ -2,9 +2,11 @@
 
 #include "app/folder_dialogs.h"
 #include "app/start_windows.h"
+#include "app/zentral.h"
 #include "controls/form.h"
 #include "dialogs/dlg_bereich_layout.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/fra_fuellung.h"
 #include "document/layout_basis.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
@@ -52,4 +54,5 @@ void InstallProgramDialogs()
         allSides = confirmed && TDlgBereichLayout::Instance().AllSidesChecked();
         return confirmed;
     };
+    SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
 }

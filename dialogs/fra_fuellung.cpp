@@ -10,6 +10,7 @@
 #include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "controls/texture_box.h"
+#include "dialogs/dlg_fuellung.h"
 #include "dialogs/fra_bild.h"
 #include "document/layout_basis.h"
 #include "fills/fill_info.h"
@@ -90,7 +91,9 @@ void SetFillDialogRunner(TFillDialogRunner runner)
 
 bool RunFillDialog(TFillInfo& fill, void* element)
 {
-    return FillDialogRunner() ? FillDialogRunner()(fill, element) : false;
+    if (FillDialogRunner())
+        return FillDialogRunner()(fill, element);
+    return TDlgFuellung::Execute(&fill, element);
 }
 
 QImage FillButtonGlyph()
