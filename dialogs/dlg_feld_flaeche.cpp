@@ -108,6 +108,11 @@ void TDlgFeldFlaeche::BindFrames()
     };
     FraFuellung->OnChange = [this](QObject*) { FieldChanged(DlgAutoUpdate); };
     FraSchatten->OnChange = [this](QObject*) { FieldChanged(DlgAutoUpdate); };
+    // Position and size are relative to the field's area; a field without one has no such tab.
+    const bool hasArea = Field() && Field()->Bereich;
+    PageControl1->setTabVisible(TabLageGroesse, hasArea);
+    if (!hasArea)
+        return;
     FraLageGroesse->PnAbstand->hide();
     const TFieldDrawingObjects& objects = FieldDrawingObjects();
     FraLageGroesse->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
@@ -122,7 +127,8 @@ void TDlgFeldFlaeche::LoadControls()
     FraFuellung->LoadFill(field->Fill.get(), nullptr);
     FraSchatten->LoadSchatten(field->Shadow.get());
     CBMitDrehen->SetChecked(field->RotateContents);
-    FraLageGroesse->LoadField(field);
+    if (field->Bereich)
+        FraLageGroesse->LoadField(field);
 }
 
 void TDlgFeldFlaeche::BeforeFinish(int)

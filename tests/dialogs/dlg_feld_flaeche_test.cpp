@@ -12,6 +12,7 @@
 #include "dialogs/fra_schatten.h"
 #include "document/feld_schatten.h"
 #include "fills/fill_info.h"
+#include "fills/line_info.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
 
@@ -174,4 +175,17 @@ TEST_F(DlgFeldFlaecheTest, TheFieldPaintedAfterApplyShowsBorderAndFill)
     const QRgb edge = sheet.pixel(int(r.X + 10), int(r.Y + r.Height / 2));
     EXPECT_NE(edge, centre);
     EXPECT_NE(edge, qRgb(255, 255, 255));
+}
+
+TEST_F(DlgFeldFlaecheTest, AFieldWithoutAreaOpensWithoutThePositionTab)
+{
+    TFeldFlaeche field(nullptr, nullptr, 0, 0);
+    TDlgFeldFlaeche& dialog = Open(&field, TDlgFeldFlaeche::TabLageGroesse);
+    EXPECT_FALSE(dialog.PageControl1->isTabVisible(TDlgFeldFlaeche::TabLageGroesse));
+    EXPECT_EQ(dialog.PageControl1->currentIndex(), TDlgFeldFlaeche::TabRahmenFuellung);
+    dialog.FraRahmen->BtnLinePosOuter->Click();
+    EXPECT_EQ(field.Line->Position, lpOuter);
+    dialog.Buttons()->BtnVerwerfen->Click();
+    Close(dialog);
+    EXPECT_EQ(field.Line->Position, lpCentre);
 }
