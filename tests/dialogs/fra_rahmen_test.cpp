@@ -180,6 +180,10 @@ TEST_F(FraRahmenTest, DeletingTheLastStrokeThroughItsOwnButtonLeavesTwoBoundRows
     controlstest::Settle();
     QPointer<TFraMultiLine> last = Frame->Rows()[2];
     QTest::mouseClick(last->BtnDelete, Qt::LeftButton);
+    // Its own button's handler is still on the stack: the row goes afterwards, unbound.
+    ASSERT_FALSE(last.isNull()) << "the row was freed inside its own click handler";
+    EXPECT_EQ(last->Stroke(), nullptr);
+    EXPECT_FALSE(last->isVisible());
     controlstest::Settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(last.isNull()) << "the released row is gone once its handler returned";
