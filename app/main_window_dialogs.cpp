@@ -9,8 +9,8 @@
 #include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/dlg_layout_karte.h"
-#include "dialogs/feld_dialog_registry.h"
 #include "dialogs/fra_fuellung.h"
+#include "dialogs/feld_dialog_registry.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/layout_basis.h"
@@ -44,9 +44,8 @@ void InstallProgramDialogs()
     d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
-    d.OnlineTemplate
-        = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
-              QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
+    d.OnlineTemplate = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
+                           QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
     // The page and area dialogs are entered as they arrive.
     d.LayoutSeite = [](QWidget* owner, TLayoutKarte&, TLayoutSeite& page) {
         return ExecuteLayoutSeiteDlg(owner, page);

@@ -421,11 +421,14 @@ void TFraFuellung::Unbind()
 
 void TFraFuellung::UpdateEnabling(bool enabled)
 {
+    // The blend picker reports a change of its enabled state as a change of its values.
+    ++m_loading;
     GBFuellung->SetEnabled(enabled);
     BtnBild->setEnabled(enabled && RBBild->Checked());
     CBFarbe->SetEnabled(enabled && RBFarbe->Checked());
     MBMuster->SetEnabled(enabled && RBMuster->Checked());
     PnSchraffur->SetEnabled(enabled && RBSchraffur->Checked());
+    --m_loading;
 }
 
 void TFraFuellung::DoChange()

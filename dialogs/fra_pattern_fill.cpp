@@ -526,6 +526,8 @@ void TFraPatternFill::UpdateDeleteButton()
 
 void TFraPatternFill::UpdateEnabling(bool enabled)
 {
+    // The blend picker reports a change of its enabled state as a change of its values.
+    ++m_loading;
     GBFuellung->SetEnabled(enabled);
     CBFarbe->SetEnabled(enabled && RBFarbe->Checked());
     MBMuster->SetEnabled(enabled && RBMuster->Checked());
@@ -533,6 +535,7 @@ void TFraPatternFill::UpdateEnabling(bool enabled)
     PnMehrfarbig->SetEnabled(enabled && RBMehrfarbig->Checked());
     if (PnMehrfarbig->Enabled())
         UpdateDeleteButton();
+    --m_loading;
 }
 
 void TFraPatternFill::DoChange()
@@ -646,6 +649,10 @@ void TFrmPatternFill::ShowFor(TExpandBox* box, TPatternFill* fill, TNotifyEvent 
     const QString& extColorCaption)
 {
     m_box = box;
+    // A window of the box's window, so that a modal dialog holding the box does not block it.
+    QWidget* owner = box->window();
+    if (parentWidget() != owner)
+        setParent(owner, windowFlags());
     TFraPatternFill* frame = FraPatternFill1;
     frame->OnChange = std::move(onChange);
 

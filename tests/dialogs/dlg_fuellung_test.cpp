@@ -7,10 +7,12 @@
 #include "controls/blend_picker.h"
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
+#include "controls/expand_box.h"
 #include "controls/image_buttons.h"
 #include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "dialogs/fra_pattern_fill.h"
+#include "fills/pattern_element_fill.h"
 #include "fills/pattern_flowers_stars.h"
 #include "fills/pattern_tiles.h"
 #include "fills/pattern_tiles_more.h"
@@ -297,4 +299,57 @@ TEST_F(DlgFuellungTest, CompactFrameRunsTheRealDialog)
     controlstest::Click(frame->BtnFuellung);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(IsEmptyFill(fill->BaseFill()));
+}
+
+TEST_F(DlgFuellungTest, PatternWindowTakesClicksOverTheModalDialog)
+{
+    auto fill = BlendWithCircles();
+    TDlgFuellung& dialog = TDlgFuellung::Instance();
+    Under = &dialog;
+    auto* box = new TExpandBox(dialog.PatternPage(patCircles));
+    box->setGeometry(10, 10, 150, 25);
+    TPatternFill element;
+    int changes = 0;
+    box->OnOpen = [&](QObject*) {
+        dialog.PatternWindow().ShowFor(
+            box, &element, [&](QObject*) { ++changes; }, true, QString());
+    };
+    QTimer::singleShot(50, [&] {
+        QTest::mouseClick(box, Qt::LeftButton);
+        TFrmPatternFill& window = dialog.PatternWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        TMyRadioButton* list = window.FraPatternFill1->RBMehrfarbig;
+        // Through the window system, where a window blocked by a modal one drops the click.
+        const QPoint at = list->mapTo(&window, QPoint(6, list->height() / 2));
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        controlstest::Settle();
+        dialog.BtnCancel->click();
+    });
+    EXPECT_FALSE(TDlgFuellung::Execute(fill.get(), nullptr));
+    EXPECT_EQ(element.Kind, pfkColorList) << "the window is not blocked by the modal dialog";
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(dialog.PatternWindow().isVisible()) << "closing the dialog hides the window";
+}
+
+TEST_F(DlgFuellungTest, HelpOpensThePagesOfTheDialog)
+{
+    HelpViewer().SetHelpFolder(QDir::cleanPath(QStringLiteral(GAT_TEST_DATA_DIR "/../../../resources/help")));
+    auto fill = std::make_unique<TFillInfo>(true, fvsInRecord);
+    TDlgFuellung& dialog = Open(*fill);
+    controlstest::WaitActive(&dialog);
+    controlstest::Click(dialog.BtnHelp);
+    auto f1On = [&](QWidget* control) {
+        control->setFocus();
+        controlstest::Settle();
+        QTest::keyClick(control, Qt::Key_F1);
+        controlstest::Settle();
+    };
+    f1On(dialog.FraBGFuellung->RBKeine);
+    f1On(dialog.CPStruktur->CheckBox());
+    ShowPattern(dialog, patRays);
+    dialog.PCFuellung->setCurrentWidget(dialog.TSMusterfuellung);
+    f1On(dialog.FraPFFuellung->RBKeine);
+    EXPECT_EQ(OpenedHelp,
+        QStringList({ "fuellung.htm", "hintergrundfuellung.htm", "struktur.htm", "musterfuellung.htm" }));
+    Close(dialog, dialog.BtnCancel);
 }

@@ -317,4 +317,9 @@ TEST_F(FraFuellungTest, EachPickerWritesIntoItsOwnCandidate)
     controlstest::Click(frame->RBFarbe);
     frame->CBFarbe->SetColor1(0x00FF00);
     EXPECT_EQ(C.Blending->Blend.Color1 & 0x00FFFFFF, 0x0000FF00u);
+    EXPECT_EQ(Changes, 5);
+
+    // Leaving the blend disables its picker without a change of its own.
+    controlstest::Click(frame->RBKeine);
+    EXPECT_EQ(Changes, 6);
 }
