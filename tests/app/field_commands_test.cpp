@@ -464,21 +464,57 @@ TEST_F(FieldDrops, SeveralPicturesAskAndFlowWithAWrapToTheLeftMargin)
     EXPECT_EQ(Host.Fields_.GetCount(), 0);
     EXPECT_EQ(Host.Undo_.Count(), 0);
 
-    Messages.Script = { { 1, false } };
-    Commands.DropFiles(Pictures, at);
-    ASSERT_EQ(Host.Fields_.GetCount(), 3);
-    const QList<QPointF> expected { QPointF(at.x(), at.y()), QPointF(at.x() + 510, at.y()),
-        QPointF(area->WorkRect.X + area->MarginLeft, at.y() + 30) };
-    for (int i = 0; i < 3; ++i) {
-        const TFeldBasis* field = Host.Fields_.Items(i);
-        EXPECT_EQ(field->Kind, fkPicture);
-        EXPECT_FLOAT_EQ(field->Width, 500);
-        EXPECT_FLOAT_EQ(field->Height, 500);
-        EXPECT_NEAR(field->FieldRect.X, expected[i].x(), 0.5) << i;
-        EXPECT_NEAR(field->FieldRect.Y, expected[i].y(), 0.5) << i;
-        EXPECT_FALSE(field->IsNew);
+    // With room for a row, and where the third would pass the right margin.
+    const QPoint roomy(int(area->WorkRect.X + area->MarginLeft), int(area->WorkRect.Y) + 1500);
+    const QList<std::pair<QPoint, QList<QPointF>>> cases {
+        { roomy,
+            { QPointF(roomy.x(), roomy.y()), QPointF(roomy.x() + 510, roomy.y()),
+                QPointF(roomy.x() + 1020, roomy.y()) } },
+        { at,
+            { QPointF(at.x(), at.y()), QPointF(at.x() + 510, at.y()),
+                QPointF(area->WorkRect.X + area->MarginLeft, at.y() + 30) } },
+    };
+    for (const auto& [drop, expected] : cases) {
+        const int before = Host.Fields_.GetCount();
+        Messages.Script = { { 1, false } };
+        Commands.DropFiles(Pictures, drop);
+        ASSERT_EQ(Host.Fields_.GetCount(), before + 3);
+        for (int i = 0; i < 3; ++i) {
+            const TFeldBasis* field = Host.Fields_.Items(before + i);
+            EXPECT_EQ(field->Kind, fkPicture);
+            EXPECT_FLOAT_EQ(field->Width, 500);
+            EXPECT_FLOAT_EQ(field->Height, 500);
+            EXPECT_NEAR(field->FieldRect.X, expected[i].x(), 0.5) << i;
+            EXPECT_NEAR(field->FieldRect.Y, expected[i].y(), 0.5) << i;
+            EXPECT_FALSE(field->IsNew);
+        }
+        EXPECT_EQ(Host.Sel_.FocusedField, Host.Fields_.Items(before + 2));
     }
-    EXPECT_EQ(Host.Sel_.FocusedField, Host.Fields_.Items(2));
+    EXPECT_EQ(Host.Undo_.Count(), 6);
+}
+
+TEST_F(FieldGestures, TextAlignmentOfTextFields)
+{
+    const TLayoutBereich* area = Host.View_.Area;
+    auto text = std::make_unique<TFeldText>(
+        Host.View_.Area, &Host.Preview_, area->WorkRect.X + 300, area->WorkRect.Y + 300);
+    text->IsNew = false;
+    TFeldText* field = text.get();
+    Host.Fields_.Add(std::move(text));
+    EXPECT_EQ(Commands.TextAlignment(), -1) << "nothing focused";
+    Host.Sel_.SelectField(field, true);
+    Host.Sel_.FocusedField = field;
+    for (int alignment : { 2, 1, 0 }) {
+        Commands.SetTextAlignment(alignment);
+        EXPECT_EQ(Commands.TextAlignment(), alignment);
+        EXPECT_EQ(Host.Undo_.NewestCaption(), QStringLiteral("Textfeld - Text-Ausrichtung"));
+    }
+    EXPECT_EQ(Host.Undo_.Count(), 3);
+    TFeldFlaeche* block = AddBlock(Host, 900, 900, 200, 200);
+    Host.Sel_.SelectField(block, true);
+    Host.Sel_.FocusedField = block;
+    Commands.SetTextAlignment(1);
+    EXPECT_EQ(Commands.TextAlignment(), -1);
     EXPECT_EQ(Host.Undo_.Count(), 3);
 }
 
