@@ -6,17 +6,24 @@
 // made on the first Execute.
 //
 // The pattern pages (seam for their controls). PCMuster has one page per pattern kind, found
-// by its tag (the pattern code 0..9, PatternPage); page 7 holds PCKacheln with one page per tile
-// shape (tag = tile code 0..5, TilePage). The controls of pages 1..9 are groups of their own,
-// each a TFuellungPages made once in CreatePatternPages and loaded in LoadPatternPages (step 8
-// of a run), both in dlg_fuellung_pages.cpp, which is the one place they are entered. A group
-// builds its controls into its pages (PatternPage, TilePage), edits only the working objects
-// of the run (Work(): Flower ... Tartan, Tiles[code]), and after each change calls
-// RepaintPreview(). Element fills open in the program's pattern colours window
-// (PatternWindow(), TFrmPatternFill::ShowFor from the page's expand boxes); single colours use
-// ExecuteColorDialog / ExecuteColorOpacityDialog. A tile page's help context (SetHelpContext
-// on the page) becomes the dialog's while it shows. DlgDeleteTartanBand is the tartan page's
-// question. Nothing a group does may reach the fill itself.
+// by its tag (the pattern code 0..9, PatternPage(tag)); page 7 holds PCKacheln with one page per
+// tile shape (tag = tile code 0..5, TilePage(tag)); the pages are empty widgets without layout.
+// The controls of pages 1..9 come in groups, each a TFuellungPages:
+//   - made once, when the dialog is made: CreatePatternPages() in dlg_fuellung_pages.cpp calls
+//     AddPages(std::make_unique<...>(*this)) for each group; a group builds its controls into
+//     its pages (parented to PatternPage / TilePage, so they live as long as the dialog);
+//   - loaded at step 8 of every run: LoadPatternPages() calls Load() of the groups in the order
+//     they were added (flowers, polygons and stars, circles, rays, stripes, threads, gingham,
+//     tartan, then the six tile shapes), after the working objects exist and before the
+//     first PCMusterChange/PCKachelnChange.
+// A group edits only the working objects of the run (Work(): Flower ... Tartan, Tiles[code];
+// valid while Running()), and after each change calls RepaintPreview(). Element fills open in
+// the program's pattern colours window (PatternWindow(); TFrmPatternFill::ShowFor from the
+// page's expand boxes, only while !PatternFillWindowShown()); single colours use
+// ExecuteColorDialog / ExecuteColorOpacityDialog. Help contexts of the tile pages are set here
+// (1010, 1009, 1011, 1006, 1007, 1008) and become the dialog's while their page shows.
+// DlgDeleteTartanBand is the tartan page's question. Nothing a group does may reach the edited
+// fill: Finish stores the working objects on "Übernehmen" and frees them in any case.
 
 #include "controls/form.h"
 #include "platform/gdiplus/gp_types.h"
