@@ -6,21 +6,29 @@
 // made on the first Execute.
 //
 // The pattern pages (seam for their controls). PCMuster has one page per pattern kind, found
-// by its tag (the pattern code 0..9, PatternPage); page 7 holds PCKacheln with one page per tile
-// shape (tag = tile code 0..5, TilePage). The controls of pages 1..9 are groups of their own,
-// each a TFuellungPages made once in CreatePatternPages and loaded in LoadPatternPages (step 8
-// of a run), both in dlg_fuellung_pages.cpp, which is the one place they are entered. A group
-// builds its controls into its pages (PatternPage, TilePage), edits only the working objects
-// of the run (Work(): Flower ... Tartan, Tiles[code]), and after each change calls
-// RepaintPreview(). Element fills open in the program's pattern colours window
-// (PatternWindow(), TFrmPatternFill::ShowFor from the page's expand boxes); single colours use
-// ExecuteColorDialog / ExecuteColorOpacityDialog. A tile page's help context (SetHelpContext
-// on the page) becomes the dialog's while it shows. DlgDeleteTartanBand is the tartan page's
-// question. Nothing a group does may reach the fill itself.
+// by its tag (the pattern code 0..9, PatternPage(tag)); page 7 holds PCKacheln with one page per
+// tile shape (tag = tile code 0..5, TilePage(tag)); the pages are empty widgets without layout.
+// The controls of pages 1..9 come in groups, each a TFuellungPages:
+//   - made once, when the dialog is made: CreatePatternPages() in dlg_fuellung_pages.cpp calls
+//     AddPages(std::make_unique<...>(*this)) for each group; a group builds its controls into
+//     its pages (parented to PatternPage / TilePage, so they live as long as the dialog);
+//   - loaded at step 8 of every run: LoadPatternPages() calls Load() of the groups in the order
+//     they were added (flowers, polygons and stars, circles, rays, stripes, threads, gingham,
+//     tartan, then the six tile shapes), after the working objects exist and before the
+//     first PCMusterChange/PCKachelnChange.
+// A group edits only the working objects of the run (Work(): Flower ... Tartan, Tiles[code];
+// valid while Running()), and after each change calls RepaintPreview(). Element fills open in
+// the program's pattern colours window (PatternWindow(); TFrmPatternFill::ShowFor from the
+// page's expand boxes, only while !PatternFillWindowShown()); single colours use
+// ExecuteColorDialog / ExecuteColorOpacityDialog. Help contexts of the tile pages are set here
+// (1010, 1009, 1011, 1006, 1007, 1008) and become the dialog's while their page shows.
+// DlgDeleteTartanBand is the tartan page's question. Nothing a group does may reach the edited
+// fill: Finish stores the working objects on "Übernehmen" and frees them in any case.
 
 #include "controls/form.h"
 #include "platform/gdiplus/gp_types.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -139,6 +147,8 @@ public:
     QWidget* TilePage(int tag) const;
     TFuellungWork& Work() { return *m_work; }
     bool Running() const { return m_work != nullptr; }
+    // After a change of a working object: the preview draws the fill again at its next paint
+    // (other paints show the picture kept from the last drawing).
     void RepaintPreview();
     TFrmPatternFill& PatternWindow();
     void AddPages(std::unique_ptr<TFuellungPages> pages);
@@ -156,12 +166,14 @@ public:
     // there first under a free name. False (with a message) when it is no readable picture.
     bool AddStructureFile(const QString& file);
     void BtnHelpClick();
-    // Paints the preview into the canvas (the paint box's paint).
+    // Paints the preview into the canvas (the paint box's paint); the fill is drawn anew only
+    // after RepaintPreview or a change of size.
     void PaintPreview(QPainter& painter);
 
     // The structure chosen; the empty structure for none.
     TStruktur* ChosenStructure() const;
-    int PreviewPaints() const { return m_previewPaints; }
+    // How often the fill was drawn for the preview.
+    int PreviewRenders() const { return m_previewRenders; }
 
     QTabWidget* PCFuellung = nullptr;
     QWidget* TSHintergrund = nullptr;
@@ -197,6 +209,8 @@ private:
     std::vector<std::unique_ptr<TFuellungPages>> m_pages;
     std::array<QWidget*, 10> m_patternPages {};
     std::array<QWidget*, 6> m_tilePages {};
+    QImage m_previewCache;
+    bool m_previewDirty = true;
     bool m_painting = false;
-    int m_previewPaints = 0;
+    int m_previewRenders = 0;
 };
