@@ -132,7 +132,7 @@ void TPrintCommands::PrintLayout()
     }
 
     const QString title = JobTitle();
-    std::unique_ptr<TPrintTarget> target = MakeTarget(title);
+    std::unique_ptr<TPrintTarget> target = MakeTarget(DocumentName ? DocumentName() : QString());
     if (QuantityMode) {
         if (PrintCollate)
             repetitions = PrintCopies;
@@ -233,7 +233,7 @@ void TPrintCommands::AcSDDrucken()
     info.ShowPlaceholders = false;
 
     // Every card is a single copy, whatever an earlier quantity print left.
-    std::unique_ptr<TPrintTarget> target = MakeTarget(JobTitle());
+    std::unique_ptr<TPrintTarget> target = MakeTarget(DocumentName ? DocumentName() : QString());
     target->SetCopies(1);
     TPrintRun run(qint64(count) * m_fields.GetCount());
     TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);

@@ -38,7 +38,8 @@ public:
     // The print button's menu must be built again (the current printer changed).
     std::function<void()> PrinterMenuChanged;
 
-    // Seams, set to the program's dialogs and printer; tests replace them.
+    // Seams, set to the program's dialogs and printer; tests replace them. The target is made
+    // with the document's name (empty for a new one), which names a PDF file.
     std::function<std::unique_ptr<TPrintTarget>(const QString& documentName)> MakeTarget;
     std::function<bool(bool twoSided, int& copies, bool& collate)> QuantityDialog;
     std::function<bool(bool twoSided, int cardCount, int& mode)> MergeDialog;

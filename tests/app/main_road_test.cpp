@@ -167,6 +167,10 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
         frm->Action(QStringLiteral("AcDateiSpeichernUnter"))->trigger();
         ASSERT_TRUE(QFile::exists(layout));
         EXPECT_FALSE(LayoutModified);
+        if (const QString artifacts = qEnvironmentVariable("TEST_ARTIFACTS_DIR"); !artifacts.isEmpty()) {
+            QFile::remove(artifacts + QStringLiteral("/road_card.gal"));
+            QFile::copy(layout, artifacts + QStringLiteral("/road_card.gal"));
+        }
         frm->close();
     }
 
