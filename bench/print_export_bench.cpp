@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
@@ -108,6 +109,9 @@ void MergePrint1000CardsToPdf(benchmark::State& state)
         commands.AcSDDrucken();
     SetPdfSaveFileQuery({});
     info.CloseDataSource();
+    // GAT_BENCH_KEEP=folder keeps the PDF for a look (pdfimages -list).
+    if (const QString keep = qEnvironmentVariable("GAT_BENCH_KEEP"); !keep.isEmpty())
+        QFile::copy(pdf, keep + QStringLiteral("/serie.pdf"));
     state.SetLabel(std::to_string(QFileInfo(pdf).size() / 1024) + " KB PDF, peak "
         + std::to_string(refcard::PeakResidentBytes() / (1024 * 1024)) + " MB");
 }
