@@ -2,6 +2,7 @@
 // and glyphs, the menus, tool bars and panels, and the wiring of the layout window.
 #include "app/frm_main.h"
 
+#include "app/backup_dialog.h"
 #include "app/data_folder_setup.h"
 #include "app/layout_file.h"
 #include "app/main_commands.h"
@@ -124,6 +125,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     PrintCollate = false;
     MIDateiJPEG->setVisible(ServiceModeUnlocked(Switches.ServiceCode));
     InstallMainCommands(*this);
+    InstallBackupCommands(*this);
     setEnabled(false); // until the first idle step is through
 }
 
