@@ -1,18 +1,25 @@
-// The main road as a new user walks it, offscreen: start in the service mode, a new folded A5
-// card, a text and a picture on its front, "Speichern unter", close, reopen from the recent
+// The main road as a new user walks it, offscreen: start in the service mode through the real
+// data-folder dialog, welcome window and sheet dialog to a new folded A5 card, a text and a
+// picture on its front, "Speichern unter", close, reopen from the recent
 // files, print to the "PDF-Datei" printer (one file with both sides, looked at through pdfinfo
 // and pdftoppm) and "JPEG erzeugen". The file choosers are scripted; the field commands and
 // the field dialogs are not on this road yet, so the fields are placed as they would.
 #include "app/frm_main.h"
 
 #include "app/file_chooser.h"
+#include "app/folder_dialogs.h"
 #include "app/layout_file.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
 #include "app/optionen.h"
+#include "app/start_windows.h"
 #include "app/startup_sequence.h"
 #include "base/program_state.h"
+#include "controls/check_boxes.h"
+#include "controls/data_combo_box.h"
+#include "controls/image_buttons.h"
 #include "controls/modal_results.h"
+#include "dialogs/dlg_layout_karte.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_text.h"
@@ -36,6 +43,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::SaveArtifact;
@@ -66,26 +75,54 @@ QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Answers the start-up's real dialogs as a new user would, saving a picture of each: the data
+// folder as proposed, a new (empty) layout, the folded A5 card.
+class TStartDialogDriver {
+public:
+    TStartDialogDriver()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Act(); });
+        m_timer.start();
+    }
+    QStringList Seen;
+
+private:
+    void Act()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == m_last)
+            return;
+        m_last = modal;
+        if (auto* folder = dynamic_cast<TDlgDatenVerzeichnis*>(modal)) {
+            Seen.append(QStringLiteral("Datenverzeichnis"));
+            SaveArtifact(folder->grab().toImage(), QStringLiteral("road_0a_data_folder"));
+            QTest::mouseClick(folder->BtnOK, Qt::LeftButton);
+        } else if (auto* welcome = dynamic_cast<TFrmWillkommen*>(modal)) {
+            Seen.append(QStringLiteral("Willkommen"));
+            QTest::mouseClick(welcome->RBNewLayout, Qt::LeftButton);
+            SaveArtifact(welcome->grab().toImage(), QStringLiteral("road_0b_welcome"));
+            QTest::mouseClick(welcome->BtnStarten, Qt::LeftButton);
+        } else if (auto* sheet = dynamic_cast<TDlgLayoutKarte*>(modal)) {
+            Seen.append(QStringLiteral("Blatt"));
+            sheet->CBKartenArt->SetValue(4); // DIN A5 Klappkarte Hochformat
+            sheet->CBKartenArtChange();
+            SaveArtifact(sheet->grab().toImage(), QStringLiteral("road_0c_sheet_dialog"));
+            QTest::mouseClick(sheet->BtnUebernehmen, Qt::LeftButton);
+        }
+    }
+
+    QTimer m_timer;
+    QWidget* m_last = nullptr;
+};
+
 class MainRoadTest : public ::testing::Test {
 protected:
     MainRoadTest()
         : m_saved(MainDialogs())
     {
-        m_root = m_dir.path() + QStringLiteral("GAT-Daten/");
-        TMainDialogs& d = MainDialogs();
-        d = TMainDialogs();
-        d.DataFolder = [this](QString& folder) {
-            folder = m_root;
-            return true;
-        };
-        d.Welcome = [](QWidget*, const QString&, int& choice) {
-            choice = 2; // a new layout
-            return true;
-        };
-        d.LayoutKarte = [](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
-            sheet.SetCardType(4); // the folded A5 card
-            return true;
-        };
+        MainDialogs() = TMainDialogs();
+        InstallProgramDialogs();
         if (!OptionsFile())
             OpenProgramOptions(nullptr);
         Options().RootPath.clear();
@@ -103,6 +140,7 @@ protected:
 
     std::unique_ptr<TFrmMain> Start()
     {
+        TStartDialogDriver driver;
         auto frm = std::make_unique<TFrmMain>();
         TFrmMain* raw = frm.get();
         frm->Terminate = [raw] { raw->Terminated = true; };
@@ -111,12 +149,15 @@ protected:
         frm->Switches = switches;
         frm->resize(1024, 720);
         frm->StartIdleSteps();
-        for (int i = 0; i < 100 && !frm->MainShown && !frm->Terminated; ++i)
-            QCoreApplication::processEvents();
+        for (int i = 0; i < 500 && !frm->MainShown && !frm->Terminated; ++i)
+            QTest::qWait(5);
+        Dialogs = driver.Seen;
+        m_root = Options().RootPath;
         return frm;
     }
 
     QString m_root;
+    QStringList Dialogs;
     TMessageRecorder Messages;
     testsupport::TempDir m_dir;
 
@@ -130,11 +171,16 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
         || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "poppler-utils missing";
     TScriptedChooser chooser;
-    const QString layout = m_root + QStringLiteral("Layouts/Weihnachten.gal");
+    QString layout;
     {
         auto frm = Start();
         ASSERT_TRUE(frm->MainShown);
+        EXPECT_EQ(Dialogs,
+            (QStringList {
+                QStringLiteral("Datenverzeichnis"), QStringLiteral("Willkommen"), QStringLiteral("Blatt") }));
         ASSERT_EQ(frm->Karte().CardKind, 4);
+        ASSERT_FALSE(m_root.isEmpty());
+        layout = m_root + QStringLiteral("Layouts/Weihnachten.gal");
         EXPECT_TRUE(QDir(m_root + QStringLiteral("Layouts")).exists()) << "the data folder was made";
         SaveArtifact(frm->grab().toImage(), QStringLiteral("road_1_new_card"));
 
