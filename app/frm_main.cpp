@@ -6,6 +6,7 @@
 #include "app/data_folder_setup.h"
 #include "app/field_ui.h"
 #include "app/layout_file.h"
+#include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
 #include "app/main_window_glyphs.h"
 #include "app/optionen.h"
@@ -90,7 +91,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     // Printer defaults: tenths of a millimetre, landscape; a failure leaves the printer alone.
     try {
         if (!OskPrinter().GetPrinters().isEmpty()) {
-            OskPrinter().SetMeasureUnit(1);
+            OskPrinter().SetMeasureUnit(muTenthsMM);
             OskPrinter().SetOrientation(1);
         }
     } catch (...) {
@@ -125,6 +126,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     PrintCopies = 1;
     PrintCollate = false;
     MIDateiJPEG->setVisible(ServiceModeUnlocked(Switches.ServiceCode));
+    InstallMainCommands(*this);
     InstallBackupCommands(*this);
     setEnabled(false); // until the first idle step is through
 }

@@ -4,6 +4,7 @@
 
 #include "app/data_folder_setup.h"
 #include "app/layout_file.h"
+#include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
 #include "app/messages.h"
 #include "app/optionen.h"
@@ -254,8 +255,8 @@ void TFrmMain::AcDateiBeendenExecute()
 
 void TFrmMain::AcDruckerEinrichtenExecute()
 {
-    if (MainDialogs().PrinterSetup)
-        MainDialogs().PrinterSetup(this);
+    if (TMainCommands* commands = MainCommandsOf(*this))
+        commands->Print.AcDruckerEinrichten();
 }
 
 // ---- recent files -------------------------------------------------------------------------

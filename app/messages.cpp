@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+// The print, mail-merge, export and data-folder commands' messages (command_messages.cpp).
+void AppendCommandMessages(QList<TMessageEntry>& list);
+
 namespace {
 
 TMessageEntry Entry(const char* name, const char* title, QStringList info,
@@ -150,6 +153,8 @@ QHash<QString, TMessageEntry> BuildTable()
         { QStringLiteral("Die Programm-Einstellungen konnten nicht gespeichert werden:"),
             QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
+
+    AppendCommandMessages(list);
 
     QHash<QString, TMessageEntry> table;
     for (const TMessageEntry& entry : list)

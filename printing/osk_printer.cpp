@@ -581,6 +581,14 @@ void TPrinter::ThrowOutputFailure(const QString& outputFile)
     throw EPrinter(SPrinterFileError.arg(outputFile));
 }
 
+bool TPrinter::WritesToFile()
+{
+    if (GetPrinters().isEmpty())
+        return false;
+    EnsurePrinterChosen();
+    return m_backend->WritesToFile(CurrentDevice().Device);
+}
+
 void TPrinter::BeginDoc()
 {
     EnsurePrinterChosen();

@@ -175,6 +175,8 @@ public:
     // Print job.
     QString Title;
     void SetOutputFileRequest(TOutputFileRequest request) { m_outputFileRequest = std::move(request); }
+    // Whether the current printer writes a file (asked for when a job starts).
+    bool WritesToFile();
     void BeginDoc();
     void NewPage(bool immediate);
     void EndDoc();

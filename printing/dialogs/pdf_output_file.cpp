@@ -37,7 +37,7 @@ QString PdfSuggestion(const QString& folder, const QString& title)
 
 QString AskPdfOutputFile(const QString& title, QWidget* owner)
 {
-    const QString caption = QStringLiteral("PDF-Datei speichern unter ...");
+    const QString caption = QStringLiteral("Druckausgabe speichern unter ...");
     const QString filter = QStringLiteral("PDF-Dateien (*.pdf)");
     const QString suggestion = PdfSuggestion(GetDocumentsFolder(), title);
     QString file = Query()

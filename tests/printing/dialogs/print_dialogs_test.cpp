@@ -492,7 +492,7 @@ TEST_F(TPrintDialogsTest, PdfPrinterChosenInTheQuantityDialogWritesTheAnsweredFi
     SetPdfSaveFileQuery({});
     printer.SetOutputFileRequest({});
 
-    EXPECT_EQ(askedCaption, "PDF-Datei speichern unter ...");
+    EXPECT_EQ(askedCaption, "Druckausgabe speichern unter ...");
     EXPECT_EQ(askedFilter, "PDF-Dateien (*.pdf)");
     EXPECT_TRUE(askedSuggestion.endsWith(QStringLiteral("/Geburtstag.pdf"))) << askedSuggestion.toStdString();
     QProcess info;

@@ -1,0 +1,50 @@
+#pragma once
+// The JPEG export of a card's first page and the move of the data folder.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TLayoutBereich;
+class TLayoutFile;
+class TLayoutKarte;
+
+// ---- JPEG export
+
+// Pixels of the picture of an area: one per 0.4 mm, rounded.
+QSize JpegSizeOf(const TLayoutBereich& area);
+// Card page 1 (with what of page 4 reaches into it) as the stored preview paints it, at one
+// pixel per 0.4 mm, or at `dpi` when given; 16-bit colour on white.
+QImage PaintCardJpegImage(TLayoutKarte& sheet, TLayoutFile& file, double dpi = 0);
+// The JPEG beside the layout: the base path with ".jpg" in place of its extension.
+QString JpegFileOfBase(const QString& basePath);
+
+// ---- moving the data folder
+
+// Same folder, compared as canonical paths where they exist.
+bool IsSameFolder(const QString& a, const QString& b);
+// Files of "Layouts/", "Daten/", "Bilder/" and "Grafik/" whose names are taken in the same
+// folder below the new data folder (relative paths such as "Bilder/Foto.png").
+QStringList DataFolderClashes(const QString& oldRoot, const QString& newRoot);
+
+struct TDataFolderMoveSteps {
+    // Before a folder moves, with its status text.
+    std::function<void(const QString& text)> Status;
+    // After "Layouts/" and after "Daten/" moved: old and new folder, ending with "/".
+    std::function<void(const QString& oldFolder, const QString& newFolder)> LayoutsMoved;
+    std::function<void(const QString& oldFolder, const QString& newFolder)> DatenMoved;
+};
+// Moves the four folders' files into the new data folder, points the program's folders at it
+// and removes the old folders that became empty. Answers what stayed behind (relative paths).
+QStringList MoveDataFolderFiles(
+    const QString& oldRoot, const QString& newRoot, const TDataFolderMoveSteps& steps);
+
+// The whole command against the document: asks nothing; answers false when nothing moved.
+struct TDataFolderMoveResult {
+    enum TOutcome { Moved, SameFolder, Clashes } Outcome = Moved;
+    QStringList Names; // the clashes, or what stayed behind
+};
+TDataFolderMoveResult MoveDataFolder(
+    const QString& newRoot, TLayoutFile& file, const std::function<void(const QString&)>& status = {});

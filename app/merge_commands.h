@@ -1,0 +1,73 @@
+#pragma once
+// The main window's mail-merge commands: choosing, making and editing the data source, the
+// query options, envelopes, the merge preview, record navigation and detaching the source,
+// with the rules that enable them.
+
+#include "app/main_window_core.h"
+
+#include <functional>
+
+class QWidget;
+class TFelder;
+class TLayoutKarte;
+class TSeriendruckInfo;
+
+struct TMergeActionState {
+    int FieldCount = 0;
+    int RecordCount = 0; // after filtering
+    int SourceKind = 0;
+    bool Preview = false; // merge preview on (placeholders off)
+    bool FirstRecord = true;
+    bool LastRecord = true;
+    bool PrinterPresent = true;
+};
+TMergeActionState MergeActionStateOf(const TSeriendruckInfo& info, bool printerPresent);
+
+// Enabled and checked states of the mail-merge actions, navigation included.
+void MailMergeRules(const TMergeActionState& state, TActionRules& rules);
+// The navigation actions alone.
+void RecordNavRules(const TMergeActionState& state, TActionRules& rules);
+
+class TMergeCommands {
+public:
+    TMergeCommands(TLayoutKarte& sheet, TFelder& fields);
+
+    QWidget* Owner = nullptr;
+    bool PrinterPresent = true;
+    std::function<void()> Repaint;
+    // Applies enabled and checked states to the actions.
+    std::function<void(const TActionRules& rules)> ApplyRules;
+    // Shows a record number (position + 1) in the record box.
+    std::function<void(int number)> ShowRecordNumber;
+
+    // Seams, set to the program's dialogs; tests replace them.
+    std::function<bool(bool newSource)> StructureDialog;
+    std::function<bool()> RecordEditor;
+    std::function<bool()> QueryOptions;
+    std::function<bool()> Envelopes;
+    std::function<bool(const QString& file)> TextImport;
+
+    void UpdateMailMergeActions();
+    void UpdateRecordNavActions();
+
+    void AcSDQuelleNeu();
+    void AcSDQuelleVorhanden();
+    void AcSDBearbeiten();
+    void AcSDOptionen();
+    void AcSDUmschlaege();
+    void AcSDEditModus(bool previewChecked);
+    void AcSDFirst();
+    void AcSDPrev();
+    void AcSDNext();
+    void AcSDLast();
+    // The record box left or Enter pressed.
+    void RecordNumberEntered(int number);
+    void ACSDTrennen();
+
+private:
+    void GoTo(int position);
+    void Finish();
+
+    TLayoutKarte& m_sheet;
+    TFelder& m_fields;
+};

@@ -1,0 +1,268 @@
+#include "app/print_commands.h"
+
+#include "app/messages.h"
+#include "app/print_planner.h"
+#include "app/zentral.h"
+#include "base/program_state.h"
+#include "base/progress_reporter.h"
+#include "base/status_window.h"
+#include "controls/modal_results.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "pictures/busy_cursor.h"
+#include "printing/dialogs/merge_print_mode.h"
+#include "printing/dialogs/printer_setup.h"
+#include "printing/dialogs/quantity_print_dlg.h"
+#include "printing/osk_printer.h"
+#include "printing/seriendruck_info.h"
+
+namespace {
+
+bool IsTwoPage(int kind)
+{
+    return (kind >= 4 && kind <= 11) || (kind >= 13 && kind <= 18) || kind == 23 || kind == 24;
+}
+
+// Flags, cursor and status window of a running print; all given back on the way out.
+class TPrintRun {
+public:
+    TPrintRun(long long steps)
+        : m_output(PrintingActive)
+        , m_merge(GetSeriendruckInfo().MergePrinting)
+    {
+        StatusWindow().ShowText(QString(), false);
+        ProgressLine().Start(steps);
+    }
+    ~TPrintRun() { StatusWindow().HideStatus(); }
+    TPrintRun(const TPrintRun&) = delete;
+    TPrintRun& operator=(const TPrintRun&) = delete;
+
+private:
+    TFlagGuard m_output;
+    TFlagGuard m_merge;
+    TBusyCursor m_cursor;
+};
+
+bool AskBackSide(const char* name)
+{
+    return RunMessage(QString::fromLatin1(name)).Button == mrYes;
+}
+
+} // namespace
+
+void ApplySheetToPrinter(const TLayoutKarte& sheet)
+{
+    TPrinter& printer = OskPrinter();
+    if (printer.GetPrinters().isEmpty())
+        return;
+    printer.SetPaperFormat(sheet.PaperFormat);
+    printer.SetOrientation(sheet.IsLandscape() ? 1 : 0);
+    printer.ApplyDocumentProperties();
+}
+
+QList<std::pair<QString, int>> PrintTargetItems()
+{
+    QList<std::pair<QString, int>> items;
+    TPrinter& printer = OskPrinter();
+    const QStringList names = printer.GetPrinters();
+    const int current = names.isEmpty() ? -1 : printer.GetPrinterIndex();
+    for (int i = 0; i < names.size(); ++i)
+        if (i != current)
+            items.append({ QStringLiteral("Drucken auf ") + names[i], i });
+    return items;
+}
+
+TPrintCommands::TPrintCommands(TLayoutKarte& sheet, TFelder& fields)
+    : m_sheet(sheet)
+    , m_fields(fields)
+{
+    MakeTarget = [](const QString& documentName) -> std::unique_ptr<TPrintTarget> {
+        return std::make_unique<TOskPrintTarget>(OskPrinter(), documentName);
+    };
+    QuantityDialog = [this](bool twoSided, int& copies, bool& collate) {
+        return ExecuteMengenDruckDlg(twoSided, copies, collate, Owner);
+    };
+    MergeDialog = [this](bool twoSided, int count, int& mode) {
+        return ExecuteSeriendruckDlg(twoSided, count, mode, Owner);
+    };
+    PrinterSetupDialog = [this] {
+        TOskPrinterSetup setup;
+        return setup.Execute(OskPrinter(), Owner);
+    };
+}
+
+QString TPrintCommands::JobTitle() const
+{
+    const QString name = DocumentName ? DocumentName() : QString();
+    return name.isEmpty() ? QStringLiteral("<ohne Namen>") : name;
+}
+
+void TPrintCommands::AcDateiDrucken()
+{
+    QuantityMode = false;
+    PrintLayout();
+    if (Repaint)
+        Repaint();
+}
+
+void TPrintCommands::AcDateiMengenDruck()
+{
+    QuantityMode = true;
+    PrintLayout();
+}
+
+void TPrintCommands::PrintLayout()
+{
+    ApplySheetToPrinter(m_sheet);
+    TPrinter& printer = OskPrinter();
+    const bool twoPage = IsTwoPage(m_sheet.CardKind);
+    int repetitions = 1;
+    int printerCopies = 1;
+    if (QuantityMode) {
+        const int printerBefore = printer.GetPrinterIndex();
+        int copies = PrintCopies;
+        bool collate = PrintCollate;
+        const bool ok = QuantityDialog(twoPage, copies, collate);
+        if (printer.GetPrinterIndex() != printerBefore && PrinterMenuChanged)
+            PrinterMenuChanged();
+        if (!ok)
+            return;
+        PrintCopies = std::max(1, copies);
+        PrintCollate = collate;
+    }
+
+    const QString title = JobTitle();
+    std::unique_ptr<TPrintTarget> target = MakeTarget(DocumentName ? DocumentName() : QString());
+    if (QuantityMode) {
+        if (PrintCollate)
+            repetitions = PrintCopies;
+        else if (target->CanCopy())
+            printerCopies = PrintCopies; // the printer copies each side
+        else
+            repetitions = PrintCopies;
+    }
+    target->SetCopies(printerCopies);
+    TPrintRun run(qint64(repetitions) * m_fields.GetCount());
+    TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);
+    sheetPrinter.AskBack = [] { return AskBackSide("DlgRueckseite"); };
+    for (int n = 1; n <= repetitions; ++n) {
+        StatusWindow().ShowText(QStringLiteral("Druck von Blatt %1 ...").arg(n), false);
+        sheetPrinter.Title = title;
+        sheetPrinter.PrintSheet(0);
+    }
+    if (auto* osk = dynamic_cast<TOskPrintTarget*>(target.get()))
+        osk->Finish();
+}
+
+void TPrintCommands::PrintOnPrinter(int printerIndex)
+{
+    TPrinter& printer = OskPrinter();
+    const int previous = printer.GetPrinterIndex();
+    struct TRestore {
+        TPrinter& Printer;
+        int Index;
+        ~TRestore()
+        {
+            try {
+                Printer.SetPrinterIndex(Index);
+            } catch (...) {
+            }
+        }
+    } restore { printer, previous };
+    printer.SetPrinterIndex(printerIndex);
+    PrintLayout();
+    if (Repaint)
+        Repaint();
+}
+
+void TPrintCommands::AcDruckerEinrichten()
+{
+    WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), true);
+    if (PrinterSetupDialog)
+        PrinterSetupDialog();
+    WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), false);
+    if (PrinterMenuChanged)
+        PrinterMenuChanged();
+    TPrinter& printer = OskPrinter();
+    if (!printer.GetPrinters().isEmpty() && m_sheet.CardKind != 0) {
+        printer.SetOrientation(m_sheet.IsLandscape() ? 1 : 0);
+        printer.ApplyDocumentProperties();
+    }
+    if (Repaint)
+        Repaint();
+}
+
+void TPrintCommands::AcSDDrucken()
+{
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    struct TFinally {
+        TPrintCommands& Commands;
+        ~TFinally()
+        {
+            Commands.m_fields.RefreshSerialTexts();
+            if (Commands.Repaint)
+                Commands.Repaint();
+        }
+    } finally { *this };
+
+    // The record shown now is the one to come back to; filtering may move the position.
+    const int position = info.GetFilteredPosition();
+    info.ApplyFilterAndSort();
+    const int count = info.GetFilteredCount();
+    if (count <= 0) {
+        RunMessage(QStringLiteral("MsgLeererDruck"));
+        return;
+    }
+    const bool twoPage = IsTwoPage(m_sheet.CardKind);
+    int mode = sdEachCard;
+    if (!MergeDialog(twoPage, count, mode))
+        return;
+
+    ApplySheetToPrinter(m_sheet);
+    const bool placeholders = info.ShowPlaceholders;
+    struct TRestoreRecord {
+        TSeriendruckInfo& Info;
+        int Position;
+        bool Placeholders;
+        ~TRestoreRecord()
+        {
+            Info.ShowPlaceholders = Placeholders;
+            Info.SetFilteredPosition(Position);
+        }
+    } restoreRecord { info, position, placeholders };
+    info.ShowPlaceholders = false;
+
+    // Every card is a single copy, whatever an earlier quantity print left.
+    std::unique_ptr<TPrintTarget> target = MakeTarget(DocumentName ? DocumentName() : QString());
+    target->SetCopies(1);
+    TPrintRun run(qint64(count) * m_fields.GetCount());
+    TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);
+    sheetPrinter.AskBack = [] { return AskBackSide("DlgRueckseite"); };
+    if (twoPage && (mode == sdStackSameOrder || mode == sdStackReverse)) {
+        for (int i = 1; i <= count; ++i) {
+            info.SetFilteredPosition(i - 1);
+            StatusWindow().ShowText(QStringLiteral("Druck der Vorderseite von Karte %1 ...").arg(i), false);
+            sheetPrinter.Title = QStringLiteral("Seriendruck: %1. Karte (Vorderseite)").arg(i);
+            sheetPrinter.PrintSheet(1);
+        }
+        if (AskBackSide("DlgSDRueckseite")) {
+            ProgressLine().Start(qint64(count) * m_fields.GetCount());
+            for (int n = 1; n <= count; ++n) {
+                const int i = mode == sdStackSameOrder ? n : count + 1 - n;
+                info.SetFilteredPosition(i - 1);
+                StatusWindow().ShowText(QStringLiteral("Druck der Rückseite von Karte %1 ...").arg(i), false);
+                sheetPrinter.Title = QStringLiteral("Seriendruck: %1. Karte (Rückseite)").arg(i);
+                sheetPrinter.PrintSheet(2);
+            }
+        }
+    } else {
+        for (int i = 1; i <= count; ++i) {
+            info.SetFilteredPosition(i - 1);
+            StatusWindow().ShowText(QStringLiteral("Druck von Karte %1 ...").arg(i), false);
+            sheetPrinter.Title = QStringLiteral("Seriendruck: %1. Karte").arg(i);
+            sheetPrinter.PrintSheet(0);
+        }
+    }
+    if (auto* osk = dynamic_cast<TOskPrintTarget*>(target.get()))
+        osk->Finish();
+}

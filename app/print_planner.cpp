@@ -1,0 +1,471 @@
+#include "app/print_planner.h"
+
+#include "base/gdip_stuff.h"
+#include "base/my_graphics.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_matrix.h"
+#include "printing/dialogs/pdf_output_file.h"
+#include "printing/osk_printer.h"
+#include "printing/printer_graphics.h"
+
+#include <QApplication>
+
+// ---- the printer object as target ---------------------------------------------------------
+
+TOskPrintTarget::TOskPrintTarget(TPrinter& printer, const QString& documentName)
+    : m_printer(printer)
+    , m_documentName(documentName)
+{
+    m_writesFile = m_printer.WritesToFile();
+    if (m_writesFile) {
+        // One file for all jobs of this target, named after the document.
+        m_printer.SetOutputFileRequest([this](const QString&) {
+            return AskPdfOutputFile(m_documentName, QApplication::activeWindow());
+        });
+    }
+}
+
+TOskPrintTarget::~TOskPrintTarget()
+{
+    m_graphics.reset();
+    if (m_docOpen && m_printer.GetPrinting()) {
+        try {
+            m_printer.EndDoc();
+        } catch (...) {
+            // Already leaving through an exception; that one is reported.
+        }
+    }
+    if (m_writesFile)
+        m_printer.SetOutputFileRequest({});
+}
+
+TGPGraphics& TOskPrintTarget::BeginJob(const QString& title)
+{
+    m_printer.Title = title;
+    if (m_docOpen) {
+        m_printer.NewPage(true);
+    } else {
+        m_printer.BeginDoc();
+        m_docOpen = true;
+    }
+    m_graphics = CreatePrinterGraphics(m_printer, false);
+    return *m_graphics;
+}
+
+void TOskPrintTarget::EndJob()
+{
+    m_graphics.reset();
+    if (!m_writesFile && m_docOpen) {
+        m_docOpen = false;
+        m_printer.EndDoc();
+    }
+}
+
+void TOskPrintTarget::Finish()
+{
+    m_graphics.reset();
+    if (m_docOpen) {
+        m_docOpen = false;
+        m_printer.EndDoc();
+    }
+}
+
+int TOskPrintTarget::PageWidth() const
+{
+    return m_printer.GetPageWidth();
+}
+
+int TOskPrintTarget::PageHeight() const
+{
+    return m_printer.GetPageHeight();
+}
+
+bool TOskPrintTarget::CanCopy() const
+{
+    return m_printer.CanCopy();
+}
+
+void TOskPrintTarget::SetCopies(int copies)
+{
+    m_printer.SetCopies(copies);
+}
+
+// ---- the sheet ----------------------------------------------------------------------------
+
+namespace {
+
+enum TKindGroup {
+    kgSingle, // 1, 2, 21, 22
+    kgThirds, // 3, 12
+    kgQuarterInsideFirst, // 8, 11
+    kgQuarterOutsideFirst, // 9, 10
+    kgTwoAcross, // 19
+    kgTwoStacked, // 20
+    kgHalvesStacked, // 15, 18
+    kgHalvesAcross, // 16, 17
+    kgSheet, // 4, 5, 23, 24
+    kgSidePlaced, // 6, 7
+    kgSidePlacedOrOrigin, // 13, 14
+    kgNone,
+};
+
+TKindGroup GroupOf(int kind)
+{
+    switch (kind) {
+    case 1:
+    case 2:
+    case 21:
+    case 22:
+        return kgSingle;
+    case 3:
+    case 12:
+        return kgThirds;
+    case 8:
+    case 11:
+        return kgQuarterInsideFirst;
+    case 9:
+    case 10:
+        return kgQuarterOutsideFirst;
+    case 19:
+        return kgTwoAcross;
+    case 20:
+        return kgTwoStacked;
+    case 15:
+    case 18:
+        return kgHalvesStacked;
+    case 16:
+    case 17:
+        return kgHalvesAcross;
+    case 4:
+    case 5:
+    case 23:
+    case 24:
+        return kgSheet;
+    case 6:
+    case 7:
+        return kgSidePlaced;
+    case 13:
+    case 14:
+        return kgSidePlacedOrOrigin;
+    default:
+        return kgNone;
+    }
+}
+
+} // namespace
+
+TSheetPrinter::TSheetPrinter(TLayoutKarte& sheet, TFelder& fields, TPrintTarget& target)
+    : m_sheet(sheet)
+    , m_fields(fields)
+    , m_target(target)
+{
+}
+
+bool TSheetPrinter::HasBack() const
+{
+    switch (GroupOf(m_sheet.CardKind)) {
+    case kgHalvesStacked:
+    case kgHalvesAcross:
+    case kgSheet:
+    case kgSidePlaced:
+    case kgSidePlacedOrOrigin:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TSheetPrinter::BeginJob()
+{
+    m_graphics = &m_target.BeginJob(Title);
+    m_fields.RefreshSerialTexts();
+}
+
+void TSheetPrinter::EndJob()
+{
+    m_graphics = nullptr;
+    m_target.EndJob();
+}
+
+void TSheetPrinter::Note(TPrintStep::TKind kind, int position, bool turned)
+{
+    TGPMatrix matrix;
+    m_graphics->GetTransform(&matrix);
+    REAL m[6] = { 1, 0, 0, 1, 0, 0 };
+    matrix.GetElements(m);
+    m_target.Note({ kind, position, turned, m[4], m[5], m[0], m[3] });
+}
+
+TGPRectF TSheetPrinter::SideRect(int side) const
+{
+    const TKartenSeite* s = m_sheet.GetSeite(side);
+    return TGPRectF(0, 0, s->Width, s->Height);
+}
+
+void TSheetPrinter::CropMarks(const TGPRectF& r, bool centred)
+{
+    if (!m_sheet.CropMarks)
+        return;
+    Note(TPrintStep::CropMarks, -1, centred);
+    m_sheet.DrawCropMarks(*m_graphics, TGPRectF(0, 0, r.Width, r.Height), centred);
+}
+
+void TSheetPrinter::PlaceSheet(const TGPRectF& r)
+{
+    const REAL pw = REAL(m_target.PageWidth());
+    const REAL ph = REAL(m_target.PageHeight());
+    const bool centred = pw > r.Width || ph > r.Height;
+    if (centred)
+        m_graphics->TranslateTransform((pw - r.Width) / 2, (ph - r.Height) / 2);
+    CropMarks(r, centred);
+}
+
+void TSheetPrinter::PlaceHalf(const TGPRectF& r, bool second, bool across)
+{
+    const REAL pw = REAL(m_target.PageWidth());
+    const REAL ph = REAL(m_target.PageHeight());
+    bool centred;
+    if (across) {
+        centred = 2 * r.Width < pw || ph > r.Height;
+        if (centred)
+            m_graphics->TranslateTransform(
+                (pw / 2 - r.Width) / 2 + (second ? pw / 2 : 0), (ph - r.Height) / 2);
+        else
+            m_graphics->TranslateTransform(second ? pw / 2 : 0, 0);
+    } else {
+        centred = pw > r.Width || 2 * r.Height < ph;
+        if (centred)
+            m_graphics->TranslateTransform(
+                (pw - r.Width) / 2, (ph / 2 - r.Height) / 2 + (second ? ph / 2 : 0));
+        else
+            m_graphics->TranslateTransform(0, second ? ph / 2 : 0);
+    }
+    CropMarks(r, centred);
+}
+
+void TSheetPrinter::OutsideBackground()
+{
+    Note(TPrintStep::OutsideBackground);
+    m_sheet.PaintOuterPage(*m_graphics);
+}
+
+void TSheetPrinter::InsideBackground()
+{
+    Note(TPrintStep::InsideBackground);
+    m_sheet.PaintInnerPage(*m_graphics);
+}
+
+void TSheetPrinter::TurnInsidePage()
+{
+    const TKartenSeite* inside = m_sheet.GetInside();
+    m_graphics->TranslateTransform(inside->Width, inside->Height);
+    m_graphics->ScaleTransform(-1, -1);
+    InsideBackground();
+}
+
+void TSheetPrinter::PrintArea(int position, bool noTurn)
+{
+    TLayoutBereich* area = m_sheet.GetBereichByPosition(position);
+    if (!area)
+        return;
+    const GraphicsState state = m_graphics->Save();
+    const bool turn = area->HeadOverOnSide && !noTurn;
+    if (turn) {
+        // About the area's own rectangle on its side.
+        m_graphics->TranslateTransform(2 * area->PosX + area->Width, 2 * area->PosY + area->Height);
+        m_graphics->ScaleTransform(-1, -1);
+    }
+    Note(TPrintStep::Area, position, turn);
+    area->ResetWorkRectShifted();
+    area->PaintBackground(*m_graphics);
+    m_fields.PaintFieldsOfBereich(*m_graphics, area, turn);
+    area->ResetWorkRect();
+    m_graphics->Restore(state);
+}
+
+void TSheetPrinter::EdgeGuides(bool vertical)
+{
+    const TLayoutBereich* a1 = m_sheet.GetBereichByPosition(1);
+    const TLayoutBereich* a2 = m_sheet.GetBereichByPosition(2);
+    if (!a1 || !a2)
+        return;
+    Note(TPrintStep::EdgeGuide, vertical ? 0 : 1);
+    SetSharedPen(0xFF808080, DashStyleDash, 1.0f);
+    TGPPen* pen = &SharedPen();
+    if (vertical) {
+        if (a1->PosX > 0)
+            m_graphics->DrawLine(pen, a1->PosX, a1->PosY, a1->PosX, a1->PosY + a1->Height);
+        const REAL right = a2->PosX + a2->Width;
+        m_graphics->DrawLine(pen, right, a2->PosY, right, a2->PosY + a2->Height);
+    } else {
+        if (a1->PosY > 0)
+            m_graphics->DrawLine(pen, a1->PosX, a1->PosY, a1->PosX + a1->Width, a1->PosY);
+        const REAL bottom = a2->PosY + a2->Height;
+        m_graphics->DrawLine(pen, a2->PosX, bottom, a2->PosX + a2->Width, bottom);
+    }
+}
+
+void TSheetPrinter::PrintHalves(bool across, bool back)
+{
+    const int kind = m_sheet.CardKind;
+    const TGPRectF r = SideRect(back ? 1 : 0);
+    for (const bool second : { false, true }) {
+        const GraphicsState state = m_graphics->Save();
+        PlaceHalf(r, second, across);
+        if (!back) {
+            OutsideBackground();
+            PrintArea(3);
+            PrintArea(0);
+        } else {
+            if (kind == 16) {
+                const TKartenSeite* inside = m_sheet.GetInside();
+                m_graphics->TranslateTransform(inside->Width, inside->Height);
+                m_graphics->ScaleTransform(-1, -1);
+            }
+            InsideBackground();
+            PrintArea(1);
+            PrintArea(2);
+        }
+        m_graphics->Restore(state);
+    }
+}
+
+void TSheetPrinter::FrontOfTwoPageKind()
+{
+    const int kind = m_sheet.CardKind;
+    switch (GroupOf(kind)) {
+    case kgHalvesStacked:
+        PrintHalves(false, false);
+        return;
+    case kgHalvesAcross:
+        PrintHalves(true, false);
+        return;
+    case kgSheet:
+        PlaceSheet(m_sheet.GetSheetRect());
+        break;
+    case kgSidePlaced:
+        PlaceSheet(SideRect(0));
+        break;
+    case kgSidePlacedOrOrigin:
+        // Without bleed the card prints from the paper's corner, unmarked.
+        if (m_sheet.BleedOn)
+            PlaceSheet(SideRect(0));
+        break;
+    default:
+        return;
+    }
+    OutsideBackground();
+    PrintArea(3);
+    PrintArea(0);
+}
+
+void TSheetPrinter::BackOfTwoPageKind()
+{
+    const int kind = m_sheet.CardKind;
+    const TKindGroup group = GroupOf(kind);
+    switch (group) {
+    case kgHalvesStacked:
+        PrintHalves(false, true);
+        return;
+    case kgHalvesAcross:
+        PrintHalves(true, true);
+        return;
+    case kgSheet:
+        PlaceSheet(m_sheet.GetSheetRect());
+        break;
+    case kgSidePlaced:
+        PlaceSheet(SideRect(1));
+        break;
+    case kgSidePlacedOrOrigin:
+        if (m_sheet.BleedOn)
+            PlaceSheet(SideRect(1));
+        break;
+    default:
+        return;
+    }
+    if ((group == kgSidePlaced || group == kgSidePlacedOrOrigin) && !m_sheet.BleedOn)
+        EdgeGuides(kind == 6 || kind == 13);
+    InsideBackground();
+    PrintArea(1);
+    PrintArea(2);
+}
+
+void TSheetPrinter::PrintSheet(int sides)
+{
+    const int kind = m_sheet.CardKind;
+    const TKindGroup group = GroupOf(kind);
+    if (group == kgNone)
+        return;
+    if (HasBack()) {
+        if (sides == 0 || sides == 1) {
+            BeginJob();
+            FrontOfTwoPageKind();
+            EndJob();
+        }
+        const bool back = sides == 2 || (sides == 0 && (!AskBack || AskBack()));
+        if (back) {
+            BeginJob();
+            BackOfTwoPageKind();
+            EndJob();
+        }
+        return;
+    }
+
+    BeginJob();
+    switch (group) {
+    case kgSingle:
+    case kgThirds:
+        PlaceSheet(m_sheet.GetSheetRect());
+        OutsideBackground();
+        PrintArea(0);
+        if (group == kgThirds) {
+            PrintArea(1);
+            PrintArea(2);
+        }
+        break;
+    case kgQuarterInsideFirst:
+    case kgQuarterOutsideFirst: {
+        PlaceSheet(m_sheet.GetSheetRect());
+        const TKartenSeite* outside = m_sheet.GetOutside();
+        const auto insideTurned = [&] {
+            const GraphicsState state = m_graphics->Save();
+            TurnInsidePage();
+            PrintArea(1, true);
+            PrintArea(2, true);
+            m_graphics->Restore(state);
+        };
+        const auto outsideShifted = [&] {
+            const GraphicsState state = m_graphics->Save();
+            // The outside's offset on the sheet already holds the inside's bleed.
+            m_graphics->TranslateTransform(outside->PosX, outside->PosY);
+            OutsideBackground();
+            PrintArea(0);
+            PrintArea(3);
+            m_graphics->Restore(state);
+        };
+        if (group == kgQuarterInsideFirst) {
+            insideTurned();
+            outsideShifted();
+        } else {
+            outsideShifted();
+            insideTurned();
+        }
+        break;
+    }
+    case kgTwoAcross:
+    case kgTwoStacked:
+        for (const bool second : { false, true }) {
+            const GraphicsState state = m_graphics->Save();
+            PlaceHalf(m_sheet.GetSheetRect(), second, group == kgTwoAcross);
+            OutsideBackground();
+            PrintArea(0);
+            m_graphics->Restore(state);
+        }
+        break;
+    default:
+        break;
+    }
+    EndJob();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Printing one sheet of a layout, without widgets: which jobs a card kind prints, where the
+// sheet lies on the paper, what is turned, and when the paper is turned over. It draws on a
+// print target: the program's printer object, or a recorder in tests.
+
+#include "platform/gdiplus/gp_types.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TFelder;
+class TGPGraphics;
+class TLayoutBereich;
+class TLayoutKarte;
+class TMyGraphics;
+class TPrinter;
+
+// What the planner did at one point of a job, with the world transform of the moment.
+struct TPrintStep {
+    enum TKind { OutsideBackground, InsideBackground, Area, CropMarks, EdgeGuide };
+    TKind Kind = Area;
+    int Position = -1; // area position code; for edge guides 0 vertical, 1 horizontal
+    bool Turned = false; // an area drawn head-over, or crop marks around a centred sheet
+    REAL Dx = 0; // translation of the world transform
+    REAL Dy = 0;
+    REAL Sx = 1; // scale of the world transform
+    REAL Sy = 1;
+};
+
+// Where jobs are drawn. Sizes in tenths of a millimetre.
+class TPrintTarget {
+public:
+    virtual ~TPrintTarget() = default;
+    // Starts a job with its title and answers the graphics of its page.
+    virtual TGPGraphics& BeginJob(const QString& title) = 0;
+    virtual void EndJob() = 0;
+    virtual int PageWidth() const = 0;
+    virtual int PageHeight() const = 0;
+    // Whether the printer makes copies itself.
+    virtual bool CanCopy() const = 0;
+    virtual void SetCopies(int copies) = 0;
+    // Called by the planner at every step; the recorder in tests keeps them.
+    virtual void Note(const TPrintStep&) { }
+};
+
+// The program's printer object as a target. On a printer that writes a file, every job of the
+// target's life is a run of pages in one file: the file is asked once, with `documentName` as
+// the suggestion, and a job's end becomes a page break; the file is finished by Finish or the
+// destructor.
+class TOskPrintTarget final : public TPrintTarget {
+public:
+    TOskPrintTarget(TPrinter& printer, const QString& documentName);
+    ~TOskPrintTarget() override;
+    TOskPrintTarget(const TOskPrintTarget&) = delete;
+    TOskPrintTarget& operator=(const TOskPrintTarget&) = delete;
+
+    TGPGraphics& BeginJob(const QString& title) override;
+    void EndJob() override;
+    int PageWidth() const override;
+    int PageHeight() const override;
+    bool CanCopy() const override;
+    void SetCopies(int copies) override;
+    // Ends the open document (a file printer's one file).
+    void Finish();
+
+private:
+    TPrinter& m_printer;
+    QString m_documentName;
+    std::unique_ptr<TMyGraphics> m_graphics;
+    bool m_docOpen = false;
+    bool m_writesFile = false;
+};
+
+// Prints sheets of the layout onto a target.
+class TSheetPrinter {
+public:
+    TSheetPrinter(TLayoutKarte& sheet, TFelder& fields, TPrintTarget& target);
+
+    // Asked before the back of a two-sided card when both sides are printed; true prints it.
+    std::function<bool()> AskBack;
+    // The title of the next jobs.
+    QString Title;
+
+    // sides: 0 both (the back after AskBack), 1 the front (outside) only, 2 the back only.
+    // Kinds with one job print it for every value.
+    void PrintSheet(int sides);
+
+private:
+    void BeginJob();
+    void EndJob();
+    void Note(TPrintStep::TKind kind, int position = -1, bool turned = false);
+    void PlaceSheet(const TGPRectF& r);
+    void PlaceHalf(const TGPRectF& r, bool second, bool across);
+    void CropMarks(const TGPRectF& r, bool centred);
+    void TurnInsidePage();
+    void OutsideBackground();
+    void InsideBackground();
+    void PrintArea(int position, bool noTurn = false);
+    void EdgeGuides(bool vertical);
+    void PrintHalves(bool across, bool back);
+    void FrontOfTwoPageKind();
+    void BackOfTwoPageKind();
+    bool HasBack() const;
+    TGPRectF SideRect(int side) const;
+
+    TLayoutKarte& m_sheet;
+    TFelder& m_fields;
+    TPrintTarget& m_target;
+    TGPGraphics* m_graphics = nullptr;
+};

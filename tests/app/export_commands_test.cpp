@@ -1,0 +1,170 @@
+// The JPEG export of a card's first page and the move of the data folder.
+#include "app/export_commands.h"
+
+#include "app/data_folder_setup.h"
+#include "app/layout_file.h"
+#include "app/optionen.h"
+#include "app/startup_sequence.h"
+#include "base/image_codecs.h"
+#include "base/program_state.h"
+#include "document/feld_flaeche.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "document/undo.h"
+#include "fills/fill_info.h"
+#include "printing/seriendruck_info.h"
+#include "tests/app/app_test_support.h"
+#include "tests/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using testsupport::SaveArtifact;
+
+namespace {
+
+class ExportTest : public ::testing::Test {
+protected:
+    ExportTest()
+    {
+        SetLayoutKarte(&Sheet);
+        if (!OptionsFile())
+            OpenProgramOptions(nullptr);
+        m_savedRoot = Options().RootPath;
+        m_savedFolders = DataFolders();
+    }
+    ~ExportTest() override
+    {
+        Fields.Clear();
+        SetLayoutKarte(nullptr);
+        Options().RootPath = m_savedRoot;
+        DataFolders() = m_savedFolders;
+        GetSeriendruckInfo().CloseDataSource();
+        GetSeriendruckInfo().SourceFile.clear();
+        LayoutModified = false;
+    }
+
+    void Touch(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(path.toUtf8());
+    }
+
+    TLayoutKarte Sheet;
+    TFelder Fields { nullptr };
+    TUndoList Undo { Sheet, Fields };
+    TLayoutFile File { Sheet, Fields, Undo };
+    TMessageRecorder Messages;
+
+private:
+    QString m_savedRoot;
+    TDataFolders m_savedFolders;
+};
+
+TEST_F(ExportTest, JpegOfTheFirstPage)
+{
+    Sheet.SetCardType(4); // A5 pages 1485 x 2100
+    TLayoutBereich* page1 = Sheet.GetBereichByPosition(0);
+    ASSERT_EQ(JpegSizeOf(*page1), QSize(371, 525));
+    auto block = std::make_unique<TFeldFlaeche>(page1, nullptr, 0, 0);
+    block->IsNew = false;
+    block->PosX = 400;
+    block->PosY = 400;
+    block->Width = 400;
+    block->Height = 400;
+    block->Fill = TFillInfo::CreateWithBlend(0, 0xFFFF0000, 0xFFFF0000, true, fvsByOwner);
+    block->Recalc();
+    Fields.Add(std::move(block));
+
+    const QImage image = PaintCardJpegImage(Sheet, File);
+    ASSERT_EQ(image.size(), QSize(371, 525));
+    EXPECT_EQ(image.format(), QImage::Format_RGB16);
+    SaveArtifact(image, QStringLiteral("jpeg_export_page1"));
+    EXPECT_EQ(image.pixel(150, 150) & 0xFFFFFF, 0xFF0000u) << "the block at 40..80 mm, 0.4 mm a pixel";
+    EXPECT_EQ(image.pixel(20, 20) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_FALSE(PrintingActive);
+
+    testsupport::TempDir dir;
+    const QString target = JpegFileOfBase(dir.path() + QStringLiteral("Karte"));
+    ASSERT_TRUE(SaveImageAsJpegFile(target, image, 100));
+    QImage back;
+    ASSERT_TRUE(back.load(target, "JPG"));
+    EXPECT_EQ(back.size(), QSize(371, 525));
+    EXPECT_GT(qRed(back.pixel(150, 150)), 240);
+    EXPECT_LT(qGreen(back.pixel(150, 150)), 15);
+
+    // At 300 dpi an A5 page is 1754 x 2480.
+    EXPECT_EQ(PaintCardJpegImage(Sheet, File, 300).size(), QSize(1754, 2480));
+}
+
+TEST(JpegFileOfBase, ExtensionReplacedOrAdded)
+{
+    EXPECT_EQ(JpegFileOfBase(QStringLiteral("/a/Karte")), QStringLiteral("/a/Karte.jpg"));
+    EXPECT_EQ(JpegFileOfBase(QStringLiteral("/a/Karte.gal")), QStringLiteral("/a/Karte.jpg"));
+    EXPECT_EQ(JpegFileOfBase(QStringLiteral("/a.b/Karte")), QStringLiteral("/a.b/Karte.jpg"));
+}
+
+TEST_F(ExportTest, MovingTheDataFolder)
+{
+    testsupport::TempDir dir;
+    const QString oldRoot = dir.path() + QStringLiteral("alt/");
+    const QString newRoot = dir.path() + QStringLiteral("neu/");
+    Options().RootPath = oldRoot;
+    DataFolders() = DataFoldersOf(oldRoot);
+    for (const char* file :
+        { "Layouts/Karte.gal", "Daten/adressen.txt", "Bilder/Foto.png", "Grafik/Logo.wmf" })
+        Touch(oldRoot + QString::fromLatin1(file));
+    Sheet.SetCardType(4);
+    File.CurrentFileName = QStringLiteral("Karte");
+    File.CurrentBasePath = oldRoot + QStringLiteral("Layouts/Karte");
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    info.SourceKind = skOwnFile;
+    info.SourceFile = oldRoot + QStringLiteral("Daten/adressen.txt");
+    LayoutModified = false;
+
+    // Same folder, also when named another way.
+    TDataFolderMoveResult result = MoveDataFolder(dir.path() + QStringLiteral("alt/../alt"), File);
+    EXPECT_EQ(result.Outcome, TDataFolderMoveResult::SameFolder);
+
+    // A name taken in the new folder: nothing moves.
+    const QString clashRoot = dir.path() + QStringLiteral("belegt/");
+    Touch(clashRoot + QStringLiteral("Bilder/Foto.png"));
+    result = MoveDataFolder(clashRoot, File);
+    EXPECT_EQ(result.Outcome, TDataFolderMoveResult::Clashes);
+    EXPECT_EQ(result.Names, QStringList { QStringLiteral("Bilder/Foto.png") });
+    EXPECT_TRUE(QFile::exists(oldRoot + QStringLiteral("Layouts/Karte.gal")));
+    EXPECT_EQ(Options().RootPath, oldRoot);
+
+    QStringList texts;
+    result = MoveDataFolder(newRoot, File, [&](const QString& text) { texts.append(text); });
+    EXPECT_EQ(result.Outcome, TDataFolderMoveResult::Moved);
+    EXPECT_TRUE(result.Names.isEmpty());
+    EXPECT_EQ(texts,
+        (QStringList { QStringLiteral("Layouts werden verschoben ..."),
+            QStringLiteral("Daten werden verschoben ..."), QStringLiteral("Bilder werden verschoben ..."),
+            QStringLiteral("Grafiken werden verschoben ...") }));
+    for (const char* file :
+        { "Layouts/Karte.gal", "Daten/adressen.txt", "Bilder/Foto.png", "Grafik/Logo.wmf" })
+        EXPECT_TRUE(QFile::exists(newRoot + QString::fromLatin1(file))) << file;
+    EXPECT_FALSE(QDir(oldRoot).exists()) << "the emptied old folder is removed";
+    EXPECT_EQ(Options().RootPath, newRoot);
+    EXPECT_EQ(DataFolders().Bilder, newRoot + QStringLiteral("Bilder/"));
+    EXPECT_EQ(File.CurrentBasePath, newRoot + QStringLiteral("Layouts/Karte"));
+    EXPECT_EQ(info.SourceFile, newRoot + QStringLiteral("Daten/adressen.txt"));
+    EXPECT_TRUE(LayoutModified);
+
+    // What cannot be moved is named, and the old folder stays with it.
+    const QString third = dir.path() + QStringLiteral("dritt/");
+    Touch(newRoot + QStringLiteral("Bilder/Urlaub/Strand.png"));
+    result = MoveDataFolder(third, File);
+    EXPECT_EQ(result.Outcome, TDataFolderMoveResult::Moved);
+    EXPECT_EQ(result.Names, QStringList { QStringLiteral("Bilder/Urlaub") });
+    EXPECT_TRUE(QFile::exists(newRoot + QStringLiteral("Bilder/Urlaub/Strand.png")));
+    EXPECT_TRUE(QFile::exists(third + QStringLiteral("Bilder/Foto.png")));
+    EXPECT_EQ(Options().RootPath, third);
+}
+
+} // namespace

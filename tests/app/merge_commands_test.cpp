@@ -1,0 +1,244 @@
+// The mail-merge commands: which actions a source enables, navigation at the ends of the
+// records, choosing a source by its kind of file, and detaching it.
+#include "app/merge_commands.h"
+
+#include "app/file_chooser.h"
+#include "base/program_state.h"
+#include "controls/modal_results.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "printing/seriendruck_info.h"
+#include "tests/app/app_test_support.h"
+#include "tests/test_support.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList MergeActions { QStringLiteral("AcSDQuelleNeu"), QStringLiteral("AcSDQuelleVorhanden"),
+    QStringLiteral("AcSDBearbeiten"), QStringLiteral("AcSDOptionen"), QStringLiteral("AcSDDrucken"),
+    QStringLiteral("AcSDUmschlaege"), QStringLiteral("AcSDEditModus"), QStringLiteral("AcSDFirst"),
+    QStringLiteral("AcSDPrev"), QStringLiteral("AcSDNext"), QStringLiteral("AcSDLast"),
+    QStringLiteral("ACSDTrennen") };
+
+// The enabled actions, in the order above.
+QStringList Enabled(const TActionRules& rules)
+{
+    QStringList names;
+    for (const QString& name : MergeActions)
+        if (rules.value(name).SetEnabled && rules.value(name).Enabled)
+            names.append(name);
+    return names;
+}
+
+TEST(MailMergeRules, Table)
+{
+    struct Case {
+        const char* what;
+        TMergeActionState state;
+        QStringList enabled;
+    };
+    const QStringList sources { QStringLiteral("AcSDQuelleNeu"), QStringLiteral("AcSDQuelleVorhanden") };
+    const QStringList anySource = sources
+        + QStringList { QStringLiteral("AcSDOptionen"), QStringLiteral("AcSDUmschlaege"),
+              QStringLiteral("AcSDEditModus"), QStringLiteral("ACSDTrennen") };
+    const auto with = [](QStringList list, const QStringList& more) {
+        list += more;
+        QStringList ordered;
+        for (const QString& name : MergeActions)
+            if (list.contains(name))
+                ordered.append(name);
+        return ordered;
+    };
+    const Case cases[] = {
+        { "no source", { 0, 0, skNone, false, true, true, true }, sources },
+        { "fields, every record filtered out", { 2, 0, skTextFile, false, true, true, true }, anySource },
+        { "own file, middle record", { 2, 3, skOwnFile, true, false, false, true },
+            with(anySource,
+                { QStringLiteral("AcSDBearbeiten"), QStringLiteral("AcSDDrucken"),
+                    QStringLiteral("AcSDFirst"), QStringLiteral("AcSDPrev"), QStringLiteral("AcSDNext"),
+                    QStringLiteral("AcSDLast") }) },
+        { "text file, first record", { 2, 3, skTextFile, false, true, false, true },
+            with(anySource,
+                { QStringLiteral("AcSDDrucken"), QStringLiteral("AcSDNext"), QStringLiteral("AcSDLast") }) },
+        { "one record", { 2, 1, skWordDocument, false, true, true, true },
+            with(anySource, { QStringLiteral("AcSDDrucken") }) },
+        { "no printer", { 2, 3, skTextFile, false, false, true, false },
+            with(anySource, { QStringLiteral("AcSDFirst"), QStringLiteral("AcSDPrev") }) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TActionRules rules;
+        MailMergeRules(c.state, rules);
+        EXPECT_EQ(Enabled(rules), c.enabled);
+        EXPECT_TRUE(rules.value(QStringLiteral("AcSDEditModus")).SetChecked);
+        EXPECT_EQ(rules.value(QStringLiteral("AcSDEditModus")).Checked, c.state.Preview);
+    }
+}
+
+class MergeCommandsTest : public ::testing::Test {
+protected:
+    MergeCommandsTest()
+        : Commands(Sheet, Fields)
+    {
+        SetLayoutKarte(&Sheet);
+        Sheet.SetCardType(4);
+        Commands.ApplyRules = [this](const TActionRules& rules) {
+            for (auto it = rules.cbegin(); it != rules.cend(); ++it)
+                if (it->SetEnabled)
+                    State[it.key()] = it->Enabled;
+        };
+        Commands.ShowRecordNumber = [this](int number) { Shown = number; };
+        Commands.TextImport = [this](const QString& file) {
+            Imported = file;
+            return ImportAnswer;
+        };
+        TSeriendruckInfo& info = GetSeriendruckInfo();
+        info.CloseDataSource();
+        info.SourceKind = skOwnFile;
+        info.SourceFile = QStringLiteral("/daten/adressen.txt");
+        info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+        for (int i = 0; i < 3; ++i)
+            info.AddRecord();
+        info.ApplyFilterAndSort();
+        info.SetFilteredPosition(0);
+        LayoutModified = false;
+    }
+    ~MergeCommandsTest() override
+    {
+        GetSeriendruckInfo().CloseDataSource();
+        GetSeriendruckInfo().SourceFile.clear();
+        SetLayoutKarte(nullptr);
+        LayoutModified = false;
+    }
+    QStringList EnabledNow() const
+    {
+        QStringList names;
+        for (const QString& name : MergeActions)
+            if (State.value(name))
+                names.append(name);
+        return names;
+    }
+
+    TLayoutKarte Sheet;
+    TFelder Fields { nullptr };
+    TMergeCommands Commands;
+    QHash<QString, bool> State;
+    int Shown = 0;
+    QString Imported;
+    bool ImportAnswer = true;
+    TMessageRecorder Messages;
+};
+
+TEST_F(MergeCommandsTest, NavigationStopsAtTheEnds)
+{
+    Commands.UpdateMailMergeActions();
+    EXPECT_EQ(Shown, 1);
+    EXPECT_FALSE(State.value(QStringLiteral("AcSDPrev")));
+    Commands.AcSDLast();
+    EXPECT_EQ(Shown, 3);
+    EXPECT_FALSE(State.value(QStringLiteral("AcSDNext")));
+    EXPECT_TRUE(State.value(QStringLiteral("AcSDFirst")));
+    Commands.AcSDNext(); // on the last record
+    EXPECT_EQ(GetSeriendruckInfo().GetFilteredPosition(), 2);
+    EXPECT_EQ(Shown, 3);
+    Commands.AcSDPrev();
+    EXPECT_EQ(Shown, 2);
+    EXPECT_TRUE(State.value(QStringLiteral("AcSDNext")));
+    // A typed number outside the records is ignored; the box shows the record kept.
+    Commands.RecordNumberEntered(9);
+    EXPECT_EQ(Shown, 2);
+    Commands.RecordNumberEntered(1);
+    EXPECT_EQ(Shown, 1);
+    EXPECT_FALSE(State.value(QStringLiteral("AcSDFirst")));
+    Commands.AcSDEditModus(true);
+    EXPECT_FALSE(GetSeriendruckInfo().ShowPlaceholders);
+    Commands.AcSDEditModus(false);
+    EXPECT_TRUE(GetSeriendruckInfo().ShowPlaceholders);
+}
+
+TEST_F(MergeCommandsTest, DetachingLeavesOnlyTheSourceCommands)
+{
+    Commands.UpdateMailMergeActions();
+    EXPECT_TRUE(State.value(QStringLiteral("ACSDTrennen")));
+    Messages.Script = { { mrNo, false } };
+    Commands.ACSDTrennen();
+    EXPECT_EQ(GetSeriendruckInfo().GetFieldCount(), 2) << "No keeps the source";
+    EXPECT_FALSE(LayoutModified);
+    Messages.Script = { { mrYes, false } };
+    Commands.ACSDTrennen();
+    EXPECT_TRUE(Messages.Shown.last().Text.contains(QStringLiteral("\"/daten/adressen.txt\"")));
+    EXPECT_EQ(EnabledNow(),
+        (QStringList { QStringLiteral("AcSDQuelleNeu"), QStringLiteral("AcSDQuelleVorhanden") }));
+    EXPECT_TRUE(LayoutModified);
+    EXPECT_EQ(GetSeriendruckInfo().SourceKind, skNone);
+}
+
+class TOneAnswerChooser : public TFileChooser {
+public:
+    explicit TOneAnswerChooser(QString answer)
+        : Answer(std::move(answer))
+    {
+        SetFileChooser(this);
+    }
+    ~TOneAnswerChooser() override { SetFileChooser(nullptr); }
+    QString OpenFileName(QWidget*, const TFileChoice& choice) override
+    {
+        Asked = choice;
+        return Answer;
+    }
+    QString SaveFileName(QWidget*, const TFileChoice&) override { return QString(); }
+    QString Answer;
+    TFileChoice Asked;
+};
+
+TEST_F(MergeCommandsTest, ChoosingASourceByItsKindOfFile)
+{
+    testsupport::TempDir dir;
+    // A document without a table is refused; the path is kept as chosen.
+    const QString document = dir.path() + QStringLiteral("Brief.docx");
+    {
+        QFile out(document);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("kein Dokument");
+    }
+    {
+        TOneAnswerChooser chooser(document);
+        Commands.AcSDQuelleVorhanden();
+        EXPECT_EQ(chooser.Asked.Caption, QStringLiteral("Vorhande Datenquelle auswählen ..."));
+        EXPECT_EQ(chooser.Asked.FileName, QStringLiteral("/daten/adressen.txt"));
+        EXPECT_TRUE(chooser.Asked.Filter.startsWith(QStringLiteral("Datenquellen (")));
+        EXPECT_FALSE(chooser.Asked.Filter.contains(u'|'));
+    }
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgNoWordDataSource") });
+    EXPECT_TRUE(Imported.isEmpty());
+    EXPECT_EQ(GetSeriendruckInfo().SourceFile, document);
+    EXPECT_FALSE(LayoutModified);
+
+    // Any other file goes to the text import; its success marks the layout changed.
+    const QString text = dir.path() + QStringLiteral("liste.csv");
+    {
+        TOneAnswerChooser chooser(text);
+        Commands.AcSDQuelleVorhanden();
+    }
+    EXPECT_EQ(Imported, text);
+    EXPECT_TRUE(LayoutModified);
+    LayoutModified = false;
+    ImportAnswer = false;
+    {
+        TOneAnswerChooser chooser(text);
+        Commands.AcSDQuelleVorhanden();
+    }
+    EXPECT_FALSE(LayoutModified);
+    // Cancel changes nothing.
+    {
+        TOneAnswerChooser chooser { QString() };
+        Imported.clear();
+        Commands.AcSDQuelleVorhanden();
+    }
+    EXPECT_TRUE(Imported.isEmpty());
+    EXPECT_EQ(GetSeriendruckInfo().SourceFile, text);
+}
+
+} // namespace

@@ -1,0 +1,563 @@
+// Printing a layout: what each card kind prints on which job, where the sheet lies on the paper,
+// the quantity print, the mail-merge print, a print on another printer, and a folded card on the
+// test printer.
+#include "app/print_commands.h"
+#include "app/print_planner.h"
+
+#include "app/optionen.h"
+#include "app/startup_sequence.h"
+#include "base/program_state.h"
+#include "controls/modal_results.h"
+#include "document/feld_flaeche.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "fills/fill_info.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "printing/fake_printer_backend.h"
+#include "printing/osk_printer.h"
+#include "printing/seriendruck_info.h"
+#include "tests/app/app_test_support.h"
+#include "tests/document/document_test_support.h"
+#include "tests/test_support.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::SaveArtifact;
+
+namespace {
+
+// Keeps every job with its title and steps; draws into a one-pixel picture.
+struct TPrintLog {
+    struct TJob {
+        QString Title;
+        int Record = -1; // the mail-merge position when the job began
+        QList<TPrintStep> Steps;
+    };
+    QList<TJob> Jobs;
+    int Copies = -1;
+    int Ended = 0;
+
+    // The jobs' steps as letters: C crop marks (c when centred), O/I backgrounds, a digit per
+    // area (^ when turned), | and - edge guides; jobs joined by "/".
+    QString Trace() const
+    {
+        QStringList jobs;
+        for (const TJob& job : Jobs) {
+            QString s;
+            for (const TPrintStep& step : job.Steps) {
+                switch (step.Kind) {
+                case TPrintStep::CropMarks:
+                    s += QLatin1Char('C');
+                    break;
+                case TPrintStep::OutsideBackground:
+                    s += QLatin1Char('O');
+                    break;
+                case TPrintStep::InsideBackground:
+                    s += QLatin1Char('I');
+                    break;
+                case TPrintStep::Area:
+                    s += QString::number(step.Position) + (step.Turned ? QStringLiteral("^") : QString());
+                    break;
+                case TPrintStep::EdgeGuide:
+                    s += step.Position == 0 ? QLatin1Char('|') : QLatin1Char('-');
+                    break;
+                }
+            }
+            jobs.append(s);
+        }
+        return jobs.join(u'/');
+    }
+};
+
+class TRecordingTarget final : public TPrintTarget {
+public:
+    TRecordingTarget(TPrintLog& log, int pageWidth, int pageHeight, bool canCopy = true)
+        : m_log(log)
+        , m_width(pageWidth)
+        , m_height(pageHeight)
+        , m_canCopy(canCopy)
+        , m_image(1, 1, QImage::Format_ARGB32_Premultiplied)
+    {
+    }
+    TGPGraphics& BeginJob(const QString& title) override
+    {
+        if (FailOnBegin)
+            throw EPrinter(SPrinterInvalid);
+        m_log.Jobs.append({ title, GetSeriendruckInfo().GetFilteredPosition(), {} });
+        m_graphics = std::make_unique<TGPGraphics>(&m_image);
+        return *m_graphics;
+    }
+    void EndJob() override
+    {
+        m_graphics.reset();
+        ++m_log.Ended;
+    }
+    int PageWidth() const override { return m_width; }
+    int PageHeight() const override { return m_height; }
+    bool CanCopy() const override { return m_canCopy; }
+    void SetCopies(int copies) override { m_log.Copies = copies; }
+    void Note(const TPrintStep& step) override { m_log.Jobs.last().Steps.append(step); }
+
+    bool FailOnBegin = false;
+
+private:
+    TPrintLog& m_log;
+    int m_width;
+    int m_height;
+    bool m_canCopy;
+    QImage m_image;
+    std::unique_ptr<TGPGraphics> m_graphics;
+};
+
+TFeldFlaeche* AddBlock(TFelder& fields, TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, ARGB color)
+{
+    auto field = std::make_unique<TFeldFlaeche>(area, nullptr, 0, 0);
+    field->IsNew = false;
+    field->PosX = x;
+    field->PosY = y;
+    field->Width = w;
+    field->Height = h;
+    field->Fill = TFillInfo::CreateWithBlend(0, color, color, true, fvsByOwner);
+    field->Recalc();
+    TFeldFlaeche* raw = field.get();
+    fields.Add(std::move(field));
+    return raw;
+}
+
+class PrintTest : public ::testing::Test {
+protected:
+    PrintTest()
+    {
+        doctest::InstallFakePrinter();
+        SetLayoutKarte(&Sheet);
+        if (!OptionsFile())
+            OpenProgramOptions(nullptr);
+    }
+    ~PrintTest() override
+    {
+        Fields.Clear();
+        SetLayoutKarte(nullptr);
+        GetSeriendruckInfo().CloseDataSource();
+    }
+
+    // A printout of the current sheet with the back question answered `back`.
+    TPrintLog PrintSides(int sides, bool back, int pageWidth, int pageHeight, int* questions = nullptr)
+    {
+        TPrintLog log;
+        TRecordingTarget target(log, pageWidth, pageHeight);
+        TSheetPrinter printer(Sheet, Fields, target);
+        printer.AskBack = [&] {
+            if (questions)
+                ++*questions;
+            return back;
+        };
+        printer.PrintSheet(sides);
+        return log;
+    }
+
+    TLayoutKarte Sheet;
+    TFelder Fields { nullptr };
+    TMessageRecorder Messages;
+};
+
+// ---- the card kinds --------------------------------------------------------------------------
+
+TEST_F(PrintTest, EachKindPrintsItsJobsAreasAndTurns)
+{
+    // Front and back job of each kind, bleed off; an empty back means one job.
+    struct Kind {
+        int kind;
+        const char* front;
+        const char* back;
+    };
+    const Kind kinds[] = {
+        { 0, "", "" },
+        { 1, "CO0", "" },
+        { 2, "CO0", "" },
+        { 3, "CO012", "" },
+        { 4, "CO30", "CI12" },
+        { 5, "CO3^0", "CI12" },
+        { 6, "CO30", "C|I12" },
+        { 7, "CO3^0", "C-I12" },
+        { 8, "CI12O03", "" },
+        { 9, "CO03^I12", "" },
+        { 10, "CO03^I12", "" },
+        { 11, "CI12O03", "" },
+        { 12, "CO012", "" },
+        { 13, "O30", "|I12" },
+        { 14, "O3^0", "-I12" },
+        { 15, "CO30CO30", "CI12CI12" },
+        { 16, "CO3^0CO3^0", "CI12CI12" },
+        { 17, "CO3^0CO3^0", "CI12CI12" },
+        { 18, "CO30CO30", "CI12CI12" },
+        { 19, "CO0CO0", "" },
+        { 20, "CO0CO0", "" },
+        { 21, "CO0", "" },
+        { 22, "CO0", "" },
+        { 23, "CO30", "CI12" },
+        { 24, "CO3^0", "CI12" },
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        if (k.kind)
+            Sheet.SetCardType(k.kind);
+        else
+            Sheet.CardKind = 0;
+        const QString front = QString::fromLatin1(k.front);
+        const QString back = QString::fromLatin1(k.back);
+        const bool twoJobs = !back.isEmpty();
+        struct Side {
+            int sides;
+            bool answer;
+            QString expected;
+            int questions;
+        };
+        const Side sides[] = {
+            { 0, true, twoJobs ? front + u'/' + back : front, twoJobs ? 1 : 0 },
+            { 0, false, front, twoJobs ? 1 : 0 },
+            { 1, true, front, 0 },
+            { 2, true, twoJobs ? back : front, 0 },
+        };
+        for (const Side& s : sides) {
+            SCOPED_TRACE(testing::Message() << "sides " << s.sides << (s.answer ? " yes" : " cancel"));
+            int questions = 0;
+            const TPrintLog log = PrintSides(s.sides, s.answer, 2100, 2970, &questions);
+            EXPECT_EQ(log.Trace(), s.expected);
+            EXPECT_EQ(questions, s.questions);
+            EXPECT_EQ(log.Ended, log.Jobs.size()) << "every job is ended";
+        }
+    }
+}
+
+TEST_F(PrintTest, PlacementOnThePaper)
+{
+    const auto areaSteps = [](const TPrintLog& log, int position) {
+        QList<TPrintStep> steps;
+        for (const auto& job : log.Jobs)
+            for (const TPrintStep& step : job.Steps)
+                if (step.Kind == TPrintStep::Area && step.Position == position)
+                    steps.append(step);
+        return steps;
+    };
+    const auto crop = [](const TPrintLog& log) {
+        for (const TPrintStep& step : log.Jobs.value(0).Steps)
+            if (step.Kind == TPrintStep::CropMarks)
+                return step;
+        return TPrintStep {};
+    };
+
+    // Kind 19 on paper twice the card's width: the second copy starts at half the page width.
+    Sheet.SetCardType(19);
+    const int w = int(Sheet.SheetWidth);
+    const int h = int(Sheet.SheetHeight);
+    TPrintLog log = PrintSides(0, true, 2 * w, h);
+    QList<TPrintStep> steps = areaSteps(log, 0);
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_FLOAT_EQ(steps[0].Dx, 0);
+    EXPECT_FLOAT_EQ(steps[0].Dy, 0);
+    EXPECT_FLOAT_EQ(steps[1].Dx, REAL(w));
+    EXPECT_FLOAT_EQ(steps[1].Dy, 0);
+    EXPECT_FALSE(crop(log).Turned) << "not centred";
+    // A wider page centres each half in its half.
+    log = PrintSides(0, true, 2 * w + 200, h + 100);
+    steps = areaSteps(log, 0);
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_FLOAT_EQ(steps[0].Dx, 50);
+    EXPECT_FLOAT_EQ(steps[0].Dy, 50);
+    EXPECT_FLOAT_EQ(steps[1].Dx, REAL(w + 100 + 50));
+
+    // A sheet smaller than the page is centred, with crop marks marked centred; a sheet as
+    // large as the page starts at its corner.
+    Sheet.SetCardType(1);
+    const REAL sw = Sheet.SheetWidth;
+    const REAL sh = Sheet.SheetHeight;
+    log = PrintSides(0, true, 2970, 4200);
+    ASSERT_EQ(areaSteps(log, 0).size(), 1);
+    EXPECT_FLOAT_EQ(areaSteps(log, 0)[0].Dx, (2970 - sw) / 2);
+    EXPECT_FLOAT_EQ(areaSteps(log, 0)[0].Dy, (4200 - sh) / 2);
+    EXPECT_TRUE(crop(log).Turned);
+    log = PrintSides(0, true, int(sw), int(sh));
+    EXPECT_FLOAT_EQ(areaSteps(log, 0)[0].Dx, 0);
+    EXPECT_FLOAT_EQ(areaSteps(log, 0)[0].Dy, 0);
+    EXPECT_FALSE(crop(log).Turned);
+
+    // Kinds 13 and 14 without bleed print from the page's corner; with bleed they are placed
+    // by the outside page and marked.
+    for (const int kind : { 13, 14 }) {
+        SCOPED_TRACE(kind);
+        Sheet.BleedOn = false;
+        Sheet.SetCardType(kind);
+        log = PrintSides(1, true, 2970, 4200);
+        EXPECT_FLOAT_EQ(areaSteps(log, 0)[0].Dx, 0);
+        EXPECT_FLOAT_EQ(areaSteps(log, 0)[0].Dy, 0);
+        EXPECT_FALSE(log.Trace().contains(u'C'));
+        Sheet.BleedOn = true;
+        Sheet.SetCardType(kind);
+        log = PrintSides(2, true, 2970, 4200);
+        const TKartenSeite* inside = Sheet.GetInside();
+        EXPECT_EQ(log.Trace(), QStringLiteral("CI12")) << "no edge guides with bleed";
+        EXPECT_FLOAT_EQ(log.Jobs[0].Steps[1].Dx, (2970 - inside->Width) / 2);
+        Sheet.BleedOn = false;
+    }
+
+    // Kind 16's back turns the inside page in each half; kind 17's does not.
+    Sheet.SetCardType(16);
+    log = PrintSides(2, true, 2100, 2970);
+    ASSERT_EQ(log.Jobs.size(), 1);
+    for (const TPrintStep& step : log.Jobs[0].Steps) {
+        if (step.Kind == TPrintStep::InsideBackground) {
+            EXPECT_FLOAT_EQ(step.Sx, -1);
+        }
+    }
+    Sheet.SetCardType(17);
+    log = PrintSides(2, true, 2100, 2970);
+    for (const TPrintStep& step : log.Jobs[0].Steps) {
+        if (step.Kind == TPrintStep::InsideBackground) {
+            EXPECT_FLOAT_EQ(step.Sx, 1);
+        }
+    }
+    // The quarter fold turns its inside page, the outside follows at its offset.
+    Sheet.SetCardType(8);
+    log = PrintSides(0, true, int(Sheet.SheetWidth), int(Sheet.SheetHeight));
+    for (const TPrintStep& step : log.Jobs[0].Steps) {
+        if (step.Kind == TPrintStep::Area && step.Position == 1) {
+            EXPECT_FLOAT_EQ(step.Sy, -1);
+        }
+        if (step.Kind == TPrintStep::Area && step.Position == 0) {
+            EXPECT_FLOAT_EQ(step.Dy, Sheet.GetOutside()->PosY);
+        }
+    }
+}
+
+// ---- quantity, merge and other printers ----------------------------------------------------
+
+class PrintCommandsTest : public PrintTest {
+protected:
+    PrintCommandsTest()
+        : Commands(Sheet, Fields)
+    {
+        Commands.MakeTarget = [this](const QString&) -> std::unique_ptr<TPrintTarget> {
+            auto target = std::make_unique<TRecordingTarget>(Log, 2970, 2100, CanCopy);
+            target->FailOnBegin = FailOnBegin;
+            return target;
+        };
+        Commands.DocumentName = [] { return QString(); };
+    }
+
+    TPrintLog Log;
+    bool CanCopy = true;
+    bool FailOnBegin = false;
+    TPrintCommands Commands;
+};
+
+TEST_F(PrintCommandsTest, QuantityMatrix)
+{
+    Sheet.SetCardType(4);
+    struct Case {
+        bool collate;
+        bool canCopy;
+        int jobs; // front and back per repetition
+        int questions;
+        int copies;
+    };
+    const Case cases[] = {
+        { true, true, 6, 3, 1 },
+        { true, false, 6, 3, 1 },
+        { false, true, 2, 1, 3 },
+        { false, false, 6, 3, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "collate " << c.collate << " copies " << c.canCopy);
+        Log = {};
+        CanCopy = c.canCopy;
+        Messages.Shown.clear();
+        Messages.Script = QList<TMessageAnswer>(5, { mrYes, false });
+        bool offered = false;
+        Commands.QuantityDialog = [&](bool twoSided, int& copies, bool& collate) {
+            offered = twoSided;
+            copies = 3;
+            collate = c.collate;
+            return true;
+        };
+        Commands.AcDateiMengenDruck();
+        EXPECT_TRUE(offered) << "collation is offered for a folded card";
+        EXPECT_EQ(Log.Jobs.size(), c.jobs);
+        EXPECT_EQ(Messages.Names().count(QStringLiteral("DlgRueckseite")), c.questions);
+        EXPECT_EQ(Log.Copies, c.copies);
+        for (int i = 0; i < Log.Jobs.size(); ++i)
+            EXPECT_EQ(Log.Jobs[i].Title, QStringLiteral("<ohne Namen>"));
+        EXPECT_EQ(Log.Trace(), QStringList(c.jobs / 2, QStringLiteral("CO30/CI12")).join(u'/'));
+        EXPECT_EQ(Commands.PrintCopies, 3);
+        EXPECT_FALSE(PrintingActive) << "the output flag is cleared";
+    }
+    // Cancel prints nothing and keeps the last answers; a normal print is one copy.
+    Log = {};
+    Commands.QuantityDialog = [](bool, int& copies, bool&) {
+        copies = 7;
+        return false;
+    };
+    Commands.AcDateiMengenDruck();
+    EXPECT_TRUE(Log.Jobs.isEmpty());
+    EXPECT_EQ(Commands.PrintCopies, 3);
+    Messages.Script = { { mrCancel, false } };
+    Commands.AcDateiDrucken();
+    EXPECT_EQ(Log.Trace(), QStringLiteral("CO30")) << "Cancel skips the back";
+    EXPECT_EQ(Log.Copies, 1);
+    EXPECT_FALSE(Commands.QuantityMode);
+}
+
+TEST_F(PrintCommandsTest, MergePrintStacksFrontsThenBacksInReverse)
+{
+    Sheet.SetCardType(4);
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    info.SourceKind = skOwnFile;
+    info.SetFieldNames({ QStringLiteral("Name") });
+    for (const char* name : { "Anna", "Bert", "Carla" }) {
+        info.AddRecord();
+        info.SetFieldValue(info.GetRecordCount() - 1, 0, QString::fromLatin1(name));
+    }
+    info.ApplyFilterAndSort();
+    info.SetFilteredPosition(1);
+    info.ShowPlaceholders = true;
+    Commands.PrintCopies = 4; // left by a quantity print
+    int offeredCount = 0;
+    Commands.MergeDialog = [&](bool twoSided, int count, int& mode) {
+        EXPECT_TRUE(twoSided);
+        offeredCount = count;
+        mode = 2;
+        return true;
+    };
+    bool previewDuringPrint = true;
+    Messages.OnRun = [&](const TMessageEntry&) { previewDuringPrint = info.ShowPlaceholders; };
+    Messages.Script = { { mrYes, false } };
+    Commands.AcSDDrucken();
+    EXPECT_EQ(offeredCount, 3);
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgSDRueckseite") });
+    EXPECT_FALSE(previewDuringPrint) << "merged values are printed";
+    QStringList titles;
+    QList<int> records;
+    for (const auto& job : Log.Jobs) {
+        titles.append(job.Title);
+        records.append(job.Record);
+    }
+    EXPECT_EQ(titles,
+        (QStringList { QStringLiteral("Seriendruck: 1. Karte (Vorderseite)"),
+            QStringLiteral("Seriendruck: 2. Karte (Vorderseite)"),
+            QStringLiteral("Seriendruck: 3. Karte (Vorderseite)"),
+            QStringLiteral("Seriendruck: 3. Karte (Rückseite)"),
+            QStringLiteral("Seriendruck: 2. Karte (Rückseite)"),
+            QStringLiteral("Seriendruck: 1. Karte (Rückseite)") }));
+    EXPECT_EQ(records, (QList<int> { 0, 1, 2, 2, 1, 0 }));
+    EXPECT_EQ(Log.Trace(), QStringLiteral("CO30/CO30/CO30/CI12/CI12/CI12"));
+    EXPECT_EQ(Log.Copies, 1);
+    EXPECT_EQ(info.GetFilteredPosition(), 1) << "the record position comes back";
+    EXPECT_TRUE(info.ShowPlaceholders) << "the preview state comes back";
+    EXPECT_FALSE(info.MergePrinting);
+
+    // Mode 0: card by card, each with its back question; no record: the notice only.
+    Log = {};
+    Messages.Shown.clear();
+    Messages.Script = QList<TMessageAnswer>(3, { mrYes, false });
+    Commands.MergeDialog = [](bool, int, int& mode) {
+        mode = 0;
+        return true;
+    };
+    Commands.AcSDDrucken();
+    EXPECT_EQ(Log.Trace(), QStringLiteral("CO30/CI12/CO30/CI12/CO30/CI12"));
+    EXPECT_EQ(Log.Jobs[2].Title, QStringLiteral("Seriendruck: 2. Karte"));
+    info.Conditions[0].Field = 0;
+    info.Conditions[0].Comparison = fcGleich;
+    info.Conditions[0].Value = QStringLiteral("Niemand");
+    Log = {};
+    Messages.Shown.clear();
+    Commands.AcSDDrucken();
+    EXPECT_TRUE(Log.Jobs.isEmpty());
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgLeererDruck") });
+}
+
+TEST_F(PrintCommandsTest, AnotherPrinterIsLeftAgainEvenWhenPrintingFails)
+{
+    auto backend = std::make_unique<TFakePrinterBackend>();
+    for (const char* name : { "Erster", "Zweiter", "Dritter" }) {
+        TFakePrinter printer;
+        printer.Name = QString::fromLatin1(name);
+        backend->Printers.append(printer);
+    }
+    backend->DefaultName = QStringLiteral("Erster");
+    SetOskPrinterBackend(std::move(backend));
+    struct TBack {
+        ~TBack() { doctest::SetFakePrinter(doctest::FakePrinterMargins); }
+    } back;
+    Sheet.SetCardType(1);
+    OskPrinter().SetPrinterIndex(1);
+    const auto items = PrintTargetItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].first, QStringLiteral("Drucken auf Erster"));
+    EXPECT_EQ(items[1].second, 2);
+
+    int printedOn = -1;
+    Commands.MakeTarget = [&](const QString&) -> std::unique_ptr<TPrintTarget> {
+        printedOn = OskPrinter().GetPrinterIndex();
+        auto target = std::make_unique<TRecordingTarget>(Log, 2100, 2970);
+        target->FailOnBegin = FailOnBegin;
+        return target;
+    };
+    Commands.PrintOnPrinter(2);
+    EXPECT_EQ(printedOn, 2);
+    EXPECT_EQ(OskPrinter().GetPrinterIndex(), 1);
+    EXPECT_EQ(Log.Jobs.size(), 1);
+    FailOnBegin = true;
+    EXPECT_THROW(Commands.PrintOnPrinter(0), EPrinter);
+    EXPECT_EQ(OskPrinter().GetPrinterIndex(), 1) << "the previous printer is back";
+    EXPECT_FALSE(PrintingActive);
+}
+
+// ---- a folded card on the test printer -----------------------------------------------------
+
+TEST_F(PrintTest, FoldedCardOnTheTestPrinter)
+{
+    Sheet.SetCardType(4); // A5 folded card on A4 landscape: Seite 4 | Seite 1, Seite 2 | Seite 3
+    Sheet.BleedOn = false;
+    const ARGB red = 0xFFFF0000;
+    const ARGB blue = 0xFF0000FF;
+    AddBlock(Fields, Sheet.GetBereichByPosition(0), 200, 200, 600, 600, red);
+    AddBlock(Fields, Sheet.GetBereichByPosition(2), 200, 1000, 600, 600, blue);
+    auto owned = std::make_unique<TFakePrinterBackend>();
+    TFakePrinterBackend* backend = owned.get();
+    TFakePrinter fake;
+    fake.Name = QStringLiteral("Testdrucker");
+    fake.ResolutionX = fake.ResolutionY = 254;
+    fake.Margins = doctest::FakePrinterMargins;
+    backend->Printers = { fake };
+    backend->DefaultName = fake.Name;
+    SetOskPrinterBackend(std::move(owned));
+    struct TBack {
+        ~TBack() { doctest::SetFakePrinter(doctest::FakePrinterMargins); }
+    } back;
+    OskPrinter().SetMeasureUnit(muTenthsMM);
+    ApplySheetToPrinter(Sheet);
+    for (const int sides : { 1, 2 }) {
+        SCOPED_TRACE(sides);
+        TOskPrintTarget target(OskPrinter(), QStringLiteral("Karte"));
+        TSheetPrinter printer(Sheet, Fields, target);
+        printer.Title = QStringLiteral("Karte");
+        printer.PrintSheet(sides);
+        target.Finish();
+        ASSERT_EQ(backend->Pages.size(), 1);
+        const QImage page = backend->Pages[0];
+        SaveArtifact(page, QStringLiteral("print_folded_card_%1").arg(sides));
+        // 254 dpi: one pixel per tenth of a millimetre, from the paper's corner.
+        ASSERT_EQ(page.width(), 2970);
+        const QRgb expected = sides == 1 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+        const QPoint inside = sides == 1 ? QPoint(1485 + 500, 500) : QPoint(1485 + 500, 1300);
+        EXPECT_EQ(page.pixel(inside) & 0xFFFFFF, expected & 0xFFFFFF);
+        EXPECT_EQ(page.pixel(1485 + 100, 1300) & 0xFFFFFF, 0xFFFFFFu) << "outside the block";
+        EXPECT_EQ(page.pixel(500, 500) & 0xFFFFFF, 0xFFFFFFu) << "the left half is empty";
+        EXPECT_EQ(backend->LastTitle, QStringLiteral("Karte"));
+    }
+}
+
+} // namespace
