@@ -150,12 +150,12 @@ TEST_F(FuellungPagesDialogTest, ApplyStoresTheChangedWorkingPatternOfEveryPage)
             return PatternBytes(*dialog.PatternPage(c.Tag)->findChild<TFuellungPage*>()->Pattern());
         };
         const QByteArray before = working();
-        const int paints = dialog.PreviewPaints();
+        const int paints = dialog.PreviewRenders();
         c.Change(dialog);
         controlstest::Settle();
         const QByteArray changed = working();
         EXPECT_NE(changed, before);
-        EXPECT_GT(dialog.PreviewPaints(), paints);
+        EXPECT_GT(dialog.PreviewRenders(), paints);
 
         ASSERT_TRUE(Apply(dialog));
         EXPECT_EQ(PatternBytes(*fill->Pattern()), changed);
