@@ -4,8 +4,10 @@
 #include "app/start_windows.h"
 #include "app/zentral.h"
 #include "controls/form.h"
+#include "dialogs/dlg_bereich_layout.h"
 #include "dialogs/dlg_layout_karte.h"
 #include "dialogs/fra_fuellung.h"
+#include "document/layout_basis.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -37,5 +39,20 @@ void InstallProgramDialogs()
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
     // The page and area dialogs are entered as they arrive.
+    d.LayoutSeite = [](QWidget* owner, TLayoutKarte&, TLayoutSeite& page) {
+        return ExecuteLayoutSeiteDlg(owner, page);
+    };
+    d.LayoutBereich = [](QWidget*, TLayoutBereich& area, const TAreaDialogTexts& texts, bool& allSides) {
+        // "Alle Angaben ... übertragen." only where there are other areas to copy to.
+        TBereichNames names;
+        area.Sheet().GetBereichNames(names);
+        const bool confirmed = TDlgBereichLayout::Execute(
+            area, names.size() > 1, [&texts](TDlgBereichLayout& dialog, TLayoutBereich&) {
+                dialog.setWindowTitle(texts.Caption);
+                dialog.SetFontParentTexts(texts.InheritChoice, texts.InheritButton);
+            });
+        allSides = confirmed && TDlgBereichLayout::Instance().AllSidesChecked();
+        return confirmed;
+    };
     SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
 }
