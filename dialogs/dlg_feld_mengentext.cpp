@@ -263,6 +263,7 @@ TDlgFeldMengenText::TDlgFeldMengenText()
 
     RPFText = new TRichParaFormat(TSTextInfos);
     RPFText->setObjectName(QStringLiteral("RPFText"));
+    RPFText->setFixedHeight(30);
     column->addWidget(RPFText);
     SBMengenText = new QScrollArea(TSTextInfos);
     SBMengenText->setObjectName(QStringLiteral("SBMengenText"));

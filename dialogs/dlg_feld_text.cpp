@@ -364,6 +364,8 @@ TDlgFeldText::TDlgFeldText()
     Timer1->setSingleShot(true);
 
     FormCreate(std::make_unique<TFeldText>(nullptr, nullptr, 0, 0));
+    // Room for the seven tabs in one row.
+    resize(std::max(width(), 800), std::max(height(), 520));
 
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(PCText, &QTabWidget::currentChanged, this, [this] { PCTextChange(); });

@@ -163,6 +163,7 @@ TDlgRichEditFont::TDlgRichEditFont()
     LBSchnitt = new QListWidget(this);
     LBSchnitt->setObjectName(QStringLiteral("LBSchnitt"));
     LBSchnitt->setFixedWidth(120);
+    EdtSchnitt->setFixedWidth(120);
     column(1, QStringLiteral("Schrift&schnitt:"), EdtSchnitt, LBSchnitt);
     IIGrad = new TIntInput(this);
     IIGrad->setObjectName(QStringLiteral("IIGrad"));
@@ -174,6 +175,7 @@ TDlgRichEditFont::TDlgRichEditFont()
     LBGrad->setObjectName(QStringLiteral("LBGrad"));
     LBGrad->addItems(SizeItems());
     LBGrad->setFixedWidth(70);
+    IIGrad->setFixedWidth(70);
     column(2, QStringLiteral("Schrift&grad:"), IIGrad, LBGrad);
 
     auto* effects = new QGroupBox(QStringLiteral(" Effekte: "), this);

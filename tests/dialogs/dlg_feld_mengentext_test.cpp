@@ -66,6 +66,9 @@ TEST_F(DlgFeldMengenTextTest, WidthChangeRewrapsTheEditorAtTheInnerWidth)
     // 30 mm at the edit's resolution, plus the two pixels of the column's edge.
     EXPECT_NEAR(edit->ClientWidth(), std::ceil(30 * edit->Resolution() / 25.4) + 2, 2);
     EXPECT_LT(edit->ClientWidth(), wideWidth);
+    // The editor lays out again when its tab shows.
+    dialog.PageControl1->setCurrentIndex(TDlgFeldMengenText::TabTextInfos);
+    controlstest::Settle();
     EXPECT_GT(edit->document()->size().height(), wideHeight) << "the text wraps into more lines";
     Close(dialog);
 }

@@ -111,6 +111,7 @@ TEST_F(DlgFeldTextTest, KeysRemoveWholePlaceholdersAndTypingInFrontStaysOutside)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        field->MergeText = QStringLiteral("ab") + Placeholder + QStringLiteral("cd");
         dialog.LoadControls();
         edit->setFocus(Qt::OtherFocusReason);
         edit->SetSelStart(c.Caret);
@@ -120,6 +121,7 @@ TEST_F(DlgFeldTextTest, KeysRemoveWholePlaceholdersAndTypingInFrontStaysOutside)
     }
 
     // Typing in front of a placeholder is not absorbed by it.
+    field->MergeText = QStringLiteral("ab") + Placeholder + QStringLiteral("cd");
     dialog.LoadControls();
     edit->SetSelStart(2);
     QTest::keyClicks(edit, QStringLiteral("y"));
@@ -128,6 +130,7 @@ TEST_F(DlgFeldTextTest, KeysRemoveWholePlaceholdersAndTypingInFrontStaysOutside)
     EXPECT_TRUE(LookOf(edit, 3, 9).Protected);
 
     // Ctrl+Z brings a removed placeholder back, marked again.
+    field->MergeText = QStringLiteral("ab") + Placeholder + QStringLiteral("cd");
     dialog.LoadControls();
     edit->SetSelStart(11);
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -150,6 +153,7 @@ TEST_F(DlgFeldTextTest, MergeBarsFollowTheDataSource)
         Close(dialog);
     }
     {
+        FreeFeldDialogs(); // a fresh dialog is activated at once on the offscreen platform
         SetMergeData({ QStringLiteral("Vorname") }, { { QStringLiteral("Anna") } });
         TSeriendruckInfo& info = GetSeriendruckInfo();
         info.Conditions[0].Field = 0;
@@ -238,6 +242,7 @@ TEST_F(DlgFeldTextTest, PendingStepNeverReachesACancelledFieldAndRunsOnApply)
         field->IsNew = true;
         TDlgFeldText& dialog = Open(field.get());
         dialog.MmFixText->setFocus(Qt::OtherFocusReason);
+        dialog.MmFixText->moveCursor(QTextCursor::End);
         QTest::keyClicks(dialog.MmFixText, QStringLiteral("!"));
         ASSERT_TRUE(dialog.StepPending());
         const int changesBefore = Preview.Changes;

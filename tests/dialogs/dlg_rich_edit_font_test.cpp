@@ -178,7 +178,7 @@ TEST_F(DlgRichEditFontTest, StyleListHoldsTheFamilysStylesByValue)
 TEST_F(DlgRichEditFontTest, TypingTheBeginningOfANameOnlyScrolls)
 {
     for (int i = 0; i < 40; ++i)
-        Faces.append(QStringLiteral("Zfüll %1").arg(i, 2, 10, QLatin1Char('0')));
+        Faces.append(QStringLiteral("Zfuell %1").arg(i, 2, 10, QLatin1Char('0')));
     TDlgRichEditFont& dialog = TDlgRichEditFont::Instance();
     Select(0, 9).SetName(QStringLiteral("Arial"));
     dialog.Load(Select(0, 9), QString(), Faces);
@@ -190,10 +190,10 @@ TEST_F(DlgRichEditFontTest, TypingTheBeginningOfANameOnlyScrolls)
 
     dialog.EdtArt->setFocus();
     QTest::keyClick(dialog.EdtArt, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(dialog.EdtArt, QStringLiteral("zfüll 2"));
+    QTest::keyClicks(dialog.EdtArt, QStringLiteral("zfuell 2"));
     controlstest::Settle();
     const int top = dialog.LBArt->indexAt(QPoint(2, 2)).row();
-    EXPECT_EQ(dialog.LBArt->item(top)->text(), QStringLiteral("Zfüll 20"));
+    EXPECT_EQ(dialog.LBArt->item(top)->text(), QStringLiteral("Zfuell 20"));
     EXPECT_EQ(dialog.LBArt->currentRow(), selected) << "nothing selected by a beginning";
     EXPECT_TRUE(dialog.BtnUebernehmen->isEnabled()) << "the apply button stays as it was";
 
