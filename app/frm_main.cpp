@@ -4,6 +4,7 @@
 
 #include "app/backup_dialog.h"
 #include "app/data_folder_setup.h"
+#include "app/field_ui.h"
 #include "app/layout_file.h"
 #include "app/main_window_dialogs.h"
 #include "app/main_window_glyphs.h"
@@ -118,6 +119,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     CreateActions();
     CreateMenus();
     CreateToolBars();
+    FieldUi = new TFieldUi(*this);
     // Clipboard notices replace the viewer chain.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
 
@@ -177,7 +179,7 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("AcDateiSpeichernUnter"), QStringLiteral("Speichern &unter ..."),
         QStringLiteral("Layout unter einem neuen Namen speichern"), none, &F::AcDateiSpeichernUnterExecute);
     AddAction(QStringLiteral("AcDateiVorlagen"), QStringLiteral("Karten-Vorlage auswählen ..."),
-        QStringLiteral("Eine Karten-Vorlage aus dem Internet laden"), none, nullptr);
+        QStringLiteral("Eine Karten-Vorlage aus dem Internet laden"), none, &F::AcDateiVorlagenExecute);
     AddAction(QStringLiteral("AcDateiDrucken"), QStringLiteral("&Drucken"), QString(),
         key(Qt::CTRL | Qt::Key_P), nullptr);
     AddAction(QStringLiteral("AcDateiMengenDruck"), QStringLiteral("&Mengendruck"),

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
@@ -129,7 +130,9 @@ void TFrmMain::StartupSecondIdle()
             if (Action(QStringLiteral("AcDateiNeu"))->isEnabled())
                 AcDateiNeuExecute();
             break;
-        default: // the templates come with the online services
+        default:
+            if (Action(QStringLiteral("AcDateiVorlagen"))->isEnabled())
+                AcDateiVorlagenExecute();
             break;
         }
         StartupRunning = false;
@@ -212,6 +215,20 @@ void TFrmMain::AcDateiNeuExecute()
     UpdateEditActions();
     m_undo->MarkSaved();
     LayoutModified = false;
+}
+
+void TFrmMain::AcDateiVorlagenExecute()
+{
+    const auto& choose = MainDialogs().OnlineTemplate;
+    if (!choose || !QuerySaveChanges())
+        return;
+    QByteArray layout;
+    QString name;
+    if (!choose(this, QStringLiteral("Karten-Vorlage auswählen:"), QStringLiteral("Anlässe:"), layout, name))
+        return;
+    QBuffer buffer(&layout);
+    buffer.open(QIODevice::ReadOnly);
+    m_file->LoadLayoutFromStream(buffer, name, true);
 }
 
 void TFrmMain::AcDateiOeffnenExecute()
@@ -448,6 +465,7 @@ void TFrmMain::RefreshLayoutView()
     const TMainDialogs& dialogs = MainDialogs();
     Action(QStringLiteral("AcDateiNeu"))->setEnabled(dialogs.LayoutKarte != nullptr);
     Action(QStringLiteral("AcLayoutBlatt"))->setEnabled(dialogs.LayoutKarte != nullptr);
+    Action(QStringLiteral("AcDateiVorlagen"))->setEnabled(dialogs.OnlineTemplate != nullptr);
     QAction* seite = Action(QStringLiteral("AcLayoutSeite"));
     seite->setEnabled(dialogs.LayoutSeite != nullptr && m_karte->CardKind != 0);
 }

@@ -1,12 +1,20 @@
 #include "app/main_window_dialogs.h"
 
 #include "app/folder_dialogs.h"
+#include "app/online_templates.h"
 #include "app/start_windows.h"
 #include "app/zentral.h"
 #include "controls/form.h"
 #include "dialogs/dlg_bereich_layout.h"
+#include "dialogs/dlg_feld_bild.h"
+#include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_text.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/feld_dialog_registry.h"
 #include "dialogs/fra_fuellung.h"
+#include "document/feld_bild.h"
+#include "document/feld_mengentext.h"
+#include "document/feld_text.h"
 #include "document/layout_basis.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
@@ -38,6 +46,8 @@ void InstallProgramDialogs()
     d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
+    d.OnlineTemplate = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
+                           QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
     // The page and area dialogs are entered as they arrive.
     d.LayoutSeite = [](QWidget* owner, TLayoutKarte&, TLayoutSeite& page) {
         return ExecuteLayoutSeiteDlg(owner, page);
@@ -55,4 +65,9 @@ void InstallProgramDialogs()
         return confirmed;
     };
     SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
+    // Field dialogs by kind (one line per dialog unit).
+    RegisterFeldDialogOf<TFeldBild>(fkPicture, &TDlgFeldBild::Execute, &FillFeldBildTabPagesMenu);
+    RegisterFeldDialogOf<TFeldText>(fkText, &TDlgFeldText::Execute, &FillFeldTextTabPagesMenu);
+    RegisterFeldDialogOf<TFeldMengenText>(
+        fkQuantityText, &TDlgFeldMengenText::Execute, &FillFeldMengenTextTabPagesMenu);
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QByteArray;
 class QWidget;
 class TFelder;
 class TLayoutBereich;
@@ -39,6 +40,11 @@ struct TMainDialogs {
     // True on OK.
     std::function<bool(QWidget* owner)> PrinterSetup;
     std::function<void(QWidget* owner)> PrinterInfo;
+    // Lets the user choose an online card template: its layout file and its name. False when
+    // cancelled or failed (the user was told).
+    std::function<bool(QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
+        QString& name)>
+        OnlineTemplate;
     // Opens a help topic by its context number.
     std::function<bool(int context)> Help;
 };

@@ -1,6 +1,7 @@
 #include "app/start_windows.h"
 
 #include "app/data_folder_setup.h"
+#include "app/main_window_dialogs.h"
 #include "app/product.h"
 #include "app/start_picture.h"
 #include "controls/check_boxes.h"
@@ -88,6 +89,7 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
         QStringLiteral("... auf Basis einer Karten-Vorlage ein neues Layout erstellen?"), group);
     for (TMyRadioButton* rb : { RBLastLayout, RBOldLayout, RBNewLayout, RBNeuVorlage })
         choices->addWidget(rb);
+    RBNeuVorlage->setEnabled(MainDialogs().OnlineTemplate != nullptr);
     auto* groupRow = new QHBoxLayout;
     groupRow->setContentsMargins(8, 0, 8, 0);
     groupRow->addWidget(group);

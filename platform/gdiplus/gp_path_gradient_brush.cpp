@@ -1,5 +1,7 @@
 #include "platform/gdiplus/gp_path_gradient_brush.h"
 
+#include "platform/gdiplus/gp_path_gradient_cache.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -291,9 +293,14 @@ void TGPPathGradientBrush::FillDeviceArea(
     const int bandRows = vector ? pixels.height() : kBandRows;
     for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
         const QRect band(pixels.left(), top, pixels.width(), std::min(bandRows, pixels.bottom() + 1 - top));
-        QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        RasterizePathGradient(image, band.topLeft(), shape, table);
+        QImage image;
+        if (vector) { // printed once; caching would only hold memory
+            image = QImage(band.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            RasterizePathGradient(image, band.topLeft(), shape, table);
+        } else {
+            image = CachedPathGradientBand(band, shape, table);
+        }
         QBrush brush(image);
         brush.setTransform(QTransform::fromTranslate(band.left(), band.top()) * rasterToDevice);
         painter.save();

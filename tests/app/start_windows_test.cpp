@@ -2,6 +2,7 @@
 // offscreen and driven like a user would.
 #include "app/data_folder_setup.h"
 #include "app/folder_dialogs.h"
+#include "app/main_window_dialogs.h"
 #include "app/product.h"
 #include "app/start_windows.h"
 #include "tests/app/app_test_support.h"
@@ -40,7 +41,13 @@ template <typename T> void WhenShown(std::function<void(T*)> act)
 
 TEST(WelcomeWindow, WithoutARecentFileTheFirstChoiceIsDisabledAndNewPreselected)
 {
+    // The template choice is offered with a template service.
+    const TMainDialogs saved = MainDialogs();
+    MainDialogs().OnlineTemplate = [](QWidget*, const QString&, const QString&, QByteArray&, QString&) {
+        return false;
+    };
     TFrmWillkommen window(nullptr, QString(), 2);
+    MainDialogs() = saved;
     window.show();
     EXPECT_EQ(window.size(), QSize(556, 576));
     EXPECT_FALSE(window.RBLastLayout->isEnabled());

@@ -285,7 +285,15 @@ TEST_F(FraSchriftEffekteTest, LetterFillOpensTheFillDialogOnTheRecordsFill)
     Click(Frame->FraFuellung->BtnFuellung);
     EXPECT_EQ(Changes, 1);
     EXPECT_EQ(edited, QList<TFillInfo*>({ &Info.Fill(), &Info.Fill() }));
+    // Without a runner of the tests the program's fill dialog opens; leaving it changes nothing.
     SetFillDialogRunner({});
+    ExpectModal([](QDialog* dialog) {
+        EXPECT_TRUE(dialog->inherits("TDlgFuellung"));
+        dialog->done(mrNo);
+    });
+    Click(Frame->FraFuellung->BtnFuellung);
+    Settle();
+    EXPECT_EQ(Changes, 1);
 }
 
 TEST_F(FraSchriftEffekteTest, PlateFormChoosesItsSizeInput)

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/gp_linear_gradient_brush.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_path_gradient_brush.h"
+#include "platform/gdiplus/gp_path_gradient_cache.h"
 #include "tests/platform/gdiplus/brush_test_support.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,33 @@ TEST(PathGradientBrush, CentreColourAtTheCentreSurroundColourAtTheBoundary)
     EXPECT_COLOR_NEAR(canvas.At(109, 60), kBlue, 6);
     EXPECT_COLOR_NEAR(canvas.At(35, 60), 0xFF800080, 6); // half way
     EXPECT_EQ(canvas.At(5, 60), 0xFF000000u);
+}
+
+TEST(PathGradientBrush, ScreenRepaintsReuseTheRasterisedBlendUntilItChanges)
+{
+    ClearPathGradientCache();
+    const auto paint = [](ARGB centre, REAL shift) {
+        TCanvas canvas(130, 120, 0xFF000000);
+        TGPGraphicsPath path = SquarePath(10 + shift, 10, 100);
+        TGPPathGradientBrush brush(&path);
+        brush.SetCenterColor(centre);
+        ARGB surround = kBlue;
+        int count = 1;
+        brush.SetSurroundColors(&surround, &count);
+        canvas.G->FillPath(&brush, &path);
+        return canvas.Done().copy(QRect(int(shift), 0, 120, 120));
+    };
+    const int before = PathGradientRasterCount();
+    const QImage first = paint(kRed, 0);
+    const QImage again = paint(kRed, 0);
+    EXPECT_EQ(PathGradientRasterCount(), before + 1);
+    EXPECT_EQ(first, again);
+    const QImage scrolled = paint(kRed, 7); // whole pixels further: the same picture
+    EXPECT_EQ(PathGradientRasterCount(), before + 1);
+    EXPECT_EQ(scrolled, first);
+    const QImage green = paint(kGreen, 0); // another blend is never served the old picture
+    EXPECT_EQ(PathGradientRasterCount(), before + 2);
+    EXPECT_COLOR_NEAR(green.pixel(60, 60), kGreen, 6);
 }
 
 TEST(PathGradientBrush, CentrePointMayLieAwayFromTheMiddle)

@@ -1,0 +1,280 @@
+#include "app/online_templates.h"
+
+#include "app/messages.h"
+#include "app/online_templates_dialog.h"
+#include "app/optionen.h"
+#include "app/product.h"
+#include "app/server_client.h"
+#include "base/image_codecs.h"
+#include "base/settings_storage.h"
+#include "base/status_window.h"
+#include "pictures/busy_cursor.h"
+#include "platform/filer/filer.h"
+
+#include <QBuffer>
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// Larger pictures are no previews; they are not decoded.
+constexpr int MaxPreviewSide = 4000;
+
+std::unique_ptr<TVorlagenInfos>& Catalogue()
+{
+    static std::unique_ptr<TVorlagenInfos> catalogue;
+    return catalogue;
+}
+
+// The notice was answered with "Weiter" in this run.
+bool NoticeConfirmed = false;
+
+bool LessIgnoringCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+QHash<QString, TMessageEntry> BuildMessages()
+{
+    QHash<QString, TMessageEntry> table;
+
+    TMessageEntry notice;
+    notice.Name = QStringLiteral("DlgVorlagenInternet");
+    notice.Title = QStringLiteral("Vorlage auswählen ...");
+    notice.Info = {
+        QStringLiteral("Die Vorlagen befinden sich auf unserem Server \"%s\"."),
+        QStringLiteral("Damit diese geladen und von Ihnen ausgewählt werden können, "),
+        QStringLiteral("muss eine Verbindung zum Internet aufgebaut werden."),
+        QString(),
+        QStringLiteral("Wenn Sie dies nicht möchten, dann klicken Sie auf \"Abbrechen\"."),
+        QStringLiteral("Dann können Sie allerdings keine Vorlagen verwenden."),
+        QString(),
+        QStringLiteral("Dieses Meldungsfenster erscheint nur jeweils nach einem"),
+        QStringLiteral("Neustart dieses Programms und beim ersten Mal, wenn Sie"),
+        QStringLiteral("eine Vorlage auswählen möchten."),
+    };
+    notice.Buttons = TMsgButtons::Custom;
+    notice.CustomButtons = { QStringLiteral("Weiter"), QStringLiteral("Abbrechen") };
+    notice.Icon = TMsgIcon::Question;
+    notice.CheckBoxCaption = QStringLiteral("Dieses Meldungsfenster in Zukunft nicht mehr anzeigen.");
+    notice.HelpContext = 5000;
+    table.insert(notice.Name, notice);
+
+    TMessageEntry noConnect;
+    noConnect.Name = QStringLiteral("MsgNoConnect");
+    noConnect.Title = QStringLiteral("Keine Verbindung!");
+    noConnect.Info = {
+        QStringLiteral("Es kann z.Z. keine Verbindung zum Server \"%s\" hergestellt werden!"),
+        QString(),
+        QStringLiteral("Dies kann daran liegen, dass z.Z. kein Zugang oder keine Verbindung zum"),
+        QStringLiteral("Internet besteht. Dies sollten Sie zunächst überprüfen."),
+        QString(),
+        QStringLiteral("Es ist auch möglich, dass das Internet als solches gestört ist oder der Server"),
+        QStringLiteral("vorübergehen offline ist. Versuchen Sie es ggf. später noch einmal."),
+        QString(),
+        QStringLiteral("(%s)"),
+    };
+    noConnect.Icon = TMsgIcon::Error;
+    table.insert(noConnect.Name, noConnect);
+
+    TMessageEntry download;
+    download.Name = QStringLiteral("MsgVorlageDownload");
+    download.Title = QStringLiteral("Fehler beim Download!");
+    download.Info = {
+        QStringLiteral("Der Download der Vorlage \"%s\" wurde vorzeitig mit folgender Meldung beendet:"),
+        QString(),
+        QStringLiteral("%s"),
+    };
+    download.Icon = TMsgIcon::Error;
+    table.insert(download.Name, download);
+    return table;
+}
+
+TMessageAnswer ShowMessage(const QString& name, const QStringList& values)
+{
+    const TMessageEntry& entry = OnlineTemplateMessage(name);
+    return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
+}
+
+bool CheckConnectionOrTell()
+{
+    if (HTTPClient().CheckConnection())
+        return true;
+    ShowMessage(QStringLiteral("MsgNoConnect"), { THTTPClient::HostName(), HTTPClient().LastError() });
+    return false;
+}
+
+} // namespace
+
+const TMessageEntry& OnlineTemplateMessage(const QString& name)
+{
+    static const QHash<QString, TMessageEntry> table = BuildMessages();
+    const auto it = table.constFind(name);
+    Q_ASSERT(it != table.cend());
+    return *it;
+}
+
+// ---- one template -----------------------------------------------------------------------------
+
+TVorlagenInfo::TVorlagenInfo(
+    const QString& productFolder, const QString& layoutExt, const QString& folder, const QString& fileName)
+    : m_productFolder(productFolder)
+    , m_layoutExt(layoutExt)
+    , m_folder(folder)
+    , m_fileName(fileName)
+{
+}
+
+QString TVorlagenInfo::TemplateName() const
+{
+    return m_fileName.left(m_fileName.size() - 4);
+}
+
+bool TVorlagenInfo::FetchPreview()
+{
+    if (m_fetched)
+        return true;
+    const TBusyCursor busy;
+    THTTPClient& client = HTTPClient();
+    if (!client.GetServerFile({ m_productFolder, m_folder, m_fileName }, m_previewBytes, MaxPreviewBytes)) {
+        m_previewBytes.clear();
+        if (client.LastStatus() == 0)
+            return false; // no answer: tried again another time
+        m_fetched = true; // the server has no such preview
+        return true;
+    }
+    m_fetched = true;
+    const QImage picture = DecodeImageData(m_previewBytes, nullptr, QStringLiteral("jpg"));
+    if (picture.width() <= MaxPreviewSide && picture.height() <= MaxPreviewSide)
+        m_preview = picture;
+    return true;
+}
+
+bool TVorlagenInfo::DownloadTemplate(QByteArray& stream)
+{
+    stream.clear();
+    const TBusyCursor busy;
+    const TStatusScope status(
+        QStringLiteral("Download der Vorlage \"") + TemplateName() + QStringLiteral("\" ..."), 100);
+    return HTTPClient().GetServerFile(
+        { m_productFolder, m_folder, TemplateName() + m_layoutExt }, stream, MaxTemplateBytes);
+}
+
+// ---- the catalogue ----------------------------------------------------------------------------
+
+TVorlagenInfos::TVorlagenInfos(const QString& productFolder, const QString& layoutExt, bool load)
+    : m_productFolder(productFolder)
+    , m_layoutExt(layoutExt)
+{
+    if (load)
+        LoadCatalogue();
+}
+
+bool TVorlagenInfos::LoadCatalogue()
+{
+    m_folders.clear();
+    QByteArray stream;
+    if (!HTTPClient().ListTemplateFolder(m_productFolder, stream))
+        return false;
+    return ReadCatalogue(stream);
+}
+
+bool TVorlagenInfos::ReadCatalogue(const QByteArray& stream)
+{
+    m_folders.clear();
+    QByteArray bytes = stream;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    std::vector<std::unique_ptr<TVorlagenDir>> folders;
+    try {
+        TReader reader(&buffer);
+        if (reader.ReadString() != CatalogueMarker)
+            return false;
+        const QString t = QStringLiteral("T");
+        for (QString item = reader.ReadString(); item == t; item = reader.ReadString()) {
+            auto folder = std::make_unique<TVorlagenDir>(reader.ReadString());
+            // The string that ends the file list is read and dropped.
+            for (QString next = reader.ReadString(); next == t; next = reader.ReadString()) {
+                const QString file = reader.ReadString();
+                if (file.size() > 4 && file.endsWith(QLatin1String(".jpg"), Qt::CaseSensitive))
+                    folder->Templates.push_back(
+                        std::make_unique<TVorlagenInfo>(m_productFolder, m_layoutExt, folder->Name, file));
+            }
+            std::stable_sort(folder->Templates.begin(), folder->Templates.end(),
+                [](const auto& a, const auto& b) { return LessIgnoringCase(a->FileName(), b->FileName()); });
+            folders.push_back(std::move(folder));
+        }
+    } catch (const Exception&) {
+        return false; // cut short or not made of strings
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+        [](const auto& a, const auto& b) { return LessIgnoringCase(a->Name, b->Name); });
+    m_folders = std::move(folders);
+    return true;
+}
+
+QStringList TVorlagenInfos::FolderListItems() const
+{
+    QStringList items;
+    for (const auto& folder : m_folders)
+        items.append(QStringLiteral("%1 (%2)").arg(folder->Name).arg(folder->Templates.size()));
+    return items;
+}
+
+TVorlagenInfos* TemplateCatalogue()
+{
+    return Catalogue().get();
+}
+
+void FreeOnlineTemplates()
+{
+    FreeTemplateDialog();
+    Catalogue().reset();
+    NoticeConfirmed = false;
+}
+
+// ---- choosing ---------------------------------------------------------------------------------
+
+bool SelectOnlineTemplate(
+    QWidget* owner, const QString& caption, const QString& label, QByteArray& stream, QString& name)
+{
+    stream.clear();
+    name.clear();
+    static bool settingsRead = false;
+    if (!settingsRead && OptionsFile()) {
+        LoadServerSettings(*OptionsFile());
+        settingsRead = true;
+    }
+    if (!TemplateCatalogue()) {
+        if (Options().InternetConfirm && !NoticeConfirmed) {
+            const TMessageAnswer answer
+                = ShowMessage(QStringLiteral("DlgVorlagenInternet"), { THTTPClient::HostName() });
+            if (answer.Button != 1)
+                return false;
+            NoticeConfirmed = true;
+            if (answer.CheckBoxChecked)
+                Options().InternetConfirm = false;
+        }
+        if (!CheckConnectionOrTell())
+            return false;
+        const TBusyCursor busy;
+        const TStatusScope status(QStringLiteral("Vorlagen werden gesucht ... "), 100);
+        // A catalogue that cannot be read stays empty for the run.
+        Catalogue() = std::make_unique<TVorlagenInfos>(
+            QString::fromLatin1(ProductAbbrev), QString::fromLatin1(LayoutExt));
+    } else if (!CheckConnectionOrTell()) {
+        return false;
+    }
+    TVorlagenInfo* chosen = TDlgVorlagen::Execute(owner, caption, label);
+    if (!chosen)
+        return false;
+    if (!chosen->DownloadTemplate(stream)) {
+        ShowMessage(
+            QStringLiteral("MsgVorlageDownload"), { chosen->TemplateName(), HTTPClient().LastError() });
+        stream.clear();
+        return false;
+    }
+    name = chosen->TemplateName();
+    return true;
+}

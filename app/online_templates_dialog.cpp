@@ -1,0 +1,242 @@
+#include "app/online_templates_dialog.h"
+
+#include "app/online_templates.h"
+#include "controls/image_buttons.h"
+#include "controls/thumbnail_view.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TDlgVorlagen>& KeptDialog()
+{
+    static QPointer<TDlgVorlagen> dialog;
+    return dialog;
+}
+
+constexpr int CellInset = 3;
+constexpr int NameHeight = 20;
+
+// The picture fitted into the box with its aspect ratio kept, centred.
+QRectF FitKeepAspect(const QSizeF& picture, const QRectF& box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return {};
+    const qreal scale = qMin(box.width() / picture.width(), box.height() / picture.height());
+    const QSizeF size = picture * scale;
+    return { box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+        size.height() };
+}
+
+} // namespace
+
+TDlgVorlagen::TDlgVorlagen(QWidget* owner)
+    : TForm(owner)
+{
+    setObjectName(QStringLiteral("DlgVorlagen"));
+    SetHelpContext(5001);
+    setFixedSize(898, 487);
+
+    LbVerzeichnisse = new QLabel(this);
+    LBVerzeichnisse = new QListWidget(this);
+    LBVerzeichnisse->setObjectName(QStringLiteral("LBVerzeichnisse"));
+    LbVerzeichnisse->setBuddy(LBVerzeichnisse);
+    auto* lbAktuell = new QLabel(QStringLiteral("Aktuell ausgewählt:"), this);
+    TxtAktuell = new QLabel(this);
+    TxtAktuell->setObjectName(QStringLiteral("TxtAktuell"));
+    TxtAktuell->setFrameShape(QFrame::StyledPanel);
+    TxtAktuell->setFrameShadow(QFrame::Sunken);
+    TxtAktuell->setMinimumHeight(22);
+    BtnOeffnen = new TImgButton(bkOK, QStringLiteral("Öffnen"), this);
+    BtnOeffnen->setObjectName(QStringLiteral("BtnOeffnen"));
+    BtnOeffnen->SetModalResult(mrOk);
+    BtnOeffnen->SetDefault(true);
+    BtnAbbrechen = new TImgButton(bkCancel, QStringLiteral("Abbrechen"), this);
+    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
+    BtnAbbrechen->SetModalResult(mrCancel);
+    BtnAbbrechen->SetCancel(true);
+    BtnHilfe = new TImgButton(bkHelp, QStringLiteral("Hilfe"), this);
+    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
+    BtnHilfe->setAutoDefault(false);
+
+    LbVorlagen = new QLabel(QStringLiteral("Verfügbare Vorlagen:"), this);
+    PVVorlagen = new TPictureView(this);
+    PVVorlagen->setObjectName(QStringLiteral("PVVorlagen"));
+    PVVorlagen->SetPicFormat(pfSquare);
+    PVVorlagen->SetPictureSize(300);
+    PVVorlagen->SetCanDrag(false);
+    PVVorlagen->SetMultiSelect(false);
+    PVVorlagen->SetBorderVisible(true);
+    LbVorlagen->setBuddy(PVVorlagen);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(LbVerzeichnisse);
+    left->addWidget(LBVerzeichnisse, 1);
+    left->addSpacing(6);
+    left->addWidget(lbAktuell);
+    left->addWidget(TxtAktuell);
+    left->addSpacing(6);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(BtnOeffnen, 0, 0);
+    buttons->addWidget(BtnAbbrechen, 0, 1);
+    buttons->addWidget(BtnHilfe, 1, 1);
+    left->addLayout(buttons);
+    auto* leftBox = new QWidget(this);
+    leftBox->setLayout(left);
+    leftBox->setFixedWidth(220);
+    left->setContentsMargins(0, 0, 0, 0);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(LbVorlagen);
+    right->addWidget(PVVorlagen, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(leftBox);
+    layout->addLayout(right, 1);
+
+    LBVerzeichnisse->setCurrentRow(-1);
+    TxtAktuell->clear();
+    BtnOeffnen->setEnabled(false);
+    connect(LBVerzeichnisse, &QListWidget::currentRowChanged, this, [this](int row) { ChooseFolder(row); });
+    PVVorlagen->OnPaintItem
+        = [this](QObject*, QPainter& painter, const QRect& cell, TPictureItem item, bool selected) {
+              PaintItem(painter, cell, static_cast<TVorlagenInfo*>(item), selected);
+          };
+    PVVorlagen->OnSelectItem
+        = [this](QObject*, int, TPictureItem item) { SelectItem(static_cast<TVorlagenInfo*>(item)); };
+    PVVorlagen->OnDblClick = [this](QObject*, int, TPictureItem item) {
+        if (item && BtnOeffnen->isEnabled())
+            BtnOeffnen->click();
+    };
+}
+
+void TDlgVorlagen::FillFolderList(const TVorlagenInfos& catalogue)
+{
+    m_catalogue = &catalogue;
+    m_current = nullptr;
+    const QSignalBlocker block(LBVerzeichnisse);
+    LBVerzeichnisse->clear();
+    LBVerzeichnisse->addItems(catalogue.FolderListItems());
+    LBVerzeichnisse->setCurrentRow(-1);
+    PVVorlagen->SetCurrent(nullptr);
+    PVVorlagen->SetItems({});
+    TxtAktuell->clear();
+    BtnOeffnen->setEnabled(false);
+}
+
+void TDlgVorlagen::ChooseFolder(int row)
+{
+    if (!m_catalogue || row < 0 || row >= m_catalogue->FolderCount())
+        return;
+    TVorlagenDir* folder = m_catalogue->Folder(row);
+    if (folder == m_current)
+        return;
+    m_current = folder;
+    QList<TPictureItem> items;
+    for (const auto& info : folder->Templates)
+        items.append(info.get());
+    PVVorlagen->SetCurrent(nullptr);
+    PVVorlagen->SetItems(items);
+    TxtAktuell->clear();
+    BtnOeffnen->setEnabled(false);
+    FetchPreviews();
+}
+
+void TDlgVorlagen::FetchPreviews()
+{
+    // Previews are fetched here, never while a cell paints: a transfer runs its own event loop.
+    if (m_fetching || !m_current)
+        return;
+    m_fetching = true;
+    TVorlagenDir* folder = m_current;
+    for (const auto& info : folder->Templates) {
+        if (info->PreviewFetched())
+            continue;
+        const bool answered = info->FetchPreview();
+        PVVorlagen->update();
+        // A server that does not answer is not asked for every further preview now.
+        if (!answered || m_current != folder)
+            break;
+    }
+    m_fetching = false;
+}
+
+TVorlagenInfo* TDlgVorlagen::SelectedTemplate() const
+{
+    return BtnOeffnen->isEnabled() ? static_cast<TVorlagenInfo*>(PVVorlagen->Current()) : nullptr;
+}
+
+void TDlgVorlagen::SelectItem(TVorlagenInfo* item)
+{
+    TxtAktuell->setText(item ? item->TemplateName() : QString());
+    BtnOeffnen->setEnabled(item != nullptr);
+}
+
+void TDlgVorlagen::PaintItem(QPainter& painter, const QRect& cell, TVorlagenInfo* item, bool selected) const
+{
+    if (!item)
+        return;
+    const QRect r = cell.adjusted(CellInset, CellInset, -CellInset, -CellInset);
+    painter.fillRect(r, selected ? QColor(0xFF, 0xE4, 0xE1) : QColor(0xF8, 0xF8, 0xFF));
+    const QRect pictureBox(r.left(), r.top(), r.width(), r.height() - NameHeight);
+    const QImage& preview = item->Preview();
+    if (!preview.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(FitKeepAspect(preview.size(), pictureBox), preview);
+        painter.restore();
+    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(selected ? QColor(0xFF, 0x00, 0x00) : QColor(0x80, 0x80, 0x80));
+    const QRect nameBox(r.left(), r.bottom() + 1 - NameHeight, r.width(), NameHeight);
+    painter.drawText(nameBox, Qt::AlignCenter | Qt::TextSingleLine, item->TemplateName());
+}
+
+TVorlagenInfo* TDlgVorlagen::Execute(QWidget* owner, const QString& caption, const QString& label)
+{
+    const TVorlagenInfos* catalogue = TemplateCatalogue();
+    if (!catalogue)
+        return nullptr;
+    QPointer<TDlgVorlagen>& kept = KeptDialog();
+    if (!kept)
+        kept = new TDlgVorlagen(owner);
+    TDlgVorlagen* dialog = kept;
+    if (dialog->m_catalogue != catalogue)
+        dialog->FillFolderList(*catalogue);
+    dialog->setWindowTitle(caption);
+    dialog->LbVerzeichnisse->setText(label);
+    const QWidget* centre = owner ? owner->window() : nullptr;
+    const QRect around = centre && centre->isVisible()
+        ? centre->frameGeometry()
+        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                            : QRect());
+    if (around.isValid())
+        dialog->move(around.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    // Previews that found no server last time are tried again.
+    dialog->FetchPreviews();
+    if (dialog->ShowModal() != mrOk)
+        return nullptr;
+    return dialog->SelectedTemplate();
+}
+
+TDlgVorlagen* TDlgVorlagen::Instance()
+{
+    return KeptDialog();
+}
+
+void FreeTemplateDialog()
+{
+    delete KeptDialog().data();
+    KeptDialog() = nullptr;
+}

@@ -1,0 +1,321 @@
+#include "app/server_client.h"
+
+#include "base/compression.h"
+#include "base/random.h"
+#include "base/status_window.h"
+#include "platform/system/http_get.h"
+#include "platform/system/mem_ini_file.h"
+
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+constexpr int TableSize = 512;
+
+QString OnlineKey(const TMemIniFile& ini, const char* key, const QString& current)
+{
+    const QString value
+        = ini.ReadString(QStringLiteral("Online"), QString::fromLatin1(key), QString()).trimmed();
+    return value.isEmpty() ? current : value;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+int HexByteAt(const QByteArray& text, qsizetype pos)
+{
+    if (pos + 1 >= text.size())
+        return -1;
+    const int hi = HexDigit(text[pos]);
+    const int lo = HexDigit(text[pos + 1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+const QByteArray& Table()
+{
+    QByteArray& table = ServerSettings().QueryScrambleTable;
+    if (table.size() != TableSize)
+        table = DefaultQueryScrambleTable();
+    return table;
+}
+
+} // namespace
+
+QByteArray DefaultQueryScrambleTable()
+{
+    QByteArray table(TableSize, Qt::Uninitialized);
+    uint32_t x = 0x47415431u;
+    for (int i = 0; i < TableSize; ++i) {
+        x = x * 1103515245u + 12345u;
+        table[i] = char((x >> 16) & 0xFF);
+    }
+    return table;
+}
+
+TServerSettings& ServerSettings()
+{
+    static TServerSettings settings = [] {
+        TServerSettings s;
+        s.QueryScrambleTable = DefaultQueryScrambleTable();
+        return s;
+    }();
+    return settings;
+}
+
+void LoadServerSettings(const TMemIniFile& ini)
+{
+    TServerSettings& s = ServerSettings();
+    s.ServerScriptUrl = OnlineKey(ini, "ServerScriptUrl", s.ServerScriptUrl);
+    s.ServerFilesUrl = OnlineKey(ini, "ServerFilesUrl", s.ServerFilesUrl);
+    s.ReplyKey = OnlineKey(ini, "ReplyKey", s.ReplyKey);
+    s.CheckCommand = OnlineKey(ini, "CheckCommand", s.CheckCommand);
+    s.CatalogueCommand = OnlineKey(ini, "CatalogueCommand", s.CatalogueCommand);
+    s.FolderParam = OnlineKey(ini, "FolderParam", s.FolderParam);
+    s.FlagParam = OnlineKey(ini, "FlagParam", s.FlagParam);
+    const QByteArray table = QByteArray::fromHex(OnlineKey(ini, "QueryScrambleTable", QString()).toLatin1());
+    if (table.size() == TableSize)
+        s.QueryScrambleTable = table;
+    const int seconds = ini.ReadInteger(QStringLiteral("Online"), QStringLiteral("TimeoutSekunden"), 0);
+    if (seconds > 0 && seconds <= 600)
+        s.TimeoutSeconds = seconds;
+}
+
+// ---- the query form ---------------------------------------------------------------------------
+
+QString BuildCommandQuery(const QString& params, const QString& command)
+{
+    QString query = QStringLiteral("CMD=") + command;
+    if (!params.isEmpty())
+        query += QLatin1Char('&') + params;
+    return query;
+}
+
+QString AddQueryParam(const QString& params, const QString& name, const QString& value)
+{
+    const QString pair = QString::fromLatin1(QUrl::toPercentEncoding(name)) + QLatin1Char('=')
+        + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    return params.isEmpty() ? pair : params + QLatin1Char('&') + pair;
+}
+
+QString ScrambleQuery(const QString& query, int start, const QByteArray& table)
+{
+    const QByteArray bytes = query.toUtf8();
+    QByteArray out;
+    out.reserve(3 * (bytes.size() + 1));
+    const auto put = [&out](int value) {
+        static const char digits[] = "0123456789ABCDEF";
+        out += '%';
+        out += digits[(value >> 4) & 15];
+        out += digits[value & 15];
+    };
+    put(start);
+    int i = start;
+    for (const char b : bytes) {
+        put((uchar(b) ^ uchar(table[i])) & 0xFF);
+        i = (i + 1) % TableSize;
+    }
+    return QString::fromLatin1(out);
+}
+
+QString ScrambleQuery(const QString& query)
+{
+    return ScrambleQuery(query, Random(256), Table());
+}
+
+bool DescrambleReplyText(const QByteArray& scrambled, const QByteArray& table, QByteArray& plain)
+{
+    plain.clear();
+    // Tolerates a line break the server may end its reply with.
+    const QByteArray text = scrambled.trimmed();
+    if (table.size() != TableSize || text.size() < 3 || text[0] != '%' || (text.size() % 3) != 0)
+        return false;
+    int i = HexByteAt(text, 1);
+    if (i < 0 || i >= TableSize)
+        return false;
+    plain.reserve(text.size() / 3);
+    for (qsizetype pos = 3; pos < text.size(); pos += 3) {
+        const int value = text[pos] == '%' ? HexByteAt(text, pos + 1) : -1;
+        if (value < 0) {
+            plain.clear();
+            return false;
+        }
+        plain += char(value ^ uchar(table[i]));
+        i = (i + 1) % TableSize;
+    }
+    return true;
+}
+
+QByteArray DescrambleReplyStream(const QByteArray& reply, const QByteArray& table)
+{
+    if (reply.size() <= 1 || table.size() != TableSize)
+        return {};
+    QByteArray out = reply.mid(1);
+    int i = uchar(reply[0]);
+    for (char& b : out) {
+        b = char(uchar(b) ^ uchar(table[i]));
+        i = (i + 1) % TableSize;
+    }
+    return out;
+}
+
+QString EncodeUrlSpaces(const QString& url)
+{
+    QString out = url;
+    return out.replace(QLatin1Char(' '), QStringLiteral("%20"));
+}
+
+// ---- the client -------------------------------------------------------------------------------
+
+bool THTTPClient::Get(const QString& url, QByteArray& stream, qint64 maxBytes)
+{
+    stream.clear();
+    m_lastError.clear();
+    THttpGetOptions options;
+    options.TimeoutMs = ServerSettings().TimeoutSeconds * 1000;
+    options.MaxBytes = maxBytes;
+    options.OnProgress = [](qint64 received, qint64 expected) {
+        if (expected > 0)
+            StatusWindow().SetProgress(int(std::lround(double(received) / double(expected) * 100.0)));
+    };
+    // The text is already in its encoded form: nothing in it may be encoded or decoded again.
+    const THttpGetResult result = HttpGet(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode), options);
+    m_lastStatus = result.Status;
+    if (!result.Ok) {
+        m_lastError = result.Error;
+        return false;
+    }
+    stream = result.Body;
+    return true;
+}
+
+bool THTTPClient::SendCommand(const QString& command, const QString& params)
+{
+    ReplyLines.clear();
+    const QString url = ServerSettings().ServerScriptUrl + QLatin1Char('?')
+        + ScrambleQuery(BuildCommandQuery(params, command));
+    QByteArray body;
+    if (!Get(url, body, MaxCommandReplyBytes))
+        return false;
+    QByteArray plain;
+    if (!DescrambleReplyText(body, Table(), plain)) {
+        m_lastError = QStringLiteral("Die Antwort des Servers ist unverständlich.");
+        return false;
+    }
+    const QString text = QString::fromUtf8(plain);
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString l = line;
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        if (!l.isEmpty())
+            ReplyLines.append(l);
+    }
+    const QString prefix = ServerSettings().ReplyKey + QLatin1Char('=');
+    for (const QString& line : std::as_const(ReplyLines)) {
+        if (line.startsWith(prefix) && line.mid(prefix.size()) == command)
+            return true;
+    }
+    m_lastError = QStringLiteral("Der Server hat den Befehl nicht bestätigt.");
+    return false;
+}
+
+bool THTTPClient::SendCommandToStream(
+    const QString& command, const QString& params, QByteArray& stream, qint64 maxBytes)
+{
+    const QString url = ServerSettings().ServerScriptUrl + QLatin1Char('?')
+        + ScrambleQuery(BuildCommandQuery(params, command));
+    QByteArray body;
+    stream.clear();
+    if (!Get(url, body, maxBytes))
+        return false;
+    if (body.isEmpty()) {
+        m_lastError = QStringLiteral("Der Server hat keine Daten gesendet.");
+        return false;
+    }
+    stream = DescrambleReplyStream(body, Table());
+    return true;
+}
+
+bool THTTPClient::CheckConnection()
+{
+    return SendCommand(ServerSettings().CheckCommand, QString());
+}
+
+bool THTTPClient::GetUrl(const QString& url, QByteArray& stream, qint64 maxBytes)
+{
+    if (!Get(EncodeUrlSpaces(url), stream, maxBytes))
+        return false;
+    // Error pages are longer; anything this short is no file.
+    if (stream.size() <= 10) {
+        m_lastError = QStringLiteral("Der Server hat keine vollständige Datei gesendet.");
+        return false;
+    }
+    return true;
+}
+
+bool THTTPClient::GetServerFile(const QStringList& segments, QByteArray& stream, qint64 maxBytes)
+{
+    stream.clear();
+    QString url = ServerSettings().ServerFilesUrl;
+    if (!url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& segment = segments[i];
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) {
+            m_lastError = QStringLiteral("Der Dateiname ist ungültig.");
+            return false;
+        }
+        if (i > 0)
+            url += QLatin1Char('/');
+        url += QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    }
+    return GetUrl(url, stream, maxBytes);
+}
+
+bool THTTPClient::GetServerFile(const QString& relativePath, QByteArray& stream, qint64 maxBytes)
+{
+    return GetServerFile(relativePath.split(QLatin1Char('/')), stream, maxBytes);
+}
+
+bool THTTPClient::ListTemplateFolder(const QString& productFolder, QByteArray& stream)
+{
+    const TServerSettings& s = ServerSettings();
+    QString params = AddQueryParam(QString(), s.FolderParam, productFolder);
+    params = AddQueryParam(params, s.FlagParam, QStringLiteral("1"));
+    return SendCommandToStream(s.CatalogueCommand, params, stream, MaxPreviewBytes);
+}
+
+bool THTTPClient::GetPackedUrl(const QString& url, QByteArray& stream, qint64 maxPacked, qint64 maxUnpacked)
+{
+    QByteArray packed;
+    stream.clear();
+    if (!GetUrl(url, packed, maxPacked))
+        return false;
+    try {
+        stream = UnpackBuffer(packed, maxUnpacked);
+    } catch (const std::exception&) {
+        m_lastError = QStringLiteral("Die Daten des Servers sind beschädigt.");
+        return false;
+    }
+    return true;
+}
+
+QString THTTPClient::HostName()
+{
+    return QUrl(ServerSettings().ServerScriptUrl).host();
+}
+
+THTTPClient& HTTPClient()
+{
+    static THTTPClient client;
+    return client;
+}

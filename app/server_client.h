@@ -1,0 +1,105 @@
+#pragma once
+// The client of the maker's server: commands go to a server script as a scrambled query string
+// and come back scrambled (as text lines or as a byte stream); files (previews, layouts, the
+// picture collection's parts) are fetched from a file folder by plain GET requests. Every
+// transfer runs synchronously with progress in the status window, has a size cap and
+// time-outs, and answers failure as a result; `LastError` tells why.
+//
+// The server's addresses, the command and parameter words and the scramble table are named
+// settings with documented defaults, replaceable in the section "Online" of the options file.
+// They are never logged.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TMemIniFile;
+
+struct TServerSettings {
+    QString ServerScriptUrl = QStringLiteral("https://server.oskavel.example/gat/befehl.php");
+    QString ServerFilesUrl = QStringLiteral("https://server.oskavel.example/gat/dateien/");
+    QString ReplyKey = QStringLiteral("RC"); // the reply line that confirms a command
+    QString CheckCommand = QStringLiteral("VERBG"); // connection check
+    QString CatalogueCommand = QStringLiteral("VLIST"); // template catalogue
+    QString FolderParam = QStringLiteral("ORDNER");
+    QString FlagParam = QStringLiteral("REK");
+    QByteArray QueryScrambleTable; // 512 bytes
+    int TimeoutSeconds = 20;
+};
+
+// The table of 512 bytes the program and the server share by default: the low bytes of the
+// sequence x := x * 1103515245 + 12345 (32 bits) from x = 0x47415431, each taken as x >> 16.
+QByteArray DefaultQueryScrambleTable();
+
+// The program-wide settings; the defaults until LoadServerSettings replaces some.
+TServerSettings& ServerSettings();
+// Takes the keys "ServerScriptUrl", "ServerFilesUrl", "ReplyKey", "CheckCommand",
+// "CatalogueCommand", "FolderParam", "FlagParam", "QueryScrambleTable" (1024 hexadecimal
+// digits) and "TimeoutSekunden" of the section "Online" where present and usable.
+void LoadServerSettings(const TMemIniFile& ini);
+
+// Size caps of the downloads.
+inline constexpr qint64 MaxCommandReplyBytes = qint64(4) << 20;
+inline constexpr qint64 MaxPreviewBytes = qint64(4) << 20;
+inline constexpr qint64 MaxTemplateBytes = qint64(64) << 20;
+
+// ---- the query form ----
+// "CMD=" + command, then "&" + the parameter text when there is one.
+QString BuildCommandQuery(const QString& params, const QString& command);
+// Appends "name=value" (joined by "&"); name and value are percent-encoded, so that "&", "="
+// and "%" in them cannot make further parameters.
+QString AddQueryParam(const QString& params, const QString& name, const QString& value);
+// "%" + the start index in two hexadecimal digits, then "%" + two digits for each byte of the
+// query XOR table[i], i advancing from the start and wrapping from 511 to 0. URL handling may
+// send the unreserved characters among these bytes unescaped, so the server reads the query
+// percent-decoded: the start index, then the scrambled bytes.
+QString ScrambleQuery(const QString& query, int start, const QByteArray& table);
+// The same with a random start index 0..255 and the settings' table.
+QString ScrambleQuery(const QString& query);
+// The reverse of the form above; false for a text that is not of that form.
+bool DescrambleReplyText(const QByteArray& scrambled, const QByteArray& table, QByteArray& plain);
+// A byte-stream reply: the first byte is the start index, every further byte is XORed with the
+// table from there. Answers the descrambled bytes behind the index byte (empty for a reply of
+// one byte or none).
+QByteArray DescrambleReplyStream(const QByteArray& reply, const QByteArray& table);
+// Blanks become "%20".
+QString EncodeUrlSpaces(const QString& url);
+
+class THTTPClient {
+public:
+    // Sends the command; true when the reply's line of ReplyKey holds the command word exactly.
+    bool SendCommand(const QString& command, const QString& params);
+    // Sends the command and answers the descrambled byte stream of the reply (behind its index
+    // byte); false for a failed transfer or an empty reply.
+    bool SendCommandToStream(const QString& command, const QString& params, QByteArray& stream,
+        qint64 maxBytes = MaxCommandReplyBytes);
+    bool CheckConnection();
+    // GET of the address (blanks encoded); true when more than 10 bytes arrived.
+    bool GetUrl(const QString& url, QByteArray& stream, qint64 maxBytes);
+    // GET of a file below ServerFilesUrl; each segment is percent-encoded as one path segment,
+    // and empty, "." and ".." segments are refused.
+    bool GetServerFile(const QStringList& segments, QByteArray& stream, qint64 maxBytes);
+    // The same for a relative path with "/" between the segments.
+    bool GetServerFile(const QString& relativePath, QByteArray& stream, qint64 maxBytes);
+    // The template catalogue of a product folder (descrambled stream).
+    bool ListTemplateFolder(const QString& productFolder, QByteArray& stream);
+    // GetUrl, then the body inflated as one zlib stream of at most maxUnpacked bytes.
+    bool GetPackedUrl(const QString& url, QByteArray& stream, qint64 maxPacked, qint64 maxUnpacked);
+
+    // Why the last operation failed; empty after a success.
+    const QString& LastError() const { return m_lastError; }
+    // The server's host name, as the messages name it.
+    static QString HostName();
+    // The lines of the last text reply ("name=value").
+    QStringList ReplyLines;
+    // The HTTP status of the last transfer; 0 when the server gave no answer.
+    int LastStatus() const { return m_lastStatus; }
+
+private:
+    bool Get(const QString& url, QByteArray& stream, qint64 maxBytes);
+    QString m_lastError;
+    int m_lastStatus = 0;
+};
+
+// The program-wide client.
+THTTPClient& HTTPClient();
