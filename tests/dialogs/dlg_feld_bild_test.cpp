@@ -8,6 +8,8 @@
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
 #include "dialogs/dlg_feld_flaeche.h"
+#include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_text.h"
 #include "dialogs/fra_bild.h"
 #include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_lage_groesse.h"
@@ -16,8 +18,6 @@
 #include "document/feld_schatten.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
-#include "dialogs/dlg_feld_mengentext.h"
-#include "dialogs/dlg_feld_text.h"
 #include "tests/dialogs/text_dialogs_test_support.h"
 
 #include <QAction>
@@ -146,8 +146,7 @@ const TKindRow KindRows[] = {
             return static_cast<FieldKindTable&>(test).MakeAreaField();
         },
         []() -> TDlgFeldBasis& { return TDlgFeldFlaeche::Instance(); }, ChangeEveryAreaTab },
-    { "Textfeld",
-        [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeTextField(test); },
+    { "Textfeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeTextField(test); },
         []() -> TDlgFeldBasis& { return TDlgFeldText::Instance(); }, ChangeEveryTextTab },
     { "Mengentextfeld",
         [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeQuantityTextField(test); },

@@ -4,6 +4,7 @@
 // on close.
 #include "dialogs/dlg_feld_text.h"
 
+#include "base/help_viewer.h"
 #include "controls/num_edit.h"
 #include "controls/prompt_edit.h"
 #include "controls/rich_edit.h"
@@ -258,4 +259,20 @@ TEST_F(DlgFeldTextTest, PendingStepNeverReachesACancelledFieldAndRunsOnApply)
         field.reset(); // the caller frees a cancelled new field
         QTest::qWait(700);
     }
+}
+
+TEST(DlgFeldTextHelp, TopicsOfTheTextDialogsHavePagesOfTheirOwn)
+{
+    QStringList opened;
+    HelpViewer().SetHelpFolder(QString());
+    HelpViewer().SetOpener([&](const QUrl& url) {
+        opened << url.fileName();
+        return true;
+    });
+    for (const int context : { 141, 152, 259 })
+        EXPECT_TRUE(HelpViewer().DisplayHelpByContext(context));
+    EXPECT_EQ(opened,
+        QStringList({ QStringLiteral("textfeld.htm"), QStringLiteral("textfeld_text.htm"),
+            QStringLiteral("mengentext.htm") }));
+    HelpViewer().SetOpener([](const QUrl&) { return true; });
 }
