@@ -50,6 +50,23 @@ QImage PaintDirectly(TFelder& fields, TLayoutBereich* area)
     return image;
 }
 
+// The dark pixels of a page and the rectangle around them.
+struct TInk {
+    QRect Box;
+    int Dark = 0;
+};
+TInk InkOf(const QImage& image)
+{
+    TInk ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++ink.Dark;
+                ink.Box |= QRect(x, y, 1, 1);
+            }
+    return ink;
+}
+
 class DlgFeldTextPrintTest : public TDlgFeldTest {
 public:
     void TearDown() override
@@ -66,7 +83,7 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
     SetMergeData(
         { QStringLiteral("Vorname") }, { { QStringLiteral("Anna") }, { QStringLiteral("Wilhelmine") } });
     auto field = MakeTextField(*this);
-    field->Font.SetSize(36);
+    field->Font.Size = 36;
     field->InheritFont = false;
     field->IsNew = true;
 
@@ -135,9 +152,19 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
     testsupport::SaveArtifact(page, QStringLiteral("dlg_feld_text_printed_record2"));
     testsupport::SaveArtifact(second, QStringLiteral("dlg_feld_text_painted_record2"));
 
+    // Edges differ by a pixel between the two renderers; shape and place must not.
+    const TInk printed = InkOf(page);
+    const TInk direct = InkOf(second);
+    const TInk otherRecord = InkOf(first);
+    ASSERT_GT(direct.Dark, 500) << "the name was painted";
+    EXPECT_NEAR(printed.Box.left(), direct.Box.left(), 2);
+    EXPECT_NEAR(printed.Box.top(), direct.Box.top(), 2);
+    EXPECT_NEAR(printed.Box.right(), direct.Box.right(), 2);
+    EXPECT_NEAR(printed.Box.bottom(), direct.Box.bottom(), 2);
+    EXPECT_NEAR(printed.Dark, direct.Dark, direct.Dark / 8);
+    EXPECT_GT(std::abs(printed.Box.right() - otherRecord.Box.right()), 40) << "record 1 is a shorter name";
+    EXPECT_GT(std::abs(printed.Dark - otherRecord.Dark), direct.Dark / 4);
     const testsupport::TPageDifference matching = testsupport::ComparePages(second, page);
     const testsupport::TPageDifference other = testsupport::ComparePages(first, page);
-    ASSERT_GT(matching.Inked, 200) << "the name was printed";
-    EXPECT_LT(matching.Differing, matching.Inked / 10);
-    EXPECT_GT(other.Differing, matching.Differing * 3 + 100);
+    EXPECT_LT(matching.Differing, other.Differing);
 }
