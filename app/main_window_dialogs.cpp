@@ -46,8 +46,9 @@ void InstallProgramDialogs()
     d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
-    d.OnlineTemplate = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
-                           QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
+    d.OnlineTemplate
+        = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
+              QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
     // The page and area dialogs are entered as they arrive.
     d.LayoutSeite = [](QWidget* owner, TLayoutKarte&, TLayoutSeite& page) {
         return ExecuteLayoutSeiteDlg(owner, page);

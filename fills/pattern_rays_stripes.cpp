@@ -38,11 +38,11 @@ TGPRectF SquareAround(const TGPPointF& centre, float radius)
 TGPPointF CornerAfter(TRectEdge edge, const TGPRectF& area)
 {
     switch (edge) {
-    case reLeft:
+    case TRectEdge::Left:
         return TGPPointF(area.X, area.Y);
-    case reRight:
+    case TRectEdge::Right:
         return TGPPointF(area.X + area.Width, area.Y + area.Height);
-    case reTop:
+    case TRectEdge::Top:
         return TGPPointF(area.X + area.Width, area.Y);
     default:
         return TGPPointF(area.X, area.Y + area.Height);
@@ -65,10 +65,10 @@ TBorderPoint RayBorderPoint(const TGPPointF& centre, const TGPRectF& area, float
                                  : inf;
     TBorderPoint result;
     if (tx <= ty) {
-        result.Edge = dx > 0 ? reRight : reLeft;
+        result.Edge = dx > 0 ? TRectEdge::Right : TRectEdge::Left;
         result.Point = TGPPointF(dx > 0 ? area.X + area.Width : area.X, centre.Y + float(tx * dy));
     } else {
-        result.Edge = dy > 0 ? reBottom : reTop;
+        result.Edge = dy > 0 ? TRectEdge::Bottom : TRectEdge::Top;
         result.Point = TGPPointF(centre.X + float(ty * dx), dy > 0 ? area.Y + area.Height : area.Y);
     }
     return result;

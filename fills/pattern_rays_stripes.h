@@ -13,10 +13,10 @@
 class TGPGraphicsPath;
 
 // Where a half-line from the centre leaves the area, and on which edge.
-enum TRectEdge : uint8_t { reLeft, reTop, reRight, reBottom };
+enum class TRectEdge : uint8_t { Left, Top, Right, Bottom };
 struct TBorderPoint {
     TGPPointF Point;
-    TRectEdge Edge = reRight;
+    TRectEdge Edge = TRectEdge::Right;
 };
 TBorderPoint RayBorderPoint(const TGPPointF& centre, const TGPRectF& area, float angleDegrees);
 

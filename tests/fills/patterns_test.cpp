@@ -350,9 +350,11 @@ TEST_F(PatternsTest, RayBorderPointsLeaveThroughTheRightEdge)
         float x, y;
         TRectEdge edge;
     };
-    for (const Case t : { Case { 0, 200, 50, reRight }, Case { 90, 100, 100, reBottom },
-             Case { 180, 0, 50, reLeft }, Case { -90, 100, 0, reTop }, Case { 45, 150, 100, reBottom },
-             Case { 20, 200, 50 + 100 * std::tan(float(M_PI / 9)), reRight }, Case { 225, 50, 0, reTop } }) {
+    for (const Case t : { Case { 0, 200, 50, TRectEdge::Right }, Case { 90, 100, 100, TRectEdge::Bottom },
+             Case { 180, 0, 50, TRectEdge::Left }, Case { -90, 100, 0, TRectEdge::Top },
+             Case { 45, 150, 100, TRectEdge::Bottom },
+             Case { 20, 200, 50 + 100 * std::tan(float(M_PI / 9)), TRectEdge::Right },
+             Case { 225, 50, 0, TRectEdge::Top } }) {
         const TBorderPoint b = RayBorderPoint(c, area, t.angle);
         EXPECT_NEAR(b.Point.X, t.x, 1e-3) << t.angle;
         EXPECT_NEAR(b.Point.Y, t.y, 1e-3) << t.angle;

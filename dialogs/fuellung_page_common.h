@@ -1,0 +1,146 @@
+#pragma once
+// What the pattern pages of the fill dialog share: the page base (a frame bound to a working
+// pattern that reports every change through OnChange, after which the dialog repaints its
+// preview), the access to the pattern colours window that the pages' expand boxes open, the
+// makers of the pages' inputs, and the pictures of their picture buttons, drawn here.
+
+#include "controls/control_events.h"
+#include "platform/gdiplus/gp_types.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QGridLayout;
+class QLabel;
+class TCustomCheckBox;
+class TExpandBox;
+class TExtDialog;
+class TFloatInput;
+class TImageList;
+class TImgSpeedBtn;
+class TIntInput;
+class TLineStyle;
+class TLineStyleBox;
+class TOskCheckPanel;
+class TOskColorBox;
+class TPatternBasic;
+class TPatternFill;
+
+// The pattern colours window as the pages use it. The fill dialog hands the pages an
+// implementation over the program's one window.
+class TPatternFillWindowAccess {
+public:
+    virtual ~TPatternFillWindowAccess() = default;
+    virtual bool IsShown() const = 0;
+    // Binds the window to the element fill, drops it down below the box and shows it; onChange
+    // runs after every change made in the window.
+    virtual void ShowFor(TExpandBox* box, TPatternFill* fill, std::function<void()> onChange, bool colourList,
+        const QString& extraColour)
+        = 0;
+    // While set, preparing the extra options fires no change.
+    virtual void SetLoading(bool loading) = 0;
+    // The extra check boxes 1 and 2, the extra colour and its panel.
+    virtual TCustomCheckBox* ExtInfo(int number) = 0;
+    virtual TOskColorBox* ExtColor() = 0;
+    virtual QWidget* ExtColorPanel() = 0;
+};
+
+// The program's pattern colours window as the pages use it; every page starts bound to it.
+TPatternFillWindowAccess& ProgramPatternWindow();
+
+// The frame of one pattern page (or of one tile shape).
+class TFuellungPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFuellungPage(QWidget* parent = nullptr);
+
+    // The window the expand boxes open; not owned.
+    TPatternFillWindowAccess* PatternWindow;
+    // After every change, already written into the working pattern.
+    TNotifyEvent OnChange;
+    // Where the page's range messages go.
+    TExtDialog* MsgRangeError = nullptr;
+
+    bool Loading() const { return m_loading > 0; }
+    // The working pattern the page is bound to; none for rows and tile shapes.
+    virtual const TPatternBasic* Pattern() const { return nullptr; }
+
+    class TLoadingScope {
+    public:
+        explicit TLoadingScope(TFuellungPage& page)
+            : m_page(page)
+        {
+            ++m_page.m_loading;
+        }
+        ~TLoadingScope() { --m_page.m_loading; }
+        TLoadingScope(const TLoadingScope&) = delete;
+        TLoadingScope& operator=(const TLoadingScope&) = delete;
+
+    private:
+        TFuellungPage& m_page;
+    };
+
+    // Announces a change through OnChange.
+    void Changed();
+
+    // Input makers: named, ranged, range errors to MsgRangeError, and the handler called with
+    // the new value unless the page is loading.
+    TFloatInput* FloatInput(QWidget* parent, const char* name, double min, double max,
+        std::function<void(double)> changed, int precision = 1, double increment = 1);
+    TIntInput* IntInput(QWidget* parent, const char* name, int min, int max, std::function<void(int)> changed,
+        int increment = 1);
+    // A box whose face shows the element fill; opening it calls open unless the window is shown.
+    TExpandBox* FillBox(QWidget* parent, const char* name, std::function<TPatternFill*()> fill,
+        std::function<void(TExpandBox*)> open);
+    // The line style box; a change is copied into the style the getter answers.
+    TLineStyleBox* LineBox(QWidget* parent, const char* name, std::function<TLineStyle*()> style);
+    // A colour box whose button runs the colour dialog with opacity; changed after a confirmed
+    // choice.
+    TOskColorBox* ColorBox(QWidget* parent, const char* name, std::function<void(ARGB)> changed);
+    // A picture speed button of a group; pressed runs when the user presses it down.
+    TImgSpeedBtn* GroupButton(QWidget* parent, const char* name, TImageList* images, int index, int group,
+        std::function<void()> pressed);
+    // A move or delete button of a row.
+    static TImgSpeedBtn* RowButton(QWidget* parent, const char* name, int kind, const QString& hint);
+    // A check panel "Alle Streifen mit ..." holding one labelled input.
+    static TOskCheckPanel* SameValuePanel(
+        QWidget* parent, const char* name, const QString& label, TFloatInput* input);
+    // A label and a control in a grid row; the label is returned.
+    static QLabel* AddRow(
+        QGridLayout* grid, int row, const QString& caption, QWidget* control, int column = 0);
+
+    // Shows the window for the element fill, then prepare(window) runs under the window's
+    // loading flag. False when there is no window or it is already shown.
+    bool OpenFillWindow(TExpandBox* box, TPatternFill* fill, bool colourList, const QString& extraColour,
+        const std::function<void()>& onWindowChange,
+        const std::function<void(TPatternFillWindowAccess&)>& prepare = {});
+    // Captions, checks, enables and shows extra box `number` of the window.
+    static void ShowExtInfo(
+        TPatternFillWindowAccess& window, int number, const QString& caption, bool checked);
+
+private:
+    int m_loading = 0;
+};
+
+// The pictures of the picture buttons, drawn by us.
+namespace fuellungglyphs {
+// The eight stripe directions (90 .. -67.5 degrees), 24 x 24.
+TImageList* StripeDirections();
+// The row offsets 0, 25, 50 and 75 % of rectangle tiles, 32 x 24.
+TImageList* RowOffsets();
+// Hexagon standing on a side, on a corner; octagons in rhombus and square arrangement; elbow
+// bond normal and mirrored; parquet two horizontal then two vertical and the reverse. 32 x 32.
+TImageList* HexagonBases();
+TImageList* OctagonArrangements();
+TImageList* ElbowArrangements();
+TImageList* ParkettArrangements();
+// The parquet offsets none, right, left, down, up, 32 x 32.
+TImageList* ParkettOffsets();
+// The stones H1, H2, V1, V2 of a parquet block, the one of the index marked, 24 x 24.
+TImageList* ParkettStones();
+// The six weave styles in button order, 24 x 24.
+TImageList* WeaveStyles();
+} // namespace fuellungglyphs

@@ -1,0 +1,619 @@
+#include "dialogs/fuellung_page_stripes.h"
+
+#include "base/rounding.h"
+#include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
+#include "controls/expand_box.h"
+#include "controls/image_buttons.h"
+#include "controls/num_input.h"
+#include "controls/panels.h"
+#include "dialogs/fuellung_page_core.h"
+#include "fills/pattern_rays_stripes.h"
+#include "fills/pattern_threads.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace fuellung;
+
+namespace {
+
+TOskPanel* PlainPanel(QWidget* parent, const char* name)
+{
+    auto* panel = new TOskPanel(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->SetBevelOuter(bvNone);
+    return panel;
+}
+
+// A thread colour swatch: the colour inside a white frame, framed in the highlight colour when
+// it is the current one.
+class TThreadColorDelegate : public QStyledItemDelegate {
+public:
+    TThreadColorDelegate(QObject* parent, const TValueListCore<ARGB>& colors)
+        : QStyledItemDelegate(parent)
+        , m_colors(colors)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect cell = option.rect;
+        const bool current = index.column() == m_colors.Current();
+        painter->fillRect(cell,
+            current ? option.palette.color(QPalette::Active, QPalette::Highlight) : QColor(0xA0, 0xA0, 0xA0));
+        painter->fillRect(cell.adjusted(2, 2, -2, -2), Qt::white);
+        painter->fillRect(
+            cell.adjusted(4, 4, -4, -4), QColor::fromRgba(m_colors.ValueAt(index.column(), kNoListColor)));
+    }
+
+private:
+    const TValueListCore<ARGB>& m_colors;
+};
+
+} // namespace
+
+// --- Stripe row ---------------------------------------------------------------------------------
+
+TFraFuellungStreifen::TFraFuellungStreifen(QWidget* parent)
+    : TFuellungPage(parent)
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    PnLineFill = new TOskPanel(this);
+    PnLineFill->setObjectName(QStringLiteral("PnLineFill"));
+    outer->addWidget(PnLineFill);
+    auto* row = new QHBoxLayout(PnLineFill);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->addWidget(new QLabel(QStringLiteral("Füllung:"), PnLineFill));
+    EBLineFill = FillBox(
+        PnLineFill, "EBLineFill", [this] { return m_stripe ? &m_stripe->Fill : nullptr; },
+        [this](TExpandBox* box) {
+            OpenFillWindow(box, &m_stripe->Fill, true, QString(), [this, box] {
+                box->update();
+                Changed();
+            });
+        });
+    row->addWidget(EBLineFill);
+    row->addWidget(new QLabel(QStringLiteral("Breite:"), PnLineFill));
+    FILineSize = FloatInput(PnLineFill, "FILineSize", 1, 100, [this](double mm) {
+        if (m_stripe) {
+            m_stripe->Width = MmToTenths(mm);
+            Changed();
+        }
+    });
+    row->addWidget(FILineSize);
+    row->addWidget(new QLabel(QStringLiteral("Abstand:"), PnLineFill));
+    FILineGap = FloatInput(PnLineFill, "FILineGap", 0, 100, [this](double mm) {
+        if (m_stripe) {
+            m_stripe->Gap = MmToTenths(mm);
+            Changed();
+        }
+    });
+    row->addWidget(FILineGap);
+    BtnMoveUp = RowButton(
+        PnLineFill, "BtnMoveUp", bkArrowUp, QStringLiteral("Verschiebt den Streifen\neine Position höher"));
+    BtnMoveDown = RowButton(PnLineFill, "BtnMoveDown", bkArrowDown,
+        QStringLiteral("Verschiebt den Streifen\neine Position tiefer"));
+    BtnDelete = RowButton(PnLineFill, "BtnDelete", bkDelete, QStringLiteral("Entfernt den Streifen"));
+    row->addStretch();
+    // The move buttons keep their places while hidden.
+    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown }) {
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+    }
+    row->addWidget(BtnMoveUp);
+    row->addWidget(BtnMoveDown);
+    row->addWidget(BtnDelete);
+    BtnMoveUp->OnClick = [this](QObject*) {
+        if (OnMoveUp)
+            OnMoveUp(this, m_index);
+    };
+    BtnMoveDown->OnClick = [this](QObject*) {
+        if (OnMoveDown)
+            OnMoveDown(this, m_index);
+    };
+    BtnDelete->OnClick = [this](QObject*) {
+        if (OnDelete)
+            OnDelete(this, m_index);
+    };
+}
+
+void TFraFuellungStreifen::LoadStripe(TPatternStripe* stripe, int index, int count)
+{
+    if (stripe != m_stripe) {
+        TLoadingScope loading(*this);
+        m_index = index;
+        m_stripe = stripe;
+        FILineSize->SetValue(TenthsToMm(stripe->Width));
+        FILineGap->SetValue(TenthsToMm(stripe->Gap));
+        EBLineFill->update();
+    }
+    m_index = index;
+    const TRowButtons buttons = RowButtons(index, count);
+    BtnMoveUp->setVisible(buttons.Earlier);
+    BtnMoveDown->setVisible(buttons.Later);
+    BtnDelete->setEnabled(buttons.Delete);
+}
+
+// --- Streifen -----------------------------------------------------------------------------------
+
+TFuellungPageStripes::TFuellungPageStripes(QWidget* parent)
+    : TFuellungPage(parent)
+{
+    setObjectName(QStringLiteral("PageStripes"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(4, 4, 4, 4);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("Drehung:"), this));
+    FIStripesAngle = FloatInput(this, "FIStripesAngle", -180, 180, [this](double degrees) {
+        if (m_stripes) {
+            m_stripes->Angle = float(degrees);
+            Changed();
+        }
+    });
+    head->addWidget(FIStripesAngle);
+    TImgSpeedBtn** directions[8] = { &BtnStripesP90, &BtnStripesP67, &BtnStripesP45, &BtnStripesP22,
+        &BtnStripes0, &BtnStripesN22, &BtnStripesN45, &BtnStripesN67 };
+    const char* names[8] = { "BtnStripesP90", "BtnStripesP67", "BtnStripesP45", "BtnStripesP22",
+        "BtnStripes0", "BtnStripesN22", "BtnStripesN45", "BtnStripesN67" };
+    for (int i = 0; i < 8; ++i) {
+        auto* button = new TImgSpeedBtn(this);
+        button->setObjectName(QLatin1String(names[i]));
+        button->SetEnabledImages(fuellungglyphs::StripeDirections());
+        button->SetEnabledIndex(i);
+        button->setFixedSize(28, 28);
+        const double angle = StripeDirections[size_t(i)];
+        button->setToolTip(QLocale().toString(angle) + u'°');
+        button->OnClick = [this, angle](QObject*) {
+            if (!m_stripes)
+                return;
+            {
+                TLoadingScope loading(*this);
+                FIStripesAngle->SetValue(angle);
+            }
+            m_stripes->Angle = float(angle);
+            Changed();
+        };
+        head->addWidget(button);
+        *directions[i] = button;
+    }
+    head->addStretch();
+    page->addLayout(head);
+
+    auto* same = new QHBoxLayout;
+    FIStripesSameSize = FloatInput(this, "FIStripesSameSize", 1, 100, [this](double mm) {
+        if (m_stripes) {
+            m_stripes->Width = MmToTenths(mm);
+            Changed();
+        }
+    });
+    CPStripesSameSizes
+        = SameValuePanel(this, "CPStripesSameSizes", QStringLiteral("gleicher Breite:"), FIStripesSameSize);
+    FIStripesSameGap = FloatInput(this, "FIStripesSameGap", 0, 100, [this](double mm) {
+        if (m_stripes) {
+            m_stripes->Gap = MmToTenths(mm);
+            Changed();
+        }
+    });
+    CPStripesSameGaps
+        = SameValuePanel(this, "CPStripesSameGaps", QStringLiteral("gleichem Abstand:"), FIStripesSameGap);
+    CPStripesSameSizes->OnChecked = [this](QObject*) {
+        if (!Loading() && m_stripes) {
+            m_stripes->SameWidth = CPStripesSameSizes->Checked();
+            Changed();
+        }
+    };
+    CPStripesSameGaps->OnChecked = [this](QObject*) {
+        if (!Loading() && m_stripes) {
+            m_stripes->SameGap = CPStripesSameGaps->Checked();
+            Changed();
+        }
+    };
+    same->addWidget(CPStripesSameSizes);
+    same->addWidget(CPStripesSameGaps);
+    same->addStretch();
+    page->addLayout(same);
+
+    SBStripes = new QScrollArea(this);
+    SBStripes->setObjectName(QStringLiteral("SBStripes"));
+    SBStripes->setWidgetResizable(true);
+    SBStripes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rows = new QWidget(SBStripes);
+    m_rowLayout = new QVBoxLayout(rows);
+    m_rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowLayout->setSpacing(0);
+    m_rowLayout->addStretch();
+    SBStripes->setWidget(rows);
+    page->addWidget(SBStripes, 1);
+
+    BtnStripesAppend = new TImgButton(this);
+    BtnStripesAppend->setObjectName(QStringLiteral("BtnStripesAppend"));
+    BtnStripesAppend->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
+    BtnStripesAppend->OnClick = [this](QObject*) { AppendStripe(); };
+    page->addWidget(BtnStripesAppend, 0, Qt::AlignLeft);
+}
+
+void TFuellungPageStripes::LoadStripes(TPatternStripes* stripes)
+{
+    TLoadingScope loading(*this);
+    m_stripes = stripes;
+    if (!stripes)
+        return;
+    FIStripesAngle->SetValue(stripes->Angle);
+    FIStripesSameSize->SetValue(TenthsToMm(stripes->Width));
+    FIStripesSameGap->SetValue(TenthsToMm(stripes->Gap));
+    CPStripesSameSizes->SetChecked(stripes->SameWidth);
+    CPStripesSameGaps->SetChecked(stripes->SameGap);
+    BuildStripeRows();
+}
+
+void TFuellungPageStripes::BuildStripeRows()
+{
+    for (TFraFuellungStreifen* row : std::as_const(m_rows)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    if (!m_stripes)
+        return;
+    for (int i = 0; i < m_stripes->GetStripeCount(); ++i)
+        CreateStripeRow(i);
+    if (!m_rows.isEmpty())
+        SBStripes->verticalScrollBar()->setSingleStep(m_rows.first()->sizeHint().height());
+}
+
+TFraFuellungStreifen* TFuellungPageStripes::CreateStripeRow(int index)
+{
+    auto* row = new TFraFuellungStreifen(SBStripes->widget());
+    row->setObjectName(QStringLiteral("FraFuellungStreifen") + QString::number(index));
+    row->PatternWindow = PatternWindow;
+    row->LoadStripe(m_stripes->GetStripe(index), index, m_stripes->GetStripeCount());
+    row->OnChange = [this](QObject*) { Changed(); };
+    row->OnDelete = [this](QObject*, int at) { DeleteStripe(at); };
+    row->OnMoveDown = [this](QObject*, int at) { ExchangeStripes(at, at + 1); };
+    row->OnMoveUp = [this](QObject*, int at) { ExchangeStripes(at, at - 1); };
+    m_rowLayout->insertWidget(m_rows.size(), row);
+    m_rows.append(row);
+    return row;
+}
+
+void TFuellungPageStripes::RefreshStripeRows()
+{
+    const int count = m_stripes->GetStripeCount();
+    for (int i = 0; i < m_rows.size() && i < count; ++i)
+        m_rows[i]->LoadStripe(m_stripes->GetStripe(i), i, count);
+}
+
+void TFuellungPageStripes::DeleteStripe(int index)
+{
+    if (!m_stripes || m_stripes->GetStripeCount() <= 1 || index < 0 || index >= m_stripes->GetStripeCount())
+        return;
+    m_stripes->DeleteStripe(index);
+    // The last row goes; the pressed row may be that one, so it is released only after its
+    // button's click has returned.
+    TFraFuellungStreifen* last = m_rows.takeLast();
+    last->hide();
+    last->deleteLater();
+    RefreshStripeRows();
+    Changed();
+}
+
+void TFuellungPageStripes::ExchangeStripes(int first, int second)
+{
+    if (!m_stripes || second < 0 || second >= m_stripes->GetStripeCount())
+        return;
+    m_stripes->ExchangeStripes(first, second);
+    RefreshStripeRows();
+    Changed();
+}
+
+void TFuellungPageStripes::AppendStripe()
+{
+    if (!m_stripes || m_stripes->GetStripeCount() == 0)
+        return;
+    const TPatternStripe* last = m_stripes->GetStripe(m_stripes->GetStripeCount() - 1);
+    m_stripes->AddStripe(std::make_unique<TPatternStripe>(*last));
+    CreateStripeRow(m_stripes->GetStripeCount() - 1);
+    RefreshStripeRows();
+    Changed();
+}
+
+// --- Fäden --------------------------------------------------------------------------------------
+
+TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
+    : TFuellungPage(parent)
+{
+    setObjectName(QStringLiteral("PageThreads"));
+    auto* page = new QGridLayout(this);
+    page->setContentsMargins(4, 4, 4, 4);
+
+    auto* sizes = new QGridLayout;
+    auto integer = [this](QWidget* parent, const char* name, int min, int max,
+                       int32_t TPatternThreads::*field, int step = 1) {
+        return IntInput(
+            parent, name, min, max,
+            [this, field](int value) {
+                if (!m_threads)
+                    return;
+                m_threads->*field = value;
+                Regenerate();
+            },
+            step);
+    };
+    IIThreadsAnzahl = integer(this, "IIThreadsAnzahl", 50, 10000, &TPatternThreads::ThreadCount, 10);
+    AddRow(sizes, 0, QStringLiteral("Anzahl Fäden:"), IIThreadsAnzahl);
+    IIThreadsLaenge = integer(this, "IIThreadsLaenge", 50, 1000, &TPatternThreads::ThreadLength);
+    AddRow(sizes, 1, QStringLiteral("max. Fadenlänge:"), IIThreadsLaenge);
+    sizes->addWidget(new QLabel(QStringLiteral("Px"), this), 1, 2);
+    IIThreadsGroesse = integer(this, "IIThreadsGroesse", 64, 1024, &TPatternThreads::TileSize);
+    AddRow(sizes, 2, QStringLiteral("Mustergröße:"), IIThreadsGroesse);
+    sizes->addWidget(new QLabel(QStringLiteral("Px"), this), 2, 2);
+    page->addLayout(sizes, 0, 0);
+
+    RBThreadsGerade = new TMyRadioButton(this);
+    RBThreadsGerade->setObjectName(QStringLiteral("RBThreadsGerade"));
+    RBThreadsGerade->setText(QStringLiteral("Gerade Fäden"));
+    RBThreadsGebogen = new TMyRadioButton(this);
+    RBThreadsGebogen->setObjectName(QStringLiteral("RBThreadsGebogen"));
+    RBThreadsGebogen->setText(QStringLiteral("Gebogene Fäden"));
+    auto bent = [this](bool curved) {
+        if (Loading() || !m_threads)
+            return;
+        m_threads->Curved = curved;
+        UpdateBentEnabling();
+        Regenerate();
+    };
+    RBThreadsGerade->OnClick = [bent](QObject*) { bent(false); };
+    RBThreadsGebogen->OnClick = [bent](QObject*) { bent(true); };
+
+    PnThreadsGerade = PlainPanel(this, "PnThreadsGerade");
+    auto* straight = new QGridLayout(PnThreadsGerade);
+    straight->setContentsMargins(16, 0, 0, 0);
+    straight->setVerticalSpacing(2);
+    IIThreadsDicke = IntInput(PnThreadsGerade, "IIThreadsDicke", 1, 10, [this](int value) {
+        if (!m_threads)
+            return;
+        m_threads->Thickness = value;
+        UpdateSpreadEnabling();
+        Regenerate();
+    });
+    AddRow(straight, 0, QStringLiteral("Fadendicke:"), IIThreadsDicke);
+    straight->addWidget(new QLabel(QStringLiteral("Px"), PnThreadsGerade), 0, 2);
+    IIThreadsDrehung = IntInput(PnThreadsGerade, "IIThreadsDrehung", 0, 360, [this](int value) {
+        if (!m_threads)
+            return;
+        m_threads->Angle = value;
+        Regenerate();
+    });
+    AddRow(straight, 1, QStringLiteral("Drehung:"), IIThreadsDrehung);
+    IIThreadsAbweichung = IntInput(PnThreadsGerade, "IIThreadsAbweichung", 0, 45, [this](int value) {
+        if (!m_threads)
+            return;
+        m_threads->Deviation = value;
+        UpdateSpreadEnabling();
+        Regenerate();
+    });
+    AddRow(straight, 2, QStringLiteral("Abweichung:"), IIThreadsAbweichung);
+    CBThreadsQuer = new TMyCheckBox(QStringLiteral("Querfäden"), PnThreadsGerade);
+    CBThreadsQuer->setObjectName(QStringLiteral("CBThreadsQuer"));
+    CBThreadsQuer->OnClick = [this](QObject*) {
+        if (Loading() || !m_threads)
+            return;
+        m_threads->Cross = CBThreadsQuer->Checked();
+        Regenerate();
+    };
+    straight->addWidget(CBThreadsQuer, 3, 0);
+    CBThreadsZufall = new TMyCheckBox(QStringLiteral("Spreizung"), PnThreadsGerade);
+    CBThreadsZufall->setObjectName(QStringLiteral("CBThreadsZufall"));
+    CBThreadsZufall->OnClick = [this](QObject*) {
+        if (Loading() || !m_threads)
+            return;
+        m_threads->Spread = CBThreadsZufall->Checked();
+        Regenerate();
+    };
+    straight->addWidget(CBThreadsZufall, 3, 1, 1, 2);
+
+    PnThreadsGebogen = PlainPanel(this, "PnThreadsGebogen");
+    auto* curved = new QGridLayout(PnThreadsGebogen);
+    curved->setContentsMargins(16, 0, 0, 0);
+    IIThreadsRundung = integer(PnThreadsGebogen, "IIThreadsRundung", 0, 360, &TPatternThreads::Rounding);
+    AddRow(curved, 0, QStringLiteral("Rundung:"), IIThreadsRundung);
+    curved->setRowStretch(1, 1);
+
+    auto* kinds = new QVBoxLayout;
+    kinds->setSpacing(2);
+    kinds->addWidget(RBThreadsGerade);
+    kinds->addWidget(PnThreadsGerade);
+    kinds->addWidget(RBThreadsGebogen);
+    kinds->addWidget(PnThreadsGebogen);
+    kinds->addStretch();
+    page->addLayout(kinds, 0, 1, 2, 1);
+
+    GBThreadsFarben = new TOskGroupBox(QStringLiteral("Fädenfarbe(n):"), this);
+    GBThreadsFarben->setObjectName(QStringLiteral("GBThreadsFarben"));
+    auto* colours = new QGridLayout(GBThreadsFarben);
+    colours->addWidget(new QLabel(QStringLiteral("Aktuell ausgewählte Farbe:"), GBThreadsFarben), 0, 0);
+    CBThreadsCurrentColor = new TOskColorBox(GBThreadsFarben);
+    CBThreadsCurrentColor->setObjectName(QStringLiteral("CBThreadsCurrentColor"));
+    CBThreadsCurrentColor->setFixedSize(90, TOskColorBox::BoxHeight);
+    CBThreadsCurrentColor->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
+        TColor chosen = color;
+        changed = ExecuteColorDialog(chosen, false);
+        if (changed) {
+            color = chosen;
+            alpha = 255;
+        }
+    };
+    CBThreadsCurrentColor->OnChanged = [this](QObject*) {
+        if (Loading() || !m_threads || m_colors.Count() == 0)
+            return;
+        m_colors.SetCurrentValue(CBThreadsCurrentColor->GetARGB() | 0xFF000000u);
+        FillColorGrid();
+        Regenerate();
+    };
+    colours->addWidget(CBThreadsCurrentColor, 0, 1);
+    BtnThreadsColorAppend = RowButton(
+        GBThreadsFarben, "BtnThreadsColorAppend", bkNew, QStringLiteral("Hinzufügen einer weiteren Farbe"));
+    BtnThreadsColorDelete = RowButton(
+        GBThreadsFarben, "BtnThreadsColorDelete", bkDelete, QStringLiteral("Entfernt die aktuelle Farbe"));
+    colours->addWidget(BtnThreadsColorAppend, 0, 2);
+    colours->addWidget(BtnThreadsColorDelete, 0, 3);
+    BtnThreadsColorAppend->OnClick = [this](QObject*) {
+        if (!m_threads)
+            return;
+        TColor chosen = 0; // black
+        if (!ExecuteColorDialog(chosen, false))
+            return;
+        m_colors.Append(ColorToARGB(chosen));
+        FillColorGrid();
+        Regenerate();
+    };
+    BtnThreadsColorDelete->OnClick = [this](QObject*) {
+        if (!m_threads || !m_colors.DeleteCurrent())
+            return;
+        FillColorGrid();
+        Regenerate();
+    };
+    DGThreadsColors = new QTableWidget(1, 0, GBThreadsFarben);
+    DGThreadsColors->setObjectName(QStringLiteral("DGThreadsColors"));
+    DGThreadsColors->verticalHeader()->hide();
+    DGThreadsColors->horizontalHeader()->setSectionsMovable(true);
+    DGThreadsColors->horizontalHeader()->setDefaultSectionSize(36);
+    DGThreadsColors->horizontalHeader()->setFixedHeight(16);
+    DGThreadsColors->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DGThreadsColors->setSelectionMode(QAbstractItemView::SingleSelection);
+    DGThreadsColors->setShowGrid(false);
+    DGThreadsColors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DGThreadsColors->setItemDelegate(new TThreadColorDelegate(DGThreadsColors, m_colors));
+    DGThreadsColors->setFixedHeight(
+        16 + 32 + DGThreadsColors->horizontalScrollBar()->sizeHint().height() + 4);
+    colours->addWidget(DGThreadsColors, 1, 0, 1, 4);
+    connect(DGThreadsColors, &QTableWidget::currentCellChanged, this, [this](int, int column) {
+        if (!Loading() && column >= 0)
+            SelectColor(column);
+    });
+    connect(DGThreadsColors, &QTableWidget::cellDoubleClicked, this,
+        [this](int, int) { CBThreadsCurrentColor->Execute(); });
+    connect(
+        DGThreadsColors->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+            if (Loading() || !m_threads)
+                return;
+            m_colors.Move(from, to);
+            FillColorGrid();
+            Regenerate();
+        });
+    page->addWidget(GBThreadsFarben, 1, 0);
+
+    BtnThreadsUpdate = new TImgButton(this);
+    BtnThreadsUpdate->setObjectName(QStringLiteral("BtnThreadsUpdate"));
+    BtnThreadsUpdate->SetCaption(QStringLiteral("Muster neu erzeugen"));
+    BtnThreadsUpdate->OnClick = [this](QObject*) {
+        if (m_threads)
+            Regenerate();
+    };
+    page->addWidget(BtnThreadsUpdate, 2, 1, Qt::AlignRight);
+    page->setRowStretch(3, 1);
+    page->setColumnStretch(2, 1);
+}
+
+void TFuellungPageThreads::Regenerate()
+{
+    m_threads->Rebuild();
+    Changed();
+}
+
+void TFuellungPageThreads::UpdateSpreadEnabling()
+{
+    CBThreadsZufall->setEnabled(PnThreadsGerade->Enabled()
+        && ThreadSpreadEnabled(IIThreadsDicke->Value(), IIThreadsAbweichung->Value()));
+}
+
+void TFuellungPageThreads::UpdateBentEnabling()
+{
+    PnThreadsGerade->SetEnabled(!m_threads->Curved);
+    PnThreadsGebogen->SetEnabled(m_threads->Curved);
+    UpdateSpreadEnabling();
+}
+
+void TFuellungPageThreads::FillColorGrid()
+{
+    TLoadingScope loading(*this);
+    const int count = int(m_colors.Count());
+    QHeaderView* header = DGThreadsColors->horizontalHeader();
+    // Dragged columns come back into order: the list has taken the move.
+    for (int i = 0; i < header->count(); ++i)
+        if (header->visualIndex(i) != i)
+            header->moveSection(header->visualIndex(i), i);
+    DGThreadsColors->setColumnCount(count);
+    for (int i = 0; i < count; ++i) {
+        DGThreadsColors->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::number(i + 1) + u'.'));
+        DGThreadsColors->setItem(0, i, new QTableWidgetItem);
+    }
+    DGThreadsColors->setRowHeight(0, 32);
+    const int current = int(m_colors.Current());
+    if (current >= 0)
+        DGThreadsColors->setCurrentCell(0, current);
+    CBThreadsCurrentColor->SetARGB(m_colors.CurrentValue(kNoListColor));
+    BtnThreadsColorDelete->setEnabled(m_colors.CanDelete());
+}
+
+void TFuellungPageThreads::SelectColor(int column)
+{
+    m_colors.SetCurrent(column);
+    DGThreadsColors->viewport()->update();
+    TLoadingScope loading(*this);
+    CBThreadsCurrentColor->SetARGB(m_colors.CurrentValue(kNoListColor));
+}
+
+void TFuellungPageThreads::LoadThreads(TPatternThreads* threads)
+{
+    TLoadingScope loading(*this);
+    m_threads = threads;
+    if (!threads) {
+        m_colors.Unbind();
+        return;
+    }
+    IIThreadsAnzahl->SetValue(threads->ThreadCount);
+    IIThreadsLaenge->SetValue(threads->ThreadLength);
+    IIThreadsGroesse->SetValue(threads->TileSize);
+    IIThreadsDicke->SetValue(threads->Thickness);
+    IIThreadsDrehung->SetValue(RoundHalfEven(threads->Angle));
+    IIThreadsAbweichung->SetValue(threads->Deviation);
+    CBThreadsQuer->SetChecked(threads->Cross);
+    CBThreadsZufall->SetChecked(threads->Spread);
+    IIThreadsRundung->SetValue(threads->Rounding);
+    RBThreadsGerade->SetChecked(!threads->Curved);
+    RBThreadsGebogen->SetChecked(threads->Curved);
+    UpdateBentEnabling();
+    TPatternThreads* t = threads;
+    m_colors.Bind({
+        [t] { return qsizetype(t->GetColorCount()); },
+        [t](qsizetype i) { return t->GetColor(int(i)); },
+        [t](qsizetype i, const ARGB& c) { t->SetColor(int(i), c); },
+        [t](qsizetype i, const ARGB& c) { t->Colors.insert(i, c); },
+        [t](qsizetype i) { t->DeleteColor(int(i)); },
+        [t](qsizetype from, qsizetype to) { t->MoveColor(int(from), int(to)); },
+    });
+    FillColorGrid();
+}
+
+const TPatternBasic* TFuellungPageStripes::Pattern() const
+{
+    return m_stripes;
+}
+
+const TPatternBasic* TFuellungPageThreads::Pattern() const
+{
+    return m_threads;
+}

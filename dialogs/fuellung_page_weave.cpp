@@ -1,0 +1,938 @@
+#include "dialogs/fuellung_page_weave.h"
+
+#include "controls/check_boxes.h"
+#include "controls/color_box.h"
+#include "controls/color_dialog.h"
+#include "controls/data_combo_box.h"
+#include "controls/ext_dlg.h"
+#include "controls/image_buttons.h"
+#include "controls/modal_results.h"
+#include "controls/num_input.h"
+#include "controls/panels.h"
+#include "dialogs/fuellung_page_core.h"
+#include "fills/pattern_vichy_tartan.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace fuellung;
+
+namespace {
+
+const char* const WeaveNames[6] = { "Solid", "Hatch50", "Downward", "Upward", "Vert", "Horz" };
+
+const QString HintUp = QStringLiteral("Verschiebt den Streifen\neine Position höher");
+const QString HintDown = QStringLiteral("Verschiebt den Streifen\neine Position tiefer");
+const QString HintDelete = QStringLiteral("Entfernt den Streifen");
+
+// A scroll area whose rows stack from the top.
+QScrollArea* RowArea(QWidget* parent, const char* name, QVBoxLayout*& rows)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QLatin1String(name));
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget(area);
+    rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addStretch();
+    area->setWidget(inner);
+    return area;
+}
+
+TImgButton* AddButton(QWidget* parent, const char* name)
+{
+    auto* button = new TImgButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
+    return button;
+}
+
+// Releases a frame once the event that asked for it is over.
+void Release(QWidget* frame)
+{
+    frame->hide();
+    frame->deleteLater();
+}
+
+// Presses the weave button of the style, or none for a style of none.
+void PressWeave(TImgSpeedBtn* const (&buttons)[6], uint8_t style)
+{
+    const int pressed = WeaveButtonOf(style);
+    for (int i = 0; i < 6; ++i) {
+        if (i == pressed) {
+            buttons[i]->SetDown(true);
+        } else if (buttons[i]->Down()) {
+            buttons[i]->SetAllowAllUp(true);
+            buttons[i]->SetDown(false);
+            buttons[i]->SetAllowAllUp(false);
+        }
+    }
+}
+
+void SetButtons(const TRowButtons& buttons, TImgSpeedBtn* earlier, TImgSpeedBtn* later, TImgSpeedBtn* remove)
+{
+    earlier->setEnabled(buttons.Earlier);
+    later->setEnabled(buttons.Later);
+    remove->setEnabled(buttons.Delete);
+}
+
+} // namespace
+
+// --- Gingham stripe row -------------------------------------------------------------------------
+
+TFraFuellungStoffStreifen::TFraFuellungStoffStreifen(QWidget* parent)
+    : TFuellungPage(parent)
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    PnWebStripe = new TOskPanel(this);
+    PnWebStripe->setObjectName(QStringLiteral("PnWebStripe"));
+    outer->addWidget(PnWebStripe);
+    auto* row = new QHBoxLayout(PnWebStripe);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->addWidget(new QLabel(QStringLiteral("Streifenfarbe:"), PnWebStripe));
+    CBFarbe = ColorBox(PnWebStripe, "CBFarbe", [this](ARGB colour) {
+        if (m_stripe) {
+            m_stripe->Color = colour;
+            Changed();
+        }
+    });
+    row->addWidget(CBFarbe);
+    row->addWidget(new QLabel(QStringLiteral("-breite:"), PnWebStripe));
+    FIBreite = FloatInput(PnWebStripe, "FIBreite", 1, 100, [this](double mm) {
+        if (m_stripe) {
+            m_stripe->Width = MmToTenths(mm);
+            Changed();
+        }
+    });
+    row->addWidget(FIBreite);
+    row->addWidget(new QLabel(QStringLiteral("Abstand:"), PnWebStripe));
+    FIAbstand = FloatInput(PnWebStripe, "FIAbstand", 0, 100, [this](double mm) {
+        if (m_stripe) {
+            m_stripe->Gap = MmToTenths(mm);
+            Changed();
+        }
+    });
+    row->addWidget(FIAbstand);
+    row->addStretch();
+    BtnMoveUp = RowButton(PnWebStripe, "BtnMoveUp", bkArrowUp, HintUp);
+    BtnMoveDown = RowButton(PnWebStripe, "BtnMoveDown", bkArrowDown, HintDown);
+    BtnDelete = RowButton(PnWebStripe, "BtnDelete", bkDelete, HintDelete);
+    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown, BtnDelete })
+        row->addWidget(button);
+    BtnMoveUp->OnClick = [this](QObject*) {
+        if (OnMoveUp)
+            OnMoveUp(this, m_index);
+    };
+    BtnMoveDown->OnClick = [this](QObject*) {
+        if (OnMoveDown)
+            OnMoveDown(this, m_index);
+    };
+    BtnDelete->OnClick = [this](QObject*) {
+        if (OnDelete)
+            OnDelete(this, m_index);
+    };
+}
+
+void TFraFuellungStoffStreifen::LoadStripe(TPatternWebStripe* stripe, int index, int count)
+{
+    if (stripe != m_stripe) {
+        TLoadingScope loading(*this);
+        m_stripe = stripe;
+        CBFarbe->SetARGB(stripe->Color);
+        FIBreite->SetValue(TenthsToMm(stripe->Width));
+        FIAbstand->SetValue(TenthsToMm(stripe->Gap));
+    }
+    m_index = index;
+    SetButtons(RowButtons(index, count), BtnMoveUp, BtnMoveDown, BtnDelete);
+}
+
+void TFraFuellungStoffStreifen::PickColor()
+{
+    CBFarbe->Execute();
+}
+
+// --- Tartan stripe row --------------------------------------------------------------------------
+
+TFraFuellungTartanStripe::TFraFuellungTartanStripe(QWidget* parent)
+    : TFuellungPage(parent)
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    PnWebStripe = new TOskPanel(this);
+    PnWebStripe->setObjectName(QStringLiteral("PnWebStripe"));
+    outer->addWidget(PnWebStripe);
+    auto* row = new QHBoxLayout(PnWebStripe);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->addWidget(new QLabel(QStringLiteral("Streifenfarbe:"), PnWebStripe));
+    CBFarbe = ColorBox(PnWebStripe, "CBFarbe", [this](ARGB colour) {
+        if (m_stripe) {
+            m_stripe->Color = colour;
+            Changed();
+        }
+    });
+    row->addWidget(CBFarbe);
+    row->addWidget(new QLabel(QStringLiteral("-breite (mm):"), PnWebStripe));
+    FIBreite = FloatInput(
+        PnWebStripe, "FIBreite", 0.1, 50,
+        [this](double mm) {
+            if (m_stripe) {
+                m_stripe->Width = MmToTenths(mm);
+                Changed();
+            }
+        },
+        1, 0.1);
+    row->addWidget(FIBreite);
+    row->addWidget(new QLabel(QStringLiteral("Rel. Pos.:"), PnWebStripe));
+    FIRelPos = FloatInput(
+        PnWebStripe, "FIRelPos", 0, 100,
+        [this](double percent) {
+            if (m_stripe) {
+                m_stripe->Position = PercentToFraction(percent);
+                Changed();
+            }
+        },
+        0);
+    row->addWidget(FIRelPos);
+    row->addStretch();
+    BtnMoveUp = RowButton(PnWebStripe, "BtnMoveUp", bkArrowUp, HintUp);
+    BtnMoveDown = RowButton(PnWebStripe, "BtnMoveDown", bkArrowDown, HintDown);
+    BtnDelete = RowButton(PnWebStripe, "BtnDelete", bkDelete, HintDelete);
+    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown, BtnDelete })
+        row->addWidget(button);
+    BtnMoveUp->OnClick = [this](QObject*) {
+        if (OnMoveUp)
+            OnMoveUp(this, m_index);
+    };
+    BtnMoveDown->OnClick = [this](QObject*) {
+        if (OnMoveDown)
+            OnMoveDown(this, m_index);
+    };
+    BtnDelete->OnClick = [this](QObject*) {
+        if (OnDelete)
+            OnDelete(this, m_index);
+    };
+}
+
+void TFraFuellungTartanStripe::LoadStripe(TPatternTartanStripe* stripe, int index, int count)
+{
+    if (stripe != m_stripe) {
+        TLoadingScope loading(*this);
+        m_stripe = stripe;
+        CBFarbe->SetARGB(stripe->Color);
+        FIBreite->SetValue(TenthsToMm(stripe->Width));
+        FIRelPos->SetValue(FractionToPercent(stripe->Position));
+    }
+    m_index = index;
+    SetButtons(RowButtons(index, count), BtnMoveUp, BtnMoveDown, BtnDelete);
+}
+
+void TFraFuellungTartanStripe::PickColor()
+{
+    CBFarbe->Execute();
+}
+
+// --- Tartan band frame --------------------------------------------------------------------------
+
+TFraFuellungTartanBand::TFraFuellungTartanBand(QWidget* parent)
+    : TFuellungPage(parent)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    PnBand = new TOskPanel(this);
+    PnBand->setObjectName(QStringLiteral("PnBand"));
+    PnBand->SetBevelOuter(bvNone);
+    outer->addWidget(PnBand, 1);
+    auto* column = new QVBoxLayout(PnBand);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("Grundfarbe:"), PnBand));
+    CBFarbe = ColorBox(PnBand, "CBFarbe", [this](ARGB colour) {
+        if (m_band) {
+            m_band->Color = colour;
+            Changed();
+        }
+    });
+    head->addWidget(CBFarbe);
+    head->addWidget(new QLabel(QStringLiteral("Breite (mm):"), PnBand));
+    FIBreite = FloatInput(PnBand, "FIBreite", 5, 300, [this](double mm) {
+        if (m_band) {
+            m_band->Width = MmToTenths(mm);
+            Changed();
+        }
+    });
+    head->addWidget(FIBreite);
+    head->addWidget(new QLabel(QStringLiteral("Überlappung*:"), PnBand));
+    FIUeberlappung = FloatInput(
+        PnBand, "FIUeberlappung", 0, 40,
+        [this](double percent) {
+            if (m_band) {
+                m_band->Overlap = PercentToFraction(percent);
+                Changed();
+            }
+        },
+        0);
+    head->addWidget(FIUeberlappung);
+    head->addStretch();
+    BtnMoveLeft = RowButton(PnBand, "BtnMoveLeft", bkArrowLeft,
+        QStringLiteral("Verschiebt dieses Band\num eine Position nach Links"));
+    BtnMoveRight = RowButton(PnBand, "BtnMoveRight", bkArrowRight,
+        QStringLiteral("Verschiebt dieses Band\num eine Position nach Rechts"));
+    BtnDelete = RowButton(PnBand, "BtnDelete", bkDelete, QStringLiteral("Entfernt dieses Band"));
+    for (TImgSpeedBtn* button : { BtnMoveLeft, BtnMoveRight, BtnDelete })
+        head->addWidget(button);
+    column->addLayout(head);
+    column->addWidget(new QLabel(QStringLiteral("* in % der Breite "), PnBand), 0, Qt::AlignRight);
+    SBStripes = RowArea(PnBand, "SBStripes", m_rowLayout);
+    column->addWidget(SBStripes, 1);
+    BtnStripeAdd = AddButton(PnBand, "BtnStripeAdd");
+    column->addWidget(BtnStripeAdd, 0, Qt::AlignLeft);
+
+    BtnMoveLeft->OnClick = [this](QObject*) {
+        if (OnMoveLeft)
+            OnMoveLeft(this, m_index);
+    };
+    BtnMoveRight->OnClick = [this](QObject*) {
+        if (OnMoveRight)
+            OnMoveRight(this, m_index);
+    };
+    BtnDelete->OnClick = [this](QObject*) {
+        if (OnDelete)
+            OnDelete(this, m_index);
+    };
+    BtnStripeAdd->OnClick = [this](QObject*) { AddStripe(); };
+}
+
+void TFraFuellungTartanBand::LoadBand(TPatternTartanBand* band, int index, int count)
+{
+    if (band != m_band) {
+        TLoadingScope loading(*this);
+        m_band = band;
+        CBFarbe->SetARGB(band->Color);
+        FIBreite->SetValue(TenthsToMm(band->Width));
+        FIUeberlappung->SetValue(FractionToPercent(band->Overlap));
+    }
+    m_index = index;
+    SetButtons(RowButtons(index, count), BtnMoveLeft, BtnMoveRight, BtnDelete);
+    BuildStripeRows();
+}
+
+TFraFuellungTartanStripe* TFraFuellungTartanBand::CreateStripeRow(int index)
+{
+    auto* row = new TFraFuellungTartanStripe(SBStripes->widget());
+    row->setObjectName(QStringLiteral("FraTartanStripe") + QString::number(index));
+    row->LoadStripe(m_band->GetStripe(index), index, m_band->GetStripeCount());
+    row->OnChange = [this](QObject*) { Changed(); };
+    row->OnDelete = [this](QObject*, int at) { DeleteStripe(at); };
+    row->OnMoveDown = [this](QObject*, int at) { ExchangeStripes(at, at + 1); };
+    row->OnMoveUp = [this](QObject*, int at) { ExchangeStripes(at, at - 1); };
+    m_rowLayout->insertWidget(m_rows.size(), row);
+    m_rows.append(row);
+    return row;
+}
+
+void TFraFuellungTartanBand::BuildStripeRows()
+{
+    for (TFraFuellungTartanStripe* row : std::as_const(m_rows))
+        Release(row);
+    m_rows.clear();
+    if (!m_band)
+        return;
+    for (int i = 0; i < m_band->GetStripeCount(); ++i)
+        CreateStripeRow(i);
+    if (!m_rows.isEmpty())
+        SBStripes->verticalScrollBar()->setSingleStep(m_rows.first()->sizeHint().height());
+}
+
+void TFraFuellungTartanBand::RefreshStripeRows()
+{
+    const int count = m_band->GetStripeCount();
+    for (int i = 0; i < m_rows.size() && i < count; ++i)
+        m_rows[i]->LoadStripe(m_band->GetStripe(i), i, count);
+}
+
+void TFraFuellungTartanBand::DeleteStripe(int index)
+{
+    if (!m_band || m_band->GetStripeCount() <= 1 || index < 0 || index >= m_band->GetStripeCount())
+        return;
+    m_band->DeleteStripe(index);
+    Release(m_rows.takeLast());
+    RefreshStripeRows();
+    Changed();
+}
+
+void TFraFuellungTartanBand::ExchangeStripes(int first, int second)
+{
+    if (!m_band || second < 0 || second >= m_band->GetStripeCount())
+        return;
+    m_band->ExchangeStripes(first, second);
+    RefreshStripeRows();
+    Changed();
+}
+
+void TFraFuellungTartanBand::AddStripe()
+{
+    if (!m_band || m_band->GetStripeCount() == 0)
+        return;
+    const TPatternTartanStripe* last = m_band->GetStripe(m_band->GetStripeCount() - 1);
+    m_band->AddStripe(std::make_unique<TPatternTartanStripe>(last->Color, last->Width, last->Position));
+    TFraFuellungTartanStripe* row = CreateStripeRow(m_band->GetStripeCount() - 1);
+    row->PickColor();
+    RefreshStripeRows();
+    Changed();
+}
+
+// --- Vichy-Muster -------------------------------------------------------------------------------
+
+TFuellungPageVichy::TFuellungPageVichy(QWidget* parent)
+    : TFuellungPage(parent)
+{
+    setObjectName(QStringLiteral("PageVichy"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(4, 4, 4, 4);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("Musterart:"), this));
+    CBVichyMuster = new TDataComboBox(this);
+    CBVichyMuster->setObjectName(QStringLiteral("CBVichyMuster"));
+    CBVichyMuster->SetStyle(csDropDownList);
+    const char* kinds[5]
+        = { "Nur horizontale Streifen", "Nur vertikale Streifen", "Karos nur mit horizontalen Streifen",
+              "Karos nur mit vertikalen Streifen", "Karos mit horz. und vert. Streifen" };
+    for (int i = 0; i < 5; ++i)
+        CBVichyMuster->Items().AddObject(QString::fromUtf8(kinds[i]), i);
+    CBVichyMuster->OnChange = [this](QObject*) {
+        if (Loading() || !m_vichy)
+            return;
+        m_vichy->Kind = uint8_t(CBVichyMuster->GetValue());
+        ShowVichyStripeTabs();
+        Update();
+    };
+    head->addWidget(CBVichyMuster);
+    head->addSpacing(12);
+    head->addWidget(new QLabel(QStringLiteral("Streifen:"), this));
+    auto* weaves = new QWidget(this);
+    auto* weaveRow = new QHBoxLayout(weaves);
+    weaveRow->setContentsMargins(0, 0, 0, 0);
+    weaveRow->setSpacing(2);
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = QByteArray(QByteArray("BtnVichy") + WeaveNames[i]);
+        BtnVichyWeave[i]
+            = GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1, [this, i] {
+                  m_vichy->HatchStyle = ::fuellung::WeaveStyles[size_t(i)];
+                  Update();
+              });
+        weaveRow->addWidget(BtnVichyWeave[i]);
+    }
+    head->addWidget(weaves);
+    head->addStretch();
+    page->addLayout(head);
+
+    PCVichyStripes = new QTabWidget(this);
+    PCVichyStripes->setObjectName(QStringLiteral("PCVichyStripes"));
+    page->addWidget(PCVichyStripes, 1);
+    const char* suffix[2] = { "H", "V" };
+    for (int d = 0; d < 2; ++d) {
+        auto* sheet = new QWidget(PCVichyStripes);
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(4, 4, 4, 4);
+        auto* same = new QHBoxLayout;
+        const QByteArray sizeName = QByteArray(QByteArray("FIVichySameSize") + suffix[d]);
+        const QByteArray gapName = QByteArray(QByteArray("FIVichySameGap") + suffix[d]);
+        auto* size = FloatInput(sheet, sizeName.constData(), 1, 100, [this, d](double mm) {
+            if (m_vichy) {
+                (d == 0 ? m_vichy->WidthH : m_vichy->WidthV) = MmToTenths(mm);
+                Update();
+            }
+        });
+        auto* gap = FloatInput(sheet, gapName.constData(), 0, 100, [this, d](double mm) {
+            if (m_vichy) {
+                (d == 0 ? m_vichy->GapH : m_vichy->GapV) = MmToTenths(mm);
+                Update();
+            }
+        });
+        auto* sizes
+            = SameValuePanel(sheet, QByteArray(QByteArray("CPVichySameSizes") + suffix[d]).constData(),
+                QStringLiteral("gleicher Breite:"), size);
+        auto* gaps = SameValuePanel(sheet, QByteArray(QByteArray("CPVichySameGaps") + suffix[d]).constData(),
+            QStringLiteral("gleichem Abstand:"), gap);
+        sizes->OnChecked = [this, d, sizes](QObject*) {
+            if (!Loading() && m_vichy) {
+                (d == 0 ? m_vichy->SameWidthH : m_vichy->SameWidthV) = sizes->Checked();
+                Update();
+            }
+        };
+        gaps->OnChecked = [this, d, gaps](QObject*) {
+            if (!Loading() && m_vichy) {
+                (d == 0 ? m_vichy->SameGapH : m_vichy->SameGapV) = gaps->Checked();
+                Update();
+            }
+        };
+        auto* startGap = new TMyCheckBox(QStringLiteral("Mit Abstand beginnen"), sheet);
+        startGap->setObjectName(
+            QLatin1String(QByteArray(QByteArray("CBVichyStartGap") + suffix[d]).constData()));
+        startGap->OnClick = [this, d, startGap](QObject*) {
+            if (!Loading() && m_vichy) {
+                (d == 0 ? m_vichy->StartGapH : m_vichy->StartGapV) = startGap->Checked();
+                Update();
+            }
+        };
+        same->addWidget(sizes);
+        same->addWidget(gaps);
+        same->addWidget(startGap);
+        same->addStretch();
+        column->addLayout(same);
+        m_scrolls[d] = RowArea(sheet, d == 0 ? "SBVichyStripesH" : "SBVichyStripesV", m_rowLayouts[d]);
+        column->addWidget(m_scrolls[d], 1);
+        auto* add = AddButton(sheet, d == 0 ? "BtnVichyHAdd" : "BtnVichyAddV");
+        add->OnClick = [this, d](QObject*) { AddStripe(d); };
+        column->addWidget(add, 0, Qt::AlignLeft);
+        PCVichyStripes->addTab(
+            sheet, d == 0 ? QStringLiteral("Horizontale Streifen") : QStringLiteral("Vertikale Streifen"));
+        if (d == 0) {
+            FIVichySameSizeH = size;
+            FIVichySameGapH = gap;
+            CPVichySameSizesH = sizes;
+            CPVichySameGapsH = gaps;
+            CBVichyStartGapH = startGap;
+            BtnVichyHAdd = add;
+        } else {
+            FIVichySameSizeV = size;
+            FIVichySameGapV = gap;
+            CPVichySameSizesV = sizes;
+            CPVichySameGapsV = gaps;
+            CBVichyStartGapV = startGap;
+            BtnVichyAddV = add;
+        }
+    }
+    SBVichyStripesH = m_scrolls[0];
+    SBVichyStripesV = m_scrolls[1];
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(new QLabel(QStringLiteral("Drehung:"), this));
+    FIVichyDrehung = FloatInput(
+        this, "FIVichyDrehung", -180, 180,
+        [this](double degrees) {
+            if (m_vichy) {
+                m_vichy->Angle = float(degrees);
+                Update();
+            }
+        },
+        0, 3);
+    foot->addWidget(FIVichyDrehung);
+    for (int angle : { -90, -45, 0, 45, 90 }) {
+        auto* button = new TImgSpeedBtn(this);
+        button->setObjectName(QStringLiteral("BtnVichyDrehung") + QString::number(angle));
+        button->SetCaption(QString::number(angle) + u'°');
+        button->setFixedSize(34, 22);
+        button->OnClick = [this, angle](QObject*) {
+            FIVichyDrehung->SetValue(angle);
+            if (FIVichyDrehung->OnChangeValue)
+                FIVichyDrehung->OnChangeValue(FIVichyDrehung);
+        };
+        foot->addWidget(button);
+    }
+    foot->addSpacing(12);
+    CBVichyOpaque = new TMyCheckBox(QStringLiteral("Ohne Transparenz"), this);
+    CBVichyOpaque->setObjectName(QStringLiteral("CBVichyOpaque"));
+    CBVichyOpaque->OnClick = [this](QObject*) {
+        if (!Loading() && m_vichy) {
+            m_vichy->Opaque = CBVichyOpaque->Checked();
+            Update();
+        }
+    };
+    foot->addWidget(CBVichyOpaque);
+    foot->addStretch();
+    page->addLayout(foot);
+}
+
+void TFuellungPageVichy::Update()
+{
+    m_vichy->Rebuild();
+    Changed();
+}
+
+int TFuellungPageVichy::StripeCount(int direction) const
+{
+    return direction == 0 ? m_vichy->GetHStripeCount() : m_vichy->GetVStripeCount();
+}
+
+TPatternWebStripe* TFuellungPageVichy::StripeAt(int direction, int index) const
+{
+    return direction == 0 ? m_vichy->GetHStripe(index) : m_vichy->GetVStripe(index);
+}
+
+void TFuellungPageVichy::LoadVichy(TPatternVichy* vichy)
+{
+    TLoadingScope loading(*this);
+    m_vichy = vichy;
+    if (!vichy)
+        return;
+    CBVichyMuster->SetValue(vichy->Kind);
+    PressWeave(BtnVichyWeave, vichy->HatchStyle);
+    FIVichyDrehung->SetValue(vichy->Angle);
+    FIVichySameSizeH->SetValue(TenthsToMm(vichy->WidthH));
+    FIVichySameSizeV->SetValue(TenthsToMm(vichy->WidthV));
+    FIVichySameGapH->SetValue(TenthsToMm(vichy->GapH));
+    FIVichySameGapV->SetValue(TenthsToMm(vichy->GapV));
+    CPVichySameSizesH->SetChecked(vichy->SameWidthH);
+    CPVichySameSizesV->SetChecked(vichy->SameWidthV);
+    CPVichySameGapsH->SetChecked(vichy->SameGapH);
+    CPVichySameGapsV->SetChecked(vichy->SameGapV);
+    CBVichyStartGapH->SetChecked(vichy->StartGapH);
+    CBVichyStartGapV->SetChecked(vichy->StartGapV);
+    CBVichyOpaque->SetChecked(vichy->Opaque);
+    BuildVichyRows();
+    ShowVichyStripeTabs();
+}
+
+void TFuellungPageVichy::BuildVichyRows()
+{
+    for (int d = 0; d < 2; ++d) {
+        for (TFraFuellungStoffStreifen* row : std::as_const(m_rows[d]))
+            Release(row);
+        m_rows[d].clear();
+        if (!m_vichy)
+            continue;
+        for (int i = 0; i < StripeCount(d); ++i)
+            CreateVichyRow(d, i);
+        if (!m_rows[d].isEmpty())
+            m_scrolls[d]->verticalScrollBar()->setSingleStep(m_rows[d].first()->sizeHint().height());
+    }
+}
+
+TFraFuellungStoffStreifen* TFuellungPageVichy::CreateVichyRow(int direction, int index)
+{
+    auto* row = new TFraFuellungStoffStreifen(m_scrolls[direction]->widget());
+    row->setObjectName((direction == 0 ? QStringLiteral("FraFuellungStoffStreifenH")
+                                       : QStringLiteral("FraFuellungStoffStreifenV"))
+        + QString::number(index));
+    row->LoadStripe(StripeAt(direction, index), index, StripeCount(direction));
+    row->OnChange = [this](QObject*) { Update(); };
+    row->OnDelete = [this, direction](QObject*, int at) { DeleteStripe(direction, at); };
+    row->OnMoveDown = [this, direction](QObject*, int at) { ExchangeStripes(direction, at, at + 1); };
+    row->OnMoveUp = [this, direction](QObject*, int at) { ExchangeStripes(direction, at, at - 1); };
+    m_rowLayouts[direction]->insertWidget(m_rows[direction].size(), row);
+    m_rows[direction].append(row);
+    return row;
+}
+
+void TFuellungPageVichy::RefreshRows(int direction)
+{
+    const int count = StripeCount(direction);
+    for (int i = 0; i < m_rows[direction].size() && i < count; ++i)
+        m_rows[direction][i]->LoadStripe(StripeAt(direction, i), i, count);
+}
+
+void TFuellungPageVichy::RefreshVichyRowsH()
+{
+    RefreshRows(0);
+}
+
+void TFuellungPageVichy::RefreshVichyRowsV()
+{
+    RefreshRows(1);
+}
+
+void TFuellungPageVichy::ShowVichyStripeTabs()
+{
+    const TVichyTabs tabs = VichyStripeTabs(m_vichy->Kind);
+    // Show before hiding, so that the tab widget never has to pick a page of its own.
+    if (tabs.Horizontal)
+        PCVichyStripes->setTabVisible(0, true);
+    if (tabs.Vertical)
+        PCVichyStripes->setTabVisible(1, true);
+    if (tabs.Activate >= 0)
+        PCVichyStripes->setCurrentIndex(tabs.Activate);
+    PCVichyStripes->setTabVisible(0, tabs.Horizontal);
+    PCVichyStripes->setTabVisible(1, tabs.Vertical);
+}
+
+void TFuellungPageVichy::DeleteStripe(int direction, int index)
+{
+    const int count = StripeCount(direction);
+    if (count <= 1 || index < 0 || index >= count)
+        return;
+    if (direction == 0)
+        m_vichy->DeleteHStripe(index);
+    else
+        m_vichy->DeleteVStripe(index);
+    Release(m_rows[direction].takeLast());
+    RefreshRows(direction);
+    Update();
+}
+
+void TFuellungPageVichy::ExchangeStripes(int direction, int first, int second)
+{
+    if (second < 0 || second >= StripeCount(direction))
+        return;
+    if (direction == 0)
+        m_vichy->ExchangeHStripes(first, second);
+    else
+        m_vichy->ExchangeVStripes(first, second);
+    RefreshRows(direction);
+    Update();
+}
+
+void TFuellungPageVichy::AddStripe(int direction)
+{
+    if (!m_vichy || StripeCount(direction) == 0)
+        return;
+    const TPatternWebStripe* last = StripeAt(direction, StripeCount(direction) - 1);
+    auto copy = std::make_unique<TPatternWebStripe>(last->Color);
+    copy->Width = last->Width;
+    copy->Gap = last->Gap;
+    if (direction == 0)
+        m_vichy->AddHStripe(std::move(copy));
+    else
+        m_vichy->AddVStripe(std::move(copy));
+    TFraFuellungStoffStreifen* row = CreateVichyRow(direction, StripeCount(direction) - 1);
+    row->PickColor();
+    RefreshRows(direction);
+    Update();
+}
+
+// --- Tartan-Muster ------------------------------------------------------------------------------
+
+TFuellungPageTartan::TFuellungPageTartan(QWidget* parent)
+    : TFuellungPage(parent)
+{
+    setObjectName(QStringLiteral("PageTartan"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(4, 4, 4, 4);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(new QLabel(QStringLiteral("Drehung:"), this));
+    FITartanAngle = FloatInput(
+        this, "FITartanAngle", 0, 89,
+        [this](double degrees) {
+            if (m_tartan) {
+                m_tartan->Angle = float(degrees);
+                Update();
+            }
+        },
+        0);
+    head->addWidget(FITartanAngle);
+    for (int angle : { 0, 45 }) {
+        auto* button = new TImgSpeedBtn(this);
+        button->setObjectName(QStringLiteral("BtnTartanDrehung") + QString::number(angle));
+        button->SetCaption(QString::number(angle) + u'°');
+        button->setFixedSize(34, 22);
+        button->OnClick = [this, angle](QObject*) {
+            FITartanAngle->SetValue(angle);
+            if (FITartanAngle->OnChangeValue)
+                FITartanAngle->OnChangeValue(FITartanAngle);
+        };
+        head->addWidget(button);
+    }
+    head->addSpacing(12);
+    head->addWidget(new QLabel(QStringLiteral("Musterung:"), this));
+    auto* weaves = new QWidget(this);
+    auto* weaveRow = new QHBoxLayout(weaves);
+    weaveRow->setContentsMargins(0, 0, 0, 0);
+    weaveRow->setSpacing(2);
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = QByteArray(QByteArray("BtnTartan") + WeaveNames[i]);
+        BtnTartanWeave[i]
+            = GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1, [this, i] {
+                  m_tartan->HatchStyle = ::fuellung::WeaveStyles[size_t(i)];
+                  Update();
+              });
+        weaveRow->addWidget(BtnTartanWeave[i]);
+    }
+    head->addWidget(weaves);
+    head->addSpacing(12);
+    CBTartanOpaque = new TMultilineCheckBox(QStringLiteral("Ohne\nTransparenz\n"), this);
+    CBTartanOpaque->setObjectName(QStringLiteral("CBTartanOpaque"));
+    CBTartanOpaque->OnClick = [this](QObject*) {
+        if (!Loading() && m_tartan) {
+            m_tartan->Opaque = CBTartanOpaque->Checked();
+            Update();
+        }
+    };
+    head->addWidget(CBTartanOpaque);
+    head->addStretch();
+    page->addLayout(head);
+
+    PCTartanBands = new QTabWidget(this);
+    PCTartanBands->setObjectName(QStringLiteral("PCTartanBands"));
+    m_addSheet = new QWidget(PCTartanBands);
+    m_addSheet->setObjectName(QStringLiteral("TSTartanBandAdd"));
+    PCTartanBands->addTab(m_addSheet, AddBandCaption);
+    connect(PCTartanBands, &QTabWidget::currentChanged, this, [this](int tab) { BandsTabChanged(tab); });
+    page->addWidget(PCTartanBands, 1);
+}
+
+void TFuellungPageTartan::Update()
+{
+    m_tartan->Rebuild();
+    Changed();
+}
+
+void TFuellungPageTartan::LoadTartan(TPatternTartan* tartan)
+{
+    TLoadingScope loading(*this);
+    m_tartan = tartan;
+    if (!tartan)
+        return;
+    FITartanAngle->SetValue(tartan->Angle);
+    CBTartanOpaque->SetChecked(tartan->Opaque);
+    PressWeave(BtnTartanWeave, tartan->HatchStyle);
+    BuildBandPages();
+}
+
+QWidget* TFuellungPageTartan::CreateBandSheet(int index)
+{
+    auto* sheet = new QWidget(PCTartanBands);
+    sheet->setObjectName(QStringLiteral("TSTartanBand") + QString::number(index));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Inserted before "Band hinzufügen", which stays last.
+    PCTartanBands->insertTab(index, sheet, BandCaption(index));
+    m_sheets.insert(index, sheet);
+    return sheet;
+}
+
+TFraFuellungTartanBand* TFuellungPageTartan::CreateBandFrame(int index)
+{
+    QWidget* sheet = m_sheets[index];
+    auto* frame = new TFraFuellungTartanBand(sheet);
+    frame->setObjectName(QStringLiteral("FraTartanBand") + QString::number(index));
+    sheet->layout()->addWidget(frame);
+    frame->LoadBand(m_tartan->GetBand(index), index, m_tartan->GetBandCount());
+    frame->OnChange = [this](QObject*) { Update(); };
+    frame->OnMoveLeft = [this](QObject*, int at) { ExchangeBands(at, at - 1); };
+    frame->OnMoveRight = [this](QObject*, int at) { ExchangeBands(at, at + 1); };
+    frame->OnDelete = [this](QObject*, int at) {
+        if (!DlgDeleteTartanBand) {
+            // Standing alone, the page asks its own question.
+            DlgDeleteTartanBand = new TExtDialog(this);
+            DlgDeleteTartanBand->Title = QStringLiteral("Löschen?");
+            DlgDeleteTartanBand->DialogType = mtConfirmation;
+            DlgDeleteTartanBand->Position = poActiveCenter;
+            DlgDeleteTartanBand->SetBtnSystem({ mbYes, mbNo });
+            DlgDeleteTartanBand->Info = QStringList { QStringLiteral("Wollen Sie das angezeigte Band"),
+                QStringLiteral("wirklich löschen?") };
+        }
+        if (DlgDeleteTartanBand->Run() != mrYes)
+            return;
+        // The frame whose button was pressed may be the one that goes: delete after its click.
+        QMetaObject::invokeMethod(
+            this, [this, at] { DeleteBandMessage(at); }, Qt::QueuedConnection);
+    };
+    m_frames.insert(index, frame);
+    return frame;
+}
+
+void TFuellungPageTartan::BuildBandPages()
+{
+    ++m_changingTabs;
+    for (TFraFuellungTartanBand* frame : std::as_const(m_frames))
+        Release(frame);
+    m_frames.clear();
+    for (QWidget* sheet : std::as_const(m_sheets)) {
+        PCTartanBands->removeTab(PCTartanBands->indexOf(sheet));
+        Release(sheet);
+    }
+    m_sheets.clear();
+    if (m_tartan) {
+        for (int i = 0; i < m_tartan->GetBandCount(); ++i)
+            CreateBandSheet(i);
+        for (int i = 0; i < m_tartan->GetBandCount(); ++i)
+            CreateBandFrame(i);
+    }
+    PCTartanBands->setCurrentIndex(0);
+    m_lastTab = 0;
+    --m_changingTabs;
+}
+
+void TFuellungPageTartan::RefreshBandFrames()
+{
+    const int count = m_tartan->GetBandCount();
+    for (int i = 0; i < m_frames.size() && i < count; ++i)
+        m_frames[i]->LoadBand(m_tartan->GetBand(i), i, count);
+}
+
+void TFuellungPageTartan::RenumberBandSheets()
+{
+    for (int i = 0; i < m_sheets.size(); ++i)
+        PCTartanBands->setTabText(PCTartanBands->indexOf(m_sheets[i]), BandCaption(i));
+}
+
+void TFuellungPageTartan::ExchangeBands(int first, int second)
+{
+    if (!m_tartan || second < 0 || second >= m_tartan->GetBandCount())
+        return;
+    m_tartan->ExchangeBands(first, second);
+    RefreshBandFrames();
+    RenumberBandSheets();
+    Update();
+}
+
+void TFuellungPageTartan::DeleteBandMessage(int index)
+{
+    if (!m_tartan || m_tartan->GetBandCount() <= 1 || index < 0 || index >= m_tartan->GetBandCount())
+        return;
+    m_tartan->DeleteBand(index);
+    ++m_changingTabs;
+    Release(m_frames.takeLast());
+    QWidget* sheet = m_sheets.takeLast();
+    PCTartanBands->removeTab(PCTartanBands->indexOf(sheet));
+    Release(sheet);
+    if (PCTartanBands->currentWidget() == m_addSheet)
+        PCTartanBands->setCurrentIndex(m_sheets.size() - 1);
+    m_lastTab = PCTartanBands->currentIndex();
+    --m_changingTabs;
+    RefreshBandFrames();
+    RenumberBandSheets();
+    Update();
+}
+
+void TFuellungPageTartan::BandsTabChanged(int tab)
+{
+    if (m_changingTabs || !m_tartan)
+        return;
+    if (PCTartanBands->widget(tab) != m_addSheet) {
+        m_lastTab = tab;
+        return;
+    }
+    TPatternTartanBand* last = m_tartan->GetLastBand();
+    TColor colour = last ? ARGBToColor(last->Color) : 0;
+    uint8_t alpha = last ? uint8_t(last->Color >> 24) : 255;
+    if (!last || !ExecuteColorOpacityDialog(colour, alpha)) {
+        // Back to the band shown before; that tab change must not come here again.
+        ++m_changingTabs;
+        PCTartanBands->setCurrentIndex(m_lastTab);
+        --m_changingTabs;
+        return;
+    }
+    m_tartan->AddBand(std::make_unique<TPatternTartanBand>(*last, ColorToARGBAlpha(alpha, colour)));
+    const int index = m_tartan->GetBandCount() - 1;
+    ++m_changingTabs;
+    CreateBandSheet(index);
+    CreateBandFrame(index);
+    PCTartanBands->setCurrentIndex(index);
+    m_lastTab = index;
+    --m_changingTabs;
+    RefreshBandFrames();
+    RenumberBandSheets();
+    Update();
+}
+
+const TPatternBasic* TFuellungPageVichy::Pattern() const
+{
+    return m_vichy;
+}
+
+const TPatternBasic* TFuellungPageTartan::Pattern() const
+{
+    return m_tartan;
+}

@@ -1,0 +1,211 @@
+#pragma once
+// The pattern pages "Vichy-Muster" (gingham) and "Tartan-Muster" of the fill dialog with their
+// row frames: TFraFuellungStoffStreifen (a gingham stripe), TFraFuellungTartanBand (a tartan
+// band, one per band tab) and TFraFuellungTartanStripe (a stripe of a band). Rows and band
+// frames that go with deleted items are released only after the click that deleted them.
+
+#include "dialogs/fuellung_page_common.h"
+
+#include <QList>
+
+#include <cstdint>
+
+class QScrollArea;
+class QTabWidget;
+class QVBoxLayout;
+class TDataComboBox;
+class TImgButton;
+class TMultilineCheckBox;
+class TMyCheckBox;
+class TOskCheckPanel;
+class TOskPanel;
+class TPatternTartan;
+class TPatternTartanBand;
+class TPatternTartanStripe;
+class TPatternVichy;
+class TPatternWebStripe;
+
+using TWeaveIndexEvent = std::function<void(QObject* Sender, int Index)>;
+
+// One gingham stripe.
+class TFraFuellungStoffStreifen : public TFuellungPage {
+    Q_OBJECT
+public:
+    explicit TFraFuellungStoffStreifen(QWidget* parent = nullptr);
+    void LoadStripe(TPatternWebStripe* stripe, int index, int count);
+    // Runs the colour box's button, as right after the stripe was added.
+    void PickColor();
+    TPatternWebStripe* Stripe() const { return m_stripe; }
+    int Index() const { return m_index; }
+
+    TOskPanel* PnWebStripe;
+    TOskColorBox* CBFarbe;
+    TFloatInput* FIBreite;
+    TFloatInput* FIAbstand;
+    TImgSpeedBtn* BtnMoveUp;
+    TImgSpeedBtn* BtnMoveDown;
+    TImgSpeedBtn* BtnDelete;
+
+    TWeaveIndexEvent OnDelete;
+    TWeaveIndexEvent OnMoveUp;
+    TWeaveIndexEvent OnMoveDown;
+
+private:
+    TPatternWebStripe* m_stripe = nullptr;
+    int m_index = -1;
+};
+
+// One stripe of a tartan band.
+class TFraFuellungTartanStripe : public TFuellungPage {
+    Q_OBJECT
+public:
+    explicit TFraFuellungTartanStripe(QWidget* parent = nullptr);
+    void LoadStripe(TPatternTartanStripe* stripe, int index, int count);
+    void PickColor();
+    TPatternTartanStripe* Stripe() const { return m_stripe; }
+    int Index() const { return m_index; }
+
+    TOskPanel* PnWebStripe;
+    TOskColorBox* CBFarbe;
+    TFloatInput* FIBreite;
+    TFloatInput* FIRelPos;
+    TImgSpeedBtn* BtnMoveUp;
+    TImgSpeedBtn* BtnMoveDown;
+    TImgSpeedBtn* BtnDelete;
+
+    TWeaveIndexEvent OnDelete;
+    TWeaveIndexEvent OnMoveUp;
+    TWeaveIndexEvent OnMoveDown;
+
+private:
+    TPatternTartanStripe* m_stripe = nullptr;
+    int m_index = -1;
+};
+
+// One tartan band with its stripe rows.
+class TFraFuellungTartanBand : public TFuellungPage {
+    Q_OBJECT
+public:
+    explicit TFraFuellungTartanBand(QWidget* parent = nullptr);
+    void LoadBand(TPatternTartanBand* band, int index, int count);
+    TPatternTartanBand* Band() const { return m_band; }
+    int Index() const { return m_index; }
+
+    TFraFuellungTartanStripe* CreateStripeRow(int index);
+    void BuildStripeRows();
+    void RefreshStripeRows();
+    const QList<TFraFuellungTartanStripe*>& StripeRows() const { return m_rows; }
+
+    TOskPanel* PnBand;
+    TOskColorBox* CBFarbe;
+    TFloatInput* FIBreite;
+    TFloatInput* FIUeberlappung;
+    TImgSpeedBtn* BtnMoveLeft;
+    TImgSpeedBtn* BtnMoveRight;
+    TImgSpeedBtn* BtnDelete;
+    QScrollArea* SBStripes;
+    TImgButton* BtnStripeAdd;
+
+    TWeaveIndexEvent OnDelete;
+    TWeaveIndexEvent OnMoveLeft;
+    TWeaveIndexEvent OnMoveRight;
+
+private:
+    void DeleteStripe(int index);
+    void ExchangeStripes(int first, int second);
+    void AddStripe();
+
+    TPatternTartanBand* m_band = nullptr;
+    int m_index = -1;
+    QList<TFraFuellungTartanStripe*> m_rows;
+    QVBoxLayout* m_rowLayout = nullptr;
+};
+
+class TFuellungPageVichy : public TFuellungPage {
+    Q_OBJECT
+public:
+    explicit TFuellungPageVichy(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
+    void LoadVichy(TPatternVichy* vichy);
+    TPatternVichy* Vichy() const { return m_vichy; }
+
+    void BuildVichyRows();
+    void RefreshVichyRowsH();
+    void RefreshVichyRowsV();
+    void ShowVichyStripeTabs();
+    const QList<TFraFuellungStoffStreifen*>& RowsH() const { return m_rows[0]; }
+    const QList<TFraFuellungStoffStreifen*>& RowsV() const { return m_rows[1]; }
+
+    TDataComboBox* CBVichyMuster;
+    TImgSpeedBtn* BtnVichyWeave[6];
+    QTabWidget* PCVichyStripes;
+    TOskCheckPanel* CPVichySameSizesH;
+    TOskCheckPanel* CPVichySameSizesV;
+    TFloatInput* FIVichySameSizeH;
+    TFloatInput* FIVichySameSizeV;
+    TOskCheckPanel* CPVichySameGapsH;
+    TOskCheckPanel* CPVichySameGapsV;
+    TFloatInput* FIVichySameGapH;
+    TFloatInput* FIVichySameGapV;
+    TMyCheckBox* CBVichyStartGapH;
+    TMyCheckBox* CBVichyStartGapV;
+    QScrollArea* SBVichyStripesH;
+    QScrollArea* SBVichyStripesV;
+    TImgButton* BtnVichyHAdd;
+    TImgButton* BtnVichyAddV;
+    TFloatInput* FIVichyDrehung;
+    TMyCheckBox* CBVichyOpaque;
+
+private:
+    // Direction 0 is the horizontal list, 1 the vertical one.
+    TFraFuellungStoffStreifen* CreateVichyRow(int direction, int index);
+    void RefreshRows(int direction);
+    int StripeCount(int direction) const;
+    TPatternWebStripe* StripeAt(int direction, int index) const;
+    void DeleteStripe(int direction, int index);
+    void ExchangeStripes(int direction, int first, int second);
+    void AddStripe(int direction);
+    void Update();
+
+    TPatternVichy* m_vichy = nullptr;
+    QList<TFraFuellungStoffStreifen*> m_rows[2];
+    QVBoxLayout* m_rowLayouts[2] = { nullptr, nullptr };
+    QScrollArea* m_scrolls[2] = { nullptr, nullptr };
+};
+
+class TFuellungPageTartan : public TFuellungPage {
+    Q_OBJECT
+public:
+    explicit TFuellungPageTartan(QWidget* parent = nullptr);
+    const TPatternBasic* Pattern() const override;
+    void LoadTartan(TPatternTartan* tartan);
+    TPatternTartan* Tartan() const { return m_tartan; }
+
+    void BuildBandPages();
+    void RefreshBandFrames();
+    void RenumberBandSheets();
+    const QList<TFraFuellungTartanBand*>& BandFrames() const { return m_frames; }
+
+    TFloatInput* FITartanAngle;
+    TImgSpeedBtn* BtnTartanWeave[6];
+    TMultilineCheckBox* CBTartanOpaque;
+    QTabWidget* PCTartanBands;
+    // "Löschen?" before a band goes: the fill dialog's question; made here when none is given.
+    TExtDialog* DlgDeleteTartanBand = nullptr;
+
+private:
+    QWidget* CreateBandSheet(int index);
+    TFraFuellungTartanBand* CreateBandFrame(int index);
+    void BandsTabChanged(int tab);
+    // What the queued band deletion message does.
+    void DeleteBandMessage(int index);
+    void ExchangeBands(int first, int second);
+    void Update();
+
+    TPatternTartan* m_tartan = nullptr;
+    QList<TFraFuellungTartanBand*> m_frames;
+    QList<QWidget*> m_sheets;
+    QWidget* m_addSheet = nullptr;
+    int m_lastTab = 0;
+    int m_changingTabs = 0;
+};
