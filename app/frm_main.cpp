@@ -18,6 +18,7 @@
 #include "controls/paint_box.h"
 #include "controls/tab_control.h"
 #include "controls/zoom_track_bar.h"
+#include "dialogs/dlg_feld_text.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/selection.h"
@@ -101,6 +102,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_karte = std::make_unique<TLayoutKarte>();
     SetLayoutKarte(m_karte.get());
     m_felder = std::make_unique<TFelder>(LWPreview->Preview());
+    SetSerialTextsRefresher([this] { m_felder->RefreshSerialTexts(); });
     m_undo = std::make_unique<TUndoList>(*m_karte, *m_felder);
     m_selection = std::make_unique<TSelection>(*m_felder, *m_undo);
     m_file = std::make_unique<TLayoutFile>(*m_karte, *m_felder, *m_undo, m_selection.get());
@@ -134,6 +136,7 @@ TFrmMain::TFrmMain(QWidget* parent)
 TFrmMain::~TFrmMain()
 {
     SetGraphicFontsChangedHook({});
+    SetSerialTextsRefresher({});
     CloseProgramOptions(this, MainShown);
     m_selection->Selection.clear();
     m_felder->Clear();

@@ -8,11 +8,15 @@
 #include "dialogs/dlg_bereich_layout.h"
 #include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_feld_flaeche.h"
+#include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_text.h"
 #include "dialogs/dlg_layout_karte.h"
 #include "dialogs/feld_dialog_registry.h"
 #include "dialogs/fra_fuellung.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_mengentext.h"
+#include "document/feld_text.h"
 #include "document/layout_basis.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
@@ -67,4 +71,7 @@ void InstallProgramDialogs()
     // Field dialogs by kind (one line per dialog unit).
     RegisterFeldDialogOf<TFeldBild>(fkPicture, &TDlgFeldBild::Execute, &FillFeldBildTabPagesMenu);
     RegisterFeldDialogOf<TFeldFlaeche>(fkArea, &TDlgFeldFlaeche::Execute, &FillFeldFlaecheTabPagesMenu);
+    RegisterFeldDialogOf<TFeldText>(fkText, &TDlgFeldText::Execute, &FillFeldTextTabPagesMenu);
+    RegisterFeldDialogOf<TFeldMengenText>(
+        fkQuantityText, &TDlgFeldMengenText::Execute, &FillFeldMengenTextTabPagesMenu);
 }

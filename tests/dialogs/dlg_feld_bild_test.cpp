@@ -8,6 +8,8 @@
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
 #include "dialogs/dlg_feld_flaeche.h"
+#include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_text.h"
 #include "dialogs/fra_bild.h"
 #include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_lage_groesse.h"
@@ -16,8 +18,10 @@
 #include "document/feld_schatten.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
+#include "tests/dialogs/text_dialogs_test_support.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -90,6 +94,45 @@ void ChangeEveryAreaTab(TDlgFeldBasis& base)
     controlstest::Settle();
 }
 
+void ChangeEveryTextTab(TDlgFeldBasis& base)
+{
+    auto& dialog = static_cast<TDlgFeldText&>(base);
+    dialog.PageControl1->setCurrentIndex(TDlgFeldText::TabTextInfos);
+    dialog.PCText->setCurrentIndex(TDlgFeldText::TextPageSerie);
+    dialog.BtnFSFett->Click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldText::TabRahmenFuellung);
+    dialog.CBMitDrehen->click();
+    dialog.FraFuellung->CPFuellung->CheckBox()->click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldText::TabSchatten);
+    Choose(dialog.FraSchatten->CBSchattenArt, TFeldSchatten::skGlow);
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldText::TabLageGroesse);
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("70"));
+    Leave(dialog.FraLageGroesse->FIWidth);
+    controlstest::Settle();
+}
+
+void ChangeEveryQuantityTextTab(TDlgFeldBasis& base)
+{
+    auto& dialog = static_cast<TDlgFeldMengenText&>(base);
+    dialog.PageControl1->setCurrentIndex(TDlgFeldMengenText::TabTextInfos);
+    Choose(dialog.CBVertAusrichtung, 2);
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldMengenText::TabRahmenFuellung);
+    dialog.CBMitDrehen->click();
+    dialog.FraFuellung->CPFuellung->CheckBox()->click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldMengenText::TabSchatten);
+    Choose(dialog.FraSchatten->CBSchattenArt, TFeldSchatten::skGlow);
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldMengenText::TabLageGroesse);
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("70"));
+    Leave(dialog.FraLageGroesse->FIWidth);
+    controlstest::Settle();
+}
+
 class FieldKindTable : public TDlgFeldTest, public ::testing::WithParamInterface<TKindRow> { };
 
 const TKindRow KindRows[] = {
@@ -103,6 +146,11 @@ const TKindRow KindRows[] = {
             return static_cast<FieldKindTable&>(test).MakeAreaField();
         },
         []() -> TDlgFeldBasis& { return TDlgFeldFlaeche::Instance(); }, ChangeEveryAreaTab },
+    { "Textfeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeTextField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldText::Instance(); }, ChangeEveryTextTab },
+    { "Mengentextfeld",
+        [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeQuantityTextField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldMengenText::Instance(); }, ChangeEveryQuantityTextTab },
 };
 
 } // namespace
