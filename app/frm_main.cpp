@@ -3,6 +3,7 @@
 #include "app/frm_main.h"
 
 #include "app/backup_dialog.h"
+#include "app/program_update_dialogs.h"
 #include "app/data_folder_setup.h"
 #include "app/layout_file.h"
 #include "app/main_window_dialogs.h"
@@ -124,6 +125,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     PrintCollate = false;
     MIDateiJPEG->setVisible(ServiceModeUnlocked(Switches.ServiceCode));
     InstallBackupCommands(*this);
+    InstallProgramUpdateCommands(*this);
     setEnabled(false); // until the first idle step is through
 }
 
