@@ -231,13 +231,19 @@ bool DownloadSetupFile(const QString& versionText, QString& fileName, QString& e
         error = QStringLiteral("Das Verzeichnis \"%1\" kann nicht angelegt werden.").arg(folder);
         return false;
     }
+    qint64 announced = 0;
     const THttpGetResult result
-        = Fetch(GetUpdateBaseUrl() + fileName, MaxSetupBytes, [](qint64 received, qint64 expected) {
+        = Fetch(GetUpdateBaseUrl() + fileName, MaxSetupBytes, [&announced](qint64 received, qint64 expected) {
+              announced = expected;
               if (expected > 0)
                   StatusWindow().SetProgress(int(std::lround(double(received) / double(expected) * 100.0)));
           });
     if (!result.Ok) {
         error = result.Error;
+        return false;
+    }
+    if (announced > 0 && result.Body.size() != announced) {
+        error = QStringLiteral("Die Verbindung wurde vor dem Ende der Datei getrennt.");
         return false;
     }
     // Written only after the whole transfer, and atomically: a failure leaves no part file.
