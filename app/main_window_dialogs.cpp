@@ -5,8 +5,13 @@
 #include "app/online_templates.h"
 #include "app/program_update_dialogs.h"
 #include "app/start_windows.h"
+#include "app/zentral.h"
 #include "controls/form.h"
+#include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/fra_fuellung.h"
+#include "dialogs/feld_dialog_registry.h"
+#include "document/feld_bild.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -44,4 +49,7 @@ void InstallProgramDialogs()
     d.ProgramUpdateSettings = [](QWidget* owner) { ExecuteProgUpdateEinstDlg(owner); };
     InstallCollectionPictureHooks();
     // The page and area dialogs are entered as they arrive.
+    SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
+    // Field dialogs by kind (one line per dialog unit).
+    RegisterFeldDialogOf<TFeldBild>(fkPicture, &TDlgFeldBild::Execute, &FillFeldBildTabPagesMenu);
 }
