@@ -3,6 +3,7 @@
 #include "app/frm_main.h"
 
 #include "app/backup_dialog.h"
+#include "app/program_update_dialogs.h"
 #include "app/data_folder_setup.h"
 #include "app/field_ui.h"
 #include "app/layout_file.h"
@@ -130,6 +131,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     MIDateiJPEG->setVisible(ServiceModeUnlocked(Switches.ServiceCode));
     InstallMainCommands(*this);
     InstallBackupCommands(*this);
+    InstallProgramUpdateCommands(*this);
     setEnabled(false); // until the first idle step is through
 }
 

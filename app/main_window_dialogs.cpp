@@ -1,7 +1,9 @@
 #include "app/main_window_dialogs.h"
 
 #include "app/folder_dialogs.h"
+#include "app/online_pictures.h"
 #include "app/online_templates.h"
+#include "app/program_update_dialogs.h"
 #include "app/start_windows.h"
 #include "app/zentral.h"
 #include "controls/form.h"
@@ -51,6 +53,10 @@ void InstallProgramDialogs()
     d.OnlineTemplate
         = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
               QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
+    d.ProgramUpdateCheck = [](QWidget* owner) { return RunStartupUpdateCheck(owner); };
+    d.ProgramUpdateSearch = [](QWidget* owner) { return SearchProgramUpdate(owner); };
+    d.ProgramUpdateSettings = [](QWidget* owner) { ExecuteProgUpdateEinstDlg(owner); };
+    InstallCollectionPictureHooks();
     // The page and area dialogs are entered as they arrive.
     d.LayoutSeite = [](QWidget* owner, TLayoutKarte&, TLayoutSeite& page) {
         return ExecuteLayoutSeiteDlg(owner, page);

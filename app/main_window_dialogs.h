@@ -45,6 +45,11 @@ struct TMainDialogs {
     std::function<bool(QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
         QString& name)>
         OnlineTemplate;
+    // The program update: the start-up check and the menu's search (true when the program is
+    // to end), and the settings dialog.
+    std::function<bool(QWidget* owner)> ProgramUpdateCheck;
+    std::function<bool(QWidget* owner)> ProgramUpdateSearch;
+    std::function<void(QWidget* owner)> ProgramUpdateSettings;
     // Opens a help topic by its context number.
     std::function<bool(int context)> Help;
 };

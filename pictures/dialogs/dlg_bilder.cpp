@@ -1004,8 +1004,9 @@ void TDlgBilder::BtnQMFDateiClick()
 {
     if (!CollectionChooser())
         return;
+    // The current collection picture is preselected in the chooser.
     QByteArray bytes;
-    QString theme, name;
+    QString theme = Core.QmfThema, name = Core.QmfName;
     if (!CollectionChooser()(bytes, theme, name))
         return;
     Core.TakeCollectionPicture(bytes, theme, name);

@@ -157,6 +157,7 @@ void TTestHttpServer::AnswerScript(QTcpSocket* socket, const QByteArray& query)
     case NotFound:
         Answer(socket, 404, "<html><body><h1>404 Nicht gefunden</h1></body></html>");
         return;
+    case Cut: // files only
     case Normal:
         break;
     }
@@ -190,6 +191,13 @@ void TTestHttpServer::AnswerFile(QTcpSocket* socket, const QString& path)
     case Short:
         Answer(socket, 200, "0123456789");
         return;
+    case Cut: {
+        const QByteArray body = Files.value(path);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body.left(body.size() / 2));
+        socket->disconnectFromHost();
+        return;
+    }
     case NotFound:
         break;
     case Normal:

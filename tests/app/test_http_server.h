@@ -25,6 +25,7 @@ public:
         Garbage, // 200 with a text that is no reply of the protocol
         Short, // 200 with a body of one byte (commands) or ten bytes (files)
         NotFound, // 404
+        Cut, // announces the whole file, sends half of it and closes
     };
 
     // Listens on 127.0.0.1 (port 0: any free port).

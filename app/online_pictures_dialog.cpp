@@ -1,0 +1,412 @@
+#include "app/online_pictures_dialog.h"
+
+#include "app/online_pictures.h"
+#include "base/image_codecs.h"
+#include "controls/image_buttons.h"
+#include "controls/image_list.h"
+#include "controls/thumbnail_view.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TDlgMotivFundus>& KeptChooser()
+{
+    static QPointer<TDlgMotivFundus> dialog;
+    return dialog;
+}
+
+QPointer<TDlgMotivFundusVorschau>& KeptPreview()
+{
+    static QPointer<TDlgMotivFundusVorschau> window;
+    return window;
+}
+
+constexpr int CellInset = 3;
+constexpr int NameHeight = 20;
+
+QRectF FitKeepAspect(const QSizeF& picture, const QRectF& box)
+{
+    if (picture.isEmpty() || box.isEmpty())
+        return {};
+    const qreal scale = qMin(box.width() / picture.width(), box.height() / picture.height());
+    const QSizeF size = picture * scale;
+    return { box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+        size.height() };
+}
+
+QRect ScreenArea(const QWidget* near)
+{
+    const QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+QImage PreviewGlyph()
+{
+    QImage glyph(18, 18, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A small landscape picture ...
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(QColor(0xBF, 0xDF, 0xFF));
+    p.drawRect(QRectF(0.5, 2.5, 11, 9));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3C, 0x9A, 0x3C));
+    QPainterPath hill;
+    hill.moveTo(1, 11);
+    hill.lineTo(5, 6);
+    hill.lineTo(8, 9);
+    hill.lineTo(11, 7);
+    hill.lineTo(11, 11);
+    hill.closeSubpath();
+    p.drawPath(hill);
+    // ... under a magnifying glass.
+    p.setBrush(QColor(255, 255, 255, 110));
+    p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.6));
+    p.drawEllipse(QPointF(10.5, 9.5), 4.6, 4.6);
+    p.setPen(QPen(QColor(0x70, 0x40, 0x10), 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(13.9, 12.9), QPointF(16.8, 15.8));
+    return glyph;
+}
+
+// ---- the chooser ------------------------------------------------------------------------------
+
+TDlgMotivFundus::TDlgMotivFundus(QWidget* owner)
+    : TForm(owner)
+{
+    setObjectName(QStringLiteral("DlgMotivFundus"));
+    setWindowTitle(QStringLiteral("Oskavel's Motiv-Fundus:"));
+    SetHelpContext(5002);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    setMinimumSize(840, 400);
+    resize(900, 560);
+
+    LbThemen = new QLabel(QStringLiteral("Themen"), this);
+    LBThemen = new QListWidget(this);
+    LBThemen->setObjectName(QStringLiteral("LBThemen"));
+    LbThemen->setBuddy(LBThemen);
+    auto* lbAktuell = new QLabel(QStringLiteral("Aktuell ausgewählt:"), this);
+    TxtAktuell = new QLabel(this);
+    TxtAktuell->setObjectName(QStringLiteral("TxtAktuell"));
+    TxtAktuell->setFrameShape(QFrame::StyledPanel);
+    TxtAktuell->setFrameShadow(QFrame::Sunken);
+    TxtAktuell->setMinimumHeight(22);
+    TxtAktuell->setWordWrap(true);
+
+    m_glyphs = new TImageList(18, 18, this);
+    m_glyphs->Add(PreviewGlyph());
+    BtnVorschau = new TImgButton(this);
+    BtnVorschau->setObjectName(QStringLiteral("BtnVorschau"));
+    BtnVorschau->SetEnabledImages(m_glyphs);
+    BtnVorschau->SetEnabledIndex(0);
+    BtnVorschau->setToolTip(QStringLiteral("Vorschau"));
+    BtnVorschau->setAutoDefault(false);
+    BtnVorschau->setFixedSize(30, 26);
+    BtnLaden = new TImgButton(bkOK, QStringLiteral("Laden"), this);
+    BtnLaden->setObjectName(QStringLiteral("BtnLaden"));
+    BtnLaden->SetModalResult(mrNone); // closes only after a successful load
+    BtnLaden->SetDefault(true);
+    BtnAbbrechen = new TImgButton(bkCancel, QStringLiteral("Abbrechen"), this);
+    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
+    BtnAbbrechen->SetModalResult(mrCancel);
+    BtnAbbrechen->SetCancel(true);
+    BtnHilfe = new TImgButton(bkHelp, QStringLiteral("Hilfe"), this);
+    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
+    BtnHilfe->setAutoDefault(false);
+
+    LbBilder = new QLabel(QStringLiteral("Bilder zum ausgewählten Thema:"), this);
+    PVBilder = new TPictureView(this);
+    PVBilder->setObjectName(QStringLiteral("PVBilder"));
+    PVBilder->SetPicFormat(pfSquare);
+    PVBilder->SetPictureSize(270);
+    PVBilder->SetHorizontal(false);
+    PVBilder->SetCanDrag(false);
+    PVBilder->SetMultiSelect(false);
+    PVBilder->SetBorderVisible(true);
+    LbBilder->setBuddy(PVBilder);
+
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(LbThemen);
+    left->addWidget(LBThemen, 1);
+    left->addSpacing(6);
+    left->addWidget(lbAktuell);
+    auto* current = new QHBoxLayout;
+    current->addWidget(TxtAktuell, 1);
+    current->addWidget(BtnVorschau);
+    left->addLayout(current);
+    left->addSpacing(6);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(BtnLaden, 0, 0);
+    buttons->addWidget(BtnAbbrechen, 0, 1);
+    buttons->addWidget(BtnHilfe, 1, 1);
+    left->addLayout(buttons);
+    auto* leftBox = new QWidget(this);
+    leftBox->setLayout(left);
+    leftBox->setFixedWidth(240);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(LbBilder);
+    right->addWidget(PVBilder, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(leftBox);
+    layout->addLayout(right, 1);
+
+    TxtAktuell->clear();
+    BtnLaden->setEnabled(false);
+    BtnVorschau->setEnabled(false);
+    connect(LBThemen, &QListWidget::currentRowChanged, this, [this](int row) { ChooseTheme(row); });
+    PVBilder->OnPaintItem
+        = [this](QObject*, QPainter& painter, const QRect& cell, TPictureItem item, bool selected) {
+              PaintItem(painter, cell, static_cast<TFundusBildInfo*>(item), selected);
+          };
+    PVBilder->OnSelectItem
+        = [this](QObject*, int, TPictureItem item) { SelectItem(static_cast<TFundusBildInfo*>(item)); };
+    PVBilder->OnDblClick = [this](QObject*, int, TPictureItem item) {
+        if (item && BtnLaden->isEnabled())
+            BtnLaden->click();
+    };
+    BtnLaden->OnClick = [this](QObject*) {
+        if (LoadSelected())
+            SetModalResult(mrOk);
+    };
+    BtnVorschau->OnClick = [this](QObject*) { ShowPreview(); };
+}
+
+void TDlgMotivFundus::FillThemeList(const TBilderInfos& index)
+{
+    m_index = &index;
+    m_current = nullptr;
+    const QSignalBlocker block(LBThemen);
+    LBThemen->clear();
+    LBThemen->addItems(index.FillThemeList());
+    LBThemen->setCurrentRow(-1);
+    PVBilder->SetCurrent(nullptr);
+    PVBilder->SetItems({});
+    SelectItem(nullptr);
+}
+
+void TDlgMotivFundus::ChooseTheme(int row)
+{
+    if (!m_index || row < 0 || row >= m_index->ThemeCount())
+        return;
+    TBilderThema* theme = m_index->Theme(row);
+    if (theme == m_current)
+        return;
+    m_current = theme;
+    QList<TPictureItem> items;
+    items.reserve(theme->PictureCount());
+    for (int i = 0; i < theme->PictureCount(); ++i)
+        items.append(theme->Picture(i));
+    PVBilder->SetCurrent(nullptr);
+    PVBilder->SetItems(items);
+    SelectItem(nullptr);
+    FetchPreviews();
+}
+
+void TDlgMotivFundus::FetchPreviews()
+{
+    // Fetched here, never while a cell paints: a transfer runs its own event loop.
+    if (m_fetching || !m_current)
+        return;
+    m_fetching = true;
+    TBilderThema* theme = m_current;
+    for (int i = 0; i < theme->PictureCount(); ++i) {
+        TFundusBildInfo* picture = theme->Picture(i);
+        if (picture->PreviewFetched())
+            continue;
+        picture->GetPreview();
+        PVBilder->update();
+        // A server that does not answer is not asked for every further preview now.
+        if (!picture->PreviewFetched() || m_current != theme)
+            break;
+    }
+    m_fetching = false;
+}
+
+TFundusBildInfo* TDlgMotivFundus::SelectedPicture() const
+{
+    return BtnLaden->isEnabled() ? static_cast<TFundusBildInfo*>(PVBilder->Current()) : nullptr;
+}
+
+void TDlgMotivFundus::SelectItem(TFundusBildInfo* item)
+{
+    TxtAktuell->setText(item ? item->DisplayText() : QString());
+    BtnLaden->setEnabled(item != nullptr);
+    BtnVorschau->setEnabled(item != nullptr);
+}
+
+bool TDlgMotivFundus::LoadSelected()
+{
+    TFundusBildInfo* picture = SelectedPicture();
+    if (!picture)
+        return false;
+    m_loaded.clear();
+    if (picture->HasPictureData()) {
+        const QByteArray* data = nullptr;
+        picture->GetPictureData(data);
+        m_loaded = *data;
+        return true;
+    }
+    const int code = picture->DownloadPicture(m_loaded);
+    if (code != pdOk) {
+        m_loaded.clear();
+        ReportPictureDownload(code);
+        return false;
+    }
+    return true;
+}
+
+void TDlgMotivFundus::ShowPreview()
+{
+    if (TFundusBildInfo* picture = SelectedPicture())
+        ReportPictureDownload(TDlgMotivFundusVorschau::ShowPicture(*picture));
+}
+
+void TDlgMotivFundus::PaintItem(
+    QPainter& painter, const QRect& cell, TFundusBildInfo* item, bool selected) const
+{
+    if (!item)
+        return;
+    const QRect r = cell.adjusted(CellInset, CellInset, -CellInset, -CellInset);
+    painter.fillRect(r, selected ? QColor(0xFF, 0xE4, 0xE1) : QColor(0xF8, 0xF8, 0xFF));
+    const QRect pictureBox(r.left(), r.top(), r.width(), r.height() - NameHeight);
+    const QImage& preview = item->Preview();
+    if (!preview.isNull()) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(FitKeepAspect(preview.size(), pictureBox), preview);
+        painter.restore();
+    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(selected ? QColor(0xFF, 0x00, 0x00) : QColor(0x80, 0x80, 0x80));
+    const QRect nameBox(r.left(), r.bottom() + 1 - NameHeight, r.width(), NameHeight);
+    painter.drawText(nameBox, Qt::AlignCenter | Qt::TextSingleLine,
+        painter.fontMetrics().elidedText(item->DisplayText(), Qt::ElideMiddle, nameBox.width()));
+}
+
+bool TDlgMotivFundus::Execute(QWidget* owner, QByteArray& stream, QString& theme, QString& key)
+{
+    const TBilderInfos* index = CollectionIndex();
+    if (!index)
+        return false;
+    QPointer<TDlgMotivFundus>& kept = KeptChooser();
+    if (!kept)
+        kept = new TDlgMotivFundus(owner);
+    TDlgMotivFundus* dialog = kept;
+    if (dialog->m_index != index)
+        dialog->FillThemeList(*index);
+    if (!theme.isEmpty()) {
+        if (TBilderThema* preset = index->FindTheme(theme)) {
+            for (int row = 0; row < index->ThemeCount(); ++row) {
+                if (index->Theme(row) == preset)
+                    dialog->LBThemen->setCurrentRow(row);
+            }
+            if (TFundusBildInfo* picture = preset->FindPicture(key)) {
+                dialog->PVBilder->SetSelectedItem(picture);
+                dialog->SelectItem(picture);
+            }
+        }
+    }
+    const QWidget* centre = owner ? owner->window() : nullptr;
+    const QRect around = centre && centre->isVisible() ? centre->frameGeometry() : ScreenArea(owner);
+    dialog->move(around.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    // Previews that found no server last time are tried again.
+    dialog->FetchPreviews();
+    const bool ok = dialog->ShowModal() == mrOk;
+    TFundusBildInfo* chosen = dialog->SelectedPicture();
+    if (ok && chosen) {
+        stream = dialog->m_loaded;
+        theme = dialog->m_current->Name();
+        key = chosen->PictureKey();
+    }
+    dialog->m_loaded.clear();
+    return ok && chosen;
+}
+
+TDlgMotivFundus* TDlgMotivFundus::Instance()
+{
+    return KeptChooser();
+}
+
+// ---- the enlarged view ------------------------------------------------------------------------
+
+TDlgMotivFundusVorschau::TDlgMotivFundusVorschau(QWidget* owner)
+    : TForm(owner)
+{
+    setObjectName(QStringLiteral("DlgMotivFundusVorschau"));
+    setWindowTitle(QStringLiteral("Oskavel's Motiv-Fundus - Bildvorschau:"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize TDlgMotivFundusVorschau::FittedClientSize(const QSize& picture, const QSize& screen)
+{
+    if (picture.isEmpty())
+        return { 200, 150 };
+    const QSize box(qMax(1, screen.width() * 8 / 10), qMax(1, screen.height() * 8 / 10));
+    return picture.scaled(box, Qt::KeepAspectRatio);
+}
+
+int TDlgMotivFundusVorschau::ShowPicture(TFundusBildInfo& picture)
+{
+    const QByteArray* data = nullptr;
+    const int code = picture.GetPictureData(data);
+    if (code != pdOk)
+        return code;
+    QPointer<TDlgMotivFundusVorschau>& kept = KeptPreview();
+    if (!kept)
+        kept = new TDlgMotivFundusVorschau(QApplication::activeWindow());
+    TDlgMotivFundusVorschau* window = kept;
+    window->m_image = DecodeImageData(*data);
+    const Qt::WindowStates state = window->windowState();
+    window->setWindowState(Qt::WindowNoState);
+    const QRect screen = ScreenArea(window->parentWidget());
+    window->resize(FittedClientSize(window->m_image.size(), screen.size()));
+    window->move(screen.center() - QPoint(window->width() / 2, window->height() / 2));
+    window->setWindowState(state);
+    window->ShowModal();
+    window->m_image = QImage();
+    return pdOk;
+}
+
+TDlgMotivFundusVorschau* TDlgMotivFundusVorschau::Instance()
+{
+    return KeptPreview();
+}
+
+void TDlgMotivFundusVorschau::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (m_image.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(FitKeepAspect(m_image.size(), rect()), m_image);
+}
+
+void FreeCollectionDialogs()
+{
+    delete KeptChooser().data();
+    KeptChooser() = nullptr;
+    delete KeptPreview().data();
+    KeptPreview() = nullptr;
+}
