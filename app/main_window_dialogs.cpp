@@ -3,8 +3,10 @@
 #include "app/folder_dialogs.h"
 #include "app/online_templates.h"
 #include "app/start_windows.h"
+#include "app/zentral.h"
 #include "controls/form.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/fra_fuellung.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -38,4 +40,5 @@ void InstallProgramDialogs()
     d.OnlineTemplate = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
                            QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
     // The page and area dialogs are entered as they arrive.
+    SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
 }

@@ -107,6 +107,11 @@ void TGPMusterBox::SetTexture(TGPTexture* texture)
         SelectIndexQuietly(index);
 }
 
+void TGPMusterBox::SelectNone()
+{
+    SelectIndexQuietly(-1);
+}
+
 void TGPMusterBox::SelectIndexQuietly(int index)
 {
     m_combo->SetItemIndex(index);

@@ -36,6 +36,8 @@ public:
     // Select without OnChange; an unknown name or texture changes nothing.
     void SelectTextureName(const QString& name);
     void SetTexture(TGPTexture* texture);
+    // No entry selected (GetTexture then answers the default texture), without OnChange.
+    void SelectNone();
 
     // The add-file dialog; on OK the chosen file is added. False when cancelled or the file could
     // not be added.

@@ -483,16 +483,22 @@ void TDlgSchriften::PaintSample(QPainter& painter, int slot)
 
 void TDlgSchriften::DrawListEntry(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
-    if (index < 0 || index >= CBFontname->Items().Count())
+    DrawFontListEntry(CBFontname, painter, index, rect, state, -50);
+}
+
+void DrawFontListEntry(
+    TDataComboBox* list, QPainter& painter, int index, const QRect& rect, unsigned state, int plainCaptionTop)
+{
+    if (index < 0 || index >= list->Items().Count())
         return;
-    const QPalette& palette = CBFontname->palette();
+    const QPalette& palette = list->palette();
     const bool selected = state & odSelected;
     painter.fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
     const ARGB text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text).rgba();
-    const int cls = int(CBFontname->Items().GetObject(index));
+    const int cls = int(list->Items().GetObject(index));
     painter.drawImage(rect.left() + 2, rect.top() + (rect.height() - 16) / 2, FontClassBitmap(cls));
 
-    const QString name = CBFontname->Items()[index];
+    const QString name = list->Items()[index];
     TGPRectF box(REAL(rect.left() + 22), REAL(std::max(0, rect.top() - 1)), REAL(rect.width() - 24),
         REAL(rect.height() + 2));
     TGPStringFormat format(StringFormatFlagsNoWrap);
@@ -514,7 +520,7 @@ void TDlgSchriften::DrawListEntry(QPainter& painter, int index, const QRect& rec
     }
     graphics.DrawTextFamilyPtFormat(name, FamilyOf(name), style, 5, format, text, box, bounds);
     // Names hard to read in their own face get a plain caption beside them.
-    if (bounds.Y - REAL(rect.top()) < -50 || cls == fcScript || cls == fcDecorative) {
+    if (bounds.Y - REAL(rect.top()) < REAL(plainCaptionTop) || cls == fcScript || cls == fcDecorative) {
         if (bounds.Y - REAL(rect.top()) > 0) {
             box.X += bounds.Width + 4;
             box.Width -= bounds.Width + 4;

@@ -10,6 +10,8 @@
 #include <memory>
 
 class QLabel;
+class QPainter;
+class QRect;
 class TDataComboBox;
 class TFloatInput;
 class TGPFontInfo;
@@ -23,6 +25,13 @@ class TPromptEdit;
 
 // The character sample drawn for every style.
 QString FontStyleSample();
+
+// An entry of a font list (items carry their font class): the class icon, the name in its own
+// face at 5 points (symbol faces and families without a usable style in "Arial"), and the name
+// again in "Arial" at 4 points for script and decorative faces or when the measured top of the
+// name lies above plainCaptionTop.
+void DrawFontListEntry(TDataComboBox* list, QPainter& painter, int index, const QRect& rect, unsigned state,
+    int plainCaptionTop);
 
 class TDlgSchriften : public TForm {
 public:

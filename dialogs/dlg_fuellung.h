@@ -1,0 +1,202 @@
+#pragma once
+// TDlgFuellung, "Füllung bearbeiten:": edits a complete fill (background fill, one generated
+// pattern with the fill under its elements, structure overlay). Unlike the field dialogs it
+// leaves the fill alone while the user works: each run builds working objects from the fill
+// (TFuellungWork) and writes them back only on "Übernehmen". One instance for the program,
+// made on the first Execute.
+//
+// The pattern pages (seam for their controls). PCMuster has one page per pattern kind, found
+// by its tag (the pattern code 0..9, PatternPage); page 7 holds PCKacheln with one page per tile
+// shape (tag = tile code 0..5, TilePage). The controls of pages 1..9 are groups of their own,
+// each a TFuellungPages made once in CreatePatternPages and loaded in LoadPatternPages (step 8
+// of a run), both in dlg_fuellung_pages.cpp, which is the one place they are entered. A group
+// builds its controls into its pages (PatternPage, TilePage), edits only the working objects
+// of the run (Work(): Flower ... Tartan, Tiles[code]), and after each change calls
+// RepaintPreview(). Element fills open in the program's pattern colours window
+// (PatternWindow(), TFrmPatternFill::ShowFor from the page's expand boxes); single colours use
+// ExecuteColorDialog / ExecuteColorOpacityDialog. A tile page's help context (SetHelpContext
+// on the page) becomes the dialog's while it shows. DlgDeleteTartanBand is the tartan page's
+// question. Nothing a group does may reach the fill itself.
+
+#include "controls/form.h"
+#include "platform/gdiplus/gp_types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QTableWidget;
+class QTabWidget;
+class TDlgFuellung;
+class TExtDialog;
+class TFillBasic;
+class TFillBlending;
+class TFillHatch;
+class TFillImage;
+class TFillInfo;
+class TFillTexture;
+class TFraFuellung;
+class TFrmPatternFill;
+class TGPGraphics;
+class TImgButton;
+class TImgSpeedBtn;
+class TOskCheckPanel;
+class TPaintBox;
+class TPatternCircles;
+class TPatternFlower;
+class TPatternRays;
+class TPatternStar;
+class TPatternStripes;
+class TPatternTartan;
+class TPatternThreads;
+class TPatternTileBasic;
+class TPatternVichy;
+class TStruktur;
+
+// The four candidates of a plain fill: one of each kind, the kind byte says which counts.
+struct TPlainCandidates {
+    TPlainCandidates();
+    ~TPlainCandidates();
+    // Copies of the fill when of the same kind, else defaults; kind = its type code.
+    explicit TPlainCandidates(const TFillBasic& fill);
+
+    // The candidate of that kind; null for kind 0 (and anything else).
+    TFillBasic* OfKind(uint8_t kind) const;
+
+    uint8_t Kind = 0;
+    std::unique_ptr<TFillImage> Picture;
+    std::unique_ptr<TFillBlending> Blending;
+    std::unique_ptr<TFillTexture> Texture;
+    std::unique_ptr<TFillHatch> Hatch;
+};
+
+// The working objects of one run.
+struct TFuellungWork {
+    TFuellungWork();
+    ~TFuellungWork();
+    // From the fill, as a run begins.
+    explicit TFuellungWork(const TFillInfo& fill);
+
+    TPlainCandidates Background;
+    TPlainCandidates PatternFill; // the fill under the pattern's elements
+    uint8_t PatternKind = 0;
+    std::unique_ptr<TPatternFlower> Flower;
+    std::unique_ptr<TPatternStar> Star;
+    std::unique_ptr<TPatternCircles> Circles;
+    std::unique_ptr<TPatternRays> Rays;
+    std::unique_ptr<TPatternStripes> Stripes;
+    std::unique_ptr<TPatternThreads> Threads;
+    std::unique_ptr<TPatternVichy> Vichy;
+    std::unique_ptr<TPatternTartan> Tartan;
+    uint8_t TileKind = 0;
+    std::array<std::unique_ptr<TPatternTileBasic>, 6> Tiles;
+    bool StructureOn = false;
+    TStruktur* Structure = nullptr; // an entry of the program-wide list; the empty one for none
+
+    // Writes everything into the fill (step 10 of a run); the visible flag stays.
+    void StoreInto(TFillInfo& fill) const;
+    // The preview: the rectangle at the world's scale over the checker, background,
+    // pattern with the pattern fill under its elements, structure overlay.
+    void Draw(TGPGraphics& graphics, const TGPRectF& rect) const;
+};
+
+// A group of pattern pages: its controls, loaders and handlers.
+class TFuellungPages {
+public:
+    virtual ~TFuellungPages() = default;
+    // Step 8 of a run: every control from the run's working objects.
+    virtual void Load() = 0;
+};
+
+// The file types of the structure file dialog, each "name (patterns)" with blank-separated
+// patterns; the first, "Alle", covers every type its name lists.
+QStringList StructureFileFilters();
+
+class TDlgFuellung : public TForm {
+    Q_OBJECT
+public:
+    // Runs the dialog on the fill; true when "Übernehmen" was pressed (the fill then holds the
+    // result); otherwise the fill stays as it was. The element is handed on unused.
+    static bool Execute(TFillInfo* fill, void* element);
+    static TDlgFuellung& Instance();
+    static TDlgFuellung* ExistingInstance();
+    static void FreeInstance();
+
+    // Execute in three steps, for tests that drive the dialog without a modal loop: Prepare
+    // builds the working objects and loads the controls (steps 2 to 9, without the show);
+    // Finish stores on modal result 1 and frees the working objects; answers whether stored.
+    void Prepare(TFillInfo& fill);
+    bool Finish(int modalResult);
+
+    // --- The seam of the pattern pages ---
+    QWidget* PatternPage(int tag) const;
+    QWidget* TilePage(int tag) const;
+    TFuellungWork& Work() { return *m_work; }
+    bool Running() const { return m_work != nullptr; }
+    void RepaintPreview();
+    TFrmPatternFill& PatternWindow();
+    void AddPages(std::unique_ptr<TFuellungPages> pages);
+
+    // --- Handlers, also for tests ---
+    void PCMusterChange();
+    void PCKachelnChange();
+    void CPStrukturChecked();
+    // Makes the structure the chosen one (its column current and leftmost), or the first of
+    // the grid when it is not there.
+    void SelectStructure(TStruktur* structure);
+    void SelectStructureColumn(int column);
+    void BtnStrukturAddClick();
+    // Adds a picture file as a structure: a file from outside the structure folder is copied
+    // there first under a free name. False (with a message) when it is no readable picture.
+    bool AddStructureFile(const QString& file);
+    void BtnHelpClick();
+    // Paints the preview into the canvas (the paint box's paint).
+    void PaintPreview(QPainter& painter);
+
+    // The structure chosen; the empty structure for none.
+    TStruktur* ChosenStructure() const;
+    int PreviewPaints() const { return m_previewPaints; }
+
+    QTabWidget* PCFuellung = nullptr;
+    QWidget* TSHintergrund = nullptr;
+    QWidget* TSMusterfuellung = nullptr;
+    TFraFuellung* FraBGFuellung = nullptr;
+    TFraFuellung* FraPFFuellung = nullptr;
+    TOskCheckPanel* CPStruktur = nullptr;
+    QTableWidget* SGStruktur = nullptr;
+    QLabel* TxtKeineStrukturen = nullptr;
+    TImgSpeedBtn* BtnStrukturAdd = nullptr;
+    QTabWidget* PCMuster = nullptr;
+    QTabWidget* PCKacheln = nullptr;
+    TPaintBox* Preview = nullptr;
+    TImgButton* BtnOK = nullptr;
+    TImgButton* BtnCancel = nullptr;
+    TImgButton* BtnHelp = nullptr;
+    TExtDialog* DlgDeleteTartanBand = nullptr;
+
+private:
+    explicit TDlgFuellung(QWidget* parent = nullptr);
+    ~TDlgFuellung() override;
+
+    void FormCreate();
+    // The pages' groups: made once (CreatePatternPages) and loaded per run (LoadPatternPages);
+    // see dlg_fuellung_pages.cpp.
+    void CreatePatternPages();
+    void LoadPatternPages();
+    void FillStructureGrid();
+    void UpdateHelpContext();
+
+    std::unique_ptr<TFuellungWork> m_work;
+    TFillInfo* m_fill = nullptr;
+    std::vector<std::unique_ptr<TFuellungPages>> m_pages;
+    std::array<QWidget*, 10> m_patternPages {};
+    std::array<QWidget*, 6> m_tilePages {};
+    bool m_painting = false;
+    int m_previewPaints = 0;
+};

@@ -1,0 +1,274 @@
+#include "dialogs/dlg_sonderzeichen.h"
+
+#include "controls/char_list_box.h"
+#include "controls/check_boxes.h"
+#include "controls/data_combo_box.h"
+#include "controls/ext_dlg.h"
+#include "controls/font_class_icons.h"
+#include "controls/image_buttons.h"
+#include "controls/modal_results.h"
+#include "controls/panels.h"
+#include "controls/rich_edit.h"
+#include "controls/rich_edit_attributes.h"
+#include "dialogs/dlg_schriften.h"
+#include "dialogs/strip_button.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ListItemHeight = 24;
+
+QPointer<TDlgSonderzeichen>& InstanceSlot()
+{
+    static QPointer<TDlgSonderzeichen> instance;
+    return instance;
+}
+
+} // namespace
+
+QString SpecialCharText(uint8_t code, const QString& faceName)
+{
+    if (GetFontClass(faceName) == fcSymbol)
+        return QString(QChar(char16_t(code)));
+    const char32_t unicode = TCharListBox::Cp1252ToUnicode(code);
+    return unicode ? QString::fromUcs4(&unicode, 1) : QString();
+}
+
+TDlgSonderzeichen::TDlgSonderzeichen(QWidget* owner)
+    : TForm(owner)
+{
+    setObjectName(QStringLiteral("DlgSonderzeichen"));
+    SetPosition(poMainFormCenter);
+    setWindowTitle(QStringLiteral("Sonderzeichen einfügen:"));
+    auto* outer = new QVBoxLayout(this);
+
+    auto* PnSchriftart = new QHBoxLayout;
+    outer->addLayout(PnSchriftart);
+    PnSchriftart->addWidget(new QLabel(QStringLiteral("Schriftart:"), this));
+    CBFontname = new TDataComboBox(this);
+    CBFontname->setObjectName(QStringLiteral("CBFontname"));
+    CBFontname->SetStyle(csOwnerDrawFixed);
+    CBFontname->SetItemHeight(ListItemHeight);
+    CBFontname->SetDropDownCount(12);
+    CBFontname->setMinimumWidth(320);
+    CBFontname->OnDrawItem
+        = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
+              // Names drawn too high in their own face get the plain caption earlier than in the
+              // font dialog.
+              DrawFontListEntry(CBFontname, painter, index, rect, state, -2);
+          };
+    CBFontname->OnChange = [this](QObject*) { CBFontnameChange(); };
+    PnSchriftart->addWidget(CBFontname, 1);
+
+    GBFontFamilies
+        = new TOskGroupBox(QStringLiteral("Schriftklassen in Aufklappliste \"Schriftart\":"), this);
+    GBFontFamilies->setObjectName(QStringLiteral("GBFontFamilies"));
+    outer->addWidget(GBFontFamilies);
+    auto* classes = new QGridLayout(GBFontFamilies);
+    const std::array<std::pair<const char*, const char*>, 7> boxes = { {
+        { "CBDontCare", "Ohne Angabe" },
+        { "CBRoman", "mit Serifen (Serif / Roman)" },
+        { "CBSwiss", "ohne Serifen (Sans-serif / Swiss)" },
+        { "CBModern", "dicktengleich (Monospace / Modern)" },
+        { "CBScript", "schreibschriftartig (Cursive / Script)" },
+        { "CBDecorative", "ungewöhnlich (Fantasy / Decorative)" },
+        { "CBSymbol", "Symbolschriftarten" },
+    } };
+    for (int cls = 0; cls < 7; ++cls) {
+        auto* icon = new QLabel(GBFontFamilies);
+        icon->setPixmap(QPixmap::fromImage(FontClassBitmap(cls)));
+        auto* box = new TMyCheckBox(GBFontFamilies);
+        box->setObjectName(QString::fromLatin1(boxes[size_t(cls)].first));
+        box->SetCaption(QString::fromUtf8(boxes[size_t(cls)].second));
+        box->OnClick = [this, cls](QObject*) {
+            if (isVisible())
+                ClassBoxClick(cls);
+        };
+        CBClasses[size_t(cls)] = box;
+        const int row = cls % 4;
+        const int column = (cls / 4) * 2;
+        classes->addWidget(icon, row, column);
+        classes->addWidget(box, row, column + 1);
+    }
+    BtnAllFamilies
+        = StripButton(QStringLiteral("Alle Schriftklassen anzeigen"), bkAll, mrNone, GBFontFamilies);
+    BtnAllFamilies->setObjectName(QStringLiteral("BtnAllFamilies"));
+    BtnAllFamilies->OnClick = [this](QObject*) { BtnAllFamiliesClick(); };
+    classes->addWidget(BtnAllFamilies, 3, 2, 1, 2, Qt::AlignRight);
+    classes->setColumnStretch(3, 1);
+
+    CharListBox1 = new TCharListBox(this);
+    CharListBox1->setObjectName(QStringLiteral("CharListBox1"));
+    CharListBox1->OnDblClick = [this](QObject*) {
+        if (CharListBox1->SelectedChar() >= 32)
+            SetModalResult(mrOk);
+    };
+    outer->addWidget(CharListBox1, 0, Qt::AlignHCenter);
+
+    auto* buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    BtnInsert = StripButton(QStringLiteral("Einfügen"), bkOK, mrOk, this);
+    BtnInsert->setObjectName(QStringLiteral("BtnInsert"));
+    BtnInsert->SetDefault(true);
+    BtnInsert->setToolTip(
+        QStringLiteral("Fügt das ausgewählte Zeichen\nin den Text ein und schließ das Fenster"));
+    BtnClose = StripButton(QStringLiteral("Abbrechen"), bkCancel, mrCancel, this);
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    BtnClose->SetCancel(true);
+    BtnClose->setToolTip(QStringLiteral("Schließt das Dialog-Fenster"));
+    BtnHelp = StripButton(QStringLiteral("Hilfe"), bkHelp, mrNone, this);
+    BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
+    BtnHelp->OnClick = [this](QObject*) { ShowHelpContext(HelpContext()); };
+    buttons->addStretch();
+    buttons->addWidget(BtnInsert);
+    buttons->addWidget(BtnClose);
+    buttons->addWidget(BtnHelp);
+
+    DlgFontChanged = new TExtDialog(this);
+    DlgFontChanged->Title = QStringLiteral("Schriftart geändert ...");
+    DlgFontChanged->DialogType = mtConfirmation;
+    DlgFontChanged->SetBtnSystem({ mbYes, mbNo });
+    DlgFontChanged->Position = poActiveCenter;
+    DlgFontChanged->Alignment = taCenter;
+    DlgFontChanged->Info = QStringList { QStringLiteral("Die ursprüngliche Schriftart \"%s\""),
+        QStringLiteral("wurde zu \"%s\" geändert."), QString(),
+        QStringLiteral("Soll ebenfalls die geänderte Schriftart"), QStringLiteral("übernommen werden?") };
+}
+
+TDlgSonderzeichen::~TDlgSonderzeichen() = default;
+
+TDlgSonderzeichen* TDlgSonderzeichen::Instance()
+{
+    return InstanceSlot().data();
+}
+
+TDlgSonderzeichen& TDlgSonderzeichen::GetInstance()
+{
+    QPointer<TDlgSonderzeichen>& instance = InstanceSlot();
+    // Owned by the run, so that it outlives the window that asked first.
+    if (!instance) {
+        instance = new TDlgSonderzeichen;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance.data(), &QObject::deleteLater);
+    }
+    return *instance;
+}
+
+void TDlgSonderzeichen::FreeInstance()
+{
+    delete InstanceSlot().data();
+}
+
+void TDlgSonderzeichen::Prepare(const QString& fontName, bool symbolMode, bool allowFontChange)
+{
+    if (symbolMode) {
+        setWindowTitle(QStringLiteral("Symbol einfügen:"));
+        m_fontName = GetFontClass(fontName) == fcSymbol ? fontName : QStringLiteral("Wingdings");
+        m_classFilter = TFontClasses(1u << fcSymbol);
+        GBFontFamilies->SetEnabled(false);
+        BtnAllFamilies->setEnabled(false);
+        SetHelpContext(SymbolHelpContext);
+    } else {
+        setWindowTitle(QStringLiteral("Sonderzeichen einfügen:"));
+        m_fontName = fontName;
+        m_classFilter = TFontClasses(1u << GetFontClass(fontName));
+        GBFontFamilies->SetEnabled(allowFontChange);
+        BtnAllFamilies->setEnabled(allowFontChange);
+        SetHelpContext(SonderzeichenHelpContext);
+    }
+    CBFontname->setEnabled(allowFontChange);
+    ShowFilter();
+    FillFontList();
+    CharListBox1->SetFontName(m_fontName);
+}
+
+int TDlgSonderzeichen::Decide(int modalResult, QString& fontName, uint8_t& ch)
+{
+    if (modalResult != mrOk)
+        return modalResult;
+    // Nothing picked inserts nothing.
+    if (CharListBox1->SelectedChar() < 32)
+        return mrCancel;
+    ch = uint8_t(CharListBox1->SelectedChar());
+    if (m_fontName == fontName)
+        return mrOk;
+    if (DlgFontChanged->RunFmt(fontName, m_fontName) == mrYes) {
+        fontName = m_fontName;
+        return mrYes;
+    }
+    return mrOk;
+}
+
+int TDlgSonderzeichen::SelectChar(QString& FontName, uint8_t& Char, bool SymbolMode, bool AllowFontChange)
+{
+    TDlgSonderzeichen& dialog = GetInstance();
+    dialog.Prepare(FontName, SymbolMode, AllowFontChange);
+    return dialog.Decide(dialog.ShowModal(), FontName, Char);
+}
+
+int TDlgSonderzeichen::InsertIntoRichEdit(TCustomRichEdit2* RichEdit, bool SymbolMode)
+{
+    TDlgSonderzeichen& dialog = GetInstance();
+    dialog.Prepare(RichEdit->SelAttributes().Name(), SymbolMode, true);
+    const int result = dialog.ShowModal();
+    if (result != mrOk || dialog.CharListBox1->SelectedChar() < 32)
+        return result;
+    // The face goes on through the selection's attributes, so the inserted text takes it.
+    RichEdit->SelAttributes().SetName(dialog.m_fontName);
+    RichEdit->SetSelText(SpecialCharText(uint8_t(dialog.CharListBox1->SelectedChar()), dialog.m_fontName));
+    return result;
+}
+
+void TDlgSonderzeichen::ShowFilter()
+{
+    for (int cls = 0; cls < 7; ++cls) {
+        const QSignalBlocker blocker(CBClasses[size_t(cls)]);
+        CBClasses[size_t(cls)]->SetChecked(m_classFilter & (1u << cls));
+    }
+}
+
+void TDlgSonderzeichen::FillFontList()
+{
+    ::FillFontList(m_listed, m_classFilter, m_fontName);
+    const bool listed = std::any_of(m_listed.begin(), m_listed.end(), [this](const TFontClassEntry& entry) {
+        return QString::compare(entry.Name, m_fontName, Qt::CaseInsensitive) == 0;
+    });
+    // A face that is not installed is still shown as the current one.
+    if (!listed && !m_fontName.isEmpty())
+        m_listed.append({ m_fontName, GetFontClass(m_fontName) });
+    const QSignalBlocker blocker(CBFontname);
+    CBFontname->Items().Clear();
+    for (const TFontClassEntry& entry : std::as_const(m_listed))
+        CBFontname->Items().AddObject(entry.Name, entry.FontClass);
+    CBFontname->SetText(m_fontName);
+}
+
+void TDlgSonderzeichen::ClassBoxClick(int fontClass)
+{
+    if (fontClass < 0 || fontClass > 6)
+        return;
+    if (CBClasses[size_t(fontClass)]->Checked())
+        m_classFilter = TFontClasses(m_classFilter | (1u << fontClass));
+    else
+        m_classFilter = TFontClasses(m_classFilter & ~(1u << fontClass));
+    FillFontList();
+}
+
+void TDlgSonderzeichen::BtnAllFamiliesClick()
+{
+    // Classes 1 to 6: faces without a class stay out.
+    m_classFilter = 126;
+    ShowFilter();
+    FillFontList();
+}
+
+void TDlgSonderzeichen::CBFontnameChange()
+{
+    m_fontName = CBFontname->Text();
+    CharListBox1->SetFontName(m_fontName);
+}
