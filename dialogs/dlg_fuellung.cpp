@@ -615,6 +615,7 @@ void TDlgFuellung::AddPages(std::unique_ptr<TFuellungPages> pages)
 
 void TDlgFuellung::RepaintPreview()
 {
+    m_previewDirty = true;
     Preview->update();
 }
 
@@ -622,6 +623,7 @@ void TDlgFuellung::Prepare(TFillInfo& fill)
 {
     m_fill = &fill;
     m_work = std::make_unique<TFuellungWork>(fill);
+    m_previewDirty = true;
     TFuellungWork& work = *m_work;
 
     FillStructureGrid();
@@ -661,6 +663,7 @@ bool TDlgFuellung::Finish(int modalResult)
     FraPFFuellung->Unbind();
     m_work.reset();
     m_fill = nullptr;
+    m_previewCache = QImage();
     return store;
 }
 
@@ -841,21 +844,26 @@ void TDlgFuellung::PaintPreview(QPainter& painter)
 {
     if (m_painting || !m_work)
         return;
-    m_painting = true;
-    ++m_previewPaints;
-    painter.save();
-    try {
-        // The fill as it would cover an area 2.5 times the box, shown at 40 %.
-        const QRect box = Preview->rect();
-        const TGPRectF rect(0, 0, REAL(std::lround(box.width() / kPreviewScale)),
-            REAL(std::lround(box.height() / kPreviewScale)));
-        TMyGraphics graphics(&painter, false, true);
-        graphics.ScaleTransform(REAL(kPreviewScale), REAL(kPreviewScale));
-        graphics.IntersectClip(rect);
-        m_work->Draw(graphics, rect);
-    } catch (...) {
-        // A failed drawing leaves the preview as far as it got; painting never throws.
+    const QSize size = Preview->size();
+    if (m_previewDirty || m_previewCache.size() != size) {
+        m_painting = true;
+        ++m_previewRenders;
+        m_previewCache = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_previewCache.fill(Qt::transparent);
+        try {
+            // The fill as it would cover an area 2.5 times the box, shown at 40 %.
+            QPainter canvas(&m_previewCache);
+            const TGPRectF rect(0, 0, REAL(std::lround(size.width() / kPreviewScale)),
+                REAL(std::lround(size.height() / kPreviewScale)));
+            TMyGraphics graphics(&canvas, false, true);
+            graphics.ScaleTransform(REAL(kPreviewScale), REAL(kPreviewScale));
+            graphics.IntersectClip(rect);
+            m_work->Draw(graphics, rect);
+        } catch (...) {
+            // A failed drawing leaves the preview as far as it got; painting never throws.
+        }
+        m_previewDirty = false;
+        m_painting = false;
     }
-    painter.restore();
-    m_painting = false;
+    painter.drawImage(0, 0, m_previewCache);
 }

@@ -21,6 +21,7 @@
 #include "controls/form.h"
 #include "platform/gdiplus/gp_types.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -139,6 +140,8 @@ public:
     QWidget* TilePage(int tag) const;
     TFuellungWork& Work() { return *m_work; }
     bool Running() const { return m_work != nullptr; }
+    // After a change of a working object: the preview draws the fill again at its next paint
+    // (other paints show the picture kept from the last drawing).
     void RepaintPreview();
     TFrmPatternFill& PatternWindow();
     void AddPages(std::unique_ptr<TFuellungPages> pages);
@@ -156,12 +159,14 @@ public:
     // there first under a free name. False (with a message) when it is no readable picture.
     bool AddStructureFile(const QString& file);
     void BtnHelpClick();
-    // Paints the preview into the canvas (the paint box's paint).
+    // Paints the preview into the canvas (the paint box's paint); the fill is drawn anew only
+    // after RepaintPreview or a change of size.
     void PaintPreview(QPainter& painter);
 
     // The structure chosen; the empty structure for none.
     TStruktur* ChosenStructure() const;
-    int PreviewPaints() const { return m_previewPaints; }
+    // How often the fill was drawn for the preview.
+    int PreviewRenders() const { return m_previewRenders; }
 
     QTabWidget* PCFuellung = nullptr;
     QWidget* TSHintergrund = nullptr;
@@ -197,6 +202,8 @@ private:
     std::vector<std::unique_ptr<TFuellungPages>> m_pages;
     std::array<QWidget*, 10> m_patternPages {};
     std::array<QWidget*, 6> m_tilePages {};
+    QImage m_previewCache;
+    bool m_previewDirty = true;
     bool m_painting = false;
-    int m_previewPaints = 0;
+    int m_previewRenders = 0;
 };

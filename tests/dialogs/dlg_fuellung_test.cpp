@@ -353,3 +353,20 @@ TEST_F(DlgFuellungTest, HelpOpensThePagesOfTheDialog)
         QStringList({ "fuellung.htm", "hintergrundfuellung.htm", "struktur.htm", "musterfuellung.htm" }));
     Close(dialog, dialog.BtnCancel);
 }
+
+TEST_F(DlgFuellungTest, PreviewDrawsTheFillAgainOnlyAfterAChange)
+{
+    auto fill = BlendWithCircles();
+    TDlgFuellung& dialog = Open(*fill);
+    const int drawn = dialog.PreviewRenders();
+    EXPECT_GE(drawn, 1);
+    dialog.Preview->repaint(); // an exposure
+    EXPECT_EQ(dialog.PreviewRenders(), drawn);
+    const QImage before = dialog.Preview->grab().toImage();
+
+    ClickRadio(dialog.FraBGFuellung->RBKeine);
+    dialog.Preview->repaint();
+    EXPECT_EQ(dialog.PreviewRenders(), drawn + 1);
+    EXPECT_NE(dialog.Preview->grab().toImage(), before);
+    Close(dialog, dialog.BtnCancel);
+}

@@ -1,0 +1,121 @@
+// The fill dialog's preview (943 x 261 pixels, the fill at 40 % over an area 2.5 times that
+// size) painted once for every pattern kind with its default pattern, each tile shape with its
+// default shape, over a blended background with a structure laid over it. The preview repaints
+// on every change in the dialog, so each paint should stay well under 30 ms.
+
+#include "base/startup.h"
+#include "controls/paint_box.h"
+#include "dialogs/dlg_fuellung.h"
+#include "fills/fill_info.h"
+#include "fills/fills_startup.h"
+#include "fills/pattern_basic.h"
+#include "fills/pattern_tiles.h"
+#include "fills/textures.h"
+#include "pictures/mem_bilder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The program's start in a temporary home with one structure in the list, once per process.
+class TBenchFills {
+public:
+    TBenchFills()
+    {
+        const QString root = m_home.path() + u'/';
+        for (const char* folder : { "home", "data", "config", "common", "cache" })
+            QDir().mkpath(root + QLatin1String(folder));
+        qputenv("HOME", (root + "home").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (root + "data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (root + "config").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", (root + "common").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (root + "cache").toLocal8Bit());
+        RegisterPicturePoolStartup();
+        RegisterFillsStartup();
+        RunStartup();
+        QImage tile(32, 32, QImage::Format_ARGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                tile.setPixel(x, y, qRgba(0, 0, 0, ((x * 7 + y * 13) % 5) * 12));
+        const QString file = root + QStringLiteral("Leinen.png");
+        tile.save(file, "PNG");
+        Strukturen().AddFile(file);
+    }
+    ~TBenchFills() { RunShutdown(); }
+
+private:
+    QTemporaryDir m_home;
+};
+
+TBenchFills& Program()
+{
+    static TBenchFills program;
+    return program;
+}
+
+const char* const kKindNames[] = { "ohne Muster", "Blumen", "Polygone/Sterne", "Kreise", "Strahlen",
+    "Streifen", "Fäden", "Kacheln", "Vichy", "Tartan" };
+const char* const kTileNames[]
+    = { "Rechtecke", "Rauten", "Sechsecke", "Achtecke", "Ellenbogenverband", "Parkettverband" };
+
+// range(0): the pattern kind; range(1): the tile shape for kind 7; range(2): 1 draws the fill
+// as after a change, 0 paints what was kept (an exposure).
+void BM_FillDialogPreview(benchmark::State& state)
+{
+    Program();
+    const auto kind = uint8_t(state.range(0));
+    const auto tile = uint8_t(state.range(1));
+    auto fill = TFillInfo::CreateWithBlend(4, 0xFFFFE080, 0xFF2060C0, true, fvsInRecord);
+    fill->StructureOn = true;
+    fill->Structure = Strukturen().Get(0);
+    if (kind == patTiles) {
+        const TPatternTiles tiles(*NewPatternTile(tile));
+        fill->SetPattern(&tiles);
+    }
+
+    TDlgFuellung& dialog = TDlgFuellung::Instance();
+    dialog.Prepare(*fill);
+    if (kind != patTiles)
+        dialog.PCMuster->setCurrentWidget(dialog.PatternPage(kind));
+    dialog.show();
+    QApplication::processEvents();
+    QImage canvas(dialog.Preview->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        if (state.range(2))
+            dialog.RepaintPreview(); // as after a change
+        dialog.PaintPreview(painter);
+    }
+    dialog.hide();
+    dialog.Finish(mrCancel);
+    // Widgets must go while the application object still exists.
+    TDlgFuellung::FreeInstance();
+    state.SetLabel(QStringLiteral("%1%2 %3x%4")
+                       .arg(QString::fromUtf8(kind == patTiles ? kTileNames[tile] : kKindNames[kind]))
+                       .arg(state.range(2) ? QString() : QStringLiteral(", kept"))
+                       .arg(canvas.width())
+                       .arg(canvas.height())
+                       .toStdString());
+}
+
+void PreviewCases(benchmark::internal::Benchmark* bench)
+{
+    for (int kind = 0; kind <= patTartan; ++kind) {
+        if (kind == patTiles)
+            for (int tile = 0; tile < 6; ++tile)
+                bench->Args({ kind, tile, 1 });
+        else
+            bench->Args({ kind, 0, 1 });
+    }
+    bench->Args({ patCircles, 0, 0 });
+}
+BENCHMARK(BM_FillDialogPreview)->Apply(PreviewCases)->Unit(benchmark::kMillisecond);
+
+} // namespace
