@@ -4,6 +4,7 @@
 
 #include "app/backup_dialog.h"
 #include "app/data_folder_setup.h"
+#include "app/field_ui.h"
 #include "app/layout_file.h"
 #include "app/main_window_dialogs.h"
 #include "app/main_window_glyphs.h"
@@ -116,6 +117,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     CreateActions();
     CreateMenus();
     CreateToolBars();
+    FieldUi = new TFieldUi(*this);
     // Clipboard notices replace the viewer chain.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ClipboardChanged(); });
 

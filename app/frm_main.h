@@ -25,6 +25,7 @@ class QToolBar;
 class QToolButton;
 class QGroupBox;
 class TFelder;
+class TFieldUi;
 class TGPGraphics;
 class TLayoutFile;
 class TLayoutKarte;
@@ -126,6 +127,8 @@ public:
     QLabel* LbFeldBereich = nullptr;
     QLabel* TxtPosX = nullptr;
     QLabel* TxtPosY = nullptr;
+    // The field commands and the view's gestures (owned as a child object).
+    TFieldUi* FieldUi = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 // scrolling, the card-kind picture and the field panel.
 #include "app/frm_main.h"
 
+#include "app/field_ui.h"
 #include "app/main_window_dialogs.h"
 #include "app/main_window_glyphs.h"
 #include "base/my_graphics.h"
@@ -255,6 +256,8 @@ void TFrmMain::LWPreviewPaint(TMyGraphics& graphics)
         return;
     }
     if (PrintingActive)
+        return;
+    if (FieldUi && FieldUi->PaintEditMode(graphics))
         return;
     PaintLayoutView(graphics);
     const bool sideView = m_view.Code == 4 || m_view.Code == 5;

@@ -5,8 +5,15 @@
 #include "app/start_windows.h"
 #include "app/zentral.h"
 #include "controls/form.h"
+#include "dialogs/dlg_bereich_layout.h"
+#include "dialogs/dlg_feld_bild.h"
+#include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/feld_dialog_registry.h"
 #include "dialogs/fra_fuellung.h"
+#include "document/feld_bild.h"
+#include "document/feld_flaeche.h"
+#include "document/layout_basis.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -37,8 +44,27 @@ void InstallProgramDialogs()
     d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
-    d.OnlineTemplate = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
-                           QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
+    d.OnlineTemplate
+        = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
+              QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
     // The page and area dialogs are entered as they arrive.
+    d.LayoutSeite = [](QWidget* owner, TLayoutKarte&, TLayoutSeite& page) {
+        return ExecuteLayoutSeiteDlg(owner, page);
+    };
+    d.LayoutBereich = [](QWidget*, TLayoutBereich& area, const TAreaDialogTexts& texts, bool& allSides) {
+        // "Alle Angaben ... übertragen." only where there are other areas to copy to.
+        TBereichNames names;
+        area.Sheet().GetBereichNames(names);
+        const bool confirmed = TDlgBereichLayout::Execute(
+            area, names.size() > 1, [&texts](TDlgBereichLayout& dialog, TLayoutBereich&) {
+                dialog.setWindowTitle(texts.Caption);
+                dialog.SetFontParentTexts(texts.InheritChoice, texts.InheritButton);
+            });
+        allSides = confirmed && TDlgBereichLayout::Instance().AllSidesChecked();
+        return confirmed;
+    };
     SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
+    // Field dialogs by kind (one line per dialog unit).
+    RegisterFeldDialogOf<TFeldBild>(fkPicture, &TDlgFeldBild::Execute, &FillFeldBildTabPagesMenu);
+    RegisterFeldDialogOf<TFeldFlaeche>(fkArea, &TDlgFeldFlaeche::Execute, &FillFeldFlaecheTabPagesMenu);
 }

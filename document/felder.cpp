@@ -104,6 +104,46 @@ std::unique_ptr<TFeldBasis> CreateFieldFromCode(int32_t code, TPreview* preview)
     return it->second.Create(preview);
 }
 
+std::unique_ptr<TFeldBasis> CreateNewField(int kind, TLayoutBereich* area, TPreview* preview, REAL x, REAL y)
+{
+    switch (kind) {
+    case fkText:
+        return std::make_unique<TFeldText>(area, preview, x, y);
+    case fkPicture:
+        return std::make_unique<TFeldBild>(area, preview, x, y);
+    case fkArea:
+        return std::make_unique<TFeldFlaeche>(area, preview, x, y);
+    case fkForm:
+        return std::make_unique<TFeldForm>(area, preview, x, y);
+    case fkLine:
+        return std::make_unique<TFeldLinie>(area, preview, x, y);
+    case fkGraphic:
+        return std::make_unique<TFeldGrafik>(area, preview, x, y);
+    case fkObject:
+        return std::make_unique<TFeldObjekt>(area, preview, x, y);
+    case fkQuantityText:
+        return std::make_unique<TFeldMengenText>(area, preview, x, y);
+    case fkShape:
+        return std::make_unique<TFeldShape>(area, preview, x, y);
+    case fkGroup:
+        return nullptr;
+    default:
+        break;
+    }
+    const auto& table = FieldFactory();
+    const auto it = table.find(FieldCodeOfKind(kind));
+    if (kind < 1 || it == table.end())
+        return nullptr;
+    auto field = it->second.Create(preview);
+    field->Bereich = area;
+    if (area) {
+        field->PosX = x - area->WorkRect.X;
+        field->PosY = y - area->WorkRect.Y;
+    }
+    field->Recalc();
+    return field;
+}
+
 std::unique_ptr<TFeldBasis> CreateCopy(const TFeldBasis& source)
 {
     const auto& table = FieldFactory();

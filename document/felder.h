@@ -46,6 +46,10 @@ void WriteFieldRawData(const TFeldBasis& field, QIODevice& stream);
 std::unique_ptr<TFeldBasis> CreateCopy(const TFeldBasis& source);
 // As CreateCopy, moved by dx, dy; -1 moves by half the source's width or height.
 std::unique_ptr<TFeldBasis> CreateCopyAt(const TFeldBasis* source, REAL dx, REAL dy);
+// A new field of a kind the user can create (not a group) with its kind's defaults, its
+// top-left corner at x, y (sheet units) in the area; nil for other kinds. Kinds registered from
+// outside the document are made empty and then placed.
+std::unique_ptr<TFeldBasis> CreateNewField(int kind, TLayoutBereich* area, TPreview* preview, REAL x, REAL y);
 // An empty field of the kind the code names; raises EReadError "Unbekannter Feld-Typ!".
 std::unique_ptr<TFeldBasis> CreateFieldFromCode(int32_t code, TPreview* preview);
 // The type code, then the field's record.

@@ -45,3 +45,23 @@ int FieldKindTreeImage(int kind)
         return 0;
     }
 }
+
+namespace {
+
+TFieldTreeActions& TreeActions()
+{
+    static TFieldTreeActions actions;
+    return actions;
+}
+
+} // namespace
+
+void SetFieldTreeActions(TFieldTreeActions actions)
+{
+    TreeActions() = std::move(actions);
+}
+
+const TFieldTreeActions& FieldTreeActions()
+{
+    return TreeActions();
+}

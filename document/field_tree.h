@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TFeldBasis;
 
 // An opaque node of the tree; the tree owns it.
@@ -36,3 +38,13 @@ void SetFieldTree(TFieldTree* tree);
 
 // The tree image of a field kind; 0 for kinds that are never created.
 int FieldKindTreeImage(int kind);
+
+// What the field inspector asks of the main window: select a field (exclusive replaces the
+// selection, else the field is toggled in it) and open a field's property dialog on the tab
+// used last. The main window installs them; empty ones do nothing.
+struct TFieldTreeActions {
+    std::function<void(TFeldBasis* field, bool exclusive)> Select;
+    std::function<void(TFeldBasis* field)> OpenProperties;
+};
+void SetFieldTreeActions(TFieldTreeActions actions);
+const TFieldTreeActions& FieldTreeActions();

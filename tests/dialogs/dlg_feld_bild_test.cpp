@@ -4,10 +4,14 @@
 #include "dialogs/dlg_feld_bild.h"
 
 #include "controls/check_boxes.h"
+#include "controls/check_page.h"
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
+#include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/fra_bild.h"
+#include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_lage_groesse.h"
+#include "dialogs/fra_rahmen.h"
 #include "dialogs/fra_schatten.h"
 #include "document/feld_schatten.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -61,6 +65,31 @@ void ChangeEveryPictureTab(TDlgFeldBasis& base)
     controlstest::Settle();
 }
 
+void ChangeEveryAreaTab(TDlgFeldBasis& base)
+{
+    auto& dialog = static_cast<TDlgFeldFlaeche&>(base);
+    dialog.PageControl1->setCurrentIndex(TDlgFeldFlaeche::TabRahmenFuellung);
+    dialog.CBMitDrehen->click();
+    dialog.FraFuellung->CPFuellung->CheckBox()->click();
+    TFraRahmen3* border = dialog.FraRahmen;
+    Choose(border->CBDashStyle, border->CBDashStyle->Items().IndexOfObject(4));
+    TypeInto(border->FIDicke, QStringLiteral("1,5"));
+    Leave(border->FIDicke);
+    border->RBFSchraffur->click();
+    border->CPCRahmen->SetActivePage(border->TSMultiLines);
+    border->ImgButton1->click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldFlaeche::TabSchatten);
+    Choose(dialog.FraSchatten->CBSchattenArt, TFeldSchatten::skGlow);
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldFlaeche::TabLageGroesse);
+    TFraLageGroesse* frame = dialog.FraLageGroesse;
+    TypeInto(frame->FIWidth, QStringLiteral("70"));
+    Leave(frame->FIWidth);
+    frame->BtnGrad045->Click();
+    controlstest::Settle();
+}
+
 class FieldKindTable : public TDlgFeldTest, public ::testing::WithParamInterface<TKindRow> { };
 
 const TKindRow KindRows[] = {
@@ -69,6 +98,11 @@ const TKindRow KindRows[] = {
             return static_cast<FieldKindTable&>(test).MakePictureField();
         },
         []() -> TDlgFeldBasis& { return TDlgFeldBild::Instance(); }, ChangeEveryPictureTab },
+    { "Flaechenfeld",
+        [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> {
+            return static_cast<FieldKindTable&>(test).MakeAreaField();
+        },
+        []() -> TDlgFeldBasis& { return TDlgFeldFlaeche::Instance(); }, ChangeEveryAreaTab },
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "dialogs/dlg_feld_basis.h"
 #include "dialogs/fra_bild.h"
 #include "document/feld_bild.h"
+#include "document/feld_flaeche.h"
 #include "document/field_tree.h"
 #include "platform/filer/filer.h"
 #include "tests/controls/controls_test_fixture.h"
@@ -142,6 +143,25 @@ public:
         field->PosX = 300;
         field->PosY = 400;
         field->FitWidth = field->FitHeight = false;
+        field->IsNew = false;
+        field->Dirty = false;
+        field->ResizePending = false;
+        field->Recalc();
+        field->TreeNode = Tree.AddNode(nullptr, field.get(), nullptr);
+        return field;
+    }
+
+    // An area field of 50 by 30 mm at 20 / 25 mm from the area's corner, with a visible
+    // border and fill, not new, with a node in the fake tree.
+    std::unique_ptr<TFeldFlaeche> MakeAreaField()
+    {
+        auto field = std::make_unique<TFeldFlaeche>(Sheet.Area, &Preview, 200, 250);
+        field->Width = 500;
+        field->Height = 300;
+        field->PosX = 200;
+        field->PosY = 250;
+        field->BorderVisible = true;
+        field->Line->Width = 20;
         field->IsNew = false;
         field->Dirty = false;
         field->ResizePending = false;
