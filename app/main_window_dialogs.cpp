@@ -8,6 +8,7 @@
 #include "dialogs/dlg_bereich_layout.h"
 #include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_feld_flaeche.h"
+#include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_layout_karte.h"
 #include "dialogs/feld_dialog_registry.h"
 #include "dialogs/fra_fuellung.h"
@@ -67,4 +68,5 @@ void InstallProgramDialogs()
     // Field dialogs by kind (one line per dialog unit).
     RegisterFeldDialogOf<TFeldBild>(fkPicture, &TDlgFeldBild::Execute, &FillFeldBildTabPagesMenu);
     RegisterFeldDialogOf<TFeldFlaeche>(fkArea, &TDlgFeldFlaeche::Execute, &FillFeldFlaecheTabPagesMenu);
+    RegisterFormShapeDialogs();
 }
