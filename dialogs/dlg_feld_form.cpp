@@ -435,7 +435,7 @@ QWidget* TDlgFeldForm::BuildRahmenPage()
               DrawDashStyleSample(painter, DashStyle(index), rect, CBTLStil->isEnabled());
           };
     lines->addWidget(Label(QStringLiteral("Dicke: "), CPTafelLinien), 0, 0);
-    lines->addWidget(FITLDicke, 0, 1);
+    lines->addWidget(FITLDicke, 0, 1, Qt::AlignVCenter);
     lines->addWidget(Label(QStringLiteral("mm"), CPTafelLinien), 0, 2);
     lines->addWidget(Label(QStringLiteral("Farbe:"), CPTafelLinien), 1, 0);
     lines->addWidget(CBTLFarbe, 1, 1);

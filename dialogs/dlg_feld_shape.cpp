@@ -25,8 +25,11 @@
 #include "shapes/shape_previews.h"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,7 +93,7 @@ TDlgFeldShape::TDlgFeldShape()
     BGOuterForm->SetDefaultRowHeight(40);
     BGOuterForm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     BGOuterForm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    BGOuterForm->setMinimumSize(40 * 12 + 20, 40 * 5 + 4);
+    BGOuterForm->setMinimumSize(40 * 15 + 22, 40 * 5 + 4);
     gridBox->addWidget(BGOuterForm);
     outer->addWidget(GBOuterForm, 1);
     GBOFAnpassungen = new TOskGroupBox(QStringLiteral("Anpassungen:"), TSOuterForm);
@@ -263,7 +266,11 @@ void TDlgFeldShape::FillGrid()
     // Once per run: the grid keeps its list from then on.
     if (BGOuterForm->EmptyValue() == 0)
         return;
-    const int columns = BGOuterForm->viewport()->width() / BGOuterForm->DefaultColWidth();
+    // Before the first show the layout has not sized the grid yet: its minimum width holds.
+    const int client = std::max(BGOuterForm->viewport()->width(),
+        BGOuterForm->minimumWidth() - BGOuterForm->verticalScrollBar()->sizeHint().width()
+            - 2 * BGOuterForm->frameWidth());
+    const int columns = client / BGOuterForm->DefaultColWidth();
     BGOuterForm->SetColCount(columns > 0 ? columns : 12);
     Previews().FillChooser([this](const QList<int>& numbers) { BGOuterForm->SetItems(numbers); });
     BGOuterForm->SetEmptyValue(0);
