@@ -538,10 +538,24 @@ void TDlgFeldForm::BindHandlers()
             ParamChanged();
         };
     };
-    tenthsOf(FIRundungG, &TFeldForm::RundungG);
     tenthsOf(FIRundungH, &TFeldForm::RundungH);
     tenthsOf(FIRundungV, &TFeldForm::RundungV);
-    tenthsOf(FIKrFest, &TFeldForm::RundungG);
+    // The uniform rounding and the cross's fixed indentation are one value: each input shows
+    // what the other set.
+    const auto shared = [this, live](TFloatInput* input, TFloatInput* other) {
+        input->OnChangeValue = [this, live, input, other](QObject*) {
+            if (!live())
+                return;
+            FormField()->RundungG = Tenths(input->Value());
+            {
+                TLoadingScope loading(*this);
+                other->SetValue(FormField()->RundungG / 10.0);
+            }
+            ParamChanged();
+        };
+    };
+    shared(FIRundungG, FIKrFest);
+    shared(FIKrFest, FIRundungG);
     const auto corner = [this, live](TMyCheckBox* box, bool TFeldForm::*member) {
         box->OnClick = [this, live, box, member](QObject*) {
             if (!live())

@@ -198,10 +198,12 @@ TEST_F(DlgFeldFormShapeTest, KeepSquareStripeOptionsAndSharedCornerSize)
     Leave(dialog.FIKrFest);
     EXPECT_EQ(field->RundungG, 50);
     Choose(dialog.CBFormType, ftAbgerRechteck);
+    EXPECT_DOUBLE_EQ(dialog.FIRundungG->Value(), 5.0);
     // Loading again (reset) reads the shared value into both inputs.
     dialog.Buttons()->BtnZuweisen->Click();
     dialog.Buttons()->BtnReset->Click();
     EXPECT_DOUBLE_EQ(dialog.FIRundungG->Value(), 5.0);
+    EXPECT_DOUBLE_EQ(dialog.FIKrFest->Value(), 5.0);
     EXPECT_TRUE(dialog.PnRundung->isVisible());
     EXPECT_EQ(dialog.GBEffektEcken->title(), QStringLiteral("Rundung an den Ecken:"));
     dialog.Buttons()->BtnUebernehmen->Click();
