@@ -11,6 +11,7 @@
 #include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
 #include "dialogs/dlg_layout_karte.h"
 #include "dialogs/feld_dialog_registry.h"
@@ -80,4 +81,5 @@ void InstallProgramDialogs()
     RegisterFeldDialogOf<TFeldText>(fkText, &TDlgFeldText::Execute, &FillFeldTextTabPagesMenu);
     RegisterFeldDialogOf<TFeldMengenText>(
         fkQuantityText, &TDlgFeldMengenText::Execute, &FillFeldMengenTextTabPagesMenu);
+    RegisterFormShapeDialogs();
 }

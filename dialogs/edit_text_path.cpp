@@ -5,12 +5,15 @@
 #include "controls/check_boxes.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
+#include "controls/image_list.h"
 #include "document/feld_handles.h"
 #include "document/text_info.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,12 +31,47 @@ TImgSpeedBtn* WindowButton(QWidget* parent, const char* name, const QString& hin
     return button;
 }
 
-TImgSpeedBtn* ToggleButton(
-    QWidget* parent, const char* name, const QString& caption, const QString& hint, int group)
+// The point glyphs: a stretch of curve with an anchor point and a plus or a minus.
+QImage PointGlyph(bool add)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath curve(QPointF(1, 14));
+    curve.cubicTo(QPointF(3, 4), QPointF(8, 4), QPointF(10, 9));
+    p.setPen(QPen(QColor(0, 0, 160), 1.2));
+    p.drawPath(curve);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 4.5, 3, 3));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(add ? QColor(0, 128, 0) : QColor(192, 0, 0), 2));
+    p.drawLine(10, 13, 15, 13);
+    if (add)
+        p.drawLine(12, 10, 12, 15);
+    return image;
+}
+
+TImageList* PointGlyphs()
+{
+    static TImageList* list = [] {
+        auto* images = new TImageList(16, 16);
+        images->Add(PointGlyph(true));
+        images->Add(PointGlyph(false));
+        return images;
+    }();
+    return list;
+}
+
+TImgSpeedBtn* ToggleButton(QWidget* parent, const char* name, int glyph, const QString& hint, int group)
 {
     auto* button = new TImgSpeedBtn(parent);
     button->setObjectName(QLatin1String(name));
-    button->SetCaption(caption);
+    button->SetEnabledImages(PointGlyphs());
+    button->SetDisabledImages(PointGlyphs());
+    button->SetEnabledIndex(glyph);
+    button->SetDisabledIndex(glyph);
     button->setToolTip(hint);
     button->SetFlat(false);
     button->SetGroupIndex(group);
@@ -76,9 +114,9 @@ TFrmEditTextPath::TFrmEditTextPath(QWidget* parent)
     PnAnkerpunkte->setObjectName(QStringLiteral("PnAnkerpunkte"));
     auto* points = new QHBoxLayout(PnAnkerpunkte);
     points->setContentsMargins(0, 0, 0, 0);
-    BtnPointAdd = ToggleButton(PnAnkerpunkte, "BtnPointAdd", QStringLiteral("+"),
+    BtnPointAdd = ToggleButton(PnAnkerpunkte, "BtnPointAdd", 0,
         QStringLiteral("Fügt einen neuen Kontrollpunkt ein.\n(<Umschalttaste> + Mausklick)"), 1);
-    BtnPointDel = ToggleButton(PnAnkerpunkte, "BtnPointDel", QStringLiteral("−"),
+    BtnPointDel = ToggleButton(PnAnkerpunkte, "BtnPointDel", 1,
         QStringLiteral("Löscht den angeklickten Kontrollpunkt\n(<Strg-/Ctrl-Taste> + Mausklick)"), 2);
     points->addWidget(BtnPointAdd);
     points->addWidget(BtnPointDel);
@@ -120,6 +158,9 @@ TFrmEditTextPath::TFrmEditTextPath(QWidget* parent)
     BtnUebernehmen->OnClick = [this](QObject*) { BtnUebernehmenClick(); };
     BtnVerwerfen->OnClick = [this](QObject*) { BtnVerwerfenClick(); };
     BtnHilfe->OnClick = [](QObject*) { ShowHelpContext(121); };
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 TFrmEditTextPath::~TFrmEditTextPath() = default;
@@ -223,20 +264,29 @@ void TFrmEditTextPath::hideEvent(QHideEvent* event)
         OnHide();
 }
 
-void TFrmEditTextPath::keyPressEvent(QKeyEvent* event)
+bool TFrmEditTextPath::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->modifiers() & Qt::ShiftModifier)
-        SetPointButtons(true, false);
-    else if (event->modifiers() & Qt::ControlModifier)
-        SetPointButtons(false, true);
-    TForm::keyPressEvent(event);
+    if (event->type() == QEvent::KeyPress)
+        KeyDown(*static_cast<QKeyEvent*>(event));
+    else if (event->type() == QEvent::KeyRelease)
+        KeyUp(*static_cast<QKeyEvent*>(event));
+    return TForm::eventFilter(watched, event);
 }
 
-void TFrmEditTextPath::keyReleaseEvent(QKeyEvent* event)
+void TFrmEditTextPath::KeyDown(const QKeyEvent& event)
 {
-    if (event->key() == Qt::Key_Shift)
+    if (event.modifiers() & Qt::ShiftModifier)
+        SetPointButtons(true, false);
+    else if (event.modifiers() & Qt::ControlModifier)
+        SetPointButtons(false, true);
+}
+
+void TFrmEditTextPath::KeyUp(const QKeyEvent& event)
+{
+    if (event.isAutoRepeat())
+        return;
+    if (event.key() == Qt::Key_Shift)
         SetPointButtons(false, DeleteDown());
-    else if (event->key() == Qt::Key_Control)
+    else if (event.key() == Qt::Key_Control)
         SetPointButtons(AddDown(), false);
-    TForm::keyReleaseEvent(event);
 }

@@ -51,10 +51,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
+    // Key preview: Shift and Ctrl work the point buttons whichever control has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void KeyDown(const QKeyEvent& event);
+    void KeyUp(const QKeyEvent& event);
     void Changed();
     void EnablePoints();
 

@@ -8,6 +8,7 @@
 #include "shapes/shape_builders.h"
 #include "shapes/shape_stream_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -282,6 +283,8 @@ void TGPExtPolygons::CentreTextRectH()
 {
     const TGPRectF standard = GetStandardTextRect();
     TextRect.X = standard.X + standard.Width / 2 - TextRect.Width / 2;
+    // An off-centre standard rectangle must not push a wide text rectangle out of the box.
+    TextRect.X = std::clamp(TextRect.X, 0.0f, std::max(0.0f, 1 - TextRect.Width));
     TextRectChanged();
 }
 
@@ -289,6 +292,7 @@ void TGPExtPolygons::CentreTextRectV()
 {
     const TGPRectF standard = GetStandardTextRect();
     TextRect.Y = standard.Y + standard.Height / 2 - TextRect.Height / 2;
+    TextRect.Y = std::clamp(TextRect.Y, 0.0f, std::max(0.0f, 1 - TextRect.Height));
     TextRectChanged();
 }
 
