@@ -58,7 +58,6 @@ void InstallProgramDialogs()
     d.ProgramUpdateSearch = [](QWidget* owner) { return SearchProgramUpdate(owner); };
     d.ProgramUpdateSettings = [](QWidget* owner) { ExecuteProgUpdateEinstDlg(owner); };
     InstallCollectionPictureHooks();
-    // The page and area dialogs are entered as they arrive.
     d.LayoutSeite = [](QWidget* owner, TLayoutKarte&, TLayoutSeite& page) {
         return ExecuteLayoutSeiteDlg(owner, page);
     };
