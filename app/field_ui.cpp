@@ -6,8 +6,10 @@
 #include "base/my_graphics.h"
 #include "dialogs/dlg_klonen.h"
 #include "dialogs/edit_text_path.h"
+#include "dialogs/edit_text_rect.h"
 #include "document/feld_basis.h"
 #include "document/feld_bild.h"
+#include "document/feld_shape.h"
 #include "document/feld_text_basis.h"
 #include "document/felder.h"
 #include "document/field_clipboard.h"
@@ -86,6 +88,13 @@ TFieldUi::TFieldUi(TFrmMain& frm)
     s.PathDeleteDown = [this] { return TextPathEditor->DeleteDown(); };
     s.SetPathButtons = [this](bool add, bool remove) { TextPathEditor->SetPointButtons(add, remove); };
     s.PathPointsChanged = [this] { TextPathEditor->RefreshPointCount(); };
+    // The text rectangle editor of shape fields, likewise made once.
+    TextRectEditor = new TFrmEditTextRect(&m_frm);
+    TextRectEditor->OnHide = [this] { Commands.TextEditorHidden(); };
+    s.ShowTextRectEditor = [this](TFeldBasis* field, TPreview* preview) {
+        if (auto* shape = dynamic_cast<TFeldShape*>(field); shape && shape->Shape)
+            TextRectEditor->ShowFor(shape->Shape.get(), preview);
+    };
     WireActions();
     WireMenus();
     WireView();
@@ -105,6 +114,7 @@ TFieldUi::~TFieldUi()
     // The document is gone by now; the editor's hide must not reach it.
     TextPathEditor->OnHide = nullptr;
     TextPathEditor->OnPointButtons = nullptr;
+    TextRectEditor->OnHide = nullptr;
     qApp->removeEventFilter(this);
     SetFieldTreeActions({});
 }

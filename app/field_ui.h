@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class TFrmEditTextPath;
+class TFrmEditTextRect;
 class TFrmMain;
 class TMyGraphics;
 
@@ -61,6 +62,7 @@ public:
     void DropEditOverlay() override;
 
     TFrmEditTextPath* TextPathEditor = nullptr;
+    TFrmEditTextRect* TextRectEditor = nullptr;
     QMenu* PMEigenschaften = nullptr;
     QAction* MIEigenDefault = nullptr;
     QAction* MITxtLinks = nullptr;

@@ -9,7 +9,9 @@
 #include "app/startup_sequence.h"
 #include "base/program_state.h"
 #include "base/settings_storage.h"
+#include "dialogs/edit_text_rect.h"
 #include "dialogs/feld_dialog_registry.h"
+#include "document/feld_shape.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -210,6 +212,38 @@ TEST_F(FieldUiWindow, DrawMoveDropAndTheTextPathMode)
     EXPECT_EQ(Frm->FieldUi->Commands.TextEditMode(), temNone);
     EXPECT_TRUE(Frm->menuBar()->actions().front()->isEnabled());
     Shot(QStringLiteral("field_ui_5_text_path_left"));
+    LayoutModified = false;
+}
+
+TEST_F(FieldUiWindow, TextRectangleModeShowsTheEditorOnTheShapeAndLeavesOnDiscard)
+{
+    TLayoutBereich* area = Frm->Karte().GetBereichByPosition(0);
+    ASSERT_TRUE(area);
+    auto made = std::make_unique<TFeldShape>(area, Preview(), area->WorkRect.X + 200, area->WorkRect.Y + 200);
+    made->IsNew = false;
+    made->Width = 600;
+    made->Height = 400;
+    made->Recalc();
+    TFeldShape* shape = made.get();
+    Frm->Felder().Add(std::move(made));
+    ASSERT_TRUE(shape->HasTextRect());
+    Frm->FieldUi->RefreshAvailability();
+    Frm->Selection().SelectField(shape, true);
+    Frm->Selection().FocusedField = shape;
+    Frm->UpdateEditActions();
+
+    QAction* rect = Frm->Action(QStringLiteral("AcEditTextRect"));
+    ASSERT_TRUE(rect->isEnabled());
+    rect->trigger();
+    TFrmEditTextRect* editor = Frm->FieldUi->TextRectEditor;
+    EXPECT_EQ(Frm->FieldUi->Commands.TextEditMode(), temRect);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Shape(), shape->Shape.get());
+
+    editor->BtnVerwerfenClick(); // hides the window, which ends the mode
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Frm->FieldUi->Commands.TextEditMode(), temNone);
     LayoutModified = false;
 }
 

@@ -123,6 +123,8 @@ protected:
     {
         MainDialogs() = TMainDialogs();
         InstallProgramDialogs();
+        // The walk stays off the network: no update question at the first start.
+        MainDialogs().ProgramUpdateCheck = nullptr;
         if (!OptionsFile())
             OpenProgramOptions(nullptr);
         Options().RootPath.clear();
