@@ -2,11 +2,13 @@
 
 #include "app/frm_main.h"
 #include "app/layout_file.h"
+#include "app/main_window_glyphs.h"
 #include "base/cursors.h"
 #include "base/my_graphics.h"
 #include "dialogs/dlg_klonen.h"
 #include "dialogs/edit_text_path.h"
 #include "dialogs/edit_text_rect.h"
+#include "dialogs/frm_feld_inspektor.h"
 #include "document/feld_basis.h"
 #include "document/feld_bild.h"
 #include "document/feld_shape.h"
@@ -104,6 +106,12 @@ TFieldUi::TFieldUi(TFrmMain& frm)
                 Commands.SelectField(field, true, true);
                 Commands.EditFieldProperties(-1);
             } });
+    // The field inspector, docked beside the view and holding the program-wide field tree.
+    Inspector = new TFrmFeldInspektor(&m_frm);
+    Inspector->TreeImages = [](int index) { return FieldTreeImage(index); };
+    m_frm.addDockWidget(Qt::LeftDockWidgetArea, Inspector);
+    SetFieldTree(Inspector);
+    m_frm.Felder().RebuildTree();
     qApp->installEventFilter(this);
     m_frm.installEventFilter(this);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { RefreshClipboardActions(); });

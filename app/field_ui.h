@@ -15,6 +15,7 @@ class QAction;
 class QMenu;
 class TFrmEditTextPath;
 class TFrmEditTextRect;
+class TFrmFeldInspektor;
 class TFrmMain;
 class TMyGraphics;
 
@@ -63,6 +64,7 @@ public:
 
     TFrmEditTextPath* TextPathEditor = nullptr;
     TFrmEditTextRect* TextRectEditor = nullptr;
+    TFrmFeldInspektor* Inspector = nullptr;
     QMenu* PMEigenschaften = nullptr;
     QAction* MIEigenDefault = nullptr;
     QAction* MITxtLinks = nullptr;

@@ -11,6 +11,7 @@
 #include "base/settings_storage.h"
 #include "dialogs/edit_text_rect.h"
 #include "dialogs/feld_dialog_registry.h"
+#include "dialogs/frm_feld_inspektor.h"
 #include "document/feld_shape.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
@@ -29,8 +30,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using testsupport::SaveArtifact;
 
@@ -215,7 +219,7 @@ TEST_F(FieldUiWindow, DrawMoveDropAndTheTextPathMode)
     LayoutModified = false;
 }
 
-TEST_F(FieldUiWindow, TextRectangleModeShowsTheEditorOnTheShapeAndLeavesOnDiscard)
+TEST_F(FieldUiWindow, InspectorListsTheShapeAndTheTextRectangleModeLeavesOnDiscard)
 {
     TLayoutBereich* area = Frm->Karte().GetBereichByPosition(0);
     ASSERT_TRUE(area);
@@ -227,6 +231,13 @@ TEST_F(FieldUiWindow, TextRectangleModeShowsTheEditorOnTheShapeAndLeavesOnDiscar
     TFeldShape* shape = made.get();
     Frm->Felder().Add(std::move(made));
     ASSERT_TRUE(shape->HasTextRect());
+    // The docked inspector is the program's field tree: it lists the field under its kind.
+    Frm->Felder().RebuildTree();
+    TFrmFeldInspektor* inspector = Frm->FieldUi->Inspector;
+    EXPECT_TRUE(inspector->isVisible());
+    const auto items = inspector->TVFelder->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive);
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+        [&](QTreeWidgetItem* item) { return TFrmFeldInspektor::FieldOf(item) == shape; }));
     Frm->FieldUi->RefreshAvailability();
     Frm->Selection().SelectField(shape, true);
     Frm->Selection().FocusedField = shape;
