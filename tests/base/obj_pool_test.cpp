@@ -17,7 +17,10 @@ struct Item {
     }
 };
 
-int ByKey(const Item* item, const void* key) { return item->key - static_cast<const Item*>(key)->key; }
+int ByKey(const Item* item, const void* key)
+{
+    return item->key - static_cast<const Item*>(key)->key;
+}
 
 std::vector<int> Tags(const TObjPool<Item>& pool)
 {
@@ -45,8 +48,9 @@ TEST(ObjPool, IndexErrorsCarryTheIndex)
     pool.Insert(0, new Item { 1, 1 });
     pool.Insert(1, new Item { 2, 2 }); // index Count appends
     EXPECT_EQ(Tags(pool), (std::vector<int> { 1, 2 }));
+    auto refused = std::make_unique<Item>(Item { 3, 3 }); // a refused item stays the caller's
     try {
-        pool.Insert(3, new Item { 3, 3 });
+        pool.Insert(3, refused.get());
         FAIL();
     } catch (const EListError& e) {
         EXPECT_EQ(e.Message(), QString::fromUtf8("Der Index 3 liegt außerhalb der Grenzen"));
