@@ -594,3 +594,10 @@ void TDlgFeldBasis::ButtonAction(QObject*, uint8_t Code)
         break;
     }
 }
+
+void FillPageWithFrame(QWidget* page, QWidget* frame)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+}

@@ -156,6 +156,9 @@ QImage CornerArrowGlyph(TDlgCorner corner);
 
 // --- The dialog base ----------------------------------------------------------------------
 
+// Lays a frame over a whole tab page (the shadow and position tabs of every field dialog).
+void FillPageWithFrame(QWidget* page, QWidget* frame);
+
 class TDlgFeldBasis : public TForm {
     Q_OBJECT
 public:

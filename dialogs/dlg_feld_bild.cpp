@@ -119,15 +119,11 @@ TDlgFeldBild::TDlgFeldBild()
     lage->addWidget(CBAlignPic);
     lage->addStretch();
 
-    auto* schatten = new QVBoxLayout(TSSchatten);
-    schatten->setContentsMargins(0, 0, 0, 0);
     FraSchatten = new TFraSchatten(TSSchatten);
-    schatten->addWidget(FraSchatten);
+    FillPageWithFrame(TSSchatten, FraSchatten);
 
-    auto* position = new QVBoxLayout(TSLageGroesse);
-    position->setContentsMargins(0, 0, 0, 0);
     FraLageGroesse = new TFraLageGroesse(TSLageGroesse);
-    position->addWidget(FraLageGroesse);
+    FillPageWithFrame(TSLageGroesse, FraLageGroesse);
 
     FormCreate(std::make_unique<TFeldBild>(nullptr, nullptr, 0, 0));
 

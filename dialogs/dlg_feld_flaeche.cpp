@@ -65,15 +65,11 @@ TDlgFeldFlaeche::TDlgFeldFlaeche()
     FraRahmen = new TFraRahmen3(TSRahmenFuellung);
     rahmen->addWidget(FraRahmen, 1);
 
-    auto* schatten = new QVBoxLayout(TSSchatten);
-    schatten->setContentsMargins(0, 0, 0, 0);
     FraSchatten = new TFraSchatten(TSSchatten);
-    schatten->addWidget(FraSchatten);
+    FillPageWithFrame(TSSchatten, FraSchatten);
 
-    auto* position = new QVBoxLayout(TSLageGroesse);
-    position->setContentsMargins(0, 0, 0, 0);
     FraLageGroesse = new TFraLageGroesse(TSLageGroesse);
-    position->addWidget(FraLageGroesse);
+    FillPageWithFrame(TSLageGroesse, FraLageGroesse);
 
     FormCreate(std::make_unique<TFeldFlaeche>(nullptr, nullptr, 0, 0));
 

@@ -211,15 +211,11 @@ TDlgFeldForm::TDlgFeldForm()
         new TMyCheckBox(QStringLiteral("Füllung mit dem Feld drehen"), TSRahmenFuellung), "CBMitDrehen");
     CBMitDrehen->hide();
 
-    auto* schatten = new QVBoxLayout(TSSchatten);
-    schatten->setContentsMargins(0, 0, 0, 0);
     FraSchatten = new TFraSchatten(TSSchatten);
-    schatten->addWidget(FraSchatten);
+    FillPageWithFrame(TSSchatten, FraSchatten);
 
-    auto* position = new QVBoxLayout(TSLageGroesse);
-    position->setContentsMargins(0, 0, 0, 0);
     FraLageGroesse = new TFraLageGroesse(TSLageGroesse);
-    position->addWidget(FraLageGroesse);
+    FillPageWithFrame(TSLageGroesse, FraLageGroesse);
 
     FormCreate(std::make_unique<TFeldForm>(nullptr, nullptr, 0, 0));
     BindHandlers();

@@ -304,14 +304,10 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     rahmen->addWidget(FraFuellung);
     FraRahmen = new TFraRahmen3(border);
     rahmen->addWidget(FraRahmen, 1);
-    auto* schatten = new QVBoxLayout(shadow);
-    schatten->setContentsMargins(0, 0, 0, 0);
     FraSchatten = new TFraSchatten(shadow);
-    schatten->addWidget(FraSchatten);
-    auto* lage = new QVBoxLayout(position);
-    lage->setContentsMargins(0, 0, 0, 0);
+    FillPageWithFrame(shadow, FraSchatten);
     FraLageGroesse = new TFraLageGroesse(position);
-    lage->addWidget(FraLageGroesse);
+    FillPageWithFrame(position, FraLageGroesse);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
