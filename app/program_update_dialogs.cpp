@@ -377,7 +377,7 @@ TDlgProgUpdateStart::TDlgProgUpdateStart(QWidget* owner)
                             "(Programm-Updates) suchen."),
              QStringLiteral("Wird eine neuere Version gefunden, so können Sie dann entscheiden, ob dann das "
                             "notwendige Installationsprogramm automatisch aus dem Internet auf Ihren Rechner "
-                            "geladen und ausgeführt wird."),
+                            "geladen wird. Gestartet wird es nicht: die Installation nehmen Sie selbst vor."),
              QStringLiteral(
                  "Es ist zu empfehlen regelmäßig nach Prorgamm-Updates zu suchen, da entdeckte Fehler "
                  "im Programm so schnell wie möglich korrigiert werden. Es kann auch sein, dass in "
