@@ -6,6 +6,7 @@
 #include "controls/bevel.h"
 #include "dialogs/dlg_feld_rahmen_grid.h"
 #include "dialogs/feld_rahmen_core.h"
+#include "dialogs/rahmen_muster_core.h"
 #include "fills/blends/band_blends.h"
 #include "pictures/frames/corner_sample.h"
 #include "pictures/frames/feld_rahmen.h"
@@ -147,7 +148,7 @@ void TDlgFeldRahmen::DrawPatternCell(QPainter& painter, int col, int row, const 
         if (pattern.Farbverlauf && !pattern.Farben.isEmpty()) {
             const QRect inner = rect.adjusted(2, 2, -2, -2);
             painter.fillRect(inner, Qt::white);
-            const QList<TColor> colours = pattern.Farben; // TEMP expansion
+            const QList<TColor> colours = ExpandColorSequence(pattern.Farben, pattern.Oszillierend);
             const QRect cell = inner.adjusted(2, 2, -2, -2);
             const int count = int(colours.size());
             int index = 0;

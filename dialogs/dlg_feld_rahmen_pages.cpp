@@ -13,7 +13,10 @@
 #include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "controls/texture_box.h"
+#include "dialogs/dlg_farben_muster.h"
 #include "dialogs/dlg_feld_rahmen_grid.h"
+#include "dialogs/dlg_rahmen_muster.h"
+#include "dialogs/dlg_rahmen_zeichen.h"
 #include "dialogs/feld_rahmen_core.h"
 #include "dialogs/fra_bild.h"
 #include "dialogs/fra_fuellung.h"
@@ -139,9 +142,9 @@ void TDlgFeldRahmen::BindHandlers()
     placement(CBBildHAusr, &TFeldRahmen::BildHAusr);
     placement(CBBildVAusr, &TFeldRahmen::BildVAusr);
 
-    RunPatternDialog = {};
-    RunColorSequenceDialog = {};
-    RunSymbolCharDialog = {};
+    RunPatternDialog = &TDlgRahmenMuster::Execute;
+    RunColorSequenceDialog = &TDlgFarbenMuster::Execute;
+    RunSymbolCharDialog = &TDlgRahmenZeichen::Execute;
     ChooseMetafile = &DefaultChooseMetafile;
 
     BindLineHandlers();

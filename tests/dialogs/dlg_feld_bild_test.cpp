@@ -9,6 +9,8 @@
 #include "controls/panels.h"
 #include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_rahmen.h"
+#include "dialogs/dlg_feld_rahmen_grid.h"
 #include "dialogs/dlg_feld_text.h"
 #include "dialogs/fra_bild.h"
 #include "dialogs/fra_fuellung.h"
@@ -18,6 +20,7 @@
 #include "document/feld_schatten.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
+#include "tests/dialogs/frame_dialog_test_support.h"
 #include "tests/dialogs/text_dialogs_test_support.h"
 
 #include <QAction>
@@ -133,6 +136,33 @@ void ChangeEveryQuantityTextTab(TDlgFeldBasis& base)
     controlstest::Settle();
 }
 
+void ChangeEveryFrameTab(TDlgFeldBasis& base)
+{
+    auto& dialog = static_cast<TDlgFeldRahmen&>(base);
+    dialog.PageControl1->setCurrentIndex(TDlgFeldRahmen::TabRahmenInfos);
+    dialog.PCRahmen->setCurrentIndex(0);
+    dialog.BtnLRHinzufuegen->click();
+    TypeInto(dialog.FILiDicke, QStringLiteral("1,5"));
+    Leave(dialog.FILiDicke);
+    dialog.DGLinien->MoveRow(4, 1);
+    dialog.PCRahmen->setCurrentIndex(3);
+    dialog.BtnMRHinzufuegen->click();
+    dialog.PCRahmen->setCurrentIndex(2);
+    dialog.CBSRSpiegeln->click();
+    dialog.PCRahmen->setCurrentIndex(1);
+    dialog.RBBRaVertieft->click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldRahmen::TabFuellung);
+    dialog.CBBildZeigen->click();
+    dialog.FraFuellung->CPFuellung->CheckBox()->click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldRahmen::TabLageGroesse);
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("70"));
+    Leave(dialog.FraLageGroesse->FIWidth);
+    dialog.FraLageGroesse->BtnGrad045->Click();
+    controlstest::Settle();
+}
+
 class FieldKindTable : public TDlgFeldTest, public ::testing::WithParamInterface<TKindRow> { };
 
 const TKindRow KindRows[] = {
@@ -151,6 +181,8 @@ const TKindRow KindRows[] = {
     { "Mengentextfeld",
         [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeQuantityTextField(test); },
         []() -> TDlgFeldBasis& { return TDlgFeldMengenText::Instance(); }, ChangeEveryQuantityTextTab },
+    { "Rahmenfeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeFrameField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldRahmen::Instance(); }, ChangeEveryFrameTab },
 };
 
 } // namespace
