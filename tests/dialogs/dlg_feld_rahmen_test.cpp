@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 using namespace dlgtest;
@@ -475,6 +476,36 @@ TEST_F(DlgFeldRahmenTest, PicturesOfEveryPage)
         controlstest::SaveGrab(popup, QStringLiteral("frame_dialog_size_variations"));
     dialog.CBSRVarGroesse->hidePopup();
     EXPECT_EQ(dialog.CBLiEcken->Items().Count(), 17);
+}
+
+} // namespace
+
+static void InitBundledHelp()
+{
+    Q_INIT_RESOURCE(help_pages);
+}
+
+namespace {
+
+TEST(FrameDialogHelp, EveryPageOfTheDialogHasABundledHelpPage)
+{
+    InitBundledHelp();
+    QFile index(QStringLiteral(":/help/index.htm"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(index.readAll());
+    const QRegularExpression entry(QLatin1String("href=\"([^\"#]+)[^\"]*\" data-kontext=\"([0-9,]+)\""));
+    QHash<int, QString> pages;
+    for (auto it = entry.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        for (const QString& number : m.captured(2).split(QLatin1Char(',')))
+            pages.insert(number.toInt(), m.captured(1));
+    }
+    for (const int context : { 86, 96, 106, 171, 180, 2 }) {
+        SCOPED_TRACE(context);
+        ASSERT_TRUE(pages.contains(context));
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + pages[context]))
+            << pages[context].toStdString();
+    }
 }
 
 } // namespace
