@@ -6,17 +6,18 @@
 
 #include "base/colors.h"
 #include "controls/form.h"
+#include "dialogs/value_list_core.h"
 
 #include <QList>
 
 class QPainter;
+class QTableWidget;
 class TExtDialog;
 class TFloatInput;
 class TImgButton;
 class TMyCheckBox;
 class TOskColorBox;
 class TPaintBox;
-class TFarbenGrid;
 
 class TDlgFarbenMuster : public TForm {
     Q_OBJECT
@@ -33,12 +34,12 @@ public:
     void Store(QList<TColor>& farben, int32_t& abstand, bool& oszillierend) const;
 
     const QList<TColor>& Farben() const { return m_farben; }
-    int CurrentColumn() const;
+    int CurrentColumn() const { return int(m_list.Current()); }
     void SelectColumn(int column);
     // The colours the preview shows (once; it draws them twice).
     QList<TColor> PreviewColors() const;
 
-    TFarbenGrid* DGFarben = nullptr;
+    QTableWidget* DGFarben = nullptr;
     TOskColorBox* CBFarbe = nullptr;
     TFloatInput* FIAbstand = nullptr;
     TMyCheckBox* CBOszilierend = nullptr;
@@ -58,10 +59,11 @@ public:
     void ColumnMoved(int from, int to);
 
 private:
+    void FillGrid();
     void UpdateButtons();
     void PaintPreview(QPainter& painter);
 
     QList<TColor> m_farben;
-    int32_t m_abstand = 100;
-    bool m_oszillierend = false;
+    TValueListCore<TColor> m_list;
+    bool m_loading = false;
 };

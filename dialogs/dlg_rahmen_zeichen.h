@@ -3,12 +3,16 @@
 // symbol font with its colour and size and one of its characters from a grid. Made anew for
 // every call, working on a copy.
 
+#include "base/colors.h"
 #include "controls/form.h"
 #include "pictures/frames/feld_rahmen.h"
 
 #include <QFont>
+#include <QList>
+#include <QStringList>
 
-class QLabel;
+#include <functional>
+
 class QTableWidget;
 class TDataComboBox;
 class TExtDialog;
@@ -16,6 +20,17 @@ class TImgButton;
 class TIntInput;
 class TOskColorBox;
 class TOskPanel;
+
+// The program's list of symbol fonts, installed at start; empty without a source.
+void SetSymbolFontListSource(std::function<QStringList()> source);
+QStringList SymbolFontListOf();
+
+// The text that shows the one-byte code of a symbol frame's character in a font: a symbol face
+// through its private-use glyphs, or through its code map when it is not installed; any other
+// face as Windows-1252. Empty when the code stands for nothing.
+QString FrameSymbolText(const QString& fontName, int code);
+// The code 0..255 of a record's character; -1 for a character that is no such code.
+int FrameSymbolCode(QChar zeichen);
 
 class TDlgRahmenZeichen : public TForm {
     Q_OBJECT
@@ -31,8 +46,8 @@ public:
     void Load(const TRZeichenInfo& zeichen);
     void Store(TRZeichenInfo& zeichen) const;
 
-    // The characters of the grid's cells, row by row.
-    const QString& GridCharacters() const { return m_gridChars; }
+    // The codes in the grid's cells, row by row.
+    const QList<int>& GridCodes() const { return m_gridCodes; }
     QChar Character() const { return m_zeichen; }
     const QFont& SymbolFont() const { return m_font; }
     TColor FontColor() const { return m_color; }
@@ -55,9 +70,11 @@ public:
 private:
     void ShowFont();
     void FillGrid();
+    void ShowPreviewText();
 
     QFont m_font;
-    TColor m_color = 0;
+    TColor m_color = clBlack;
     QChar m_zeichen;
-    QString m_gridChars;
+    QList<int> m_gridCodes;
+    bool m_loading = false;
 };
