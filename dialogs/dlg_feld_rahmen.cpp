@@ -161,6 +161,8 @@ TDlgFeldRahmen::TDlgFeldRahmen()
     FillPageWithFrame(TSLageGroesse, FraLageGroesse);
 
     m_sampleCanvas = std::make_unique<TOskCanvas>(TOskCanvas::uTenthMM);
+    m_lines = std::make_unique<TValueListCore<TRLinienInfo>>(1);
+    m_patterns = std::make_unique<TValueListCore<TRMusterInfo>>(1);
     FormCreate(std::make_unique<TFeldRahmen>(nullptr, nullptr, 0, 0));
     BindHandlers();
 }
@@ -429,6 +431,16 @@ void TDlgFeldRahmen::BuildPatternPage()
     page->addLayout(side);
 }
 
+int TDlgFeldRahmen::CurrentLine() const
+{
+    return int(m_lines->Current());
+}
+
+int TDlgFeldRahmen::CurrentPatternLine() const
+{
+    return int(m_patterns->Current());
+}
+
 TFeldRahmen* TDlgFeldRahmen::RahmenField() const
 {
     return static_cast<TFeldRahmen*>(Field());
@@ -478,8 +490,10 @@ void TDlgFeldRahmen::LoadControls()
     ApplyInnerFillRule();
     ApplyPictureOptionsRule();
 
+    m_lines->Bind(FrameListStore(field->Linien));
     DGLinien->SetRowCount(int(field->Linien.size()) + 1);
     SelectLine(0);
+    m_patterns->Bind(FrameListStore(field->Muster));
     DGMuster->SetRowCount(int(field->Muster.size()) + 1);
     SelectPatternLine(0);
 

@@ -37,8 +37,10 @@ class TOskGroupBox;
 class TOskPanel;
 class TPaintBox;
 class TRahmenGrid;
+struct TRLinienInfo;
 struct TRMusterInfo;
 struct TRZeichenInfo;
+template <typename T> class TValueListCore;
 
 // Draws the sample of a corner style: the rectangle filled with the painter's brush, the
 // corner figure in a centred square of the rectangle's height with a 1-pixel pen in `penColor`.
@@ -63,8 +65,8 @@ public:
     void ButtonAction(QObject* Sender, uint8_t Code) override;
 
     TFeldRahmen* RahmenField() const;
-    int CurrentLine() const { return m_currentLine; }
-    int CurrentPatternLine() const { return m_currentPattern; }
+    int CurrentLine() const;
+    int CurrentPatternLine() const;
     void SelectLine(int index);
     void SelectPatternLine(int index);
     // The working copies of the symbol metafiles (empty when none).
@@ -212,8 +214,9 @@ private:
     void DrawMetafileBox(QPainter& painter, QWidget* box, const QByteArray& data);
 
     int m_infoHelp = 86; // the help of the frame page: that of the inner page shown
-    int m_currentLine = 0;
-    int m_currentPattern = 0;
+    // The list editors on the field's lines and pattern lines: current entry and index rules.
+    std::unique_ptr<TValueListCore<TRLinienInfo>> m_lines;
+    std::unique_ptr<TValueListCore<TRMusterInfo>> m_patterns;
     QByteArray m_metaH; // the symbol metafiles' working copies, kept while the field has none
     QByteArray m_metaV;
     std::unique_ptr<TOskCanvas> m_sampleCanvas;

@@ -214,8 +214,10 @@ void TDlgFeldRahmen::ButtonAction(QObject* Sender, uint8_t Code)
 
 void TDlgFeldRahmen::BeforeFinish(int)
 {
-    // Nothing that arrives later reaches the field's fill.
+    // Nothing that arrives later reaches the field's fill or lists.
     FraFuellung->FreeFill();
+    m_lines->Unbind();
+    m_patterns->Unbind();
 }
 
 // --- Line frame ---------------------------------------------------------------------------
@@ -233,9 +235,9 @@ void TDlgFeldRahmen::BindLineHandlers()
 
     const auto tenths = [this](TFloatInput* input, int32_t TRLinienInfo::*member) {
         input->OnChangeValue = [this, input, member](QObject*) {
-            if (Loading() || !Field() || m_currentLine >= int(RahmenField()->Linien.size()))
+            if (Loading() || !Field() || m_lines->Count() == 0)
                 return;
-            RahmenField()->Linien[size_t(m_currentLine)].*member = MillimetresToTenths(input->Value());
+            RahmenField()->Linien[size_t(m_lines->Current())].*member = MillimetresToTenths(input->Value());
             DGLinien->viewport()->update();
             Changed();
         };
@@ -253,9 +255,9 @@ void TDlgFeldRahmen::BindLineHandlers()
         }
     };
     CBLiFarbe->OnChanged = [this](QObject*) {
-        if (Loading() || !Field() || m_currentLine >= int(RahmenField()->Linien.size()))
+        if (Loading() || !Field() || m_lines->Count() == 0)
             return;
-        TRLinienInfo& line = RahmenField()->Linien[size_t(m_currentLine)];
+        TRLinienInfo& line = RahmenField()->Linien[size_t(m_lines->Current())];
         line.Farbe = int32_t(CBLiFarbe->InnerColor());
         line.Deckung = CBLiFarbe->InnerAlpha();
         DGLinien->viewport()->update();
@@ -271,10 +273,9 @@ void TDlgFeldRahmen::BindLineHandlers()
                   palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
           };
     CBLiEcken->OnChange = [this](QObject*) {
-        if (Loading() || !Field() || CBLiEcken->ItemIndex() < 0
-            || m_currentLine >= int(RahmenField()->Linien.size()))
+        if (Loading() || !Field() || CBLiEcken->ItemIndex() < 0 || m_lines->Count() == 0)
             return;
-        RahmenField()->Linien[size_t(m_currentLine)].Ecke
+        RahmenField()->Linien[size_t(m_lines->Current())].Ecke
             = uint8_t(CBLiEcken->Items().GetObject(CBLiEcken->ItemIndex()));
         DGLinien->viewport()->update();
         Changed();
@@ -286,14 +287,11 @@ void TDlgFeldRahmen::SelectLine(int index)
     TFeldRahmen* field = RahmenField();
     if (!field)
         return;
-    const int n = int(field->Linien.size());
-    if (n == 0) {
-        m_currentLine = 0;
-        BtnLREntfernen->setEnabled(false);
+    m_lines->SetCurrent(index);
+    BtnLREntfernen->setEnabled(m_lines->CanDelete());
+    if (m_lines->Count() == 0)
         return;
-    }
-    m_currentLine = std::clamp(index, 0, n - 1);
-    const TRLinienInfo& line = field->Linien[size_t(m_currentLine)];
+    const TRLinienInfo& line = field->Linien[size_t(m_lines->Current())];
     {
         TLoadingScope loading(*this);
         FILiDicke->SetValue(line.Dicke / 10.0);
@@ -303,14 +301,13 @@ void TDlgFeldRahmen::SelectLine(int index)
         CBLiFarbe->SetInnerAlpha(line.Deckung);
         CBLiEcken->SetItemIndex(CBLiEcken->Items().IndexOfObject(line.Ecke));
     }
-    DGLinien->SetRow(m_currentLine + 1);
-    BtnLREntfernen->setEnabled(DGLinien->RowCount() > 2);
+    DGLinien->SetRow(int(m_lines->Current()) + 1);
 }
 
 void TDlgFeldRahmen::LinesChanged()
 {
     DGLinien->SetRowCount(int(RahmenField()->Linien.size()) + 1);
-    SelectLine(m_currentLine);
+    SelectLine(int(m_lines->Current()));
     DGLinien->viewport()->update();
     Changed();
 }
@@ -319,7 +316,7 @@ void TDlgFeldRahmen::AddLine()
 {
     if (!Field())
         return;
-    m_currentLine = FrameListAdd(RahmenField()->Linien, NewFrameLine());
+    m_lines->Append(NewFrameLine());
     LinesChanged();
 }
 
@@ -327,15 +324,14 @@ void TDlgFeldRahmen::InsertLine()
 {
     if (!Field())
         return;
-    m_currentLine = FrameListInsert(RahmenField()->Linien, m_currentLine, NewFrameLine());
+    m_lines->Insert(NewFrameLine());
     LinesChanged();
 }
 
 void TDlgFeldRahmen::RemoveLine()
 {
-    if (!Field() || !FrameListCanRemove(RahmenField()->Linien.size()))
+    if (!Field() || !m_lines->DeleteCurrent())
         return;
-    m_currentLine = FrameListRemove(RahmenField()->Linien, m_currentLine);
     LinesChanged();
 }
 
@@ -343,7 +339,7 @@ void TDlgFeldRahmen::MoveLine(int fromRow, int toRow)
 {
     if (!Field())
         return;
-    m_currentLine = FrameListMove(RahmenField()->Linien, fromRow - 1, toRow - 1);
+    m_lines->Move(fromRow - 1, toRow - 1);
     LinesChanged();
 }
 
@@ -526,15 +522,17 @@ void TDlgFeldRahmen::ShowSymbolCharacter()
 {
     const TRZeichenInfo& symbol = *RahmenField()->SRZeichen;
     QFont font(symbol.Schrift);
-    font.setPointSize(std::max(1, symbol.Groesse));
+    font.setPointSize(std::clamp(symbol.Groesse, 1, 28));
     TxtSRZeichen->setFont(font);
     QPalette palette = TxtSRZeichen->palette();
-    palette.setColor(QPalette::WindowText,
-        QColor::fromRgb(ColorToRGB(TColor(symbol.Farbe)) & 0xFF,
-            (ColorToRGB(TColor(symbol.Farbe)) >> 8) & 0xFF, (ColorToRGB(TColor(symbol.Farbe)) >> 16) & 0xFF));
+    const TColor rgb = ColorToRGB(TColor(symbol.Farbe));
+    palette.setColor(
+        QPalette::WindowText, QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)));
     palette.setColor(QPalette::Window, Qt::white);
     TxtSRZeichen->setPalette(palette);
-    TxtSRZeichen->setText(QString(symbol.Zeichen));
+    // Symbol faces show their glyph for the code, mapped when the face is not installed.
+    const int code = FrameSymbolCode(symbol.Zeichen);
+    TxtSRZeichen->setText(code >= 0 ? FrameSymbolText(symbol.Schrift, code) : QString(symbol.Zeichen));
 }
 
 void TDlgFeldRahmen::LoadSymbolFrame()
@@ -638,9 +636,10 @@ void TDlgFeldRahmen::BindPatternHandlers()
     BtnMREntfernen->OnClick = [this](QObject*) { RemovePatternLine(); };
     const auto tenths = [this](TFloatInput* input, int32_t TRMusterInfo::*member) {
         input->OnChangeValue = [this, input, member](QObject*) {
-            if (Loading() || !Field() || m_currentPattern >= int(RahmenField()->Muster.size()))
+            if (Loading() || !Field() || m_patterns->Count() == 0)
                 return;
-            RahmenField()->Muster[size_t(m_currentPattern)].*member = MillimetresToTenths(input->Value());
+            RahmenField()->Muster[size_t(m_patterns->Current())].*member
+                = MillimetresToTenths(input->Value());
             DGMuster->viewport()->update();
             Changed();
         };
@@ -649,26 +648,26 @@ void TDlgFeldRahmen::BindPatternHandlers()
     tenths(FIMuAbstand, &TRMusterInfo::Abstand);
     CBMuFarbe->OnBtnClick = &PlainColourButton;
     CBMuFarbe->OnChanged = [this](QObject*) {
-        if (Loading() || !Field() || m_currentPattern >= int(RahmenField()->Muster.size()))
+        if (Loading() || !Field() || m_patterns->Count() == 0)
             return;
-        TRMusterInfo& pattern = RahmenField()->Muster[size_t(m_currentPattern)];
+        TRMusterInfo& pattern = RahmenField()->Muster[size_t(m_patterns->Current())];
         pattern.Farbe = int32_t(CBMuFarbe->InnerColor());
         pattern.Farbverlauf = false;
         DGMuster->viewport()->update();
         Changed();
     };
     BtnMRMuster->OnClick = [this](QObject*) {
-        if (!Field() || !RunPatternDialog || m_currentPattern >= int(RahmenField()->Muster.size()))
+        if (!Field() || !RunPatternDialog || m_patterns->Count() == 0)
             return;
-        if (RunPatternDialog(RahmenField()->Muster[size_t(m_currentPattern)])) {
+        if (RunPatternDialog(RahmenField()->Muster[size_t(m_patterns->Current())])) {
             DGMuster->viewport()->update();
             Changed();
         }
     };
     BtnMRFarbe->OnClick = [this](QObject*) {
-        if (!Field() || !RunColorSequenceDialog || m_currentPattern >= int(RahmenField()->Muster.size()))
+        if (!Field() || !RunColorSequenceDialog || m_patterns->Count() == 0)
             return;
-        TRMusterInfo& pattern = RahmenField()->Muster[size_t(m_currentPattern)];
+        TRMusterInfo& pattern = RahmenField()->Muster[size_t(m_patterns->Current())];
         if (RunColorSequenceDialog(pattern.Farben, pattern.FarbAbstand, pattern.Oszillierend)) {
             pattern.Farbverlauf = true;
             DGMuster->viewport()->update();
@@ -682,28 +681,24 @@ void TDlgFeldRahmen::SelectPatternLine(int index)
     TFeldRahmen* field = RahmenField();
     if (!field)
         return;
-    const int n = int(field->Muster.size());
-    if (n == 0) {
-        m_currentPattern = 0;
-        BtnMREntfernen->setEnabled(false);
+    m_patterns->SetCurrent(index);
+    BtnMREntfernen->setEnabled(m_patterns->CanDelete());
+    if (m_patterns->Count() == 0)
         return;
-    }
-    m_currentPattern = std::clamp(index, 0, n - 1);
-    const TRMusterInfo& pattern = field->Muster[size_t(m_currentPattern)];
+    const TRMusterInfo& pattern = field->Muster[size_t(m_patterns->Current())];
     {
         TLoadingScope loading(*this);
         FIMuDicke->SetValue(pattern.Dicke / 10.0);
         FIMuAbstand->SetValue(pattern.Abstand / 10.0);
         CBMuFarbe->SetInnerColor(TColor(pattern.Farbe) & 0xFFFFFF);
     }
-    DGMuster->SetRow(m_currentPattern + 1);
-    BtnMREntfernen->setEnabled(DGMuster->RowCount() > 2);
+    DGMuster->SetRow(int(m_patterns->Current()) + 1);
 }
 
 void TDlgFeldRahmen::PatternsChanged()
 {
     DGMuster->SetRowCount(int(RahmenField()->Muster.size()) + 1);
-    SelectPatternLine(m_currentPattern);
+    SelectPatternLine(int(m_patterns->Current()));
     DGMuster->viewport()->update();
     Changed();
 }
@@ -712,7 +707,7 @@ void TDlgFeldRahmen::AddPatternLine()
 {
     if (!Field())
         return;
-    m_currentPattern = FrameListAdd(RahmenField()->Muster, NewFramePattern());
+    m_patterns->Append(NewFramePattern());
     PatternsChanged();
 }
 
@@ -720,15 +715,14 @@ void TDlgFeldRahmen::InsertPatternLine()
 {
     if (!Field())
         return;
-    m_currentPattern = FrameListInsert(RahmenField()->Muster, m_currentPattern, NewFramePattern());
+    m_patterns->Insert(NewFramePattern());
     PatternsChanged();
 }
 
 void TDlgFeldRahmen::RemovePatternLine()
 {
-    if (!Field() || !FrameListCanRemove(RahmenField()->Muster.size()))
+    if (!Field() || !m_patterns->DeleteCurrent())
         return;
-    m_currentPattern = FrameListRemove(RahmenField()->Muster, m_currentPattern);
     PatternsChanged();
 }
 
@@ -736,6 +730,6 @@ void TDlgFeldRahmen::MovePatternLine(int fromRow, int toRow)
 {
     if (!Field())
         return;
-    m_currentPattern = FrameListMove(RahmenField()->Muster, fromRow - 1, toRow - 1);
+    m_patterns->Move(fromRow - 1, toRow - 1);
     PatternsChanged();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/feld_rahmen_core.h"
 
 #include "base/colour_names.h"
+#include "dialogs/rahmen_muster_core.h"
 
 #include <cmath>
 
@@ -61,14 +62,6 @@ bool IsLightFrameColor(TColor color)
 TColor FrameSampleBackground(TColor color)
 {
     return IsLightFrameColor(color) ? LightColorBackground : clWhite;
-}
-
-int ColorBandWidth(int count, int width)
-{
-    int band = 40;
-    while (band > 1 && count * band > width)
-        --band;
-    return band;
 }
 
 QRect ColorBandRect(const QRect& cell, int count)

@@ -5,12 +5,14 @@
 // width of the colour-sequence cells, and the conversion of stored colours to and from ARGB.
 
 #include "base/colors.h"
+#include "dialogs/value_list_core.h"
 #include "pictures/frames/feld_rahmen.h"
 
 #include <QList>
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -20,47 +22,25 @@ TRLinienInfo NewFrameLine();
 // A pattern line the dialog adds (not the record's own defaults: black, 5 mm apart).
 TRMusterInfo NewFramePattern();
 
-// Operations on the line and pattern-line lists; each answers the index that becomes current.
-// Append: the new last entry.
-template <typename T> int FrameListAdd(std::vector<T>& list, const T& entry)
+// The line and pattern-line lists as the list editor's store (dialogs/value_list_core.h): append,
+// insert before the current entry, delete the current one (never the last remaining) and move a
+// dragged row, with the editor's rules for the current index.
+template <typename T> typename TValueListCore<T>::TStore FrameListStore(std::vector<T>& list)
 {
-    list.push_back(entry);
-    return int(list.size()) - 1;
-}
-// Insert at the current index (clamped into the list): the current entry and those after it
-// move one place on; the new entry becomes current.
-template <typename T> int FrameListInsert(std::vector<T>& list, int current, const T& entry)
-{
-    const int at = current < 0 ? 0 : (current > int(list.size()) ? int(list.size()) : current);
-    list.insert(list.begin() + at, entry);
-    return at;
-}
-// Remove the current entry unless it is the only one (or the index is outside): the index
-// stays, so the following entry becomes current; after removing the last entry the new last
-// one does.
-template <typename T> int FrameListRemove(std::vector<T>& list, int current)
-{
-    if (list.size() < 2 || current < 0 || current >= int(list.size()))
-        return current;
-    list.erase(list.begin() + current);
-    return current < int(list.size()) ? current : int(list.size()) - 1;
-}
-// Move entry `from` to index `to`; the entries between shift by one. Indices outside change
-// nothing and answer `from`.
-template <typename T> int FrameListMove(std::vector<T>& list, int from, int to)
-{
-    const int n = int(list.size());
-    if (from < 0 || from >= n || to < 0 || to >= n)
-        return from;
-    T moving = list[size_t(from)];
-    list.erase(list.begin() + from);
-    list.insert(list.begin() + to, moving);
-    return to;
-}
-// "Linie entfernen" needs at least two entries.
-inline bool FrameListCanRemove(size_t count)
-{
-    return count >= 2;
+    std::vector<T>* l = &list;
+    return typename TValueListCore<T>::TStore {
+        [l] { return qsizetype(l->size()); },
+        [l](qsizetype i) { return (*l)[size_t(i)]; },
+        [l](qsizetype i, const T& v) { (*l)[size_t(i)] = v; },
+        [l](qsizetype i, const T& v) { l->insert(l->begin() + i, v); },
+        [l](qsizetype i) { l->erase(l->begin() + i); },
+        [l](qsizetype from, qsizetype to) {
+            if (from < to)
+                std::rotate(l->begin() + from, l->begin() + from + 1, l->begin() + to + 1);
+            else
+                std::rotate(l->begin() + to, l->begin() + from, l->begin() + from + 1);
+        },
+    };
 }
 
 // "Nur den inneren Bereich des Rahmens füllen": a picture frame always fills only the inner
@@ -88,10 +68,7 @@ inline constexpr TColor LightColorBackground = 0xC0C0C0;
 bool IsLightFrameColor(TColor color);
 TColor FrameSampleBackground(TColor color);
 
-// The band width of a colour-sequence sample: 40 pixels, less by one while `count` bands do not
-// fit into `width`; at least 1.
-int ColorBandWidth(int count, int width);
-// The rectangle of `count` bands of ColorBandWidth, centred in `cell`.
+// The rectangle of `count` bands of ColorBandWidth (the colour-sequence rules), centred in `cell`.
 QRect ColorBandRect(const QRect& cell, int count);
 
 // A stored colour (0x00BBGGRR, the high byte ignored) with its opacity byte as ARGB, and back.

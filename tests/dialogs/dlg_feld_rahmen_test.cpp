@@ -13,10 +13,12 @@
 #include "controls/panels.h"
 #include "controls/texture_box.h"
 #include "dialogs/dlg_feld_rahmen_grid.h"
+#include "dialogs/dlg_rahmen_zeichen.h"
 #include "dialogs/feld_rahmen_core.h"
 #include "dialogs/fra_lage_groesse.h"
 #include "fills/textures.h"
 #include "pictures/bild_basis.h"
+#include "platform/filer/exceptions.h"
 #include "tests/dialogs/frame_dialog_test_support.h"
 #include "tests/fills/fills_test_support.h"
 #include "tests/test_support.h"
@@ -380,6 +382,20 @@ TEST_F(DlgFeldRahmenTest, SymbolMetafilesSizesAndReduction)
     dialog.BtnSRGrafikH->click();
     EXPECT_EQ(Field->SRGrafikH->Breite, 125) << "a new picture keeps the size";
 
+    // A file that is no metafile is reported and changes nothing.
+    const QString bad = folder.file(QStringLiteral("kaputt.emf"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keine Grafik");
+    }
+    const QByteArray before = Field->SRGrafikH->Daten();
+    dialog.ChooseMetafile = [&](const QString&, const QString&, const QString&) { return bad; };
+    EXPECT_THROW(dialog.ChooseSymbolMetafile(true), Exception);
+    EXPECT_EQ(Field->SRGrafikH->Daten(), before);
+    EXPECT_EQ(dialog.SymbolMetafileH(), before);
+    dialog.ChooseMetafile = [&](const QString&, const QString&, const QString&) { return emf; };
+
     dialog.CBSRVertikal->click();
     EXPECT_TRUE(dialog.BtnSRGrafikV->isEnabled());
     EXPECT_FALSE(Field->SRGrafikV) << "no vertical picture yet";
@@ -418,7 +434,8 @@ TEST_F(DlgFeldRahmenTest, SymbolMetafilesSizesAndReduction)
     };
     dialog.BtnRSZeichen->click();
     EXPECT_EQ(Field->SRZeichen->Zeichen, QLatin1Char('x'));
-    EXPECT_EQ(dialog.TxtSRZeichen->text(), QStringLiteral("x"));
+    EXPECT_FALSE(dialog.TxtSRZeichen->text().isEmpty());
+    EXPECT_EQ(dialog.TxtSRZeichen->text(), FrameSymbolText(Field->SRZeichen->Schrift, 'x'));
 }
 
 TEST_F(DlgFeldRahmenTest, TheOrnamentPageIsNeverOfferedAndTheTabMenuListsThreePages)

@@ -11,7 +11,7 @@ namespace {
 
 using TList = std::vector<int>;
 
-TEST(FeldRahmenCore, ListOperationsAnswerTheIndexThatBecomesCurrent)
+TEST(FeldRahmenCore, ListOperationsOnTheFramesListsKeepTheirIndexRules)
 {
     struct TRow {
         const char* Name;
@@ -24,39 +24,38 @@ TEST(FeldRahmenCore, ListOperationsAnswerTheIndexThatBecomesCurrent)
     const TRow rows[] = {
         { "add appends and selects it", 'a', { 1, 2 }, 0, 0, { 1, 2, 9 }, 2 },
         { "insert before the current", 'i', { 1, 2, 3 }, 1, 0, { 1, 9, 2, 3 }, 1 },
-        { "insert into an empty list", 'i', {}, 0, 0, { 9 }, 0 },
         { "remove keeps the index", 'r', { 1, 2, 3 }, 1, 0, { 1, 3 }, 1 },
         { "remove the first", 'r', { 1, 2, 3 }, 0, 0, { 2, 3 }, 0 },
         { "remove the last selects the new last", 'r', { 1, 2, 3 }, 2, 0, { 1, 2 }, 1 },
         { "the only entry stays", 'r', { 1 }, 0, 0, { 1 }, 0 },
-        { "index outside removes nothing", 'r', { 1, 2 }, 5, 0, { 1, 2 }, 5 },
         { "move down shifts those between", 'm', { 1, 2, 3, 4 }, 0, 2, { 2, 3, 1, 4 }, 2 },
         { "move up", 'm', { 1, 2, 3, 4 }, 3, 1, { 1, 4, 2, 3 }, 1 },
+        { "move to the end", 'm', { 1, 2, 3, 4 }, 1, 3, { 1, 3, 4, 2 }, 3 },
         { "move outside changes nothing", 'm', { 1, 2 }, 0, 2, { 1, 2 }, 0 },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         TList list = row.Before;
-        int current = -1;
+        TValueListCore<int> core(1);
+        core.Bind(FrameListStore(list));
+        core.SetCurrent(row.Current);
         switch (row.Op) {
         case 'a':
-            current = FrameListAdd(list, 9);
+            core.Append(9);
             break;
         case 'i':
-            current = FrameListInsert(list, row.Current, 9);
+            core.Insert(9);
             break;
         case 'r':
-            current = FrameListRemove(list, row.Current);
+            core.DeleteCurrent();
             break;
         default:
-            current = FrameListMove(list, row.Current, row.To);
+            core.Move(row.Current, row.To);
             break;
         }
         EXPECT_EQ(list, row.After);
-        EXPECT_EQ(current, row.NewCurrent);
+        EXPECT_EQ(core.Current(), row.NewCurrent);
     }
-    EXPECT_FALSE(FrameListCanRemove(1));
-    EXPECT_TRUE(FrameListCanRemove(2));
 }
 
 TEST(FeldRahmenCore, PictureFrameFillsOnlyTheInnerAreaAndSymbolFramesDoNotFitToThePicture)
@@ -131,13 +130,10 @@ TEST(FeldRahmenCore, StoredColoursToAndFromARGB)
     EXPECT_EQ(OpacityPercentText(0), QStringLiteral("0%"));
 }
 
-TEST(FeldRahmenCore, ColourBandsShrinkUntilTheyFitAndAreCentred)
+TEST(FeldRahmenCore, ColourBandsAreCentredAndLengthsRoundToTenths)
 {
-    EXPECT_EQ(ColorBandWidth(2, 200), 40);
-    EXPECT_EQ(ColorBandWidth(4, 96), 24);
-    EXPECT_EQ(ColorBandWidth(3, 100), 33);
-    EXPECT_EQ(ColorBandWidth(500, 10), 1);
     EXPECT_EQ(ColorBandRect(QRect(10, 5, 100, 20), 3), QRect(10, 5, 99, 20));
+    EXPECT_EQ(ColorBandRect(QRect(0, 0, 200, 20), 2), QRect(60, 0, 80, 20));
     EXPECT_EQ(MillimetresToTenths(0.25), 3);
     EXPECT_EQ(MillimetresToTenths(10.0), 100);
 }
