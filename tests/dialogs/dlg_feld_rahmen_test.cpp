@@ -236,6 +236,19 @@ TEST_F(DlgFeldRahmenTest, PatternLinesAndTheirSubDialogs)
     EXPECT_EQ(Field->Muster[0], NewFramePattern());
     EXPECT_EQ(dialog.DGMuster->Row(), 1);
 
+    // The buttons open the real sub-dialogs; closed without "Übernehmen" they change nothing.
+    const QByteArray before = FieldBytes(*Field);
+    dialog.BtnMRMuster->click();
+    dialog.BtnMRFarbe->click();
+    dialog.PCRahmen->setCurrentIndex(2);
+    dialog.BtnRSZeichen->click();
+    dialog.PCRahmen->setCurrentIndex(3);
+    EXPECT_EQ(Messages,
+        (QStringList { QStringLiteral("Rahmen-Muster bearbeiten ..."),
+            QStringLiteral("Verlaufs-Farbmuster bearbeiten ..."),
+            QStringLiteral("Rahmen-Zeichen festlegen ...") }));
+    EXPECT_EQ(FieldBytes(*Field), before);
+
     int patternRuns = 0;
     dialog.RunPatternDialog = [&](TRMusterInfo& pattern) {
         ++patternRuns;
