@@ -441,6 +441,16 @@ int TDlgFeldRahmen::CurrentPatternLine() const
     return int(m_patterns->Current());
 }
 
+QByteArray TDlgFeldRahmen::SymbolMetafileH() const
+{
+    return m_workH ? m_workH->Daten() : QByteArray();
+}
+
+QByteArray TDlgFeldRahmen::SymbolMetafileV() const
+{
+    return m_workV ? m_workV->Daten() : QByteArray();
+}
+
 TFeldRahmen* TDlgFeldRahmen::RahmenField() const
 {
     return static_cast<TFeldRahmen*>(Field());

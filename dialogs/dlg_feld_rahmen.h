@@ -37,6 +37,7 @@ class TOskGroupBox;
 class TOskPanel;
 class TPaintBox;
 class TRahmenGrid;
+class TRSMetaInfo;
 struct TRLinienInfo;
 struct TRMusterInfo;
 struct TRZeichenInfo;
@@ -70,8 +71,8 @@ public:
     void SelectLine(int index);
     void SelectPatternLine(int index);
     // The working copies of the symbol metafiles (empty when none).
-    const QByteArray& SymbolMetafileH() const { return m_metaH; }
-    const QByteArray& SymbolMetafileV() const { return m_metaV; }
+    QByteArray SymbolMetafileH() const;
+    QByteArray SymbolMetafileV() const;
 
     // The outer pages.
     enum { TabRahmenInfos = 0, TabFuellung = 1, TabLageGroesse = 2 };
@@ -211,14 +212,16 @@ private:
     void DrawLineCell(QPainter& painter, int col, int row, const QRect& rect, bool selected);
     void DrawPatternCell(QPainter& painter, int col, int row, const QRect& rect, bool selected);
     void DrawFixedCell(QPainter& painter, int col, int row, const QRect& rect, const char* const* headers);
-    void DrawMetafileBox(QPainter& painter, QWidget* box, const QByteArray& data);
+    void DrawMetafileBox(QPainter& painter, QWidget* box, const TRSMetaInfo* work);
 
     int m_infoHelp = 86; // the help of the frame page: that of the inner page shown
     // The list editors on the field's lines and pattern lines: current entry and index rules.
     std::unique_ptr<TValueListCore<TRLinienInfo>> m_lines;
     std::unique_ptr<TValueListCore<TRMusterInfo>> m_patterns;
-    QByteArray m_metaH; // the symbol metafiles' working copies, kept while the field has none
-    QByteArray m_metaV;
+    // The symbol metafiles' working copies (played once, for the paint boxes), kept while the
+    // field has none.
+    std::unique_ptr<TRSMetaInfo> m_workH;
+    std::unique_ptr<TRSMetaInfo> m_workV;
     std::unique_ptr<TOskCanvas> m_sampleCanvas;
 };
 

@@ -183,14 +183,12 @@ void TDlgFeldRahmen::DrawPatternCell(QPainter& painter, int col, int row, const 
     }
 }
 
-void TDlgFeldRahmen::DrawMetafileBox(QPainter& painter, QWidget* box, const QByteArray& data)
+void TDlgFeldRahmen::DrawMetafileBox(QPainter& painter, QWidget* box, const TRSMetaInfo* work)
 {
     painter.fillRect(box->rect(), Qt::white);
-    if (data.isEmpty())
-        return;
-    const std::unique_ptr<TGPMetafile> metafile = TGPMetafile::FromBytes(data);
-    if (!metafile->IsValid())
+    const TGPMetafile* metafile = work ? work->Grafik() : nullptr;
+    if (!metafile)
         return;
     TGPGraphics graphics(&painter);
-    graphics.DrawImage(metafile.get(), TGPRectF(0, 0, REAL(box->width()), REAL(box->height())));
+    graphics.DrawImage(metafile, TGPRectF(0, 0, REAL(box->width()), REAL(box->height())));
 }

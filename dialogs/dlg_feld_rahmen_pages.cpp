@@ -441,8 +441,10 @@ void TDlgFeldRahmen::BindSymbolHandlers()
     BtnSRGrafikH->OnClick = [this](QObject*) { ChooseSymbolMetafile(true); };
     BtnSRGrafikV->OnClick = [this](QObject*) { ChooseSymbolMetafile(false); };
     CBSRVertikal->OnClick = [this](QObject*) { CBSRVertikalClick(); };
-    PBSRGrafikH->OnPaint = [this](QPainter& painter) { DrawMetafileBox(painter, PBSRGrafikH, m_metaH); };
-    PBSRGrafikV->OnPaint = [this](QPainter& painter) { DrawMetafileBox(painter, PBSRGrafikV, m_metaV); };
+    PBSRGrafikH->OnPaint
+        = [this](QPainter& painter) { DrawMetafileBox(painter, PBSRGrafikH, m_workH.get()); };
+    PBSRGrafikV->OnPaint
+        = [this](QPainter& painter) { DrawMetafileBox(painter, PBSRGrafikV, m_workV.get()); };
     const auto size = [this](TFloatInput* input, bool horizontal, bool width) {
         input->OnChangeValue = [this, input, horizontal, width](QObject*) {
             if (Loading() || !Field())
@@ -539,14 +541,14 @@ void TDlgFeldRahmen::LoadSymbolFrame()
 {
     TFeldRahmen* field = RahmenField();
     (field->SRQuelle == 1 ? RBSRGrafik : RBSRZeichen)->SetChecked(true);
-    const auto loadPiece
-        = [](const TRSMetaInfo* piece, QByteArray& copy, TFloatInput* width, TFloatInput* height) {
-              copy = piece ? piece->Daten() : QByteArray();
-              width->SetValue(piece ? piece->Breite / 10.0 : 10.0);
-              height->SetValue(piece ? piece->Hoehe / 10.0 : 10.0);
-          };
-    loadPiece(field->SRGrafikH.get(), m_metaH, FISRBreiteH, FISRHoeheH);
-    loadPiece(field->SRGrafikV.get(), m_metaV, FISRBreiteV, FISRHoeheV);
+    const auto loadPiece = [](const TRSMetaInfo* piece, std::unique_ptr<TRSMetaInfo>& copy,
+                               TFloatInput* width, TFloatInput* height) {
+        copy = piece ? std::make_unique<TRSMetaInfo>(*piece) : nullptr;
+        width->SetValue(piece ? piece->Breite / 10.0 : 10.0);
+        height->SetValue(piece ? piece->Hoehe / 10.0 : 10.0);
+    };
+    loadPiece(field->SRGrafikH.get(), m_workH, FISRBreiteH, FISRHoeheH);
+    loadPiece(field->SRGrafikV.get(), m_workV, FISRBreiteV, FISRHoeheV);
     CBSRVertikal->SetChecked(field->SRGrafikV != nullptr);
     CBSRSpiegeln->SetCaption(
         field->SRQuelle == 1 ? QStringLiteral("Symbole spiegeln") : QStringLiteral("Symbole drehen"));
@@ -581,7 +583,7 @@ void TDlgFeldRahmen::ChooseSymbolMetafile(bool horizontal)
 
     TFeldRahmen* field = RahmenField();
     std::unique_ptr<TRSMetaInfo>& piece = horizontal ? field->SRGrafikH : field->SRGrafikV;
-    (horizontal ? m_metaH : m_metaV) = bytes;
+    (horizontal ? m_workH : m_workV) = std::make_unique<TRSMetaInfo>(bytes, 0, 0);
     if (piece) {
         const int32_t breite = piece->Breite;
         const int32_t hoehe = piece->Hoehe;
@@ -608,15 +610,15 @@ void TDlgFeldRahmen::CBSRVertikalClick()
     TFeldRahmen* field = RahmenField();
     if (field->SRGrafikV) {
         PnSRGrafikV->SetEnabled(CBSRVertikal->Checked());
-        if (CBSRVertikal->Checked())
-            field->SetSymbolGrafikV(m_metaV, field->SRGrafikV->Breite, field->SRGrafikV->Hoehe);
-        else
+        if (CBSRVertikal->Checked() && m_workV)
+            field->SetSymbolGrafikV(m_workV->Daten(), field->SRGrafikV->Breite, field->SRGrafikV->Hoehe);
+        else if (!CBSRVertikal->Checked())
             field->ClearSymbolGrafikV();
-    } else if (m_metaV.isEmpty()) {
+    } else if (!m_workV) {
         PnSRGrafikV->SetEnabled(false);
     } else if (CBSRVertikal->Checked()) {
-        field->SetSymbolGrafikV(
-            m_metaV, MillimetresToTenths(FISRBreiteV->Value()), MillimetresToTenths(FISRHoeheV->Value()));
+        field->SetSymbolGrafikV(m_workV->Daten(), MillimetresToTenths(FISRBreiteV->Value()),
+            MillimetresToTenths(FISRHoeheV->Value()));
         PnSRGrafikV->SetEnabled(true);
     }
     Changed();
