@@ -244,6 +244,8 @@ void TDlgFeldLinie::ShowPatternState()
     const bool muster = CBMuster->Checked();
     PnMuster->SetEnabled(muster);
     PnMuster2->SetEnabled(muster && CBMusterType->ItemIndex() > mtKeins);
+    // A blend picker takes its enabled state from the record it loads; here the tick rules.
+    CBMusterFarbe->SetEnabled(muster);
 }
 
 void TDlgFeldLinie::BindHandlers()
@@ -339,6 +341,7 @@ void TDlgFeldLinie::LoadControls()
         { RBHLinie, RBVLinie, RBRahmen });
     FIDicke->SetValue(field->Dicke / 10.0);
     CBFarbe->LoadFromBlendColors(field->Farbe);
+    CBFarbe->SetEnabled(true);
     CBMuster->SetChecked(field->Muster);
     CBMusterType->SetItemIndex(std::min<int>(field->MusterType, mtSchraeg2));
     CBOhneHintergrund->SetChecked(!field->MitHintergrund);

@@ -58,7 +58,11 @@ protected:
 TEST_F(DlgFeldLinieTest, PatternKindNoneDisablesLengthAndGapAndPaintsAPlainBand)
 {
     auto field = MakeLineField(*this);
+    // Records keep their picker's enabled state; the pattern tick decides what can be used.
+    field->Farbe.Valid = field->MusterFarbe.Valid = false;
     TDlgFeldLinie& dialog = Open(*field);
+    EXPECT_TRUE(dialog.CBFarbe->Enabled());
+    EXPECT_TRUE(dialog.CBMusterFarbe->Enabled());
     EXPECT_TRUE(dialog.IIMusterLaenge->isEnabled());
     EXPECT_EQ(dialog.CBMusterType->ItemIndex(), int(mtRaute));
     EXPECT_EQ(dialog.CBMusterType->Items().Strings(),
