@@ -10,6 +10,7 @@
 #include "dialogs/dlg_bereich_layout.h"
 #include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_feld_flaeche.h"
+#include "dialogs/dlg_feld_grafik_text.h"
 #include "dialogs/dlg_feld_mengentext.h"
 #include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
@@ -21,6 +22,7 @@
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/layout_basis.h"
+#include "pictures/graphicfonts/feld_grafik_text.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -81,4 +83,6 @@ void InstallProgramDialogs()
     RegisterFeldDialogOf<TFeldMengenText>(
         fkQuantityText, &TDlgFeldMengenText::Execute, &FillFeldMengenTextTabPagesMenu);
     RegisterFormShapeDialogs();
+    RegisterFeldDialogOf<TFeldGrafikText>(
+        fkGraphicText, &TDlgFeldGrafikText::Execute, &FillFeldGrafikTextTabPagesMenu);
 }

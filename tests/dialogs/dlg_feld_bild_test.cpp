@@ -18,6 +18,7 @@
 #include "document/feld_schatten.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
+#include "tests/dialogs/grafik_text_test_support.h"
 #include "tests/dialogs/text_dialogs_test_support.h"
 
 #include <QAction>
@@ -151,6 +152,9 @@ const TKindRow KindRows[] = {
     { "Mengentextfeld",
         [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeQuantityTextField(test); },
         []() -> TDlgFeldBasis& { return TDlgFeldMengenText::Instance(); }, ChangeEveryQuantityTextTab },
+    { "Grafiktextfeld",
+        [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeGraphicTextField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldGrafikText::Instance(); }, ChangeEveryGraphicTextTab },
 };
 
 } // namespace
