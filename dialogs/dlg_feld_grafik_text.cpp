@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -165,6 +166,9 @@ TDlgFeldGrafikText::TDlgFeldGrafikText()
     FillFontList();
 
     FormCreate(std::make_unique<TFeldGrafikText>(nullptr, nullptr, 0, 0));
+    // Wide enough for every tab of the row.
+    resize(
+        std::max({ width(), PageControl1->tabBar()->sizeHint().width() + 80, 720 }), std::max(height(), 470));
 }
 
 TDlgFeldGrafikText::~TDlgFeldGrafikText()
@@ -210,6 +214,8 @@ void TDlgFeldGrafikText::BuildGrafikTextPage()
     CBSchrift->setObjectName(QStringLiteral("CBSchrift"));
     CBSchrift->SetStyle(csOwnerDrawFixed);
     CBSchrift->SetItemHeight(40);
+    // The chosen font shows as large as in the list.
+    CBSchrift->setFixedHeight(46);
     CBSchrift->OnDrawItem
         = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
               if (index < 0 || index >= CBSchrift->Items().Count())

@@ -118,6 +118,8 @@ TEST_F(DlgFeldGrafikTextTest, OpensWithTheFieldsSettingsOnSixTabs)
     EXPECT_EQ(dialog.PCTextRichtung->currentWidget(), dialog.TSGeschwungen);
     EXPECT_FALSE(dialog.CBVertAusrichtung->isEnabled()) << "curved text has no vertical alignment";
     EXPECT_FALSE(dialog.RBRichtKreisfoermig->isVisible());
+    EXPECT_EQ(dialog.PathKindText(dialog.CBTextPfadTyp->Items().IndexOfObject(4)),
+        QStringLiteral("Eine Kurve mit %1 Verlaufspunkten").arg(field->TextInfo->FreeCurvePoints.size()));
     EXPECT_EQ(dialog.HelpContext(), 41);
     controlstest::SaveGrab(&dialog, QStringLiteral("dlg_feld_grafik_text"));
 
