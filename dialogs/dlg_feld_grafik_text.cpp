@@ -779,6 +779,9 @@ void TDlgFeldGrafikText::LoadControls()
     const TTextInfo& info = *field->TextInfo;
 
     MmText->setPlainText(MemoTextOfField(field->Text));
+    // The font manager may have added fonts since the list was filled; fonts never leave.
+    if (CBSchrift->Items().Count() != GraphicFontsPool().GetCount())
+        FillFontList();
     SelectFont(field->GetFont());
     FIFontSize->SetValue(field->CharHeight / 10.0);
     FILineSpace->SetValue(field->LineSpacingPercent);

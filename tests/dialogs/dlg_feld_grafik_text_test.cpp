@@ -128,6 +128,16 @@ TEST_F(DlgFeldGrafikTextTest, OpensWithTheFieldsSettingsOnSixTabs)
     controlstest::SaveGrab(&dialog, QStringLiteral("dlg_feld_grafik_text_format"));
     dialog.Buttons()->BtnVerwerfen->Click();
     EXPECT_FALSE(Close(dialog));
+
+    // A font installed meanwhile (through the font manager) is offered next time.
+    const QString later = QStringLiteral("Testschrift Später");
+    if (!GraphicFontsPool().FindFont(later))
+        GraphicFontsPool().AddFont(MakeSampleGraphicFont(later, 120, 24));
+    dialog.Prepare(field.get(), &Preview, 0);
+    EXPECT_GE(dialog.CBSchrift->Items().IndexOfObject(
+                  reinterpret_cast<qintptr>(GraphicFontsPool().FindFont(later))),
+        0);
+    dialog.Finish(mrNo);
 }
 
 TEST_F(DlgFeldGrafikTextTest, TypedSettingsReachTheFieldAndClearItsLayout)
@@ -233,6 +243,12 @@ TEST_F(DlgFeldGrafikTextTest, AOneValueListOpensWithDeleteDisabled)
     dialog.CPOffset->CheckBox()->click();
     EXPECT_FALSE(field->OffsetChars);
     EXPECT_FALSE(dialog.BtnOffDelete->isEnabled());
+    // Checking a panel again enables its contents, but not delete of a single value.
+    dialog.CPRotate->CheckBox()->click();
+    dialog.CPRotate->CheckBox()->click();
+    EXPECT_TRUE(field->RotateChars);
+    EXPECT_TRUE(dialog.BtnRotAdd->isEnabled());
+    EXPECT_FALSE(dialog.BtnRotDelete->isEnabled());
     dialog.Buttons()->BtnVerwerfen->Click();
     Close(dialog);
 }
