@@ -15,6 +15,7 @@
 #include "document/text_info.h"
 #include "tests/dialogs/grafik_text_test_support.h"
 
+#include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -388,7 +389,11 @@ TEST_F(DlgFeldGrafikTextTest, TypedTextIsLaidOutAfterAPauseAndAPendingStepRunsOn
     EXPECT_EQ(field->Text, QStringLiteral("Tanz\r\nPaar"));
     EXPECT_TRUE(field->LayoutCache.has_value()) << "laid out only after the pause";
     EXPECT_TRUE(dialog.StepPending());
-    QTest::qWait(650);
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog.StepPending() && clock.elapsed() < 5000)
+        QTest::qWait(50);
+    EXPECT_GE(clock.elapsed(), 300) << "not before the pause";
     EXPECT_FALSE(dialog.StepPending());
     EXPECT_FALSE(field->LayoutCache.has_value());
     EXPECT_FALSE(dialog.RBRichtSenkrecht->isEnabled());
