@@ -10,6 +10,9 @@
 #include "dialogs/dlg_bereich_layout.h"
 #include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_feld_flaeche.h"
+#include "dialogs/dlg_feld_grafik.h"
+#include "dialogs/dlg_feld_linie.h"
+#include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_mengentext.h"
 #include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
@@ -19,6 +22,9 @@
 #include "dialogs/fra_fuellung.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_grafik.h"
+#include "document/feld_linie.h"
+#include "document/feld_objekt.h"
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/layout_basis.h"
@@ -83,4 +89,7 @@ void InstallProgramDialogs()
     RegisterFeldDialogOf<TFeldMengenText>(
         fkQuantityText, &TDlgFeldMengenText::Execute, &FillFeldMengenTextTabPagesMenu);
     RegisterFormShapeDialogs();
+    RegisterFeldDialogOf<TFeldLinie>(fkLine, &TDlgFeldLinie::Execute, &FillFeldLinieTabPagesMenu);
+    RegisterFeldDialogOf<TFeldGrafik>(fkGraphic, &TDlgFeldGrafik::Execute, &FillFeldGrafikTabPagesMenu);
+    RegisterFeldDialogOf<TFeldObjekt>(fkObject, &TDlgFeldObjekt::Execute, &FillFeldObjektTabPagesMenu);
 }
