@@ -18,9 +18,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -55,25 +55,45 @@ QStringList SymbolFontListOf()
     return SymbolFontSource() ? SymbolFontSource()() : QStringList {};
 }
 
+namespace {
+
+// How a face shows the one-byte codes; found once per face.
+struct TSymbolFaceCodes {
+    bool PrivateUse = false; // an installed symbol face with its glyphs at U+F020..U+F0FF
+    const TSymbolMap* Map = nullptr; // a symbol face drawn through its code map
+
+    explicit TSymbolFaceCodes(const QString& fontName)
+    {
+        if (QFontDatabase::hasFamily(fontName)) {
+            QFont font(fontName);
+            font.setPixelSize(16);
+            const QFontMetrics metrics(font);
+            PrivateUse = metrics.inFontUcs4(0xF041) || metrics.inFontUcs4(0xF06C);
+        } else {
+            Map = SymbolMapOf(fontName);
+        }
+    }
+
+    QString Text(int code) const
+    {
+        if (code < 0 || code > 255)
+            return {};
+        char32_t character = 0;
+        if (PrivateUse)
+            character = 0xF000 + char32_t(code);
+        else if (Map)
+            character = SymbolMapCharacter(*Map, char32_t(code));
+        else
+            character = TCharListBox::Cp1252ToUnicode(code);
+        return character ? QString::fromUcs4(&character, 1) : QString();
+    }
+};
+
+} // namespace
+
 QString FrameSymbolText(const QString& fontName, int code)
 {
-    if (code < 0 || code > 255)
-        return {};
-    char32_t character = 0;
-    if (QFontDatabase::hasFamily(fontName)) {
-        QFont font(fontName);
-        font.setPixelSize(16);
-        const QFontMetrics metrics(font);
-        // Symbol faces keep their glyphs at U+F020..U+F0FF.
-        character = metrics.inFontUcs4(0xF041) || metrics.inFontUcs4(0xF06C)
-            ? 0xF000 + char32_t(code)
-            : TCharListBox::Cp1252ToUnicode(code);
-    } else if (const TSymbolMap* map = SymbolMapOf(fontName)) {
-        character = SymbolMapCharacter(*map, char32_t(code));
-    } else {
-        character = TCharListBox::Cp1252ToUnicode(code);
-    }
-    return character ? QString::fromUcs4(&character, 1) : QString();
+    return TSymbolFaceCodes(fontName).Text(code);
 }
 
 int FrameSymbolCode(QChar zeichen)
@@ -230,14 +250,14 @@ void TDlgRahmenZeichen::FillGrid()
     gridFont.setPixelSize(GridFontPixels);
     SGZeichen->setFont(gridFont);
     const QFontMetrics metrics(gridFont);
-    m_gridCodes
-        = SymbolGridCodes([&](int code) { return metrics.horizontalAdvance(FrameSymbolText(name, code)); });
+    const TSymbolFaceCodes face(name);
+    m_gridCodes = SymbolGridCodes([&](int code) { return metrics.horizontalAdvance(face.Text(code)); });
     SGZeichen->clearContents();
     SGZeichen->setRowCount(SymbolGridRows(int(m_gridCodes.size())));
     const int current = FrameSymbolCode(m_zeichen);
     int currentCell = -1;
     for (int i = 0; i < m_gridCodes.size(); ++i) {
-        auto* item = new QTableWidgetItem(FrameSymbolText(name, m_gridCodes[i]));
+        auto* item = new QTableWidgetItem(face.Text(m_gridCodes[i]));
         item->setTextAlignment(Qt::AlignCenter);
         item->setData(Qt::UserRole, m_gridCodes[i]);
         SGZeichen->setItem(i / SymbolGridColumns, i % SymbolGridColumns, item);
