@@ -13,6 +13,7 @@
 #include "dialogs/dlg_feld_grafik.h"
 #include "dialogs/dlg_feld_linie.h"
 #include "dialogs/dlg_feld_objekt.h"
+#include "dialogs/dlg_feld_grafik_text.h"
 #include "dialogs/dlg_feld_mengentext.h"
 #include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
@@ -28,6 +29,7 @@
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/layout_basis.h"
+#include "pictures/graphicfonts/feld_grafik_text.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -92,4 +94,6 @@ void InstallProgramDialogs()
     RegisterFeldDialogOf<TFeldLinie>(fkLine, &TDlgFeldLinie::Execute, &FillFeldLinieTabPagesMenu);
     RegisterFeldDialogOf<TFeldGrafik>(fkGraphic, &TDlgFeldGrafik::Execute, &FillFeldGrafikTabPagesMenu);
     RegisterFeldDialogOf<TFeldObjekt>(fkObject, &TDlgFeldObjekt::Execute, &FillFeldObjektTabPagesMenu);
+    RegisterFeldDialogOf<TFeldGrafikText>(
+        fkGraphicText, &TDlgFeldGrafikText::Execute, &FillFeldGrafikTextTabPagesMenu);
 }

@@ -23,6 +23,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/dialogs/dlg_feld_objekt_test_support.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
+#include "tests/dialogs/grafik_text_test_support.h"
 #include "tests/dialogs/text_dialogs_test_support.h"
 
 #include <QAction>
@@ -216,6 +217,9 @@ const TKindRow KindRows[] = {
         []() -> TDlgFeldBasis& { return TDlgFeldGrafik::Instance(); }, ChangeEveryGraphicTab },
     { "Objektfeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeObjectField(test); },
         []() -> TDlgFeldBasis& { return TDlgFeldObjekt::Instance(); }, ChangeEveryObjectTab },
+    { "Grafiktextfeld",
+        [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeGraphicTextField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldGrafikText::Instance(); }, ChangeEveryGraphicTextTab },
 };
 
 } // namespace
