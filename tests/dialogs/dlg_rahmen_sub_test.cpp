@@ -238,6 +238,25 @@ TEST_F(FrameSubDialogs, PatternExecuteWritesBackOnlyOnApply)
     EXPECT_EQ(info.Farben, before.Farben);
 }
 
+TEST_F(FrameSubDialogs, PatternTypeChangeRedrawsTheSlopeSamples)
+{
+    TRMusterInfo info;
+    info.SteigB = 1;
+    info.SteigD = 1;
+    TDlgRahmenMuster dialog;
+    dialog.LoadControls(info);
+    Show(dialog);
+    const QImage up = dialog.CBSteigB->grab().toImage();
+    const QImage back = dialog.CBSteigD->grab().toImage();
+    Choose(dialog.DBType, 1); // B now falls, D rises
+    EXPECT_EQ(dialog.Muster().Typ, 1);
+    EXPECT_NE(dialog.CBSteigB->grab().toImage(), up);
+    EXPECT_NE(dialog.CBSteigD->grab().toImage(), back);
+    Choose(dialog.DBType, 2); // both up again as in type 0
+    EXPECT_EQ(dialog.CBSteigB->grab().toImage(), up);
+    EXPECT_EQ(dialog.CBSteigD->grab().toImage(), back);
+}
+
 TEST_F(FrameSubDialogs, PatternArtifactsOfTheFourTypes)
 {
     const uint8_t forms[4][4] = { { 0, 0, 0, 0 }, { 3, 3, 9, 9 }, { 1, 2, 5, 6 }, { 10, 7, 4, 8 } };
