@@ -15,6 +15,7 @@
 #include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_grafik_text.h"
 #include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_rahmen.h"
 #include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
 #include "dialogs/dlg_layout_karte.h"
@@ -29,6 +30,7 @@
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/layout_basis.h"
+#include "pictures/frames/feld_rahmen.h"
 #include "pictures/graphicfonts/feld_grafik_text.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
@@ -96,4 +98,6 @@ void InstallProgramDialogs()
     RegisterFeldDialogOf<TFeldObjekt>(fkObject, &TDlgFeldObjekt::Execute, &FillFeldObjektTabPagesMenu);
     RegisterFeldDialogOf<TFeldGrafikText>(
         fkGraphicText, &TDlgFeldGrafikText::Execute, &FillFeldGrafikTextTabPagesMenu);
+    SetSymbolPictureFolderSource([] { return SymbolPictureFolder; });
+    RegisterFeldDialogOf<TFeldRahmen>(fkFrame, &TDlgFeldRahmen::Execute, &FillFeldRahmenTabPagesMenu);
 }
