@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -249,6 +251,109 @@ TOskCheckPanel* TFuellungPage::SameValuePanel(
     row->addWidget(input);
     row->addStretch();
     return panel;
+}
+
+QScrollArea* TFuellungPage::RowArea(QWidget* parent, const char* name, QVBoxLayout*& rows)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QLatin1String(name));
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget(area);
+    rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addStretch();
+    area->setWidget(inner);
+    return area;
+}
+
+TImgButton* TFuellungPage::AddStripeButton(QWidget* parent, const char* name)
+{
+    auto* button = new TImgButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
+    return button;
+}
+
+void TFuellungPage::ReleaseLater(QWidget* frame)
+{
+    frame->hide();
+    frame->deleteLater();
+}
+
+// --- List rows ----------------------------------------------------------------------------------
+
+TFuellungListRow::TFuellungListRow(QWidget* parent)
+    : TFuellungPage(parent)
+{
+}
+
+QHBoxLayout* TFuellungListRow::RowPanel(const char* name, TOskPanel*& panel)
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    panel = new TOskPanel(this);
+    panel->setObjectName(QLatin1String(name));
+    outer->addWidget(panel);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 3, 4, 3);
+    return row;
+}
+
+void TFuellungListRow::AddRowButtons(QHBoxLayout* row, bool hideMoves)
+{
+    QWidget* panel = row->parentWidget();
+    m_hideMoves = hideMoves;
+    BtnMoveUp = RowButton(
+        panel, "BtnMoveUp", bkArrowUp, QStringLiteral("Verschiebt den Streifen\neine Position höher"));
+    BtnMoveDown = RowButton(
+        panel, "BtnMoveDown", bkArrowDown, QStringLiteral("Verschiebt den Streifen\neine Position tiefer"));
+    BtnDelete = RowButton(panel, "BtnDelete", bkDelete, QStringLiteral("Entfernt den Streifen"));
+    row->addStretch();
+    if (hideMoves) {
+        for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown }) {
+            QSizePolicy policy = button->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            button->setSizePolicy(policy);
+        }
+    }
+    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown, BtnDelete })
+        row->addWidget(button);
+    BtnMoveUp->OnClick = [this](QObject*) {
+        if (OnMoveUp)
+            OnMoveUp(this, m_index);
+    };
+    BtnMoveDown->OnClick = [this](QObject*) {
+        if (OnMoveDown)
+            OnMoveDown(this, m_index);
+    };
+    BtnDelete->OnClick = [this](QObject*) {
+        if (OnDelete)
+            OnDelete(this, m_index);
+    };
+}
+
+void TFuellungListRow::BindListEvents(
+    std::function<void(int index)> remove, std::function<void(int from, int to)> exchange)
+{
+    OnDelete = [remove = std::move(remove)](QObject*, int at) { remove(at); };
+    OnMoveDown = [exchange](QObject*, int at) { exchange(at, at + 1); };
+    OnMoveUp = [exchange](QObject*, int at) { exchange(at, at - 1); };
+}
+
+void TFuellungListRow::SetPlace(int index, int count)
+{
+    m_index = index;
+    const fuellung::TRowButtons buttons = fuellung::RowButtons(index, count);
+    if (m_hideMoves) {
+        BtnMoveUp->setVisible(buttons.Earlier);
+        BtnMoveDown->setVisible(buttons.Later);
+    } else {
+        BtnMoveUp->setEnabled(buttons.Earlier);
+        BtnMoveDown->setEnabled(buttons.Later);
+    }
+    BtnDelete->setEnabled(buttons.Delete);
 }
 
 // --- Pictures -----------------------------------------------------------------------------------

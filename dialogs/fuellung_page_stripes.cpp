@@ -64,15 +64,9 @@ private:
 // --- Stripe row ---------------------------------------------------------------------------------
 
 TFraFuellungStreifen::TFraFuellungStreifen(QWidget* parent)
-    : TFuellungPage(parent)
+    : TFuellungListRow(parent)
 {
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    PnLineFill = new TOskPanel(this);
-    PnLineFill->setObjectName(QStringLiteral("PnLineFill"));
-    outer->addWidget(PnLineFill);
-    auto* row = new QHBoxLayout(PnLineFill);
-    row->setContentsMargins(4, 3, 4, 3);
+    QHBoxLayout* row = RowPanel("PnLineFill", PnLineFill);
     row->addWidget(new QLabel(QStringLiteral("Füllung:"), PnLineFill));
     EBLineFill = FillBox(
         PnLineFill, "EBLineFill", [this] { return m_stripe ? &m_stripe->Fill : nullptr; },
@@ -99,50 +93,20 @@ TFraFuellungStreifen::TFraFuellungStreifen(QWidget* parent)
         }
     });
     row->addWidget(FILineGap);
-    BtnMoveUp = RowButton(
-        PnLineFill, "BtnMoveUp", bkArrowUp, QStringLiteral("Verschiebt den Streifen\neine Position höher"));
-    BtnMoveDown = RowButton(PnLineFill, "BtnMoveDown", bkArrowDown,
-        QStringLiteral("Verschiebt den Streifen\neine Position tiefer"));
-    BtnDelete = RowButton(PnLineFill, "BtnDelete", bkDelete, QStringLiteral("Entfernt den Streifen"));
-    row->addStretch();
     // The move buttons keep their places while hidden.
-    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown }) {
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
-    }
-    row->addWidget(BtnMoveUp);
-    row->addWidget(BtnMoveDown);
-    row->addWidget(BtnDelete);
-    BtnMoveUp->OnClick = [this](QObject*) {
-        if (OnMoveUp)
-            OnMoveUp(this, m_index);
-    };
-    BtnMoveDown->OnClick = [this](QObject*) {
-        if (OnMoveDown)
-            OnMoveDown(this, m_index);
-    };
-    BtnDelete->OnClick = [this](QObject*) {
-        if (OnDelete)
-            OnDelete(this, m_index);
-    };
+    AddRowButtons(row, true);
 }
 
 void TFraFuellungStreifen::LoadStripe(TPatternStripe* stripe, int index, int count)
 {
     if (stripe != m_stripe) {
         TLoadingScope loading(*this);
-        m_index = index;
         m_stripe = stripe;
         FILineSize->SetValue(TenthsToMm(stripe->Width));
         FILineGap->SetValue(TenthsToMm(stripe->Gap));
         EBLineFill->update();
     }
-    m_index = index;
-    const TRowButtons buttons = RowButtons(index, count);
-    BtnMoveUp->setVisible(buttons.Earlier);
-    BtnMoveDown->setVisible(buttons.Later);
-    BtnDelete->setEnabled(buttons.Delete);
+    SetPlace(index, count);
 }
 
 // --- Streifen -----------------------------------------------------------------------------------
@@ -225,21 +189,10 @@ TFuellungPageStripes::TFuellungPageStripes(QWidget* parent)
     same->addStretch();
     page->addLayout(same);
 
-    SBStripes = new QScrollArea(this);
-    SBStripes->setObjectName(QStringLiteral("SBStripes"));
-    SBStripes->setWidgetResizable(true);
-    SBStripes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rows = new QWidget(SBStripes);
-    m_rowLayout = new QVBoxLayout(rows);
-    m_rowLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowLayout->setSpacing(0);
-    m_rowLayout->addStretch();
-    SBStripes->setWidget(rows);
+    SBStripes = RowArea(this, "SBStripes", m_rowLayout);
     page->addWidget(SBStripes, 1);
 
-    BtnStripesAppend = new TImgButton(this);
-    BtnStripesAppend->setObjectName(QStringLiteral("BtnStripesAppend"));
-    BtnStripesAppend->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
+    BtnStripesAppend = AddStripeButton(this, "BtnStripesAppend");
     BtnStripesAppend->OnClick = [this](QObject*) { AppendStripe(); };
     page->addWidget(BtnStripesAppend, 0, Qt::AlignLeft);
 }
@@ -260,10 +213,8 @@ void TFuellungPageStripes::LoadStripes(TPatternStripes* stripes)
 
 void TFuellungPageStripes::BuildStripeRows()
 {
-    for (TFraFuellungStreifen* row : std::as_const(m_rows)) {
-        row->hide();
-        row->deleteLater();
-    }
+    for (TFraFuellungStreifen* row : std::as_const(m_rows))
+        ReleaseLater(row);
     m_rows.clear();
     if (!m_stripes)
         return;
@@ -280,9 +231,8 @@ TFraFuellungStreifen* TFuellungPageStripes::CreateStripeRow(int index)
     row->PatternWindow = PatternWindow;
     row->LoadStripe(m_stripes->GetStripe(index), index, m_stripes->GetStripeCount());
     row->OnChange = [this](QObject*) { Changed(); };
-    row->OnDelete = [this](QObject*, int at) { DeleteStripe(at); };
-    row->OnMoveDown = [this](QObject*, int at) { ExchangeStripes(at, at + 1); };
-    row->OnMoveUp = [this](QObject*, int at) { ExchangeStripes(at, at - 1); };
+    row->BindListEvents(
+        [this](int at) { DeleteStripe(at); }, [this](int from, int to) { ExchangeStripes(from, to); });
     m_rowLayout->insertWidget(m_rows.size(), row);
     m_rows.append(row);
     return row;
@@ -300,11 +250,8 @@ void TFuellungPageStripes::DeleteStripe(int index)
     if (!m_stripes || m_stripes->GetStripeCount() <= 1 || index < 0 || index >= m_stripes->GetStripeCount())
         return;
     m_stripes->DeleteStripe(index);
-    // The last row goes; the pressed row may be that one, so it is released only after its
-    // button's click has returned.
-    TFraFuellungStreifen* last = m_rows.takeLast();
-    last->hide();
-    last->deleteLater();
+    // The last row goes; the pressed row may be that one.
+    ReleaseLater(m_rows.takeLast());
     RefreshStripeRows();
     Changed();
 }
