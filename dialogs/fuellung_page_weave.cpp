@@ -42,6 +42,41 @@ void PressWeave(TImgSpeedBtn* const (&buttons)[6], uint8_t style)
     }
 }
 
+// The six weave buttons in a row of their own; chosen runs with the style of the button pressed.
+QWidget* WeaveButtonRow(
+    TFuellungPage* page, const char* prefix, TImgSpeedBtn* (&buttons)[6], std::function<void(uint8_t)> chosen)
+{
+    auto* weaves = new QWidget(page);
+    auto* row = new QHBoxLayout(weaves);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = QByteArray(prefix) + WeaveNames[i];
+        buttons[i] = page->GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1,
+            [chosen, i] { chosen(::fuellung::WeaveStyles[size_t(i)]); });
+        row->addWidget(buttons[i]);
+    }
+    return weaves;
+}
+
+// Buttons that put their angle into the input, as if the user had typed it.
+void AddAngleButtons(QWidget* parent, QHBoxLayout* row, const QString& prefix,
+    std::initializer_list<int> angles, TFloatInput* input)
+{
+    for (int angle : angles) {
+        auto* button = new TImgSpeedBtn(parent);
+        button->setObjectName(prefix + QString::number(angle));
+        button->SetCaption(QString::number(angle) + u'°');
+        button->setFixedSize(34, 22);
+        button->OnClick = [input, angle](QObject*) {
+            input->SetValue(angle);
+            if (input->OnChangeValue)
+                input->OnChangeValue(input);
+        };
+        row->addWidget(button);
+    }
+}
+
 } // namespace
 
 // --- Gingham stripe row -------------------------------------------------------------------------
@@ -331,20 +366,10 @@ TFuellungPageVichy::TFuellungPageVichy(QWidget* parent)
     head->addWidget(CBVichyMuster);
     head->addSpacing(12);
     head->addWidget(new QLabel(QStringLiteral("Streifen:"), this));
-    auto* weaves = new QWidget(this);
-    auto* weaveRow = new QHBoxLayout(weaves);
-    weaveRow->setContentsMargins(0, 0, 0, 0);
-    weaveRow->setSpacing(2);
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray name = QByteArray(QByteArray("BtnVichy") + WeaveNames[i]);
-        BtnVichyWeave[i]
-            = GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1, [this, i] {
-                  m_vichy->HatchStyle = ::fuellung::WeaveStyles[size_t(i)];
-                  Update();
-              });
-        weaveRow->addWidget(BtnVichyWeave[i]);
-    }
-    head->addWidget(weaves);
+    head->addWidget(WeaveButtonRow(this, "BtnVichy", BtnVichyWeave, [this](uint8_t style) {
+        m_vichy->HatchStyle = style;
+        Update();
+    }));
     head->addStretch();
     page->addLayout(head);
 
@@ -440,18 +465,7 @@ TFuellungPageVichy::TFuellungPageVichy(QWidget* parent)
         },
         0, 3);
     foot->addWidget(FIVichyDrehung);
-    for (int angle : { -90, -45, 0, 45, 90 }) {
-        auto* button = new TImgSpeedBtn(this);
-        button->setObjectName(QStringLiteral("BtnVichyDrehung") + QString::number(angle));
-        button->SetCaption(QString::number(angle) + u'°');
-        button->setFixedSize(34, 22);
-        button->OnClick = [this, angle](QObject*) {
-            FIVichyDrehung->SetValue(angle);
-            if (FIVichyDrehung->OnChangeValue)
-                FIVichyDrehung->OnChangeValue(FIVichyDrehung);
-        };
-        foot->addWidget(button);
-    }
+    AddAngleButtons(this, foot, QStringLiteral("BtnVichyDrehung"), { -90, -45, 0, 45, 90 }, FIVichyDrehung);
     foot->addSpacing(12);
     CBVichyOpaque = new TMyCheckBox(QStringLiteral("Ohne Transparenz"), this);
     CBVichyOpaque->setObjectName(QStringLiteral("CBVichyOpaque"));
@@ -632,34 +646,13 @@ TFuellungPageTartan::TFuellungPageTartan(QWidget* parent)
         },
         0);
     head->addWidget(FITartanAngle);
-    for (int angle : { 0, 45 }) {
-        auto* button = new TImgSpeedBtn(this);
-        button->setObjectName(QStringLiteral("BtnTartanDrehung") + QString::number(angle));
-        button->SetCaption(QString::number(angle) + u'°');
-        button->setFixedSize(34, 22);
-        button->OnClick = [this, angle](QObject*) {
-            FITartanAngle->SetValue(angle);
-            if (FITartanAngle->OnChangeValue)
-                FITartanAngle->OnChangeValue(FITartanAngle);
-        };
-        head->addWidget(button);
-    }
+    AddAngleButtons(this, head, QStringLiteral("BtnTartanDrehung"), { 0, 45 }, FITartanAngle);
     head->addSpacing(12);
     head->addWidget(new QLabel(QStringLiteral("Musterung:"), this));
-    auto* weaves = new QWidget(this);
-    auto* weaveRow = new QHBoxLayout(weaves);
-    weaveRow->setContentsMargins(0, 0, 0, 0);
-    weaveRow->setSpacing(2);
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray name = QByteArray(QByteArray("BtnTartan") + WeaveNames[i]);
-        BtnTartanWeave[i]
-            = GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1, [this, i] {
-                  m_tartan->HatchStyle = ::fuellung::WeaveStyles[size_t(i)];
-                  Update();
-              });
-        weaveRow->addWidget(BtnTartanWeave[i]);
-    }
-    head->addWidget(weaves);
+    head->addWidget(WeaveButtonRow(this, "BtnTartan", BtnTartanWeave, [this](uint8_t style) {
+        m_tartan->HatchStyle = style;
+        Update();
+    }));
     head->addSpacing(12);
     CBTartanOpaque = new TMultilineCheckBox(QStringLiteral("Ohne\nTransparenz\n"), this);
     CBTartanOpaque->setObjectName(QStringLiteral("CBTartanOpaque"));
