@@ -74,39 +74,6 @@ protected:
     }
 };
 
-// The swatch row: a 2-pixel frame (highlight when selected, else grid colour), a 2-pixel white
-// frame inside it, and the colour inside that.
-class TColorDelegate : public QStyledItemDelegate {
-public:
-    TColorDelegate(QObject* parent, std::function<ARGB(int)> color, std::function<int()> current)
-        : QStyledItemDelegate(parent)
-        , m_color(std::move(color))
-        , m_current(std::move(current))
-    {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
-        const QRect cell = option.rect;
-        const bool selected = index.column() == m_current();
-        const QColor frame = selected ? option.palette.color(QPalette::Active, QPalette::Highlight)
-                                      : QColor(0xA0, 0xA0, 0xA0);
-        painter->fillRect(cell, frame);
-        painter->fillRect(cell.adjusted(2, 2, -2, -2), Qt::white);
-        const QRect inner = cell.adjusted(4, 4, -4, -4);
-        const ARGB argb = m_color(index.column());
-        if (qAlpha(argb) < 255)
-            painter->fillRect(inner, QBrush(TransparentPattern()));
-        painter->fillRect(inner, QColor::fromRgba(argb));
-        painter->restore();
-    }
-
-private:
-    std::function<ARGB(int)> m_color;
-    std::function<int()> m_current;
-};
-
 QPointer<TFrmPatternFill>& WindowSlot()
 {
     static QPointer<TFrmPatternFill> window;
@@ -156,6 +123,47 @@ QImage ColorListGlyph(int which)
         break;
     }
     return image;
+}
+
+namespace {
+
+class TColorDelegate : public QStyledItemDelegate {
+public:
+    TColorDelegate(QObject* parent, std::function<ARGB(int)> color, std::function<int()> current)
+        : QStyledItemDelegate(parent)
+        , m_color(std::move(color))
+        , m_current(std::move(current))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const QRect cell = option.rect;
+        const bool selected = index.column() == m_current();
+        const QColor frame = selected ? option.palette.color(QPalette::Active, QPalette::Highlight)
+                                      : QColor(0xA0, 0xA0, 0xA0);
+        painter->fillRect(cell, frame);
+        painter->fillRect(cell.adjusted(2, 2, -2, -2), Qt::white);
+        const QRect inner = cell.adjusted(4, 4, -4, -4);
+        const ARGB argb = m_color(index.column());
+        if (qAlpha(argb) < 255)
+            painter->fillRect(inner, QBrush(TransparentPattern()));
+        painter->fillRect(inner, QColor::fromRgba(argb));
+        painter->restore();
+    }
+
+private:
+    std::function<ARGB(int)> m_color;
+    std::function<int()> m_current;
+};
+
+} // namespace
+
+QAbstractItemDelegate* MakeColorSwatchDelegate(
+    QObject* parent, std::function<ARGB(int column)> color, std::function<int()> current)
+{
+    return new TColorDelegate(parent, std::move(color), std::move(current));
 }
 
 // --- TFraPatternFill ---------------------------------------------------------------------------
@@ -272,7 +280,7 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     DGColors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DGColors->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     DGColors->setShowGrid(false);
-    DGColors->setItemDelegate(new TColorDelegate(
+    DGColors->setItemDelegate(MakeColorSwatchDelegate(
         DGColors, [this](int column) { return m_colors.ValueAt(column, kNoListColor); },
         [this] { return CurrentColumn(); }));
     DGColors->setFixedHeight(HeaderHeight + ColorRowHeight + 2 * DGColors->frameWidth());

@@ -8,6 +8,7 @@
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/fra_pattern_fill.h"
 #include "dialogs/fuellung_page_core.h"
 #include "fills/pattern_rays_stripes.h"
 #include "fills/pattern_threads.h"
@@ -16,10 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,30 +33,6 @@ TOskPanel* PlainPanel(QWidget* parent, const char* name)
     panel->SetBevelOuter(bvNone);
     return panel;
 }
-
-// A thread colour swatch: the colour inside a white frame, framed in the highlight colour when
-// it is the current one.
-class TThreadColorDelegate : public QStyledItemDelegate {
-public:
-    TThreadColorDelegate(QObject* parent, const TValueListCore<ARGB>& colors)
-        : QStyledItemDelegate(parent)
-        , m_colors(colors)
-    {
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QRect cell = option.rect;
-        const bool current = index.column() == m_colors.Current();
-        painter->fillRect(cell,
-            current ? option.palette.color(QPalette::Active, QPalette::Highlight) : QColor(0xA0, 0xA0, 0xA0));
-        painter->fillRect(cell.adjusted(2, 2, -2, -2), Qt::white);
-        painter->fillRect(
-            cell.adjusted(4, 4, -4, -4), QColor::fromRgba(m_colors.ValueAt(index.column(), kNoListColor)));
-    }
-
-private:
-    const TValueListCore<ARGB>& m_colors;
-};
 
 } // namespace
 
@@ -442,7 +417,9 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
     DGThreadsColors->setSelectionMode(QAbstractItemView::SingleSelection);
     DGThreadsColors->setShowGrid(false);
     DGThreadsColors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DGThreadsColors->setItemDelegate(new TThreadColorDelegate(DGThreadsColors, m_colors));
+    DGThreadsColors->setItemDelegate(MakeColorSwatchDelegate(
+        DGThreadsColors, [this](int column) { return m_colors.ValueAt(column, kNoListColor); },
+        [this] { return int(m_colors.Current()); }));
     DGThreadsColors->setFixedHeight(
         16 + 32 + DGThreadsColors->horizontalScrollBar()->sizeHint().height() + 4);
     colours->addWidget(DGThreadsColors, 1, 0, 1, 4);
