@@ -211,21 +211,11 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     grid->addWidget(MBMuster, 2, 1);
 
     RBSchraffur = radio(QString(), "RBSchraffur");
-    PnSchraffur = new TOskPanel(GBFuellung);
-    PnSchraffur->setObjectName(QStringLiteral("PnSchraffur"));
-    PnSchraffur->SetBevelOuter(bvNone);
-    PnSchraffur->SetBevelInner(bvNone);
-    PnSchraffur->setFixedHeight(TOskColorBox::BoxHeight);
-    auto* hatch = new QHBoxLayout(PnSchraffur);
-    hatch->setContentsMargins(0, 0, 0, 0);
-    hatch->setSpacing(4);
-    CBVGFarbe = MakeOpacityColorBox(PnSchraffur, "CBVGFarbe", 80);
-    CBSchraffur = new TGPHatchStyleBox(PnSchraffur);
-    CBSchraffur->setObjectName(QStringLiteral("CBSchraffur"));
-    CBHGFarbe = MakeOpacityColorBox(PnSchraffur, "CBHGFarbe", 80);
-    hatch->addWidget(CBVGFarbe);
-    hatch->addWidget(CBSchraffur, 1);
-    hatch->addWidget(CBHGFarbe);
+    const THatchRow hatch = MakeHatchRow(GBFuellung, 80);
+    PnSchraffur = hatch.Panel;
+    CBVGFarbe = hatch.Fore;
+    CBSchraffur = hatch.Style;
+    CBHGFarbe = hatch.Back;
     grid->addWidget(RBSchraffur, 3, 0);
     grid->addWidget(PnSchraffur, 3, 1);
 
@@ -317,17 +307,7 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     list->addStretch();
 
     // Every colour dialog of the frame counts, so that the window stays while one is open.
-    for (TOskColorBox* box : { CBVGFarbe, CBHGFarbe, CBExtColor, CBCurrentColor }) {
-        box->OnBtnClick = [this](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-            ARGB argb = ColorToARGBAlpha(alpha, color);
-            changed = PickColor(argb);
-            if (changed) {
-                color = ARGBToColor(argb);
-                alpha = uint8_t(argb >> 24);
-            }
-        };
-    }
-    const TOCBBtnClick blendColour = [this](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
+    const TOCBBtnClick pickColour = [this](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
         ARGB argb = ColorToARGBAlpha(alpha, color);
         changed = PickColor(argb);
         if (changed) {
@@ -335,8 +315,10 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
             alpha = uint8_t(argb >> 24);
         }
     };
-    CBFarbe->OnColorBox1Click = blendColour;
-    CBFarbe->OnColorBox2Click = blendColour;
+    for (TOskColorBox* box : { CBVGFarbe, CBHGFarbe, CBExtColor, CBCurrentColor })
+        box->OnBtnClick = pickColour;
+    CBFarbe->OnColorBox1Click = pickColour;
+    CBFarbe->OnColorBox2Click = pickColour;
 
     RBKeine->OnClick = [this](QObject*) { KindClick(pfkNone); };
     RBFarbe->OnClick = [this](QObject*) { KindClick(pfkBlend); };
@@ -485,11 +467,7 @@ void TFraPatternFill::LoadPatternFill(TPatternFill* fill)
     MBMuster->LoadTextures();
     MBMuster->SelectNone();
     MBMuster->SetTexture(fill->Texture);
-    CBSchraffur->SetHatchStyle(fill->Hatch.Style);
-    CBSchraffur->SetBackARGB(fill->Hatch.BackColor);
-    CBSchraffur->SetForeARGB(fill->Hatch.ForeColor);
-    CBVGFarbe->SetARGB(fill->Hatch.ForeColor);
-    CBHGFarbe->SetARGB(fill->Hatch.BackColor);
+    LoadHatchRow({ PnSchraffur, CBVGFarbe, CBSchraffur, CBHGFarbe }, fill->Hatch);
 
     SyncGrid();
     CBRandom->SetChecked(fill->Random);
@@ -567,14 +545,7 @@ void TFraPatternFill::HatchColorChanged(TOskColorBox* box, bool foreground)
 {
     if (m_loading || !m_fill)
         return;
-    const ARGB color = box->GetARGB();
-    if (foreground) {
-        CBSchraffur->SetForeARGB(color);
-        m_fill->Hatch.ForeColor = color;
-    } else {
-        CBSchraffur->SetBackARGB(color);
-        m_fill->Hatch.BackColor = color;
-    }
+    TakeHatchColor(m_fill->Hatch, CBSchraffur, box->GetARGB(), foreground);
     DoChange();
 }
 
