@@ -199,17 +199,12 @@ TDlgFeldForm::TDlgFeldForm()
     font->addWidget(FraSchrift);
     font->addStretch();
 
-    auto* rahmen = new QVBoxLayout(TSRahmenFuellung);
-    rahmen->setContentsMargins(6, 6, 6, 6);
-    FraFuellung = Named(new TFraFuellung3(TSRahmenFuellung), "FraFuellung");
-    FraFuellung->setFixedHeight(120);
-    rahmen->addWidget(FraFuellung);
-    FraRahmen = new TFraRahmen3(TSRahmenFuellung);
-    rahmen->addWidget(FraRahmen, 1);
-    // Carried for the file's sake; form fields always turn their fill.
-    CBMitDrehen = Named(
-        new TMyCheckBox(QStringLiteral("Füllung mit dem Feld drehen"), TSRahmenFuellung), "CBMitDrehen");
-    CBMitDrehen->hide();
+    // The rotation check is carried for the file's sake; form fields always turn their fill.
+    const TFillBorderPage fillBorder
+        = LayFillBorderPage(TSRahmenFuellung, false, QStringLiteral("Füllung mit dem Feld drehen"));
+    FraFuellung = fillBorder.Fuellung;
+    FraRahmen = fillBorder.Rahmen;
+    CBMitDrehen = fillBorder.MitDrehen;
 
     FraSchatten = new TFraSchatten(TSSchatten);
     FillPageWithFrame(TSSchatten, FraSchatten);

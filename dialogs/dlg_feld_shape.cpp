@@ -124,17 +124,10 @@ TDlgFeldShape::TDlgFeldShape()
     FraSchriftEffekte = new TFraSchriftEffekte(TSSchriftEffekte);
     effects->addWidget(FraSchriftEffekte);
 
-    auto* rahmen = new QVBoxLayout(TSRahmenFuellung);
-    rahmen->setContentsMargins(6, 6, 6, 6);
-    FraFuellung = new TFraFuellung3(TSRahmenFuellung);
-    FraFuellung->setObjectName(QStringLiteral("FraFuellung"));
-    FraFuellung->setFixedHeight(120);
-    rahmen->addWidget(FraFuellung);
-    FraRahmen = new TFraRahmen3(TSRahmenFuellung);
-    rahmen->addWidget(FraRahmen, 1);
-    CBMitDrehen = new TMyCheckBox(QStringLiteral("Rahmen und Füllung mit dem Feld drehen"), TSRahmenFuellung);
-    CBMitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
-    CBMitDrehen->hide();
+    const TFillBorderPage fillBorder = LayFillBorderPage(TSRahmenFuellung, false);
+    FraFuellung = fillBorder.Fuellung;
+    FraRahmen = fillBorder.Rahmen;
+    CBMitDrehen = fillBorder.MitDrehen;
 
     FraSchatten = new TFraSchatten(TSSchatten);
     FillPageWithFrame(TSSchatten, FraSchatten);
