@@ -707,15 +707,7 @@ void TDlgFeldForm::BindHandlers()
         FormField()->TLDicke = REAL(FITLDicke->Value() * 10);
         ParamChanged();
     };
-    CBTLFarbe->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
-    };
+    CBTLFarbe->OnBtnClick = PickColorWithOpacity;
     CBTLFarbe->OnChanged = [this, live](QObject*) {
         if (!live())
             return;

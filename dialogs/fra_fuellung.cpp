@@ -122,9 +122,6 @@ QImage FillButtonGlyph()
     return image;
 }
 
-namespace {
-
-// A colour box button's handler: the colour dialog with opacity.
 void PickColorWithOpacity(QObject*, uint32_t& color, uint8_t& alpha, bool& changed)
 {
     TColor chosen = color;
@@ -135,8 +132,6 @@ void PickColorWithOpacity(QObject*, uint32_t& color, uint8_t& alpha, bool& chang
         alpha = opacity;
     }
 }
-
-} // namespace
 
 TOskColorBox* MakeOpacityColorBox(QWidget* parent, const char* name, int width)
 {

@@ -164,6 +164,8 @@ private:
     int m_loading = 0;
 };
 
+// The handler of a colour box button (TOCBBtnClick) that runs the colour dialog with opacity.
+void PickColorWithOpacity(QObject* sender, uint32_t& color, uint8_t& alpha, bool& changed);
 // A colour box whose button runs the colour dialog with opacity (the boxes of the fill frames
 // and the pattern colours window).
 TOskColorBox* MakeOpacityColorBox(QWidget* parent, const char* name, int width);

@@ -2,7 +2,6 @@
 
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
-#include "controls/color_dialog.h"
 #include "controls/expand_box.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
@@ -11,6 +10,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "dialogs/dlg_feld_basis.h"
+#include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_pattern_fill.h"
 #include "dialogs/fuellung_page_core.h"
 #include "fills/line_info.h"
@@ -27,18 +27,6 @@
 #include <cmath>
 
 namespace {
-
-// Runs the colour dialog with opacity for a colour box or line box button.
-void PickColorWithOpacity(uint32_t& color, uint8_t& alpha, bool& changed)
-{
-    TColor chosen = color;
-    uint8_t opacity = alpha;
-    changed = ExecuteColorOpacityDialog(chosen, opacity);
-    if (changed) {
-        color = chosen;
-        alpha = opacity;
-    }
-}
 
 class TProgramPatternWindow : public TPatternFillWindowAccess {
 public:
@@ -144,8 +132,7 @@ TLineStyleBox* TFuellungPage::LineBox(QWidget* parent, const char* name, std::fu
     auto* box = new TLineStyleBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setFixedSize(150, 24);
-    box->OnBtnClick
-        = [](QObject*, uint32_t& color, uint8_t& alpha, bool& ok) { PickColorWithOpacity(color, alpha, ok); };
+    box->OnBtnClick = PickColorWithOpacity;
     box->OnChanged = [this, box, style = std::move(style)](QObject*) {
         if (Loading())
             return;
@@ -162,8 +149,7 @@ TOskColorBox* TFuellungPage::ColorBox(QWidget* parent, const char* name, std::fu
     auto* box = new TOskColorBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setFixedSize(90, TOskColorBox::BoxHeight);
-    box->OnBtnClick
-        = [](QObject*, uint32_t& color, uint8_t& alpha, bool& ok) { PickColorWithOpacity(color, alpha, ok); };
+    box->OnBtnClick = PickColorWithOpacity;
     box->OnChanged = [this, box, changed = std::move(changed)](QObject*) {
         if (!Loading())
             changed(box->GetARGB());
