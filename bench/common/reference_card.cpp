@@ -13,6 +13,7 @@
 #include "fills/blends/blend_kinds.h"
 #include "fills/fill_info.h"
 #include "fills/line_info.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
@@ -308,10 +309,12 @@ QImage TReferenceCard::PaintOutside(double dpi)
     const double scale = dpi / 254.0;
     QImage image(int(std::lround(side.Width * scale)), int(std::lround(side.Height * scale)),
         QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    TMyGraphics graphics(&image, false, true);
-    graphics.ScaleTransform(REAL(scale), REAL(scale));
-    PaintSide(*this, graphics, side);
+    RunRasterPainting([&] {
+        image.fill(Qt::white);
+        TMyGraphics graphics(&image, false, true);
+        graphics.ScaleTransform(REAL(scale), REAL(scale));
+        PaintSide(*this, graphics, side);
+    });
     return image;
 }
 
