@@ -245,6 +245,13 @@ TEST(PrinterOutput, PdfBlendsMatchTheScreen)
         draw(*graphics);
     }
     printer.EndDoc();
+    // Both blends are shadings of the PDF itself, not pictures: axial and radial.
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("/ShadingType 2"));
+    EXPECT_TRUE(bytes.contains("/ShadingType 3"));
+    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
     const QImage page = RenderPdf(file, dir.file(QStringLiteral("seite")));
     ASSERT_FALSE(page.isNull());
     testsupport::SaveArtifact(page, QStringLiteral("printer_pdf_blends"));
