@@ -10,6 +10,10 @@
 #include "dialogs/dlg_bereich_layout.h"
 #include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_feld_flaeche.h"
+#include "dialogs/dlg_feld_grafik.h"
+#include "dialogs/dlg_feld_linie.h"
+#include "dialogs/dlg_feld_objekt.h"
+#include "dialogs/dlg_feld_grafik_text.h"
 #include "dialogs/dlg_feld_mengentext.h"
 #include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
@@ -18,9 +22,13 @@
 #include "dialogs/fra_fuellung.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_grafik.h"
+#include "document/feld_linie.h"
+#include "document/feld_objekt.h"
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/layout_basis.h"
+#include "pictures/graphicfonts/feld_grafik_text.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -81,4 +89,9 @@ void InstallProgramDialogs()
     RegisterFeldDialogOf<TFeldMengenText>(
         fkQuantityText, &TDlgFeldMengenText::Execute, &FillFeldMengenTextTabPagesMenu);
     RegisterFormShapeDialogs();
+    RegisterFeldDialogOf<TFeldLinie>(fkLine, &TDlgFeldLinie::Execute, &FillFeldLinieTabPagesMenu);
+    RegisterFeldDialogOf<TFeldGrafik>(fkGraphic, &TDlgFeldGrafik::Execute, &FillFeldGrafikTabPagesMenu);
+    RegisterFeldDialogOf<TFeldObjekt>(fkObject, &TDlgFeldObjekt::Execute, &FillFeldObjektTabPagesMenu);
+    RegisterFeldDialogOf<TFeldGrafikText>(
+        fkGraphicText, &TDlgFeldGrafikText::Execute, &FillFeldGrafikTextTabPagesMenu);
 }

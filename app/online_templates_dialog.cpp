@@ -154,18 +154,23 @@ void TDlgVorlagen::ChooseFolder(int row)
 void TDlgVorlagen::FetchPreviews()
 {
     // Previews are fetched here, never while a cell paints: a transfer runs its own event loop.
-    if (m_fetching || !m_current)
+    // A folder chosen while a transfer waits is taken up by the loop already running.
+    if (m_fetching)
         return;
     m_fetching = true;
-    TVorlagenDir* folder = m_current;
-    for (const auto& info : folder->Templates) {
-        if (info->PreviewFetched())
-            continue;
-        const bool answered = info->FetchPreview();
-        PVVorlagen->update();
-        // A server that does not answer is not asked for every further preview now.
-        if (!answered || m_current != folder)
-            break;
+    TVorlagenDir* folder = nullptr;
+    bool answered = true;
+    while (answered && m_current && m_current != folder) {
+        folder = m_current;
+        for (const auto& info : folder->Templates) {
+            if (info->PreviewFetched())
+                continue;
+            answered = info->FetchPreview();
+            PVVorlagen->update();
+            // A server that does not answer is not asked for every further preview now.
+            if (!answered || m_current != folder)
+                break;
+        }
     }
     m_fetching = false;
 }

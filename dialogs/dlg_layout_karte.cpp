@@ -115,6 +115,14 @@ TDlgLayoutKarte::TDlgLayoutKarte(QWidget* owner)
     BtnHilfe->OnClick = [this](QObject*) { ShowHelpContext(SheetHelpContext); };
 }
 
+TDlgLayoutKarte::~TDlgLayoutKarte()
+{
+    // Closing the window hides an open kind list, and the list reports that after this
+    // dialog's own parts are gone.
+    CBKartenArt->OnCloseUp = nullptr;
+    CBKartenArt->OnDrawItem = nullptr;
+}
+
 void TDlgLayoutKarte::BuildKindGroup(QGridLayout* grid)
 {
     GBKartenArt = new TOskGroupBox(QStringLiteral("Kartenart:"), this);

@@ -23,6 +23,7 @@ class TOskGroupBox;
 class TDlgLayoutKarte : public TForm {
 public:
     explicit TDlgLayoutKarte(QWidget* owner = nullptr);
+    ~TDlgLayoutKarte() override;
 
     // Edits the sheet; true when confirmed. A new layout starts without card kind and with
     // the default card font. The field list decides whether a change of kind must be

@@ -377,7 +377,9 @@ void TFeldLinie::PaintBandOnCanvas(
             shapes += region->Handle();
     if (shapes.isEmpty())
         return;
-    const QTransform toDevice = canvas.deviceTransform();
+    // The world transform only: the band painter clips in that space, and a widget painter's
+    // redirection offset is applied to both by the paint engine.
+    const QTransform toDevice = canvas.transform();
     const QRegion clip = toDevice.map(shapes).intersected(toDevice.mapRect(bandRect.normalized()));
     PaintBandBlend(canvas, clip, blendRect, kShrink, kSteps, MusterFarbe.Kind, TColor(MusterFarbe.Color2),
         TColor(MusterFarbe.Color1));

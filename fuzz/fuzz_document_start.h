@@ -2,20 +2,15 @@
 // Start of the document fuzz targets: an offscreen application and a printer that makes no
 // system calls, once per process.
 
+#include "fuzz/fuzz_app.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
-
-#include <QGuiApplication>
 
 #include <memory>
 
 inline void StartDocumentFuzzing()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_document";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    StartOffscreenApplication();
     static const bool printerInstalled = [] {
         SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
         return true;

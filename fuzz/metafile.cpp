@@ -1,33 +1,19 @@
 // Fuzz target for the metafile reader and players: any bytes are read as EMF or WMF and,
 // when accepted, played into a small picture, straight and turned.
 
+#include "fuzz/fuzz_app.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_metafile.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-QGuiApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_metafile";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    return app;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    App();
+    StartOffscreenApplication();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     TGPMetafile::IsMetafileData(bytes);
     const auto metafile = TGPMetafile::FromBytes(bytes);

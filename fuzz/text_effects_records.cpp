@@ -5,25 +5,16 @@
 #include "document/feld_schatten.h"
 #include "document/schrift_info.h"
 #include "document/text_info.h"
+#include "fuzz/fuzz_app.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 
 namespace {
-
-void StartApplication()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_text_effects";
-    static char* argv[] = { name, nullptr };
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-}
 
 void PaintEffects(const TSchriftInfo& e, const TFeldSchatten& shadow)
 {
@@ -48,7 +39,7 @@ void PaintEffects(const TSchriftInfo& e, const TFeldSchatten& shadow)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartApplication();
+    StartOffscreenApplication();
     if (size < 1)
         return 0;
     const int minor = data[0] % 30; // the version the record claims

@@ -3,11 +3,15 @@
 // field's picture dialog and the field painted after apply.
 #include "dialogs/dlg_feld_bild.h"
 
+#include "controls/blend_picker.h"
 #include "controls/check_boxes.h"
 #include "controls/check_page.h"
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
 #include "dialogs/dlg_feld_flaeche.h"
+#include "dialogs/dlg_feld_grafik.h"
+#include "dialogs/dlg_feld_linie.h"
+#include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_mengentext.h"
 #include "dialogs/dlg_feld_text.h"
 #include "dialogs/fra_bild.h"
@@ -17,7 +21,9 @@
 #include "dialogs/fra_schatten.h"
 #include "document/feld_schatten.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "tests/dialogs/dlg_feld_objekt_test_support.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
+#include "tests/dialogs/grafik_text_test_support.h"
 #include "tests/dialogs/text_dialogs_test_support.h"
 
 #include <QAction>
@@ -133,6 +139,60 @@ void ChangeEveryQuantityTextTab(TDlgFeldBasis& base)
     controlstest::Settle();
 }
 
+void ChangeEveryLineTab(TDlgFeldBasis& base)
+{
+    auto& dialog = static_cast<TDlgFeldLinie&>(base);
+    dialog.PageControl1->setCurrentIndex(TDlgFeldLinie::TabLinienInfos);
+    dialog.RBRahmen->click();
+    TypeInto(dialog.FIDicke, QStringLiteral("3,5"));
+    Leave(dialog.FIDicke);
+    Choose(dialog.CBFarbe->BlendList(), 3);
+    Choose(dialog.CBMusterType, mtOval);
+    StepUp(dialog.IIMusterAbstand);
+    dialog.CBOhneHintergrund->click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldLinie::TabLageGroesse);
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("70"));
+    Leave(dialog.FraLageGroesse->FIWidth);
+    controlstest::Settle();
+}
+
+// The shared pages of the graphic and the object dialog.
+void ChangeEveryFramedTab(TDlgFeldGrafikObjekt& dialog)
+{
+    dialog.PageControl1->setCurrentIndex(TDlgFeldGrafikObjekt::TabRahmenFuellung);
+    dialog.CBMitDrehen->click();
+    dialog.FraFuellung->CPFuellung->CheckBox()->click();
+    TypeInto(dialog.FraRahmen->FIDicke, QStringLiteral("1,5"));
+    Leave(dialog.FraRahmen->FIDicke);
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldGrafikObjekt::TabSchatten);
+    Choose(dialog.FraSchatten->CBSchattenArt, TFeldSchatten::skGlow);
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldGrafikObjekt::TabLageGroesse);
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("70"));
+    Leave(dialog.FraLageGroesse->FIWidth);
+    dialog.FraLageGroesse->BtnGrad045->Click();
+    controlstest::Settle();
+}
+
+void ChangeEveryGraphicTab(TDlgFeldBasis& base)
+{
+    auto& dialog = static_cast<TDlgFeldGrafik&>(base);
+    dialog.PageControl1->setCurrentIndex(TDlgFeldGrafik::TabGrafikInfos);
+    dialog.RBStretch->click();
+    ChangeEveryFramedTab(dialog);
+}
+
+void ChangeEveryObjectTab(TDlgFeldBasis& base)
+{
+    auto& dialog = static_cast<TDlgFeldObjekt&>(base);
+    dialog.PageControl1->setCurrentIndex(TDlgFeldObjekt::TabObjektInfos);
+    dialog.RBStretch->click();
+    dialog.BtnLoeschen->click();
+    ChangeEveryFramedTab(dialog);
+}
+
 class FieldKindTable : public TDlgFeldTest, public ::testing::WithParamInterface<TKindRow> { };
 
 const TKindRow KindRows[] = {
@@ -151,6 +211,15 @@ const TKindRow KindRows[] = {
     { "Mengentextfeld",
         [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeQuantityTextField(test); },
         []() -> TDlgFeldBasis& { return TDlgFeldMengenText::Instance(); }, ChangeEveryQuantityTextTab },
+    { "Liniefeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeLineField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldLinie::Instance(); }, ChangeEveryLineTab },
+    { "Grafikfeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeGraphicField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldGrafik::Instance(); }, ChangeEveryGraphicTab },
+    { "Objektfeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeObjectField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldObjekt::Instance(); }, ChangeEveryObjectTab },
+    { "Grafiktextfeld",
+        [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeGraphicTextField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldGrafikText::Instance(); }, ChangeEveryGraphicTextTab },
 };
 
 } // namespace
