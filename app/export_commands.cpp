@@ -9,8 +9,8 @@
 #include "base/program_state.h"
 #include "base/rounding.h"
 #include "document/layout_karte.h"
-#include "platform/gdiplus/gp_raster_thread.h"
 #include "pictures/bild_basis.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/merge_data_folders.h"
 #include "printing/seriendruck_info.h"
 
