@@ -18,6 +18,7 @@
 #include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/dlg_rahmen_zeichen.h"
 #include "dialogs/feld_dialog_registry.h"
 #include "dialogs/fra_fuellung.h"
 #include "document/feld_bild.h"
@@ -82,6 +83,7 @@ void InstallProgramDialogs()
         return confirmed;
     };
     SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
+    SetSymbolFontListSource([] { return SymbolFontList; });
     // Field dialogs by kind (one line per dialog unit).
     RegisterFeldDialogOf<TFeldBild>(fkPicture, &TDlgFeldBild::Execute, &FillFeldBildTabPagesMenu);
     RegisterFeldDialogOf<TFeldFlaeche>(fkArea, &TDlgFeldFlaeche::Execute, &FillFeldFlaecheTabPagesMenu);
