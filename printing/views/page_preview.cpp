@@ -3,6 +3,7 @@
 #include "base/my_graphics.h"
 #include "platform/gdiplus/gp_hatch_brush.h"
 #include "platform/gdiplus/gp_matrix.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/osk_printer.h"
 
 #include <QDropEvent>
@@ -274,13 +275,17 @@ void TPagePreview::RebuildScreen()
         const TGPMatrix mapping(SheetMapping());
         graphics.SetTransform(&mapping);
         m_painting = true;
-        try {
-            OnPaint(this, graphics);
-        } catch (const std::exception& e) {
-            // A paint event must not throw; what was drawn stays, the marks are dropped.
-            qWarning("Seitenansicht: Zeichnen abgebrochen: %s", e.what());
-            m_pendingMarks = QImage();
-        }
+        // The page goes into an image, so it is painted on one raster pool thread while this one
+        // waits: that spares the raster engine a thread hand-over for every larger fill.
+        RunRasterPainting([&] {
+            try {
+                OnPaint(this, graphics);
+            } catch (const std::exception& e) {
+                // A paint event must not throw; what was drawn stays, the marks are dropped.
+                qWarning("Seitenansicht: Zeichnen abgebrochen: %s", e.what());
+                m_pendingMarks = QImage();
+            }
+        });
         m_painting = false;
     }
     FoldPendingMarks();
