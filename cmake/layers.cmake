@@ -81,16 +81,6 @@ option(GAT_UNITY "Compile each library and test program as unity batches" ON)
 set(GAT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity translation unit")
 # Targets that stay out until the names their sources share are mended.
 set(GAT_UNITY_OUT
-  gat_fills_blends
-  test_fills-blends
-  gat_pictures
-  test_pictures
-  gat_fills
-  test_fills
-  gat_shapes
-  test_shapes
-  gat_shapes_catalogue
-  test_shapes-catalogue
   gat_printing
   test_printing
   gat_document
