@@ -81,14 +81,6 @@ option(GAT_UNITY "Compile each library and test program as unity batches" ON)
 set(GAT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity translation unit")
 # Targets that stay out until the names their sources share are mended.
 set(GAT_UNITY_OUT
-  gat_printing
-  test_printing
-  gat_document
-  test_document
-  gat_pictures_frames
-  test_pictures-frames
-  gat_pictures_graphicfonts
-  test_pictures-graphicfonts
   gat_controls
   test_controls
   gat_printing_views
