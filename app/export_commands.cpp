@@ -10,6 +10,7 @@
 #include "base/rounding.h"
 #include "document/layout_karte.h"
 #include "pictures/bild_basis.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/merge_data_folders.h"
 #include "printing/seriendruck_info.h"
 
@@ -36,7 +37,7 @@ QImage PaintCardJpegImage(TLayoutKarte& sheet, TLayoutFile& file, double dpi)
                            std::max(1, RoundHalfEven(page1->Height / unitsPerPixel)))
                                : JpegSizeOf(*page1);
     QImage image(size, QImage::Format_RGB16);
-    {
+    RunRasterPainting([&] {
         TMyGraphics graphics(&image, true, false);
         graphics.Scale = REAL(25.4 / graphics.GetDpiX() / unitsPerPixel);
         graphics.SetPageUnit(UnitMillimeter);
@@ -47,7 +48,7 @@ QImage PaintCardJpegImage(TLayoutKarte& sheet, TLayoutFile& file, double dpi)
         const TFlagGuard output(PrintingActive);
         const TFlagGuard preview(PaintingPreviewBlock);
         file.PaintStoredPreview(graphics);
-    }
+    });
     return image;
 }
 

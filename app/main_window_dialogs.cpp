@@ -13,10 +13,13 @@
 #include "dialogs/dlg_feld_grafik.h"
 #include "dialogs/dlg_feld_linie.h"
 #include "dialogs/dlg_feld_objekt.h"
+#include "dialogs/dlg_feld_grafik_text.h"
 #include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_rahmen.h"
 #include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
 #include "dialogs/dlg_layout_karte.h"
+#include "dialogs/dlg_rahmen_zeichen.h"
 #include "dialogs/feld_dialog_registry.h"
 #include "dialogs/fra_fuellung.h"
 #include "document/feld_bild.h"
@@ -27,6 +30,8 @@
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/layout_basis.h"
+#include "pictures/frames/feld_rahmen.h"
+#include "pictures/graphicfonts/feld_grafik_text.h"
 #include "printing/dialogs/printer_info_dialog.h"
 #include "printing/dialogs/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -80,6 +85,7 @@ void InstallProgramDialogs()
         return confirmed;
     };
     SetFillPictureFolders([] { return TFillPictureFolders { FillPatternFolder, StructureFolder }; });
+    SetSymbolFontListSource([] { return SymbolFontList; });
     // Field dialogs by kind (one line per dialog unit).
     RegisterFeldDialogOf<TFeldBild>(fkPicture, &TDlgFeldBild::Execute, &FillFeldBildTabPagesMenu);
     RegisterFeldDialogOf<TFeldFlaeche>(fkArea, &TDlgFeldFlaeche::Execute, &FillFeldFlaecheTabPagesMenu);
@@ -90,4 +96,8 @@ void InstallProgramDialogs()
     RegisterFeldDialogOf<TFeldLinie>(fkLine, &TDlgFeldLinie::Execute, &FillFeldLinieTabPagesMenu);
     RegisterFeldDialogOf<TFeldGrafik>(fkGraphic, &TDlgFeldGrafik::Execute, &FillFeldGrafikTabPagesMenu);
     RegisterFeldDialogOf<TFeldObjekt>(fkObject, &TDlgFeldObjekt::Execute, &FillFeldObjektTabPagesMenu);
+    RegisterFeldDialogOf<TFeldGrafikText>(
+        fkGraphicText, &TDlgFeldGrafikText::Execute, &FillFeldGrafikTextTabPagesMenu);
+    SetSymbolPictureFolderSource([] { return SymbolPictureFolder; });
+    RegisterFeldDialogOf<TFeldRahmen>(fkFrame, &TDlgFeldRahmen::Execute, &FillFeldRahmenTabPagesMenu);
 }

@@ -138,6 +138,17 @@ void NavTriangle(QPainter& p, bool right, double x, bool bar)
         p.drawRect(right ? QRectF(x + 7, 5, 2, 10) : QRectF(x - 2, 5, 2, 10));
 }
 
+// Maps a glyph drawn for the horizontal direction onto its vertical twin, mirrored on the
+// diagonal: x and y swap.
+struct TDiagonal {
+    bool Swap;
+    QPointF operator()(QPointF p) const { return Swap ? QPointF(p.y(), p.x()) : p; }
+    QRectF operator()(const QRectF& r) const
+    {
+        return Swap ? QRectF(r.y(), r.x(), r.height(), r.width()) : r;
+    }
+};
+
 QHash<QString, TDraw> BuildGlyphs()
 {
     QHash<QString, TDraw> g;
@@ -445,61 +456,40 @@ QHash<QString, TDraw> BuildGlyphs()
         Page(p, QRectF(8, 5, 10, 13));
         Arrow(p, QPointF(4, 17), QPointF(12, 17), Blue);
     });
-    // Alignment of several fields.
+    // Alignment of several fields; each vertical glyph is its horizontal twin mirrored on the
+    // diagonal.
     const QColor bar(80, 130, 210);
-    on("AcGruppeHLeft", [bar](QPainter& p) {
-        GuideLine(p, QPointF(3, 1), QPointF(3, 19));
-        Bars(p, { QRectF(3, 3, 12, 5), QRectF(3, 11, 7, 5) }, bar);
+    const auto twins = [&on](const char* horizontal, const char* vertical,
+                           const std::function<void(QPainter&, const TDiagonal&)>& draw) {
+        on(horizontal, [draw](QPainter& p) { draw(p, TDiagonal { false }); });
+        on(vertical, [draw](QPainter& p) { draw(p, TDiagonal { true }); });
+    };
+    twins("AcGruppeHLeft", "AcGruppeVTop", [bar](QPainter& p, const TDiagonal& d) {
+        GuideLine(p, d(QPointF(3, 1)), d(QPointF(3, 19)));
+        Bars(p, { d(QRectF(3, 3, 12, 5)), d(QRectF(3, 11, 7, 5)) }, bar);
     });
-    on("AcGruppeHCenter", [bar](QPainter& p) {
-        GuideLine(p, QPointF(10, 1), QPointF(10, 19));
-        Bars(p, { QRectF(3, 3, 14, 5), QRectF(6, 11, 8, 5) }, bar);
+    twins("AcGruppeHCenter", "AcGruppeVCenter", [bar](QPainter& p, const TDiagonal& d) {
+        GuideLine(p, d(QPointF(10, 1)), d(QPointF(10, 19)));
+        Bars(p, { d(QRectF(3, 3, 14, 5)), d(QRectF(6, 11, 8, 5)) }, bar);
     });
-    on("AcGruppeHCentered", [bar](QPainter& p) {
+    twins("AcGruppeHCentered", "AcGruppeVCentered", [bar](QPainter& p, const TDiagonal& d) {
         p.setPen(QPen(Ink, 1));
-        p.drawLine(QPointF(1, 2), QPointF(1, 18));
-        p.drawLine(QPointF(19, 2), QPointF(19, 18));
-        Bars(p, { QRectF(6, 4, 8, 12) }, bar);
-        GuideLine(p, QPointF(10, 1), QPointF(10, 19));
+        p.drawLine(d(QPointF(1, 2)), d(QPointF(1, 18)));
+        p.drawLine(d(QPointF(19, 2)), d(QPointF(19, 18)));
+        Bars(p, { d(QRectF(6, 4, 8, 12)) }, bar);
+        GuideLine(p, d(QPointF(10, 1)), d(QPointF(10, 19)));
     });
-    on("AcGruppeHSame", [bar](QPainter& p) {
-        Bars(p, { QRectF(1, 5, 4, 10), QRectF(8, 5, 4, 10), QRectF(15, 5, 4, 10) }, bar);
+    twins("AcGruppeHSame", "AcGruppeVSame", [bar](QPainter& p, const TDiagonal& d) {
+        Bars(p, { d(QRectF(1, 5, 4, 10)), d(QRectF(8, 5, 4, 10)), d(QRectF(15, 5, 4, 10)) }, bar);
     });
-    on("AcGruppeHRight", [bar](QPainter& p) {
-        GuideLine(p, QPointF(17, 1), QPointF(17, 19));
-        Bars(p, { QRectF(5, 3, 12, 5), QRectF(10, 11, 7, 5) }, bar);
+    twins("AcGruppeHRight", "AcGruppeVBottom", [bar](QPainter& p, const TDiagonal& d) {
+        GuideLine(p, d(QPointF(17, 1)), d(QPointF(17, 19)));
+        Bars(p, { d(QRectF(5, 3, 12, 5)), d(QRectF(10, 11, 7, 5)) }, bar);
     });
-    on("AcGruppeVTop", [bar](QPainter& p) {
-        GuideLine(p, QPointF(1, 3), QPointF(19, 3));
-        Bars(p, { QRectF(3, 3, 5, 12), QRectF(11, 3, 5, 7) }, bar);
-    });
-    on("AcGruppeVCenter", [bar](QPainter& p) {
-        GuideLine(p, QPointF(1, 10), QPointF(19, 10));
-        Bars(p, { QRectF(3, 3, 5, 14), QRectF(11, 6, 5, 8) }, bar);
-    });
-    on("AcGruppeVCentered", [bar](QPainter& p) {
-        p.setPen(QPen(Ink, 1));
-        p.drawLine(QPointF(2, 1), QPointF(18, 1));
-        p.drawLine(QPointF(2, 19), QPointF(18, 19));
-        Bars(p, { QRectF(4, 6, 12, 8) }, bar);
-        GuideLine(p, QPointF(1, 10), QPointF(19, 10));
-    });
-    on("AcGruppeVSame", [bar](QPainter& p) {
-        Bars(p, { QRectF(5, 1, 10, 4), QRectF(5, 8, 10, 4), QRectF(5, 15, 10, 4) }, bar);
-    });
-    on("AcGruppeVBottom", [bar](QPainter& p) {
-        GuideLine(p, QPointF(1, 17), QPointF(19, 17));
-        Bars(p, { QRectF(3, 5, 5, 12), QRectF(11, 10, 5, 7) }, bar);
-    });
-    on("ACGruppeBreite", [bar](QPainter& p) {
-        Bars(p, { QRectF(4, 3, 12, 5), QRectF(4, 12, 12, 5) }, bar);
-        Arrow(p, QPointF(10, 10), QPointF(18, 10), Red);
-        Arrow(p, QPointF(10, 10), QPointF(2, 10), Red);
-    });
-    on("AcGruppeHoehe", [bar](QPainter& p) {
-        Bars(p, { QRectF(3, 4, 5, 12), QRectF(12, 4, 5, 12) }, bar);
-        Arrow(p, QPointF(10, 10), QPointF(10, 18), Red);
-        Arrow(p, QPointF(10, 10), QPointF(10, 2), Red);
+    twins("ACGruppeBreite", "AcGruppeHoehe", [bar](QPainter& p, const TDiagonal& d) {
+        Bars(p, { d(QRectF(4, 3, 12, 5)), d(QRectF(4, 12, 12, 5)) }, bar);
+        Arrow(p, d(QPointF(10, 10)), d(QPointF(18, 10)), Red);
+        Arrow(p, d(QPointF(10, 10)), d(QPointF(2, 10)), Red);
     });
     on("AcGruppeGruppiert", [](QPainter& p) {
         p.setPen(QPen(Ink, 1, Qt::DashLine));

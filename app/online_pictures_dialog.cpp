@@ -1,6 +1,7 @@
 #include "app/online_pictures_dialog.h"
 
 #include "app/online_pictures.h"
+#include "app/online_thumbnails.h"
 #include "base/image_codecs.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
@@ -31,19 +32,6 @@ QPointer<TDlgMotivFundusVorschau>& KeptPreview()
 {
     static QPointer<TDlgMotivFundusVorschau> window;
     return window;
-}
-
-constexpr int CellInset = 3;
-constexpr int NameHeight = 20;
-
-QRectF FitKeepAspect(const QSizeF& picture, const QRectF& box)
-{
-    if (picture.isEmpty() || box.isEmpty())
-        return {};
-    const qreal scale = qMin(box.width() / picture.width(), box.height() / picture.height());
-    const QSizeF size = picture * scale;
-    return { box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
-        size.height() };
 }
 
 QRect ScreenArea(const QWidget* near)
@@ -132,12 +120,8 @@ TDlgMotivFundus::TDlgMotivFundus(QWidget* owner)
     LbBilder = new QLabel(QStringLiteral("Bilder zum ausgewählten Thema:"), this);
     PVBilder = new TPictureView(this);
     PVBilder->setObjectName(QStringLiteral("PVBilder"));
-    PVBilder->SetPicFormat(pfSquare);
-    PVBilder->SetPictureSize(270);
+    SetUpOnlineThumbnails(PVBilder, 270, BtnLaden);
     PVBilder->SetHorizontal(false);
-    PVBilder->SetCanDrag(false);
-    PVBilder->SetMultiSelect(false);
-    PVBilder->SetBorderVisible(true);
     LbBilder->setBuddy(PVBilder);
 
     auto* left = new QVBoxLayout;
@@ -178,10 +162,6 @@ TDlgMotivFundus::TDlgMotivFundus(QWidget* owner)
           };
     PVBilder->OnSelectItem
         = [this](QObject*, int, TPictureItem item) { SelectItem(static_cast<TFundusBildInfo*>(item)); };
-    PVBilder->OnDblClick = [this](QObject*, int, TPictureItem item) {
-        if (item && BtnLaden->isEnabled())
-            BtnLaden->click();
-    };
     BtnLaden->OnClick = [this](QObject*) {
         if (LoadSelected())
             SetModalResult(mrOk);
@@ -284,21 +264,7 @@ void TDlgMotivFundus::PaintItem(
 {
     if (!item)
         return;
-    const QRect r = cell.adjusted(CellInset, CellInset, -CellInset, -CellInset);
-    painter.fillRect(r, selected ? QColor(0xFF, 0xE4, 0xE1) : QColor(0xF8, 0xF8, 0xFF));
-    const QRect pictureBox(r.left(), r.top(), r.width(), r.height() - NameHeight);
-    const QImage& preview = item->Preview();
-    if (!preview.isNull()) {
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(FitKeepAspect(preview.size(), pictureBox), preview);
-        painter.restore();
-    }
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    painter.setFont(font);
-    painter.setPen(selected ? QColor(0xFF, 0x00, 0x00) : QColor(0x80, 0x80, 0x80));
-    const QRect nameBox(r.left(), r.bottom() + 1 - NameHeight, r.width(), NameHeight);
+    const QRect nameBox = PaintOnlineThumbnail(painter, cell, item->Preview(), selected);
     painter.drawText(nameBox, Qt::AlignCenter | Qt::TextSingleLine,
         painter.fontMetrics().elidedText(item->DisplayText(), Qt::ElideMiddle, nameBox.width()));
 }

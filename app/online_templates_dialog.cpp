@@ -1,10 +1,10 @@
 #include "app/online_templates_dialog.h"
 
 #include "app/online_templates.h"
+#include "app/online_thumbnails.h"
 #include "controls/image_buttons.h"
 #include "controls/thumbnail_view.h"
 
-#include <QFont>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,20 +21,6 @@ QPointer<TDlgVorlagen>& KeptDialog()
 {
     static QPointer<TDlgVorlagen> dialog;
     return dialog;
-}
-
-constexpr int CellInset = 3;
-constexpr int NameHeight = 20;
-
-// The picture fitted into the box with its aspect ratio kept, centred.
-QRectF FitKeepAspect(const QSizeF& picture, const QRectF& box)
-{
-    if (picture.isEmpty() || box.isEmpty())
-        return {};
-    const qreal scale = qMin(box.width() / picture.width(), box.height() / picture.height());
-    const QSizeF size = picture * scale;
-    return { box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
-        size.height() };
 }
 
 } // namespace
@@ -71,11 +57,7 @@ TDlgVorlagen::TDlgVorlagen(QWidget* owner)
     LbVorlagen = new QLabel(QStringLiteral("Verfügbare Vorlagen:"), this);
     PVVorlagen = new TPictureView(this);
     PVVorlagen->setObjectName(QStringLiteral("PVVorlagen"));
-    PVVorlagen->SetPicFormat(pfSquare);
-    PVVorlagen->SetPictureSize(300);
-    PVVorlagen->SetCanDrag(false);
-    PVVorlagen->SetMultiSelect(false);
-    PVVorlagen->SetBorderVisible(true);
+    SetUpOnlineThumbnails(PVVorlagen, 300, BtnOeffnen);
     LbVorlagen->setBuddy(PVVorlagen);
 
     auto* left = new QVBoxLayout;
@@ -113,10 +95,6 @@ TDlgVorlagen::TDlgVorlagen(QWidget* owner)
           };
     PVVorlagen->OnSelectItem
         = [this](QObject*, int, TPictureItem item) { SelectItem(static_cast<TVorlagenInfo*>(item)); };
-    PVVorlagen->OnDblClick = [this](QObject*, int, TPictureItem item) {
-        if (item && BtnOeffnen->isEnabled())
-            BtnOeffnen->click();
-    };
 }
 
 void TDlgVorlagen::FillFolderList(const TVorlagenInfos& catalogue)
@@ -154,18 +132,23 @@ void TDlgVorlagen::ChooseFolder(int row)
 void TDlgVorlagen::FetchPreviews()
 {
     // Previews are fetched here, never while a cell paints: a transfer runs its own event loop.
-    if (m_fetching || !m_current)
+    // A folder chosen while a transfer waits is taken up by the loop already running.
+    if (m_fetching)
         return;
     m_fetching = true;
-    TVorlagenDir* folder = m_current;
-    for (const auto& info : folder->Templates) {
-        if (info->PreviewFetched())
-            continue;
-        const bool answered = info->FetchPreview();
-        PVVorlagen->update();
-        // A server that does not answer is not asked for every further preview now.
-        if (!answered || m_current != folder)
-            break;
+    TVorlagenDir* folder = nullptr;
+    bool answered = true;
+    while (answered && m_current && m_current != folder) {
+        folder = m_current;
+        for (const auto& info : folder->Templates) {
+            if (info->PreviewFetched())
+                continue;
+            answered = info->FetchPreview();
+            PVVorlagen->update();
+            // A server that does not answer is not asked for every further preview now.
+            if (!answered || m_current != folder)
+                break;
+        }
     }
     m_fetching = false;
 }
@@ -185,21 +168,7 @@ void TDlgVorlagen::PaintItem(QPainter& painter, const QRect& cell, TVorlagenInfo
 {
     if (!item)
         return;
-    const QRect r = cell.adjusted(CellInset, CellInset, -CellInset, -CellInset);
-    painter.fillRect(r, selected ? QColor(0xFF, 0xE4, 0xE1) : QColor(0xF8, 0xF8, 0xFF));
-    const QRect pictureBox(r.left(), r.top(), r.width(), r.height() - NameHeight);
-    const QImage& preview = item->Preview();
-    if (!preview.isNull()) {
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(FitKeepAspect(preview.size(), pictureBox), preview);
-        painter.restore();
-    }
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
-    painter.setFont(font);
-    painter.setPen(selected ? QColor(0xFF, 0x00, 0x00) : QColor(0x80, 0x80, 0x80));
-    const QRect nameBox(r.left(), r.bottom() + 1 - NameHeight, r.width(), NameHeight);
+    const QRect nameBox = PaintOnlineThumbnail(painter, cell, item->Preview(), selected);
     painter.drawText(nameBox, Qt::AlignCenter | Qt::TextSingleLine, item->TemplateName());
 }
 

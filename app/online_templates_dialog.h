@@ -30,6 +30,8 @@ public:
     void ChooseFolder(int row);
     TVorlagenDir* CurrentFolder() const { return m_current; }
     TVorlagenInfo* SelectedTemplate() const;
+    // True while previews are transferred (a transfer runs its own event loop).
+    bool FetchingPreviews() const { return m_fetching; }
 
     QLabel* LbVerzeichnisse;
     QListWidget* LBVerzeichnisse;

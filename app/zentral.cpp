@@ -12,6 +12,7 @@
 #include "base/status_window.h"
 #include "base/text_helpers.h"
 #include "fills/shipped_fill_pictures.h"
+#include "pictures/frames/shipped_frame_symbols.h"
 #include "pictures/scanner.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_font.h"
@@ -113,6 +114,7 @@ void InitZentral()
     SetSharedFolders();
     CopySharedFolders();
     StartFillPictureFolders(FillPatternFolder, StructureFolder);
+    InstallShippedFrameSymbols(SymbolPictureFolder);
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         RegisterScreenCursor(CR_PIPETTE, QCursor(QPixmap::fromImage(MakePipetteCursorImage()), 1, 30));
         LoadPathPointCursors();

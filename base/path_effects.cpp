@@ -5,10 +5,16 @@
 #include "base/pixel_effects.h"
 #include "base/pixel_operations.h"
 #include "base/rounding.h"
+#include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_fill_rows.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path_gradient_brush.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_region.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -326,6 +332,82 @@ void DrawPathShadow(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB col
     graphics.Restore(saved);
 }
 
+namespace {
+
+// The offsets of the soft steps, far to near.
+std::vector<TGPPointF> StepOffsets(REAL offsetX, REAL offsetY, int n)
+{
+    std::vector<TGPPointF> offsets;
+    offsets.reserve(size_t(n));
+    auto towardsShape = [](REAL& offset) {
+        if (offset > 1)
+            offset -= 1;
+        else if (offset < 1)
+            offset += 1;
+    };
+    for (int i = 0; i < n; ++i) {
+        offsets.emplace_back(offsetX, offsetY);
+        towardsShape(offsetX);
+        towardsShape(offsetY);
+    }
+    return offsets;
+}
+
+// On a raster device the steps are filled into a layer just large enough for them, under the
+// caller's clip moved into the layer, and the layer is laid onto the device once. One colour
+// laid step by step gives the same pixels in the layer as on the device (source-over is
+// associative), but the steps fill a small picture instead of meeting a clip the size of the
+// page (the letters cut out of it) at every step.
+bool DrawStepsInLayer(TGPGraphics& graphics, const TGPGraphicsPath& path,
+    const std::vector<TGPPointF>& offsets, const std::vector<ARGB>& colors)
+{
+    QPainter* target = graphics.Painter();
+    if (!target || !target->isActive() || !target->paintEngine()
+        || target->paintEngine()->type() != QPaintEngine::Raster
+        || graphics.GetCompositingMode() != CompositingModeSourceOver)
+        return false;
+    const QTransform toDevice = graphics.WorldToDevice();
+    const QPainterPath source = path.ToQPainterPath();
+    std::vector<QPainterPath> steps;
+    steps.reserve(offsets.size());
+    QRectF bounds;
+    for (const TGPPointF& offset : offsets) {
+        QPainterPath step = toDevice.map(source.translated(offset.X, offset.Y));
+        bounds |= step.controlPointRect();
+        steps.push_back(std::move(step));
+    }
+    target->save();
+    target->resetTransform();
+    QRect pixels = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & graphics.DeviceBounds();
+    const bool clipped = target->hasClipping();
+    const QPainterPath clip = clipped ? target->clipPath() : QPainterPath();
+    if (clipped)
+        pixels &= clip.controlPointRect().toAlignedRect();
+    if (!pixels.isEmpty()) {
+        QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter painter(&layer);
+            const SmoothingMode smoothing = graphics.GetSmoothingMode();
+            painter.setRenderHint(QPainter::Antialiasing,
+                smoothing == SmoothingModeAntiAlias || smoothing == SmoothingModeHighQuality);
+            if (clipped)
+                painter.setClipPath(clip.translated(-pixels.topLeft()));
+            for (size_t i = 0; i < steps.size(); ++i)
+                FillDevicePath(
+                    painter, steps[i].translated(-pixels.topLeft()), QBrush(ARGBToQColor(colors[i])));
+        }
+        target->setClipping(false); // the layer holds the clip already
+        target->setOpacity(1);
+        target->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        target->drawImage(pixels.topLeft(), layer);
+    }
+    target->restore();
+    return true;
+}
+
+} // namespace
+
 void DrawPathStepShadow(
     TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color)
 {
@@ -339,20 +421,16 @@ void DrawPathStepShadow(
     if (n <= 0 || n > 96)
         return;
     const int step = uint8_t(96 / n);
-    int alpha = step;
-    REAL x = offsetX, y = offsetY;
-    auto towardsShape = [](REAL& offset) {
-        if (offset > 1)
-            offset -= 1;
-        else if (offset < 1)
-            offset += 1;
-    };
-    for (int i = 0; i < n; ++i) {
-        SharedBrush().SetColor(WithAlpha(color, alpha));
-        FillPathAt(graphics, SharedBrush(), path, TGPPointF(x, y));
-        alpha = uint8_t(alpha + step);
-        towardsShape(x);
-        towardsShape(y);
+    const std::vector<TGPPointF> offsets = StepOffsets(offsetX, offsetY, n);
+    std::vector<ARGB> colors;
+    colors.reserve(size_t(n));
+    for (int i = 0, alpha = step; i < n; ++i, alpha = uint8_t(alpha + step))
+        colors.push_back(WithAlpha(color, alpha));
+    if (!DrawStepsInLayer(graphics, path, offsets, colors)) {
+        for (int i = 0; i < n; ++i) {
+            SharedBrush().SetColor(colors[size_t(i)]);
+            FillPathAt(graphics, SharedBrush(), path, offsets[size_t(i)]);
+        }
     }
     g_effectSteps += uint64_t(n);
 }

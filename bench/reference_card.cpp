@@ -1,6 +1,7 @@
 // The reference card: building it (photos loaded from files), painting its outside at 300 dpi,
 // JPEG export at quality 90 and printing it to a PDF file through the printer object. Peak
-// memory (resident set) is reported as a counter.
+// memory (resident set) is reported as a counter. CPU time is the whole process's, so work
+// handed to other threads counts.
 
 #include "bench/common/reference_card.h"
 #include "bench/common/peak_memory.h"
@@ -36,7 +37,7 @@ void BM_BuildCard(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(BM_BuildCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildCard)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PaintOutsideAt300Dpi(benchmark::State& state)
 {
@@ -46,7 +47,7 @@ void BM_PaintOutsideAt300Dpi(benchmark::State& state)
         benchmark::DoNotOptimize(card.PaintOutside(300));
     Report(state);
 }
-BENCHMARK(BM_PaintOutsideAt300Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintOutsideAt300Dpi)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_JpegQuality90(benchmark::State& state)
 {
@@ -63,7 +64,7 @@ void BM_JpegQuality90(benchmark::State& state)
     }
     Report(state);
 }
-BENCHMARK(BM_JpegQuality90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegQuality90)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PrintPdf(benchmark::State& state)
 {
@@ -76,6 +77,6 @@ void BM_PrintPdf(benchmark::State& state)
     state.counters["pdf_MB"] = double(QFileInfo(file).size()) / 1e6;
     Report(state);
 }
-BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace

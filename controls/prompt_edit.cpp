@@ -134,6 +134,12 @@ void TPromptMemo::SetAlignment(TAlignment alignment)
     if (alignment == m_alignment)
         return;
     m_alignment = alignment;
+    // The lines of the text follow the alignment, not only the prompt.
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(alignment == taCenter ? Qt::AlignHCenter
+            : alignment == taRightJustify     ? Qt::AlignRight
+                                              : Qt::AlignLeft);
+    document()->setDefaultTextOption(option);
     viewport()->update();
 }
 

@@ -2,12 +2,15 @@
 
 #include "base/help_viewer.h"
 #include "base/program_state.h"
+#include "controls/check_boxes.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
 #include "controls/modal_results.h"
 #include "controls/num_input.h"
+#include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_lage_groesse.h"
+#include "dialogs/fra_rahmen.h"
 #include "document/feld_basis.h"
 #include "document/feld_handles.h"
 #include "document/layout_basis.h"
@@ -600,4 +603,23 @@ void FillPageWithFrame(QWidget* page, QWidget* frame)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
+}
+
+TFillBorderPage LayFillBorderPage(QWidget* page, bool rotateShown, const QString& rotateCaption)
+{
+    TFillBorderPage parts;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    parts.MitDrehen = new TMyCheckBox(rotateCaption, page);
+    parts.MitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
+    if (!rotateShown)
+        parts.MitDrehen->hide();
+    layout->addWidget(parts.MitDrehen);
+    parts.Fuellung = new TFraFuellung3(page);
+    parts.Fuellung->setObjectName(QStringLiteral("FraFuellung"));
+    parts.Fuellung->setFixedHeight(120);
+    layout->addWidget(parts.Fuellung);
+    parts.Rahmen = new TFraRahmen3(page);
+    layout->addWidget(parts.Rahmen, 1);
+    return parts;
 }

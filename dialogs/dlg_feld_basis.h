@@ -44,8 +44,11 @@ class QTabWidget;
 class TDlgFeldBasis;
 class TExtDialog;
 class TFeldBasis;
+class TFraFuellung3;
 class TFraLageGroesse;
+class TFraRahmen3;
 class TImgSpeedBtn;
+class TMyCheckBox;
 class TPreview;
 
 // --- Widget-free rules ---------------------------------------------------------------------
@@ -158,6 +161,16 @@ QImage CornerArrowGlyph(TDlgCorner corner);
 
 // Lays a frame over a whole tab page (the shadow and position tabs of every field dialog).
 void FillPageWithFrame(QWidget* page, QWidget* frame);
+
+// The "Rahmen + Füllung" tab of the field dialogs: the check box "CBMitDrehen" (hidden where the
+// field kind gives no choice), the compact fill frame and the border frame below it.
+struct TFillBorderPage {
+    TMyCheckBox* MitDrehen;
+    TFraFuellung3* Fuellung;
+    TFraRahmen3* Rahmen;
+};
+TFillBorderPage LayFillBorderPage(QWidget* page, bool rotateShown = true,
+    const QString& rotateCaption = QStringLiteral("Rahmen und Füllung mit dem Feld drehen"));
 
 class TDlgFeldBasis : public TForm {
     Q_OBJECT

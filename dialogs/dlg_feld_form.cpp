@@ -146,6 +146,76 @@ int Tenths(double millimetres)
 
 } // namespace
 
+void BindTextFieldFrames(TDlgFeldBasis& dialog, const TTextFieldFrames& frames)
+{
+    TDlgFeldBasis* d = &dialog;
+    const auto field = [d] { return static_cast<TFeldTextBasis*>(d->Field()); };
+    const auto live = [d] { return !d->Loading() && d->Field(); };
+    const auto typing = [d](QObject*) { d->FraDlgButtons->SetChanged(true); };
+    const auto changed = [d, live](QObject*) {
+        if (live())
+            d->FieldChanged(DlgAutoUpdate);
+    };
+    const auto resetAndChanged = [d, live, field](QObject*) {
+        if (!live())
+            return;
+        field()->ResetCache();
+        d->FieldChanged(DlgAutoUpdate);
+    };
+    frames.Text->OnChange = changed;
+    TFraSchrift* font = frames.Schrift;
+    font->OnChange = [d, live, field, font](QObject*) {
+        if (!live())
+            return;
+        field()->InheritFont = font->UseParentFont();
+        field()->ResetCache();
+        d->FieldChanged(DlgAutoUpdate);
+    };
+    font->OnSizeTextChange = typing;
+    frames.Effekte->OnChange = resetAndChanged;
+    frames.Effekte->OnValueTextChange = typing;
+    frames.Effekte->OnGetCharCount
+        = [d, field](QObject*) { return FieldTextCharCount(d->Field() ? field()->Text : QString()); };
+    TFraText* text = frames.Text;
+    frames.TextInfos->OnChange = [d, live, field, text](QObject*) {
+        if (!live())
+            return;
+        field()->ResetCache();
+        const int alignment = field()->Layout->Alignment;
+        text->MmText->SetAlignment(alignment == 1 ? taCenter
+                : alignment == 2                  ? taRightJustify
+                                                  : taLeftJustify);
+        d->FieldChanged(DlgAutoUpdate);
+    };
+    frames.TextInfos->OnAngleTextChange = typing;
+    frames.Schatten->OnChange = changed;
+}
+
+void BindTextFieldPosition(TDlgFeldBasis& dialog, TFraLageGroesse* position, TFraSchrift* font,
+    TFontInfo& parentFont, bool resetCacheOnArea)
+{
+    TDlgFeldBasis* d = &dialog;
+    const auto field = [d] { return static_cast<TFeldTextBasis*>(d->Field()); };
+    auto areaChanged = position->OnBereichChange;
+    position->OnBereichChange = [d, field, font, &parentFont, areaChanged, resetCacheOnArea](
+                                    QObject* sender, TLayoutBereich* area) {
+        if (!d->Field())
+            return;
+        areaChanged(sender, area);
+        parentFont = field()->GetInheritedFontInfo();
+        font->SetParentFont(parentFont);
+        if (resetCacheOnArea)
+            field()->ResetCache();
+    };
+    position->OnAbstandChange = [d, field](QObject*, REAL distance) {
+        if (d->Loading() || !d->Field())
+            return;
+        field()->InnerMargin = distance;
+        field()->ResetCache();
+        d->FieldChanged(DlgAutoUpdate);
+    };
+}
+
 TDlgFeldClass& TDlgFeldForm::Class()
 {
     static TDlgFeldClass cls = [] {
@@ -199,17 +269,12 @@ TDlgFeldForm::TDlgFeldForm()
     font->addWidget(FraSchrift);
     font->addStretch();
 
-    auto* rahmen = new QVBoxLayout(TSRahmenFuellung);
-    rahmen->setContentsMargins(6, 6, 6, 6);
-    FraFuellung = Named(new TFraFuellung3(TSRahmenFuellung), "FraFuellung");
-    FraFuellung->setFixedHeight(120);
-    rahmen->addWidget(FraFuellung);
-    FraRahmen = new TFraRahmen3(TSRahmenFuellung);
-    rahmen->addWidget(FraRahmen, 1);
-    // Carried for the file's sake; form fields always turn their fill.
-    CBMitDrehen = Named(
-        new TMyCheckBox(QStringLiteral("Füllung mit dem Feld drehen"), TSRahmenFuellung), "CBMitDrehen");
-    CBMitDrehen->hide();
+    // The rotation check is carried for the file's sake; form fields always turn their fill.
+    const TFillBorderPage fillBorder
+        = LayFillBorderPage(TSRahmenFuellung, false, QStringLiteral("Füllung mit dem Feld drehen"));
+    FraFuellung = fillBorder.Fuellung;
+    FraRahmen = fillBorder.Rahmen;
+    CBMitDrehen = fillBorder.MitDrehen;
 
     FraSchatten = new TFraSchatten(TSSchatten);
     FillPageWithFrame(TSSchatten, FraSchatten);
@@ -642,15 +707,7 @@ void TDlgFeldForm::BindHandlers()
         FormField()->TLDicke = REAL(FITLDicke->Value() * 10);
         ParamChanged();
     };
-    CBTLFarbe->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
-    };
+    CBTLFarbe->OnBtnClick = PickColorWithOpacity;
     CBTLFarbe->OnChanged = [this, live](QObject*) {
         if (!live())
             return;
@@ -672,35 +729,7 @@ void TDlgFeldForm::BindHandlers()
         };
 
     // The frames.
-    FraText->OnChange = [this, live](QObject*) {
-        if (live())
-            FieldChanged(DlgAutoUpdate);
-    };
-    FraSchrift->OnChange = [this, live](QObject*) {
-        if (!live())
-            return;
-        FormField()->InheritFont = FraSchrift->UseParentFont();
-        ParamChanged();
-    };
-    FraSchrift->OnSizeTextChange = typing;
-    FraSchriftEffekte->OnChange = [this, live](QObject*) {
-        if (live())
-            ParamChanged();
-    };
-    FraSchriftEffekte->OnValueTextChange = typing;
-    FraSchriftEffekte->OnGetCharCount
-        = [this](QObject*) { return FieldTextCharCount(Field() ? FormField()->Text : QString()); };
-    FraTextInfos->OnChange = [this, live](QObject*) {
-        if (!live())
-            return;
-        FormField()->ResetCache();
-        const int alignment = FormField()->Layout->Alignment;
-        FraText->MmText->SetAlignment(alignment == 1 ? taCenter
-                : alignment == 2                     ? taRightJustify
-                                                     : taLeftJustify);
-        FieldChanged(DlgAutoUpdate);
-    };
-    FraTextInfos->OnAngleTextChange = typing;
+    BindTextFieldFrames(*this, { FraText, FraSchrift, FraTextInfos, FraSchriftEffekte, FraSchatten });
     FraTextInfos->OnDisabledHint = [this](QObject*, QWidget*, QString& hint) {
         if (CBFormType->ItemIndex() == ftStreifen)
             hint = StripeOptionHint();
@@ -715,10 +744,6 @@ void TDlgFeldForm::BindHandlers()
         FormField()->BorderVisible = FraRahmen->BorderOn();
         ParamChanged();
     };
-    FraSchatten->OnChange = [this, live](QObject*) {
-        if (live())
-            FieldChanged(DlgAutoUpdate);
-    };
 }
 
 void TDlgFeldForm::BindFrames()
@@ -731,21 +756,7 @@ void TDlgFeldForm::BindFrames()
     FraLageGroesse->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
     FraLageGroesse->PnAbstand->show();
     BindPositionFrame(FraLageGroesse);
-    auto areaChanged = FraLageGroesse->OnBereichChange;
-    FraLageGroesse->OnBereichChange = [this, areaChanged](QObject* sender, TLayoutBereich* area) {
-        if (!Field())
-            return;
-        areaChanged(sender, area);
-        *m_parentFont = FormField()->GetInheritedFontInfo();
-        FraSchrift->SetParentFont(*m_parentFont);
-        FormField()->ResetCache();
-    };
-    FraLageGroesse->OnAbstandChange = [this](QObject*, REAL distance) {
-        if (Loading() || !Field())
-            return;
-        FormField()->InnerMargin = distance;
-        ParamChanged();
-    };
+    BindTextFieldPosition(*this, FraLageGroesse, FraSchrift, *m_parentFont, true);
     auto turned = FraLageGroesse->OnDrehungChange;
     FraLageGroesse->OnDrehungChange = [this, turned](QObject* sender, REAL degrees) {
         if (Field())

@@ -70,6 +70,25 @@ int FieldTextCharCount(const QString& text);
 // Kind 18's hint on a disabled text direction option.
 QString StripeOptionHint();
 
+// --- Shared with the shape dialog ------------------------------------------------------------
+
+// The frames of a dialog on a field that carries a text (form and shape fields).
+struct TTextFieldFrames {
+    TFraText* Text;
+    TFraSchrift* Schrift;
+    TFraTextInfos* TextInfos;
+    TFraSchriftEffekte* Effekte;
+    TFraSchatten* Schatten;
+};
+// Binds what such dialogs handle alike: a changed text, font (inherited or not), text layout
+// (the editor takes the alignment) or text effect empties the field's cache and counts as a
+// change, as does a changed shadow; typing in a frame marks the dialog changed.
+void BindTextFieldFrames(TDlgFeldBasis& dialog, const TTextFieldFrames& frames);
+// Call after BindPositionFrame: another area gives the font frame the area's font (and empties
+// the cache when resetCacheOnArea is set); the text distance goes into the field.
+void BindTextFieldPosition(TDlgFeldBasis& dialog, TFraLageGroesse* position, TFraSchrift* font,
+    TFontInfo& parentFont, bool resetCacheOnArea);
+
 // --- The dialog ---------------------------------------------------------------------------
 
 class TDlgFeldForm : public TDlgFeldBasis {

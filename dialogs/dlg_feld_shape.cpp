@@ -124,17 +124,10 @@ TDlgFeldShape::TDlgFeldShape()
     FraSchriftEffekte = new TFraSchriftEffekte(TSSchriftEffekte);
     effects->addWidget(FraSchriftEffekte);
 
-    auto* rahmen = new QVBoxLayout(TSRahmenFuellung);
-    rahmen->setContentsMargins(6, 6, 6, 6);
-    FraFuellung = new TFraFuellung3(TSRahmenFuellung);
-    FraFuellung->setObjectName(QStringLiteral("FraFuellung"));
-    FraFuellung->setFixedHeight(120);
-    rahmen->addWidget(FraFuellung);
-    FraRahmen = new TFraRahmen3(TSRahmenFuellung);
-    rahmen->addWidget(FraRahmen, 1);
-    CBMitDrehen = new TMyCheckBox(QStringLiteral("Rahmen und Füllung mit dem Feld drehen"), TSRahmenFuellung);
-    CBMitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
-    CBMitDrehen->hide();
+    const TFillBorderPage fillBorder = LayFillBorderPage(TSRahmenFuellung, false);
+    FraFuellung = fillBorder.Fuellung;
+    FraRahmen = fillBorder.Rahmen;
+    CBMitDrehen = fillBorder.MitDrehen;
 
     FraSchatten = new TFraSchatten(TSSchatten);
     FillPageWithFrame(TSSchatten, FraSchatten);
@@ -161,16 +154,9 @@ void TDlgFeldShape::AssignField(TFeldBasis& target, const TFeldBasis& source)
 void TDlgFeldShape::BindHandlers()
 {
     const auto live = [this] { return !Loading() && Field(); };
-    const auto typing = [this](QObject*) { FraDlgButtons->SetChanged(true); };
     const auto changed = [this, live](QObject*) {
         if (live())
             FieldChanged(DlgAutoUpdate);
-    };
-    const auto resetAndChanged = [this, live](QObject*) {
-        if (!live())
-            return;
-        ShapeField()->ResetCache();
-        FieldChanged(DlgAutoUpdate);
     };
 
     BGOuterForm->OnDrawCell
@@ -186,15 +172,7 @@ void TDlgFeldShape::BindHandlers()
         ShapeField()->ResetCache();
         FieldChanged(DlgAutoUpdate);
     };
-    FraText->OnChange = changed;
-    FraSchrift->OnChange = [this, live](QObject*) {
-        if (!live())
-            return;
-        ShapeField()->InheritFont = FraSchrift->UseParentFont();
-        ShapeField()->ResetCache();
-        FieldChanged(DlgAutoUpdate);
-    };
-    FraSchrift->OnSizeTextChange = typing;
+    BindTextFieldFrames(*this, { FraText, FraSchrift, FraTextInfos, FraSchriftEffekte, FraSchatten });
     FraRahmen->OnChange = [this, live](QObject*) {
         if (!live())
             return;
@@ -205,22 +183,6 @@ void TDlgFeldShape::BindHandlers()
         FieldChanged(DlgAutoUpdate);
     };
     FraFuellung->OnChange = changed;
-    FraSchatten->OnChange = changed;
-    FraSchriftEffekte->OnChange = resetAndChanged;
-    FraSchriftEffekte->OnValueTextChange = typing;
-    FraSchriftEffekte->OnGetCharCount
-        = [this](QObject*) { return FieldTextCharCount(Field() ? ShapeField()->Text : QString()); };
-    FraTextInfos->OnChange = [this, live](QObject*) {
-        if (!live())
-            return;
-        ShapeField()->ResetCache();
-        const int alignment = ShapeField()->Layout->Alignment;
-        FraText->MmText->SetAlignment(alignment == 1 ? taCenter
-                : alignment == 2                     ? taRightJustify
-                                                     : taLeftJustify);
-        FieldChanged(DlgAutoUpdate);
-    };
-    FraTextInfos->OnAngleTextChange = typing;
     CBMitDrehen->OnClick = [this, live](QObject*) {
         if (!live())
             return;
@@ -240,21 +202,7 @@ void TDlgFeldShape::BindFrames()
     FraLageGroesse->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
     FraLageGroesse->PnAbstand->show();
     BindPositionFrame(FraLageGroesse);
-    auto areaChanged = FraLageGroesse->OnBereichChange;
-    FraLageGroesse->OnBereichChange = [this, areaChanged](QObject* sender, TLayoutBereich* area) {
-        if (!Field())
-            return;
-        areaChanged(sender, area);
-        *m_parentFont = ShapeField()->GetInheritedFontInfo();
-        FraSchrift->SetParentFont(*m_parentFont);
-    };
-    FraLageGroesse->OnAbstandChange = [this](QObject*, REAL distance) {
-        if (Loading() || !Field())
-            return;
-        ShapeField()->InnerMargin = distance;
-        ShapeField()->ResetCache();
-        FieldChanged(DlgAutoUpdate);
-    };
+    BindTextFieldPosition(*this, FraLageGroesse, FraSchrift, *m_parentFont, false);
 }
 
 void TDlgFeldShape::FillGrid()

@@ -337,17 +337,10 @@ TDlgFeldText::TDlgFeldText()
     FraSchrift = new TFraSchrift(font);
     fontColumn->addWidget(FraSchrift);
 
-    auto* rahmen = new QVBoxLayout(border);
-    rahmen->setContentsMargins(6, 6, 6, 6);
-    CBMitDrehen = new TMyCheckBox(QStringLiteral("Rahmen und Füllung mit dem Feld drehen"), border);
-    CBMitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
-    rahmen->addWidget(CBMitDrehen);
-    FraFuellung = new TFraFuellung3(border);
-    FraFuellung->setObjectName(QStringLiteral("FraFuellung"));
-    FraFuellung->setFixedHeight(120);
-    rahmen->addWidget(FraFuellung);
-    FraRahmen = new TFraRahmen3(border);
-    rahmen->addWidget(FraRahmen, 1);
+    const TFillBorderPage fillBorder = LayFillBorderPage(border);
+    CBMitDrehen = fillBorder.MitDrehen;
+    FraFuellung = fillBorder.Fuellung;
+    FraRahmen = fillBorder.Rahmen;
 
     FraSchatten = new TFraSchatten(shadow);
     FillPageWithFrame(shadow, FraSchatten);

@@ -76,36 +76,13 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
     SetHelpContext(FontDialogHelpContext);
     auto* outer = new QVBoxLayout(this);
 
-    GBFontFamilies
-        = new TOskGroupBox(QStringLiteral("Schriftklassen in Aufklappliste \"Schriftart\":"), this);
-    GBFontFamilies->setObjectName(QStringLiteral("GBFontFamilies"));
+    const TFontClassGroup classes = MakeFontClassGroup(this, [this](int fontClass) {
+        if (isVisible())
+            ClassBoxClick(fontClass);
+    });
+    GBFontFamilies = classes.Group;
     outer->addWidget(GBFontFamilies);
-    auto* classes = new QGridLayout(GBFontFamilies);
-    const std::array<std::pair<const char*, const char*>, 7> boxes = { {
-        { "CBDontCare", "Ohne Angabe" },
-        { "CBRoman", "mit Serifen (Serif / Roman)" },
-        { "CBSwiss", "ohne Serifen (Sans-serif / Swiss)" },
-        { "CBModern", "dicktengleich (Monospace / Modern)" },
-        { "CBScript", "schreibschriftartig (Cursive / Script)" },
-        { "CBDecorative", "ungewöhnlich (Fantasy / Decorative)" },
-        { "CBSymbol", "Symbolschriftarten" },
-    } };
-    for (int cls = 0; cls < 7; ++cls) {
-        auto* icon = new QLabel(GBFontFamilies);
-        icon->setPixmap(QPixmap::fromImage(FontClassBitmap(cls)));
-        auto* box = new TMyCheckBox(GBFontFamilies);
-        box->setObjectName(QString::fromLatin1(boxes[size_t(cls)].first));
-        box->SetCaption(QString::fromUtf8(boxes[size_t(cls)].second));
-        box->OnClick = [this, cls](QObject*) {
-            if (isVisible())
-                ClassBoxClick(cls);
-        };
-        CBClasses[size_t(cls)] = box;
-        const int row = cls % 4;
-        const int column = (cls / 4) * 2;
-        classes->addWidget(icon, row, column);
-        classes->addWidget(box, row, column + 1);
-    }
+    CBClasses = classes.Boxes;
     CBDontCare = CBClasses[0];
     CBRoman = CBClasses[1];
     CBSwiss = CBClasses[2];
@@ -113,7 +90,6 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
     CBScript = CBClasses[4];
     CBDecorative = CBClasses[5];
     CBSymbol = CBClasses[6];
-    classes->setColumnStretch(3, 1);
 
     auto* nameRow = new QHBoxLayout;
     outer->addLayout(nameRow);
@@ -327,36 +303,19 @@ TMyRadioButton* TDlgSchriften::StyleRadio(int slot) const
 
 void TDlgSchriften::ShowFilter()
 {
-    for (int cls = 0; cls < 7; ++cls) {
-        const QSignalBlocker blocker(CBClasses[size_t(cls)]);
-        CBClasses[size_t(cls)]->SetChecked(m_classFilter & (1u << cls));
-    }
+    ShowFontClassFilter(CBClasses, m_classFilter);
 }
 
 void TDlgSchriften::FillFontList()
 {
-    ::FillFontList(m_listed, m_classFilter, m_faceName);
-    const bool listed = std::any_of(m_listed.begin(), m_listed.end(), [this](const TFontClassEntry& entry) {
-        return QString::compare(entry.Name, m_faceName, Qt::CaseInsensitive) == 0;
-    });
-    // A face that is not installed is still shown as the current one.
-    if (!listed && !m_faceName.isEmpty())
-        m_listed.append({ m_faceName, GetFontClass(m_faceName) });
-    const QSignalBlocker blocker(CBFontname);
-    CBFontname->Items().Clear();
-    for (const TFontClassEntry& entry : std::as_const(m_listed))
-        CBFontname->Items().AddObject(entry.Name, entry.FontClass);
-    CBFontname->SetText(m_faceName);
+    FillFontNameList(CBFontname, m_listed, m_classFilter, m_faceName);
 }
 
 void TDlgSchriften::ClassBoxClick(int fontClass)
 {
     if (fontClass < 0 || fontClass > 6)
         return;
-    if (CBClasses[size_t(fontClass)]->Checked())
-        m_classFilter = TFontClasses(m_classFilter | (1u << fontClass));
-    else
-        m_classFilter = TFontClasses(m_classFilter & ~(1u << fontClass));
+    m_classFilter = SwitchFontClass(m_classFilter, fontClass, CBClasses[size_t(fontClass)]->Checked());
     FillFontList();
 }
 
@@ -484,6 +443,68 @@ void TDlgSchriften::PaintSample(QPainter& painter, int slot)
 void TDlgSchriften::DrawListEntry(QPainter& painter, int index, const QRect& rect, unsigned state)
 {
     DrawFontListEntry(CBFontname, painter, index, rect, state, -50);
+}
+
+TFontClassGroup MakeFontClassGroup(QWidget* parent, std::function<void(int fontClass)> clicked)
+{
+    TFontClassGroup group;
+    group.Group = new TOskGroupBox(QStringLiteral("Schriftklassen in Aufklappliste \"Schriftart\":"), parent);
+    group.Group->setObjectName(QStringLiteral("GBFontFamilies"));
+    group.Grid = new QGridLayout(group.Group);
+    const std::array<std::pair<const char*, const char*>, 7> boxes = { {
+        { "CBDontCare", "Ohne Angabe" },
+        { "CBRoman", "mit Serifen (Serif / Roman)" },
+        { "CBSwiss", "ohne Serifen (Sans-serif / Swiss)" },
+        { "CBModern", "dicktengleich (Monospace / Modern)" },
+        { "CBScript", "schreibschriftartig (Cursive / Script)" },
+        { "CBDecorative", "ungewöhnlich (Fantasy / Decorative)" },
+        { "CBSymbol", "Symbolschriftarten" },
+    } };
+    for (int cls = 0; cls < 7; ++cls) {
+        auto* icon = new QLabel(group.Group);
+        icon->setPixmap(QPixmap::fromImage(FontClassBitmap(cls)));
+        auto* box = new TMyCheckBox(group.Group);
+        box->setObjectName(QString::fromLatin1(boxes[size_t(cls)].first));
+        box->SetCaption(QString::fromUtf8(boxes[size_t(cls)].second));
+        box->OnClick = [clicked, cls](QObject*) { clicked(cls); };
+        group.Boxes[size_t(cls)] = box;
+        const int row = cls % 4;
+        const int column = (cls / 4) * 2;
+        group.Grid->addWidget(icon, row, column);
+        group.Grid->addWidget(box, row, column + 1);
+    }
+    group.Grid->setColumnStretch(3, 1);
+    return group;
+}
+
+void ShowFontClassFilter(const std::array<TMyCheckBox*, 7>& boxes, TFontClasses filter)
+{
+    for (int cls = 0; cls < 7; ++cls) {
+        const QSignalBlocker blocker(boxes[size_t(cls)]);
+        boxes[size_t(cls)]->SetChecked(filter & (1u << cls));
+    }
+}
+
+TFontClasses SwitchFontClass(TFontClasses filter, int fontClass, bool on)
+{
+    return on ? TFontClasses(filter | (1u << fontClass)) : TFontClasses(filter & ~(1u << fontClass));
+}
+
+void FillFontNameList(
+    TDataComboBox* names, TFontClassList& listed, TFontClasses filter, const QString& current)
+{
+    ::FillFontList(listed, filter, current);
+    const bool found = std::any_of(listed.begin(), listed.end(), [&current](const TFontClassEntry& entry) {
+        return QString::compare(entry.Name, current, Qt::CaseInsensitive) == 0;
+    });
+    // A face that is not installed is still shown as the current one.
+    if (!found && !current.isEmpty())
+        listed.append({ current, GetFontClass(current) });
+    const QSignalBlocker blocker(names);
+    names->Items().Clear();
+    for (const TFontClassEntry& entry : std::as_const(listed))
+        names->Items().AddObject(entry.Name, entry.FontClass);
+    names->SetText(current);
 }
 
 void DrawFontListEntry(

@@ -7,8 +7,10 @@
 #include "controls/form.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class QGridLayout;
 class QLabel;
 class QPainter;
 class QRect;
@@ -32,6 +34,24 @@ QString FontStyleSample();
 // name lies above plainCaptionTop.
 void DrawFontListEntry(TDataComboBox* list, QPainter& painter, int index, const QRect& rect, unsigned state,
     int plainCaptionTop);
+
+// The font-class filter of both font dialogs: the group "Schriftklassen in Aufklappliste
+// "Schriftart":" with a box and picture per class in two columns of its grid. clicked runs with
+// the class of a box the user clicked.
+struct TFontClassGroup {
+    TOskGroupBox* Group;
+    QGridLayout* Grid;
+    std::array<TMyCheckBox*, 7> Boxes;
+};
+TFontClassGroup MakeFontClassGroup(QWidget* parent, std::function<void(int fontClass)> clicked);
+// Checks the boxes of the filter's classes, firing nothing.
+void ShowFontClassFilter(const std::array<TMyCheckBox*, 7>& boxes, TFontClasses filter);
+// The filter with the class added or taken out.
+TFontClasses SwitchFontClass(TFontClasses filter, int fontClass, bool on);
+// Lists the faces of the filter's classes in listed and in the name list, with the current face
+// shown and listed even when it is not installed.
+void FillFontNameList(
+    TDataComboBox* names, TFontClassList& listed, TFontClasses filter, const QString& current);
 
 class TDlgSchriften : public TForm {
 public:

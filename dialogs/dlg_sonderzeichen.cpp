@@ -66,42 +66,18 @@ TDlgSonderzeichen::TDlgSonderzeichen(QWidget* owner)
     CBFontname->OnChange = [this](QObject*) { CBFontnameChange(); };
     PnSchriftart->addWidget(CBFontname, 1);
 
-    GBFontFamilies
-        = new TOskGroupBox(QStringLiteral("Schriftklassen in Aufklappliste \"Schriftart\":"), this);
-    GBFontFamilies->setObjectName(QStringLiteral("GBFontFamilies"));
+    const TFontClassGroup classes = MakeFontClassGroup(this, [this](int fontClass) {
+        if (isVisible())
+            ClassBoxClick(fontClass);
+    });
+    GBFontFamilies = classes.Group;
     outer->addWidget(GBFontFamilies);
-    auto* classes = new QGridLayout(GBFontFamilies);
-    const std::array<std::pair<const char*, const char*>, 7> boxes = { {
-        { "CBDontCare", "Ohne Angabe" },
-        { "CBRoman", "mit Serifen (Serif / Roman)" },
-        { "CBSwiss", "ohne Serifen (Sans-serif / Swiss)" },
-        { "CBModern", "dicktengleich (Monospace / Modern)" },
-        { "CBScript", "schreibschriftartig (Cursive / Script)" },
-        { "CBDecorative", "ungewöhnlich (Fantasy / Decorative)" },
-        { "CBSymbol", "Symbolschriftarten" },
-    } };
-    for (int cls = 0; cls < 7; ++cls) {
-        auto* icon = new QLabel(GBFontFamilies);
-        icon->setPixmap(QPixmap::fromImage(FontClassBitmap(cls)));
-        auto* box = new TMyCheckBox(GBFontFamilies);
-        box->setObjectName(QString::fromLatin1(boxes[size_t(cls)].first));
-        box->SetCaption(QString::fromUtf8(boxes[size_t(cls)].second));
-        box->OnClick = [this, cls](QObject*) {
-            if (isVisible())
-                ClassBoxClick(cls);
-        };
-        CBClasses[size_t(cls)] = box;
-        const int row = cls % 4;
-        const int column = (cls / 4) * 2;
-        classes->addWidget(icon, row, column);
-        classes->addWidget(box, row, column + 1);
-    }
+    CBClasses = classes.Boxes;
     BtnAllFamilies
         = StripButton(QStringLiteral("Alle Schriftklassen anzeigen"), bkAll, mrNone, GBFontFamilies);
     BtnAllFamilies->setObjectName(QStringLiteral("BtnAllFamilies"));
     BtnAllFamilies->OnClick = [this](QObject*) { BtnAllFamiliesClick(); };
-    classes->addWidget(BtnAllFamilies, 3, 2, 1, 2, Qt::AlignRight);
-    classes->setColumnStretch(3, 1);
+    classes.Grid->addWidget(BtnAllFamilies, 3, 2, 1, 2, Qt::AlignRight);
 
     CharListBox1 = new TCharListBox(this);
     CharListBox1->setObjectName(QStringLiteral("CharListBox1"));
@@ -226,36 +202,19 @@ int TDlgSonderzeichen::InsertIntoRichEdit(TCustomRichEdit2* RichEdit, bool Symbo
 
 void TDlgSonderzeichen::ShowFilter()
 {
-    for (int cls = 0; cls < 7; ++cls) {
-        const QSignalBlocker blocker(CBClasses[size_t(cls)]);
-        CBClasses[size_t(cls)]->SetChecked(m_classFilter & (1u << cls));
-    }
+    ShowFontClassFilter(CBClasses, m_classFilter);
 }
 
 void TDlgSonderzeichen::FillFontList()
 {
-    ::FillFontList(m_listed, m_classFilter, m_fontName);
-    const bool listed = std::any_of(m_listed.begin(), m_listed.end(), [this](const TFontClassEntry& entry) {
-        return QString::compare(entry.Name, m_fontName, Qt::CaseInsensitive) == 0;
-    });
-    // A face that is not installed is still shown as the current one.
-    if (!listed && !m_fontName.isEmpty())
-        m_listed.append({ m_fontName, GetFontClass(m_fontName) });
-    const QSignalBlocker blocker(CBFontname);
-    CBFontname->Items().Clear();
-    for (const TFontClassEntry& entry : std::as_const(m_listed))
-        CBFontname->Items().AddObject(entry.Name, entry.FontClass);
-    CBFontname->SetText(m_fontName);
+    FillFontNameList(CBFontname, m_listed, m_classFilter, m_fontName);
 }
 
 void TDlgSonderzeichen::ClassBoxClick(int fontClass)
 {
     if (fontClass < 0 || fontClass > 6)
         return;
-    if (CBClasses[size_t(fontClass)]->Checked())
-        m_classFilter = TFontClasses(m_classFilter | (1u << fontClass));
-    else
-        m_classFilter = TFontClasses(m_classFilter & ~(1u << fontClass));
+    m_classFilter = SwitchFontClass(m_classFilter, fontClass, CBClasses[size_t(fontClass)]->Checked());
     FillFontList();
 }
 

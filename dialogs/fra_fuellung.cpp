@@ -122,21 +122,65 @@ QImage FillButtonGlyph()
     return image;
 }
 
+void PickColorWithOpacity(QObject*, uint32_t& color, uint8_t& alpha, bool& changed)
+{
+    TColor chosen = color;
+    uint8_t opacity = alpha;
+    changed = ExecuteColorOpacityDialog(chosen, opacity);
+    if (changed) {
+        color = chosen;
+        alpha = opacity;
+    }
+}
+
 TOskColorBox* MakeOpacityColorBox(QWidget* parent, const char* name, int width)
 {
     auto* box = new TOskColorBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setFixedSize(width, TOskColorBox::BoxHeight);
-    box->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
-    };
+    box->OnBtnClick = PickColorWithOpacity;
     return box;
+}
+
+THatchRow MakeHatchRow(QWidget* parent, int colourWidth)
+{
+    THatchRow row;
+    row.Panel = new TOskPanel(parent);
+    row.Panel->setObjectName(QStringLiteral("PnSchraffur"));
+    row.Panel->SetBevelOuter(bvNone);
+    row.Panel->SetBevelInner(bvNone);
+    row.Panel->setFixedHeight(TOskColorBox::BoxHeight);
+    auto* hatch = new QHBoxLayout(row.Panel);
+    hatch->setContentsMargins(0, 0, 0, 0);
+    hatch->setSpacing(4);
+    row.Fore = MakeOpacityColorBox(row.Panel, "CBVGFarbe", colourWidth);
+    row.Style = new TGPHatchStyleBox(row.Panel);
+    row.Style->setObjectName(QStringLiteral("CBSchraffur"));
+    row.Back = MakeOpacityColorBox(row.Panel, "CBHGFarbe", colourWidth);
+    hatch->addWidget(row.Fore);
+    hatch->addWidget(row.Style, 1);
+    hatch->addWidget(row.Back);
+    return row;
+}
+
+void LoadHatchRow(const THatchRow& row, const TGPHatchInfo& hatch)
+{
+    row.Style->SetHatchStyle(hatch.Style);
+    row.Style->SetBackARGB(hatch.BackColor);
+    row.Style->SetForeARGB(hatch.ForeColor);
+    row.Fore->SetARGB(hatch.ForeColor);
+    row.Back->SetARGB(hatch.BackColor);
+}
+
+void TakeHatchColor(TGPHatchInfo& hatch, TGPHatchStyleBox* style, ARGB color, bool foreground)
+{
+    if (foreground) {
+        style->SetForeARGB(color);
+        hatch.ForeColor = color;
+    } else {
+        style->SetBackARGB(color);
+        hatch.BackColor = color;
+    }
 }
 
 // --- TFraFuellung3 ---------------------------------------------------------------------------
@@ -309,21 +353,11 @@ TFraFuellung::TFraFuellung(QWidget* parent)
     grid->addWidget(MBMuster, 2, 1);
 
     RBSchraffur = radio(QString(), "RBSchraffur");
-    PnSchraffur = new TOskPanel(GBFuellung);
-    PnSchraffur->setObjectName(QStringLiteral("PnSchraffur"));
-    PnSchraffur->SetBevelOuter(bvNone);
-    PnSchraffur->SetBevelInner(bvNone);
-    auto* hatch = new QHBoxLayout(PnSchraffur);
-    hatch->setContentsMargins(0, 0, 0, 0);
-    hatch->setSpacing(4);
-    CBVGFarbe = MakeOpacityColorBox(PnSchraffur, "CBVGFarbe", 70);
-    CBSchraffur = new TGPHatchStyleBox(PnSchraffur);
-    CBSchraffur->setObjectName(QStringLiteral("CBSchraffur"));
-    CBHGFarbe = MakeOpacityColorBox(PnSchraffur, "CBHGFarbe", 70);
-    hatch->addWidget(CBVGFarbe);
-    hatch->addWidget(CBSchraffur, 1);
-    hatch->addWidget(CBHGFarbe);
-    PnSchraffur->setFixedHeight(TOskColorBox::BoxHeight);
+    const THatchRow hatch = MakeHatchRow(GBFuellung, 70);
+    PnSchraffur = hatch.Panel;
+    CBVGFarbe = hatch.Fore;
+    CBSchraffur = hatch.Style;
+    CBHGFarbe = hatch.Back;
     grid->addWidget(RBSchraffur, 3, 0);
     grid->addWidget(PnSchraffur, 3, 1);
     grid->setColumnStretch(1, 1);
@@ -338,17 +372,8 @@ TFraFuellung::TFraFuellung(QWidget* parent)
     RBMuster->OnClick = [this](QObject*) { KindClick(fillTexture); };
     RBSchraffur->OnClick = [this](QObject*) { KindClick(fillHatch); };
     BtnBild->OnClick = [this](QObject*) { BtnBildClick(); };
-    const TOCBBtnClick blendColour = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
-    };
-    CBFarbe->OnColorBox1Click = blendColour;
-    CBFarbe->OnColorBox2Click = blendColour;
+    CBFarbe->OnColorBox1Click = PickColorWithOpacity;
+    CBFarbe->OnColorBox2Click = PickColorWithOpacity;
     CBFarbe->OnChange = [this](QObject*) {
         if (m_loading || !m_blending)
             return;
@@ -402,11 +427,7 @@ void TFraFuellung::LoadFill(uint8_t kind, TFillImage* picture, bool allowPicture
         MBMuster->SelectNone();
     texture->Texture = MBMuster->GetTexture();
 
-    CBSchraffur->SetHatchStyle(hatch->Hatch.Style);
-    CBSchraffur->SetBackARGB(hatch->Hatch.BackColor);
-    CBSchraffur->SetForeARGB(hatch->Hatch.ForeColor);
-    CBVGFarbe->SetARGB(hatch->Hatch.ForeColor);
-    CBHGFarbe->SetARGB(hatch->Hatch.BackColor);
+    LoadHatchRow({ PnSchraffur, CBVGFarbe, CBSchraffur, CBHGFarbe }, hatch->Hatch);
     --m_loading;
 }
 
@@ -469,13 +490,6 @@ void TFraFuellung::HatchColorChanged(TOskColorBox* box, bool foreground)
 {
     if (m_loading || !m_hatch)
         return;
-    const ARGB color = box->GetARGB();
-    if (foreground) {
-        CBSchraffur->SetForeARGB(color);
-        m_hatch->Hatch.ForeColor = color;
-    } else {
-        CBSchraffur->SetBackARGB(color);
-        m_hatch->Hatch.BackColor = color;
-    }
+    TakeHatchColor(m_hatch->Hatch, CBSchraffur, box->GetARGB(), foreground);
     DoChange();
 }

@@ -13,6 +13,7 @@
 // the kind says which one counts.
 
 #include "controls/control_events.h"
+#include "platform/gdiplus/gp_types.h"
 
 #include <QImage>
 #include <QWidget>
@@ -28,6 +29,7 @@ class TFillHatch;
 class TFillImage;
 class TFillInfo;
 class TFillTexture;
+class TGPHatchInfo;
 class TGPHatchStyleBox;
 class TGPMusterBox;
 class TImgButton;
@@ -162,6 +164,22 @@ private:
     int m_loading = 0;
 };
 
+// The handler of a colour box button (TOCBBtnClick) that runs the colour dialog with opacity.
+void PickColorWithOpacity(QObject* sender, uint32_t& color, uint8_t& alpha, bool& changed);
 // A colour box whose button runs the colour dialog with opacity (the boxes of the fill frames
 // and the pattern colours window).
 TOskColorBox* MakeOpacityColorBox(QWidget* parent, const char* name, int width);
+
+// The hatch row of both fill frames on a plain panel as high as a colour box: foreground
+// colour, hatch style, background colour (colour boxes colourWidth wide).
+struct THatchRow {
+    TOskPanel* Panel;
+    TOskColorBox* Fore;
+    TGPHatchStyleBox* Style;
+    TOskColorBox* Back;
+};
+THatchRow MakeHatchRow(QWidget* parent, int colourWidth);
+// Shows the hatch in the row's three boxes.
+void LoadHatchRow(const THatchRow& row, const TGPHatchInfo& hatch);
+// A colour box of the row was changed: the style box and the hatch take the colour.
+void TakeHatchColor(TGPHatchInfo& hatch, TGPHatchStyleBox* style, ARGB color, bool foreground);

@@ -74,39 +74,6 @@ protected:
     }
 };
 
-// The swatch row: a 2-pixel frame (highlight when selected, else grid colour), a 2-pixel white
-// frame inside it, and the colour inside that.
-class TColorDelegate : public QStyledItemDelegate {
-public:
-    TColorDelegate(QObject* parent, std::function<ARGB(int)> color, std::function<int()> current)
-        : QStyledItemDelegate(parent)
-        , m_color(std::move(color))
-        , m_current(std::move(current))
-    {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        painter->save();
-        const QRect cell = option.rect;
-        const bool selected = index.column() == m_current();
-        const QColor frame = selected ? option.palette.color(QPalette::Active, QPalette::Highlight)
-                                      : QColor(0xA0, 0xA0, 0xA0);
-        painter->fillRect(cell, frame);
-        painter->fillRect(cell.adjusted(2, 2, -2, -2), Qt::white);
-        const QRect inner = cell.adjusted(4, 4, -4, -4);
-        const ARGB argb = m_color(index.column());
-        if (qAlpha(argb) < 255)
-            painter->fillRect(inner, QBrush(TransparentPattern()));
-        painter->fillRect(inner, QColor::fromRgba(argb));
-        painter->restore();
-    }
-
-private:
-    std::function<ARGB(int)> m_color;
-    std::function<int()> m_current;
-};
-
 QPointer<TFrmPatternFill>& WindowSlot()
 {
     static QPointer<TFrmPatternFill> window;
@@ -158,6 +125,47 @@ QImage ColorListGlyph(int which)
     return image;
 }
 
+namespace {
+
+class TColorDelegate : public QStyledItemDelegate {
+public:
+    TColorDelegate(QObject* parent, std::function<ARGB(int)> color, std::function<int()> current)
+        : QStyledItemDelegate(parent)
+        , m_color(std::move(color))
+        , m_current(std::move(current))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const QRect cell = option.rect;
+        const bool selected = index.column() == m_current();
+        const QColor frame = selected ? option.palette.color(QPalette::Active, QPalette::Highlight)
+                                      : QColor(0xA0, 0xA0, 0xA0);
+        painter->fillRect(cell, frame);
+        painter->fillRect(cell.adjusted(2, 2, -2, -2), Qt::white);
+        const QRect inner = cell.adjusted(4, 4, -4, -4);
+        const ARGB argb = m_color(index.column());
+        if (qAlpha(argb) < 255)
+            painter->fillRect(inner, QBrush(TransparentPattern()));
+        painter->fillRect(inner, QColor::fromRgba(argb));
+        painter->restore();
+    }
+
+private:
+    std::function<ARGB(int)> m_color;
+    std::function<int()> m_current;
+};
+
+} // namespace
+
+QAbstractItemDelegate* MakeColorSwatchDelegate(
+    QObject* parent, std::function<ARGB(int column)> color, std::function<int()> current)
+{
+    return new TColorDelegate(parent, std::move(color), std::move(current));
+}
+
 // --- TFraPatternFill ---------------------------------------------------------------------------
 
 TFraPatternFill::TFraPatternFill(QWidget* parent)
@@ -203,21 +211,11 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     grid->addWidget(MBMuster, 2, 1);
 
     RBSchraffur = radio(QString(), "RBSchraffur");
-    PnSchraffur = new TOskPanel(GBFuellung);
-    PnSchraffur->setObjectName(QStringLiteral("PnSchraffur"));
-    PnSchraffur->SetBevelOuter(bvNone);
-    PnSchraffur->SetBevelInner(bvNone);
-    PnSchraffur->setFixedHeight(TOskColorBox::BoxHeight);
-    auto* hatch = new QHBoxLayout(PnSchraffur);
-    hatch->setContentsMargins(0, 0, 0, 0);
-    hatch->setSpacing(4);
-    CBVGFarbe = MakeOpacityColorBox(PnSchraffur, "CBVGFarbe", 80);
-    CBSchraffur = new TGPHatchStyleBox(PnSchraffur);
-    CBSchraffur->setObjectName(QStringLiteral("CBSchraffur"));
-    CBHGFarbe = MakeOpacityColorBox(PnSchraffur, "CBHGFarbe", 80);
-    hatch->addWidget(CBVGFarbe);
-    hatch->addWidget(CBSchraffur, 1);
-    hatch->addWidget(CBHGFarbe);
+    const THatchRow hatch = MakeHatchRow(GBFuellung, 80);
+    PnSchraffur = hatch.Panel;
+    CBVGFarbe = hatch.Fore;
+    CBSchraffur = hatch.Style;
+    CBHGFarbe = hatch.Back;
     grid->addWidget(RBSchraffur, 3, 0);
     grid->addWidget(PnSchraffur, 3, 1);
 
@@ -272,7 +270,7 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     DGColors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DGColors->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     DGColors->setShowGrid(false);
-    DGColors->setItemDelegate(new TColorDelegate(
+    DGColors->setItemDelegate(MakeColorSwatchDelegate(
         DGColors, [this](int column) { return m_colors.ValueAt(column, kNoListColor); },
         [this] { return CurrentColumn(); }));
     DGColors->setFixedHeight(HeaderHeight + ColorRowHeight + 2 * DGColors->frameWidth());
@@ -309,17 +307,7 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     list->addStretch();
 
     // Every colour dialog of the frame counts, so that the window stays while one is open.
-    for (TOskColorBox* box : { CBVGFarbe, CBHGFarbe, CBExtColor, CBCurrentColor }) {
-        box->OnBtnClick = [this](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-            ARGB argb = ColorToARGBAlpha(alpha, color);
-            changed = PickColor(argb);
-            if (changed) {
-                color = ARGBToColor(argb);
-                alpha = uint8_t(argb >> 24);
-            }
-        };
-    }
-    const TOCBBtnClick blendColour = [this](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
+    const TOCBBtnClick pickColour = [this](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
         ARGB argb = ColorToARGBAlpha(alpha, color);
         changed = PickColor(argb);
         if (changed) {
@@ -327,8 +315,10 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
             alpha = uint8_t(argb >> 24);
         }
     };
-    CBFarbe->OnColorBox1Click = blendColour;
-    CBFarbe->OnColorBox2Click = blendColour;
+    for (TOskColorBox* box : { CBVGFarbe, CBHGFarbe, CBExtColor, CBCurrentColor })
+        box->OnBtnClick = pickColour;
+    CBFarbe->OnColorBox1Click = pickColour;
+    CBFarbe->OnColorBox2Click = pickColour;
 
     RBKeine->OnClick = [this](QObject*) { KindClick(pfkNone); };
     RBFarbe->OnClick = [this](QObject*) { KindClick(pfkBlend); };
@@ -477,11 +467,7 @@ void TFraPatternFill::LoadPatternFill(TPatternFill* fill)
     MBMuster->LoadTextures();
     MBMuster->SelectNone();
     MBMuster->SetTexture(fill->Texture);
-    CBSchraffur->SetHatchStyle(fill->Hatch.Style);
-    CBSchraffur->SetBackARGB(fill->Hatch.BackColor);
-    CBSchraffur->SetForeARGB(fill->Hatch.ForeColor);
-    CBVGFarbe->SetARGB(fill->Hatch.ForeColor);
-    CBHGFarbe->SetARGB(fill->Hatch.BackColor);
+    LoadHatchRow({ PnSchraffur, CBVGFarbe, CBSchraffur, CBHGFarbe }, fill->Hatch);
 
     SyncGrid();
     CBRandom->SetChecked(fill->Random);
@@ -559,14 +545,7 @@ void TFraPatternFill::HatchColorChanged(TOskColorBox* box, bool foreground)
 {
     if (m_loading || !m_fill)
         return;
-    const ARGB color = box->GetARGB();
-    if (foreground) {
-        CBSchraffur->SetForeARGB(color);
-        m_fill->Hatch.ForeColor = color;
-    } else {
-        CBSchraffur->SetBackARGB(color);
-        m_fill->Hatch.BackColor = color;
-    }
+    TakeHatchColor(m_fill->Hatch, CBSchraffur, box->GetARGB(), foreground);
     DoChange();
 }
 

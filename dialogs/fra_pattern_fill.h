@@ -20,7 +20,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
+class QAbstractItemDelegate;
 class QLabel;
 class QTableWidget;
 class TColorBlend;
@@ -42,6 +44,12 @@ QPoint PatternWindowPosition(const QRect& boxGlobal, int windowWidth, const QRec
 
 // The glyphs of the colour list's buttons, 16 by 16: 0 append, 1 insert, 2 delete.
 QImage ColorListGlyph(int which);
+
+// The swatch cells of a colour list grid, one column a colour: a 2-pixel frame (highlight on
+// the current column, else grid colour), a 2-pixel white frame inside it, and the colour inside
+// that, over a checkerboard where the colour lets it through.
+QAbstractItemDelegate* MakeColorSwatchDelegate(
+    QObject* parent, std::function<ARGB(int column)> color, std::function<int()> current);
 
 class TFraPatternFill : public QWidget {
     Q_OBJECT

@@ -39,17 +39,6 @@ TImageList& DirectionImages()
     return *images;
 }
 
-TImageList& ListImages()
-{
-    static TImageList* images = [] {
-        auto* list = new TImageList(16, 16);
-        for (int kind = 0; kind < 5; ++kind)
-            list->Add(ListButtonGlyph(kind));
-        return list;
-    }();
-    return *images;
-}
-
 TOskPanel* Panel(QWidget* parent, const char* name)
 {
     auto* panel = new TOskPanel(parent);
@@ -79,17 +68,6 @@ QLabel* Label(QWidget* parent, const char* caption)
     return new QLabel(QString::fromUtf8(caption), parent);
 }
 
-TImgSpeedBtn* ListButton(QWidget* parent, const char* name, int glyph, const QString& hint)
-{
-    auto* button = new TImgSpeedBtn(parent);
-    button->setObjectName(QLatin1String(name));
-    button->SetEnabledImages(&ListImages());
-    button->SetEnabledIndex(glyph);
-    button->setToolTip(hint);
-    button->setFixedSize(25, 25);
-    return button;
-}
-
 TDataComboBox* BrightnessBox(QWidget* parent, const char* name)
 {
     auto* box = new TDataComboBox(parent);
@@ -116,23 +94,6 @@ void DrawColorCell(QPainter& painter, const QRect& rect, bool selected, ARGB col
     painter.drawRect(QRectF(inner).adjusted(1, 1, -1, -1));
     painter.fillRect(inner.adjusted(1, 1, -1, -1),
         QColor::fromRgba(color).isValid() ? QColor::fromRgba(color) : QColor(Qt::transparent));
-}
-
-void DrawNumberCell(QPainter& painter, const QRect& rect, bool selected, double value, const QWidget* grid)
-{
-    const QPalette& pal = grid->palette();
-    QColor ground = pal.color(QPalette::Base);
-    QColor text = pal.color(QPalette::Text);
-    if (!grid->isEnabled()) {
-        text = QColor(128, 128, 128);
-    } else if (selected) {
-        ground = pal.color(QPalette::Highlight);
-        text = pal.color(QPalette::HighlightedText);
-    }
-    painter.fillRect(rect, ground);
-    painter.setPen(text);
-    painter.drawText(
-        rect.adjusted(2, 2, -2, -2), Qt::AlignRight | Qt::AlignVCenter, QLocale().toString(value, 'f', 1));
 }
 
 bool AskColor(ARGB& value, uint8_t range, bool grey)

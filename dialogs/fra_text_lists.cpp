@@ -2,7 +2,9 @@
 
 #include "base/random.h"
 #include "controls/image_buttons.h"
+#include "controls/image_list.h"
 
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -241,6 +243,49 @@ QImage ListButtonGlyph(int kind)
     }
     }
     return image;
+}
+
+namespace {
+
+TImageList& ListImages()
+{
+    static TImageList* images = [] {
+        auto* list = new TImageList(16, 16);
+        for (int kind = 0; kind < 5; ++kind)
+            list->Add(ListButtonGlyph(kind));
+        return list;
+    }();
+    return *images;
+}
+
+} // namespace
+
+TImgSpeedBtn* ListButton(QWidget* parent, const char* name, int glyph, const QString& hint)
+{
+    auto* button = new TImgSpeedBtn(parent);
+    button->setObjectName(QLatin1String(name));
+    button->SetEnabledImages(&ListImages());
+    button->SetEnabledIndex(glyph);
+    button->setToolTip(hint);
+    button->setFixedSize(25, 25);
+    return button;
+}
+
+void DrawNumberCell(QPainter& painter, const QRect& rect, bool selected, double value, const QWidget* grid)
+{
+    const QPalette& pal = grid->palette();
+    QColor ground = pal.color(QPalette::Base);
+    QColor text = pal.color(QPalette::Text);
+    if (!grid->isEnabled()) {
+        text = QColor(128, 128, 128);
+    } else if (selected) {
+        ground = pal.color(QPalette::Highlight);
+        text = pal.color(QPalette::HighlightedText);
+    }
+    painter.fillRect(rect, ground);
+    painter.setPen(text);
+    painter.drawText(
+        rect.adjusted(2, 2, -2, -2), Qt::AlignRight | Qt::AlignVCenter, QLocale().toString(value, 'f', 1));
 }
 
 double RandomWithin(double m)

@@ -69,6 +69,13 @@ private:
 // 4 random.
 QImage ListButtonGlyph(int kind);
 
+// A speed button of a list editor showing one of the pictures above, 25 by 25.
+TImgSpeedBtn* ListButton(QWidget* parent, const char* name, int glyph, const QString& hint);
+
+// A number cell of a list grid: highlight colours when selected, grey text when the grid is
+// disabled; the value with one decimal, right-aligned.
+void DrawNumberCell(QPainter& painter, const QRect& rect, bool selected, double value, const QWidget* grid);
+
 // A random value within ± m in steps of 0.1: k / 10 - m for a random whole k below the nearest
 // whole number to 20 m; 0 when that range is empty.
 double RandomWithin(double m);

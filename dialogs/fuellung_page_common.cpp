@@ -2,7 +2,6 @@
 
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
-#include "controls/color_dialog.h"
 #include "controls/expand_box.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
@@ -11,6 +10,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "dialogs/dlg_feld_basis.h"
+#include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_pattern_fill.h"
 #include "dialogs/fuellung_page_core.h"
 #include "fills/line_info.h"
@@ -21,22 +21,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-// Runs the colour dialog with opacity for a colour box or line box button.
-void PickColorWithOpacity(uint32_t& color, uint8_t& alpha, bool& changed)
-{
-    TColor chosen = color;
-    uint8_t opacity = alpha;
-    changed = ExecuteColorOpacityDialog(chosen, opacity);
-    if (changed) {
-        color = chosen;
-        alpha = opacity;
-    }
-}
 
 class TProgramPatternWindow : public TPatternFillWindowAccess {
 public:
@@ -142,8 +132,7 @@ TLineStyleBox* TFuellungPage::LineBox(QWidget* parent, const char* name, std::fu
     auto* box = new TLineStyleBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setFixedSize(150, 24);
-    box->OnBtnClick
-        = [](QObject*, uint32_t& color, uint8_t& alpha, bool& ok) { PickColorWithOpacity(color, alpha, ok); };
+    box->OnBtnClick = PickColorWithOpacity;
     box->OnChanged = [this, box, style = std::move(style)](QObject*) {
         if (Loading())
             return;
@@ -160,8 +149,7 @@ TOskColorBox* TFuellungPage::ColorBox(QWidget* parent, const char* name, std::fu
     auto* box = new TOskColorBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setFixedSize(90, TOskColorBox::BoxHeight);
-    box->OnBtnClick
-        = [](QObject*, uint32_t& color, uint8_t& alpha, bool& ok) { PickColorWithOpacity(color, alpha, ok); };
+    box->OnBtnClick = PickColorWithOpacity;
     box->OnChanged = [this, box, changed = std::move(changed)](QObject*) {
         if (!Loading())
             changed(box->GetARGB());
@@ -249,6 +237,109 @@ TOskCheckPanel* TFuellungPage::SameValuePanel(
     row->addWidget(input);
     row->addStretch();
     return panel;
+}
+
+QScrollArea* TFuellungPage::RowArea(QWidget* parent, const char* name, QVBoxLayout*& rows)
+{
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QLatin1String(name));
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget(area);
+    rows = new QVBoxLayout(inner);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addStretch();
+    area->setWidget(inner);
+    return area;
+}
+
+TImgButton* TFuellungPage::AddStripeButton(QWidget* parent, const char* name)
+{
+    auto* button = new TImgButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
+    return button;
+}
+
+void TFuellungPage::ReleaseLater(QWidget* frame)
+{
+    frame->hide();
+    frame->deleteLater();
+}
+
+// --- List rows ----------------------------------------------------------------------------------
+
+TFuellungListRow::TFuellungListRow(QWidget* parent)
+    : TFuellungPage(parent)
+{
+}
+
+QHBoxLayout* TFuellungListRow::RowPanel(const char* name, TOskPanel*& panel)
+{
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    panel = new TOskPanel(this);
+    panel->setObjectName(QLatin1String(name));
+    outer->addWidget(panel);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 3, 4, 3);
+    return row;
+}
+
+void TFuellungListRow::AddRowButtons(QHBoxLayout* row, bool hideMoves)
+{
+    QWidget* panel = row->parentWidget();
+    m_hideMoves = hideMoves;
+    BtnMoveUp = RowButton(
+        panel, "BtnMoveUp", bkArrowUp, QStringLiteral("Verschiebt den Streifen\neine Position höher"));
+    BtnMoveDown = RowButton(
+        panel, "BtnMoveDown", bkArrowDown, QStringLiteral("Verschiebt den Streifen\neine Position tiefer"));
+    BtnDelete = RowButton(panel, "BtnDelete", bkDelete, QStringLiteral("Entfernt den Streifen"));
+    row->addStretch();
+    if (hideMoves) {
+        for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown }) {
+            QSizePolicy policy = button->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            button->setSizePolicy(policy);
+        }
+    }
+    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown, BtnDelete })
+        row->addWidget(button);
+    BtnMoveUp->OnClick = [this](QObject*) {
+        if (OnMoveUp)
+            OnMoveUp(this, m_index);
+    };
+    BtnMoveDown->OnClick = [this](QObject*) {
+        if (OnMoveDown)
+            OnMoveDown(this, m_index);
+    };
+    BtnDelete->OnClick = [this](QObject*) {
+        if (OnDelete)
+            OnDelete(this, m_index);
+    };
+}
+
+void TFuellungListRow::BindListEvents(
+    std::function<void(int index)> remove, std::function<void(int from, int to)> exchange)
+{
+    OnDelete = [remove = std::move(remove)](QObject*, int at) { remove(at); };
+    OnMoveDown = [exchange](QObject*, int at) { exchange(at, at + 1); };
+    OnMoveUp = [exchange](QObject*, int at) { exchange(at, at - 1); };
+}
+
+void TFuellungListRow::SetPlace(int index, int count)
+{
+    m_index = index;
+    const fuellung::TRowButtons buttons = fuellung::RowButtons(index, count);
+    if (m_hideMoves) {
+        BtnMoveUp->setVisible(buttons.Earlier);
+        BtnMoveDown->setVisible(buttons.Later);
+    } else {
+        BtnMoveUp->setEnabled(buttons.Earlier);
+        BtnMoveDown->setEnabled(buttons.Later);
+    }
+    BtnDelete->setEnabled(buttons.Delete);
 }
 
 // --- Pictures -----------------------------------------------------------------------------------

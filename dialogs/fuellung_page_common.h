@@ -14,18 +14,23 @@
 #include <functional>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 class TCustomCheckBox;
 class TExpandBox;
 class TExtDialog;
 class TFloatInput;
 class TImageList;
+class TImgButton;
 class TImgSpeedBtn;
 class TIntInput;
 class TLineStyle;
 class TLineStyleBox;
 class TOskCheckPanel;
 class TOskColorBox;
+class TOskPanel;
 class TPatternBasic;
 class TPatternFill;
 
@@ -111,6 +116,13 @@ public:
     // A label and a control in a grid row; the label is returned.
     static QLabel* AddRow(
         QGridLayout* grid, int row, const QString& caption, QWidget* control, int column = 0);
+    // A scroll area for a list of rows that stack from the top; rows go into `rows`.
+    static QScrollArea* RowArea(QWidget* parent, const char* name, QVBoxLayout*& rows);
+    // The button "Weiteren Streifen hinzufügen" under a list of rows.
+    static TImgButton* AddStripeButton(QWidget* parent, const char* name);
+    // Hides a row or frame now and frees it once the event that asked for it is over: the
+    // pressed button may be one of its own.
+    static void ReleaseLater(QWidget* frame);
 
     // Shows the window for the element fill, then prepare(window) runs under the window's
     // loading flag. False when there is no window or it is already shown.
@@ -123,6 +135,41 @@ public:
 
 private:
     int m_loading = 0;
+};
+
+using TRowIndexEvent = std::function<void(QObject* Sender, int Index)>;
+
+// A row of a stripe list: a panel holding the row's inputs, ended by the buttons that move the
+// row up or down and delete it. The list's owner answers the events with the row's index.
+class TFuellungListRow : public TFuellungPage {
+    Q_OBJECT
+public:
+    int Index() const { return m_index; }
+    // Moves go to the neighbour above or below; the owner checks the bounds.
+    void BindListEvents(
+        std::function<void(int index)> remove, std::function<void(int from, int to)> exchange);
+
+    TImgSpeedBtn* BtnMoveUp = nullptr;
+    TImgSpeedBtn* BtnMoveDown = nullptr;
+    TImgSpeedBtn* BtnDelete = nullptr;
+
+    TRowIndexEvent OnDelete;
+    TRowIndexEvent OnMoveDown;
+    TRowIndexEvent OnMoveUp;
+
+protected:
+    explicit TFuellungListRow(QWidget* parent);
+    // The named panel over the whole row; the inputs go into the layout returned.
+    QHBoxLayout* RowPanel(const char* name, TOskPanel*& panel);
+    // A stretch, then the three buttons. Hidden moves keep their places when hideMoves is set;
+    // otherwise they are disabled where they cannot move.
+    void AddRowButtons(QHBoxLayout* row, bool hideMoves);
+    // The row's place in a list of count rows: index and buttons.
+    void SetPlace(int index, int count);
+
+private:
+    int m_index = -1;
+    bool m_hideMoves = false;
 };
 
 // The pictures of the picture buttons, drawn by us.

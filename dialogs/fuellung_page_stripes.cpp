@@ -8,6 +8,7 @@
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/fra_pattern_fill.h"
 #include "dialogs/fuellung_page_core.h"
 #include "fills/pattern_rays_stripes.h"
 #include "fills/pattern_threads.h"
@@ -16,10 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -35,44 +34,14 @@ TOskPanel* PlainPanel(QWidget* parent, const char* name)
     return panel;
 }
 
-// A thread colour swatch: the colour inside a white frame, framed in the highlight colour when
-// it is the current one.
-class TThreadColorDelegate : public QStyledItemDelegate {
-public:
-    TThreadColorDelegate(QObject* parent, const TValueListCore<ARGB>& colors)
-        : QStyledItemDelegate(parent)
-        , m_colors(colors)
-    {
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QRect cell = option.rect;
-        const bool current = index.column() == m_colors.Current();
-        painter->fillRect(cell,
-            current ? option.palette.color(QPalette::Active, QPalette::Highlight) : QColor(0xA0, 0xA0, 0xA0));
-        painter->fillRect(cell.adjusted(2, 2, -2, -2), Qt::white);
-        painter->fillRect(
-            cell.adjusted(4, 4, -4, -4), QColor::fromRgba(m_colors.ValueAt(index.column(), kNoListColor)));
-    }
-
-private:
-    const TValueListCore<ARGB>& m_colors;
-};
-
 } // namespace
 
 // --- Stripe row ---------------------------------------------------------------------------------
 
 TFraFuellungStreifen::TFraFuellungStreifen(QWidget* parent)
-    : TFuellungPage(parent)
+    : TFuellungListRow(parent)
 {
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    PnLineFill = new TOskPanel(this);
-    PnLineFill->setObjectName(QStringLiteral("PnLineFill"));
-    outer->addWidget(PnLineFill);
-    auto* row = new QHBoxLayout(PnLineFill);
-    row->setContentsMargins(4, 3, 4, 3);
+    QHBoxLayout* row = RowPanel("PnLineFill", PnLineFill);
     row->addWidget(new QLabel(QStringLiteral("Füllung:"), PnLineFill));
     EBLineFill = FillBox(
         PnLineFill, "EBLineFill", [this] { return m_stripe ? &m_stripe->Fill : nullptr; },
@@ -99,50 +68,20 @@ TFraFuellungStreifen::TFraFuellungStreifen(QWidget* parent)
         }
     });
     row->addWidget(FILineGap);
-    BtnMoveUp = RowButton(
-        PnLineFill, "BtnMoveUp", bkArrowUp, QStringLiteral("Verschiebt den Streifen\neine Position höher"));
-    BtnMoveDown = RowButton(PnLineFill, "BtnMoveDown", bkArrowDown,
-        QStringLiteral("Verschiebt den Streifen\neine Position tiefer"));
-    BtnDelete = RowButton(PnLineFill, "BtnDelete", bkDelete, QStringLiteral("Entfernt den Streifen"));
-    row->addStretch();
     // The move buttons keep their places while hidden.
-    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown }) {
-        QSizePolicy policy = button->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        button->setSizePolicy(policy);
-    }
-    row->addWidget(BtnMoveUp);
-    row->addWidget(BtnMoveDown);
-    row->addWidget(BtnDelete);
-    BtnMoveUp->OnClick = [this](QObject*) {
-        if (OnMoveUp)
-            OnMoveUp(this, m_index);
-    };
-    BtnMoveDown->OnClick = [this](QObject*) {
-        if (OnMoveDown)
-            OnMoveDown(this, m_index);
-    };
-    BtnDelete->OnClick = [this](QObject*) {
-        if (OnDelete)
-            OnDelete(this, m_index);
-    };
+    AddRowButtons(row, true);
 }
 
 void TFraFuellungStreifen::LoadStripe(TPatternStripe* stripe, int index, int count)
 {
     if (stripe != m_stripe) {
         TLoadingScope loading(*this);
-        m_index = index;
         m_stripe = stripe;
         FILineSize->SetValue(TenthsToMm(stripe->Width));
         FILineGap->SetValue(TenthsToMm(stripe->Gap));
         EBLineFill->update();
     }
-    m_index = index;
-    const TRowButtons buttons = RowButtons(index, count);
-    BtnMoveUp->setVisible(buttons.Earlier);
-    BtnMoveDown->setVisible(buttons.Later);
-    BtnDelete->setEnabled(buttons.Delete);
+    SetPlace(index, count);
 }
 
 // --- Streifen -----------------------------------------------------------------------------------
@@ -225,21 +164,10 @@ TFuellungPageStripes::TFuellungPageStripes(QWidget* parent)
     same->addStretch();
     page->addLayout(same);
 
-    SBStripes = new QScrollArea(this);
-    SBStripes->setObjectName(QStringLiteral("SBStripes"));
-    SBStripes->setWidgetResizable(true);
-    SBStripes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rows = new QWidget(SBStripes);
-    m_rowLayout = new QVBoxLayout(rows);
-    m_rowLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowLayout->setSpacing(0);
-    m_rowLayout->addStretch();
-    SBStripes->setWidget(rows);
+    SBStripes = RowArea(this, "SBStripes", m_rowLayout);
     page->addWidget(SBStripes, 1);
 
-    BtnStripesAppend = new TImgButton(this);
-    BtnStripesAppend->setObjectName(QStringLiteral("BtnStripesAppend"));
-    BtnStripesAppend->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
+    BtnStripesAppend = AddStripeButton(this, "BtnStripesAppend");
     BtnStripesAppend->OnClick = [this](QObject*) { AppendStripe(); };
     page->addWidget(BtnStripesAppend, 0, Qt::AlignLeft);
 }
@@ -260,10 +188,8 @@ void TFuellungPageStripes::LoadStripes(TPatternStripes* stripes)
 
 void TFuellungPageStripes::BuildStripeRows()
 {
-    for (TFraFuellungStreifen* row : std::as_const(m_rows)) {
-        row->hide();
-        row->deleteLater();
-    }
+    for (TFraFuellungStreifen* row : std::as_const(m_rows))
+        ReleaseLater(row);
     m_rows.clear();
     if (!m_stripes)
         return;
@@ -280,9 +206,8 @@ TFraFuellungStreifen* TFuellungPageStripes::CreateStripeRow(int index)
     row->PatternWindow = PatternWindow;
     row->LoadStripe(m_stripes->GetStripe(index), index, m_stripes->GetStripeCount());
     row->OnChange = [this](QObject*) { Changed(); };
-    row->OnDelete = [this](QObject*, int at) { DeleteStripe(at); };
-    row->OnMoveDown = [this](QObject*, int at) { ExchangeStripes(at, at + 1); };
-    row->OnMoveUp = [this](QObject*, int at) { ExchangeStripes(at, at - 1); };
+    row->BindListEvents(
+        [this](int at) { DeleteStripe(at); }, [this](int from, int to) { ExchangeStripes(from, to); });
     m_rowLayout->insertWidget(m_rows.size(), row);
     m_rows.append(row);
     return row;
@@ -300,11 +225,8 @@ void TFuellungPageStripes::DeleteStripe(int index)
     if (!m_stripes || m_stripes->GetStripeCount() <= 1 || index < 0 || index >= m_stripes->GetStripeCount())
         return;
     m_stripes->DeleteStripe(index);
-    // The last row goes; the pressed row may be that one, so it is released only after its
-    // button's click has returned.
-    TFraFuellungStreifen* last = m_rows.takeLast();
-    last->hide();
-    last->deleteLater();
+    // The last row goes; the pressed row may be that one.
+    ReleaseLater(m_rows.takeLast());
     RefreshStripeRows();
     Changed();
 }
@@ -495,7 +417,9 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
     DGThreadsColors->setSelectionMode(QAbstractItemView::SingleSelection);
     DGThreadsColors->setShowGrid(false);
     DGThreadsColors->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DGThreadsColors->setItemDelegate(new TThreadColorDelegate(DGThreadsColors, m_colors));
+    DGThreadsColors->setItemDelegate(MakeColorSwatchDelegate(
+        DGThreadsColors, [this](int column) { return m_colors.ValueAt(column, kNoListColor); },
+        [this] { return int(m_colors.Current()); }));
     DGThreadsColors->setFixedHeight(
         16 + 32 + DGThreadsColors->horizontalScrollBar()->sizeHint().height() + 4);
     colours->addWidget(DGThreadsColors, 1, 0, 1, 4);

@@ -21,10 +21,8 @@ class TPatternStripe;
 class TPatternStripes;
 class TPatternThreads;
 
-using TRowIndexEvent = std::function<void(QObject* Sender, int Index)>;
-
 // One stripe of the stripes page.
-class TFraFuellungStreifen : public TFuellungPage {
+class TFraFuellungStreifen : public TFuellungListRow {
     Q_OBJECT
 public:
     explicit TFraFuellungStreifen(QWidget* parent = nullptr);
@@ -32,23 +30,14 @@ public:
     // Binds the row to the stripe when it is another one; sets the buttons in any case.
     void LoadStripe(TPatternStripe* stripe, int index, int count);
     TPatternStripe* Stripe() const { return m_stripe; }
-    int Index() const { return m_index; }
 
     TOskPanel* PnLineFill;
     TExpandBox* EBLineFill;
     TFloatInput* FILineSize;
     TFloatInput* FILineGap;
-    TImgSpeedBtn* BtnMoveUp;
-    TImgSpeedBtn* BtnMoveDown;
-    TImgSpeedBtn* BtnDelete;
-
-    TRowIndexEvent OnDelete;
-    TRowIndexEvent OnMoveDown;
-    TRowIndexEvent OnMoveUp;
 
 private:
     TPatternStripe* m_stripe = nullptr;
-    int m_index = -1;
 };
 
 class TFuellungPageStripes : public TFuellungPage {

@@ -27,41 +27,6 @@ namespace {
 
 const char* const WeaveNames[6] = { "Solid", "Hatch50", "Downward", "Upward", "Vert", "Horz" };
 
-const QString HintUp = QStringLiteral("Verschiebt den Streifen\neine Position höher");
-const QString HintDown = QStringLiteral("Verschiebt den Streifen\neine Position tiefer");
-const QString HintDelete = QStringLiteral("Entfernt den Streifen");
-
-// A scroll area whose rows stack from the top.
-QScrollArea* RowArea(QWidget* parent, const char* name, QVBoxLayout*& rows)
-{
-    auto* area = new QScrollArea(parent);
-    area->setObjectName(QLatin1String(name));
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget(area);
-    rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    rows->addStretch();
-    area->setWidget(inner);
-    return area;
-}
-
-TImgButton* AddButton(QWidget* parent, const char* name)
-{
-    auto* button = new TImgButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
-    return button;
-}
-
-// Releases a frame once the event that asked for it is over.
-void Release(QWidget* frame)
-{
-    frame->hide();
-    frame->deleteLater();
-}
-
 // Presses the weave button of the style, or none for a style of none.
 void PressWeave(TImgSpeedBtn* const (&buttons)[6], uint8_t style)
 {
@@ -77,11 +42,39 @@ void PressWeave(TImgSpeedBtn* const (&buttons)[6], uint8_t style)
     }
 }
 
-void SetButtons(const TRowButtons& buttons, TImgSpeedBtn* earlier, TImgSpeedBtn* later, TImgSpeedBtn* remove)
+// The six weave buttons in a row of their own; chosen runs with the style of the button pressed.
+QWidget* WeaveButtonRow(
+    TFuellungPage* page, const char* prefix, TImgSpeedBtn* (&buttons)[6], std::function<void(uint8_t)> chosen)
 {
-    earlier->setEnabled(buttons.Earlier);
-    later->setEnabled(buttons.Later);
-    remove->setEnabled(buttons.Delete);
+    auto* weaves = new QWidget(page);
+    auto* row = new QHBoxLayout(weaves);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = QByteArray(prefix) + WeaveNames[i];
+        buttons[i] = page->GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1,
+            [chosen, i] { chosen(::fuellung::WeaveStyles[size_t(i)]); });
+        row->addWidget(buttons[i]);
+    }
+    return weaves;
+}
+
+// Buttons that put their angle into the input, as if the user had typed it.
+void AddAngleButtons(QWidget* parent, QHBoxLayout* row, const QString& prefix,
+    std::initializer_list<int> angles, TFloatInput* input)
+{
+    for (int angle : angles) {
+        auto* button = new TImgSpeedBtn(parent);
+        button->setObjectName(prefix + QString::number(angle));
+        button->SetCaption(QString::number(angle) + u'°');
+        button->setFixedSize(34, 22);
+        button->OnClick = [input, angle](QObject*) {
+            input->SetValue(angle);
+            if (input->OnChangeValue)
+                input->OnChangeValue(input);
+        };
+        row->addWidget(button);
+    }
 }
 
 } // namespace
@@ -89,15 +82,9 @@ void SetButtons(const TRowButtons& buttons, TImgSpeedBtn* earlier, TImgSpeedBtn*
 // --- Gingham stripe row -------------------------------------------------------------------------
 
 TFraFuellungStoffStreifen::TFraFuellungStoffStreifen(QWidget* parent)
-    : TFuellungPage(parent)
+    : TFuellungListRow(parent)
 {
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    PnWebStripe = new TOskPanel(this);
-    PnWebStripe->setObjectName(QStringLiteral("PnWebStripe"));
-    outer->addWidget(PnWebStripe);
-    auto* row = new QHBoxLayout(PnWebStripe);
-    row->setContentsMargins(4, 3, 4, 3);
+    QHBoxLayout* row = RowPanel("PnWebStripe", PnWebStripe);
     row->addWidget(new QLabel(QStringLiteral("Streifenfarbe:"), PnWebStripe));
     CBFarbe = ColorBox(PnWebStripe, "CBFarbe", [this](ARGB colour) {
         if (m_stripe) {
@@ -122,24 +109,7 @@ TFraFuellungStoffStreifen::TFraFuellungStoffStreifen(QWidget* parent)
         }
     });
     row->addWidget(FIAbstand);
-    row->addStretch();
-    BtnMoveUp = RowButton(PnWebStripe, "BtnMoveUp", bkArrowUp, HintUp);
-    BtnMoveDown = RowButton(PnWebStripe, "BtnMoveDown", bkArrowDown, HintDown);
-    BtnDelete = RowButton(PnWebStripe, "BtnDelete", bkDelete, HintDelete);
-    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown, BtnDelete })
-        row->addWidget(button);
-    BtnMoveUp->OnClick = [this](QObject*) {
-        if (OnMoveUp)
-            OnMoveUp(this, m_index);
-    };
-    BtnMoveDown->OnClick = [this](QObject*) {
-        if (OnMoveDown)
-            OnMoveDown(this, m_index);
-    };
-    BtnDelete->OnClick = [this](QObject*) {
-        if (OnDelete)
-            OnDelete(this, m_index);
-    };
+    AddRowButtons(row, false);
 }
 
 void TFraFuellungStoffStreifen::LoadStripe(TPatternWebStripe* stripe, int index, int count)
@@ -151,8 +121,7 @@ void TFraFuellungStoffStreifen::LoadStripe(TPatternWebStripe* stripe, int index,
         FIBreite->SetValue(TenthsToMm(stripe->Width));
         FIAbstand->SetValue(TenthsToMm(stripe->Gap));
     }
-    m_index = index;
-    SetButtons(RowButtons(index, count), BtnMoveUp, BtnMoveDown, BtnDelete);
+    SetPlace(index, count);
 }
 
 void TFraFuellungStoffStreifen::PickColor()
@@ -163,15 +132,9 @@ void TFraFuellungStoffStreifen::PickColor()
 // --- Tartan stripe row --------------------------------------------------------------------------
 
 TFraFuellungTartanStripe::TFraFuellungTartanStripe(QWidget* parent)
-    : TFuellungPage(parent)
+    : TFuellungListRow(parent)
 {
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    PnWebStripe = new TOskPanel(this);
-    PnWebStripe->setObjectName(QStringLiteral("PnWebStripe"));
-    outer->addWidget(PnWebStripe);
-    auto* row = new QHBoxLayout(PnWebStripe);
-    row->setContentsMargins(4, 3, 4, 3);
+    QHBoxLayout* row = RowPanel("PnWebStripe", PnWebStripe);
     row->addWidget(new QLabel(QStringLiteral("Streifenfarbe:"), PnWebStripe));
     CBFarbe = ColorBox(PnWebStripe, "CBFarbe", [this](ARGB colour) {
         if (m_stripe) {
@@ -202,24 +165,7 @@ TFraFuellungTartanStripe::TFraFuellungTartanStripe(QWidget* parent)
         },
         0);
     row->addWidget(FIRelPos);
-    row->addStretch();
-    BtnMoveUp = RowButton(PnWebStripe, "BtnMoveUp", bkArrowUp, HintUp);
-    BtnMoveDown = RowButton(PnWebStripe, "BtnMoveDown", bkArrowDown, HintDown);
-    BtnDelete = RowButton(PnWebStripe, "BtnDelete", bkDelete, HintDelete);
-    for (TImgSpeedBtn* button : { BtnMoveUp, BtnMoveDown, BtnDelete })
-        row->addWidget(button);
-    BtnMoveUp->OnClick = [this](QObject*) {
-        if (OnMoveUp)
-            OnMoveUp(this, m_index);
-    };
-    BtnMoveDown->OnClick = [this](QObject*) {
-        if (OnMoveDown)
-            OnMoveDown(this, m_index);
-    };
-    BtnDelete->OnClick = [this](QObject*) {
-        if (OnDelete)
-            OnDelete(this, m_index);
-    };
+    AddRowButtons(row, false);
 }
 
 void TFraFuellungTartanStripe::LoadStripe(TPatternTartanStripe* stripe, int index, int count)
@@ -231,8 +177,7 @@ void TFraFuellungTartanStripe::LoadStripe(TPatternTartanStripe* stripe, int inde
         FIBreite->SetValue(TenthsToMm(stripe->Width));
         FIRelPos->SetValue(FractionToPercent(stripe->Position));
     }
-    m_index = index;
-    SetButtons(RowButtons(index, count), BtnMoveUp, BtnMoveDown, BtnDelete);
+    SetPlace(index, count);
 }
 
 void TFraFuellungTartanStripe::PickColor()
@@ -293,7 +238,7 @@ TFraFuellungTartanBand::TFraFuellungTartanBand(QWidget* parent)
     column->addWidget(new QLabel(QStringLiteral("* in % der Breite "), PnBand), 0, Qt::AlignRight);
     SBStripes = RowArea(PnBand, "SBStripes", m_rowLayout);
     column->addWidget(SBStripes, 1);
-    BtnStripeAdd = AddButton(PnBand, "BtnStripeAdd");
+    BtnStripeAdd = AddStripeButton(PnBand, "BtnStripeAdd");
     column->addWidget(BtnStripeAdd, 0, Qt::AlignLeft);
 
     BtnMoveLeft->OnClick = [this](QObject*) {
@@ -321,7 +266,10 @@ void TFraFuellungTartanBand::LoadBand(TPatternTartanBand* band, int index, int c
         FIUeberlappung->SetValue(FractionToPercent(band->Overlap));
     }
     m_index = index;
-    SetButtons(RowButtons(index, count), BtnMoveLeft, BtnMoveRight, BtnDelete);
+    const TRowButtons buttons = RowButtons(index, count);
+    BtnMoveLeft->setEnabled(buttons.Earlier);
+    BtnMoveRight->setEnabled(buttons.Later);
+    BtnDelete->setEnabled(buttons.Delete);
     BuildStripeRows();
 }
 
@@ -331,9 +279,8 @@ TFraFuellungTartanStripe* TFraFuellungTartanBand::CreateStripeRow(int index)
     row->setObjectName(QStringLiteral("FraTartanStripe") + QString::number(index));
     row->LoadStripe(m_band->GetStripe(index), index, m_band->GetStripeCount());
     row->OnChange = [this](QObject*) { Changed(); };
-    row->OnDelete = [this](QObject*, int at) { DeleteStripe(at); };
-    row->OnMoveDown = [this](QObject*, int at) { ExchangeStripes(at, at + 1); };
-    row->OnMoveUp = [this](QObject*, int at) { ExchangeStripes(at, at - 1); };
+    row->BindListEvents(
+        [this](int at) { DeleteStripe(at); }, [this](int from, int to) { ExchangeStripes(from, to); });
     m_rowLayout->insertWidget(m_rows.size(), row);
     m_rows.append(row);
     return row;
@@ -342,7 +289,7 @@ TFraFuellungTartanStripe* TFraFuellungTartanBand::CreateStripeRow(int index)
 void TFraFuellungTartanBand::BuildStripeRows()
 {
     for (TFraFuellungTartanStripe* row : std::as_const(m_rows))
-        Release(row);
+        ReleaseLater(row);
     m_rows.clear();
     if (!m_band)
         return;
@@ -364,7 +311,7 @@ void TFraFuellungTartanBand::DeleteStripe(int index)
     if (!m_band || m_band->GetStripeCount() <= 1 || index < 0 || index >= m_band->GetStripeCount())
         return;
     m_band->DeleteStripe(index);
-    Release(m_rows.takeLast());
+    ReleaseLater(m_rows.takeLast());
     RefreshStripeRows();
     Changed();
 }
@@ -419,20 +366,10 @@ TFuellungPageVichy::TFuellungPageVichy(QWidget* parent)
     head->addWidget(CBVichyMuster);
     head->addSpacing(12);
     head->addWidget(new QLabel(QStringLiteral("Streifen:"), this));
-    auto* weaves = new QWidget(this);
-    auto* weaveRow = new QHBoxLayout(weaves);
-    weaveRow->setContentsMargins(0, 0, 0, 0);
-    weaveRow->setSpacing(2);
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray name = QByteArray(QByteArray("BtnVichy") + WeaveNames[i]);
-        BtnVichyWeave[i]
-            = GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1, [this, i] {
-                  m_vichy->HatchStyle = ::fuellung::WeaveStyles[size_t(i)];
-                  Update();
-              });
-        weaveRow->addWidget(BtnVichyWeave[i]);
-    }
-    head->addWidget(weaves);
+    head->addWidget(WeaveButtonRow(this, "BtnVichy", BtnVichyWeave, [this](uint8_t style) {
+        m_vichy->HatchStyle = style;
+        Update();
+    }));
     head->addStretch();
     page->addLayout(head);
 
@@ -492,7 +429,7 @@ TFuellungPageVichy::TFuellungPageVichy(QWidget* parent)
         column->addLayout(same);
         m_scrolls[d] = RowArea(sheet, d == 0 ? "SBVichyStripesH" : "SBVichyStripesV", m_rowLayouts[d]);
         column->addWidget(m_scrolls[d], 1);
-        auto* add = AddButton(sheet, d == 0 ? "BtnVichyHAdd" : "BtnVichyAddV");
+        auto* add = AddStripeButton(sheet, d == 0 ? "BtnVichyHAdd" : "BtnVichyAddV");
         add->OnClick = [this, d](QObject*) { AddStripe(d); };
         column->addWidget(add, 0, Qt::AlignLeft);
         PCVichyStripes->addTab(
@@ -528,18 +465,7 @@ TFuellungPageVichy::TFuellungPageVichy(QWidget* parent)
         },
         0, 3);
     foot->addWidget(FIVichyDrehung);
-    for (int angle : { -90, -45, 0, 45, 90 }) {
-        auto* button = new TImgSpeedBtn(this);
-        button->setObjectName(QStringLiteral("BtnVichyDrehung") + QString::number(angle));
-        button->SetCaption(QString::number(angle) + u'°');
-        button->setFixedSize(34, 22);
-        button->OnClick = [this, angle](QObject*) {
-            FIVichyDrehung->SetValue(angle);
-            if (FIVichyDrehung->OnChangeValue)
-                FIVichyDrehung->OnChangeValue(FIVichyDrehung);
-        };
-        foot->addWidget(button);
-    }
+    AddAngleButtons(this, foot, QStringLiteral("BtnVichyDrehung"), { -90, -45, 0, 45, 90 }, FIVichyDrehung);
     foot->addSpacing(12);
     CBVichyOpaque = new TMyCheckBox(QStringLiteral("Ohne Transparenz"), this);
     CBVichyOpaque->setObjectName(QStringLiteral("CBVichyOpaque"));
@@ -598,7 +524,7 @@ void TFuellungPageVichy::BuildVichyRows()
 {
     for (int d = 0; d < 2; ++d) {
         for (TFraFuellungStoffStreifen* row : std::as_const(m_rows[d]))
-            Release(row);
+            ReleaseLater(row);
         m_rows[d].clear();
         if (!m_vichy)
             continue;
@@ -617,9 +543,8 @@ TFraFuellungStoffStreifen* TFuellungPageVichy::CreateVichyRow(int direction, int
         + QString::number(index));
     row->LoadStripe(StripeAt(direction, index), index, StripeCount(direction));
     row->OnChange = [this](QObject*) { Update(); };
-    row->OnDelete = [this, direction](QObject*, int at) { DeleteStripe(direction, at); };
-    row->OnMoveDown = [this, direction](QObject*, int at) { ExchangeStripes(direction, at, at + 1); };
-    row->OnMoveUp = [this, direction](QObject*, int at) { ExchangeStripes(direction, at, at - 1); };
+    row->BindListEvents([this, direction](int at) { DeleteStripe(direction, at); },
+        [this, direction](int from, int to) { ExchangeStripes(direction, from, to); });
     m_rowLayouts[direction]->insertWidget(m_rows[direction].size(), row);
     m_rows[direction].append(row);
     return row;
@@ -665,7 +590,7 @@ void TFuellungPageVichy::DeleteStripe(int direction, int index)
         m_vichy->DeleteHStripe(index);
     else
         m_vichy->DeleteVStripe(index);
-    Release(m_rows[direction].takeLast());
+    ReleaseLater(m_rows[direction].takeLast());
     RefreshRows(direction);
     Update();
 }
@@ -721,34 +646,13 @@ TFuellungPageTartan::TFuellungPageTartan(QWidget* parent)
         },
         0);
     head->addWidget(FITartanAngle);
-    for (int angle : { 0, 45 }) {
-        auto* button = new TImgSpeedBtn(this);
-        button->setObjectName(QStringLiteral("BtnTartanDrehung") + QString::number(angle));
-        button->SetCaption(QString::number(angle) + u'°');
-        button->setFixedSize(34, 22);
-        button->OnClick = [this, angle](QObject*) {
-            FITartanAngle->SetValue(angle);
-            if (FITartanAngle->OnChangeValue)
-                FITartanAngle->OnChangeValue(FITartanAngle);
-        };
-        head->addWidget(button);
-    }
+    AddAngleButtons(this, head, QStringLiteral("BtnTartanDrehung"), { 0, 45 }, FITartanAngle);
     head->addSpacing(12);
     head->addWidget(new QLabel(QStringLiteral("Musterung:"), this));
-    auto* weaves = new QWidget(this);
-    auto* weaveRow = new QHBoxLayout(weaves);
-    weaveRow->setContentsMargins(0, 0, 0, 0);
-    weaveRow->setSpacing(2);
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray name = QByteArray(QByteArray("BtnTartan") + WeaveNames[i]);
-        BtnTartanWeave[i]
-            = GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1, [this, i] {
-                  m_tartan->HatchStyle = ::fuellung::WeaveStyles[size_t(i)];
-                  Update();
-              });
-        weaveRow->addWidget(BtnTartanWeave[i]);
-    }
-    head->addWidget(weaves);
+    head->addWidget(WeaveButtonRow(this, "BtnTartan", BtnTartanWeave, [this](uint8_t style) {
+        m_tartan->HatchStyle = style;
+        Update();
+    }));
     head->addSpacing(12);
     CBTartanOpaque = new TMultilineCheckBox(QStringLiteral("Ohne\nTransparenz\n"), this);
     CBTartanOpaque->setObjectName(QStringLiteral("CBTartanOpaque"));
@@ -836,11 +740,11 @@ void TFuellungPageTartan::BuildBandPages()
 {
     ++m_changingTabs;
     for (TFraFuellungTartanBand* frame : std::as_const(m_frames))
-        Release(frame);
+        ReleaseLater(frame);
     m_frames.clear();
     for (QWidget* sheet : std::as_const(m_sheets)) {
         PCTartanBands->removeTab(PCTartanBands->indexOf(sheet));
-        Release(sheet);
+        ReleaseLater(sheet);
     }
     m_sheets.clear();
     if (m_tartan) {
@@ -883,10 +787,10 @@ void TFuellungPageTartan::DeleteBandMessage(int index)
         return;
     m_tartan->DeleteBand(index);
     ++m_changingTabs;
-    Release(m_frames.takeLast());
+    ReleaseLater(m_frames.takeLast());
     QWidget* sheet = m_sheets.takeLast();
     PCTartanBands->removeTab(PCTartanBands->indexOf(sheet));
-    Release(sheet);
+    ReleaseLater(sheet);
     if (PCTartanBands->currentWidget() == m_addSheet)
         PCTartanBands->setCurrentIndex(m_sheets.size() - 1);
     m_lastTab = PCTartanBands->currentIndex();

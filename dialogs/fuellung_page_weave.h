@@ -25,10 +25,8 @@ class TPatternTartanStripe;
 class TPatternVichy;
 class TPatternWebStripe;
 
-using TWeaveIndexEvent = std::function<void(QObject* Sender, int Index)>;
-
 // One gingham stripe.
-class TFraFuellungStoffStreifen : public TFuellungPage {
+class TFraFuellungStoffStreifen : public TFuellungListRow {
     Q_OBJECT
 public:
     explicit TFraFuellungStoffStreifen(QWidget* parent = nullptr);
@@ -36,50 +34,32 @@ public:
     // Runs the colour box's button, as right after the stripe was added.
     void PickColor();
     TPatternWebStripe* Stripe() const { return m_stripe; }
-    int Index() const { return m_index; }
 
     TOskPanel* PnWebStripe;
     TOskColorBox* CBFarbe;
     TFloatInput* FIBreite;
     TFloatInput* FIAbstand;
-    TImgSpeedBtn* BtnMoveUp;
-    TImgSpeedBtn* BtnMoveDown;
-    TImgSpeedBtn* BtnDelete;
-
-    TWeaveIndexEvent OnDelete;
-    TWeaveIndexEvent OnMoveUp;
-    TWeaveIndexEvent OnMoveDown;
 
 private:
     TPatternWebStripe* m_stripe = nullptr;
-    int m_index = -1;
 };
 
 // One stripe of a tartan band.
-class TFraFuellungTartanStripe : public TFuellungPage {
+class TFraFuellungTartanStripe : public TFuellungListRow {
     Q_OBJECT
 public:
     explicit TFraFuellungTartanStripe(QWidget* parent = nullptr);
     void LoadStripe(TPatternTartanStripe* stripe, int index, int count);
     void PickColor();
     TPatternTartanStripe* Stripe() const { return m_stripe; }
-    int Index() const { return m_index; }
 
     TOskPanel* PnWebStripe;
     TOskColorBox* CBFarbe;
     TFloatInput* FIBreite;
     TFloatInput* FIRelPos;
-    TImgSpeedBtn* BtnMoveUp;
-    TImgSpeedBtn* BtnMoveDown;
-    TImgSpeedBtn* BtnDelete;
-
-    TWeaveIndexEvent OnDelete;
-    TWeaveIndexEvent OnMoveUp;
-    TWeaveIndexEvent OnMoveDown;
 
 private:
     TPatternTartanStripe* m_stripe = nullptr;
-    int m_index = -1;
 };
 
 // One tartan band with its stripe rows.
@@ -106,9 +86,9 @@ public:
     QScrollArea* SBStripes;
     TImgButton* BtnStripeAdd;
 
-    TWeaveIndexEvent OnDelete;
-    TWeaveIndexEvent OnMoveLeft;
-    TWeaveIndexEvent OnMoveRight;
+    TRowIndexEvent OnDelete;
+    TRowIndexEvent OnMoveLeft;
+    TRowIndexEvent OnMoveRight;
 
 private:
     void DeleteStripe(int index);

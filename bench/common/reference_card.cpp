@@ -11,8 +11,12 @@
 #include "document/schrift_info.h"
 #include "document/text_info.h"
 #include "fills/blends/blend_kinds.h"
+#include "fills/blends/old_blend_settings.h"
 #include "fills/fill_info.h"
 #include "fills/line_info.h"
+#include "fills/pattern_flowers_stars.h"
+#include "fills/pattern_vichy_tartan.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
@@ -115,20 +119,54 @@ TReferenceCard::TReferenceCard(const QString& photoFolder)
         f.Line = std::make_unique<TLineInfo>(bfColor1, color, color, width);
     };
 
-    // Bands.
-    area(front, U(105, F), U(128), U(105), U(20.5), Opaque(0x1d3557));
-    area(back, U(0), U(0), U(105), U(14), Opaque(0xe9f5db));
+    // Bands: tartan on navy (a red band with a yellow stripe, a clear band with a teal stripe)
+    // and flowers (five pink petals about a yellow centre) every 10 mm.
+    TPatternTartan tartan;
+    tartan.Bands.clear();
+    auto red = std::make_unique<TPatternTartanBand>(WithAlpha(0xc1121f, 70));
+    red->Width = U(4);
+    red->Overlap = 0;
+    red->AddStripe(std::make_unique<TPatternTartanStripe>(WithAlpha(0xffd60a, 80), U(0.8), 0.5f));
+    tartan.AddBand(std::move(red));
+    auto clear = std::make_unique<TPatternTartanBand>(0x00000000);
+    clear->Width = U(8);
+    clear->Overlap = 0;
+    clear->AddStripe(std::make_unique<TPatternTartanStripe>(WithAlpha(0x2a9d8f, 60), U(1), 0.5f));
+    tartan.AddBand(std::move(clear));
+    tartan.Rebuild();
+    area(front, U(105, F), U(128), U(105), U(20.5), Opaque(0x1d3557)).Fill->SetPattern(&tartan);
+    TPatternFlower flower;
+    flower.PetalCount = 5;
+    flower.PetalLength = U(3);
+    flower.PetalWidth = U(3);
+    flower.PetalGap = 0;
+    flower.CentreRadius = U(1.1);
+    flower.PetalFill.Assign(TPatternFill(Opaque(0xff8fab)));
+    flower.CentreFill.Assign(TPatternFill(Opaque(0xffd60a)));
+    TGPRectF motif;
+    flower.GetMotifBounds(motif);
+    flower.SpacingX = std::max(REAL(0), U(10) - motif.Width);
+    flower.SpacingY = U(20); // one row in the band
+    flower.OffsetY = (U(14) - motif.Height) / 2;
+    area(back, U(0), U(0), U(105), U(14), Opaque(0xe9f5db)).Fill->SetPattern(&flower);
     // Dashed rounded borders and the fold line.
     TFeldShape& backFrame = shape(back, 2, U(4), U(17), U(97), U(127));
     backFrame.Fill->Visible = false;
     border(backFrame, Opaque(0x9d4edd), 6);
+    backFrame.Line->DashKind = 6;
     TFeldShape& frontFrame = shape(front, 2, U(109, F), U(4), U(97), U(121));
     frontFrame.Fill->Visible = false;
     border(frontFrame, Opaque(0xc9184a), 6);
+    frontFrame.Line->DashKind = 10;
     TFeldLinie& fold = Place<TFeldLinie>(Felder, front, 0, 0, 2, U(148.5));
     fold.LinienArt = laVertikal;
     fold.Muster = true;
     fold.MusterType = mtRechteck;
+    fold.Dicke = 2;
+    fold.MitHintergrund = false;
+    fold.MusterFarbe = TOldBlendSettings { 0x888888, 255, 0x888888, 255, 0, true };
+    fold.MusterLaenge = 500; // 1 mm dashes every 2 mm on a 0.2 mm line
+    fold.MusterAbstand = 1000;
     // Ribbon and banner.
     TFeldShape& ribbon = shape(front, 22, U(105, F), U(24), U(105), U(14));
     ribbon.Fill = TFillInfo::CreateWithBlend(
@@ -220,6 +258,7 @@ TReferenceCard::TReferenceCard(const QString& photoFolder)
     guide.Fill = TFillInfo::CreateWithBlend(
         bfColor1, WithAlpha(0xffffff, 50), WithAlpha(0xffffff, 50), true, fvsByOwner);
     border(guide, Opaque(0xf2b705), 5);
+    guide.Line->DashKind = 6;
     TFeldText& ring = text(back, QStringLiteral("✶ Alles Liebe und Gute ✶ Glück · Freude · Gesundheit"),
         "DejaVu Sans", true, false, 3.2, 0x7b2cbf, U(30 - 21), U(113 - 21), U(42), 1);
     ring.Height = U(42);
@@ -308,10 +347,12 @@ QImage TReferenceCard::PaintOutside(double dpi)
     const double scale = dpi / 254.0;
     QImage image(int(std::lround(side.Width * scale)), int(std::lround(side.Height * scale)),
         QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    TMyGraphics graphics(&image, false, true);
-    graphics.ScaleTransform(REAL(scale), REAL(scale));
-    PaintSide(*this, graphics, side);
+    RunRasterPainting([&] {
+        image.fill(Qt::white);
+        TMyGraphics graphics(&image, false, true);
+        graphics.ScaleTransform(REAL(scale), REAL(scale));
+        PaintSide(*this, graphics, side);
+    });
     return image;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/gdiplus/gp_fill_rows.h"
 
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -214,6 +215,28 @@ Status TGPLinearGradientBrush::RotateTransform(REAL angle, MatrixOrder order)
     return Ok;
 }
 
+namespace {
+
+// The stops a PDF needs: first and last alone when every stop between lies on the straight
+// blend between them (within rounding), which spares a function object per stop.
+QGradientStops FewestStops(const QGradientStops& stops)
+{
+    if (stops.size() <= 2)
+        return stops;
+    const QColor a = stops.front().second, b = stops.back().second;
+    for (const QGradientStop& stop : stops) {
+        const qreal t = stop.first;
+        auto off = [t](int x, int y, int v) { return std::abs(x + (y - x) * t - v) > 1; };
+        const QColor& c = stop.second;
+        if (off(a.red(), b.red(), c.red()) || off(a.green(), b.green(), c.green())
+            || off(a.blue(), b.blue(), c.blue()) || off(a.alpha(), b.alpha(), c.alpha()))
+            return stops;
+    }
+    return { stops.front(), stops.back() };
+}
+
+} // namespace
+
 const QGradientStops& TGPLinearGradientBrush::Stops() const
 {
     if (m_stops.isEmpty()) {
@@ -245,16 +268,19 @@ void TGPLinearGradientBrush::FillDeviceArea(
     if (!GetQBrush(worldToDevice, brush))
         return;
     const QTransform unitToDevice = brush.transform() * worldToDevice;
+    const bool vector = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
     bool invertible = false;
     const QTransform deviceToUnit = unitToDevice.inverted(&invertible);
     if (invertible) {
         // Half a device pixel along the axis: the anti-aliased edge of the area.
         const qreal axisLength = std::hypot(unitToDevice.m11(), unitToDevice.m12());
         const qreal slack = axisLength > 0 ? 0.5 / axisLength : 0;
-        const QRectF span = deviceToUnit.map(QPolygonF(deviceArea.boundingRect())).boundingRect();
+        // The area itself, not its bounding box: a turned shape's box reaches past the period
+        // that the shape, turned with its blend, lies within.
+        const QRectF span = deviceToUnit.map(deviceArea).controlPointRect();
         if (span.left() >= -slack && span.right() <= 1 + slack) {
             QLinearGradient gradient(0, 0, 1, 0);
-            gradient.setStops(Stops());
+            gradient.setStops(vector ? FewestStops(Stops()) : Stops());
             gradient.setSpread(QGradient::PadSpread);
             brush = QBrush(gradient);
         }

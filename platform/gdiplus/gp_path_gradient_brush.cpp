@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
@@ -249,12 +250,70 @@ bool TGPPathGradientBrush::GetQBrush(const QTransform&, QBrush&) const
     return false;
 }
 
+bool TGPPathGradientBrush::FillAsRadialGradient(
+    QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const
+{
+    if (m_focusX != 0 || m_focusY != 0
+        || std::any_of(m_surround.begin(), m_surround.end(), [&](ARGB c) { return c != m_surround.front(); }))
+        return false;
+    TGPRectF bounds;
+    if (m_boundary.GetBounds(&bounds) != Ok || !(bounds.Width > 0) || !(bounds.Height > 0))
+        return false;
+    TGPGraphicsPath ellipse;
+    ellipse.AddEllipse(bounds);
+    const qreal tolerance = 1e-4 * std::max(bounds.Width, bounds.Height);
+    auto near = [&](const TGPPointF& a, const TGPPointF& b) {
+        return std::abs(a.X - b.X) <= tolerance && std::abs(a.Y - b.Y) <= tolerance;
+    };
+    const TGPPointF centre(bounds.X + bounds.Width / 2, bounds.Y + bounds.Height / 2);
+    if (ellipse.Points().size() != m_boundary.Points().size() || ellipse.Types() != m_boundary.Types()
+        || !std::equal(ellipse.Points().begin(), ellipse.Points().end(), m_boundary.Points().begin(), near)
+        || !near(m_center, centre))
+        return false;
+
+    // Stops from the centre (0) out to the boundary (1): position 1 - s on the isolines.
+    const TPathGradientTable& table = Table();
+    const size_t last = (table.Colors.empty() ? table.Factors.size() : table.Colors.size()) - 1;
+    bool straight = table.Colors.empty();
+    for (size_t i = 0; straight && i <= last; ++i)
+        straight = std::abs(table.Factors[i] - float(i) / float(last)) < 1e-3f;
+    const QColor surround = ARGBToQColor(m_surround.front()), middle = ARGBToQColor(m_centerColor);
+    auto colorAt = [&](qreal position) {
+        const size_t i = size_t(std::lround(position * qreal(last)));
+        if (!table.Colors.empty())
+            return ARGBToQColor(table.Colors[i]);
+        const qreal f = table.Factors[i];
+        auto mix = [f](qreal a, qreal b) { return a + (b - a) * f; };
+        return QColor::fromRgbF(float(mix(surround.redF(), middle.redF())),
+            float(mix(surround.greenF(), middle.greenF())), float(mix(surround.blueF(), middle.blueF())),
+            float(mix(surround.alphaF(), middle.alphaF())));
+    };
+    QRadialGradient gradient(QPointF(0, 0), 1);
+    const int stops = straight ? 1 : 64;
+    for (int i = 0; i <= stops; ++i) {
+        const qreal s = qreal(i) / stops;
+        gradient.setColorAt(s, colorAt(1 - s));
+    }
+    QBrush brush(gradient);
+    brush.setTransform(
+        QTransform(bounds.Width / 2, 0, 0, bounds.Height / 2, centre.X, centre.Y) * worldToDevice);
+    painter.save();
+    painter.resetTransform();
+    if (!(deviceArea == worldToDevice.map(m_boundary.ToQPainterPath())))
+        painter.setClipPath(worldToDevice.map(m_boundary.ToQPainterPath()), Qt::IntersectClip);
+    painter.fillPath(deviceArea, brush);
+    painter.restore();
+    return true;
+}
+
 void TGPPathGradientBrush::FillDeviceArea(
     QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const
 {
     // A vector device (a PDF) gets the blend as a picture of at most 300 dpi: finer adds
     // nothing to a smooth blend but time and bytes. Pixels are computed in raster space.
     const bool vector = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
+    if (vector && FillAsRadialGradient(painter, deviceArea, worldToDevice))
+        return;
     qreal scale = 1;
     if (QPaintDevice* device = painter.device(); vector && device && device->logicalDpiX() > kMaxVectorDpi)
         scale = qreal(kMaxVectorDpi) / device->logicalDpiX();

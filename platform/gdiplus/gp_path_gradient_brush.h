@@ -51,6 +51,10 @@ public:
 
 private:
     void InitCentre();
+    // An ellipse about its own centre with one surround colour and no focus scales is a radial
+    // gradient stretched to the ellipse: vector devices get it as such. False for other shapes.
+    bool FillAsRadialGradient(
+        QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const;
     const TPathGradientTable& Table() const;
 
     TGPGraphicsPath m_boundary;

@@ -137,7 +137,8 @@ void WhenTemplateDialogShown(std::function<void(TDlgVorlagen*)> act)
             ADD_FAILURE() << "the template dialog was not shown";
             return;
         }
-        if (!dialog || !dialog->isVisible())
+        // Not from inside a preview transfer's own event loop: the test would act in its middle.
+        if (!dialog || !dialog->isVisible() || dialog->FetchingPreviews())
             return;
         timer->stop();
         timer->deleteLater();

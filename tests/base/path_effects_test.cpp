@@ -8,7 +8,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -113,6 +115,72 @@ TEST_F(PathEffectFixture, SoftStepShadowFadesFromTheFarCopyInwards)
     const QImage hard = Finished();
     EXPECT_EQ(qAlpha(hard.pixel(43, 60)), 96);
     EXPECT_EQ(qAlpha(hard.pixel(85, 52)), 0);
+}
+
+TEST(PathStepShadow, SoftStepsMatchTheStepsFilledOneByOne)
+{
+    // Letter-like outlines (curves, a counter, a thin stroke) under the letters' own cut-out
+    // clip, on a coloured ground, at a resolution where one unit is not a whole pixel and turned:
+    // the steps drawn together must leave the pixels the steps filled one by one leave.
+    TGPGraphicsPath letters(FillModeAlternate);
+    letters.AddEllipse(TGPRectF(20, 20, 60, 70));
+    letters.AddEllipse(TGPRectF(35, 35, 30, 40)); // a counter
+    AddPetalFigure(TGPRectF(95, 15, 30, 80), TGPPointF(110, 55), letters, 0.4f);
+    letters.AddRectangle(TGPRectF(135, 20, 3, 75));
+    struct Case {
+        const char* Name;
+        REAL Scale, Angle, OffsetX, OffsetY;
+        bool ClipOutLetters;
+        SmoothingMode Smoothing;
+    };
+    const Case cases[] = {
+        { "300 dpi, letters cut out", REAL(300 / 254.0), 0, 7, 7, true, SmoothingModeAntiAlias },
+        { "turned, up-left", 2.3f, 12, -5, -6, true, SmoothingModeAntiAlias },
+        { "no clip, fractional offsets", 1.7f, -4, 4.6f, 3.4f, false, SmoothingModeAntiAlias },
+        { "without anti-aliasing", REAL(300 / 254.0), 0, 6, 6, true, SmoothingModeNone },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto draw = [&](const std::function<void(TGPGraphics&)>& steps) {
+            QImage image(420, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(250, 240, 200));
+            {
+                TMyGraphics graphics(&image, false, true);
+                graphics.ScaleTransform(c.Scale, c.Scale);
+                graphics.RotateTransform(c.Angle);
+                graphics.SetSmoothingMode(c.Smoothing);
+                SharedBrush().SetColor(0xFF3060C0);
+                graphics.FillRectangle(&SharedBrush(), TGPRectF(60, 0, 40, 120)); // a ground to blend on
+                if (c.ClipOutLetters)
+                    graphics.SetClip(&letters, CombineModeExclude);
+                steps(graphics);
+            }
+            return image;
+        };
+        const QImage together = draw(
+            [&](TGPGraphics& g) { DrawPathStepShadow(g, letters, true, c.OffsetX, c.OffsetY, 0xFF202020); });
+        const QImage oneByOne = draw([&](TGPGraphics& g) {
+            const int n = int(std::lround(std::min(std::fabs(c.OffsetX), std::fabs(c.OffsetY))));
+            const int step = 96 / n;
+            REAL x = c.OffsetX, y = c.OffsetY;
+            for (int i = 1; i <= n; ++i) {
+                SharedBrush().SetColor(WithAlpha(0xFF202020, step * i));
+                FillPathAt(g, SharedBrush(), letters, TGPPointF(x, y));
+                x += x > 1 ? -1 : 1;
+                y += y > 1 ? -1 : 1;
+            }
+        });
+        int largest = 0;
+        for (int py = 0; py < together.height(); ++py)
+            for (int px = 0; px < together.width(); ++px) {
+                const QRgb a = together.pixel(px, py), b = oneByOne.pixel(px, py);
+                const int d = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
+                largest = std::max(largest, d);
+            }
+        EXPECT_NE(together, draw([](TGPGraphics&) {})); // the shadow shows
+        EXPECT_LE(largest, 3); // 8-bit rounding of the steps laid over each other
+    }
 }
 
 TEST_F(PathEffectFixture, ShadowNeverPaintsInsideTheShape)

@@ -1,6 +1,9 @@
 #include "controls/prompt_edit.h"
 #include "tests/controls/controls_test_fixture.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+
 using namespace controlstest;
 
 namespace {
@@ -100,6 +103,29 @@ TEST_F(PromptEdit, ALongPromptEndsWithAnEllipsisAndIsGreyItalic)
         }
     EXPECT_TRUE(grey);
     SaveGrab(&edit, QStringLiteral("prompt_edit"));
+}
+
+TEST_F(PromptEdit, TheMemosLinesFollowItsAlignment)
+{
+    TPromptMemo memo(Host());
+    memo.setGeometry(10, 10, 240, 80);
+    memo.show();
+    memo.SetText(QStringLiteral("ab\ncd"));
+    const int width = memo.viewport()->width();
+    const struct {
+        TAlignment Alignment;
+        int From, To; // where the second line starts, in viewport pixels
+    } rows[] = { { taLeftJustify, 0, 10 }, { taCenter, width / 2 - 20, width / 2 },
+        { taRightJustify, width - 30, width } };
+    for (const auto& row : rows) {
+        memo.SetAlignment(row.Alignment);
+        QTextCursor cursor(memo.document()->findBlockByNumber(1));
+        const int x = memo.cursorRect(cursor).x();
+        EXPECT_GE(x, row.From) << row.Alignment;
+        EXPECT_LE(x, row.To) << row.Alignment;
+    }
+    memo.SetText(QStringLiteral("neu"));
+    EXPECT_EQ(memo.document()->defaultTextOption().alignment(), Qt::AlignRight) << "new text keeps it";
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "dialogs/dlg_feld_linie.h"
 #include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_rahmen.h"
+#include "dialogs/dlg_feld_rahmen_grid.h"
 #include "dialogs/dlg_feld_text.h"
 #include "dialogs/fra_bild.h"
 #include "dialogs/fra_fuellung.h"
@@ -23,6 +25,8 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/dialogs/dlg_feld_objekt_test_support.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
+#include "tests/dialogs/frame_dialog_test_support.h"
+#include "tests/dialogs/grafik_text_test_support.h"
 #include "tests/dialogs/text_dialogs_test_support.h"
 
 #include <QAction>
@@ -192,6 +196,33 @@ void ChangeEveryObjectTab(TDlgFeldBasis& base)
     ChangeEveryFramedTab(dialog);
 }
 
+void ChangeEveryFrameTab(TDlgFeldBasis& base)
+{
+    auto& dialog = static_cast<TDlgFeldRahmen&>(base);
+    dialog.PageControl1->setCurrentIndex(TDlgFeldRahmen::TabRahmenInfos);
+    dialog.PCRahmen->setCurrentIndex(0);
+    dialog.BtnLRHinzufuegen->click();
+    TypeInto(dialog.FILiDicke, QStringLiteral("1,5"));
+    Leave(dialog.FILiDicke);
+    dialog.DGLinien->MoveRow(4, 1);
+    dialog.PCRahmen->setCurrentIndex(3);
+    dialog.BtnMRHinzufuegen->click();
+    dialog.PCRahmen->setCurrentIndex(2);
+    dialog.CBSRSpiegeln->click();
+    dialog.PCRahmen->setCurrentIndex(1);
+    dialog.RBBRaVertieft->click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldRahmen::TabFuellung);
+    dialog.CBBildZeigen->click();
+    dialog.FraFuellung->CPFuellung->CheckBox()->click();
+
+    dialog.PageControl1->setCurrentIndex(TDlgFeldRahmen::TabLageGroesse);
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("70"));
+    Leave(dialog.FraLageGroesse->FIWidth);
+    dialog.FraLageGroesse->BtnGrad045->Click();
+    controlstest::Settle();
+}
+
 class FieldKindTable : public TDlgFeldTest, public ::testing::WithParamInterface<TKindRow> { };
 
 const TKindRow KindRows[] = {
@@ -216,6 +247,11 @@ const TKindRow KindRows[] = {
         []() -> TDlgFeldBasis& { return TDlgFeldGrafik::Instance(); }, ChangeEveryGraphicTab },
     { "Objektfeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeObjectField(test); },
         []() -> TDlgFeldBasis& { return TDlgFeldObjekt::Instance(); }, ChangeEveryObjectTab },
+    { "Grafiktextfeld",
+        [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeGraphicTextField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldGrafikText::Instance(); }, ChangeEveryGraphicTextTab },
+    { "Rahmenfeld", [](TDlgFeldTest& test) -> std::unique_ptr<TFeldBasis> { return MakeFrameField(test); },
+        []() -> TDlgFeldBasis& { return TDlgFeldRahmen::Instance(); }, ChangeEveryFrameTab },
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "fills/blends/blend_kinds.h"
 #include "tests/dialogs/dlg_feld_test_support.h"
 
+#include <QElapsedTimer>
+
 using namespace dlgtest;
 
 namespace {
@@ -94,14 +96,17 @@ TEST_F(FraBildTest, StepRendersAtOnceTypedValueHalfASecondLater)
     EXPECT_EQ(field->BildInfo->Transparenz, 11);
 
     TypeInto(frame->IIDeckung, QStringLiteral("40"));
+    QElapsedTimer sinceTyped;
+    sinceTyped.start();
     Leave(frame->IIDeckung);
     EXPECT_EQ(field->BildInfo->Deckung, 40) << "stored at once";
     EXPECT_EQ(Renders, 1) << "rendered later";
     EXPECT_TRUE(frame->RenderPending());
-    QTest::qWait(250);
-    EXPECT_EQ(Renders, 1);
-    QTest::qWait(400);
+    // A busy machine only makes the wait longer, so the half second is checked from below.
+    while (Renders == 1 && sinceTyped.elapsed() < 5000)
+        QTest::qWait(10);
     EXPECT_EQ(Renders, 2);
+    EXPECT_GE(sinceTyped.elapsed(), 450);
     EXPECT_FALSE(frame->RenderPending());
     Close(TDlgFeldBild::Instance());
 }

@@ -4,6 +4,7 @@
 #include "base/settings_storage.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_linear_gradient_brush.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_path_gradient_brush.h"
@@ -214,6 +215,40 @@ TEST(PrinterOutput, LandscapeRotationFollowsThePrinterSetting)
 
 } // namespace
 
+// A picture drawn twice, turned and at another size, is embedded in the PDF once.
+TEST(PrinterOutput, PdfEmbedsEachPictureOnce)
+{
+    QImage photo(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 300, y * 255 / 200, (x * y) % 256));
+    const TGPBitmap picture(photo);
+    QImage other(120, 80, QImage::Format_RGB32);
+    other.fill(qRgb(40, 160, 90));
+    const TGPBitmap second(other);
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("bilder.pdf"));
+    TPrinter printer(CreateSystemPrinterBackend());
+    printer.SetPrinterByName(PdfFilePrinterName);
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.SetPaperFormat(1);
+    printer.SetOrientation(1);
+    printer.SetOutputFileRequest([&](const QString&) { return file; });
+    printer.BeginDoc();
+    {
+        auto graphics = CreatePrinterGraphics(printer, true);
+        graphics->DrawImage(&picture, TGPRectF(100, 100, 600, 400));
+        graphics->DrawImage(&second, TGPRectF(800, 100, 300, 200));
+        graphics->TranslateTransform(1400, 700);
+        graphics->RotateTransform(-4);
+        graphics->DrawImage(&picture, TGPRectF(0, 0, 450, 300));
+    }
+    printer.EndDoc();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("/Subtype /Image"), 2);
+}
+
 // A linear blend (one period over its rectangle) and an elliptic blend, printed to a PDF and
 // rendered back, match the same drawing painted on the screen within a small tolerance.
 TEST(PrinterOutput, PdfBlendsMatchTheScreen)
@@ -245,6 +280,13 @@ TEST(PrinterOutput, PdfBlendsMatchTheScreen)
         draw(*graphics);
     }
     printer.EndDoc();
+    // Both blends are shadings of the PDF itself, not pictures: axial and radial.
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("/ShadingType 2"));
+    EXPECT_TRUE(bytes.contains("/ShadingType 3"));
+    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
     const QImage page = RenderPdf(file, dir.file(QStringLiteral("seite")));
     ASSERT_FALSE(page.isNull());
     testsupport::SaveArtifact(page, QStringLiteral("printer_pdf_blends"));

@@ -1,0 +1,54 @@
+// The benchmarks' reference card, painted at 300 dpi and printed to a PDF through the printer
+// object: the printed page matches the painting, and both are saved as artifacts to look at.
+
+#include "bench/common/reference_card.h"
+#include "tests/test_support.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReferenceCard, PrintedPageMatchesThePaintingAt300Dpi)
+{
+    testsupport::TempDir dir;
+    refcard::WritePhotos(dir.path());
+    refcard::UseSystemPrinters();
+    refcard::TReferenceCard card(dir.path());
+    const QImage painted = card.PaintOutside(300);
+    ASSERT_EQ(painted.size(), QSize(2480, 1754)); // A5 across at 300 dpi
+    testsupport::SaveArtifact(painted, QStringLiteral("reference_card_outside_300dpi"));
+
+    const QString pdf = dir.file(QStringLiteral("karte.pdf"));
+    refcard::PrintToPdf(card, pdf);
+    // Blends are shadings and the photos pictures embedded once: small beside the photos.
+    EXPECT_LT(QFileInfo(pdf).size(), 4'000'000);
+    const QImage page = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
+    ASSERT_FALSE(page.isNull()) << "no PDF rasteriser";
+    testsupport::SaveArtifact(page, QStringLiteral("reference_card_pdf_page1"));
+    // The paper is A5 (148 mm high), the sheet half a millimetre higher.
+    ASSERT_EQ(page.width(), painted.width());
+    ASSERT_NEAR(page.height(), painted.height(), 6);
+
+    // Probes across the page fills (vertical blend behind, elliptic blend in front), the
+    // bands and a photo, in millimetres on the sheet.
+    struct Probe {
+        double X, Y;
+    };
+    for (const Probe& p : { Probe { 20, 100 }, Probe { 60, 20 }, Probe { 50, 140 }, Probe { 157, 30 },
+             Probe { 120, 120 }, Probe { 200, 60 }, Probe { 150, 70 }, Probe { 150, 140 } }) {
+        const QPoint at(int(p.X * 300 / 25.4), int(p.Y * 300 / 25.4));
+        const QRgb a = painted.pixel(at), b = page.pixel(at);
+        EXPECT_LE(
+            std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 30)
+            << p.X << " mm, " << p.Y << " mm";
+    }
+    // Everywhere else only edges differ by a pixel between the two rasterisers.
+    const testsupport::TPageDifference difference = testsupport::ComparePages(painted, page);
+    EXPECT_GT(difference.Inked, painted.width() * painted.height() / 2);
+    EXPECT_LT(difference.Differing, difference.Inked / 100);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+// Painting handed to a pool thread: it runs where Qt's raster engine keeps every fill on its
+// own thread, the caller sees the finished picture, and failures reach the caller.
+
+#include "platform/gdiplus/gp_raster_thread.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+QImage PaintedEllipses()
+{
+    QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 12; ++i) {
+        QPainterPath path;
+        path.addEllipse(QRectF(20 + i * 40, 10 + i * 25, 700, 600));
+        painter.fillPath(path, QColor::fromHsv(i * 30, 200, 220, 120));
+    }
+    return image;
+}
+
+TEST(RasterPainting, RunsOnAPoolThreadAndGivesTheSamePicture)
+{
+    const QImage here = PaintedEllipses();
+    QImage there;
+    bool onPoolThread = false;
+    const QThread* caller = QThread::currentThread();
+    const QThread* worker = nullptr;
+    RunRasterPainting([&] {
+        worker = QThread::currentThread();
+        onPoolThread = QThreadPool::globalInstance()->contains(worker);
+        there = PaintedEllipses();
+        // A nested hand-over stays on the thread it is on.
+        RunRasterPainting([&] { EXPECT_EQ(QThread::currentThread(), worker); });
+    });
+    EXPECT_TRUE(onPoolThread);
+    EXPECT_NE(worker, caller);
+    EXPECT_EQ(there, here);
+}
+
+TEST(RasterPainting, FailureReachesTheCaller)
+{
+    EXPECT_THROW(RunRasterPainting([] { throw std::runtime_error("kaputt"); }), std::runtime_error);
+    int runs = 0;
+    RunRasterPainting([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace
