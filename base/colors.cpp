@@ -1,5 +1,7 @@
 #include "base/colors.h"
 
+#include <QColor>
+
 namespace {
 
 // The usual values of the Windows system colours (as RGB, 0xRRGGBB), by index.
@@ -60,6 +62,12 @@ TColor ColorToRGB(TColor color)
     return index < SystemColorCount ? RgbHexToColor(SystemColorTable[index]) : 0;
 }
 
+QColor ColorToQColor(TColor color)
+{
+    const TColor rgb = ColorToRGB(color);
+    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
 ARGB ColorToARGB(TColor color)
 {
     if (color == clNoColor || color == clNone)
@@ -73,4 +81,7 @@ ARGB ColorToARGBAlpha(uint8_t alpha, TColor color)
     return MakeARGB(alpha, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-TColor ARGBToColor(ARGB argb) { return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16); }
+TColor ARGBToColor(ARGB argb)
+{
+    return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+}

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QColor;
+
 using TColor = uint32_t;
 
 inline constexpr TColor clBlack = 0x000000;
@@ -30,6 +32,8 @@ inline constexpr TColor clInfoBk = clSystemColor | 24;
 bool IsSystemColor(TColor color);
 // The plain RGB value of a colour: system colours resolved to their usual values.
 TColor ColorToRGB(TColor color);
+// The colour as Qt paints it (opaque), system colours resolved.
+QColor ColorToQColor(TColor color);
 
 // 0 (transparent) for the no-colour values; otherwise opaque, system colours resolved.
 ARGB ColorToARGB(TColor color);

@@ -11,7 +11,7 @@ namespace {
 std::unique_ptr<QFile> LogFile;
 
 // The login name as a safe part of a file name.
-QString FileNamePart(const QString& name)
+QString SafeFileNameOf(const QString& name)
 {
     QString part;
     for (const QChar c : name)
@@ -24,7 +24,8 @@ QString FileNamePart(const QString& name)
 QString DebugLogFileName()
 {
     const QString folder = DebugLogFolder.isEmpty() ? GetStateMakerFolder() : DebugLogFolder;
-    return folder + QStringLiteral("@DebugProt-") + FileNamePart(GetLoginUserName()) + QStringLiteral(".txt");
+    return folder + QStringLiteral("@DebugProt-") + SafeFileNameOf(GetLoginUserName())
+        + QStringLiteral(".txt");
 }
 
 void OpenDebugLog()

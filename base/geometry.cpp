@@ -53,9 +53,19 @@ void InflatedGPRectFInt(const TGPRectF& rect, int dx, int dy, TGPRectF& copy)
     InflatedGPRectF(rect, copy, REAL(dx), REAL(dy));
 }
 
+TGPRectF SquareAround(const TGPPointF& centre, REAL radius)
+{
+    return TGPRectF(centre.X - radius, centre.Y - radius, 2 * radius, 2 * radius);
+}
+
 void DeflateGPRectF(const TGPRectF& source, TGPRectF& dest, REAL dx, REAL dy)
 {
     dest = TGPRectF(source.X + dx, source.Y + dy, source.Width - 2 * dx, source.Height - 2 * dy);
+}
+
+TGPRectF DeflatedGPRectF(const TGPRectF& rect, REAL by)
+{
+    return TGPRectF(rect.X + by, rect.Y + by, rect.Width - 2 * by, rect.Height - 2 * by);
 }
 
 void OffsetGPRectF(TGPRectF& rect, REAL dx, REAL dy)

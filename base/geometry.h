@@ -35,7 +35,11 @@ TGPRectF& InflateGPRectF(TGPRectF& rect, REAL dx, REAL dy);
 TGPRectF& InflateGPRectFInt(TGPRectF& rect, int dx, int dy);
 void InflatedGPRectF(const TGPRectF& rect, TGPRectF& copy, REAL dx, REAL dy);
 void InflatedGPRectFInt(const TGPRectF& rect, int dx, int dy, TGPRectF& copy);
+// The square of side 2 radius centred on `centre`.
+TGPRectF SquareAround(const TGPPointF& centre, REAL radius);
 void DeflateGPRectF(const TGPRectF& source, TGPRectF& dest, REAL dx, REAL dy);
+// `rect` shrunk by `by` on every side.
+TGPRectF DeflatedGPRectF(const TGPRectF& rect, REAL by);
 void OffsetGPRectF(TGPRectF& rect, REAL dx, REAL dy);
 // Move one edge; the left and top setters keep the opposite edge where it was.
 void SetGPRectFLeft(TGPRectF& rect, REAL value);

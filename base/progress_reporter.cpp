@@ -9,7 +9,7 @@ public:
 };
 
 TSilentProgress SilentProgress;
-TProgressReporter* Installed = &SilentProgress;
+TProgressReporter* InstalledReporter = &SilentProgress;
 
 } // namespace
 
@@ -32,10 +32,10 @@ int ProgressPercent(long long step, long long steps)
 
 TProgressReporter& ProgressLine()
 {
-    return *Installed;
+    return *InstalledReporter;
 }
 
 void SetProgressReporter(TProgressReporter* reporter)
 {
-    Installed = reporter ? reporter : &SilentProgress;
+    InstalledReporter = reporter ? reporter : &SilentProgress;
 }

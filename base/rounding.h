@@ -25,6 +25,14 @@ inline long long RoundHalfEven64(double value)
 }
 
 // Clamped to the range of int.
+inline constexpr int SaturatedInt(int64_t value)
+{
+    return value > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+        : value < std::numeric_limits<int>::min()  ? std::numeric_limits<int>::min()
+                                                   : static_cast<int>(value);
+}
+
+// Clamped to the range of int.
 inline int RoundHalfEven(double value)
 {
     const long long r = RoundHalfEven64(value);

@@ -15,18 +15,18 @@ public:
 };
 
 TSilentStatusWindow SilentStatusWindow;
-TStatusWindow* Installed = &SilentStatusWindow;
+TStatusWindow* InstalledWindow = &SilentStatusWindow;
 
 } // namespace
 
 TStatusWindow& StatusWindow()
 {
-    return *Installed;
+    return *InstalledWindow;
 }
 
 void SetStatusWindow(TStatusWindow* window)
 {
-    Installed = window ? window : &SilentStatusWindow;
+    InstalledWindow = window ? window : &SilentStatusWindow;
 }
 
 TStatusScope::TStatusScope(const QString& text, int steps)

@@ -73,6 +73,32 @@ function(gat_use_pch target)
   endif()
 endfunction()
 
+# Unity builds: CMake merges several .cpp of one target into one translation unit, so the
+# project and Qt headers they share are parsed once per batch instead of once per file (parsing
+# is most of each file's compile time). Names local to a .cpp (anonymous namespaces, statics,
+# macros) must therefore be unique within their target.
+option(GAT_UNITY "Compile each library and test program as unity batches" ON)
+set(GAT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity translation unit")
+# Targets that stay out until the names their sources share are mended.
+set(GAT_UNITY_OUT gat_dialogs gat_app test_dialogs test_app)
+function(gat_use_unity target)
+  if(GAT_UNITY AND NOT target IN_LIST GAT_UNITY_OUT)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GAT_UNITY_BATCH_SIZE})
+    # GCC sees the merged .cpp files as headers and then warns about test fixtures declared in
+    # their anonymous namespaces, which is harmless for a file's own tests.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+# Defines a Qt macro before its first include, so it must see the headers from scratch.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/pictures/zbf_image_plugin.cpp PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON)
+# Its kTableSize clashes with gp_linear_gradient_brush.cpp's (both files are being reworked).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/gdiplus/gp_path_gradient_brush.cpp PROPERTIES
+  SKIP_UNITY_BUILD_INCLUSION ON)
+
 set(GAT_PREVIOUS_LIB "")
 set(GAT_ALL_LIBS "")
 foreach(dir IN LISTS GAT_LAYERS)
@@ -93,6 +119,7 @@ foreach(dir IN LISTS GAT_LAYERS)
   if(NOT dir MATCHES "^platform/(filer|gdiplus|gdi)$")
     gat_use_pch(${lib})
   endif()
+  gat_use_unity(${lib})
   set(GAT_PREVIOUS_LIB ${lib})
   list(APPEND GAT_ALL_LIBS ${lib})
   set(GAT_LIB_OF_${dir} ${lib})

@@ -14,12 +14,6 @@ namespace {
 // The colour glyph of the built-in strip.
 constexpr int ColorGlyph = 18;
 
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
-}
-
 // The narrow face of the label; a condensed sans where it is missing.
 QFont NarrowFont()
 {
@@ -165,7 +159,7 @@ void TOskColorBox::Paint(QPainter& painter)
         painter.drawLine(cross.topLeft(), cross.bottomRight());
         painter.drawLine(cross.bottomLeft(), cross.topRight());
     } else {
-        painter.fillRect(inner, ToQColor(m_innerColor));
+        painter.fillRect(inner, ColorToQColor(m_innerColor));
         if (m_innerAlpha != 255) {
             const bool dark = GetColorLuminance(m_innerColor) >= 128;
             QColor text = dark ? QColor(Qt::black) : QColor(Qt::white);

@@ -21,16 +21,6 @@
 
 namespace colordlg {
 
-namespace {
-
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
-}
-
-} // namespace
-
 // The table of the page "Standard", drawn by the form's rules.
 class TColorGrid : public QWidget {
 public:
@@ -79,7 +69,7 @@ protected:
         for (int column = 0; column < TableColumns; ++column)
             for (int row = 0; row < TableRows; ++row)
                 painter.fillRect(CellRect(GridIndexOfTable(column), GridIndexOfTable(row)),
-                    ToQColor(TableColor(column, row)));
+                    ColorToQColor(TableColor(column, row)));
         const TCell selected = m_form->m_state.Selected();
         if (selected.IsSelected() && !m_form->TransparentChecked()) {
             const QRect cell = CellRect(GridIndexOfTable(selected.Column), GridIndexOfTable(selected.Row));
@@ -186,7 +176,7 @@ protected:
         // One scan of the hue's 256 colours; the lines are 12 px long.
         QImage lines(12, 256, QImage::Format_RGB32);
         for (int i = 0; i < 256; ++i) {
-            const QRgb rgb = ToQColor(SliderLineColor(state.H(), i)).rgb();
+            const QRgb rgb = ColorToQColor(SliderLineColor(state.H(), i)).rgb();
             auto* line = reinterpret_cast<QRgb*>(lines.scanLine(i));
             std::fill(line, line + 12, rgb);
         }
@@ -240,7 +230,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), ToQColor(m_color));
+        painter.fillRect(rect(), ColorToQColor(m_color));
         painter.setPen(Qt::black);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }

@@ -3,6 +3,8 @@
 
 // Horizontal placement of a caption.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// The Qt horizontal alignment flag of a placement.
+int AlignmentFlags(TAlignment alignment);
 // Which side of a check box its caption lies on: taLeftJustify or taRightJustify.
 using TLeftRight = TAlignment;
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kButtonWidth = 16;
+constexpr int kExpandButtonWidth = 16;
 constexpr int kGlyphSize = 8;
 
 } // namespace
@@ -122,7 +122,8 @@ void TExpandBox::resizeEvent(QResizeEvent* event)
 {
     TCustomOskPanel::resizeEvent(event);
     const QRect client = rect().adjusted(1, 1, -1, -1);
-    m_button->setGeometry(client.right() + 1 - kButtonWidth, client.top(), kButtonWidth, client.height());
+    m_button->setGeometry(
+        client.right() + 1 - kExpandButtonWidth, client.top(), kExpandButtonWidth, client.height());
 }
 
 void TExpandBox::mousePressEvent(QMouseEvent* event)

@@ -7,10 +7,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-namespace {
-
-const QString Ellipsis = QStringLiteral("...");
-
 int AlignmentFlags(TAlignment alignment)
 {
     switch (alignment) {
@@ -23,6 +19,10 @@ int AlignmentFlags(TAlignment alignment)
     }
     return Qt::AlignHCenter;
 }
+
+namespace {
+
+const QString Ellipsis = QStringLiteral("...");
 
 // The largest n in 0 .. limit for which fits(n) holds, fits being monotonic; -1 for none.
 template <typename Fits> qsizetype LargestFitting(qsizetype limit, Fits fits)

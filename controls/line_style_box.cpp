@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kRowHeight = 25;
 constexpr int kSpinWidth = 13;
-constexpr int kButtonWidth = 25;
+constexpr int kColorButtonWidth = 25;
 constexpr REAL kLabelPixels = 13; // 10 points on the screen
 
 } // namespace
@@ -65,8 +65,8 @@ void TLineStyleBox::resizeEvent(QResizeEvent* event)
 void TLineStyleBox::LayoutChildren()
 {
     m_spin->setGeometry(0, 0, kSpinWidth, kRowHeight);
-    m_combo->setGeometry(kSpinWidth, 1, std::max(0, width() - kSpinWidth - kButtonWidth), kRowHeight);
-    m_colorButton->setGeometry(width() - kButtonWidth, 0, kButtonWidth, kRowHeight);
+    m_combo->setGeometry(kSpinWidth, 1, std::max(0, width() - kSpinWidth - kColorButtonWidth), kRowHeight);
+    m_colorButton->setGeometry(width() - kColorButtonWidth, 0, kColorButtonWidth, kRowHeight);
 }
 
 void TLineStyleBox::GetLineStyle(TLineStyle& style) const

@@ -19,12 +19,6 @@
 
 namespace {
 
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
-}
-
 // Where x lies on the bar, 0..1, in single precision as the bar has no finer steps.
 float BarFraction(const QRect& bar, int x)
 {
@@ -291,8 +285,9 @@ void TCustomInput::paintEvent(QPaintEvent*)
     painter.fillRect(
         QRect(m_barRect.x() + w, m_barRect.y(), m_barRect.width() - w, m_barRect.height()), background);
     if (percent > 0) {
-        const QColor fill = isEnabled() ? ToQColor(BlendColorsPercent(m_sbColorMin, m_sbColorMax, percent))
-                                        : palette().color(QPalette::Disabled, QPalette::WindowText);
+        const QColor fill = isEnabled()
+            ? ColorToQColor(BlendColorsPercent(m_sbColorMin, m_sbColorMax, percent))
+            : palette().color(QPalette::Disabled, QPalette::WindowText);
         painter.fillRect(QRect(m_barRect.x(), m_barRect.y(), w, m_barRect.height()), fill);
     }
 }

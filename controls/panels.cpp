@@ -13,19 +13,6 @@
 
 namespace {
 
-int AlignmentFlags(TAlignment alignment)
-{
-    switch (alignment) {
-    case taLeftJustify:
-        return Qt::AlignLeft;
-    case taRightJustify:
-        return Qt::AlignRight;
-    case taCenter:
-        break;
-    }
-    return Qt::AlignHCenter;
-}
-
 // Text drawn embossed: once lighter one pixel right and down, then in the shadow colour.
 template <typename Draw>
 void DrawEmbossed(QPainter& painter, const QPalette& palette, const QRect& rect, Draw draw)

@@ -1,6 +1,7 @@
 #include "controls/up_down.h"
 
 #include "base/formatting.h"
+#include "base/rounding.h"
 #include "base/text_helpers.h"
 #include "controls/num_edit.h"
 #include "controls/spin_btn.h"
@@ -16,13 +17,6 @@
 
 #include <climits>
 
-namespace {
-
-int Saturated(qint64 value)
-{
-    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
-}
-
 bool IsDataAwareEdit(const QWidget* widget)
 {
     for (const QMetaObject* meta = widget->metaObject(); meta; meta = meta->superClass()) {
@@ -32,8 +26,6 @@ bool IsDataAwareEdit(const QWidget* widget)
     }
     return false;
 }
-
-} // namespace
 
 // ---- TMyUpDown --------------------------------------------------------------------------
 
@@ -136,7 +128,7 @@ bool TMyUpDown::CanChange(qint64 newValue, qint64 delta)
     if (OnChanging)
         OnChanging(this, allow);
     if (OnChangingEx)
-        OnChangingEx(this, allow, Saturated(newValue), direction);
+        OnChangingEx(this, allow, SaturatedInt(newValue), direction);
     return allow;
 }
 

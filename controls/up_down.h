@@ -20,6 +20,9 @@ class QAbstractButton;
 class TNumEdit;
 class TSpinBtn;
 
+// The widget is a data-aware edit (a TDBEdit or TDBMemo), which cannot be an associate.
+bool IsDataAwareEdit(const QWidget* widget);
+
 enum TUDBtnType { btNext, btPrev };
 enum TUDAlignButton { udLeft, udRight };
 enum TUDOrientation { udHorizontal, udVertical };

@@ -2,6 +2,7 @@
 
 #include "base/form_helpers.h"
 #include "base/formatting.h"
+#include "base/rounding.h"
 #include "controls/num_edit.h"
 #include "controls/spin_btn.h"
 #include "platform/filer/exceptions.h"
@@ -18,26 +19,11 @@
 
 namespace {
 
-bool IsDataAwareEdit(const QWidget* widget)
-{
-    for (const QMetaObject* meta = widget->metaObject(); meta; meta = meta->superClass()) {
-        const QLatin1StringView name(meta->className());
-        if (name == QLatin1StringView("TDBEdit") || name == QLatin1StringView("TDBMemo"))
-            return true;
-    }
-    return false;
-}
-
 // Deactivating the window or opening a menu leaves the associate the focused control.
 bool IsFocusMove(const QEvent* event)
 {
     const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-int Saturated(qint64 value)
-{
-    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -392,14 +378,14 @@ void TCustomUpDownInt::SetMin(int value)
 {
     if (value == m_min)
         return;
-    m_min = value > m_max ? Saturated(qint64(m_max) - 1) : value;
+    m_min = value > m_max ? SaturatedInt(qint64(m_max) - 1) : value;
 }
 
 void TCustomUpDownInt::SetMax(int value)
 {
     if (value == m_max)
         return;
-    m_max = value < m_min ? Saturated(qint64(m_min) + 1) : value;
+    m_max = value < m_min ? SaturatedInt(qint64(m_min) + 1) : value;
 }
 
 bool TCustomUpDownInt::IsSameKind(const QWidget* widget) const
@@ -447,7 +433,7 @@ void TCustomUpDownInt::Step(bool up)
     qint64 next = qint64(old) + d;
     if (next < m_min || next > m_max) {
         if (Wrap())
-            WrapHook(Saturated(next));
+            WrapHook(SaturatedInt(next));
         if (next < m_min)
             next = Wrap() ? m_max : m_min;
         else
@@ -504,7 +490,7 @@ void TCustomUpDownFloat::WriteText()
         if (auto* floatEdit = qobject_cast<TFloatEdit*>(edit))
             floatEdit->SetValue(m_position);
         else if (auto* numEdit = qobject_cast<TNumEdit*>(edit))
-            numEdit->SetValue(Saturated(qint64(std::nearbyint(m_position))));
+            numEdit->SetValue(SaturatedInt(qint64(std::nearbyint(m_position))));
         else
             edit->setText(PositionText());
     });

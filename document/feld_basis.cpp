@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr TRect NoHandle { -1, -1, -1, -1 };
-
 // The unturned default size of a new field and the size of a collapsed old one.
 constexpr REAL MinimumSize = 20;
 constexpr REAL NewFieldSize = 500;

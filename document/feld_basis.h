@@ -182,7 +182,8 @@ public:
     bool FitHeight = false;
     uint8_t AnchorH = akAbsolute;
     uint8_t AnchorV = akAbsolute;
-    std::array<TRect, 9> HandleRects; // 1..8 used; (-1,-1,-1,-1) when not shown
+    static constexpr TRect NoHandle { -1, -1, -1, -1 };
+    std::array<TRect, 9> HandleRects; // 1..8 used; NoHandle when not shown
     bool IsNew = true;
     TFieldTreeNode* TreeNode = nullptr;
     REAL PosX = 0;

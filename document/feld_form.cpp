@@ -50,11 +50,6 @@ TGPPointF RectCentre(const TGPRectF& r)
     return TGPPointF(r.X + r.Width / 2, r.Y + r.Height / 2);
 }
 
-TGPRectF Shrunk(const TGPRectF& r, REAL d)
-{
-    return TGPRectF(r.X + d, r.Y + d, r.Width - 2 * d, r.Height - 2 * d);
-}
-
 int ClampedPercent(int value)
 {
     return std::clamp(value, 0, 100);
@@ -252,7 +247,7 @@ void TFeldForm::BuildOutline(const TGPRectF& r)
     switch (FormType) {
     case ftRechteck:
         ShapePath.AddRectangle(r);
-        TextClipPath.AddRectangle(Shrunk(r, TextInset));
+        TextClipPath.AddRectangle(DeflatedGPRectF(r, TextInset));
         OuterPath.AddRectangle(LocalRect);
         return;
     case ftAbgerRechteck:
@@ -341,7 +336,7 @@ void TFeldForm::BuildOutline(const TGPRectF& r)
             q = field * 45 / 100;
         else
             q = REAL(std::max(RundungG, 0));
-        const TGPRectF p = Shrunk(r, q);
+        const TGPRectF p = DeflatedGPRectF(r, q);
         if (FormType == ftKreuzEckig) {
             const REAL pl = p.X, pt = p.Y, pr = Right(p), pb = Bottom(p);
             polygon({ { pl, T }, { pr, T }, { pr, pt }, { R, pt }, { R, pb }, { pr, pb }, { pr, B },
@@ -420,7 +415,7 @@ void TFeldForm::BuildOutline(const TGPRectF& r)
         for (const TGPGraphicsPath& bevel : PanelBevels(r, w))
             ShapePath.AddPath(&bevel, false);
         const REAL lines = TafelLinien ? TLDicke / 2 : 0;
-        TextClipPath.AddRectangle(Shrunk(r, InnerMargin + w + lines));
+        TextClipPath.AddRectangle(DeflatedGPRectF(r, InnerMargin + w + lines));
         OuterPath.AddRectangle(LocalRect);
         return;
     }
@@ -580,9 +575,9 @@ void TFeldForm::FillWithTextCutOut(TGPGraphics& graphics, const TGPRectF& r)
 void TFeldForm::PaintPanel(TGPGraphics& graphics)
 {
     const REAL border = BorderWidth();
-    TGPRectF r = Shrunk(LocalRect, border);
+    TGPRectF r = DeflatedGPRectF(LocalRect, border);
     if (TafelLinien)
-        r = Shrunk(r, TLDicke / 2);
+        r = DeflatedGPRectF(r, TLDicke / 2);
     BuildOutline(r);
     if (Fill->Visible) {
         if (Effects->FillKind != tfFieldBackground) {
@@ -686,7 +681,7 @@ void TFeldForm::DrawSelectionOutline()
     LocalRect = TGPRectF(-FieldRect.Width / 2, -FieldRect.Height / 2, FieldRect.Width, FieldRect.Height);
     TextInset = BorderWidth() + InnerMargin;
     if (FormType == ftTafelErhoeht || FormType == ftTafelVertieft)
-        BuildOutline(Shrunk(LocalRect, BorderWidth()));
+        BuildOutline(DeflatedGPRectF(LocalRect, BorderWidth()));
     else
         BuildOutline(BorderVisible ? Line->DeflateRectByHalfWidth(LocalRect) : LocalRect);
     TGPGraphicsPath outline(OuterPath);

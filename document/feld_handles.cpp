@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr TRect NoHandle { -1, -1, -1, -1 };
 constexpr int ScratchSize = 50;
 constexpr int MarkSize = 15;
 constexpr int ArrowSize = 30;

@@ -29,15 +29,15 @@ constexpr char BlockMarker = 10;
 constexpr qint64 ReadPiece = qint64(1) << 20;
 constexpr ARGB PlaceholderTextColor = 0xFF000000;
 
-uint32_t U32At(const QByteArray& bytes, qsizetype at)
+uint32_t ContainerU32At(const QByteArray& bytes, qsizetype at)
 {
     return qFromLittleEndian<uint32_t>(bytes.constData() + at);
 }
 
 bool IsContainerStream(const QByteArray& bytes)
 {
-    return bytes.size() >= ContainerHeaderSize && U32At(bytes, 0) == ContainerSignature
-        && U32At(bytes, 8) <= uint64_t(bytes.size() - ContainerHeaderSize);
+    return bytes.size() >= ContainerHeaderSize && ContainerU32At(bytes, 0) == ContainerSignature
+        && ContainerU32At(bytes, 8) <= uint64_t(bytes.size() - ContainerHeaderSize);
 }
 
 QString IncompleteMessage()
@@ -99,9 +99,9 @@ QByteArray ReadContainerStream(QIODevice& stream)
     QByteArray header;
     if (!ReadExactly(stream, ContainerHeaderSize, header))
         Refuse(stream, start, IncompleteMessage());
-    if (U32At(header, 0) != ContainerSignature)
+    if (ContainerU32At(header, 0) != ContainerSignature)
         Refuse(stream, start, UnknownFormatMessage());
-    return header + ReadSized(stream, start, U32At(header, 8));
+    return header + ReadSized(stream, start, ContainerU32At(header, 8));
 }
 
 // The embedded block of the value stream: marker, 32-bit size, the container's stream form.
@@ -111,7 +111,7 @@ QByteArray ReadBlock(QIODevice& stream)
     QByteArray head;
     if (!ReadExactly(stream, 5, head))
         Refuse(stream, start, IncompleteMessage());
-    const QByteArray block = ReadSized(stream, start, U32At(head, 1));
+    const QByteArray block = ReadSized(stream, start, ContainerU32At(head, 1));
     if (!IsContainerStream(block))
         Refuse(stream, start, UnknownFormatMessage());
     return block;
@@ -172,7 +172,7 @@ void TFeldObjekt::ClearObject()
 
 uint32_t TFeldObjekt::DrawAspect() const
 {
-    return HoldsObject() ? U32At(m_objectData, 4) : 0;
+    return HoldsObject() ? ContainerU32At(m_objectData, 4) : 0;
 }
 
 void TFeldObjekt::WriteToWriter(TWriter& writer)
@@ -243,7 +243,8 @@ const TGPImage* TFeldObjekt::Presentation()
         return m_presentation.get();
     m_presentationRead = true;
     TCompoundFile storage;
-    if (!HoldsObject() || !storage.Open(m_objectData.mid(ContainerHeaderSize, U32At(m_objectData, 8))))
+    if (!HoldsObject()
+        || !storage.Open(m_objectData.mid(ContainerHeaderSize, ContainerU32At(m_objectData, 8))))
         return nullptr;
     std::vector<TOlePresentation> presentations = ReadOlePresentations(storage);
     // The presentation of the aspect the container shows comes first.

@@ -21,11 +21,6 @@ namespace {
 constexpr int kDefaultShapeNumber = 22; // the waving flag
 constexpr int kDefaultOuterShapeNumber = 19; // the circle
 
-TGPRectF Shrunk(const TGPRectF& rect, REAL by)
-{
-    return TGPRectF(rect.X + by, rect.Y + by, rect.Width - 2 * by, rect.Height - 2 * by);
-}
-
 void CopyInto(const TGPGraphicsPath& source, TGPGraphicsPath& dest)
 {
     dest.Reset();
@@ -158,7 +153,7 @@ void TFeldShape::PaintShadow(TGPGraphics& graphics)
 void TFeldShape::UpdateShapePaths(const TGPRectF& rect)
 {
     const REAL border = GetBorderWidth();
-    const TGPRectF shapeRect = Shrunk(rect, border / 2);
+    const TGPRectF shapeRect = DeflatedGPRectF(rect, border / 2);
     if (m_pathsValid && shapeRect == ShapeRect && border == m_pathsBorder && TextInset == m_pathsInset)
         return;
     ShapeRect = shapeRect;
@@ -187,7 +182,7 @@ void TFeldShape::PaintShape(TGPGraphics& graphics, const TGPRectF& rect)
     const bool fillByEffects = Effects->FillKind == tfFieldBackground;
     if (!fillByEffects)
         PaintShapeFill(graphics, rect, 0);
-    TextRect = Shrunk(Shape->GetTextRectIn(Line->DeflateRectByWidth(rect)), InnerMargin);
+    TextRect = DeflatedGPRectF(Shape->GetTextRectIn(Line->DeflateRectByWidth(rect)), InnerMargin);
     auto* my = dynamic_cast<TMyGraphics*>(&graphics);
     const GraphicsState textState = graphics.Save();
     graphics.SetClip(&FillPath, CombineModeIntersect);
@@ -271,7 +266,7 @@ void TFeldShape::PaintShapeOverlay(TGPGraphics& graphics, bool showText)
     const QString text = GetTreeCaption();
     auto* my = dynamic_cast<TMyGraphics*>(&graphics);
     if (showText && my && !text.trimmed().isEmpty()) {
-        TextRect = Shrunk(Shape->GetTextRectIn(r), InnerMargin);
+        TextRect = DeflatedGPRectF(Shape->GetTextRectIn(r), InnerMargin);
         const GraphicsState inner = graphics.Save();
         graphics.RotateTransform(-Angle);
         graphics.IntersectClip(TextRect);

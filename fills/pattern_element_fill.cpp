@@ -20,13 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Smallest stored colour: a tag and one byte.
-constexpr qint64 kMinColorBytes = 2;
-
-} // namespace
-
 TPatternFill::TPatternFill()
     : Texture(DefaultTexture())
     , Colors { 0xFFBA55D3, 0xFFFFE4E1 }
@@ -337,7 +330,7 @@ void TPatternFill::ReadFromReader(TReader& reader)
     if (count < 0 || count > kMaxPatternFillColors)
         throw EReadError(
             QStringLiteral("Die Farbliste einer Musterfüllung ist beschädigt (%1 Farben).").arg(count));
-    reader.CheckRemaining(qint64(count) * kMinColorBytes);
+    reader.CheckRemaining(qint64(count) * TReader::MinIntegerBytes);
     Colors.clear();
     Colors.reserve(count);
     for (int32_t i = 0; i < count; ++i)

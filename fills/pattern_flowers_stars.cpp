@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kRadPerDeg = float(std::numbers::pi / 180.0);
+constexpr float kRadPerDegF = float(std::numbers::pi / 180.0);
 
 // Frees the transient pens of one drawing, also when it fails.
 class TPenScope {
@@ -31,11 +31,6 @@ public:
 private:
     std::unique_ptr<TGPExtPen>& m_pen;
 };
-
-TGPRectF SquareAround(const TGPPointF& centre, float radius)
-{
-    return TGPRectF(centre.X - radius, centre.Y - radius, 2 * radius, 2 * radius);
-}
 
 // The ring of a flower or of the circles: the element path (lying right of the centre) painted
 // once per element, the world turned about the centre; the last element passes under the
@@ -67,7 +62,7 @@ void DrawRing(TGPGraphics& graphics, const TGPGraphicsPath& element, const TGPPo
 
 float RingAngle(float startAngle, int32_t i, int32_t count)
 {
-    return -(startAngle + 90) * kRadPerDeg - float(i) * float(2 * std::numbers::pi / count);
+    return -(startAngle + 90) * kRadPerDegF - float(i) * float(2 * std::numbers::pi / count);
 }
 
 } // namespace
@@ -195,7 +190,7 @@ void AddStarPath(
     if (corners <= 0)
         return;
     const float a = float(2 * std::numbers::pi / corners);
-    float b = -(angle + 90) * kRadPerDeg;
+    float b = -(angle + 90) * kRadPerDegF;
     const TGPPointF tip(point.X + radius, point.Y);
     path.StartFigure();
     for (int32_t k = 0; k < corners; ++k) {
@@ -356,7 +351,7 @@ void TPatternStar::PaintGradientPerTip(
     if (n <= 0)
         return;
     const float a = float(2 * std::numbers::pi / n);
-    float angle = -(Angle + 90) * kRadPerDeg + (Radius < 0 ? a / 2 : 0);
+    float angle = -(Angle + 90) * kRadPerDegF + (Radius < 0 ? a / 2 : 0);
     std::vector<TGPPointF> points(static_cast<size_t>(n));
     std::vector<ARGB> colors(static_cast<size_t>(n));
     const TGPPointF start(point.X + Size / 2, point.Y);

@@ -29,11 +29,6 @@ TGPPointF PointAt(const TGPPointF& centre, float radius, float angleDegrees)
     return TGPPointF(centre.X + radius * float(std::cos(a)), centre.Y + radius * float(std::sin(a)));
 }
 
-TGPRectF SquareAround(const TGPPointF& centre, float radius)
-{
-    return TGPRectF(centre.X - radius, centre.Y - radius, 2 * radius, 2 * radius);
-}
-
 // The area corner that follows an edge in the direction of growing angles (clockwise).
 TGPPointF CornerAfter(TRectEdge edge, const TGPRectF& area)
 {

@@ -19,9 +19,6 @@
 
 namespace {
 
-// Bytes of one stored colour at the least (tag and one byte).
-constexpr qint64 kMinColorBytes = 2;
-
 // Zeroed memory that the kernel maps in one go. Fresh memory touched page by page costs a fault
 // per page, which on virtual machines takes longer than drawing all the threads.
 class TZeroedMemory {
@@ -352,7 +349,7 @@ void TPatternThreads::ReadFromReader(TReader& reader)
     if (count < 0 || count > kMaxThreadColors)
         throw EReadError(
             QStringLiteral("Die Farbliste eines Fäden-Musters ist beschädigt (%1 Farben).").arg(count));
-    reader.CheckRemaining(count * kMinColorBytes);
+    reader.CheckRemaining(count * TReader::MinIntegerBytes);
     Colors.clear();
     Colors.reserve(count);
     for (int32_t i = 0; i < count; ++i)

@@ -12,7 +12,7 @@ QImage DecodePng(const QByteArray& bytes)
     return png.ToARGB();
 }
 
-QByteArray EncodePng(const QImage& image)
+QByteArray EncodePngOwnCodec(const QImage& image)
 {
     TPNGImage png;
     png.SetBitmap(image);
@@ -26,7 +26,7 @@ const QList<TOwnPictureFormat>& OwnPictureFormats()
     static const QList<TOwnPictureFormat> formats = {
         { QStringLiteral("ZBF"), QStringLiteral("Oskavel's Grafik Format"), DecodeZbfPicture,
             EncodeZbfPicture },
-        { QStringLiteral("PNG"), QStringLiteral("Portable Network Graphics"), DecodePng, EncodePng },
+        { QStringLiteral("PNG"), QStringLiteral("Portable Network Graphics"), DecodePng, EncodePngOwnCodec },
     };
     return formats;
 }

@@ -270,25 +270,25 @@ private:
     const std::array<quint8, 256>* m_gamma;
 };
 
-TPixelFormat TargetFormat(const THeader& h)
+TPngPixelFormat TargetFormat(const THeader& h)
 {
     if (h.ColorType == 2 || h.ColorType == 6)
-        return TPixelFormat::pf24bit;
+        return TPngPixelFormat::pf24bit;
     if (h.BitDepth == 1)
-        return TPixelFormat::pf1bit;
+        return TPngPixelFormat::pf1bit;
     if (h.BitDepth == 2 || h.BitDepth == 4)
-        return TPixelFormat::pf4bit;
-    return TPixelFormat::pf8bit;
+        return TPngPixelFormat::pf4bit;
+    return TPngPixelFormat::pf8bit;
 }
 
-int PaletteDepth(TPixelFormat format)
+int PaletteDepth(TPngPixelFormat format)
 {
     switch (format) {
-    case TPixelFormat::pf1bit:
+    case TPngPixelFormat::pf1bit:
         return 1;
-    case TPixelFormat::pf4bit:
+    case TPngPixelFormat::pf4bit:
         return 4;
-    case TPixelFormat::pf8bit:
+    case TPngPixelFormat::pf8bit:
         return 8;
     default:
         return 0;
@@ -579,7 +579,7 @@ void TPNGImage::DecodeImage()
     m_pixelFormat = TargetFormat(h);
     m_transparent = false;
     QList<QRgb> palette;
-    if (m_pixelFormat != TPixelFormat::pf24bit) {
+    if (m_pixelFormat != TPngPixelFormat::pf24bit) {
         palette = h.ColorType == 3 ? ChunkPalette(h.BitDepth, gamma) : GreyPalette(h.BitDepth, gamma);
         if (h.BitDepth == 2)
             for (int k = 4; k < 16; ++k)
@@ -602,7 +602,7 @@ void TPNGImage::DecodeImage()
     if (dataSize > (qint64(packed.size()) + 64) * 1040)
         throw EPNGImageException(kBadData);
 
-    const bool truecolor = m_pixelFormat == TPixelFormat::pf24bit;
+    const bool truecolor = m_pixelFormat == TPngPixelFormat::pf24bit;
     m_bitmap
         = QImage(int(h.Width), int(h.Height), truecolor ? QImage::Format_RGB32 : QImage::Format_Indexed8);
     if (m_bitmap.isNull())
@@ -662,20 +662,20 @@ void TPNGImage::SetBitmap(const QImage& image)
     m_transparent = false;
     if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
         m_bitmap = image.convertToFormat(QImage::Format_Indexed8);
-        m_pixelFormat = TPixelFormat::pf1bit;
+        m_pixelFormat = TPngPixelFormat::pf1bit;
     } else if (image.format() == QImage::Format_Indexed8) {
         m_bitmap = image;
-        m_pixelFormat = TPixelFormat::pf8bit;
+        m_pixelFormat = TPngPixelFormat::pf8bit;
     } else if (image.hasAlphaChannel()) {
         m_bitmap = image.convertToFormat(QImage::Format_ARGB32);
-        m_pixelFormat = TPixelFormat::pf32bit;
+        m_pixelFormat = TPngPixelFormat::pf32bit;
     } else {
         m_bitmap = image.convertToFormat(QImage::Format_RGB32);
-        m_pixelFormat = TPixelFormat::pf24bit;
+        m_pixelFormat = TPngPixelFormat::pf24bit;
     }
 }
 
-void TPNGImage::SetPixelFormat(TPixelFormat format)
+void TPNGImage::SetPixelFormat(TPngPixelFormat format)
 {
     if (format == m_pixelFormat)
         return;
@@ -691,7 +691,7 @@ void TPNGImage::SetPixelFormat(TPixelFormat format)
                                QImage::Format_Indexed8, table.mid(0, 1 << depth), Qt::ThresholdDither);
     } else {
         m_bitmap = m_bitmap.convertToFormat(
-            format == TPixelFormat::pf32bit ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            format == TPngPixelFormat::pf32bit ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     }
     m_pixelFormat = format;
 }

@@ -49,7 +49,7 @@ private:
 // Bits per pixel of the bitmap the class holds. Palette pictures are kept as
 // QImage::Format_Indexed8 whatever their depth; 24-bit ones as Format_RGB32 and 32-bit
 // ones as Format_ARGB32.
-enum class TPixelFormat { pf1bit, pf4bit, pf8bit, pf24bit, pf32bit };
+enum class TPngPixelFormat { pf1bit, pf4bit, pf8bit, pf24bit, pf32bit };
 
 class TPNGImage {
 public:
@@ -67,13 +67,13 @@ public:
     void Assign(const TPNGImage& source) { *this = source; }
 
     const QImage& Bitmap() const { return m_bitmap; }
-    TPixelFormat PixelFormat() const { return m_pixelFormat; }
+    TPngPixelFormat PixelFormat() const { return m_pixelFormat; }
     // Takes a picture: monochrome and palette images become palette bitmaps of 1 or 8
     // bits, images with alpha 32-bit, all others 24-bit.
     void SetBitmap(const QImage& image);
     // Changes the bits per pixel of a palette bitmap between 1, 4 and 8; truecolour
     // formats convert the pixels.
-    void SetPixelFormat(TPixelFormat format);
+    void SetPixelFormat(TPngPixelFormat format);
     // The picture as 32-bit ARGB, the transparent colour keyed out.
     QImage ToARGB() const;
 
@@ -116,7 +116,7 @@ private:
 
     TChunkList m_chunks;
     QImage m_bitmap;
-    TPixelFormat m_pixelFormat = TPixelFormat::pf24bit;
+    TPngPixelFormat m_pixelFormat = TPngPixelFormat::pf24bit;
     bool m_transparent = false;
     QRgb m_transparentColor = 0;
     quint8 m_filters = kDefaultFilters;

@@ -47,6 +47,11 @@ void Put32(QByteArray& bytes, uint32_t value);
 // `right` (window colours 0x00BBGGRR).
 QByteArray TwoColourEmf(uint32_t left = 0x0000FF, uint32_t right = 0xFF0000);
 
+// Writes `bytes` to the file at `path` (a test failure when it cannot be opened).
+void WriteFile(const QString& path, const QByteArray& bytes);
+// The whole file at `path`, empty when it cannot be read.
+QByteArray ReadFile(const QString& path);
+
 // "0A FF 10" -> bytes; blanks are ignored.
 QByteArray Hex(const char* text);
 

@@ -55,3 +55,9 @@ QString BlendKindName(int kind);
 // The order in which the pickers list the kinds.
 inline constexpr std::array<uint8_t, BlendKindCount> BlendKindOrder = { 0, 1, 2, 25, 3, 4, 26, 5, 27, 28, 29,
     30, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24 };
+
+// A blend alpha as a stored record holds it (any 32-bit value), clamped to 0..255.
+constexpr uint8_t CheckedAlpha(int32_t alpha)
+{
+    return alpha < 0 ? 0 : alpha > 255 ? 255 : uint8_t(alpha);
+}

@@ -203,11 +203,6 @@ void BuildShape(int kind, const TGPRectF& r, TBlendShape& shape)
     }
 }
 
-bool IsOpaqueColor(ARGB color)
-{
-    return (color >> 24) == 0xFF;
-}
-
 // The path-gradient kinds: colour 1 around the shape (except for the centred rectangle, which
 // has no outside), the gradient from colour 1 on the outline to colour 2 at the centre inside.
 // Two anti-aliased fills that meet along one outline each cover an edge pixel only in part, so

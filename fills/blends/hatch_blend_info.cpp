@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr bool IsOpaqueColor(ARGB color)
-{
-    return (color >> 24) == 0xFF;
-}
-
 ARGB ReadColor(TReader& reader)
 {
     return ARGB(uint64_t(reader.ReadInt64()));
@@ -20,11 +15,6 @@ ARGB ReadColor(TReader& reader)
 void WriteColor(TWriter& writer, ARGB color)
 {
     writer.WriteInteger(int64_t(color));
-}
-
-uint8_t CheckedAlpha(int32_t alpha)
-{
-    return uint8_t(std::clamp(alpha, 0, 255));
 }
 
 } // namespace

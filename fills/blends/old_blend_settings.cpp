@@ -14,11 +14,6 @@ uint8_t CheckedKind(int32_t kind)
     return IsValidBlendKind(kind) ? uint8_t(kind) : uint8_t(bfVert);
 }
 
-uint8_t CheckedAlpha(int32_t alpha)
-{
-    return uint8_t(std::clamp(alpha, 0, 255));
-}
-
 TOldBlendSettings Settings(int32_t color1, uint8_t alpha1, int32_t color2, uint8_t alpha2, uint8_t kind)
 {
     TOldBlendSettings s;

@@ -80,7 +80,7 @@ const QStringList& EffectNames()
     return names;
 }
 
-const QString OpenFilter = QStringLiteral(
+const QString PictureOpenFilter = QStringLiteral(
     "Alle Dateien (*.jpg *.jpeg *.bmp *.png *.zbf);;JPEG Bilddatei (*.jpg);;JPEG Bilddatei (*.jpeg);;"
     "Bitmaps (*.bmp);;Portable Network Graphics (*.png);;Oskavel's Grafik Format (*.zbf)");
 
@@ -89,7 +89,7 @@ bool EffectHasStrength(int effect)
     return effect != 0 && effect != 3;
 }
 
-TCustomLabel* MakeLabel(const QString& caption, QWidget* parent)
+TCustomLabel* TransparentLabel(const QString& caption, QWidget* parent)
 {
     auto* label = new TCustomLabel(parent);
     label->SetCaption(caption);
@@ -333,7 +333,7 @@ void TDlgBilder::BuildSourceGroup()
 
     TSDatei = new QWidget;
     auto* dl = new QVBoxLayout(TSDatei);
-    LbDatei = MakeLabel(QStringLiteral("Bild-Datei/-Name:"), TSDatei);
+    LbDatei = TransparentLabel(QStringLiteral("Bild-Datei/-Name:"), TSDatei);
     TxtBQDatei = new TInfoLabel(TSDatei);
     TxtBQDatei->SetAutoSize(false);
     TxtBQDatei->setFixedHeight(21);
@@ -376,11 +376,11 @@ void TDlgBilder::BuildSourceGroup()
     BtnBQSerDStandard = new TImgSpeedBtn(TSSerDruck);
     BtnBQSerDStandard->SetKind(bkUndo);
     BtnBQSerDStandard->setToolTip(QStringLiteral("Zurücksetzen auf\nStandard-Verzeichnis"));
-    sl->addWidget(MakeLabel(QStringLiteral("Dateiverz.:"), TSSerDruck), 0, 0);
+    sl->addWidget(TransparentLabel(QStringLiteral("Dateiverz.:"), TSSerDruck), 0, 0);
     sl->addWidget(TxtBQSerDVerz, 0, 1);
     sl->addWidget(BtnDQSerDVerzeichnis, 0, 2);
     sl->addWidget(BtnBQSerDStandard, 0, 3);
-    sl->addWidget(MakeLabel(QStringLiteral("Aus Feld:"), TSSerDruck), 1, 0);
+    sl->addWidget(TransparentLabel(QStringLiteral("Aus Feld:"), TSSerDruck), 1, 0);
     sl->addWidget(CBBQSerDFeld, 1, 1);
 
     TSQMF = new QWidget;
@@ -389,7 +389,7 @@ void TDlgBilder::BuildSourceGroup()
     TxtBQQMF->SetAutoSize(false);
     TxtBQQMF->setFixedHeight(21);
     BtnQMFDatei = new TImgButton(bkFileOpen, QStringLiteral("Motiv-Fundus..."), TSQMF);
-    ql->addWidget(MakeLabel(QStringLiteral("Bild-Datei/-Name:"), TSQMF));
+    ql->addWidget(TransparentLabel(QStringLiteral("Bild-Datei/-Name:"), TSQMF));
     ql->addWidget(TxtBQQMF);
     ql->addWidget(Row(TSQMF, { BtnQMFDatei }));
     BtnQMFDatei->OnClick = [this](QObject*) { BtnQMFDateiClick(); };
@@ -444,11 +444,11 @@ void TDlgBilder::BuildOptionGroups()
     FIRahmenDicke->OnRangeError = [this](QObject*, const QString& min, const QString& max, const QString&) {
         ShowRangeError(min, max);
     };
-    pl->addWidget(MakeLabel(QStringLiteral("Dicke: "), PnRahmen));
+    pl->addWidget(TransparentLabel(QStringLiteral("Dicke: "), PnRahmen));
     pl->addWidget(FIRahmenDicke);
-    pl->addWidget(MakeLabel(QStringLiteral("mm"), PnRahmen));
+    pl->addWidget(TransparentLabel(QStringLiteral("mm"), PnRahmen));
     pl->addSpacing(12);
-    pl->addWidget(MakeLabel(QStringLiteral("Farbe:"), PnRahmen));
+    pl->addWidget(TransparentLabel(QStringLiteral("Farbe:"), PnRahmen));
     CBRahmenFarbe = new TOskColorBox(PnRahmen);
     CBRahmenFarbe->setFixedWidth(90);
     CBRahmenFarbe->OnBtnClick
@@ -472,7 +472,7 @@ void TDlgBilder::BuildOptionGroups()
     stl->addWidget(RBKomplett);
     stl->addWidget(RBStreifen);
     stl->addWidget(
-        Row(GBStreifen, { MakeLabel(QStringLiteral("Streifen-Nummer: "), GBStreifen), IIStreifen }));
+        Row(GBStreifen, { TransparentLabel(QStringLiteral("Streifen-Nummer: "), GBStreifen), IIStreifen }));
     GBStreifen->setVisible(false);
 }
 
@@ -510,14 +510,14 @@ void TDlgBilder::BuildTransparentPage()
     pl->addWidget(RBTransAuto, 0, 0);
     pl->addWidget(RBTransFarbe, 1, 0);
     pl->addWidget(PnTransFarbe, 1, 1);
-    pl->addWidget(MakeLabel(QStringLiteral("Schwelle:"), PnTransparent), 2, 0);
+    pl->addWidget(TransparentLabel(QStringLiteral("Schwelle:"), PnTransparent), 2, 0);
     pl->addWidget(Row(PnTransparent, { TBSchwelle, IISchwelle }), 2, 1);
 
     UDTransZoom = new TMyUpDown(page);
     UDTransZoom->SetMin(1);
     UDTransZoom->SetMax(4);
     UDTransZoom->setFixedSize(17, 22);
-    TxtTransZoom = MakeLabel(QStringLiteral("1 x"), page);
+    TxtTransZoom = TransparentLabel(QStringLiteral("1 x"), page);
     SBTransparentBild = new QScrollArea(page);
     PBTransparentBild = new TBilderPaintBox;
     SBTransparentBild->setWidget(PBTransparentBild);
@@ -525,7 +525,7 @@ void TDlgBilder::BuildTransparentPage()
     SBTransparentBild->setAlignment(Qt::AlignCenter);
     l->addWidget(CBTransparent);
     l->addWidget(PnTransparent);
-    l->addWidget(Row(page, { MakeLabel(QStringLiteral("Zoom: "), page), UDTransZoom, TxtTransZoom }));
+    l->addWidget(Row(page, { TransparentLabel(QStringLiteral("Zoom: "), page), UDTransZoom, TxtTransZoom }));
     l->addWidget(SBTransparentBild, 1);
     PCBild->addTab(page, QStringLiteral("Transparent"));
 
@@ -609,7 +609,7 @@ void TDlgBilder::BuildEffectPage()
     auto* el = new QHBoxLayout(PnEffektStaerke);
     el->setContentsMargins(0, 0, 0, 0);
     IIEffektStaerke = MakeIntInput(0, 100, PnEffektStaerke);
-    el->addWidget(MakeLabel(QStringLiteral("Effekt-Stärke:"), PnEffektStaerke));
+    el->addWidget(TransparentLabel(QStringLiteral("Effekt-Stärke:"), PnEffektStaerke));
     el->addWidget(IIEffektStaerke);
     el->addStretch();
     TBDeckungsgrad = MakeTrackBar(0, 100, 25, page);
@@ -617,7 +617,7 @@ void TDlgBilder::BuildEffectPage()
     PBEffektBild = new TBilderPaintBox(page);
     l->addWidget(Row(page, { CBBildEffekt, PnEffektStaerke }));
     l->addWidget(Row(page,
-        { MakeLabel(QStringLiteral("Deckungsgrad\ndes gesamten Bildes:"), page), TBDeckungsgrad,
+        { TransparentLabel(QStringLiteral("Deckungsgrad\ndes gesamten Bildes:"), page), TBDeckungsgrad,
             IIDeckungsgrad }));
     l->addWidget(PBEffektBild, 1);
     PCBild->addTab(page, QStringLiteral("Effekte"));
@@ -672,7 +672,7 @@ void TDlgBilder::BuildColourPage()
     const auto add
         = [](QGridLayout* grid, int row, const QString& caption, TZoomTrackBar*& bar, QWidget* parent) {
               bar = MakeTrackBar(-100, 100, 50, parent);
-              grid->addWidget(MakeLabel(caption, parent), row, 0);
+              grid->addWidget(TransparentLabel(caption, parent), row, 0);
               grid->addWidget(bar, row, 1);
           };
     add(gl, 0, QStringLiteral("Rot:"), TBRot, GBFarbanteile);
@@ -719,14 +719,14 @@ void TDlgBilder::BuildOriginalPage()
     UDOrgZoom->SetMin(1);
     UDOrgZoom->SetMax(10);
     UDOrgZoom->setFixedSize(17, 22);
-    TxtOrgZoom = MakeLabel(QStringLiteral("1 x"), page);
+    TxtOrgZoom = TransparentLabel(QStringLiteral("1 x"), page);
     SBOriginalBild = new QScrollArea(page);
     PBOriginalBild = new TBilderPaintBox;
     SBOriginalBild->setWidget(PBOriginalBild);
     SBOriginalBild->setWidgetResizable(false);
     l->addWidget(Row(page,
-        { MakeLabel(QStringLiteral("Verwenden:"), page), RBBildKomplett, RBBildAusschnitt,
-            MakeLabel(QStringLiteral("   Zoom:"), page), UDOrgZoom, TxtOrgZoom }));
+        { TransparentLabel(QStringLiteral("Verwenden:"), page), RBBildKomplett, RBBildAusschnitt,
+            TransparentLabel(QStringLiteral("   Zoom:"), page), UDOrgZoom, TxtOrgZoom }));
     l->addWidget(SBOriginalBild, 1);
     PCBild->addTab(page, QStringLiteral("Original-Bild"));
 
@@ -967,7 +967,7 @@ void TDlgBilder::BtnBQDateiClick()
     if (OnChooseFile) {
         chosen = OnChooseFile(folder, name);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Bild-Datei auswählen:"), folder, OpenFilter);
+        QFileDialog dialog(this, QStringLiteral("Bild-Datei auswählen:"), folder, PictureOpenFilter);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

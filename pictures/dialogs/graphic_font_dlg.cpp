@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int ItemHeight = 40;
+constexpr int FontItemHeight = 40;
 
 const QString& MissingFontFormat()
 {
@@ -25,7 +25,7 @@ const QString& MissingFontFormat()
 constexpr int TextWidth = 360;
 
 // Word wrap also keeps the caption's own line break.
-TCustomLabel* MakeLabel(const QString& caption, QWidget* parent)
+TCustomLabel* FixedWidthLabel(const QString& caption, QWidget* parent)
 {
     auto* label = new TCustomLabel(parent);
     label->SetWordWrap(true);
@@ -54,19 +54,19 @@ TDlgGraphicFont::TDlgGraphicFont(QWidget* parent, const TGraphicsFontsPool& pool
     FLSchrift->SetWordWrap(true);
     FLSchrift->SetFormat(MissingFontFormat());
     FLSchrift->setFixedWidth(TextWidth);
-    Label1 = MakeLabel(
+    Label1 = FixedWidthLabel(
         QStringLiteral(
             "Diese Grafik-Schrift wird bei dem Grafik-Textfeld\r\nmit dem folgendem Text verwendet:"),
         this);
     TBText = new TTextBox(this);
     TBText->SetBorderStyle(TBorderStyle::bsSingle);
     TBText->setFixedSize(TextWidth, 70);
-    Label2 = MakeLabel(
+    Label2 = FixedWidthLabel(
         QStringLiteral("Wählen Sie die Grafik-Schrift aus, die alternativ\r\nverwendet werden soll:"), this);
     CBSchrift = new TDataComboBox(this);
     CBSchrift->SetStyle(csOwnerDrawFixed);
-    CBSchrift->SetItemHeight(ItemHeight);
-    CBSchrift->setFixedSize(TextWidth, ItemHeight + 6);
+    CBSchrift->SetItemHeight(FontItemHeight);
+    CBSchrift->setFixedSize(TextWidth, FontItemHeight + 6);
     CBSchrift->OnDrawItem
         = [](QObject* sender, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
               const auto* box = static_cast<TDataComboBox*>(sender);

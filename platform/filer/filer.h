@@ -108,6 +108,8 @@ public:
     qint64 Remaining() const;
     // Raises EReadError when fewer than `count` bytes remain (where that can be known).
     void CheckRemaining(qint64 count) const;
+    // The smallest stored integer: its tag and one byte.
+    static constexpr qint64 MinIntegerBytes = 2;
 
     QIODevice* Stream() const { return m_stream; }
     TDocVersion Version;

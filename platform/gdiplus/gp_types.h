@@ -16,6 +16,11 @@ constexpr ARGB MakeARGB(uint8_t a, uint8_t r, uint8_t g, uint8_t b)
     return (ARGB(a) << 24) | (ARGB(r) << 16) | (ARGB(g) << 8) | ARGB(b);
 }
 
+constexpr bool IsOpaqueColor(ARGB color)
+{
+    return (color >> 24) == 0xFF;
+}
+
 enum Status {
     Ok = 0,
     GenericError = 1,

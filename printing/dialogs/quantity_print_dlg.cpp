@@ -27,7 +27,7 @@ TPrinterSetupRunner& SetupRunner()
     return runner;
 }
 
-QLabel* WrappedLabel(const QString& text, QWidget* parent)
+QLabel* IndentedWrappedLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -98,7 +98,7 @@ TDlgMengenDruck::TDlgMengenDruck(QWidget* owner)
     RBUnsortiert->SetCaption(QStringLiteral("&Unsortiert"));
     RBUnsortiert->SetChecked(true);
     group->addWidget(RBUnsortiert);
-    Label3 = WrappedLabel(
+    Label3 = IndentedWrappedLabel(
         QStringLiteral("Zunächst wird die Vorderseite in der gewünschten Anzahl und dann erst die "
                        "Rückseite ausgedruckt. Dabei wird - wenn möglich - die \"Kopie-Funktion\" "
                        "des Druckers ausgenutzt."),
@@ -108,7 +108,7 @@ TDlgMengenDruck::TDlgMengenDruck(QWidget* owner)
     RBSortiert->setObjectName(QStringLiteral("RBSortiert"));
     RBSortiert->SetCaption(QStringLiteral("&Druckreihenfolge: V-R V-R V-R ..."));
     group->addWidget(RBSortiert);
-    Label4 = WrappedLabel(
+    Label4 = IndentedWrappedLabel(
         QStringLiteral("Da bei dieser Funktion jede Seite für jede Kopie erneut aufbereitet und an den "
                        "Drucker gesendet werden muss, kann dies wesentlich länger dauern als "
                        "\"unsortiert\"."),

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kAircraftStarBracesArrowsFigures[] = {
     // Airliner seen from above, nose to the right: from the rear edge of the lower wing along the
     // fuselage to the tail, over the upper wing and the nose, and around the lower wing.
     { 304,
@@ -65,7 +65,7 @@ constexpr TListedFigure kListed[] = {
 };
 
 // Sources come before the figures derived from them.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kAircraftStarBracesArrowsDerived[] = {
     { 305, 304, TFigureMap::MirrorLeftRight, 0, kWholeBox },
     { 311, 309, TFigureMap::MirrorTopBottom, 0, { 0.359f, 0.058f, 0.279f, 0.871f } },
     { 310, 311, TFigureMap::TurnThreeQuarters, 0, { 0.057f, 0.356f, 0.86f, 0.289f } },
@@ -79,6 +79,6 @@ constexpr TDerivedFigure kDerived[] = {
 
 void EnterAircraftStarArrows()
 {
-    EnterListedFigures<kListed>();
-    EnterDerivedFigures<kDerived>();
+    EnterListedFigures<kAircraftStarBracesArrowsFigures>();
+    EnterDerivedFigures<kAircraftStarBracesArrowsDerived>();
 }

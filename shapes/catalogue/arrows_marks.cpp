@@ -7,7 +7,7 @@
 namespace {
 
 // clang-format off
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kArrowsMarksFigures[] = {
     // Line arrow pointing up: a thin shaft under two barbs; from the tip, clockwise.
     { 237,
         "from 0.5,0 L 1,0.446 L 1,0.613 L 0.567,0.227 L 0.567,1 L 0.433,1 L 0.433,0.227 "
@@ -62,7 +62,7 @@ constexpr TListedFigure kListed[] = {
 };
 
 // Each source is entered with the table above.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kArrowsMarksDerived[] = {
     { 239, 237, TFigureMap::TurnQuarter, 0, kWholeBox },
     { 241, 237, TFigureMap::TurnHalf, 0, kWholeBox },
     { 243, 237, TFigureMap::TurnThreeQuarters, 0, kWholeBox },
@@ -83,6 +83,6 @@ constexpr TDerivedFigure kDerived[] = {
 
 void EnterArrowsAndMarks()
 {
-    EnterListedFigures<kListed>();
-    EnterDerivedFigures<kDerived>();
+    EnterListedFigures<kArrowsMarksFigures>();
+    EnterDerivedFigures<kArrowsMarksDerived>();
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const TEdgedFigure kEdged[] = {
+const TEdgedFigure kBracePlaquesStarsEdged[] = {
     // Points up, right, down and left, each cut blunt by a short straight piece, from the
     // bottom point. Its edges lie along the opposite halves: the top edge runs from the
     // right point to the left one along the lower half, and so on round.
@@ -62,7 +62,7 @@ const TEdgedFigure kEdged[] = {
         { 0.055f, 0.124f, 0.889f, 0.751f }, wmBoth, { 0, 1 }, { 2, 3 }, { 4, 5 }, { 6, 7 } },
 };
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kBracePlaquesStarsFigures[] = {
     // Shield whose top corners are cut by quarter-round notches.
     { 303,
         "from 0.11,0 C 0.3,0 0.4,0 0.5,0 C 0.6,0 0.7,0 0.89,0 C 0.89,0.061 0.939,0.11 1,0.11 "
@@ -91,7 +91,7 @@ void BuildShape296(TGPExtPolygon& o)
 
 // 296 turned a quarter: braces at the sides, straight top and bottom across the gaps, and
 // the warp between the left and right edges.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kBracePlaquesStarsDerived[] = {
     { 301, 296, TFigureMap::TurnQuarter, 0, { 0.055f, 0, 0.889f, 1 } },
 };
 
@@ -99,8 +99,8 @@ constexpr TDerivedFigure kDerived[] = {
 
 void EnterBracePlaquesAndStars()
 {
-    EnterEdgedFigures<kEdged>();
-    EnterListedFigures<kListed>();
+    EnterEdgedFigures<kBracePlaquesStarsEdged>();
+    EnterListedFigures<kBracePlaquesStarsFigures>();
     RegisterOutlineBuilder(296, BuildShape296);
-    EnterDerivedFigures<kDerived>();
+    EnterDerivedFigures<kBracePlaquesStarsDerived>();
 }

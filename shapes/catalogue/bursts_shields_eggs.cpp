@@ -7,7 +7,7 @@
 
 namespace {
 
-const TEdgedFigure kEdged[] = {
+const TEdgedFigure kBurstsShieldsEggsEdged[] = {
     // Four waves across the top, the sides curving in to a point at the bottom.
     { 191,
         "from 0,0.08 C 0.042,0.08 0.083,0 0.125,0 C 0.167,0 0.208,0.08 0.25,0.08 "
@@ -42,7 +42,7 @@ const TEdgedFigure kEdged[] = {
         { 0.256f, 0.118f, 0.488f, 0.831f }, wmBoth, { 0, 1 }, { 1, 2 }, { 2, 3 }, { 3, 0 } },
 };
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kBurstsShieldsEggsFigures[] = {
     // Fifteen uneven spikes.
     { 189,
         "from 0.487,0 L 0.583,0.168 L 0.655,0.065 L 0.702,0.249 L 0.91,0.206 "
@@ -66,7 +66,7 @@ constexpr TListedFigure kListed[] = {
 // Sources come before the figures derived from them; the irregular blobs take their
 // source's text rectangle turned with them. The eggs and lopsided blobs start at the image
 // of the point that starts their source's top edge.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kBurstsShieldsEggsDerived[] = {
     { 190, 189, TFigureMap::MirrorLeftRight, 29, { 0.13f, 0.26f, 0.72f, 0.54f }, TSegmentOrder::Reverse },
     { 205, 204, TFigureMap::TurnQuarter, 3, { 0.122f, 0.13f, 0.679f, 0.741f } },
     { 206, 204, TFigureMap::TurnHalf, 2, { 0.14f, 0.121f, 0.721f, 0.707f } },
@@ -83,7 +83,7 @@ constexpr TDerivedFigure kDerived[] = {
 
 void EnterBurstsShieldsEggs()
 {
-    EnterEdgedFigures<kEdged>();
-    EnterListedFigures<kListed>();
-    EnterDerivedFigures<kDerived>();
+    EnterEdgedFigures<kBurstsShieldsEggsEdged>();
+    EnterListedFigures<kBurstsShieldsEggsFigures>();
+    EnterDerivedFigures<kBurstsShieldsEggsDerived>();
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kCrescentsSegmentsFigures[] = {
     // Crescent along the left side, hollow to the right: half the inscribed circle outside, half
     // the ellipse of semi-axes 0.3 and 0.5 inside.
     { 400,
@@ -92,7 +92,7 @@ void BuildShape410(TGPExtPolygon& outline)
 }
 
 // Sources come before the figures derived from them.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kCrescentsSegmentsDerived[] = {
     { 401, 400, TFigureMap::MirrorLeftRight, 0, kWholeBox },
     { 402, 401, TFigureMap::TurnThreeQuarters, 0, kWholeBox },
     { 403, 400, TFigureMap::TurnThreeQuarters, 0, kWholeBox },
@@ -105,10 +105,10 @@ constexpr TDerivedFigure kDerived[] = {
 
 void EnterCrescentsAndSegments()
 {
-    EnterListedFigures<kListed>();
+    EnterListedFigures<kCrescentsSegmentsFigures>();
     RegisterOutlineBuilder(405, BuildShape405);
     RegisterOutlineBuilder(406, BuildShape406);
     RegisterOutlineBuilder(408, BuildShape408);
     RegisterOutlineBuilder(410, BuildShape410);
-    EnterDerivedFigures<kDerived>();
+    EnterDerivedFigures<kCrescentsSegmentsDerived>();
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kCrossesFigures[] = {
     // Bold X whose arms end square in the corners of the box.
     { 392,
         "from 0,0 L 0.2,0 L 0.5,0.3 L 0.8,0 L 1,0 L 1,0.2 L 0.7,0.5 L 1,0.8 L 1,1 L 0.8,1 "
@@ -88,5 +88,5 @@ constexpr TListedFigure kListed[] = {
 
 void EnterCrosses()
 {
-    EnterListedFigures<kListed>();
+    EnterListedFigures<kCrossesFigures>();
 }

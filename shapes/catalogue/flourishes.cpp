@@ -13,7 +13,7 @@
 namespace {
 
 constexpr TFigureMap kLeftRight = TFigureMap::MirrorLeftRight;
-constexpr TFigureMap kTopBottom = TFigureMap::MirrorTopBottom;
+constexpr TFigureMap kMirrorTopBottom = TFigureMap::MirrorTopBottom;
 constexpr TFigureMap kHalfTurn = TFigureMap::TurnHalf;
 constexpr TSegmentOrder kSame = TSegmentOrder::Same;
 constexpr TSegmentOrder kReverse = TSegmentOrder::Reverse;
@@ -132,7 +132,8 @@ void BuildShape368(TGPExtPolygons& shape)
 
 void BuildShape369(TGPExtPolygons& shape)
 {
-    AddImageOutlines(shape, BuildShape366, kTopBottom, kReverse, { { 0.764f, 0.314f }, { 0.804f, 0.386f } });
+    AddImageOutlines(
+        shape, BuildShape366, kMirrorTopBottom, kReverse, { { 0.764f, 0.314f }, { 0.804f, 0.386f } });
 }
 
 // The C with the double bowl in heavy strokes, an almond-shaped eye in the top-right loop.
@@ -176,7 +177,7 @@ void BuildShape372(TGPExtPolygons& shape)
 
 void BuildShape373(TGPExtPolygons& shape)
 {
-    AddImageOutlines(shape, BuildShape370, kTopBottom, kReverse, { { 0.896f, 1 }, { 0.64f, 0.551f } });
+    AddImageOutlines(shape, BuildShape370, kMirrorTopBottom, kReverse, { { 0.896f, 1 }, { 0.64f, 0.551f } });
 }
 
 // The scroll in light strokes; the curl ends in a short cubic cut instead of a point.

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kHeartAsteriskFlowersFigures[] = {
     // Heart: from the notch over the right lobe, down to the tip and over the left lobe. Not quite
     // symmetric: the right lobe touches the top, the left one stops at 0.002.
     { 317,
@@ -64,5 +64,5 @@ constexpr TListedFigure kListed[] = {
 
 void EnterHeartAndFlowers()
 {
-    EnterListedFigures<kListed>();
+    EnterListedFigures<kHeartAsteriskFlowersFigures>();
 }

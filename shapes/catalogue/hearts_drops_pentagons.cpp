@@ -7,7 +7,7 @@
 
 namespace {
 
-const TEdgedFigure kEdged[] = {
+const TEdgedFigure kHeartsDropsPentagonsEdged[] = {
     // Heart: from the left side over both lobes, joined by a short flat in the notch, and
     // back from the right side down to the tip.
     { 166,
@@ -52,7 +52,7 @@ const TEdgedFigure kEdged[] = {
         { 0.11f, 0.13f, 0.75f, 0.55f }, wmTopBottom, { 0, 1, 2, 3 }, {}, { 4, 11, 12, 13 } },
 };
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kHeartsDropsPentagonsFigures[] = {
     // Five round petals, each an arc of a circle, joined near the centre by short straight
     // pieces; the piece between the two lower petals is split where the outline starts.
     { 170,
@@ -106,7 +106,7 @@ constexpr TListedFigure kListed[] = {
 
 // Mirrored figures run backwards from the image of their source's start, so that they too
 // run clockwise and keep their top edge on top.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kHeartsDropsPentagonsDerived[] = {
     { 168, 167, TFigureMap::MirrorLeftRight, 12, { 0.08f, 0.15f, 0.84f, 0.36f }, TSegmentOrder::Reverse },
     { 172, 171, TFigureMap::TurnQuarter, 0, { 0.05f, 0.03f, 0.4f, 0.94f } },
     { 173, 171, TFigureMap::TurnHalf, 0, { 0.03f, 0.05f, 0.94f, 0.4f } },
@@ -191,9 +191,9 @@ void BuildShape184(TGPExtPolygon& o)
 
 void EnterHeartsDropsPentagons()
 {
-    EnterEdgedFigures<kEdged>();
-    EnterListedFigures<kListed>();
-    EnterDerivedFigures<kDerived>();
+    EnterEdgedFigures<kHeartsDropsPentagonsEdged>();
+    EnterListedFigures<kHeartsDropsPentagonsFigures>();
+    EnterDerivedFigures<kHeartsDropsPentagonsDerived>();
     RegisterOutlineBuilder(177, BuildShape177);
     RegisterOutlineBuilder(178, BuildShape178);
     RegisterOutlineBuilder(179, BuildShape179);

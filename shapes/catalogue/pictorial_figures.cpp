@@ -8,7 +8,7 @@
 namespace {
 
 // clang-format off
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kPictorialFigures[] = {
     // Maple leaf: three pointed lobes with toothed sides, two small lower lobes and a stem; from the
     // top point, clockwise.
     { 193,
@@ -321,7 +321,7 @@ constexpr TListedFigure kListed[] = {
 };
 
 // Each source is entered with the table above.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kDerivedPictorialFigures[] = {
     { 199, 198, TFigureMap::TurnQuarter, 0, { 0.263f, 0.161f, 0.289f, 0.678f } },
     { 217, 216, TFigureMap::MirrorLeftRight, 0, kWholeBox },
     { 227, 226, TFigureMap::MirrorLeftRight, 0, kWholeBox },
@@ -334,6 +334,6 @@ constexpr TDerivedFigure kDerived[] = {
 
 void EnterPictorialFigures()
 {
-    EnterListedFigures<kListed>();
-    EnterDerivedFigures<kDerived>();
+    EnterListedFigures<kPictorialFigures>();
+    EnterDerivedFigures<kDerivedPictorialFigures>();
 }

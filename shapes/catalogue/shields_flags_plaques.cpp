@@ -7,7 +7,7 @@
 namespace {
 
 // clang-format off
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kShieldsFlagsPlaquesFigures[] = {
     // Square with wavy edges: two waves along each side; from the top left corner, clockwise.
     { 260,
         "from 0.03,0.03 C 0.187,-0.074 0.343,0.135 0.5,0.03 C 0.657,-0.074 0.813,0.135 0.97,0.03 "
@@ -325,5 +325,5 @@ constexpr TListedFigure kListed[] = {
 
 void EnterShieldsFlagsPlaques()
 {
-    EnterListedFigures<kListed>();
+    EnterListedFigures<kShieldsFlagsPlaquesFigures>();
 }

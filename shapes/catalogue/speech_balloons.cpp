@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kSpeechBalloonsFigures[] = {
     // Rectangular body, straight tail from the right half pointing down to the left.
     { 382, "from 0,0 L 1,0 L 1,0.681 L 0.777,0.681 L 0.465,1 L 0.566,0.681 L 0,0.681 L 0,0",
         { 0, 0, 1, 0.681f } },
@@ -49,7 +49,7 @@ constexpr TListedFigure kListed[] = {
 };
 
 // Sources come before the figures derived from them.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kSpeechBalloonsDerived[] = {
     { 383, 382, TFigureMap::MirrorLeftRight, 0, { 0, 0, 1, 0.681f } },
     { 385, 384, TFigureMap::MirrorLeftRight, 0, { 0, 0, 1, 0.709f } },
     { 387, 386, TFigureMap::MirrorLeftRight, 0, { 0, 0, 1, 0.738f } },
@@ -60,6 +60,6 @@ constexpr TDerivedFigure kDerived[] = {
 
 void EnterSpeechBalloons()
 {
-    EnterListedFigures<kListed>();
-    EnterDerivedFigures<kDerived>();
+    EnterListedFigures<kSpeechBalloonsFigures>();
+    EnterDerivedFigures<kSpeechBalloonsDerived>();
 }

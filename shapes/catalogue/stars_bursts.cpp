@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr TListedFigure kListed[] = {
+constexpr TListedFigure kStarsBurstsFigures[] = {
     // Fifteen thin rays of uneven length, tips and inner corners alternating from the top ray.
     { 322,
         "from 0.5,0 L 0.545,0.353 L 0.654,0.239 L 0.59,0.417 L 0.76,0.321 L 0.621,0.445 L 1,0.326 "
@@ -110,7 +110,7 @@ void BuildShape326(TGPExtPolygon& outline)
 }
 
 // Sources come before the figures derived from them.
-constexpr TDerivedFigure kDerived[] = {
+constexpr TDerivedFigure kStarsBurstsDerived[] = {
     { 324, 323, TFigureMap::MirrorLeftRight, 0, { 0.202f, 0.303f, 0.494f, 0.452f } },
     { 334, 333, TFigureMap::MirrorLeftRight, 0, { 0.338f, 0.377f, 0.229f, 0.336f } },
 };
@@ -119,7 +119,7 @@ constexpr TDerivedFigure kDerived[] = {
 
 void EnterStarsAndBursts()
 {
-    EnterListedFigures<kListed>();
+    EnterListedFigures<kStarsBurstsFigures>();
     RegisterOutlineBuilder(326, BuildShape326);
-    EnterDerivedFigures<kDerived>();
+    EnterDerivedFigures<kStarsBurstsDerived>();
 }

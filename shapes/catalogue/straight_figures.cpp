@@ -53,7 +53,7 @@ struct TStraightFigure {
 using P = TGPPointF;
 
 const TEdges kNoEdges {};
-const TEdges kTopBottom { { 0 }, {}, { 2 }, {} };
+const TEdges kTopBottomEdges { { 0 }, {}, { 2 }, {} };
 const TEdges kRightLeft { {}, { 1 }, {}, { 3 } };
 const TEdges kZigzagRows { { 0, 1, 2 }, { 3 }, { 4, 5, 6 }, { 7 } };
 const TEdges kZigzagColumns { { 0 }, { 1, 2, 3 }, { 4 }, { 5, 6, 7 } };
@@ -71,18 +71,18 @@ const std::vector<TStraightFigure>& Figures()
         // trapezoids
         { 28, "A", { P(0.25, 0), P(0.75, 0), P(1, 1), P(0, 1) }, kRightLeft, wmLeftRight, FromEdges() },
         { 29, "A", { P(0, 0), P(1, 0), P(0.75, 1), P(0.25, 1) }, kRightLeft, wmLeftRight, FromEdges() },
-        { 30, "A", { P(0, 0), P(1, 0.25), P(1, 0.75), P(0, 1) }, kTopBottom, wmTopBottom, FromEdges() },
-        { 31, "A", { P(0, 0.25), P(1, 0), P(1, 1), P(0, 0.75) }, kTopBottom, wmTopBottom, FromEdges() },
+        { 30, "A", { P(0, 0), P(1, 0.25), P(1, 0.75), P(0, 1) }, kTopBottomEdges, wmTopBottom, FromEdges() },
+        { 31, "A", { P(0, 0.25), P(1, 0), P(1, 1), P(0, 0.75) }, kTopBottomEdges, wmTopBottom, FromEdges() },
         // parallelograms
         { 32, "A", { P(0.3, 0), P(1, 0), P(0.7, 1), P(0, 1) }, kRightLeft, wmLeftRight, FromEdges() },
         { 33, "A", { P(0, 0), P(0.7, 0), P(1, 1), P(0.3, 1) }, kRightLeft, wmLeftRight, FromEdges() },
-        { 34, "A", { P(0, 0.3), P(1, 0), P(1, 0.7), P(0, 1) }, kTopBottom, wmTopBottom, FromEdges() },
-        { 35, "A", { P(0, 0), P(1, 0.3), P(1, 1), P(0, 0.7) }, kTopBottom, wmTopBottom, FromEdges() },
+        { 34, "A", { P(0, 0.3), P(1, 0), P(1, 0.7), P(0, 1) }, kTopBottomEdges, wmTopBottom, FromEdges() },
+        { 35, "A", { P(0, 0), P(1, 0.3), P(1, 1), P(0, 0.7) }, kTopBottomEdges, wmTopBottom, FromEdges() },
         // skewed quadrilaterals with two vertical sides
-        { 36, "A", { P(0, 0.25), P(1, 0), P(1, 0.25), P(0, 1) }, kTopBottom, wmTopBottom, Fixed(0.25, 0.1875, 0.5, 0.25) },
-        { 37, "A", { P(0, 0), P(1, 0.25), P(1, 1), P(0, 0.25) }, kTopBottom, wmTopBottom, Fixed(0.25, 0.1875, 0.5, 0.25) },
-        { 38, "A", { P(0, 0), P(1, 0.75), P(1, 1), P(0, 0.75) }, kTopBottom, wmTopBottom, Fixed(0.25, 0.5625, 0.5, 0.25) },
-        { 39, "A", { P(0, 0.75), P(1, 0), P(1, 0.75), P(0, 1) }, kTopBottom, wmTopBottom, Fixed(0.25, 0.5625, 0.5, 0.25) },
+        { 36, "A", { P(0, 0.25), P(1, 0), P(1, 0.25), P(0, 1) }, kTopBottomEdges, wmTopBottom, Fixed(0.25, 0.1875, 0.5, 0.25) },
+        { 37, "A", { P(0, 0), P(1, 0.25), P(1, 1), P(0, 0.25) }, kTopBottomEdges, wmTopBottom, Fixed(0.25, 0.1875, 0.5, 0.25) },
+        { 38, "A", { P(0, 0), P(1, 0.75), P(1, 1), P(0, 0.75) }, kTopBottomEdges, wmTopBottom, Fixed(0.25, 0.5625, 0.5, 0.25) },
+        { 39, "A", { P(0, 0.75), P(1, 0), P(1, 0.75), P(0, 1) }, kTopBottomEdges, wmTopBottom, Fixed(0.25, 0.5625, 0.5, 0.25) },
         // chevrons
         { 40, "A", { P(0, 0.25), P(0.5, 0), P(1, 0.25), P(1, 1), P(0.5, 0.75), P(0, 1) },
             { { 0, 1 }, { 2 }, { 3, 4 }, { 5 } }, wmBoth, FromEdges() },

@@ -49,7 +49,7 @@ QRect BoxWhere(const QImage& image, const std::function<bool(QRgb)>& test)
     return box;
 }
 
-bool IsInk(QRgb p)
+bool IsDark(QRgb p)
 {
     return qGray(p) < 128;
 }
@@ -77,14 +77,14 @@ TEST(RtfRender, TextWithoutBraceDrawsNothing)
     const QImage image = Render(QStringLiteral("\\b nur Text ohne Gruppe\\par"));
     EXPECT_TRUE(BoxWhere(image, [](QRgb p) { return p != qRgb(255, 255, 255); }).isEmpty());
     // One paragraph without its end draws nothing either.
-    EXPECT_TRUE(BoxWhere(Render(QStringLiteral("{\\rtf1 Text}")), IsInk).isEmpty());
+    EXPECT_TRUE(BoxWhere(Render(QStringLiteral("{\\rtf1 Text}")), IsDark).isEmpty());
 }
 
 TEST(RtfRender, TextStartsAtTheRectangleAndWrapsInsideIt)
 {
     const QImage image = Render(Wrap("Ein l\\'e4ngerer Text, der in mehrere Zeilen umbrochen werden muss, "
                                      "weil er nicht in eine passt."));
-    const QRect ink = BoxWhere(image, IsInk);
+    const QRect ink = BoxWhere(image, IsDark);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.left(), kRect.left(), 4);
     EXPECT_NEAR(ink.top(), kRect.top(), 8);
@@ -108,7 +108,7 @@ TEST(RtfRender, FormatChangesKeepTheTextAsOneStringWouldRead)
         TGPSolidBrush black(0xFF000000);
         g.DrawString(line, &font, TGPPointF(REAL(kRect.x()), REAL(kRect.y())), &format, &black);
     }
-    const QRect expected = BoxWhere(reference, IsInk);
+    const QRect expected = BoxWhere(reference, IsDark);
     ASSERT_FALSE(expected.isEmpty());
     struct Case {
         const char* What;
@@ -120,7 +120,7 @@ TEST(RtfRender, FormatChangesKeepTheTextAsOneStringWouldRead)
         { "switches that change nothing", "Geburtstag\\b0 , lieber\\i0  Max\\ulnone !" },
     };
     for (const Case& c : cases) {
-        const QRect ink = BoxWhere(Render(Wrap(c.Body)), IsInk);
+        const QRect ink = BoxWhere(Render(Wrap(c.Body)), IsDark);
         EXPECT_NEAR(ink.left(), expected.left(), 1) << c.What;
         EXPECT_NEAR(ink.right(), expected.right(), 2) << c.What;
     }
@@ -139,11 +139,11 @@ TEST(RtfRender, ColoursAndHighlights)
 
 TEST(RtfRender, AlignmentsPlaceTheText)
 {
-    const QRect left = BoxWhere(Render(Wrap("Mitte")), IsInk);
-    const QRect centred = BoxWhere(Render(Wrap("\\qc Mitte")), IsInk);
-    const QRect right = BoxWhere(Render(Wrap("\\qr Mitte")), IsInk);
-    const QRect bottom = BoxWhere(Render(Wrap("Mitte"), rvaBottom), IsInk);
-    const QRect middle = BoxWhere(Render(Wrap("Mitte"), rvaCentre), IsInk);
+    const QRect left = BoxWhere(Render(Wrap("Mitte")), IsDark);
+    const QRect centred = BoxWhere(Render(Wrap("\\qc Mitte")), IsDark);
+    const QRect right = BoxWhere(Render(Wrap("\\qr Mitte")), IsDark);
+    const QRect bottom = BoxWhere(Render(Wrap("Mitte"), rvaBottom), IsDark);
+    const QRect middle = BoxWhere(Render(Wrap("Mitte"), rvaCentre), IsDark);
     ASSERT_FALSE(left.isEmpty());
     EXPECT_NEAR(centred.center().x(), kRect.center().x(), 4);
     EXPECT_NEAR(right.right(), kRect.right(), 8);
@@ -156,8 +156,8 @@ TEST(RtfRender, AlignmentsPlaceTheText)
 
 TEST(RtfRender, AngleTurnsAboutTheCentre)
 {
-    const QRect flat = BoxWhere(Render(Wrap("\\qc Gedreht"), rvaCentre), IsInk);
-    const QRect turned = BoxWhere(Render(Wrap("\\qc Gedreht"), rvaCentre, 90), IsInk);
+    const QRect flat = BoxWhere(Render(Wrap("\\qc Gedreht"), rvaCentre), IsDark);
+    const QRect turned = BoxWhere(Render(Wrap("\\qc Gedreht"), rvaCentre, 90), IsDark);
     ASSERT_FALSE(turned.isEmpty());
     EXPECT_NEAR(turned.width(), flat.height(), 3);
     EXPECT_NEAR(turned.height(), flat.width(), 3);
@@ -176,7 +176,7 @@ TEST(RtfRender, HalfTurnedWorldAddsHalfATurn)
     g.SetTransform(&halfTurn);
     DrawRtfText(g, Wrap("Oben"),
         TGPRectF(-kRect.width() / 2.f, -kRect.height() / 2.f, kRect.width(), kRect.height()), rvaTop, 0);
-    const QRect ink = BoxWhere(image, IsInk);
+    const QRect ink = BoxWhere(image, IsDark);
     ASSERT_FALSE(ink.isEmpty());
     // Upside down: the first line stands at the bottom, its start at the right.
     EXPECT_GT(ink.top(), cy);
@@ -196,8 +196,8 @@ TEST(RtfRender, MillimetreGraphicsScaleWithTheirZoom)
         TMyGraphics g(&image, true, false);
         DrawRtfText(g, Wrap("Hg"), TGPRectF(10, 10, 1100, 500), rvaTop, 0);
     }
-    const QRect big = BoxWhere(image, IsInk);
-    const QRect small = BoxWhere(Render(Wrap("Hg")), IsInk);
+    const QRect big = BoxWhere(image, IsDark);
+    const QRect small = BoxWhere(Render(Wrap("Hg")), IsDark);
     ASSERT_FALSE(big.isEmpty());
     EXPECT_NEAR(double(big.height()) / small.height(), 10 * 25.4 / 96, 0.25);
     EXPECT_NEAR(
@@ -215,7 +215,7 @@ TEST(RtfRender, EveryCutOfADocumentDrawsInWideAndNarrowRectangles)
     for (qsizetype n = 0; n <= sample.size(); ++n)
         for (REAL width : { 100.f, 2.f, 0.f })
             DrawRtfText(g, sample.left(n), TGPRectF(5, 5, width, 100), rvaBottom, 30);
-    EXPECT_FALSE(BoxWhere(image, IsInk).isEmpty());
+    EXPECT_FALSE(BoxWhere(image, IsDark).isEmpty());
 }
 
 TEST(RtfRender, UnitScales)
@@ -275,7 +275,7 @@ TEST(RtfRender, SamplesForThePictureArtifacts)
     DefaultFormatSettings() = TFormatSettings { u',', u'.' }; // German numbers for the decimal tabs
     for (const Sample& s : samples) {
         const QImage image = Render(Wrap(s.Body), s.VertAlignment, s.Angle);
-        EXPECT_FALSE(BoxWhere(image, IsInk).isEmpty()) << s.Name;
+        EXPECT_FALSE(BoxWhere(image, IsDark).isEmpty()) << s.Name;
         testsupport::SaveArtifact(image, QString::fromLatin1(s.Name));
     }
     DefaultFormatSettings() = saved;
@@ -285,7 +285,7 @@ TEST(RtfRender, SamplesForThePictureArtifacts)
     g.SetPageUnit(UnitPixel);
     DrawRtfText(g, Wrap("schmal"), TGPRectF(10, 10, 3, 240), rvaTop, 0);
     testsupport::SaveArtifact(narrow, QStringLiteral("rtf_narrow"));
-    EXPECT_FALSE(BoxWhere(narrow, IsInk).isEmpty());
+    EXPECT_FALSE(BoxWhere(narrow, IsDark).isEmpty());
 }
 
 } // namespace

@@ -11,12 +11,7 @@
 
 namespace {
 
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::WriteFile;
 
 QByteArray Utf16WithMark(const QString& text)
 {

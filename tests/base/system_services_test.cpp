@@ -27,18 +27,8 @@ using testsupport::TempDir;
 
 constexpr TFormatSettings DotThousands { u',', u'.' };
 
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // Sets environment variables for one test and restores them after.
 class TEnvGuard {

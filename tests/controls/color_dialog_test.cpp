@@ -22,7 +22,7 @@ namespace {
 using namespace colordlg;
 using ColorDialogTest = controlstest::TControlsTest;
 
-constexpr TColor Rgb(uint32_t hex)
+constexpr TColor HexColor(uint32_t hex)
 {
     return TColor((hex >> 16) & 0xFF) | (TColor((hex >> 8) & 0xFF) << 8) | (TColor(hex & 0xFF) << 16);
 }
@@ -56,11 +56,11 @@ TEST(ColorDialogCore, TableHoldsEachColourOnceAndIsSearchedColumnByColumn)
             EXPECT_EQ(FindTableColor(color), (TCell { column, row }));
         }
     EXPECT_EQ(seen.size(), 143);
-    EXPECT_EQ(TableColor(2, 0), Rgb(0xFF0000));
-    EXPECT_EQ(TableColor(2, 7), Rgb(0x00008B));
-    EXPECT_EQ(TableColor(12, 10), Rgb(0xFFFFFF));
+    EXPECT_EQ(TableColor(2, 0), HexColor(0xFF0000));
+    EXPECT_EQ(TableColor(2, 7), HexColor(0x00008B));
+    EXPECT_EQ(TableColor(12, 10), HexColor(0xFFFFFF));
     EXPECT_EQ(TableColor(13, 0), clNone);
-    EXPECT_FALSE(FindTableColor(Rgb(0x123456)).IsSelected());
+    EXPECT_FALSE(FindTableColor(HexColor(0x123456)).IsSelected());
     EXPECT_EQ(RowLabel(10), u'-');
     EXPECT_EQ(ColumnLetter(12), u'M');
 }
@@ -99,7 +99,7 @@ TEST(ColorDialogCore, FieldPixelsFollowHueSaturationAndValue)
 TEST(ColorDialogCore, InputsKeepTheColourOnTheFieldsSurface)
 {
     TColorDialogState state;
-    state.Open(Rgb(0x660000)); // hue 0, saturation 255, value 102
+    state.Open(HexColor(0x660000)); // hue 0, saturation 255, value 102
     state.SetValue(40);
     EXPECT_EQ(state.V(), 40);
     state.SetSaturation(100);
@@ -114,11 +114,11 @@ TEST(ColorDialogCore, InputsKeepTheColourOnTheFieldsSurface)
     state.SetValue(255);
     state.SetSaturation(255);
     EXPECT_EQ(state.V(), 255);
-    EXPECT_EQ(state.Color(), Rgb(0xFF0000));
+    EXPECT_EQ(state.Color(), HexColor(0xFF0000));
     // The field clamps positions outside it.
     state.PickField(300, -5);
     EXPECT_EQ(state.H(), 255);
-    EXPECT_EQ(state.Color(), Rgb(0xFFFFFF));
+    EXPECT_EQ(state.Color(), HexColor(0xFFFFFF));
 }
 
 TEST(ColorDialogCore, OpeningShowsSpecialValuesAndFindsTheCell)
@@ -128,9 +128,9 @@ TEST(ColorDialogCore, OpeningShowsSpecialValuesAndFindsTheCell)
         TColor Shown;
         TCell Cell;
     };
-    for (const Case& c : { Case { clNoColor, Rgb(0xFFFFFF), { 12, 10 } }, Case { clNone, 0, { 0, 10 } },
+    for (const Case& c : { Case { clNoColor, HexColor(0xFFFFFF), { 12, 10 } }, Case { clNone, 0, { 0, 10 } },
              Case { clBtnFace, ColorToRGB(clBtnFace), FindTableColor(ColorToRGB(clBtnFace)) },
-             Case { Rgb(0x123456), Rgb(0x123456), {} } }) {
+             Case { HexColor(0x123456), HexColor(0x123456), {} } }) {
         TColorDialogState state;
         state.Open(c.In);
         EXPECT_EQ(state.Color(), c.Shown) << std::hex << c.In;
@@ -141,11 +141,11 @@ TEST(ColorDialogCore, OpeningShowsSpecialValuesAndFindsTheCell)
 TEST(ColorDialogCore, KeysMoveTheSelectionWithinTheTable)
 {
     TColorDialogState state;
-    state.Open(Rgb(0x123456));
+    state.Open(HexColor(0x123456));
     EXPECT_TRUE(state.TableChar(u'c'));
-    EXPECT_EQ(state.Color(), Rgb(0xFF0000));
+    EXPECT_EQ(state.Color(), HexColor(0xFF0000));
     EXPECT_TRUE(state.TableChar(u'7'));
-    EXPECT_EQ(state.Color(), Rgb(0x00008B));
+    EXPECT_EQ(state.Color(), HexColor(0x00008B));
     EXPECT_TRUE(state.TableChar(u'-'));
     EXPECT_EQ(state.Selected(), (TCell { 2, 10 }));
     EXPECT_FALSE(state.TableChar(u'n'));
@@ -162,7 +162,7 @@ TEST(ColorDialogCore, KeysMoveTheSelectionWithinTheTable)
              Case { { 5, 5 }, Qt::Key_Left, { 4, 5 } }, Case { { 5, 5 }, Qt::Key_Down, { 5, 6 } },
              Case { {}, Qt::Key_Right, { 0, 0 } }, Case { {}, Qt::Key_Down, { 0, 0 } } }) {
         TColorDialogState moving;
-        moving.Open(c.From.IsSelected() ? TableColor(c.From.Column, c.From.Row) : Rgb(0x123456));
+        moving.Open(c.From.IsSelected() ? TableColor(c.From.Column, c.From.Row) : HexColor(0x123456));
         EXPECT_TRUE(moving.TableArrow(c.Key));
         EXPECT_EQ(moving.Selected(), c.To) << c.From.Column << "," << c.From.Row << " key " << c.Key;
     }
@@ -215,7 +215,7 @@ TEST_F(ColorDialogTest, MarkerWithoutTransparentIsWhite)
         dialog->BtnOK->click();
     });
     EXPECT_TRUE(ExecuteColorDialog(color, false));
-    EXPECT_EQ(color, Rgb(0xFFFFFF));
+    EXPECT_EQ(color, HexColor(0xFFFFFF));
 }
 
 TEST_F(ColorDialogTest, ClickingATableColourUnchecksTransparent)
@@ -229,12 +229,12 @@ TEST_F(ColorDialogTest, ClickingATableColourUnchecksTransparent)
         dialog->BtnOK->click();
     });
     EXPECT_TRUE(ExecuteColorDialog(color, true));
-    EXPECT_EQ(color, Rgb(0x228B22));
+    EXPECT_EQ(color, HexColor(0x228B22));
 }
 
 TEST_F(ColorDialogTest, OpensOnThePageThatShowsTheColour)
 {
-    TColor color = Rgb(0x123456);
+    TColor color = HexColor(0x123456);
     WhenModalShown([&](QWidget* modal) {
         TDlgColors* dialog = AsDialog(modal);
         EXPECT_FALSE(dialog->StandardPageActive());
@@ -245,9 +245,9 @@ TEST_F(ColorDialogTest, OpensOnThePageThatShowsTheColour)
         dialog->BtnCancel->click();
     });
     EXPECT_FALSE(ExecuteColorDialog(color, false));
-    EXPECT_EQ(color, Rgb(0x123456));
+    EXPECT_EQ(color, HexColor(0x123456));
 
-    color = Rgb(0xFF0000);
+    color = HexColor(0xFF0000);
     QImage grid;
     WhenModalShown([&](QWidget* modal) {
         TDlgColors* dialog = AsDialog(modal);
@@ -269,20 +269,20 @@ TEST_F(ColorDialogTest, OpensOnThePageThatShowsTheColour)
 
 TEST_F(ColorDialogTest, LettersAndDigitsPickTableCells)
 {
-    TColor color = Rgb(0x123456);
+    TColor color = HexColor(0x123456);
     WhenModalShown([&](QWidget* modal) {
         TDlgColors* dialog = AsDialog(modal);
         dialog->PageControl1->setCurrentIndex(0);
         Grid(dialog)->setFocus();
         controlstest::Type("c");
-        EXPECT_EQ(dialog->State().Color(), Rgb(0xFF0000));
+        EXPECT_EQ(dialog->State().Color(), HexColor(0xFF0000));
         controlstest::Type("7");
-        EXPECT_EQ(dialog->State().Color(), Rgb(0x00008B));
-        EXPECT_EQ(dialog->TxtFarbe->Caption(), ColorToDisplayName(Rgb(0x00008B), false));
+        EXPECT_EQ(dialog->State().Color(), HexColor(0x00008B));
+        EXPECT_EQ(dialog->TxtFarbe->Caption(), ColorToDisplayName(HexColor(0x00008B), false));
         dialog->BtnOK->click();
     });
     EXPECT_TRUE(ExecuteColorDialog(color, false));
-    EXPECT_EQ(color, Rgb(0x00008B));
+    EXPECT_EQ(color, HexColor(0x00008B));
 }
 
 TEST_F(ColorDialogTest, ArrowsAreConsumedAtTheTableEdges)
@@ -312,12 +312,12 @@ TEST_F(ColorDialogTest, ArrowsAreConsumedAtTheTableEdges)
 
 TEST_F(ColorDialogTest, FieldSliderAndInputsSetTheColour)
 {
-    TColor color = Rgb(0x123456);
+    TColor color = HexColor(0x123456);
     WhenModalShown([&](QWidget* modal) {
         TDlgColors* dialog = AsDialog(modal);
         auto* field = dialog->PBFarbraum;
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(85, 128));
-        EXPECT_EQ(dialog->State().Color(), Rgb(0x00FF00));
+        EXPECT_EQ(dialog->State().Color(), HexColor(0x00FF00));
         EXPECT_EQ(dialog->NUDColorG->Value(), 255);
         EXPECT_EQ(dialog->NUDColorH->Value(), 85);
         const QImage shown = field->grab().toImage();
@@ -343,16 +343,16 @@ TEST_F(ColorDialogTest, FieldSliderAndInputsSetTheColour)
 
         auto* slider = dialog->PBSlider;
         QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(10, 2 + 128)); // line 128
-        EXPECT_EQ(dialog->State().Color(), Rgb(0xFF0000));
+        EXPECT_EQ(dialog->State().Color(), HexColor(0xFF0000));
         dialog->BtnOK->click();
     });
     EXPECT_TRUE(ExecuteColorDialog(color, false));
-    EXPECT_EQ(color, Rgb(0xFF0000));
+    EXPECT_EQ(color, HexColor(0xFF0000));
 }
 
 TEST_F(ColorDialogTest, DoubleClickOnACellIsOK)
 {
-    TColor color = Rgb(0x123456);
+    TColor color = HexColor(0x123456);
     WhenModalShown([&](QWidget* modal) {
         TDlgColors* dialog = AsDialog(modal);
         dialog->PageControl1->setCurrentIndex(0);
@@ -360,13 +360,13 @@ TEST_F(ColorDialogTest, DoubleClickOnACellIsOK)
         QTest::mouseDClick(Grid(dialog), Qt::LeftButton, {}, TDlgColors::TableCellCentre({ 7, 7 }));
     });
     EXPECT_TRUE(ExecuteColorDialog(color, false));
-    EXPECT_EQ(color, Rgb(0x0000FF));
+    EXPECT_EQ(color, HexColor(0x0000FF));
 }
 
 TEST_F(ColorDialogTest, OpacityGoesThroughPercentAndBack)
 {
     for (const uint8_t start : { uint8_t(255), uint8_t(128), uint8_t(0) }) {
-        TColor color = Rgb(0xFF0000);
+        TColor color = HexColor(0xFF0000);
         uint8_t alpha = start;
         int shown = -1;
         WhenModalShown([&](QWidget* modal) {
@@ -380,10 +380,10 @@ TEST_F(ColorDialogTest, OpacityGoesThroughPercentAndBack)
         EXPECT_TRUE(ExecuteColorOpacityDialog(color, alpha));
         EXPECT_EQ(shown, AlphaToPercent(start));
         EXPECT_EQ(alpha, start);
-        EXPECT_EQ(color, Rgb(0xFF0000));
+        EXPECT_EQ(color, HexColor(0xFF0000));
     }
 
-    TColor color = Rgb(0xFF0000);
+    TColor color = HexColor(0xFF0000);
     uint8_t alpha = 255;
     WhenModalShown([&](QWidget* modal) {
         TDlgColors* dialog = AsDialog(modal);
@@ -396,7 +396,7 @@ TEST_F(ColorDialogTest, OpacityGoesThroughPercentAndBack)
 
 TEST_F(ColorDialogTest, CancelChangesNothing)
 {
-    TColor color = Rgb(0x808000);
+    TColor color = HexColor(0x808000);
     uint8_t alpha = 77;
     WhenModalShown([&](QWidget* modal) {
         TDlgColors* dialog = AsDialog(modal);
@@ -405,7 +405,7 @@ TEST_F(ColorDialogTest, CancelChangesNothing)
         controlstest::Key(Qt::Key_Escape);
     });
     EXPECT_FALSE(ExecuteColorOpacityDialog(color, alpha));
-    EXPECT_EQ(color, Rgb(0x808000));
+    EXPECT_EQ(color, HexColor(0x808000));
     EXPECT_EQ(alpha, 77);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/filer/filer.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
+#include "tests/platform/filer/filer_test_support.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -101,14 +102,7 @@ inline void WriteV10Fill(TWriter& w, int32_t kind)
     w.WriteInteger(int32_t(50));
 }
 
-inline QByteArray Written(const std::function<void(TWriter&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(&buffer);
-    write(writer);
-    return buffer.data();
-}
+using testsupport::Written;
 
 // A reader over a copy of the bytes, with the version of the data.
 class TBytesReader {

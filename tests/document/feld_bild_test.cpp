@@ -40,8 +40,8 @@ QImage FramedScene()
 }
 
 // A white canvas on which one layout unit (a tenth of a millimetre) is one pixel.
-struct TCanvas {
-    explicit TCanvas(int w, int h)
+struct TFieldCanvas {
+    explicit TFieldCanvas(int w, int h)
         : Image(w, h, QImage::Format_ARGB32)
     {
         Image.fill(Qt::white);
@@ -266,7 +266,7 @@ TEST_F(FeldBildTest, PictureSitsWhereTheAlignmentsPutIt)
         auto field = Field(Solid(40, 20, qRgb(255, 0, 0)), TGPRectF(100, 100, 1000, 600), bildOriginal);
         field->HorzAlign = c.H;
         field->VertAlign = c.V;
-        TCanvas canvas(1200, 800);
+        TFieldCanvas canvas(1200, 800);
         canvas.Paint(*field);
         EXPECT_FLOAT_EQ(field->PictureRect.X, c.X);
         EXPECT_FLOAT_EQ(field->PictureRect.Y, c.Y);
@@ -372,7 +372,7 @@ TEST_F(FeldBildTest, FitModesFillTheFieldAsTheyShould)
         { bildOptimal, false },
         { bildKomplett, true },
     };
-    TCanvas canvas(1400, 1150);
+    TFieldCanvas canvas(1400, 1150);
     int row = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.Mode));

@@ -31,9 +31,7 @@ namespace {
 
 using testsupport::TwoColourEmf;
 
-const QRgb kWhitePx = qRgb(255, 255, 255);
 const QRgb kRedPx = qRgb(255, 0, 0);
-const QRgb kBluePx = qRgb(0, 0, 255);
 
 std::unique_ptr<TFeldGrafik> MakeGraphic(TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h)
 {
@@ -45,11 +43,6 @@ std::unique_ptr<TFeldGrafik> MakeGraphic(TLayoutBereich* area, REAL x, REAL y, R
     field->ResizePending = false;
     field->Recalc();
     return field;
-}
-
-QRgb Px(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) | 0xFF000000;
 }
 
 QImage PaintFields(const std::vector<TFeldBasis*>& fields, QSize size = QSize(400, 300))

@@ -17,11 +17,9 @@ using namespace fieldtest;
 
 namespace {
 
-constexpr TColor kGreen = 0x00FF00;
-constexpr TColor kBlue = 0xFF0000;
-const QRgb kWhitePx = qRgb(255, 255, 255);
+constexpr TColor kWindowGreen = 0x00FF00;
+constexpr TColor kWindowBlue = 0xFF0000;
 const QRgb kGreenPx = qRgb(0, 255, 0);
-const QRgb kBluePx = qRgb(0, 0, 255);
 
 TOldBlendSettings Solid(TColor color)
 {
@@ -50,10 +48,10 @@ std::unique_ptr<TFeldLinie> MakeLine(TLayoutBereich* area, uint8_t art, REAL x, 
 void SetTestPattern(TFeldLinie& line)
 {
     line.Dicke = 40;
-    line.Farbe = Solid(kGreen);
+    line.Farbe = Solid(kWindowGreen);
     line.Muster = true;
     line.MusterType = mtRechteck;
-    line.MusterFarbe = Solid(kBlue);
+    line.MusterFarbe = Solid(kWindowBlue);
     line.MusterDicke = 50;
     line.MusterLaenge = 200;
     line.MusterAbstand = 200;
@@ -67,11 +65,6 @@ QImage PaintLines(const std::vector<TFeldLinie*>& lines, QSize size = QSize(500,
     for (TFeldLinie* line : lines)
         line->Paint(graphics);
     return image;
-}
-
-QRgb Px(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) | 0xFF000000;
 }
 
 // The common record of documents before minor 13, with the field on the first area.
@@ -169,7 +162,7 @@ TEST_F(FeldLinieTest, CurrentRecordRoundTripsThroughTheFactory)
     auto line = MakeLine(Area, laVertikal, 100, 200, 60, 900);
     line->Dicke = 33;
     line->MitHintergrund = false;
-    line->Farbe = Solid(kGreen);
+    line->Farbe = Solid(kWindowGreen);
     line->Farbe.Alpha2 = 99;
     line->Muster = true;
     line->MusterType = mtSchraeg2;
@@ -240,10 +233,10 @@ TEST_F(FeldLinieTest, OlderRecordsReadTheirBlendForms)
             w.WriteInteger(int32_t(laRahmen));
             w.WriteInteger(int32_t(25));
             w.WriteBoolean(false);
-            c.WriteBlend(w, kGreen, kBlue);
+            c.WriteBlend(w, kWindowGreen, kWindowBlue);
             w.WriteBoolean(true);
             w.WriteInteger(int32_t(mtOval));
-            c.WriteBlend(w, kBlue, kGreen);
+            c.WriteBlend(w, kWindowBlue, kWindowGreen);
             for (int32_t v : { 80, 120, 60 })
                 w.WriteInteger(v);
         });
@@ -255,11 +248,11 @@ TEST_F(FeldLinieTest, OlderRecordsReadTheirBlendForms)
         EXPECT_FLOAT_EQ(line.Width, 300);
         EXPECT_EQ(line.LinienArt, laRahmen);
         EXPECT_EQ(line.Dicke, 25);
-        EXPECT_EQ(line.Farbe.Color1, int32_t(kGreen));
-        EXPECT_EQ(line.Farbe.Color2, int32_t(kBlue));
+        EXPECT_EQ(line.Farbe.Color1, int32_t(kWindowGreen));
+        EXPECT_EQ(line.Farbe.Color2, int32_t(kWindowBlue));
         EXPECT_EQ(line.Farbe.Kind, c.Kind);
         EXPECT_EQ(line.MusterType, mtOval);
-        EXPECT_EQ(line.MusterFarbe.Color1, int32_t(kBlue));
+        EXPECT_EQ(line.MusterFarbe.Color1, int32_t(kWindowBlue));
         EXPECT_EQ(line.MusterAbstand, 60);
     }
 }

@@ -85,7 +85,7 @@ protected:
 
 // The common record of text fields before minor 23, whatever the version: area number,
 // integer geometry, fit flags, anchors, turn and the contents flag.
-void WriteOldCommonRecord(TWriter& w)
+void WriteOldTextCommonRecord(TWriter& w)
 {
     w.WriteInteger(int32_t(1));
     for (const int32_t v : { 120, 80, 640, 320 })
@@ -158,7 +158,7 @@ TEST_F(FeldTextOldRecord, MinorTwentyTwoAndItsCurrentFormAfterSaving)
     font.SetName(QStringLiteral("Times New Roman"));
     font.Size = 24;
     const QByteArray bytes = Written([&](TWriter& w) {
-        WriteOldCommonRecord(w);
+        WriteOldTextCommonRecord(w);
         WriteAreaRecord(w);
         font.WriteToWriter(w);
         WriteOldEffects(w);
@@ -203,7 +203,7 @@ TEST_F(FeldTextOldRecord, MinorTwentyTwoAndItsCurrentFormAfterSaving)
 TEST_F(FeldTextOldRecord, MinorNineteenCarriesTheOldQuantityText)
 {
     const QByteArray bytes = Written([&](TWriter& w) {
-        WriteOldCommonRecord(w);
+        WriteOldTextCommonRecord(w);
         WriteAreaRecord(w);
         // Font of major versions before 13: name, whole points, colour, bold, italic.
         w.WriteString(QStringLiteral("Arial"));
@@ -239,7 +239,7 @@ TEST_F(FeldTextOldRecord, MajorSevenStoresTheMergeFlagAsABoolean)
 {
     for (const bool merge : { true, false }) {
         const QByteArray bytes = Written([&](TWriter& w) {
-            WriteOldCommonRecord(w);
+            WriteOldTextCommonRecord(w);
             WriteAreaRecord(w);
             w.WriteString(QStringLiteral("Arial"));
             w.WriteInteger(int32_t(14));

@@ -21,27 +21,7 @@ using doctest::WriteV10Hatch;
 
 namespace {
 
-std::unique_ptr<TFeldFlaeche> MakeArea(TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h)
-{
-    auto field = std::make_unique<TFeldFlaeche>(area, nullptr, x, y);
-    field->IsNew = false;
-    field->Width = w;
-    field->Height = h;
-    field->Dirty = false;
-    field->ResizePending = false;
-    field->Recalc();
-    return field;
-}
-
-template <typename F> QByteArray Written(F write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(&buffer);
-    write(writer);
-    return bytes;
-}
+using doctest::Written;
 
 QByteArray WriteLayout(TLayoutBasis& sheet, TFelder& fields)
 {

@@ -16,7 +16,35 @@
 #include <memory>
 #include <vector>
 
+class TFeldFlaeche;
+
 namespace fieldtest {
+
+// A field of kind F at (x, y), w by h, settled as a loaded field is, turned by `angle`.
+template <typename F = TFeldFlaeche>
+std::unique_ptr<F> MakeArea(
+    TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, REAL angle = 0, TPreview* preview = nullptr)
+{
+    auto field = std::make_unique<F>(area, preview, x, y);
+    field->IsNew = false;
+    field->Width = w;
+    field->Height = h;
+    field->Dirty = false;
+    field->ResizePending = false;
+    field->Recalc();
+    if (angle != 0)
+        field->SetAngle(angle);
+    return field;
+}
+
+inline constexpr QRgb kWhitePx = 0xFFFFFFFF;
+inline constexpr QRgb kBluePx = 0xFF0000FF;
+
+// The pixel at (x, y), made opaque.
+inline QRgb Px(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) | 0xFF000000;
+}
 
 class TFakePreview : public TPreview {
 public:

@@ -25,19 +25,6 @@ using namespace fieldtest;
 
 namespace {
 
-std::unique_ptr<TFeldFlaeche> MakeArea(
-    TLayoutBereich* area, TPreview* preview, REAL x, REAL y, REAL w, REAL h)
-{
-    auto field = std::make_unique<TFeldFlaeche>(area, preview, x, y);
-    field->IsNew = false;
-    field->Width = w;
-    field->Height = h;
-    field->Dirty = false;
-    field->ResizePending = false;
-    field->Recalc();
-    return field;
-}
-
 QByteArray WrittenList(const TFelder& fields)
 {
     return doctest::Written([&](TWriter& w) { fields.WriteToWriter(w); });
@@ -83,7 +70,7 @@ protected:
 
     TFeldBasis* Add(REAL x, REAL y, REAL w, REAL h)
     {
-        auto field = MakeArea(Area, &Preview, x, y, w, h);
+        auto field = MakeArea(Area, x, y, w, h, 0, &Preview);
         TFeldBasis* raw = field.get();
         Fields.Add(std::move(field));
         Fields.AddFieldToTree(raw);
@@ -227,7 +214,7 @@ namespace {
 std::unique_ptr<TFeldGruppe> NestedGroups(int levels, TLayoutBereich* area)
 {
     auto group = std::make_unique<TFeldGruppe>(nullptr);
-    group->Members.push_back(MakeArea(area, nullptr, 10, 10, 100, 100));
+    group->Members.push_back(MakeArea(area, 10, 10, 100, 100));
     group->SetBereich(area);
     for (int level = 1; level < levels; ++level) {
         auto outer = std::make_unique<TFeldGruppe>(nullptr);

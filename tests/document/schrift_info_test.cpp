@@ -9,6 +9,7 @@
 #include "fills/fill_info.h"
 #include "fills/plain_fills.h"
 #include "tests/fills/fills_test_support.h"
+#include "tests/platform/filer/filer_test_support.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,7 @@ static auto* const TextEffectsEnvironment = ::testing::AddGlobalTestEnvironment(
 
 namespace {
 
-QByteArray Written(const std::function<void(TWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    TWriter writer(&out);
-    write(writer);
-    return bytes;
-}
+using testsupport::Written;
 
 void ReadInto(TSchriftInfo& info, const QByteArray& bytes, int minor)
 {

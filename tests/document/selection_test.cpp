@@ -40,22 +40,6 @@ public:
     bool FailWriting = false;
 };
 
-template <typename F = TFeldFlaeche>
-std::unique_ptr<F> MakeArea(
-    TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, REAL angle = 0, TPreview* preview = nullptr)
-{
-    auto field = std::make_unique<F>(area, preview, x, y);
-    field->IsNew = false;
-    field->Width = w;
-    field->Height = h;
-    field->Dirty = false;
-    field->ResizePending = false;
-    field->Recalc();
-    if (angle != 0)
-        field->SetAngle(angle);
-    return field;
-}
-
 class SelectionTest : public ::testing::Test {
 protected:
     TSheetFixture Fixture;

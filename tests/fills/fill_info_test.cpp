@@ -10,9 +10,6 @@ using namespace fillstest;
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFFFF;
-constexpr QRgb Red = 0xFFFF0000;
-
 // A pattern kind for the tests: one integer of its own, and a record of what was drawn.
 class TTestPattern : public TPatternBasic {
 public:

@@ -3,11 +3,13 @@
 // steps, a few small texture and structure pictures in the lists, a canvas and a value stream.
 
 #include "fills/fills_startup.h"
+#include "fills/pattern_basic.h"
 #include "fills/textures.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/base/base_test_environment.h"
+#include "tests/platform/filer/filer_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,11 @@ public:
 };
 
 namespace fillstest {
+
+// Opaque colours as 0xAARRGGBB (QRgb and ARGB alike).
+inline constexpr QRgb White = 0xFFFFFFFF;
+inline constexpr QRgb Red = 0xFFFF0000;
+inline constexpr QRgb Blue = 0xFF0000FF;
 
 inline QByteArray PngOf(const QImage& image)
 {
@@ -77,15 +84,7 @@ protected:
 };
 
 // Writes through a writer and reads the bytes back with a reader of the given minor version.
-inline QByteArray Written(const std::function<void(TWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(&buffer);
-    write(writer);
-    return bytes;
-}
+using testsupport::Written;
 
 template <class Fn> auto ReadBack(const QByteArray& bytes, int minor, Fn read, bool* atEnd = nullptr)
 {
@@ -103,6 +102,15 @@ inline QImage Canvas(int w, int h, QRgb background = 0xFFFFFFFF)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
+    return image;
+}
+
+// `pattern` drawn over a white canvas of w x h pixels.
+inline QImage Drawn(TPatternBasic& pattern, int w = 400, int h = 300)
+{
+    QImage image = Canvas(w, h);
+    TGPGraphics graphics(&image);
+    pattern.Draw(graphics, TGPRectF(0, 0, float(w), float(h)));
     return image;
 }
 

@@ -15,10 +15,6 @@ namespace {
 
 using LineInfoTest = ListsFixture;
 
-constexpr QRgb White = 0xFFFFFFFF;
-constexpr ARGB Red = 0xFFFF0000;
-constexpr ARGB Blue = 0xFF0000FF;
-
 // A horizontal line across a 200 x 60 canvas at y = 30.
 QImage Stroke(const TLineInfo& line, int y = 30, int height = 60)
 {

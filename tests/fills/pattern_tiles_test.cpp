@@ -26,18 +26,10 @@ QByteArray WrittenPattern(const TPatternBasic& pattern)
     return Written([&](TWriter& w) { pattern.WriteToWriter(w); });
 }
 
-TPatternPtr ReadPattern(const QByteArray& bytes, bool* atEnd = nullptr)
+TPatternPtr ReadPatternWithTiles(const QByteArray& bytes, bool* atEnd = nullptr)
 {
     return ReadBack(
         bytes, 27, [](TReader& r) { return ReadPatternFromReader(r); }, atEnd);
-}
-
-QImage Drawn(TPatternBasic& pattern, int w = 400, int h = 300)
-{
-    QImage image = Canvas(w, h);
-    TGPGraphics graphics(&image);
-    pattern.Draw(graphics, TGPRectF(0, 0, float(w), float(h)));
-    return image;
 }
 
 } // namespace
@@ -228,7 +220,7 @@ TEST(PatternTilesTest, EveryShapeRoundTripsAndUnknownCodesReadARectangle)
         TPatternTiles tiles(*shape);
         const QByteArray bytes = WrittenPattern(tiles);
         bool atEnd = false;
-        auto back = ReadPattern(bytes, &atEnd);
+        auto back = ReadPatternWithTiles(bytes, &atEnd);
         EXPECT_TRUE(atEnd);
         ASSERT_EQ(back->Code, patTiles);
         const auto& read = static_cast<const TPatternTiles&>(*back);
@@ -245,7 +237,7 @@ TEST(PatternTilesTest, EveryShapeRoundTripsAndUnknownCodesReadARectangle)
     const int codeAt = bytes.indexOf(char(2), 2); // the tag of the shape code after the pattern head
     ASSERT_GT(codeAt, 0);
     bytes[codeAt + 1] = 9;
-    auto back = ReadPattern(bytes);
+    auto back = ReadPatternWithTiles(bytes);
     EXPECT_EQ(static_cast<const TPatternTiles&>(*back).Shape->Code, tileRechteck);
 }
 
@@ -255,7 +247,7 @@ TEST(PatternTilesTest, StoredLengthsAreKeptFinite)
     rect.TileWidth = -5;
     rect.TileHeight = 1e30f;
     TPatternTiles tiles(rect);
-    auto back = ReadPattern(WrittenPattern(tiles));
+    auto back = ReadPatternWithTiles(WrittenPattern(tiles));
     const auto& read = static_cast<const TPatternTileRechteck&>(*static_cast<TPatternTiles&>(*back).Shape);
     EXPECT_EQ(read.TileWidth, 0);
     EXPECT_LE(read.TileHeight, 100000);

@@ -48,7 +48,7 @@ QImage TileOfGingham(uint8_t kind)
     return TileOf(vichy.GetBrush());
 }
 
-template <class Pattern> auto RoundTrip(const Pattern& pattern)
+template <class Pattern> auto PatternRoundTrip(const Pattern& pattern)
 {
     const QByteArray bytes = Written([&](TWriter& w) { pattern.WriteToWriter(w); });
     bool atEnd = false;
@@ -56,14 +56,6 @@ template <class Pattern> auto RoundTrip(const Pattern& pattern)
         bytes, 27, [](TReader& r) { return ReadPatternFromReader(r); }, &atEnd);
     EXPECT_TRUE(atEnd);
     return back;
-}
-
-QImage Drawn(TPatternBasic& pattern, int w = 400, int h = 300)
-{
-    QImage image = Canvas(w, h);
-    TGPGraphics graphics(&image);
-    pattern.Draw(graphics, TGPRectF(0, 0, float(w), float(h)));
-    return image;
 }
 
 } // namespace
@@ -167,7 +159,7 @@ TEST(PatternVichyTest, RoundTripAndStoredCaps)
     vichy.StartGapV = true;
     vichy.Opaque = true;
     vichy.Rebuild();
-    auto back = RoundTrip(vichy);
+    auto back = PatternRoundTrip(vichy);
     ASSERT_EQ(back->Code, patVichy);
     const auto& read = static_cast<const TPatternVichy&>(*back);
     EXPECT_EQ(read.Kind, 3);
@@ -187,7 +179,7 @@ TEST(PatternVichyTest, RoundTripAndStoredCaps)
     TPatternVichy huge;
     SetGingham(huge, 0);
     huge.HStripes[0]->Width = 1e9f;
-    auto capped = RoundTrip(huge);
+    auto capped = PatternRoundTrip(huge);
     const TPatternTile* tile = static_cast<TPatternVichy&>(*capped).GetTile();
     ASSERT_NE(tile, nullptr);
     EXPECT_LE(TileOf(tile->Brush.get()).height(), kMaxWeaveTileSide);
@@ -230,7 +222,7 @@ TEST(PatternVichyTest, HugePeriodStaysWithinTheBudgetAndCopiesShareOneTile)
         vichy.AddVStripe(Band(kGreen, 100000, 100000));
     }
     const int64_t before = PatternTileRenders();
-    auto read = RoundTrip(vichy);
+    auto read = PatternRoundTrip(vichy);
     EXPECT_EQ(PatternTileRenders(), before + 1);
     auto& pattern = static_cast<TPatternVichy&>(*read);
     ASSERT_NE(pattern.GetTile(), nullptr);
@@ -242,7 +234,7 @@ TEST(PatternVichyTest, HugePeriodStaysWithinTheBudgetAndCopiesShareOneTile)
     std::vector<TPatternPtr> copies;
     for (int i = 0; i < 10; ++i)
         copies.push_back(pattern.Clone());
-    auto again = RoundTrip(vichy);
+    auto again = PatternRoundTrip(vichy);
     EXPECT_EQ(PatternTileRenders(), before + 1);
     for (const auto& copy : copies)
         EXPECT_EQ(static_cast<TPatternVichy&>(*copy).GetBrush(), pattern.GetBrush());
@@ -333,7 +325,7 @@ TEST(PatternTartanTest, RoundTripCopiesAndDamagedValues)
     tartan.Angle = -20;
     tartan.AddBand(std::make_unique<TPatternTartanBand>(*tartan.GetLastBand(), 0x90FF0000));
     tartan.Rebuild();
-    auto back = RoundTrip(tartan);
+    auto back = PatternRoundTrip(tartan);
     ASSERT_EQ(back->Code, patTartan);
     const auto& read = static_cast<const TPatternTartan&>(*back);
     ASSERT_EQ(read.GetBandCount(), 3);
@@ -347,7 +339,7 @@ TEST(PatternTartanTest, RoundTripCopiesAndDamagedValues)
     // Overlaps of 1 and more step nowhere: no tile, and the walk ends.
     for (auto& band : tartan.Bands)
         band->Overlap = 3;
-    auto stuck = RoundTrip(tartan);
+    auto stuck = PatternRoundTrip(tartan);
     EXPECT_EQ(static_cast<TPatternTartan&>(*stuck).GetBrush(), nullptr);
     EXPECT_EQ(Drawn(*stuck), Canvas(400, 300));
 }

@@ -19,10 +19,6 @@ using testsupport::SaveArtifact;
 
 namespace {
 
-constexpr QRgb White = 0xFFFFFFFF;
-constexpr QRgb Red = 0xFFFF0000;
-constexpr QRgb Blue = 0xFF0000FF;
-
 class PatternsTest : public ::testing::Test {
 protected:
     // Other tests put stand-in kinds into the table; these tests need the real ones.

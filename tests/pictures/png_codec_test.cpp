@@ -223,7 +223,7 @@ void ExpectPixels(const QImage& argb, const TPngSpec& s)
 
 struct TDecodeCase {
     int colorType, depth;
-    TPixelFormat format;
+    TPngPixelFormat format;
 };
 
 class PngDecodeTable : public ::testing::TestWithParam<std::tuple<TDecodeCase, bool>> { };
@@ -251,14 +251,14 @@ TEST_P(PngDecodeTable, DecodesPixelsAndFormat)
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, PngDecodeTable,
     ::testing::Combine(
-        ::testing::Values(TDecodeCase { 0, 1, TPixelFormat::pf1bit },
-            TDecodeCase { 0, 2, TPixelFormat::pf4bit }, TDecodeCase { 0, 4, TPixelFormat::pf4bit },
-            TDecodeCase { 0, 8, TPixelFormat::pf8bit }, TDecodeCase { 0, 16, TPixelFormat::pf8bit },
-            TDecodeCase { 2, 8, TPixelFormat::pf24bit }, TDecodeCase { 2, 16, TPixelFormat::pf24bit },
-            TDecodeCase { 3, 1, TPixelFormat::pf1bit }, TDecodeCase { 3, 2, TPixelFormat::pf4bit },
-            TDecodeCase { 3, 4, TPixelFormat::pf4bit }, TDecodeCase { 3, 8, TPixelFormat::pf8bit },
-            TDecodeCase { 4, 8, TPixelFormat::pf8bit }, TDecodeCase { 4, 16, TPixelFormat::pf8bit },
-            TDecodeCase { 6, 8, TPixelFormat::pf24bit }, TDecodeCase { 6, 16, TPixelFormat::pf24bit }),
+        ::testing::Values(TDecodeCase { 0, 1, TPngPixelFormat::pf1bit },
+            TDecodeCase { 0, 2, TPngPixelFormat::pf4bit }, TDecodeCase { 0, 4, TPngPixelFormat::pf4bit },
+            TDecodeCase { 0, 8, TPngPixelFormat::pf8bit }, TDecodeCase { 0, 16, TPngPixelFormat::pf8bit },
+            TDecodeCase { 2, 8, TPngPixelFormat::pf24bit }, TDecodeCase { 2, 16, TPngPixelFormat::pf24bit },
+            TDecodeCase { 3, 1, TPngPixelFormat::pf1bit }, TDecodeCase { 3, 2, TPngPixelFormat::pf4bit },
+            TDecodeCase { 3, 4, TPngPixelFormat::pf4bit }, TDecodeCase { 3, 8, TPngPixelFormat::pf8bit },
+            TDecodeCase { 4, 8, TPngPixelFormat::pf8bit }, TDecodeCase { 4, 16, TPngPixelFormat::pf8bit },
+            TDecodeCase { 6, 8, TPngPixelFormat::pf24bit }, TDecodeCase { 6, 16, TPngPixelFormat::pf24bit }),
         ::testing::Bool()),
     [](const auto& info) {
         const TDecodeCase& c = std::get<0>(info.param);
@@ -455,8 +455,11 @@ TEST(PngWriter, ThirtyTwoBitBitmapBecomesEightBitTruecolourWithoutAlpha)
 
 TEST(PngWriter, PaletteBitmapsKeepTheirDepthAndPalette)
 {
-    for (TPixelFormat format : { TPixelFormat::pf1bit, TPixelFormat::pf4bit, TPixelFormat::pf8bit }) {
-        const int entries = format == TPixelFormat::pf1bit ? 2 : format == TPixelFormat::pf4bit ? 16 : 256;
+    for (TPngPixelFormat format :
+        { TPngPixelFormat::pf1bit, TPngPixelFormat::pf4bit, TPngPixelFormat::pf8bit }) {
+        const int entries = format == TPngPixelFormat::pf1bit ? 2
+            : format == TPngPixelFormat::pf4bit               ? 16
+                                                              : 256;
         QImage indexed(19, 7, QImage::Format_Indexed8);
         QList<QRgb> table;
         for (int k = 0; k < entries; ++k)

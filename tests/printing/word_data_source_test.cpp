@@ -16,12 +16,7 @@ using namespace wordtest;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::WriteFile;
 
 const QList<QStringList> Addresses = {
     { "Vorname", "Name", "X" },

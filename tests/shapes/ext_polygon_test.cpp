@@ -12,7 +12,7 @@ using shapetest::NearRect;
 
 namespace {
 
-std::unique_ptr<TGPExtPolygon> Shape(int number, float v = 0.2f)
+std::unique_ptr<TGPExtPolygon> ShapeOutline(int number, float v = 0.2f)
 {
     return std::unique_ptr<TGPExtPolygon>(TGPExtPolygon::CreateShape(nullptr, number, v, v, v, v));
 }
@@ -49,7 +49,7 @@ TEST(ExtPolygon, ShapeOneIsTheRectangleAndUnknownNumbersFallBackToIt)
 {
     for (int number : { 1, 0, 126, 999, 250 }) {
         SCOPED_TRACE(number);
-        const auto outline = Shape(number);
+        const auto outline = ShapeOutline(number);
         ASSERT_EQ(outline->SegmentCount(), 4);
         const TGPPointF corners[] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
         for (int i = 0; i < 4; ++i) {
@@ -69,7 +69,7 @@ TEST(ExtPolygon, ShapeOneIsTheRectangleAndUnknownNumbersFallBackToIt)
 
 TEST(ExtPolygon, PathIsOneClosedFigure)
 {
-    const auto outline = Shape(2, 0.4f);
+    const auto outline = ShapeOutline(2, 0.4f);
     const auto& types = outline->Path->Types();
     ASSERT_FALSE(types.empty());
     int starts = 0;
@@ -81,7 +81,7 @@ TEST(ExtPolygon, PathIsOneClosedFigure)
 
 TEST(ExtPolygon, StoredFormKeepsEverythingButAdjustValues)
 {
-    auto outline = Shape(2, 0.6f);
+    auto outline = ShapeOutline(2, 0.6f);
     outline->StarRatio = 0.3f;
     auto curve = std::make_unique<TGPPolyCurvePart>(outline.get());
     curve->Points = { TGPPointF(0.1f, 0.1f), TGPPointF(0.2f, 0.3f), TGPPointF(0.4f, 0.1f) };
@@ -99,7 +99,7 @@ TEST(ExtPolygon, StoredFormKeepsEverythingButAdjustValues)
 
 TEST(ExtPolygon, CopyOwnsNewSegments)
 {
-    const auto source = Shape(115);
+    const auto source = ShapeOutline(115);
     const std::unique_ptr<TGPExtPolygon> copy(TGPExtPolygon::CreateCopy(nullptr, *source));
     ExpectSameOutline(*source, *copy);
     for (int i = 0; i < copy->SegmentCount(); ++i) {
@@ -129,7 +129,7 @@ TEST(ExtPolygon, TextRectFromEdges)
 
 TEST(ExtPolygon, EdgePathMapsIntoRect)
 {
-    const auto outline = Shape(1);
+    const auto outline = ShapeOutline(1);
     EXPECT_EQ(outline->EdgePathInRect({}, TGPRectF(0, 0, 10, 10))->GetPointCount(), 0);
     const auto top = outline->EdgePathInRect(outline->TopEdge, TGPRectF(10, 20, 100, 50));
     ASSERT_EQ(top->GetPointCount(), 2);
@@ -141,7 +141,7 @@ TEST(ExtPolygon, EdgePathMapsIntoRect)
 
 TEST(ExtPolygon, HandlesShrinkWithZoom)
 {
-    auto outline = Shape(1);
+    auto outline = ShapeOutline(1);
     outline->UpdatePath(1);
     const TGPRectF atOne = outline->HandleRects[0];
     outline->UpdatePath(2);
@@ -155,7 +155,7 @@ TEST(ExtPolygon, HandlesShrinkWithZoom)
 
 TEST(ExtPolygon, EdgesNamingMissingSegmentsAreDroppedOnReading)
 {
-    auto outline = Shape(1);
+    auto outline = ShapeOutline(1);
     outline->SetTopEdge({ 0, 4 });
     outline->SetLeftEdge({ -2 });
     const auto read = RoundTrip(*outline);
@@ -167,7 +167,7 @@ TEST(ExtPolygon, EdgesNamingMissingSegmentsAreDroppedOnReading)
 
 TEST(ExtPolygon, DamagedRecordsAreRefused)
 {
-    const auto outline = Shape(1);
+    const auto outline = ShapeOutline(1);
     const QByteArray good = shapetest::Written([&](TWriter& w) { outline->WriteToWriter(w); });
     // The record: 5 floats (10 bytes each) and the warp mode, then the four edges (count, index),
     // then the segment count and the segments.

@@ -10,40 +10,43 @@
 #include <set>
 #include <vector>
 
+using blendprobe::Blue;
+using blendprobe::Grey;
 using blendprobe::PixelIs;
+using blendprobe::Red;
 using blendprobe::TProbe;
 using blendprobe::Untouched;
+using enum blendprobe::TWhere;
 
 namespace {
 
-// Window-toolkit colours: red in the low byte.
-constexpr TColor Red = 0x0000FF, Blue = 0xFF0000;
-constexpr QRgb Grey = 0xFF808080;
 // Sides chosen so that every concentric kind reaches colour 2 with 32 steps: the shrink step
 // rounds to a whole unit, and with fewer units than steps the middle stops short of colour 2.
-const QRect Area(20, 20, 192, 128);
+const QRect BandArea(20, 20, 192, 128);
 
-QImage Canvas(int w = 240, int h = 170)
+QImage GreyCanvas(int w = 240, int h = 170)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Grey);
     return image;
 }
 
-QImage PaintKind(int kind, TColor color1 = Red, TColor color2 = Blue, int steps = 32, QRect clip = Area)
+QImage PaintBandKind(
+    int kind, TColor color1 = Red, TColor color2 = Blue, int steps = 32, QRect clip = BandArea)
 {
-    QImage image = Canvas();
+    QImage image = GreyCanvas();
     QPainter dc(&image);
-    PaintBandBlendInRect(dc, clip, Area, 2, steps, kind, color2, color1);
+    PaintBandBlendInRect(dc, clip, BandArea, 2, steps, kind, color2, color1);
     return image;
 }
 
-enum Where { TL, TR, BL, BR, Top, Bottom, Left, Right, Centre };
-constexpr int PX[] = { 21, 210, 21, 210, 116, 116, 21, 210, 116 };
-constexpr int PY[] = { 21, 21, 146, 146, 21, 146, 84, 84, 84 };
+QPoint BandPoint(blendprobe::TWhere where)
+{
+    return blendprobe::ProbePoint(where, BandArea, 1);
+}
 
-struct TAt {
-    Where where;
+struct TBandPoint {
+    blendprobe::TWhere where;
     double t;
     double tolerance = 0.1;
 };
@@ -52,7 +55,7 @@ struct TAt {
 
 TEST(BandBlend, KindsAtTheirCharacteristicPoints)
 {
-    const std::vector<std::pair<int, std::vector<TAt>>> cases = {
+    const std::vector<std::pair<int, std::vector<TBandPoint>>> cases = {
         { bfColor1, { { TL, 0 }, { BR, 0 } } },
         { bfColor2, { { TL, 1 }, { BR, 1 } } },
         { bfVert, { { Top, 0 }, { Bottom, 1 }, { Centre, 0.5 } } },
@@ -85,28 +88,30 @@ TEST(BandBlend, KindsAtTheirCharacteristicPoints)
     };
     for (const auto& [kind, at] : cases) {
         SCOPED_TRACE(BlendKindName(kind).toStdString());
-        const QImage image = PaintKind(kind);
-        for (const TAt& a : at)
-            EXPECT_TRUE(PixelIs(image, { PX[a.where], PY[a.where], a.t, a.tolerance }, Grey)) << a.where;
+        const QImage image = PaintBandKind(kind);
+        for (const TBandPoint& a : at)
+            EXPECT_TRUE(
+                PixelIs(image, { BandPoint(a.where).x(), BandPoint(a.where).y(), a.t, a.tolerance }, Grey))
+                << a.where;
         EXPECT_TRUE(PixelIs(image, { 19, 84, Untouched }, Grey));
         EXPECT_TRUE(PixelIs(image, { 116, 148, Untouched }, Grey));
     }
     // Kinds without bands and those beyond the table paint nothing.
     for (int kind : { int(bfDiagForew), int(bfDiagBackw), 31, -1 })
-        EXPECT_TRUE(PixelIs(PaintKind(kind), { 116, 84, Untouched }, Grey)) << kind;
+        EXPECT_TRUE(PixelIs(PaintBandKind(kind), { 116, 84, Untouched }, Grey)) << kind;
 }
 
 TEST(BandBlend, NothingShowsWhereNoColourIsGiven)
 {
-    EXPECT_TRUE(PixelIs(PaintKind(bfVert, clNoColor, clNoColor), { 100, 70, Untouched }, Grey));
-    EXPECT_TRUE(PixelIs(PaintKind(bfColor1, clNoColor, Blue), { 100, 70, Untouched }, Grey));
-    EXPECT_TRUE(PixelIs(PaintKind(bfColor2, Red, clNoColor), { 100, 70, Untouched }, Grey));
+    EXPECT_TRUE(PixelIs(PaintBandKind(bfVert, clNoColor, clNoColor), { 100, 70, Untouched }, Grey));
+    EXPECT_TRUE(PixelIs(PaintBandKind(bfColor1, clNoColor, Blue), { 100, 70, Untouched }, Grey));
+    EXPECT_TRUE(PixelIs(PaintBandKind(bfColor2, Red, clNoColor), { 100, 70, Untouched }, Grey));
 }
 
 TEST(BandBlend, TransparentEndFadesIntoTheBackground)
 {
     // Colour 1 is none: the top shows the background, the bottom is blue, between them a fade.
-    const QImage image = PaintKind(bfVert, clNoColor, Blue, 128);
+    const QImage image = PaintBandKind(bfVert, clNoColor, Blue, 128);
     EXPECT_EQ(image.pixel(100, 20), Grey);
     EXPECT_TRUE(PixelIs(image, { 100, 146, 1, 0.05 }, Grey));
     const QRgb middle = image.pixel(100, 84);
@@ -115,13 +120,13 @@ TEST(BandBlend, TransparentEndFadesIntoTheBackground)
     EXPECT_EQ(image.pixel(100, 10), Grey);
 
     // Kind 0 with only colour 1 visible is a plain fill.
-    EXPECT_TRUE(PixelIs(PaintKind(bfColor1, Red, clNoColor), { 100, 70, 0, 0 }, Grey));
+    EXPECT_TRUE(PixelIs(PaintBandKind(bfColor1, Red, clNoColor), { 100, 70, 0, 0 }, Grey));
 }
 
 TEST(BandBlend, StepsBelowThreeCountAsThree)
 {
     std::set<QRgb> colours;
-    const QImage image = PaintKind(bfVert, Red, Blue, 1);
+    const QImage image = PaintBandKind(bfVert, Red, Blue, 1);
     for (int y = 20; y < 148; ++y)
         colours.insert(image.pixel(100, y));
     // Entries 0, 1 and 2 of four; entry 3 starts at the bottom edge.
@@ -131,12 +136,12 @@ TEST(BandBlend, StepsBelowThreeCountAsThree)
 
 TEST(BandBlend, ClipRectangleAndEmptyRectangle)
 {
-    const QImage clipped = PaintKind(bfHorz, Red, Blue, 128, QRect(20, 20, 80, 128));
+    const QImage clipped = PaintBandKind(bfHorz, Red, Blue, 128, QRect(20, 20, 80, 128));
     EXPECT_TRUE(PixelIs(clipped, { 21, 84, 0 }, Grey));
     EXPECT_TRUE(PixelIs(clipped, { 120, 84, Untouched }, Grey));
 
     // An empty rectangle paints over the clip's bounds; a scaled device keeps logical units.
-    QImage image = Canvas();
+    QImage image = GreyCanvas();
     {
         QPainter dc(&image);
         dc.scale(2, 2);
@@ -174,7 +179,7 @@ TEST(BandBlend, SmallShapesStillReachColourTwo)
         { bfElliptic, { 40, 30 } }, { bfRectM, { 40, 30 } }, { bfSquareTL, { 10, 10 } },
         { bfRectBR, { 69, 49 } }, { bfToInner, { 40, 30 } } };
     for (const auto& [kind, point] : cases) {
-        QImage image = Canvas(80, 60);
+        QImage image = GreyCanvas(80, 60);
         {
             QPainter dc(&image);
             PaintBandBlendInRect(dc, small, small, 2, 128, kind, Blue, Red);
@@ -189,11 +194,11 @@ TEST(BandBlend, EveryKindCoversItsRectangle)
 {
     for (int kind = 0; kind <= bfToInner; ++kind) {
         for (const int steps : { 32, 128 }) {
-            const QImage image = PaintKind(kind, Red, Blue, steps);
+            const QImage image = PaintBandKind(kind, Red, Blue, steps);
             int gaps = 0;
-            for (int y = Area.top(); y <= Area.bottom(); ++y) {
+            for (int y = BandArea.top(); y <= BandArea.bottom(); ++y) {
                 const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                for (int x = Area.left(); x <= Area.right(); ++x)
+                for (int x = BandArea.left(); x <= BandArea.right(); ++x)
                     gaps += line[x] == Grey;
             }
             EXPECT_EQ(gaps, 0) << BlendKindName(kind).toStdString() << ", " << steps << " steps";

@@ -4,15 +4,35 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace blendprobe {
 
 inline constexpr double Untouched = -1; // the background shows
+
+// Colour 1 and colour 2 as window colours (0x00BBGGRR).
+inline constexpr uint32_t Red = 0x0000FF;
+inline constexpr uint32_t Blue = 0xFF0000;
+// Backgrounds of the canvases.
+inline constexpr QRgb Grey = 0xFF808080;
+inline constexpr QRgb White = 0xFFFFFFFF;
+
+// Probe points of an area: its corners, edge middles and centre.
+enum TWhere { TL, TR, BL, BR, Top, Bottom, Left, Right, Centre };
+inline QPoint ProbePoint(TWhere where, const QRect& area, int inset)
+{
+    const int x[] = { area.left() + inset, area.right() - inset, area.left() + area.width() / 2 };
+    const int y[] = { area.top() + inset, area.bottom() - inset, area.top() + area.height() / 2 };
+    static constexpr int Column[] = { 0, 1, 0, 1, 2, 2, 0, 1, 2 };
+    static constexpr int Row[] = { 0, 0, 1, 1, 0, 1, 2, 2, 2 };
+    return { x[Column[where]], y[Row[where]] };
+}
 
 struct TProbe {
     int X;

@@ -2,6 +2,7 @@
 #include "fills/blends/hatch_blend_info.h"
 #include "fills/blends/old_blend_settings.h"
 #include "platform/filer/filer.h"
+#include "tests/platform/filer/filer_test_support.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +27,7 @@ template <typename Read> void ReadAll(const QByteArray& bytes, Read read, int mi
     EXPECT_TRUE(in.atEnd());
 }
 
-QByteArray Written(const std::function<void(TWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    TWriter writer(&out);
-    write(writer);
-    return bytes;
-}
+using testsupport::Written;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "fills/blends/band_blends.h"
 #include "fills/blends/gp_color_bands.h"
 #include "platform/gdiplus/gp_image.h"
+#include "tests/fills/blends/blend_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,13 @@
 #include <cstdlib>
 #include <vector>
 
+using blendprobe::Blue;
+using blendprobe::Red;
+
 namespace {
 
 // Window-toolkit colours: red in the low byte.
-constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000;
+constexpr TColor Green = 0x00FF00;
 const QList<TColor> RGB = { Red, Green, Blue };
 
 bool Near(QRgb pixel, TColor color, int tolerance = 24)

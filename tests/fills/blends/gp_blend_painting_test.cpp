@@ -14,44 +14,46 @@
 using blendprobe::PixelIs;
 using blendprobe::TProbe;
 using blendprobe::Untouched;
+using blendprobe::White;
+using enum blendprobe::TWhere;
 
 namespace {
 
-constexpr ARGB Red = 0xFFFF0000;
-constexpr ARGB Blue = 0xFF0000FF;
-constexpr QRgb White = 0xFFFFFFFF;
-const TGPRectF Area(20, 20, 160, 100);
+constexpr ARGB RedArgb = 0xFFFF0000;
+constexpr ARGB BlueArgb = 0xFF0000FF;
+const TGPRectF BlendArea(20, 20, 160, 100);
 
-QImage Canvas(int w = 200, int h = 140)
+QImage WhiteCanvas(int w = 200, int h = 140)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(White);
     return image;
 }
 
-QImage PaintKind(int kind, bool useFocus = false, REAL focus = 0)
+QImage PaintGPBlendKind(int kind, bool useFocus = false, REAL focus = 0)
 {
-    QImage image = Canvas();
+    QImage image = WhiteCanvas();
     TGPGraphics graphics(&image);
     graphics.SetPageUnit(UnitPixel);
-    PaintGPBlend(graphics, Area, Red, focus, focus, useFocus, kind, Blue);
+    PaintGPBlend(graphics, BlendArea, RedArgb, focus, focus, useFocus, kind, BlueArgb);
     return image;
 }
 
 // Points inside the area: its corners, edge middles and centre.
-enum Where { TL, TR, BL, BR, Top, Bottom, Left, Right, Centre };
-constexpr int PX[] = { 22, 177, 22, 177, 100, 100, 22, 177, 100 };
-constexpr int PY[] = { 22, 22, 117, 117, 22, 117, 70, 70, 70 };
+QPoint GPBlendPoint(blendprobe::TWhere where)
+{
+    return blendprobe::ProbePoint(where, QRect(20, 20, 160, 100), 2);
+}
 
-struct TAt {
-    Where where;
+struct TGPBlendPoint {
+    blendprobe::TWhere where;
     double t;
     double tolerance = 0.15;
 };
 
 struct TKindCase {
     int kind;
-    std::vector<TAt> at;
+    std::vector<TGPBlendPoint> at;
 };
 
 const std::vector<TKindCase> KindCases = {
@@ -91,7 +93,7 @@ const std::vector<TKindCase> KindCases = {
 // A sheet of all kinds, each in a cell of 120 x 80; paint fills one cell's rectangle.
 template <typename Paint> QImage KindSheet(Paint paint)
 {
-    QImage sheet = Canvas(8 * 120, 4 * 80);
+    QImage sheet = WhiteCanvas(8 * 120, 4 * 80);
     TGPGraphics graphics(&sheet);
     graphics.SetPageUnit(UnitPixel);
     for (int kind = 0; kind < BlendKindCount; ++kind) {
@@ -108,9 +110,10 @@ TEST(GPBlend, EveryKindAtItsCharacteristicPoints)
     ASSERT_EQ(KindCases.size(), size_t(BlendKindCount));
     for (const TKindCase& c : KindCases) {
         SCOPED_TRACE(BlendKindName(c.kind).toStdString());
-        const QImage image = PaintKind(c.kind);
-        for (const TAt& at : c.at)
-            EXPECT_TRUE(PixelIs(image, { PX[at.where], PY[at.where], at.t, at.tolerance }, White))
+        const QImage image = PaintGPBlendKind(c.kind);
+        for (const TGPBlendPoint& at : c.at)
+            EXPECT_TRUE(PixelIs(
+                image, { GPBlendPoint(at.where).x(), GPBlendPoint(at.where).y(), at.t, at.tolerance }, White))
                 << at.where;
         // Clipped to the area, although the blend is laid out one unit beyond it.
         EXPECT_TRUE(PixelIs(image, { 19, 70, Untouched }, White));
@@ -122,7 +125,7 @@ TEST(GPBlend, EveryKindAtItsCharacteristicPoints)
 TEST(GPBlend, KindsBeyondTheTablePaintNothing)
 {
     for (int kind : { 31, 100, 255, -1 }) {
-        const QImage image = PaintKind(kind);
+        const QImage image = PaintGPBlendKind(kind);
         EXPECT_TRUE(PixelIs(image, { 100, 70, Untouched }, White)) << kind;
     }
 }
@@ -131,25 +134,25 @@ TEST(GPBlend, FocusScalesWidenTheCentreColour)
 {
     // 30 units right of the ellipse's centre, about 37 % of the way to its outline.
     const TProbe inFocus { 130, 70, 1, 0.05 };
-    EXPECT_TRUE(PixelIs(PaintKind(bfElliptic, true, 0.5f), inFocus, White));
-    EXPECT_FALSE(PixelIs(PaintKind(bfElliptic, false, 0.5f), inFocus, White));
-    EXPECT_FALSE(PixelIs(PaintKind(bfElliptic, true, 0.0f), inFocus, White));
+    EXPECT_TRUE(PixelIs(PaintGPBlendKind(bfElliptic, true, 0.5f), inFocus, White));
+    EXPECT_FALSE(PixelIs(PaintGPBlendKind(bfElliptic, false, 0.5f), inFocus, White));
+    EXPECT_FALSE(PixelIs(PaintGPBlendKind(bfElliptic, true, 0.0f), inFocus, White));
 }
 
 TEST(GPBlend, InPathPaintsTheSameBlendInsideAndNothingOutside)
 {
     for (int kind = 0; kind < BlendKindCount; ++kind) {
         SCOPED_TRACE(BlendKindName(kind).toStdString());
-        QImage image = Canvas();
+        QImage image = WhiteCanvas();
         {
             TGPGraphics graphics(&image);
             TGPGraphicsPath ellipse;
-            ellipse.AddEllipse(Area);
-            PaintGPBlendInPath(graphics, ellipse, Area, TBlendInfo(uint8_t(kind), Red, Blue));
+            ellipse.AddEllipse(BlendArea);
+            PaintGPBlendInPath(graphics, ellipse, BlendArea, TBlendInfo(uint8_t(kind), RedArgb, BlueArgb));
         }
-        const QImage reference = PaintKind(kind);
-        EXPECT_TRUE(PixelIs(image, { PX[TL], PY[TL], Untouched }, White));
-        EXPECT_TRUE(PixelIs(image, { PX[BR], PY[BR], Untouched }, White));
+        const QImage reference = PaintGPBlendKind(kind);
+        EXPECT_TRUE(PixelIs(image, { GPBlendPoint(TL).x(), GPBlendPoint(TL).y(), Untouched }, White));
+        EXPECT_TRUE(PixelIs(image, { GPBlendPoint(BR).x(), GPBlendPoint(BR).y(), Untouched }, White));
         for (const QPoint p : { QPoint(100, 70), QPoint(60, 70), QPoint(100, 40) }) {
             const QRgb a = image.pixel(p), b = reference.pixel(p);
             EXPECT_NEAR(qRed(a), qRed(b), 40) << p.x() << "," << p.y();
@@ -166,10 +169,10 @@ TEST(GPBlend, OldRecordsPaintWithTheirOpacitiesUnderTheirClip)
     old.Alpha2 = 0;
     old.Kind = bfHorz;
     old.Valid = true;
-    QImage image = Canvas();
+    QImage image = WhiteCanvas();
     {
         TGPGraphics graphics(&image);
-        PaintOldBlendInClipRect(graphics, TGPRectF(20, 20, 80, 100), Area, old);
+        PaintOldBlendInClipRect(graphics, TGPRectF(20, 20, 80, 100), BlendArea, old);
     }
     EXPECT_TRUE(PixelIs(image, { 22, 70, 0 }, White));
     EXPECT_TRUE(PixelIs(image, { 120, 70, Untouched }, White));
@@ -178,13 +181,13 @@ TEST(GPBlend, OldRecordsPaintWithTheirOpacitiesUnderTheirClip)
     EXPECT_GT(qGreen(middle), 80);
     EXPECT_GT(qRed(middle), qBlue(middle));
 
-    QImage inPath = Canvas();
+    QImage inPath = WhiteCanvas();
     {
         TGPGraphics graphics(&inPath);
         TGPGraphicsPath ellipse;
-        ellipse.AddEllipse(Area);
+        ellipse.AddEllipse(BlendArea);
         old.Alpha2 = 255;
-        PaintOldBlendInPath(graphics, ellipse, Area, old);
+        PaintOldBlendInPath(graphics, ellipse, BlendArea, old);
     }
     EXPECT_TRUE(PixelIs(inPath, { 22, 22, Untouched }, White));
     EXPECT_TRUE(PixelIs(inPath, { 100, 70, 0.5, 0.1 }, White));
@@ -193,10 +196,10 @@ TEST(GPBlend, OldRecordsPaintWithTheirOpacitiesUnderTheirClip)
 TEST(GPBlend, ConicFanCoversLongAndTallRectangles)
 {
     for (const TGPRectF r : { TGPRectF(0, 0, 400, 20), TGPRectF(0, 0, 20, 400), TGPRectF(0, 0, 1, 1) }) {
-        QImage image = Canvas(int(r.Width), int(r.Height));
+        QImage image = WhiteCanvas(int(r.Width), int(r.Height));
         {
             TGPGraphics graphics(&image);
-            PaintConicBlend(graphics, r, Red, nullptr, Blue);
+            PaintConicBlend(graphics, r, RedArgb, nullptr, BlueArgb);
         }
         for (const QPoint p : { QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1),
                  QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1) })

@@ -2,6 +2,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_hatch_brush.h"
 #include "platform/gdiplus/gp_path.h"
+#include "tests/fills/blends/blend_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,14 @@
 
 #include <vector>
 
+using blendprobe::Grey;
+using blendprobe::White;
+
 namespace {
 
-constexpr QRgb Grey = 0xFF808080;
 constexpr ARGB Black = 0xFF000000;
-constexpr ARGB White = 0xFFFFFFFF;
 
-QImage Canvas()
+QImage GreyTile()
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Grey);
@@ -55,7 +57,7 @@ TEST(HatchOnCanvas, StylesSolidColourAndInvalidStyles)
         { "negative style", -1, Black, all, { { 0, 0, Grey } } },
     };
     for (const Case& c : cases) {
-        QImage image = Canvas();
+        QImage image = GreyTile();
         {
             QPainter painter(&image);
             PaintHatchOnCanvas(painter, c.rect, c.style, White, c.fore);
@@ -67,7 +69,7 @@ TEST(HatchOnCanvas, StylesSolidColourAndInvalidStyles)
 
 TEST(HatchOnCanvas, FiftyPercentIsACheckerboard)
 {
-    QImage image = Canvas();
+    QImage image = GreyTile();
     {
         QPainter painter(&image);
         PaintHatchOnCanvas(painter, QRect(0, 0, 16, 16), HatchStyle50Percent, White, Black);
@@ -80,7 +82,7 @@ TEST(HatchOnCanvas, FiftyPercentIsACheckerboard)
 TEST(HatchTexture, TurnsWithRotate90)
 {
     auto paint = [](bool rotate90) {
-        QImage image = Canvas();
+        QImage image = GreyTile();
         TGPGraphics graphics(&image);
         PaintHatchInRect(
             graphics, TGPRectF(0, 0, 16, 16), HatchStyleHorizontal, true, rotate90, White, Black);
@@ -111,7 +113,7 @@ TEST(HatchTexture, TurnsWithRotate90)
 TEST(HatchInfo, SolidTransparentWhiteDiffersBetweenRectAndPath)
 {
     const TGPHatchInfo hatch(HatchStyleSolidColor, 0x00FFFFFF, 0xFF0000FF);
-    QImage inRect = Canvas(), inPath = Canvas();
+    QImage inRect = GreyTile(), inPath = GreyTile();
     {
         TGPGraphics graphics(&inRect);
         PaintHatchInfoInRect(graphics, TGPRectF(0, 0, 16, 16), hatch, false, false);

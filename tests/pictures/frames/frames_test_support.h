@@ -31,10 +31,7 @@ inline QImage WhiteImage(int w, int h)
     return image;
 }
 
-inline QRgb Px(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) | 0xFF000000;
-}
+using fieldtest::Px;
 
 using testsupport::TwoColourEmf;
 

@@ -1,6 +1,7 @@
 #include "platform/filer/cp1252.h"
 #include "platform/filer/extended.h"
 #include "platform/filer/filer.h"
+#include "tests/platform/filer/filer_test_support.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,9 @@
 
 using testsupport::Hex;
 
-namespace {
+using testsupport::Written;
 
-QByteArray Written(const std::function<void(TWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(&buffer);
-    write(writer);
-    return bytes;
-}
+namespace {
 
 struct ReaderOn {
     explicit ReaderOn(const QByteArray& data)

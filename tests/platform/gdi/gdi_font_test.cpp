@@ -1,6 +1,7 @@
 #include "platform/gdi/font_enum.h"
 #include "platform/gdi/font_tables.h"
 #include "platform/gdi/gdi_font.h"
+#include "tests/platform/gdi/gdi_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@
 #include <cstring>
 
 namespace {
-
-TLogFontA LogFontOf(const QString& face, int height, int weight = FW_NORMAL)
-{
-    TLogFontA lf;
-    lf.Height = height;
-    lf.Weight = weight;
-    lf.FaceName = LogFontFaceName(face);
-    return lf;
-}
 
 struct TPolygonSummary {
     int Polygons = 0;

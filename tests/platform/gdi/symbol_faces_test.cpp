@@ -10,6 +10,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_string_format.h"
+#include "tests/platform/gdi/gdi_test_support.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,6 @@
 #include <vector>
 
 namespace {
-
-TLogFontA LogFontOf(const QString& face, int height)
-{
-    TLogFontA lf;
-    lf.Height = height;
-    lf.Weight = FW_NORMAL;
-    lf.FaceName = LogFontFaceName(face);
-    return lf;
-}
 
 std::vector<uint8_t> NativeOutline(const TGdiFont& font, char32_t ch, TGlyphMetrics* metrics = nullptr)
 {

@@ -136,7 +136,7 @@ std::vector<Painter> GradientCases()
         pen.SetCompoundArray(compound, 6);
         g.DrawEllipse(&pen, TGPRectF(r.X + 10, r.Y + 10, r.Width - 20, r.Height - 20));
         const TGPPointF zigzag[] = { { r.X + 4, r.Y + 40 }, { r.X + 24, r.Y + 52 }, { r.X + 44, r.Y + 30 },
-                                     { r.X + 64, r.Y + 56 }, { r.X + 84, r.Y + 44 } };
+            { r.X + 64, r.Y + 56 }, { r.X + 84, r.Y + 44 } };
         TGPPen bands(0xFF006000, 8);
         const REAL twoBands[] = { 0, 0.35f, 0.65f, 1 };
         bands.SetCompoundArray(twoBands, 4);
@@ -161,7 +161,7 @@ TEST(BrushSheet, AllHatchesAndGradientCases)
     const std::vector<Painter> gradients = GradientCases();
     const int cells = HatchStyleTotal + int(gradients.size());
     const int rows = (cells + kColumns - 1) / kColumns;
-    TCanvas canvas(kColumns * kCell, rows * kCell, kGround);
+    TPixelCanvas canvas(kColumns * kCell, rows * kCell, kGround);
     canvas.G->SetSmoothingMode(SmoothingModeAntiAlias);
     auto cellRect = [](int i) {
         return TGPRectF(
@@ -177,8 +177,9 @@ TEST(BrushSheet, AllHatchesAndGradientCases)
     testsupport::SaveArtifact(sheet, "brush_sheet");
     // The pen cells (the last two) enlarged, for the corners of bands and inset strokes.
     const TGPRectF pens = cellRect(cells - 2);
-    testsupport::SaveArtifact(sheet.copy(int(pens.X), int(pens.Y), 2 * kCell, kCell).scaled(8 * kCell, 4 * kCell),
-                              "brush_sheet_pens");
+    testsupport::SaveArtifact(
+        sheet.copy(int(pens.X), int(pens.Y), 2 * kCell, kCell).scaled(8 * kCell, 4 * kCell),
+        "brush_sheet_pens");
     for (int i = 0; i < cells; ++i) {
         const TGPRectF r = cellRect(i);
         int painted = 0;

@@ -1,8 +1,9 @@
 #pragma once
-// Small helpers of the brush, pen and image-attribute tests: a white canvas with a graphics
-// object whose world units are device pixels, and colour comparison with a tolerance.
+// Small helpers of the brush, pen and image-attribute tests: a canvas with a graphics object
+// whose world units are device pixels, and colour comparison with a tolerance.
 
 #include "platform/gdiplus/gp_graphics.h"
+#include "tests/platform/gdiplus/gp_test_support.h"
 #include "tests/test_support.h"
 
 #include <QImage>
@@ -10,11 +11,11 @@
 #include <cstdlib>
 #include <memory>
 
-struct TCanvas {
+struct TPixelCanvas {
     QImage Image;
     std::unique_ptr<TGPGraphics> G;
 
-    TCanvas(int w, int h, QRgb background = 0xFFFFFFFF)
+    TPixelCanvas(int w, int h, QRgb background = 0xFFFFFFFF)
         : Image(w, h, QImage::Format_ARGB32_Premultiplied)
     {
         Image.fill(background);

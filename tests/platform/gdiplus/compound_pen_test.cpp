@@ -16,7 +16,7 @@ constexpr QRgb kPaper = 0xFFFFFFFF;
 // Which rows of column 50 a horizontal 10 px line at y = 50, drawn left to right, inks.
 std::vector<int> InkedRows(const std::vector<REAL>& compound, const std::vector<REAL>& dashes = {})
 {
-    TCanvas canvas(100, 100);
+    TPixelCanvas canvas(100, 100);
     TGPPen pen(kInk, 10);
     pen.SetCompoundArray(compound.data(), int(compound.size()));
     if (!dashes.empty())
@@ -51,7 +51,7 @@ TEST(CompoundPen, BandsLieAtTheirFractionsOfTheWidth)
 
 TEST(CompoundPen, DashedBandsLeaveTheGapsEmpty)
 {
-    TCanvas canvas(100, 100);
+    TPixelCanvas canvas(100, 100);
     TGPPen pen(kInk, 10);
     const REAL compound[] = { 0, 0.4f };
     const REAL dashes[] = { 2, 2 }; // 20 px dashes and gaps
@@ -82,7 +82,7 @@ TEST(InsetPen, StrokeLiesInsideTheClosedFigure)
 {
     for (bool clockwise : { true, false }) {
         SCOPED_TRACE(clockwise);
-        TCanvas canvas(100, 100);
+        TPixelCanvas canvas(100, 100);
         TGPPen pen(kInk, 10);
         pen.SetAlignment(PenAlignmentInset);
         TGPGraphicsPath path;
@@ -107,7 +107,7 @@ TEST(InsetPen, StrokeLiesInsideTheClosedFigure)
 
 TEST(InsetPen, WorksWithABrushAndStaysCentredOnOpenFigures)
 {
-    TCanvas canvas(100, 100);
+    TPixelCanvas canvas(100, 100);
     TGPHatchBrush hatch(HatchStyleLargeCheckerBoard, kInk, 0xFFFF0000);
     TGPPen pen(&hatch, 10);
     pen.SetAlignment(PenAlignmentInset);
@@ -125,7 +125,7 @@ namespace {
 
 TEST(ArrowCap, FilledArrowsAtBothEndsSizedInPenWidths)
 {
-    TCanvas canvas(100, 100);
+    TPixelCanvas canvas(100, 100);
     TGPPen pen(kInk, 3);
     const TGPAdjustableArrowCap arrow(4, 4, true);
     pen.SetCustomStartCap(&arrow);
@@ -145,7 +145,7 @@ TEST(ArrowCap, FilledArrowsAtBothEndsSizedInPenWidths)
 
 TEST(ArrowCap, OpenArrowIsStrokedWithThePen)
 {
-    TCanvas canvas(100, 100);
+    TPixelCanvas canvas(100, 100);
     TGPPen pen(kInk, 2);
     const TGPAdjustableArrowCap arrow(5, 6, false);
     pen.SetCustomEndCap(&arrow);
@@ -163,7 +163,7 @@ namespace {
 
 TEST(TriangleDashCap, EveryDashEndsInAPoint)
 {
-    TCanvas canvas(100, 100);
+    TPixelCanvas canvas(100, 100);
     TGPPen pen(kInk, 10);
     const REAL dashes[] = { 2, 2 }; // 20 px dashes and gaps
     pen.SetDashPattern(dashes, 2);
@@ -193,7 +193,7 @@ namespace {
 // round, also where a long outline is painted in pieces.
 TEST(CompoundPen, LongCurvedBandsHaveNoSeams)
 {
-    TCanvas canvas(840, 840);
+    TPixelCanvas canvas(840, 840);
     TGPPen pen(kInk, 50);
     const REAL compound[] = { 0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f };
     pen.SetCompoundArray(compound, 10);

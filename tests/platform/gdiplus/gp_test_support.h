@@ -7,6 +7,12 @@
 
 #include <memory>
 
+// Opaque colours as 0xAARRGGBB (QRgb and ARGB alike).
+inline constexpr QRgb kRed = 0xFFFF0000;
+inline constexpr QRgb kGreen = 0xFF00FF00;
+inline constexpr QRgb kBlue = 0xFF0000FF;
+inline constexpr QRgb kWhite = 0xFFFFFFFF;
+
 struct TCanvas {
     QImage Image;
     std::unique_ptr<TGPGraphics> G;

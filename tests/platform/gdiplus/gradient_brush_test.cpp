@@ -8,15 +8,11 @@
 
 namespace {
 
-constexpr ARGB kRed = 0xFFFF0000;
-constexpr ARGB kBlue = 0xFF0000FF;
-constexpr ARGB kGreen = 0xFF00FF00;
-
 // ---- linear gradients ----
 
 TEST(LinearGradientBrush, RunsFromColour1ToColour2AcrossItsRectangle)
 {
-    TCanvas canvas(101, 10);
+    TPixelCanvas canvas(101, 10);
     TGPLinearGradientBrush brush(TGPRectF(0, 0, 101, 10), kRed, kBlue, LinearGradientModeHorizontal);
     canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 101, 10));
     canvas.Done();
@@ -27,7 +23,7 @@ TEST(LinearGradientBrush, RunsFromColour1ToColour2AcrossItsRectangle)
 
 TEST(LinearGradientBrush, BlendFactorsPutColour2InTheMiddle)
 {
-    TCanvas canvas(10, 101);
+    TPixelCanvas canvas(10, 101);
     TGPLinearGradientBrush brush(TGPRectF(0, 0, 10, 101), kRed, kBlue, LinearGradientModeVertical);
     const REAL factors[] = { 0, 1, 0 };
     const REAL positions[] = { 0, 0.5f, 1 };
@@ -43,7 +39,7 @@ TEST(LinearGradientBrush, BlendFactorsPutColour2InTheMiddle)
 TEST(LinearGradientBrush, WrapModesRepeatOrMirrorBeyondTheRectangle)
 {
     for (WrapMode wrap : { WrapModeTile, WrapModeTileFlipX }) {
-        TCanvas canvas(200, 4);
+        TPixelCanvas canvas(200, 4);
         TGPLinearGradientBrush brush(TGPPointF(0, 0), TGPPointF(100, 0), kRed, kBlue);
         ASSERT_EQ(brush.SetWrapMode(wrap), Ok);
         canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 200, 4));
@@ -65,7 +61,7 @@ TEST(LinearGradientBrush, WrapModesRepeatOrMirrorBeyondTheRectangle)
 // Not scalable: the isolines stand perpendicular to 45 degrees and run through the corners.
 TEST(LinearGradientBrush, AngleNotScalableKeepsIsolinesPerpendicular)
 {
-    TCanvas canvas(200, 100);
+    TPixelCanvas canvas(200, 100);
     TGPLinearGradientBrush brush(TGPRectF(0, 0, 200, 100), kRed, kBlue, 45, false);
     canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 200, 100));
     canvas.Done();
@@ -77,7 +73,7 @@ TEST(LinearGradientBrush, AngleNotScalableKeepsIsolinesPerpendicular)
 
 TEST(LinearGradientBrush, InterpolationColoursAndGammaCorrection)
 {
-    TCanvas canvas(101, 20);
+    TPixelCanvas canvas(101, 20);
     TGPLinearGradientBrush presets(TGPRectF(0, 0, 101, 10), kRed, kBlue, LinearGradientModeHorizontal);
     const ARGB colors[] = { kRed, kGreen, kBlue };
     const REAL positions[] = { 0, 0.5f, 1 };
@@ -95,7 +91,7 @@ TEST(LinearGradientBrush, InterpolationColoursAndGammaCorrection)
 
 TEST(LinearGradientBrush, BellShapePeaksAtItsFocus)
 {
-    TCanvas canvas(101, 4);
+    TPixelCanvas canvas(101, 4);
     TGPLinearGradientBrush brush(TGPRectF(0, 0, 101, 4), kRed, kBlue, LinearGradientModeHorizontal);
     ASSERT_EQ(brush.SetBlendBellShape(0.3f), Ok);
     canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 101, 4));
@@ -119,7 +115,7 @@ TEST(LinearGradientBrush, RefusesBadBlends)
 
 TEST(LinearGradientBrush, GradientOfNoLengthFailsAndPaintsNothing)
 {
-    TCanvas canvas(20, 20);
+    TPixelCanvas canvas(20, 20);
     TGPLinearGradientBrush points(TGPPointF(5, 5), TGPPointF(5, 5), kRed, kBlue);
     TGPLinearGradientBrush rect(TGPRectF(0, 0, 0, 10), kRed, kBlue, LinearGradientModeVertical);
     EXPECT_EQ(points.GetLastStatus(), OutOfMemory);
@@ -141,7 +137,7 @@ TGPGraphicsPath SquarePath(REAL x, REAL y, REAL size)
 
 TEST(PathGradientBrush, CentreColourAtTheCentreSurroundColourAtTheBoundary)
 {
-    TCanvas canvas(120, 120, 0xFF000000);
+    TPixelCanvas canvas(120, 120, 0xFF000000);
     TGPGraphicsPath path = SquarePath(10, 10, 100);
     TGPPathGradientBrush brush(&path);
     brush.SetCenterColor(kRed);
@@ -161,7 +157,7 @@ TEST(PathGradientBrush, ScreenRepaintsReuseTheRasterisedBlendUntilItChanges)
 {
     ClearPathGradientCache();
     const auto paint = [](ARGB centre, REAL shift) {
-        TCanvas canvas(130, 120, 0xFF000000);
+        TPixelCanvas canvas(130, 120, 0xFF000000);
         TGPGraphicsPath path = SquarePath(10 + shift, 10, 100);
         TGPPathGradientBrush brush(&path);
         brush.SetCenterColor(centre);
@@ -186,7 +182,7 @@ TEST(PathGradientBrush, ScreenRepaintsReuseTheRasterisedBlendUntilItChanges)
 
 TEST(PathGradientBrush, CentrePointMayLieAwayFromTheMiddle)
 {
-    TCanvas canvas(120, 120);
+    TPixelCanvas canvas(120, 120);
     TGPGraphicsPath path = SquarePath(10, 10, 100);
     TGPPathGradientBrush brush(&path);
     brush.SetCenterColor(kRed);
@@ -203,7 +199,7 @@ TEST(PathGradientBrush, CentrePointMayLieAwayFromTheMiddle)
 
 TEST(PathGradientBrush, EachBoundaryPointHasItsOwnSurroundColour)
 {
-    TCanvas canvas(120, 120);
+    TPixelCanvas canvas(120, 120);
     const TGPPointF triangle[] = { { 10, 110 }, { 60, 10 }, { 110, 110 } };
     TGPPathGradientBrush brush(triangle, 3);
     const ARGB colors[] = { kRed, kGreen, kBlue };
@@ -224,7 +220,7 @@ TEST(PathGradientBrush, EachBoundaryPointHasItsOwnSurroundColour)
 
 TEST(PathGradientBrush, FocusScalesGiveAFlatCentre)
 {
-    TCanvas canvas(240, 120);
+    TPixelCanvas canvas(240, 120);
     for (int i = 0; i < 2; ++i) {
         TGPGraphicsPath path = SquarePath(10 + 120 * i, 10, 100);
         TGPPathGradientBrush brush(&path);
@@ -249,7 +245,7 @@ TEST(PathGradientBrush, FocusScalesGiveAFlatCentre)
 
 TEST(PathGradientBrush, PaintsNothingOutsideItsBoundary)
 {
-    TCanvas canvas(100, 100, 0xFF000000);
+    TPixelCanvas canvas(100, 100, 0xFF000000);
     const TGPPointF square[] = { { 20, 20 }, { 80, 20 }, { 80, 80 }, { 20, 80 } };
     TGPPathGradientBrush brush(square, 4);
     brush.SetCenterColor(kRed);
@@ -262,7 +258,7 @@ TEST(PathGradientBrush, PaintsNothingOutsideItsBoundary)
 
 TEST(PathGradientBrush, InterpolationColoursRunFromBoundaryToCentre)
 {
-    TCanvas canvas(120, 120);
+    TPixelCanvas canvas(120, 120);
     TGPGraphicsPath path;
     path.AddEllipse(TGPRectF(10, 10, 100, 100));
     TGPPathGradientBrush brush(&path);
@@ -296,7 +292,7 @@ TEST(PathGradientBrush, NoBandsOnAnA5PageAt300Dpi)
     constexpr int w = 1748, h = 2480;
     for (const auto& [fx, fy] : { std::pair { 0.0f, 0.0f }, std::pair { 0.7f, 0.2f } }) {
         SCOPED_TRACE(fx);
-        TCanvas canvas(w, h);
+        TPixelCanvas canvas(w, h);
         TGPGraphicsPath path;
         path.AddEllipse(TGPRectF(0, 0, w, h));
         TGPPathGradientBrush brush(&path);

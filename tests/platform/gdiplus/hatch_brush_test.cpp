@@ -79,7 +79,7 @@ static_assert(std::size(kProbes) == HatchStyleTotal);
 TEST(HatchBrush, EveryStyleShowsItsPatternInForeAndBackColour)
 {
     constexpr int cell = 40, perRow = 9;
-    TCanvas canvas(perRow * cell, 6 * cell, 0xFFC0C0C0);
+    TPixelCanvas canvas(perRow * cell, 6 * cell, 0xFFC0C0C0);
     for (const HatchProbe& p : kProbes) {
         TGPHatchBrush brush(HatchStyle(p.Style), kFore, kBack);
         const int x = (p.Style % perRow) * cell, y = (p.Style / perRow) * cell;
@@ -109,7 +109,7 @@ TEST(HatchBrush, PercentStylesCoverTheirShareOfPixels)
 
 TEST(HatchBrush, LargeCheckerboardStaysOnDevicePixelsUnderWorldTransform)
 {
-    TCanvas canvas(120, 120);
+    TPixelCanvas canvas(120, 120);
     canvas.G->TranslateTransform(60, 60);
     canvas.G->RotateTransform(30);
     canvas.G->ScaleTransform(2.5f, 1.5f);
@@ -127,7 +127,7 @@ TEST(HatchBrush, LargeCheckerboardStaysOnDevicePixelsUnderWorldTransform)
 
 TEST(HatchBrush, TransparentBackColourLeavesTheGroundVisible)
 {
-    TCanvas canvas(16, 16, 0xFF00FF00);
+    TPixelCanvas canvas(16, 16, 0xFF00FF00);
     TGPHatchBrush brush(HatchStyleHorizontal, 0xFF000000, 0x00FFFFFF);
     canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 16, 16));
     canvas.Done();
@@ -147,7 +147,7 @@ TEST(HatchBrush, HatchPictureAsTextureTurnsWithTheBrush)
     }
     TGPTextureBrush texture(&tile, WrapModeTile);
     texture.RotateTransform(90);
-    TCanvas canvas(32, 32);
+    TPixelCanvas canvas(32, 32);
     canvas.G->FillRectangle(&texture, TGPRectF(0, 0, 32, 32));
     canvas.Done();
     // Turned by 90 degrees the horizontal line runs vertically: one column of every 8 is fore.

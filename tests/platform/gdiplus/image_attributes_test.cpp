@@ -129,7 +129,7 @@ TEST(ImageAttributes, DrawImageWithAttributesAndSourceRectangle)
     const ColorMatrix grey = GreyMatrix();
     attributes.SetColorMatrix(&grey);
     attributes.SetColorKey(0xFFF0F0F0, 0xFFFFFFFF);
-    TCanvas canvas(40, 20, 0xFF0000FF);
+    TPixelCanvas canvas(40, 20, 0xFF0000FF);
     canvas.G->SetInterpolationMode(InterpolationModeNearestNeighbor);
     // Source: the lower right quarter only; destination 20x20.
     canvas.G->DrawImage(&bitmap, TGPRectF(0, 0, 20, 20), 2, 2, 2, 2, UnitPixel, &attributes);

@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_metafile.h"
+#include "tests/platform/gdiplus/gp_test_support.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,10 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr uint32_t kRed = 0x0000FF; // COLORREF
-constexpr uint32_t kGreen = 0x00FF00;
-constexpr uint32_t kBlue = 0xFF0000;
+// COLORREF values (0x00BBGGRR) as the records store them.
+constexpr uint32_t kRedRef = 0x0000FF;
+constexpr uint32_t kGreenRef = 0x00FF00;
+constexpr uint32_t kBlueRef = 0xFF0000;
 constexpr int32_t kStock = int32_t(0x80000000u);
 
 // EMR_* record types used below.
@@ -311,16 +312,16 @@ int CountNear(const QImage& image, const QRect& area, QRgb color)
 TEST(EmfPlayer, PolygonBezierAndTextLandWhereTheRecordsSay)
 {
     TEmfBuilder emf;
-    emf.Rec(EmrCreateBrush, { 1, 0, kRed, 0 })
+    emf.Rec(EmrCreateBrush, { 1, 0, kRedRef, 0 })
         .Rec(EmrSelectObject, { 1 })
         .Rec(EmrSelectObject, { kStock | 8 }) // null pen
         .Polygon16({ { 10, 10 }, { 50, 10 }, { 50, 50 }, { 10, 50 } })
-        .Rec(EmrCreatePen, { 2, 0, 4, 0, kBlue })
+        .Rec(EmrCreatePen, { 2, 0, 4, 0, kBlueRef })
         .Rec(EmrSelectObject, { 2 })
         .Polygon16({ { 60, 30 }, { 60, 10 }, { 95, 10 }, { 95, 30 } }, EmrPolyBezier16)
         .Font(3, -20, "Arial")
         .Rec(EmrSelectObject, { 3 })
-        .Rec(EmrSetTextColor, { kGreen })
+        .Rec(EmrSetTextColor, { kGreenRef })
         .Rec(EmrSetBkMode, { 1 })
         .Rec(EmrSetTextAlign, { 0 })
         .Text(10, 60, "HH");
@@ -447,8 +448,8 @@ TEST(EmfPlayer, ArcsPathsAndFillModesCoverTheRightArea)
 TEST(EmfPlayer, ClipRectAndPathClipHoldUntilRestoreDc)
 {
     TEmfBuilder emf;
-    emf.Rec(EmrCreateBrush, { 1, 0, kRed, 0 })
-        .Rec(EmrCreateBrush, { 2, 0, kBlue, 0 })
+    emf.Rec(EmrCreateBrush, { 1, 0, kRedRef, 0 })
+        .Rec(EmrCreateBrush, { 2, 0, kBlueRef, 0 })
         .Rec(EmrSelectObject, { kStock | 8 })
         .Rec(EmrSelectObject, { 1 })
         .Rec(EmrSaveDc, {})
@@ -598,7 +599,7 @@ TEST(EmfPlayer, GlyphIndexTextUsesTheRecordedFaceWhenInstalled)
         TEmfBuilder emf;
         emf.Font(3, -20, recorded)
             .Rec(EmrSelectObject, { 3 })
-            .Rec(EmrSetTextColor, { kGreen })
+            .Rec(EmrSetTextColor, { kGreenRef })
             .Rec(EmrSetBkMode, { 1 })
             .Rec(EmrSetTextAlign, { 0 })
             .Text(10, 60, glyphs, 0x10); // ETO_GLYPH_INDEX
@@ -619,7 +620,7 @@ TEST(EmfPlayer, GlyphIndexTextUsesTheRecordedFaceWhenInstalled)
 TEST(EmfPlayer, HatchBrushTakesTheBackgroundOnlyWhenOpaque)
 {
     TEmfBuilder emf;
-    emf.Rec(EmrCreateBrush, { 1, 2, kBlue, 4 }) // cross hatch
+    emf.Rec(EmrCreateBrush, { 1, 2, kBlueRef, 4 }) // cross hatch
         .Rec(EmrSelectObject, { 1 })
         .Rec(EmrSelectObject, { kStock | 8 })
         .Rec(25 /* SETBKCOLOR */, { 0x00FFFF })

@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kGreen = 0xFF00FF00;
-constexpr QRgb kBlue = 0xFF0000FF;
-constexpr QRgb kWhite = 0xFFFFFFFF;
-
 // 4x4 picture: red in the left column, green in the right one, blue in the bottom row.
 TGPBitmap MarkedPicture()
 {
@@ -39,7 +34,7 @@ TEST(TextureBrush, WrapModesAtTheTileBorders)
     const TGPBitmap picture = MarkedPicture();
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.Wrap);
-        TCanvas canvas(16, 16, 0xFF000000);
+        TPixelCanvas canvas(16, 16, 0xFF000000);
         TGPTextureBrush brush(&picture, c.Wrap);
         canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 16, 16));
         canvas.Done();
@@ -53,7 +48,7 @@ TEST(TextureBrush, WrapModesAtTheTileBorders)
 TEST(TextureBrush, AnchoredAtTheWorldOriginAndMovedByItsTransform)
 {
     const TGPBitmap picture = MarkedPicture();
-    TCanvas canvas(16, 16);
+    TPixelCanvas canvas(16, 16);
     canvas.G->SetInterpolationMode(InterpolationModeNearestNeighbor);
     canvas.G->TranslateTransform(2, 0);
     TGPTextureBrush brush(&picture, WrapModeTile);
@@ -71,7 +66,7 @@ TEST(TextureBrush, PartOfThePicture)
 {
     const TGPBitmap picture = MarkedPicture();
     TGPTextureBrush brush(&picture, WrapModeTile, TGPRectF(2, 0, 2, 3)); // white and green columns
-    TCanvas canvas(8, 8);
+    TPixelCanvas canvas(8, 8);
     canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 8, 8));
     canvas.Done();
     EXPECT_EQ(canvas.At(0, 0), kWhite);

@@ -110,7 +110,7 @@ TEST(CatalogueTable, SegmentKindsWarpModesAndTextRectangles)
 
 // --- rules that hold for every single-outline figure of 1..162 ---
 
-constexpr float kBoxTolerance = 0.002f;
+using cattest::kBoxTolerance;
 
 void CheckClosedInsideTheBoxAndClockwise(int n)
 {

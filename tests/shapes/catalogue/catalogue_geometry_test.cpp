@@ -18,7 +18,7 @@ namespace {
 using cattest::Built;
 using cattest::HasOwnFigure;
 
-constexpr float kBoxTolerance = 0.002f;
+using cattest::kBoxTolerance;
 
 // Figures whose outline has stated gaps that the path closes with straight lines.
 const std::set<int> kOutlinesWithGaps = { 223, 296, 301 };

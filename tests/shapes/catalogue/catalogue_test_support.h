@@ -8,10 +8,17 @@
 #include "shapes/ext_polygons.h"
 #include "tests/base/base_test_environment.h"
 
+#include <QColor>
+
 #include <memory>
 #include <vector>
 
 namespace cattest {
+
+// How far a figure may stray outside its unit box.
+inline constexpr float kBoxTolerance = 0.002f;
+// The background of the drawn sheets and previews.
+inline constexpr QRgb kWhite = 0xFFFFFFFF;
 
 // Registers the catalogue's start-up steps before the start-up runs.
 class TCatalogueEnvironment : public TBaseTestEnvironment {

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kCell = 128, kColumns = 16;
-const QRgb kWhite = qRgb(255, 255, 255);
+using cattest::kWhite;
 
 QRect CellOf(int number)
 {

@@ -6,34 +6,6 @@ namespace cattest {
 
 namespace {
 
-TGPPointF P(double x, double y)
-{
-    return TGPPointF(float(x), float(y));
-}
-
-TGPRectF R(double x, double y, double w, double h)
-{
-    return TGPRectF(float(x), float(y), float(w), float(h));
-}
-
-constexpr TFigureMap kLR = TFigureMap::MirrorLeftRight;
-constexpr TFigureMap kTB = TFigureMap::MirrorTopBottom;
-constexpr TFigureMap kCW = TFigureMap::TurnQuarter;
-constexpr TFigureMap kHalf = TFigureMap::TurnHalf;
-constexpr TFigureMap kACW = TFigureMap::TurnThreeQuarters;
-
-// The segments of `source` mapped, in the same order from segment `offset`, exactly.
-TRelation Same(int source, TFigureMap map, int offset = 0)
-{
-    return TRelation { source, map, false, offset, 1e-5f };
-}
-
-// As drawn, to within `tolerance`.
-TRelation AsDrawn(int source, TFigureMap map, float tolerance)
-{
-    return TRelation { source, map, true, 0, tolerance };
-}
-
 const std::vector<TProbe> kBalloon = { { 0.5f, 0.3f, true }, { 0.03f, 0.97f, false }, { 0.97f, 0.97f, false } };
 const std::vector<TProbe> kLatinCross = { { 0.5f, 0.5f, true }, { 0.3f, 0.6f, false }, { 0.25f, 0.3f, true } };
 

@@ -43,6 +43,35 @@ struct TFigureRow {
     std::vector<TProbe> Probes {};
 };
 
+// Shorthands of the row tables.
+inline TGPPointF P(double x, double y)
+{
+    return TGPPointF(float(x), float(y));
+}
+
+inline TGPRectF R(double x, double y, double w, double h)
+{
+    return TGPRectF(float(x), float(y), float(w), float(h));
+}
+
+inline constexpr TFigureMap kLR = TFigureMap::MirrorLeftRight;
+inline constexpr TFigureMap kTB = TFigureMap::MirrorTopBottom;
+inline constexpr TFigureMap kCW = TFigureMap::TurnQuarter;
+inline constexpr TFigureMap kHalf = TFigureMap::TurnHalf;
+inline constexpr TFigureMap kACW = TFigureMap::TurnThreeQuarters;
+
+// The segments of `source` mapped, in the same order from segment `offset`, exactly.
+inline TRelation Same(int source, TFigureMap map, int offset = 0)
+{
+    return TRelation { source, map, false, offset, 1e-5f };
+}
+
+// As drawn, to within `tolerance`.
+inline TRelation AsDrawn(int source, TFigureMap map, float tolerance = 1e-5f)
+{
+    return TRelation { source, map, true, 0, tolerance };
+}
+
 const std::vector<TFigureRow>& FigureRows();
 // Rows kept in files of their own, appended to FigureRows().
 std::vector<TFigureRow> StructuredFigureRows(); // structured and warping figures

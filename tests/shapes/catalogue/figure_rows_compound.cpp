@@ -7,11 +7,6 @@ namespace cattest {
 
 namespace {
 
-TGPPointF P(double x, double y)
-{
-    return TGPPointF(float(x), float(y));
-}
-
 // An extent from its sides: x from x0 to x1, y from y0 to y1.
 TGPRectF E(double x0, double x1, double y0, double y1)
 {
@@ -21,21 +16,6 @@ TGPRectF E(double x0, double x1, double y0, double y1)
 const TGPRectF kBox(0, 0, 1, 1);
 const TGPRectF kNone(0, 0, 0, 0);
 const TGPRectF kCloudText(0.17f, 0.18f, 0.64f, 0.334f);
-
-constexpr TFigureMap kLR = TFigureMap::MirrorLeftRight;
-constexpr TFigureMap kTB = TFigureMap::MirrorTopBottom;
-constexpr TFigureMap kCW = TFigureMap::TurnQuarter;
-constexpr TFigureMap kHalf = TFigureMap::TurnHalf;
-
-TRelation Same(int source, TFigureMap map)
-{
-    return TRelation { source, map, false, 0, 1e-5f };
-}
-
-TRelation AsDrawn(int source, TFigureMap map, float tolerance = 1e-5f)
-{
-    return TRelation { source, map, true, 0, tolerance };
-}
 
 // An outline with no text rectangle of its own.
 TFigureRow Piece(int number, int outline, const char* name, int lines, int cubics, TGPPointF start,

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QRgb kWhite = qRgb(255, 255, 255);
+using cattest::kWhite;
 const QRgb kPreviewColor = qRgb(0x20, 0xB2, 0xAA);
 
 const TGPPolygonBitmaps& Previews()

@@ -8,26 +8,6 @@ namespace cattest {
 
 namespace {
 
-TGPPointF P(double x, double y)
-{
-    return TGPPointF(float(x), float(y));
-}
-
-TGPRectF R(double x, double y, double w, double h)
-{
-    return TGPRectF(float(x), float(y), float(w), float(h));
-}
-
-constexpr TFigureMap kLR = TFigureMap::MirrorLeftRight;
-constexpr TFigureMap kCW = TFigureMap::TurnQuarter;
-constexpr TFigureMap kHalf = TFigureMap::TurnHalf;
-constexpr TFigureMap kACW = TFigureMap::TurnThreeQuarters;
-
-TRelation Same(int source, TFigureMap map, int offset = 0)
-{
-    return TRelation { source, map, false, offset, 1e-5f };
-}
-
 // Mirrored figures run backwards; their drawn outline is the mirror image to within 0.001.
 TRelation Mirrored(int source)
 {
