@@ -95,9 +95,6 @@ endfunction()
 # Defines a Qt macro before its first include, so it must see the headers from scratch.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/pictures/zbf_image_plugin.cpp PROPERTIES
   SKIP_UNITY_BUILD_INCLUSION ON)
-# Its kTableSize clashes with gp_linear_gradient_brush.cpp's (both files are being reworked).
-set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/gdiplus/gp_path_gradient_brush.cpp PROPERTIES
-  SKIP_UNITY_BUILD_INCLUSION ON)
 
 set(GAT_PREVIOUS_LIB "")
 set(GAT_ALL_LIBS "")

@@ -53,17 +53,10 @@ TDlgFeldFlaeche::TDlgFeldFlaeche()
     TSLageGroesse = AddPage(QStringLiteral("Lage + Größe des Feldes"), 2);
     TSLageGroesse->setObjectName(QStringLiteral("TSLageGroesse"));
 
-    auto* rahmen = new QVBoxLayout(TSRahmenFuellung);
-    rahmen->setContentsMargins(6, 6, 6, 6);
-    CBMitDrehen = new TMyCheckBox(QStringLiteral("Rahmen und Füllung mit dem Feld drehen"), TSRahmenFuellung);
-    CBMitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
-    rahmen->addWidget(CBMitDrehen);
-    FraFuellung = new TFraFuellung3(TSRahmenFuellung);
-    FraFuellung->setObjectName(QStringLiteral("FraFuellung"));
-    FraFuellung->setFixedHeight(120);
-    rahmen->addWidget(FraFuellung);
-    FraRahmen = new TFraRahmen3(TSRahmenFuellung);
-    rahmen->addWidget(FraRahmen, 1);
+    const TFillBorderPage fillBorder = LayFillBorderPage(TSRahmenFuellung);
+    CBMitDrehen = fillBorder.MitDrehen;
+    FraFuellung = fillBorder.Fuellung;
+    FraRahmen = fillBorder.Rahmen;
 
     FraSchatten = new TFraSchatten(TSSchatten);
     FillPageWithFrame(TSSchatten, FraSchatten);

@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxVectorDpi = 300;
 
 // Resolution of the colour lookup along the isolines: finer than 8-bit colour steps.
-constexpr int kTableSize = 1024;
+constexpr int kPathTableSize = 1024;
 // Rows rendered at once, so that a huge area never needs one huge picture.
 constexpr int kBandRows = 512;
 constexpr qreal kDeviceFlatness = 0.2;
@@ -238,9 +238,9 @@ Status TGPPathGradientBrush::SetWrapMode(WrapMode wrapMode)
 const TPathGradientTable& TGPPathGradientBrush::Table() const
 {
     if (m_table.Factors.empty()) {
-        m_table.Factors = SampleGradientFactors(m_blend.Factors, kTableSize);
+        m_table.Factors = SampleGradientFactors(m_blend.Factors, kPathTableSize);
         if (!m_blend.Presets.IsEmpty())
-            m_table.Colors = BuildGradientTable(0, 0, {}, m_blend.Presets, false, kTableSize);
+            m_table.Colors = BuildGradientTable(0, 0, {}, m_blend.Presets, false, kPathTableSize);
     }
     return m_table;
 }
