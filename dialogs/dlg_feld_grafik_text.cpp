@@ -514,19 +514,7 @@ void TDlgFeldGrafikText::BuildTanzendePage()
         return made;
     };
     auto wire = [this](TListEditorBase& editor, TValueListGrid* grid, const TButtons& made) {
-        editor.Grid = grid;
-        editor.BtnInsert = made.Insert;
-        editor.BtnAppend = made.Append;
-        editor.BtnDelete = made.Delete;
-        editor.BtnAnzahl = made.Count;
-        editor.BtnZufall = made.Random;
-        made.Insert->OnClick = [&editor](QObject*) { editor.InsertClick(); };
-        made.Append->OnClick = [&editor](QObject*) { editor.AppendClick(); };
-        made.Delete->OnClick = [&editor](QObject*) { editor.DeleteClick(); };
-        made.Count->OnClick = [&editor](QObject*) { editor.CountClick(); };
-        made.Random->OnClick = [&editor](QObject*) { editor.RandomClick(); };
-        grid->OnSelectCell = [&editor](int col) { editor.SelectCell(col); };
-        grid->OnMove = [&editor](int from, int to) { editor.MoveColumn(from, to); };
+        editor.Bind(grid, made.Insert, made.Append, made.Delete, made.Count, made.Random);
         editor.CharCount = [this] { return CountTextCharacters(MmText->toPlainText()); };
         editor.OnChange = [this] {
             if (Field())

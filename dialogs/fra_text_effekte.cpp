@@ -676,19 +676,7 @@ void TFraSchriftEffekte::BuildLists()
         return parts;
     };
     auto wire = [](TListEditorBase& editor, TValueListGrid* grid, const TParts& parts) {
-        editor.Grid = grid;
-        editor.BtnInsert = parts.Insert;
-        editor.BtnAppend = parts.Append;
-        editor.BtnDelete = parts.Delete;
-        editor.BtnAnzahl = parts.Count;
-        editor.BtnZufall = parts.Random;
-        parts.Insert->OnClick = [&editor](QObject*) { editor.InsertClick(); };
-        parts.Append->OnClick = [&editor](QObject*) { editor.AppendClick(); };
-        parts.Delete->OnClick = [&editor](QObject*) { editor.DeleteClick(); };
-        parts.Count->OnClick = [&editor](QObject*) { editor.CountClick(); };
-        parts.Random->OnClick = [&editor](QObject*) { editor.RandomClick(); };
-        grid->OnSelectCell = [&editor](int col) { editor.SelectCell(col); };
-        grid->OnMove = [&editor](int from, int to) { editor.MoveColumn(from, to); };
+        editor.Bind(grid, parts.Insert, parts.Append, parts.Delete, parts.Count, parts.Random);
     };
     auto charCount = [this] { return OnGetCharCount ? OnGetCharCount(this) : 4; };
 

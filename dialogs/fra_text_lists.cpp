@@ -174,6 +174,24 @@ void TValueListGrid::mouseDoubleClickEvent(QMouseEvent* event)
         OnDblClick();
 }
 
+void TListEditorBase::Bind(TValueListGrid* grid, TImgSpeedBtn* insert, TImgSpeedBtn* append,
+    TImgSpeedBtn* remove, TImgSpeedBtn* count, TImgSpeedBtn* random)
+{
+    Grid = grid;
+    BtnInsert = insert;
+    BtnAppend = append;
+    BtnDelete = remove;
+    BtnAnzahl = count;
+    BtnZufall = random;
+    insert->OnClick = [this](QObject*) { InsertClick(); };
+    append->OnClick = [this](QObject*) { AppendClick(); };
+    remove->OnClick = [this](QObject*) { DeleteClick(); };
+    count->OnClick = [this](QObject*) { CountClick(); };
+    random->OnClick = [this](QObject*) { RandomClick(); };
+    grid->OnSelectCell = [this](int col) { SelectCell(col); };
+    grid->OnMove = [this](int from, int to) { MoveColumn(from, to); };
+}
+
 void TListEditorBase::SetDeleteEnabled(bool on)
 {
     if (BtnDelete)

@@ -98,6 +98,11 @@ public:
     // The number of characters for "= Zeichenanzahl".
     std::function<int()> CharCount;
 
+    // Takes the grid and the five buttons and lets their clicks, selections and moves reach
+    // this editor.
+    void Bind(TValueListGrid* grid, TImgSpeedBtn* insert, TImgSpeedBtn* append, TImgSpeedBtn* remove,
+        TImgSpeedBtn* count, TImgSpeedBtn* random);
+
     virtual void InsertClick() = 0;
     virtual void AppendClick() = 0;
     virtual void DeleteClick() = 0;
