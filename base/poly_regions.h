@@ -1,11 +1,18 @@
 #pragma once
 // Polygon regions for hit tests on rotated fields. Every live region is remembered in a
 // module-wide list, and the ones still alive when the program ends are freed then.
+//
+// The tests work on the polygon itself, a pixel counting as inside when its centre is: building
+// the pixel region takes time that grows faster than the polygon's height (seconds for a long,
+// thin turned field), so it is made only when a caller asks for it.
 
 #include <QList>
 #include <QPoint>
+#include <QPolygonF>
 #include <QRect>
 #include <QRegion>
+
+#include <optional>
 
 enum TPolyFillMode : int {
     pfmAlternate = 1, // even-odd
@@ -21,10 +28,18 @@ public:
     TRegion(const TRegion&) = delete;
     TRegion& operator=(const TRegion&) = delete;
 
-    const QRegion& Handle() const { return m_region; }
+    // The pixels of the polygon, made on first use.
+    const QRegion& Handle() const;
+
+    bool Contains(const QPoint& pixel) const;
+    // Whether any pixel of the rectangle lies in the polygon.
+    bool Intersects(const QRect& pixels) const;
 
 private:
-    QRegion m_region;
+    QPolygonF m_polygon;
+    Qt::FillRule m_fillRule;
+    QRectF m_bounds;
+    mutable std::optional<QRegion> m_region;
 };
 
 // A null region answers every test with false.

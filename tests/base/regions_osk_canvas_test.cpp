@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -38,6 +39,69 @@ TEST(PolyRegions, FillModeDecidesAboutTheCrossedMiddle)
     TRegion winding(star, pfmWinding);
     EXPECT_FALSE(RegionContainsXY(&alternate, 50, 50));
     EXPECT_TRUE(RegionContainsXY(&winding, 50, 50));
+}
+
+// Distance from p to the segment a-b.
+double DistanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+    const QPointF d = p - (a + t * ab);
+    return std::hypot(d.x(), d.y());
+}
+
+double DistanceToOutline(QPointF p, const QList<QPoint>& polygon)
+{
+    double best = 1e9;
+    for (qsizetype i = 0; i < polygon.size(); ++i)
+        best = std::min(best, DistanceToSegment(p, polygon[i], polygon[(i + 1) % polygon.size()]));
+    return best;
+}
+
+// The hit tests answer from the polygon; they must agree with its pixel region except for
+// pixels the outline passes through.
+TEST(PolyRegions, HitTestsAgreeWithThePixelRegion)
+{
+    const QList<QList<QPoint>> shapes = {
+        { { 0, 0 }, { 100, 0 }, { 0, 100 } },
+        { { 50, 0 }, { 79, 90 }, { 2, 35 }, { 98, 35 }, { 21, 90 } },
+        { { 62, -4 }, { 104, 38 }, { 40, 102 }, { -2, 60 } }, // a turned field
+        { { 0, 40 }, { 3, 37 }, { 80, 114 }, { 77, 117 } }, // long and thin
+    };
+    for (const int mode : { int(pfmAlternate), int(pfmWinding) })
+        for (const QList<QPoint>& shape : shapes) {
+            const TRegion region(shape, mode);
+            const QRegion& pixels = region.Handle();
+            for (int y = -10; y < 125; ++y)
+                for (int x = -10; x < 115; ++x) {
+                    const QPoint pixel(x, y);
+                    if (DistanceToOutline(QPointF(x + 0.5, y + 0.5), shape) < 0.75)
+                        continue;
+                    ASSERT_EQ(RegionContainsPoint(&region, pixel), pixels.contains(pixel))
+                        << "mode " << mode << " pixel " << x << "," << y;
+                }
+            for (int y = -10; y < 125; y += 7)
+                for (int x = -10; x < 115; x += 7) {
+                    const QRect rect(x, y, 6, 4);
+                    const QRectF area(QPointF(x, y), QSizeF(6, 4));
+                    const bool nearOutline = [&] {
+                        for (const QPointF& c : { area.topLeft(), area.topRight(), area.bottomLeft(),
+                                 area.bottomRight(), area.center() })
+                            if (DistanceToOutline(c, shape) < 7.5)
+                                return true;
+                        return false;
+                    }();
+                    if (nearOutline)
+                        continue;
+                    ASSERT_EQ(RegionContainsRect(&region, rect), pixels.intersects(rect))
+                        << "mode " << mode << " rect at " << x << "," << y;
+                }
+        }
+    // A sliver thinner than a pixel between two pixel centres is still found by an edge crossing.
+    const TRegion sliver({ { 0, 0 }, { 200, 200 }, { 201, 200 }, { 1, 0 } }, pfmWinding);
+    EXPECT_TRUE(RegionContainsRect(&sliver, QRect(90, 10, 30, 150)));
+    EXPECT_FALSE(RegionContainsRect(&sliver, QRect(150, 10, 30, 50)));
 }
 
 TEST(PolyRegions, LeftOverRegionsAreFreedAtTheEnd)
