@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <dlfcn.h>
+
 #include <memory>
 
 namespace testsupport {
@@ -22,12 +24,28 @@ public:
                 + extraOptions);
         qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
         qunsetenv("SANE_DEFAULT_DEVICE");
+        KeepBackendLoaded();
     }
     // Pixels of a scan with the settings above: 40 mm x 30 mm at 72 dpi.
     static constexpr int kWidth = 113;
     static constexpr int kHeight = 85;
 
 private:
+    // The test backend loses its read buffer when a scan is cancelled. SANE unloads it on exit,
+    // before the leak check runs, which would leave that frame nameless and unsuppressible;
+    // held open here it stays named (fuzz/lsan.supp) for the whole test process.
+    static void KeepBackendLoaded()
+    {
+        static const bool held = [] {
+            void* sane = dlopen("libsane.so.1", RTLD_NOW);
+            char folder[4096] = {};
+            if (!sane || dlinfo(sane, RTLD_DI_ORIGIN, folder) != 0)
+                return false;
+            const QByteArray backend = QByteArray(folder) + "/sane/libsane-test.so.1";
+            return dlopen(backend.constData(), RTLD_NOW | RTLD_NODELETE) != nullptr;
+        }();
+        (void)held;
+    }
     void WriteFile(const char* name, const QByteArray& content)
     {
         QFile file(m_dir.file(QString::fromLatin1(name)));
