@@ -26,6 +26,7 @@ using namespace fuellung;
 
 namespace {
 
+// A panel without bevel that paints its own background.
 TOskPanel* OpaquePlainPanel(QWidget* parent, const char* name)
 {
     auto* panel = new TOskPanel(parent);
