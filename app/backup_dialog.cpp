@@ -2,6 +2,7 @@
 
 #include "app/backup_messages.h"
 #include "app/file_chooser.h"
+#include "app/folder_paths.h"
 #include "app/frm_main.h"
 #include "app/optionen.h"
 #include "app/product.h"
@@ -34,11 +35,6 @@ constexpr int HelpRestorePage = 330;
 QString BackupFileFilter()
 {
     return QStringLiteral("%1-Backup-Datei (*.%1)").arg(QString::fromLatin1(BackupAbbrev));
-}
-
-QString WithSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 // The backup progress window as the service sees it.

@@ -6,32 +6,19 @@
 
 namespace {
 
-TMessageEntry Entry(const char* name, const char* title, QStringList info, TMsgButtons buttons, TMsgIcon icon,
-    int defaultButton = mrNone)
-{
-    TMessageEntry entry;
-    entry.Name = QString::fromLatin1(name);
-    entry.Title = QString::fromUtf8(title);
-    entry.Info = std::move(info);
-    entry.Buttons = buttons;
-    entry.Icon = icon;
-    entry.DefaultButton = defaultButton;
-    return entry;
-}
-
-QHash<QString, TMessageEntry> BuildTable()
+QHash<QString, TMessageEntry> BuildBackupMessages()
 {
     QList<TMessageEntry> list;
-    list << Entry("MsgErfolg", "Information",
+    list << MakeMessageEntry("MsgErfolg", "Information",
         { QStringLiteral("Die %s der Datenbank "), QStringLiteral("wurde erfolgreich beendet!") },
         TMsgButtons::Ok, TMsgIcon::Information);
 
-    TMessageEntry autoSave = Entry("DlgAutoSave", "Automatische Datensicherung", { QStringLiteral("%s") },
-        TMsgButtons::Custom, TMsgIcon::Question);
+    TMessageEntry autoSave = MakeMessageEntry("DlgAutoSave", "Automatische Datensicherung",
+        { QStringLiteral("%s") }, TMsgButtons::Custom, TMsgIcon::Question);
     autoSave.CustomButtons = { QStringLiteral("&Datensicherung"), QStringLiteral("&Verschieben") };
     list << autoSave;
 
-    list << Entry("DlgErsetzen", "Warnung!",
+    list << MakeMessageEntry("DlgErsetzen", "Warnung!",
         { QStringLiteral("Sie haben für die aktuelle Datensicherung"),
             QStringLiteral("eine bereits bestehende Datensicherung-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("ausgewählt."), QString(),
@@ -39,34 +26,34 @@ QHash<QString, TMessageEntry> BuildTable()
             QStringLiteral("die aktuellen Daten ersetzt. Die alten Daten"),
             QStringLiteral("sind damit endgültig verloren."), QString(),
             QStringLiteral("Soll die alte Datei trotzdem überschrieben werden?") },
-        TMsgButtons::YesNo, TMsgIcon::Warning, mrNo);
+        TMsgButtons::YesNo, TMsgIcon::Warning, {}, mrNo);
 
-    list << Entry("DlgRestore", "Wiederherstellen",
+    list << MakeMessageEntry("DlgRestore", "Wiederherstellen",
         { QStringLiteral("Sind Sie sicher, daß Sie die"), QStringLiteral("%s"),
             QStringLiteral("mit dem Stand vom %s"), QStringLiteral("wiederherstellen möchten."),
             QStringLiteral("Alle Änderungen, die nach der Erzeugung"),
             QStringLiteral("der Sicherung erfolgten, werden damit verworfen!"), QString(),
             QStringLiteral("Mit dem Wiederherstellen fortfahren?") },
-        TMsgButtons::YesNo, TMsgIcon::Question, mrNo);
+        TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
 
-    list << Entry("MsgRestoreError", "Fehler",
+    list << MakeMessageEntry("MsgRestoreError", "Fehler",
         { QStringLiteral("Bei der Wiederherstellung der Datenbank gab es einen Fehler!"),
             QStringLiteral("Datei: %s "), QStringLiteral("Grund: %s"), QString(),
             QStringLiteral("Die Wiederherstellung ist vermutlich nicht vollständig. ") },
         TMsgButtons::Ok, TMsgIcon::Error);
 
-    list << Entry("MsgProgIdentError", "Problem beim Wiederherstellen!",
+    list << MakeMessageEntry("MsgProgIdentError", "Problem beim Wiederherstellen!",
         { QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einem anderen"),
             QStringLiteral("Programm erstellt und kann nicht verwendet werden."), QString(),
             QStringLiteral("Bitte wählen Sie eine andere Sicherungs-Datei aus.") },
         TMsgButtons::Ok, TMsgIcon::Warning);
-    list << Entry("MsgMajorError", "Problem beim Wiederherstellen!",
+    list << MakeMessageEntry("MsgMajorError", "Problem beim Wiederherstellen!",
         { QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einer"),
             QStringLiteral("höheren Programm-Version (%d.%s) erstellt."), QString(),
             QStringLiteral("Diese Sicherungs-Datei kann nicht verarbeitet werden."), QString(),
             QStringLiteral("Bitte wählen Sie eine andere Sicherungs-Datei aus.") },
         TMsgButtons::Ok, TMsgIcon::Warning);
-    list << Entry("DlgMinorError", "Problem beim Wiederherstellen!",
+    list << MakeMessageEntry("DlgMinorError", "Problem beim Wiederherstellen!",
         { QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einer"),
             QStringLiteral("höheren Programm-Version (%d.%s) erstellt."), QString(),
             QStringLiteral("Diese Sicherungs-Datei kann von diesem Programm zwar"),
@@ -75,18 +62,18 @@ QHash<QString, TMessageEntry> BuildTable()
             QStringLiteral("Die ausgewählte Sicherungs-Datei trotzdem verwenden?") },
         TMsgButtons::YesNo, TMsgIcon::Question);
 
-    list << Entry("DlgNoBackup", "Bestätigung",
+    list << MakeMessageEntry("DlgNoBackup", "Bestätigung",
         { QStringLiteral("Sie haben eine Zieldatei für die Datensicherung ausgewählt"),
             QStringLiteral("es wurde aber keine Datensicherung durchgeführt."), QString(),
             QStringLiteral("Soll die Datensicherung nun durchgeführt werden?") },
         TMsgButtons::YesNo, TMsgIcon::Question);
-    list << Entry("DlgNoRestore", "Bestätigung",
+    list << MakeMessageEntry("DlgNoRestore", "Bestätigung",
         { QStringLiteral("Sie haben eine Sicherung-Datei ausgewählt,"),
             QStringLiteral("es wurde aber keine Wiederherstellung durchgeführt."), QString(),
             QStringLiteral("Soll die Wiederherstellung nun durchgeführt werden?") },
         TMsgButtons::YesNo, TMsgIcon::Question);
 
-    TMessageEntry saveOptions = Entry("DlgSaveOptions", "Automatische Sicherung",
+    TMessageEntry saveOptions = MakeMessageEntry("DlgSaveOptions", "Automatische Sicherung",
         { QStringLiteral("Sie haben Einstellungen bei der"),
             QStringLiteral("\"Automatischen Sicherung\" geändert!"),
             QStringLiteral("Sollen die Änderungen übernommen werden?") },
@@ -95,12 +82,12 @@ QHash<QString, TMessageEntry> BuildTable()
     list << saveOptions;
 
     // Failures this program reports on its own.
-    list << Entry("MsgBackupWriteError", "Fehler bei der Datensicherung",
+    list << MakeMessageEntry("MsgBackupWriteError", "Fehler bei der Datensicherung",
         { QStringLiteral("Die Sicherungs-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("konnte nicht geschrieben werden: %s"), QString(),
             QStringLiteral("Eine bisherige Datei dieses Namens bleibt unverändert.") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Entry("MsgRestoreSkipped", "Hinweis",
+    list << MakeMessageEntry("MsgRestoreSkipped", "Hinweis",
         { QStringLiteral("Folgende Einträge der Sicherungs-Datei gehören in keines der"),
             QStringLiteral("Verzeichnisse \"Daten\", \"Bilder\", \"Grafik\" oder \"Layouts\""),
             QStringLiteral("und wurden nicht wiederhergestellt:"), QString(), QStringLiteral("%s") },
@@ -112,9 +99,9 @@ QHash<QString, TMessageEntry> BuildTable()
     return table;
 }
 
-const QHash<QString, TMessageEntry>& Table()
+const QHash<QString, TMessageEntry>& BackupMessages()
 {
-    static const QHash<QString, TMessageEntry> table = BuildTable();
+    static const QHash<QString, TMessageEntry> table = BuildBackupMessages();
     return table;
 }
 
@@ -122,8 +109,8 @@ const QHash<QString, TMessageEntry>& Table()
 
 const TMessageEntry& BackupMessageEntry(const QString& name)
 {
-    const auto it = Table().constFind(name);
-    if (it == Table().constEnd())
+    const auto it = BackupMessages().constFind(name);
+    if (it == BackupMessages().constEnd())
         throw Exception(QStringLiteral("Unbekannte Meldung \"%1\"").arg(name));
     return *it;
 }

@@ -2,6 +2,7 @@
 
 #include "app/backup_messages.h"
 #include "app/data_folder_setup.h"
+#include "app/folder_paths.h"
 #include "app/optionen.h"
 #include "app/product.h"
 #include "base/archive.h"
@@ -16,11 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <memory>
-
-#include <cerrno>
 
 namespace {
 
@@ -33,11 +30,6 @@ const QString LegacySettingsName = QStringLiteral("Reg2.txt");
 QString ManualSection(int number)
 {
     return BackupSection + QStringLiteral("\\Manuell") + QString::number(number);
-}
-
-QString WithSlash(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 QString Abbrev()
@@ -124,15 +116,6 @@ std::unique_ptr<QTemporaryDir> PrivateTemporaryFolder()
     QFile::setPermissions(
         folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
-}
-
-// Replaces the target by the file in one step; the target stays as it was on failure.
-bool ReplaceFile(const QString& source, const QString& target, QString& error)
-{
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
 }
 
 } // namespace

@@ -68,7 +68,8 @@ const char* const SubFolders[] = { "Layouts", "Daten", "Bilder", "Grafik" };
 const char* const StatusTexts[] = { "Layouts werden verschoben ...", "Daten werden verschoben ...",
     "Bilder werden verschoben ...", "Grafiken werden verschoben ..." };
 
-QString WithSlash(QString folder)
+// The folder as the prefix of the paths in it: "/" separators and a final "/".
+QString FolderPrefix(QString folder)
 {
     folder.replace(u'\\', u'/');
     if (!folder.endsWith(u'/'))
@@ -101,8 +102,8 @@ QStringList DataFolderClashes(const QString& oldRoot, const QString& newRoot)
     QStringList clashes;
     for (const char* sub : SubFolders) {
         const QString name = QString::fromLatin1(sub) + u'/';
-        const QDir source(WithSlash(oldRoot) + name);
-        const QDir target(WithSlash(newRoot) + name);
+        const QDir source(FolderPrefix(oldRoot) + name);
+        const QDir target(FolderPrefix(newRoot) + name);
         if (!target.exists())
             continue;
         for (const QString& entry : source.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
@@ -115,8 +116,8 @@ QStringList DataFolderClashes(const QString& oldRoot, const QString& newRoot)
 QStringList MoveDataFolderFiles(
     const QString& oldRoot, const QString& newRoot, const TDataFolderMoveSteps& steps)
 {
-    const QString from = WithSlash(oldRoot);
-    const QString to = WithSlash(newRoot);
+    const QString from = FolderPrefix(oldRoot);
+    const QString to = FolderPrefix(newRoot);
     QStringList stayed;
     TDataFolders& folders = DataFolders();
     QString* const pointers[] = { &folders.Layouts, &folders.Daten, &folders.Bilder, &folders.Grafik };
@@ -146,8 +147,8 @@ TDataFolderMoveResult MoveDataFolder(
 {
     TDataFolderMoveResult result;
     TOptions& options = Options();
-    const QString oldRoot = WithSlash(options.RootPath);
-    const QString newRoot = WithSlash(newRootIn);
+    const QString oldRoot = FolderPrefix(options.RootPath);
+    const QString newRoot = FolderPrefix(newRootIn);
     if (IsSameFolder(oldRoot, newRoot)) {
         result.Outcome = TDataFolderMoveResult::SameFolder;
         return result;

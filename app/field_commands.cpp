@@ -59,53 +59,39 @@ const TFieldKindInfo* FieldKindInfo(int kind)
 
 namespace {
 
-TMessageEntry Message(const char* name, const char* title, QStringList lines, TMsgButtons buttons,
-    TMsgIcon icon, QStringList custom = {}, int defaultButton = mrNone)
-{
-    TMessageEntry entry;
-    entry.Name = QString::fromLatin1(name);
-    entry.Title = QString::fromUtf8(title);
-    entry.Info = std::move(lines);
-    entry.Buttons = buttons;
-    entry.Icon = icon;
-    entry.CustomButtons = std::move(custom);
-    entry.DefaultButton = defaultButton;
-    return entry;
-}
-
 const QHash<QString, TMessageEntry>& FieldMessages()
 {
     static const QHash<QString, TMessageEntry> table = [] {
         QList<TMessageEntry> list;
-        list << Message("DlgDropBilder", "Bilder einfügen ...",
+        list << MakeMessageEntry("DlgDropBilder", "Bilder einfügen ...",
             { QStringLiteral("Sollen %d Bildfelder erzeugt werden?") }, TMsgButtons::Custom,
             TMsgIcon::Question, { QStringLiteral("Bildfelder erzeugen"), QStringLiteral("Abbrechen") });
-        list << Message("DlgGrafikErsetzen", "Grafik ersetzen?",
+        list << MakeMessageEntry("DlgGrafikErsetzen", "Grafik ersetzen?",
             { QStringLiteral("Soll die aktuelle Grafik des ausgewählten Grafikfeldes"),
                 QStringLiteral("durch die Grafik "), QStringLiteral("\"%s\""),
                 QStringLiteral("ersetzt werden?") },
             TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
-        list << Message("DlgBildErsetzen", "Bild ersetzen?",
+        list << MakeMessageEntry("DlgBildErsetzen", "Bild ersetzen?",
             { QStringLiteral("Soll das aktuelle Bild des ausgewählten Bildfeldes"),
                 QStringLiteral("durch das Bild "), QStringLiteral("\"%s\""),
                 QStringLiteral("ersetzt werden?") },
             TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
-        list << Message("DlgNeueFuellung", "Füllung ersetzten?",
+        list << MakeMessageEntry("DlgNeueFuellung", "Füllung ersetzten?",
             { QStringLiteral("Soll die aktuelle Füllung des ausgewählten Feldes"),
                 QStringLiteral("durch das Bild ersetzt werden?") },
             TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
-        list << Message("MsgKloneFeld", "Hinweis zum Klonen:",
+        list << MakeMessageEntry("MsgKloneFeld", "Hinweis zum Klonen:",
             { QStringLiteral("Es wurden nur %d Kopien erstellt,"),
                 QStringLiteral("da alle weiteren Kopien außerhalb"),
                 QStringLiteral("der Karte liegen würden.") },
             TMsgButtons::Ok, TMsgIcon::Information);
-        list << Message("MsgKloneGruppe", "Hinweis zum Klonen:",
+        list << MakeMessageEntry("MsgKloneGruppe", "Hinweis zum Klonen:",
             { QStringLiteral("Es wurden von mind. einem Feld der"),
                 QStringLiteral("Gruppe nur %d Kopien erstellt,"),
                 QStringLiteral("da alle weiteren Kopien dieses Feldes"),
                 QStringLiteral("außerhalb der Karte liegen würden.") },
             TMsgButtons::Ok, TMsgIcon::Information);
-        list << Message("DlgNoGraphicFont", "Keine Grafik-Schriften gefunden!",
+        list << MakeMessageEntry("DlgNoGraphicFont", "Keine Grafik-Schriften gefunden!",
             { QStringLiteral("Das Grafik-Textfeld zeigt Texte auf Basis einer ausgewählten Grafik-Schrift."),
                 QStringLiteral("Es wurden auf diesem Rechner aber keine Grafik-Schriften gefunden!"),
                 QString(),
@@ -114,7 +100,7 @@ const QHash<QString, TMessageEntry>& FieldMessages()
                 QStringLiteral("in der Programm-Hilfe.") },
             TMsgButtons::Custom, TMsgIcon::Information,
             { QStringLiteral("Schließen"), QStringLiteral("Neue Grafik-Schrift ...") });
-        list << Message("MsgKeinFeldDialog", "Hinweis",
+        list << MakeMessageEntry("MsgKeinFeldDialog", "Hinweis",
             { QStringLiteral("Für Felder dieser Art gibt es in dieser Programmversion"),
                 QStringLiteral("noch kein Eigenschaften-Fenster.") },
             TMsgButtons::Ok, TMsgIcon::Information);

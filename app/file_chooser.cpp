@@ -35,17 +35,17 @@ private:
     }
 };
 
-TFileChooser* Installed = nullptr;
+TFileChooser* InstalledChooser = nullptr;
 
 } // namespace
 
 void SetFileChooser(TFileChooser* chooser)
 {
-    Installed = chooser;
+    InstalledChooser = chooser;
 }
 
 TFileChooser& FileChooser()
 {
     static TProgramFileChooser program;
-    return Installed ? *Installed : program;
+    return InstalledChooser ? *InstalledChooser : program;
 }

@@ -1,11 +1,12 @@
 #include "app/folder_dialogs.h"
 
+#include "app/folder_paths.h"
 #include "app/messages.h"
 #include "base/file_services.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
+#include "pictures/busy_cursor.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -15,16 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString WithSlash(const QString& path)
-{
-    return path.endsWith(u'/') ? path : path + u'/';
-}
-
-QString WithoutSlash(const QString& path)
-{
-    return path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
-}
 
 TInputQuery& InputQuery()
 {
@@ -38,12 +29,6 @@ bool AskText(QWidget* parent, const QString& caption, const QString& prompt, QSt
         return InputQuery()(parent, caption, prompt, text, 255, 220);
     return ExtInputQuery(caption, prompt, text, 220, 255);
 }
-
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString Canonical(const QString& folder)
 {
@@ -78,7 +63,8 @@ QString NearestExistingFolder(const QString& folder)
             break;
         path = parent;
     }
-    return WithSlash(path);
+    // Nothing left of an empty folder: the root.
+    return path.isEmpty() ? QStringLiteral("/") : WithSlash(path);
 }
 
 bool CreateFolderPath(const QString& folder, QStringList& created)

@@ -397,7 +397,7 @@ void TFrmMain::CreateMenus()
         QAction* item = anzeige->addAction(QString::fromUtf8(caption));
         item->setObjectName(QStringLiteral("MIZoom%1").arg(tag));
         item->setData(tag);
-        connect(item, &QAction::triggered, this, [this, tag] { ZoomTo(tag); });
+        connect(item, &QAction::triggered, this, [this, tag = tag] { ZoomTo(tag); });
     }
     anzeige->addSeparator();
     add(anzeige, QStringLiteral("AcAnzeigeAktualisieren"));

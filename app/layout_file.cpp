@@ -2,6 +2,7 @@
 
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
+#include "app/folder_paths.h"
 #include "app/messages.h"
 #include "app/open_layout_dialog.h"
 #include "app/optionen.h"
@@ -25,9 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <stdio.h>
 #include <unistd.h>
 
 namespace {
@@ -80,15 +78,6 @@ bool SyncPath(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite) && SyncFile(file);
-}
-
-// rename(2) replaces the target in one step; QFile::rename refuses an existing one.
-bool ReplaceFile(const QString& from, const QString& to, QString& error)
-{
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
 }
 
 QString FolderOf(const QString& path)

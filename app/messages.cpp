@@ -10,23 +10,11 @@ void AppendCommandMessages(QList<TMessageEntry>& list);
 
 namespace {
 
-TMessageEntry Entry(const char* name, const char* title, QStringList info,
-    TMsgButtons buttons = TMsgButtons::Ok, TMsgIcon icon = TMsgIcon::None)
-{
-    TMessageEntry entry;
-    entry.Name = QString::fromLatin1(name);
-    entry.Title = QString::fromUtf8(title);
-    entry.Info = std::move(info);
-    entry.Buttons = buttons;
-    entry.Icon = icon;
-    return entry;
-}
-
-QHash<QString, TMessageEntry> BuildTable()
+QHash<QString, TMessageEntry> BuildProgramMessages()
 {
     QList<TMessageEntry> list;
 
-    TMessageEntry keinDrucker = Entry("MsgKeinDrucker", "Kein Drucker gefunden!",
+    TMessageEntry keinDrucker = MakeMessageEntry("MsgKeinDrucker", "Kein Drucker gefunden!",
         {
             QStringLiteral("Das Programm konnte keinen installierten Drucker"),
             QStringLiteral("bzw. Drucker-Treiber finden!"),
@@ -43,7 +31,7 @@ QHash<QString, TMessageEntry> BuildTable()
     keinDrucker.CheckBoxChecked = true;
     list << keinDrucker;
 
-    TMessageEntry newFunc = Entry("DlgNewFunc2", "Wichtiger Hinweis!",
+    TMessageEntry newFunc = MakeMessageEntry("DlgNewFunc2", "Wichtiger Hinweis!",
         {
             QStringLiteral("Durch die Überarbeitung einiger Effekte und Funktionen könnten sich "),
             QStringLiteral("Änderungen bei den augedruckten Karten ergeben."),
@@ -58,20 +46,20 @@ QHash<QString, TMessageEntry> BuildTable()
     newFunc.CheckBoxCaption = QStringLiteral("Diese Meldung nicht mehr anzeigen.");
     list << newFunc;
 
-    list << Entry("MsgException", "Schwerer Programm-Fehler",
+    list << MakeMessageEntry("MsgException", "Schwerer Programm-Fehler",
         { QStringLiteral("Im Programm trat folgender Fehler auf:"), QStringLiteral("%s"), QString(),
             QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Entry("MsgPrinterException", "Fehler bei Zugriff auf Drucker!",
+    list << MakeMessageEntry("MsgPrinterException", "Fehler bei Zugriff auf Drucker!",
         { QStringLiteral("Beim Zugriff auf den Drucker \"%s\""), QStringLiteral("trat folgender Fehler auf:"),
             QStringLiteral("%s%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Entry("MsgPrinterError", "Hinweis!",
+    list << MakeMessageEntry("MsgPrinterError", "Hinweis!",
         { QStringLiteral("Der ausgewählte Drucker \"%s\""), QStringLiteral("ist derzeit nicht verfügbar."),
             QString(), QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Warning);
 
-    TMessageEntry progDir = Entry("DlgProgDir", "Warnung!",
+    TMessageEntry progDir = MakeMessageEntry("DlgProgDir", "Warnung!",
         {
             QStringLiteral("Das Datei-Verzeichnis soll in einem nur für Programme vorgesehenen"),
             QStringLiteral("Dateiverzeichnis-Abschnitt erzeugt werden."),
@@ -87,50 +75,51 @@ QHash<QString, TMessageEntry> BuildTable()
     progDir.DefaultButton = mrNo;
     list << progDir;
 
-    list << Entry("MsgDirNotEmpty", "Verzeichnis nicht leer!",
+    list << MakeMessageEntry("MsgDirNotEmpty", "Verzeichnis nicht leer!",
         { QStringLiteral("Das von Ihnen ausgewählte Datei-Verzeichnis"), QStringLiteral("\"%s\""),
             QStringLiteral("ist nicht leer!"), QString(),
             QStringLiteral("Bitte wählen Sie ein anderes Datei-Verzeichnis aus.") },
         TMsgButtons::Ok, TMsgIcon::Warning);
-    list << Entry("MsgReadError", "Fehler in Layout-Datei!",
+    list << MakeMessageEntry("MsgReadError", "Fehler in Layout-Datei!",
         { QStringLiteral("Beim Lesen der Layout-Datei trat ein Fehler auf."), QString(),
             QStringLiteral("Vermutlich ist die Datei beschädigt.") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Entry("MsgLayoutError", "Falsche Layout-Version",
+    list << MakeMessageEntry("MsgLayoutError", "Falsche Layout-Version",
         { QStringLiteral("Die angegebene Datei kann nicht verarbeitet werden!"), QString(),
             QStringLiteral("Grund: %s") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Entry("MsgOpenError", "Fehler beim Öffnen!",
+    list << MakeMessageEntry("MsgOpenError", "Fehler beim Öffnen!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("kann nicht geöffnet werden:"), QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Entry("MsgSaveError", "Fehler beim Speichern!",
+    list << MakeMessageEntry("MsgSaveError", "Fehler beim Speichern!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("konnte nicht gespeichert werden:"), QStringLiteral("%s"), QString(),
             QStringLiteral("Die bisherige Datei bleibt unverändert.") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << Entry("MsgBackupFileError", "Fehler beim Speichern!",
+    list << MakeMessageEntry("MsgBackupFileError", "Fehler beim Speichern!",
         { QStringLiteral("Das Layout wurde gespeichert, aber die Sicherungskopie"), QStringLiteral("\"%s\""),
             QStringLiteral("konnte nicht angelegt werden:"), QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Warning);
-    list << Entry("DlgSameSDFile", "Seriendruck-Datei nicht gefunden!",
-        { QStringLiteral("Die Seriendruck-Datei \"%s\""), QStringLiteral("konnte nicht gefunden werden!"), QString(),
-            QStringLiteral("Es wurde aber im Standard-Verzeichnis eine"),
+    list << MakeMessageEntry("DlgSameSDFile", "Seriendruck-Datei nicht gefunden!",
+        { QStringLiteral("Die Seriendruck-Datei \"%s\""), QStringLiteral("konnte nicht gefunden werden!"),
+            QString(), QStringLiteral("Es wurde aber im Standard-Verzeichnis eine"),
             QStringLiteral("Seriendruck-Datei mit gleichem Namen (%s) gefunden."), QString(),
             QStringLiteral("Soll diese nun mit dem aktuellen Layout verwendet werden?") },
         TMsgButtons::YesNo, TMsgIcon::Question);
-    list << Entry("DlgDQNotFound", "Datenquelle nicht gefunden!",
+    list << MakeMessageEntry("DlgDQNotFound", "Datenquelle nicht gefunden!",
         { QStringLiteral("Die Seriendruck-Datenquelle"), QStringLiteral("\"%s\""),
             QStringLiteral("konnte nicht gefunden werden, ist beschädigt"),
             QStringLiteral("oder hat nicht das erwartete Format."), QString() },
         TMsgButtons::Ok, TMsgIcon::Warning);
-    list << Entry("MsgNoWordDataSource", "Keine Word-Datenquelle!",
+    list << MakeMessageEntry("MsgNoWordDataSource", "Keine Word-Datenquelle!",
         { QStringLiteral("Das angegebene Word-Dokument"), QStringLiteral("\"%s\""),
             QStringLiteral("ist vermutlich keine Seriendruck-Datenquelle."), QString(),
-            QStringLiteral("Das Word-Dokument besitzt keine"), QStringLiteral("oder mehr als eine Tabelle und kann"),
+            QStringLiteral("Das Word-Dokument besitzt keine"),
+            QStringLiteral("oder mehr als eine Tabelle und kann"),
             QStringLiteral("daher nicht verwendet werden.") },
         TMsgButtons::Ok, TMsgIcon::Warning);
-    TMessageEntry notLayoutPath = Entry("DlgNotLayoutPath", "Bestätigung?",
+    TMessageEntry notLayoutPath = MakeMessageEntry("DlgNotLayoutPath", "Bestätigung?",
         {
             QStringLiteral("Zum Speichern des Layouts wurde das Zielverzeichnis"),
             QStringLiteral("\"%s\""),
@@ -146,10 +135,10 @@ QHash<QString, TMessageEntry> BuildTable()
         TMsgButtons::YesNo, TMsgIcon::Question);
     notLayoutPath.DefaultButton = mrNo;
     list << notLayoutPath;
-    list << Entry("DlgAenderungen", "Änderungen speichern?",
+    list << MakeMessageEntry("DlgAenderungen", "Änderungen speichern?",
         { QStringLiteral("Möchten Sie die Änderungen in \"%s\" speichern?") }, TMsgButtons::YesNoCancel,
         TMsgIcon::Question);
-    list << Entry("MsgOptionenSpeichern", "Fehler beim Speichern!",
+    list << MakeMessageEntry("MsgOptionenSpeichern", "Fehler beim Speichern!",
         { QStringLiteral("Die Programm-Einstellungen konnten nicht gespeichert werden:"),
             QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
@@ -162,30 +151,44 @@ QHash<QString, TMessageEntry> BuildTable()
     return table;
 }
 
-const QHash<QString, TMessageEntry>& Table()
+const QHash<QString, TMessageEntry>& ProgramMessages()
 {
-    static const QHash<QString, TMessageEntry> table = BuildTable();
+    static const QHash<QString, TMessageEntry> table = BuildProgramMessages();
     return table;
 }
 
-TMessageRunner* Installed = nullptr;
+TMessageRunner* InstalledRunner = nullptr;
 
 } // namespace
+
+TMessageEntry MakeMessageEntry(const char* name, const char* title, QStringList info, TMsgButtons buttons,
+    TMsgIcon icon, QStringList customButtons, int defaultButton)
+{
+    TMessageEntry entry;
+    entry.Name = QString::fromLatin1(name);
+    entry.Title = QString::fromUtf8(title);
+    entry.Info = std::move(info);
+    entry.Buttons = buttons;
+    entry.Icon = icon;
+    entry.CustomButtons = std::move(customButtons);
+    entry.DefaultButton = defaultButton;
+    return entry;
+}
 
 // The program's own runner, made on first use (message_dialog.cpp).
 TMessageRunner& ProgramMessageRunner();
 
 const TMessageEntry& MessageEntry(const QString& name)
 {
-    const auto it = Table().constFind(name);
-    if (it == Table().constEnd())
+    const auto it = ProgramMessages().constFind(name);
+    if (it == ProgramMessages().constEnd())
         throw Exception(QStringLiteral("Unbekannte Meldung \"%1\"").arg(name));
     return *it;
 }
 
 bool HasMessageEntry(const QString& name)
 {
-    return Table().contains(name);
+    return ProgramMessages().contains(name);
 }
 
 QString FormatMessageLines(const QStringList& lines, const QStringList& values)
@@ -210,12 +213,12 @@ QString FormatMessageLines(const QStringList& lines, const QStringList& values)
 
 void SetMessageRunner(TMessageRunner* runner)
 {
-    Installed = runner;
+    InstalledRunner = runner;
 }
 
 TMessageRunner& MessageRunner()
 {
-    return Installed ? *Installed : ProgramMessageRunner();
+    return InstalledRunner ? *InstalledRunner : ProgramMessageRunner();
 }
 
 TMessageAnswer RunMessage(const QString& name, const QStringList& values)

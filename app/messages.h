@@ -27,6 +27,11 @@ struct TMessageEntry {
     int HelpContext = 0;
 };
 
+// An entry of a message table; the title is UTF-8.
+TMessageEntry MakeMessageEntry(const char* name, const char* title, QStringList info,
+    TMsgButtons buttons = TMsgButtons::Ok, TMsgIcon icon = TMsgIcon::None, QStringList customButtons = {},
+    int defaultButton = mrNone);
+
 // The table entry of a name; raises Exception for a name that is not in the table.
 const TMessageEntry& MessageEntry(const QString& name);
 bool HasMessageEntry(const QString& name);

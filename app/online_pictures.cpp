@@ -23,19 +23,12 @@
 
 namespace {
 
-// Larger pictures are no previews; they are not decoded.
-constexpr int MaxPreviewSide = 4000;
 const QString SupportMail = QStringLiteral("support@oskavel.example");
 
 std::unique_ptr<TBilderInfos>& IndexHolder()
 {
     static std::unique_ptr<TBilderInfos> index;
     return index;
-}
-
-bool LessIgnoringCase(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
 QString CollectionHost()
@@ -75,7 +68,7 @@ bool StartsZlibStream(const QByteArray& bytes)
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
 }
 
-QHash<QString, TMessageEntry> BuildMessages()
+QHash<QString, TMessageEntry> BuildOnlinePictureMessages()
 {
     QHash<QString, TMessageEntry> table;
 
@@ -152,25 +145,10 @@ QHash<QString, TMessageEntry> BuildMessages()
     return table;
 }
 
-TMessageAnswer ShowMessage(const QString& name, const QStringList& values = {})
+TMessageAnswer ShowOnlinePictureMessage(const QString& name, const QStringList& values = {})
 {
     const TMessageEntry& entry = OnlinePictureMessage(name);
     return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
-}
-
-void TellNoConnect()
-{
-    const TMessageEntry& entry = OnlineTemplateMessage(QStringLiteral("MsgNoConnect"));
-    MessageRunner().Run(
-        entry, FormatMessageLines(entry.Info, { THTTPClient::HostName(), HTTPClient().LastError() }));
-}
-
-bool CheckConnectionOrTell()
-{
-    if (HTTPClient().CheckConnection())
-        return true;
-    TellNoConnect();
-    return false;
 }
 
 } // namespace
@@ -203,7 +181,7 @@ void LoadCollectionSettings(const TMemIniFile& ini)
 
 const TMessageEntry& OnlinePictureMessage(const QString& name)
 {
-    static const QHash<QString, TMessageEntry> table = BuildMessages();
+    static const QHash<QString, TMessageEntry> table = BuildOnlinePictureMessages();
     const auto it = table.constFind(name);
     Q_ASSERT(it != table.cend());
     return *it;
@@ -212,9 +190,9 @@ const TMessageEntry& OnlinePictureMessage(const QString& name)
 void ReportPictureDownload(int code)
 {
     if (code == pdWrongVersion)
-        ShowMessage(QStringLiteral("MsgWrongVers"));
+        ShowOnlinePictureMessage(QStringLiteral("MsgWrongVers"));
     else if (code != pdOk)
-        ShowMessage(QStringLiteral("MsgLoadError"), { QString::number(code) });
+        ShowOnlinePictureMessage(QStringLiteral("MsgLoadError"), { QString::number(code) });
 }
 
 // ---- packets ----------------------------------------------------------------------------------
@@ -482,12 +460,13 @@ bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme,
         settingsRead = true;
     }
     if (CollectionIndex()) {
-        if (!CheckConnectionOrTell())
+        if (!CheckServerConnectionOrTell())
             return false;
         return TDlgMotivFundus::Execute(owner, stream, theme, key);
     }
     if (Options().GalerieConfirm) {
-        const TMessageAnswer answer = ShowMessage(QStringLiteral("DlgGalerieInternet"), { CollectionHost() });
+        const TMessageAnswer answer
+            = ShowOnlinePictureMessage(QStringLiteral("DlgGalerieInternet"), { CollectionHost() });
         if (answer.Button != 1)
             return false;
         if (answer.CheckBoxChecked)
@@ -499,7 +478,7 @@ bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme,
         const TStatusScope status(QStringLiteral("Internetverbindung wird hergestellt ... "), 0);
         if (!HTTPClient().CheckConnection()) {
             StatusWindow().HideStatus(true);
-            TellNoConnect();
+            TellNoServerConnection();
             return false;
         }
         StatusWindow().ShowText(QStringLiteral("Bilder werden gesucht ... "), true);
@@ -510,9 +489,9 @@ bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme,
         // The next call tries again.
         IndexHolder().reset();
         if (result == ilWrongVersion)
-            ShowMessage(QStringLiteral("MsgQMFWrongVers"));
+            ShowOnlinePictureMessage(QStringLiteral("MsgQMFWrongVers"));
         else
-            ShowMessage(QStringLiteral("MsgQMFReadError"), { SupportMail });
+            ShowOnlinePictureMessage(QStringLiteral("MsgQMFReadError"), { SupportMail });
         return false;
     }
     return TDlgMotivFundus::Execute(owner, stream, theme, key);

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Larger pictures are no previews; they are not decoded.
-constexpr int MaxPreviewSide = 4000;
-
 std::unique_ptr<TVorlagenInfos>& Catalogue()
 {
     static std::unique_ptr<TVorlagenInfos> catalogue;
@@ -30,12 +27,7 @@ std::unique_ptr<TVorlagenInfos>& Catalogue()
 // The notice was answered with "Weiter" in this run.
 bool NoticeConfirmed = false;
 
-bool LessIgnoringCase(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-}
-
-QHash<QString, TMessageEntry> BuildMessages()
+QHash<QString, TMessageEntry> BuildOnlineTemplateMessages()
 {
     QHash<QString, TMessageEntry> table;
 
@@ -91,25 +83,36 @@ QHash<QString, TMessageEntry> BuildMessages()
     return table;
 }
 
-TMessageAnswer ShowMessage(const QString& name, const QStringList& values)
+TMessageAnswer ShowOnlineTemplateMessage(const QString& name, const QStringList& values)
 {
     const TMessageEntry& entry = OnlineTemplateMessage(name);
     return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
 }
 
-bool CheckConnectionOrTell()
+} // namespace
+
+bool LessIgnoringCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+void TellNoServerConnection()
+{
+    ShowOnlineTemplateMessage(
+        QStringLiteral("MsgNoConnect"), { THTTPClient::HostName(), HTTPClient().LastError() });
+}
+
+bool CheckServerConnectionOrTell()
 {
     if (HTTPClient().CheckConnection())
         return true;
-    ShowMessage(QStringLiteral("MsgNoConnect"), { THTTPClient::HostName(), HTTPClient().LastError() });
+    TellNoServerConnection();
     return false;
 }
 
-} // namespace
-
 const TMessageEntry& OnlineTemplateMessage(const QString& name)
 {
-    static const QHash<QString, TMessageEntry> table = BuildMessages();
+    static const QHash<QString, TMessageEntry> table = BuildOnlineTemplateMessages();
     const auto it = table.constFind(name);
     Q_ASSERT(it != table.cend());
     return *it;
@@ -248,29 +251,29 @@ bool SelectOnlineTemplate(
     }
     if (!TemplateCatalogue()) {
         if (Options().InternetConfirm && !NoticeConfirmed) {
-            const TMessageAnswer answer
-                = ShowMessage(QStringLiteral("DlgVorlagenInternet"), { THTTPClient::HostName() });
+            const TMessageAnswer answer = ShowOnlineTemplateMessage(
+                QStringLiteral("DlgVorlagenInternet"), { THTTPClient::HostName() });
             if (answer.Button != 1)
                 return false;
             NoticeConfirmed = true;
             if (answer.CheckBoxChecked)
                 Options().InternetConfirm = false;
         }
-        if (!CheckConnectionOrTell())
+        if (!CheckServerConnectionOrTell())
             return false;
         const TBusyCursor busy;
         const TStatusScope status(QStringLiteral("Vorlagen werden gesucht ... "), 100);
         // A catalogue that cannot be read stays empty for the run.
         Catalogue() = std::make_unique<TVorlagenInfos>(
             QString::fromLatin1(ProductAbbrev), QString::fromLatin1(LayoutExt));
-    } else if (!CheckConnectionOrTell()) {
+    } else if (!CheckServerConnectionOrTell()) {
         return false;
     }
     TVorlagenInfo* chosen = TDlgVorlagen::Execute(owner, caption, label);
     if (!chosen)
         return false;
     if (!chosen->DownloadTemplate(stream)) {
-        ShowMessage(
+        ShowOnlineTemplateMessage(
             QStringLiteral("MsgVorlageDownload"), { chosen->TemplateName(), HTTPClient().LastError() });
         stream.clear();
         return false;

@@ -98,3 +98,10 @@ bool SelectOnlineTemplate(
 
 // The messages of the online templates.
 const TMessageEntry& OnlineTemplateMessage(const QString& name);
+
+// The order of names in the online catalogues (templates and pictures): case does not count.
+bool LessIgnoringCase(const QString& a, const QString& b);
+// Tells the user that the server does not answer, and the client's reason.
+void TellNoServerConnection();
+// Asks whether the server answers; when not, tells the user. True when it answers.
+bool CheckServerConnectionOrTell();

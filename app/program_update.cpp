@@ -1,5 +1,6 @@
 #include "app/program_update.h"
 
+#include "app/folder_paths.h"
 #include "app/optionen.h"
 #include "app/product.h"
 #include "app/server_client.h"
@@ -40,13 +41,6 @@ THttpGetResult Fetch(const QString& url, qint64 maxBytes, std::function<void(qin
 bool IsDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-QString WithSlash(const QString& folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
-        return folder;
-    return folder + QLatin1Char('/');
 }
 
 } // namespace

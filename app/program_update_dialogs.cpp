@@ -1,6 +1,7 @@
 #include "app/program_update_dialogs.h"
 
 #include "app/folder_dialogs.h"
+#include "app/folder_paths.h"
 #include "app/frm_main.h"
 #include "app/main_window_dialogs.h"
 #include "app/messages.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-QHash<QString, TMessageEntry> BuildMessages()
+QHash<QString, TMessageEntry> BuildUpdateMessages()
 {
     QHash<QString, TMessageEntry> table;
 
@@ -86,18 +87,11 @@ QHash<QString, TMessageEntry> BuildMessages()
     return table;
 }
 
-TMessageAnswer ShowMessage(const QString& name, const QStringList& values = {})
+TMessageAnswer ShowUpdateMessage(const QString& name, const QStringList& values = {})
 {
-    static const QHash<QString, TMessageEntry> table = BuildMessages();
+    static const QHash<QString, TMessageEntry> table = BuildUpdateMessages();
     const TMessageEntry& entry = table[name];
     return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
-}
-
-QString WithoutSlash(QString folder)
-{
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
 }
 
 void CentreOnMainForm(QWidget* dialog, QWidget* owner)
@@ -257,14 +251,14 @@ void TDlgProgUpdate::DownloadClick()
         ok = DownloadSetupFile(m_versionText, fileName, error);
     }
     if (!ok) {
-        ShowMessage(QStringLiteral("MsgDownloadError"), { error });
+        ShowUpdateMessage(QStringLiteral("MsgDownloadError"), { error });
         return;
     }
     const QString folder = WithoutSlash(UpdateSettings().DownloadPath);
     if (CBAutoSetup->Checked())
         ShowDownloadFolder(folder);
     else
-        ShowMessage(QStringLiteral("MsgDownloadOK"), { fileName, folder, fileName });
+        ShowUpdateMessage(QStringLiteral("MsgDownloadOK"), { fileName, folder, fileName });
     SetModalResult(mrNo);
 }
 
@@ -476,9 +470,9 @@ bool SearchProgramUpdate(QWidget* owner)
     if (newer)
         return ExecuteProgUpdateDlg(owner, versionText);
     if (!error.isEmpty())
-        ShowMessage(QStringLiteral("MsgUpdateKeineVerbindung"), { error });
+        ShowUpdateMessage(QStringLiteral("MsgUpdateKeineVerbindung"), { error });
     else
-        ShowMessage(QStringLiteral("MsgKeinUpdate"),
+        ShowUpdateMessage(QStringLiteral("MsgKeinUpdate"),
             { QStringLiteral("%1.%2")
                     .arg(ProgramVersionMajor)
                     .arg(ProgramVersionMinor, 2, 10, QLatin1Char('0')) });

@@ -41,7 +41,7 @@ int HexByteAt(const QByteArray& text, qsizetype pos)
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
-const QByteArray& Table()
+const QByteArray& ScrambleTable()
 {
     QByteArray& table = ServerSettings().QueryScrambleTable;
     if (table.size() != TableSize)
@@ -129,7 +129,7 @@ QString ScrambleQuery(const QString& query, int start, const QByteArray& table)
 
 QString ScrambleQuery(const QString& query)
 {
-    return ScrambleQuery(query, Random(256), Table());
+    return ScrambleQuery(query, Random(256), ScrambleTable());
 }
 
 bool DescrambleReplyText(const QByteArray& scrambled, const QByteArray& table, QByteArray& plain)
@@ -207,7 +207,7 @@ bool THTTPClient::SendCommand(const QString& command, const QString& params)
     if (!Get(url, body, MaxCommandReplyBytes))
         return false;
     QByteArray plain;
-    if (!DescrambleReplyText(body, Table(), plain)) {
+    if (!DescrambleReplyText(body, ScrambleTable(), plain)) {
         m_lastError = QStringLiteral("Die Antwort des Servers ist unverständlich.");
         return false;
     }
@@ -241,7 +241,7 @@ bool THTTPClient::SendCommandToStream(
         m_lastError = QStringLiteral("Der Server hat keine Daten gesendet.");
         return false;
     }
-    stream = DescrambleReplyStream(body, Table());
+    stream = DescrambleReplyStream(body, ScrambleTable());
     return true;
 }
 

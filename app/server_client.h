@@ -42,6 +42,8 @@ void LoadServerSettings(const TMemIniFile& ini);
 inline constexpr qint64 MaxCommandReplyBytes = qint64(4) << 20;
 inline constexpr qint64 MaxPreviewBytes = qint64(4) << 20;
 inline constexpr qint64 MaxTemplateBytes = qint64(64) << 20;
+// Larger pictures are no previews; they are not decoded.
+inline constexpr int MaxPreviewSide = 4000;
 
 // ---- the query form ----
 // "CMD=" + command, then "&" + the parameter text when there is one.

@@ -12,11 +12,9 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,14 +36,6 @@ QLabel* MakePictureLabel(QWidget* parent, QLabel*& version, QLabel*& rights)
     version->move(StartPictureWidth - version->width() - 12, StartPictureHeight - 2 * version->height() - 12);
     rights->move(StartPictureWidth - rights->width() - 12, StartPictureHeight - rights->height() - 10);
     return picture;
-}
-
-void CenterOnScreen(QWidget* w)
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->availableGeometry();
-        w->move(desk.center() - QPoint(w->width() / 2, w->height() / 2));
-    }
 }
 
 } // namespace
@@ -122,7 +112,7 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
     // A click on a choice starts at once; connected after the preselection, which also clicks.
     for (TMyRadioButton* rb : { RBLastLayout, RBOldLayout, RBNewLayout, RBNeuVorlage })
         rb->OnClick = [this](QObject*) { BtnStarten->click(); };
-    CenterOnScreen(this);
+    CenterFormOn(this, poScreenCenter);
     border->raise();
 }
 
@@ -166,7 +156,7 @@ TFrmInfobox::TFrmInfobox(QWidget* owner)
     BtnOK = new TImgButton(bkOK, QString(), this);
     layout->addWidget(BtnOK, 0, Qt::AlignHCenter);
     if (!owner)
-        CenterOnScreen(this);
+        CenterFormOn(this, poScreenCenter);
 }
 
 void ShowInfobox(QWidget* owner)

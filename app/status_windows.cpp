@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,15 +20,6 @@ constexpr int FadeMs = 200;
 void ProcessPendingMessages()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void CenterOnScreen(QWidget& window)
-{
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
 }
 
 TFrmStatus* Instance = nullptr;
@@ -175,7 +165,7 @@ void TFrmStatus::ShowWindow()
     if (isVisible())
         return;
     m_animate = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
-    CenterOnScreen(*this);
+    CenterFormOn(this, poScreenCenter);
     if (m_animate) {
         setWindowOpacity(0);
         show();
@@ -323,7 +313,7 @@ void TFrmBackupCopy::ShowFor(
     otherLabel->setStyleSheet(QStringLiteral("color: black;"));
     otherLabel->clear();
     m_bar->SetPosition(0);
-    CenterOnScreen(*this);
+    CenterFormOn(this, poScreenCenter);
     show();
     ProcessPendingMessages();
 }

@@ -67,7 +67,8 @@ bool FolderIsWritable(const QString& folder)
     return info.isDir() && info.isWritable();
 }
 
-QString CurrentPrinterName()
+// The printer an error report names; empty when asking for it fails.
+QString ReportedPrinterName()
 {
     try {
         return OskPrinter().GetPrinterName();
@@ -282,12 +283,12 @@ void WarnInvalidPrinter(const QString& dialog, bool autoSelect)
 {
     if (IsPrinterAvailable())
         return;
-    const QString name = CurrentPrinterName();
+    const QString name = ReportedPrinterName();
     QString advice;
     if (autoSelect) {
         if (HasNonFaxPrinter())
             advice = QStringLiteral("Es wurde automatisch der Drucker \"%1\" ausgewählt.")
-                         .arg(CurrentPrinterName());
+                         .arg(ReportedPrinterName());
         else
             advice = QStringLiteral(
                 "Aus diesem Grund kann das Dialog-Fenster \"Drucker einrichten\" nicht angezeigt werden!");
@@ -341,7 +342,7 @@ void ReportAppError(const std::exception& error)
             ~TReset() { Reporting = false; }
         } reset;
         const bool isPrinter = dynamic_cast<const EPrinter*>(&error) != nullptr;
-        const TAppErrorReport report = AppErrorValues(error, isPrinter ? CurrentPrinterName() : QString());
+        const TAppErrorReport report = AppErrorValues(error, isPrinter ? ReportedPrinterName() : QString());
         WriteDebugLog(QStringLiteral("Programm-Fehler: ") + message);
         // Windows that stay on top would hide the message.
         QList<QWidget*> lowered;

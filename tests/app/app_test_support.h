@@ -1,14 +1,58 @@
 #pragma once
-// Shared pieces of the application's tests: the program's start-up in a temporary home, and a
-// scripted stand-in for the message dialogs.
+// Shared pieces of the application's tests: the program's start-up in a temporary home,
+// scripted stand-ins for the message dialogs and the file choosers, and small file and window
+// helpers.
 
+#include "app/file_chooser.h"
 #include "app/messages.h"
 #include "app/module_registration.h"
 #include "tests/base/base_test_environment.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
+#include <QTimer>
+#include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+
+// Writes a small file, making its folder first.
+inline void Touch(const QString& name, const QByteArray& content = "x")
+{
+    QDir().mkpath(QFileInfo(name).path());
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(name);
+    file.write(content);
+}
+
+// Acts on the next modal window of type T once it is shown; the test fails when none shows
+// within 5 s.
+template <typename T> void WhenShown(std::function<void(T*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (clock->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no such window was shown";
+            return;
+        }
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start();
+}
 
 class TAppTestEnvironment : public TBaseTestEnvironment {
 public:
@@ -53,4 +97,23 @@ public:
     QList<TMessageAnswer> Script;
     QList<TShown> Shown;
     std::function<void(const TMessageEntry&)> OnRun;
+};
+
+// Answers file choices from a script (empty, as cancelled, when it is used up) and records what
+// was asked; opening and saving alike. Installed for its lifetime.
+class TScriptedChooser : public TFileChooser {
+public:
+    TScriptedChooser() { SetFileChooser(this); }
+    ~TScriptedChooser() override { SetFileChooser(nullptr); }
+    QString OpenFileName(QWidget*, const TFileChoice& choice) override
+    {
+        Choices.append(choice);
+        return Answers.isEmpty() ? QString() : Answers.takeFirst();
+    }
+    QString SaveFileName(QWidget* parent, const TFileChoice& choice) override
+    {
+        return OpenFileName(parent, choice);
+    }
+    QStringList Answers;
+    QList<TFileChoice> Choices;
 };

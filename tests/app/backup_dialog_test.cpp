@@ -20,23 +20,6 @@ using testsupport::SaveArtifact;
 
 namespace {
 
-class TScriptedChooser : public TFileChooser {
-public:
-    TScriptedChooser() { SetFileChooser(this); }
-    ~TScriptedChooser() override { SetFileChooser(nullptr); }
-    QString OpenFileName(QWidget*, const TFileChoice& choice) override
-    {
-        Choices << choice;
-        return Answers.isEmpty() ? QString() : Answers.takeFirst();
-    }
-    QString SaveFileName(QWidget* parent, const TFileChoice& choice) override
-    {
-        return OpenFileName(parent, choice);
-    }
-    QStringList Answers;
-    QList<TFileChoice> Choices;
-};
-
 class BackupDialog : public TBackupFixture {
 protected:
     void SetUp() override

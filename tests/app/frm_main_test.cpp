@@ -51,45 +51,6 @@ using testsupport::SaveArtifact;
 
 namespace {
 
-class TScriptedChooser : public TFileChooser {
-public:
-    TScriptedChooser() { SetFileChooser(this); }
-    ~TScriptedChooser() override { SetFileChooser(nullptr); }
-    QString OpenFileName(QWidget*, const TFileChoice&) override
-    {
-        return Answers.isEmpty() ? QString() : Answers.takeFirst();
-    }
-    QString SaveFileName(QWidget* parent, const TFileChoice& choice) override
-    {
-        return OpenFileName(parent, choice);
-    }
-    QStringList Answers;
-};
-
-// Acts on the next modal window once it shows.
-void WhenModalShown(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no dialog was shown";
-            return;
-        }
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
-}
-
 constexpr ARGB Red = 0xFFFF0000;
 constexpr ARGB Blue = 0xFF0000FF;
 
@@ -524,7 +485,7 @@ TEST_F(FrmMainTest, NewLayoutThroughTheRealSheetDialogSaveAsCloseAndReopen)
         // The welcome window's new layout: the sheet dialog asks for the card kind.
         WelcomeAnswer = 2;
         bool chosen = false;
-        WhenModalShown([&](QWidget* modal) {
+        WhenShown<QWidget>([&](QWidget* modal) {
             auto* dialog = dynamic_cast<TDlgLayoutKarte*>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->CBKartenArt->SetValue(5);

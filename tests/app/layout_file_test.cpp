@@ -222,23 +222,6 @@ QByteArray FileOf12()
     }) + MetafileBlock();
 }
 
-class TScriptedChooser : public TFileChooser {
-public:
-    TScriptedChooser() { SetFileChooser(this); }
-    ~TScriptedChooser() override { SetFileChooser(nullptr); }
-    QString OpenFileName(QWidget*, const TFileChoice& choice) override
-    {
-        Choices.append(choice);
-        return Answers.isEmpty() ? QString() : Answers.takeFirst();
-    }
-    QString SaveFileName(QWidget* parent, const TFileChoice& choice) override
-    {
-        return OpenFileName(parent, choice);
-    }
-    QStringList Answers;
-    QList<TFileChoice> Choices;
-};
-
 QImage TestPicture(int w, int h, QRgb colour)
 {
     QImage image(w, h, QImage::Format_RGB32);

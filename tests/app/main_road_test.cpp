@@ -51,21 +51,6 @@ using testsupport::SaveArtifact;
 
 namespace {
 
-class TScriptedChooser : public TFileChooser {
-public:
-    TScriptedChooser() { SetFileChooser(this); }
-    ~TScriptedChooser() override { SetFileChooser(nullptr); }
-    QString OpenFileName(QWidget*, const TFileChoice&) override
-    {
-        return Answers.isEmpty() ? QString() : Answers.takeFirst();
-    }
-    QString SaveFileName(QWidget* parent, const TFileChoice& choice) override
-    {
-        return OpenFileName(parent, choice);
-    }
-    QStringList Answers;
-};
-
 QString RunTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool Enabled(const TActionRules& rules, const char* name)
+bool IsEnabled(const TActionRules& rules, const char* name)
 {
     const auto it = rules.constFind(QString::fromLatin1(name));
     EXPECT_TRUE(it != rules.cend() && it->SetEnabled) << name << " not decided";
@@ -57,17 +57,17 @@ TEST(MainWindowRules, EditActionsFollowSelectionGroupUndoAndCopies)
         s.FocusedHasTextRect = c.rect;
         TActionRules rules;
         EditActionRules(s, rules);
-        EXPECT_EQ(Enabled(rules, "AcEditCut"), c.cut);
-        EXPECT_EQ(Enabled(rules, "AcPosBereichBottom"), c.cut);
-        EXPECT_EQ(Enabled(rules, "AcAnordnen1Hinten"), c.cut);
-        EXPECT_EQ(Enabled(rules, "AcEditPaste"), c.paste);
-        EXPECT_EQ(Enabled(rules, "AcFelderEigenschaft"), c.properties);
-        EXPECT_EQ(Enabled(rules, "AcGruppeVSame"), c.align);
-        EXPECT_EQ(Enabled(rules, "AcGruppeGruppiert"), c.grouped);
+        EXPECT_EQ(IsEnabled(rules, "AcEditCut"), c.cut);
+        EXPECT_EQ(IsEnabled(rules, "AcPosBereichBottom"), c.cut);
+        EXPECT_EQ(IsEnabled(rules, "AcAnordnen1Hinten"), c.cut);
+        EXPECT_EQ(IsEnabled(rules, "AcEditPaste"), c.paste);
+        EXPECT_EQ(IsEnabled(rules, "AcFelderEigenschaft"), c.properties);
+        EXPECT_EQ(IsEnabled(rules, "AcGruppeVSame"), c.align);
+        EXPECT_EQ(IsEnabled(rules, "AcGruppeGruppiert"), c.grouped);
         EXPECT_EQ(rules.value(QStringLiteral("AcGruppeGruppiert")).Checked, c.groupedChecked);
-        EXPECT_EQ(Enabled(rules, "AcEditTextPath"), c.textPath);
-        EXPECT_EQ(Enabled(rules, "AcEditTextRect"), c.textRect);
-        EXPECT_EQ(Enabled(rules, "AcEditUndo"), c.undoOn);
+        EXPECT_EQ(IsEnabled(rules, "AcEditTextPath"), c.textPath);
+        EXPECT_EQ(IsEnabled(rules, "AcEditTextRect"), c.textRect);
+        EXPECT_EQ(IsEnabled(rules, "AcEditUndo"), c.undoOn);
     }
 }
 
@@ -94,10 +94,10 @@ TEST(MainWindowRules, MoveToPageFollowsKindAndFocusedPosition)
         s.FocusedPosition = c.position;
         TActionRules rules;
         MoveToPageRules(s, rules);
-        EXPECT_EQ(Enabled(rules, "AcPosSeite1"), c.p1);
-        EXPECT_EQ(Enabled(rules, "AcPosSeite2"), c.p2);
-        EXPECT_EQ(Enabled(rules, "AcPosSeite3"), c.p3);
-        EXPECT_EQ(Enabled(rules, "AcPosSeite4"), c.p4);
+        EXPECT_EQ(IsEnabled(rules, "AcPosSeite1"), c.p1);
+        EXPECT_EQ(IsEnabled(rules, "AcPosSeite2"), c.p2);
+        EXPECT_EQ(IsEnabled(rules, "AcPosSeite3"), c.p3);
+        EXPECT_EQ(IsEnabled(rules, "AcPosSeite4"), c.p4);
     }
 }
 
@@ -106,21 +106,21 @@ TEST(MainWindowRules, LayoutViewNeedsCardKindAndPrinter)
     TMainState s;
     TActionRules none;
     LayoutViewRules(s, none);
-    EXPECT_FALSE(Enabled(none, "AcDateiSpeichern"));
-    EXPECT_FALSE(Enabled(none, "AcFelderGrafikText"));
+    EXPECT_FALSE(IsEnabled(none, "AcDateiSpeichern"));
+    EXPECT_FALSE(IsEnabled(none, "AcFelderGrafikText"));
 
     s.CardKind = 21;
     TActionRules single;
     LayoutViewRules(s, single);
-    EXPECT_TRUE(Enabled(single, "AcDateiSpeichernUnter"));
-    EXPECT_FALSE(Enabled(single, "AcDateiDrucken")) << "no printer";
+    EXPECT_TRUE(IsEnabled(single, "AcDateiSpeichernUnter"));
+    EXPECT_FALSE(IsEnabled(single, "AcDateiDrucken")) << "no printer";
     EXPECT_FALSE(single.value(QStringLiteral("AcLayoutSeite")).Visible) << "single page: no page dialog";
 
     s.CardKind = 5;
     s.PrinterPresent = true;
     TActionRules folded;
     LayoutViewRules(s, folded);
-    EXPECT_TRUE(Enabled(folded, "AcDateiDrucken"));
+    EXPECT_TRUE(IsEnabled(folded, "AcDateiDrucken"));
     EXPECT_TRUE(folded.value(QStringLiteral("AcLayoutSeite")).Visible);
 }
 

@@ -23,7 +23,7 @@ const QStringList MergeActions { QStringLiteral("AcSDQuelleNeu"), QStringLiteral
     QStringLiteral("ACSDTrennen") };
 
 // The enabled actions, in the order above.
-QStringList Enabled(const TActionRules& rules)
+QStringList EnabledActions(const TActionRules& rules)
 {
     QStringList names;
     for (const QString& name : MergeActions)
@@ -71,7 +71,7 @@ TEST(MailMergeRules, Table)
         SCOPED_TRACE(c.what);
         TActionRules rules;
         MailMergeRules(c.state, rules);
-        EXPECT_EQ(Enabled(rules), c.enabled);
+        EXPECT_EQ(EnabledActions(rules), c.enabled);
         EXPECT_TRUE(rules.value(QStringLiteral("AcSDEditModus")).SetChecked);
         EXPECT_EQ(rules.value(QStringLiteral("AcSDEditModus")).Checked, c.state.Preview);
     }

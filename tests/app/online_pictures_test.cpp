@@ -30,30 +30,6 @@ using testsupport::SaveArtifact;
 
 namespace {
 
-// Acts on the next modal window of the type once it is shown (fails after 5 s).
-template <typename T> void WhenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no such window was shown";
-            return;
-        }
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
-}
-
 QByteArray PictureFile(const QColor& color, const QString& text, const char* format = "PNG")
 {
     QImage image(320, 240, QImage::Format_RGB32);

@@ -28,29 +28,6 @@ using testsupport::SaveArtifact;
 
 namespace {
 
-template <typename T> void WhenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no such window was shown";
-            return;
-        }
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
-}
-
 const QString VersionFile = QStringLiteral("updates/GAT/GAT.txt");
 
 QString NotesFile(const char* version)

@@ -19,16 +19,6 @@
 
 namespace {
 
-// Runs `act` on the modal dialog as soon as it shows.
-void WhenShown(std::function<void(QDialog*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        act(dialog);
-    });
-}
-
 QPushButton* ButtonOf(QDialog* dialog, const QString& caption)
 {
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
@@ -64,7 +54,7 @@ TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
         { "DlgProgDir", "&Ja", mrYes, false, false },
     };
     for (const auto& c : cases) {
-        WhenShown([&](QDialog* d) {
+        WhenShown<QDialog>([&](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), MessageEntry(c.Name).Title);
             if (QCheckBox* box = d->findChild<QCheckBox*>()) {
                 if (c.Tick)
@@ -100,7 +90,7 @@ TEST(FileChooser, TheProgramChooserIsQtsOwnDialog)
     QFile file(dir.file("karte.gal"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    WhenShown([&](QDialog* d) {
+    WhenShown<QDialog>([&](QDialog* d) {
         auto* chooser = qobject_cast<QFileDialog*>(d);
         ASSERT_TRUE(chooser);
         EXPECT_TRUE(chooser->testOption(QFileDialog::DontUseNativeDialog));
@@ -115,7 +105,7 @@ TEST(FileChooser, TheProgramChooserIsQtsOwnDialog)
     choice.Filter = "Layout-Dateien (*.gal)";
     EXPECT_EQ(FileChooser().OpenFileName(nullptr, choice), dir.file("karte.gal"));
 
-    WhenShown([](QDialog* d) { d->reject(); });
+    WhenShown<QDialog>([](QDialog* d) { d->reject(); });
     EXPECT_TRUE(FileChooser().SaveFileName(nullptr, choice).isEmpty());
 }
 

@@ -16,36 +16,17 @@
 
 namespace {
 
-void Touch(const QString& name)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
-
 void SaveGrab(QWidget& w, const QString& name)
 {
     testsupport::SaveArtifact(w.grab().toImage(), name);
-}
-
-// Runs `act` on the modal dialog of type T as soon as it shows.
-template <typename T> void WhenShown(std::function<void(T*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog);
-        act(static_cast<T*>(dialog));
-    });
 }
 
 TEST(WelcomeWindow, WithoutARecentFileTheFirstChoiceIsDisabledAndNewPreselected)
 {
     // The template choice is offered with a template service.
     const TMainDialogs saved = MainDialogs();
-    MainDialogs().OnlineTemplate = [](QWidget*, const QString&, const QString&, QByteArray&, QString&) {
-        return false;
-    };
+    MainDialogs().OnlineTemplate
+        = [](QWidget*, const QString&, const QString&, QByteArray&, QString&) { return false; };
     TFrmWillkommen window(nullptr, QString(), 2);
     MainDialogs() = saved;
     window.show();

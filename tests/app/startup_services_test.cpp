@@ -19,14 +19,6 @@
 
 namespace {
 
-void Touch(const QString& name)
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
-
 class DataFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -20,14 +20,6 @@
 
 namespace {
 
-void Touch(const QString& name, const QByteArray& content = "x")
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 TEST(SplitPictureFileList, TakesExactExtensionsInReverseOrder)
 {
     const struct {
