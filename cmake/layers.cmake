@@ -80,7 +80,7 @@ endfunction()
 option(GAT_UNITY "Compile each library and test program as unity batches" ON)
 set(GAT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity translation unit")
 # Targets that stay out until the names their sources share are mended.
-set(GAT_UNITY_OUT gat_dialogs test_dialogs)
+set(GAT_UNITY_OUT "")
 function(gat_use_unity target)
   if(GAT_UNITY AND NOT target IN_LIST GAT_UNITY_OUT)
     set_target_properties(${target} PROPERTIES

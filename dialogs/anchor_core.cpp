@@ -6,11 +6,6 @@
 
 #include <algorithm>
 
-REAL MmToTenths(double millimetres)
-{
-    return REAL(RoundHalfEven(millimetres * 10));
-}
-
 void TAnchorCore::LoadArea(const TLayoutBereich* area)
 {
     if (!area) {

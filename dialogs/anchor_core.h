@@ -4,14 +4,12 @@
 // the offset ranges and the automatic size. Lengths are tenths of a millimetre; the frame
 // shows millimetres (value / 10) and stores value x 10 rounded half to even.
 
+#include "dialogs/dialog_units.h"
 #include "platform/gdiplus/gp_types.h"
 
 #include <cstdint>
 
 class TLayoutBereich;
-
-// A value in millimetres as stored: tenths, rounded half to even.
-REAL MmToTenths(double millimetres);
 
 struct TOffsetRange {
     double Min = 0; // millimetres

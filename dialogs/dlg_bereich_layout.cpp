@@ -8,6 +8,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "dialogs/anchor_core.h"
+#include "dialogs/dialog_instance.h"
 #include "dialogs/dlg_feld_basis.h"
 #include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_schrift.h"
@@ -27,14 +28,8 @@ namespace {
 
 constexpr int AreaHelpContext = 142;
 constexpr int SideHelpContext = 114;
-constexpr int FontHelpContext = 8;
+constexpr int AreaFontHelpContext = 8;
 const QString FillCaption = QStringLiteral(" Hintergrund-Füllung: ");
-
-QPointer<TDlgBereichLayout>& AreaInstanceSlot()
-{
-    static QPointer<TDlgBereichLayout> instance;
-    return instance;
-}
 
 // "&Übernehmen", "&Verwerfen", "&Hilfe" at the bottom right. "Übernehmen" closes only while
 // the focused input holds a valid value.
@@ -75,7 +70,7 @@ TFraSchrift* MakeFontFrame(QWidget* parent)
 {
     auto* frame = new TFraSchrift(parent);
     frame->setObjectName(QStringLiteral("FraSchrift"));
-    ::SetHelpContext(frame, FontHelpContext);
+    ::SetHelpContext(frame, AreaFontHelpContext);
     return frame;
 }
 
@@ -160,7 +155,7 @@ void TDlgBereichLayout::SetFontParentTexts(const QString& choice, const QString&
 
 TDlgBereichLayout& TDlgBereichLayout::Instance()
 {
-    QPointer<TDlgBereichLayout>& instance = AreaInstanceSlot();
+    QPointer<TDlgBereichLayout>& instance = InstanceSlot<TDlgBereichLayout>();
     if (!instance) {
         instance = new TDlgBereichLayout;
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance.data(), &QObject::deleteLater);
@@ -170,7 +165,7 @@ TDlgBereichLayout& TDlgBereichLayout::Instance()
 
 void TDlgBereichLayout::FreeInstance()
 {
-    delete AreaInstanceSlot().data();
+    delete InstanceSlot<TDlgBereichLayout>().data();
 }
 
 bool TDlgBereichLayout::Execute(

@@ -4,6 +4,7 @@
 #include "controls/check_boxes.h"
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/fra_bild.h"
 #include "dialogs/fra_lage_groesse.h"
 #include "dialogs/fra_schatten.h"
@@ -16,23 +17,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 101;
-
-// Checks the button of the index; an index outside the list checks none.
-void SelectRadio(std::initializer_list<TMyRadioButton*> buttons, int index)
-{
-    int i = 0;
-    for (TMyRadioButton* button : buttons) {
-        if (i == index) {
-            button->SetChecked(true);
-        } else if (button->Checked()) {
-            button->setAutoExclusive(false);
-            button->SetChecked(false);
-            button->setAutoExclusive(true);
-        }
-        ++i;
-    }
-}
+constexpr int PictureFieldHelpContext = 101;
 
 } // namespace
 
@@ -60,7 +45,7 @@ TDlgFeldBild::TDlgFeldBild()
 {
     setObjectName(QStringLiteral("DlgFeldBild"));
     setWindowTitle(QStringLiteral("Eigenschaften des Bildfeldes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(PictureFieldHelpContext);
 
     TSBildInfos = AddPage(QStringLiteral("Eigenschaften des Bildes"), 101);
     TSBildInfos->setObjectName(QStringLiteral("TSBildInfos"));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 88;
+constexpr int AreaFieldHelpContext = 88;
 
 } // namespace
 
@@ -44,7 +44,7 @@ TDlgFeldFlaeche::TDlgFeldFlaeche()
 {
     setObjectName(QStringLiteral("DlgFeldFlaeche"));
     setWindowTitle(QStringLiteral("Eigenschaften des Flächenfeldes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(AreaFieldHelpContext);
 
     TSRahmenFuellung = AddPage(QStringLiteral("Rahmen + Füllung"), 88);
     TSRahmenFuellung->setObjectName(QStringLiteral("TSRahmenFuellung"));

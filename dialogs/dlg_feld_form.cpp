@@ -10,6 +10,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "controls/prompt_edit.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_lage_groesse.h"
 #include "dialogs/fra_rahmen.h"
@@ -103,41 +104,8 @@ QString StripeOptionHint()
 
 namespace {
 
-constexpr int DialogHelpContext = 18;
+constexpr int FormFieldHelpContext = 18;
 constexpr std::array<int, 7> PageHelp = { 18, 62, 98, 8, 88, 255, 2 };
-
-TFloatInput* MakeFloat(QWidget* parent, const char* name, double min, double max, double step)
-{
-    auto* input = new TFloatInput(parent);
-    input->setObjectName(QLatin1String(name));
-    input->SetMin(min);
-    input->SetMax(max);
-    input->SetIncrement(step);
-    input->SetPrecision(1);
-    input->setFixedWidth(70);
-    return input;
-}
-
-TIntInput* MakeInt(QWidget* parent, const char* name, int min, int max)
-{
-    auto* input = new TIntInput(parent);
-    input->setObjectName(QLatin1String(name));
-    input->SetMin(min);
-    input->SetMax(max);
-    input->setFixedWidth(70);
-    return input;
-}
-
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* Label(const QString& text, QWidget* parent)
-{
-    return new QLabel(text, parent);
-}
 
 int Tenths(double millimetres)
 {
@@ -241,7 +209,7 @@ TDlgFeldForm::TDlgFeldForm()
 {
     setObjectName(QStringLiteral("DlgFeldForm"));
     setWindowTitle(QStringLiteral("Eigenschaften des Formfeldes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(FormFieldHelpContext);
 
     TSFormInfos = Named(AddPage(QStringLiteral("Eigenschaften der Form"), PageHelp[0]), "TSFormInfos");
     TSTextFormat = Named(AddPage(QStringLiteral("Textformatierung"), PageHelp[1]), "TSTextFormat");
@@ -327,11 +295,11 @@ QWidget* TDlgFeldForm::BuildSimplyPage()
     PnRundungG = Named(new TOskPanel(PnRundung), "PnRundungG");
     auto* g = new QHBoxLayout(PnRundungG);
     g->setContentsMargins(0, 0, 0, 0);
-    LbRundung = Named(Label(QStringLiteral("Rundung: "), PnRundungG), "LbRundung");
+    LbRundung = Named(new QLabel(QStringLiteral("Rundung: "), PnRundungG), "LbRundung");
     FIRundungG = MakeFloat(PnRundungG, "FIRundungG", 0, 30, 1);
     g->addWidget(LbRundung);
     g->addWidget(FIRundungG);
-    g->addWidget(Label(QStringLiteral("mm"), PnRundungG));
+    g->addWidget(new QLabel(QStringLiteral("mm"), PnRundungG));
     g->addStretch();
     RBRundungU = Named(new TMyRadioButton(QStringLiteral("Unterschiedlich:"), PnRundung), "RBRundungU");
     PnRundungU = Named(new TOskPanel(PnRundung), "PnRundungU");
@@ -339,12 +307,12 @@ QWidget* TDlgFeldForm::BuildSimplyPage()
     u->setContentsMargins(0, 0, 0, 0);
     FIRundungH = MakeFloat(PnRundungU, "FIRundungH", 0, 30, 1);
     FIRundungV = MakeFloat(PnRundungU, "FIRundungV", 0, 30, 1);
-    u->addWidget(Label(QStringLiteral("horizontal:"), PnRundungU), 0, 0);
+    u->addWidget(new QLabel(QStringLiteral("horizontal:"), PnRundungU), 0, 0);
     u->addWidget(FIRundungH, 0, 1);
-    u->addWidget(Label(QStringLiteral("mm"), PnRundungU), 0, 2);
-    u->addWidget(Label(QStringLiteral("vertikal:"), PnRundungU), 1, 0);
+    u->addWidget(new QLabel(QStringLiteral("mm"), PnRundungU), 0, 2);
+    u->addWidget(new QLabel(QStringLiteral("vertikal:"), PnRundungU), 1, 0);
     u->addWidget(FIRundungV, 1, 1);
-    u->addWidget(Label(QStringLiteral("mm"), PnRundungU), 1, 2);
+    u->addWidget(new QLabel(QStringLiteral("mm"), PnRundungU), 1, 2);
     rundung->addWidget(RBRundungG, 0, 0);
     rundung->addWidget(PnRundungG, 0, 1);
     rundung->addWidget(RBRundungU, 1, 0, Qt::AlignTop);
@@ -369,18 +337,18 @@ QWidget* TDlgFeldForm::BuildPolygonPage()
 {
     auto* page = Named(new QWidget, "PolygonForm");
     auto* grid = new QGridLayout(page);
-    LbEckenAnz = Named(Label(QStringLiteral("Anzahl der Ecken:"), page), "LbEckenAnz");
+    LbEckenAnz = Named(new QLabel(QStringLiteral("Anzahl der Ecken:"), page), "LbEckenAnz");
     IIEcken = MakeInt(page, "IIEcken", 3, 50);
     IIDrehung = MakeInt(page, "IIDrehung", -180, 360);
     grid->addWidget(LbEckenAnz, 0, 0);
     grid->addWidget(IIEcken, 0, 1);
-    grid->addWidget(Label(QStringLiteral("Drehung (in °):"), page), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Drehung (in °):"), page), 1, 0);
     grid->addWidget(IIDrehung, 1, 1);
     PnSchaerfe = Named(new TOskPanel(page), "PnSchaerfe");
     auto* s = new QHBoxLayout(PnSchaerfe);
     s->setContentsMargins(0, 0, 0, 0);
     IISchaerfe = MakeInt(PnSchaerfe, "IISchaerfe", 0, 99);
-    s->addWidget(Label(QStringLiteral("Schärfe:"), PnSchaerfe));
+    s->addWidget(new QLabel(QStringLiteral("Schärfe:"), PnSchaerfe));
     s->addWidget(IISchaerfe);
     s->addStretch();
     grid->addWidget(PnSchaerfe, 2, 0, 1, 2);
@@ -400,7 +368,7 @@ QWidget* TDlgFeldForm::BuildKreuzPage()
     r->setContentsMargins(0, 0, 0, 0);
     IIKrRelativ = MakeInt(PnKrRelativ, "IIKrRelativ", 0, 45);
     r->addWidget(IIKrRelativ);
-    r->addWidget(Label(QStringLiteral("% der kürzeren Seite"), PnKrRelativ));
+    r->addWidget(new QLabel(QStringLiteral("% der kürzeren Seite"), PnKrRelativ));
     r->addStretch();
     RBKrFest = Named(new TMyRadioButton(QStringLiteral("Fest:"), page), "RBKrFest");
     PnKrFest = Named(new TOskPanel(page), "PnKrFest");
@@ -409,7 +377,7 @@ QWidget* TDlgFeldForm::BuildKreuzPage()
     FIKrFest = MakeFloat(PnKrFest, "FIKrFest", 0, 30, 1);
     FIKrFest->SetValue(30);
     f->addWidget(FIKrFest);
-    f->addWidget(Label(QStringLiteral("mm"), PnKrFest));
+    f->addWidget(new QLabel(QStringLiteral("mm"), PnKrFest));
     f->addStretch();
     grid->addWidget(RBKrRelativ, 0, 0);
     grid->addWidget(PnKrRelativ, 0, 1);
@@ -423,8 +391,8 @@ QWidget* TDlgFeldForm::BuildParallelPage()
 {
     auto* page = Named(new QWidget, "ParalellForm");
     auto* rows = new QVBoxLayout(page);
-    LbBasisseite = Named(Label(FormKindInfo(ftParallelogramm).Label, page), "LbBasisseite");
-    LbBasisLaenge = Named(Label(FormKindInfo(ftParallelogramm).Caption, page), "LbBasisLaenge");
+    LbBasisseite = Named(new QLabel(FormKindInfo(ftParallelogramm).Label, page), "LbBasisseite");
+    LbBasisLaenge = Named(new QLabel(FormKindInfo(ftParallelogramm).Caption, page), "LbBasisLaenge");
     LbBasisLaenge->setMinimumHeight(26);
     // The input sits in the run of blanks after "von".
     IIRelBasis = MakeInt(LbBasisLaenge, "IIRelBasis", 0, 100);
@@ -453,9 +421,9 @@ QWidget* TDlgFeldForm::BuildRahmenPage()
     auto* grid = new QGridLayout(page);
     auto* width = new QHBoxLayout;
     FIRahmenBreite = MakeFloat(page, "FIRahmenBreite", 0, 30, 0.1);
-    width->addWidget(Label(QStringLiteral("Rahmen-Breite:"), page));
+    width->addWidget(new QLabel(QStringLiteral("Rahmen-Breite:"), page));
     width->addWidget(FIRahmenBreite);
-    width->addWidget(Label(QStringLiteral("mm"), page));
+    width->addWidget(new QLabel(QStringLiteral("mm"), page));
     width->addStretch();
     grid->addLayout(width, 0, 0);
     GBRaFuellung = Named(new TOskGroupBox(QStringLiteral("Rahmen-Füllung:"), page), "GBRaFuellung");
@@ -470,9 +438,9 @@ QWidget* TDlgFeldForm::BuildRahmenPage()
     CBRahmenDunkel = Named(new TOskColorBox(PnRaAngabe), "CBRahmenDunkel");
     CBRahmenHell->setFixedSize(70, TOskColorBox::BoxHeight);
     CBRahmenDunkel->setFixedSize(70, TOskColorBox::BoxHeight);
-    colours->addWidget(Label(QStringLiteral("Helle Seite:"), PnRaAngabe), 0, 0);
+    colours->addWidget(new QLabel(QStringLiteral("Helle Seite:"), PnRaAngabe), 0, 0);
     colours->addWidget(CBRahmenHell, 0, 1);
-    colours->addWidget(Label(QStringLiteral("Dunkle Seite:"), PnRaAngabe), 1, 0);
+    colours->addWidget(new QLabel(QStringLiteral("Dunkle Seite:"), PnRaAngabe), 1, 0);
     colours->addWidget(CBRahmenDunkel, 1, 1);
     fill->addWidget(RBRaAuto, 0, 0);
     fill->addWidget(RBRaAngabe, 1, 0, Qt::AlignTop);
@@ -495,12 +463,12 @@ QWidget* TDlgFeldForm::BuildRahmenPage()
         = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState) {
               DrawDashStyleSample(painter, DashStyle(index), rect, CBTLStil->isEnabled());
           };
-    lines->addWidget(Label(QStringLiteral("Dicke: "), CPTafelLinien), 0, 0);
+    lines->addWidget(new QLabel(QStringLiteral("Dicke: "), CPTafelLinien), 0, 0);
     lines->addWidget(FITLDicke, 0, 1, Qt::AlignVCenter);
-    lines->addWidget(Label(QStringLiteral("mm"), CPTafelLinien), 0, 2);
-    lines->addWidget(Label(QStringLiteral("Farbe:"), CPTafelLinien), 1, 0);
+    lines->addWidget(new QLabel(QStringLiteral("mm"), CPTafelLinien), 0, 2);
+    lines->addWidget(new QLabel(QStringLiteral("Farbe:"), CPTafelLinien), 1, 0);
     lines->addWidget(CBTLFarbe, 1, 1);
-    lines->addWidget(Label(QStringLiteral("Stil:"), CPTafelLinien), 2, 0);
+    lines->addWidget(new QLabel(QStringLiteral("Stil:"), CPTafelLinien), 2, 0);
     lines->addWidget(CBTLStil, 2, 1, 1, 2);
     grid->addWidget(CPTafelLinien, 0, 1, 2, 1);
     grid->setRowStretch(2, 1);
@@ -513,9 +481,9 @@ QWidget* TDlgFeldForm::BuildStreifenPage()
     auto* rows = new QVBoxLayout(page);
     auto* height = new QHBoxLayout;
     IIDStrHoehe = MakeInt(page, "IIDStrHoehe", 0, 100);
-    height->addWidget(Label(QStringLiteral("Der Streifen hat eine Höhe von"), page));
+    height->addWidget(new QLabel(QStringLiteral("Der Streifen hat eine Höhe von"), page));
     height->addWidget(IIDStrHoehe);
-    height->addWidget(Label(QStringLiteral("% der kleinsten Seitenlänge."), page));
+    height->addWidget(new QLabel(QStringLiteral("% der kleinsten Seitenlänge."), page));
     height->addStretch();
     rows->addLayout(height);
     GBDStrPosition = Named(new TOskGroupBox(QStringLiteral("Position:"), page), "GBDStrPosition");
@@ -856,7 +824,7 @@ int TDlgFeldForm::CurrentHelpContext() const
         if (inner >= 0 && inner < int(SchriftEffektePageHelp.size()))
             return SchriftEffektePageHelp[size_t(inner)];
     }
-    return tab >= 0 && tab < int(PageHelp.size()) ? PageHelp[size_t(tab)] : DialogHelpContext;
+    return tab >= 0 && tab < int(PageHelp.size()) ? PageHelp[size_t(tab)] : FormFieldHelpContext;
 }
 
 void TDlgFeldForm::ButtonAction(QObject* Sender, uint8_t Code)

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 59;
+constexpr int GraphicFieldHelpContext = 59;
 
 TDlgFeldGrafik::TFileDialogRunner& FileDialogRunner()
 {
@@ -63,7 +63,7 @@ TDlgFeldGrafik::TDlgFeldGrafik()
 {
     setObjectName(QStringLiteral("DlgFeldGrafik"));
     setWindowTitle(QStringLiteral("Eigenschaften des Grafik-Feldes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(GraphicFieldHelpContext);
 
     TSGrafikInfos = AddPage(QStringLiteral("Eigenschaften der Grafik"), 59);
     TSGrafikInfos->setObjectName(QStringLiteral("TSGrafikInfos"));

@@ -10,6 +10,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "controls/prompt_edit.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_feld_grafik_text_core.h"
 #include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_lage_groesse.h"
@@ -40,27 +41,8 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 88;
+constexpr int GraphicTextFieldHelpContext = 88;
 constexpr int LayoutDelayMs = 500;
-// The light red of the hint over an option the text does not allow.
-const QColor DisabledHintColor(255, 166, 166);
-
-struct TDirectionRow {
-    const char* Name;
-    const char* Caption;
-    const char* Hint;
-};
-const std::array<TDirectionRow, 7> DirectionRows = { {
-    { "RBRichtNormal", "Normal", "Text wird normal\ndargestellt" },
-    { "RBRichtNachUnten", "Von oben nach unten", "Entspricht einer Drehung\ndes Textes um -90 Grad" },
-    { "RBRichtNachOben", "Von unten nach oben", "Entspricht einer Drehung\ndes Textes um 90 Grad" },
-    { "RBRichtGedreht", "Gedreht", "Text wird innerhalb des\nFeldes gedreht angezeigt" },
-    { "RBRichtSenkrecht", "Senkrecht", "Der Text wird\nsenkrecht angezeigt" },
-    { "RBRichtKreisfoermig", "Kreisförmig", "Text wird kreisförmig angeordnet" },
-    { "RBRichtGeschwungen", "Geschwungen",
-        "Der Text wird dem Verlauf\neiner geschwungenen Linie\nangepasst." },
-} };
-
 TImageList& FontButtonImages()
 {
     static TImageList* images = [] {
@@ -70,18 +52,6 @@ TImageList& FontButtonImages()
         return list;
     }();
     return *images;
-}
-
-QLabel* Label(QWidget* parent, const char* caption)
-{
-    return new QLabel(QString::fromUtf8(caption), parent);
-}
-
-TMyRadioButton* Radio(QWidget* parent, const char* name, const char* caption)
-{
-    auto* radio = new TMyRadioButton(QString::fromUtf8(caption), parent);
-    radio->setObjectName(QLatin1String(name));
-    return radio;
 }
 
 TDataComboBox* ChoiceBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
@@ -138,7 +108,7 @@ TDlgFeldGrafikText::TDlgFeldGrafikText()
 {
     setObjectName(QStringLiteral("DlgFeldGrafikText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Grafiktextes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(GraphicTextFieldHelpContext);
 
     TSGrafikText = AddPage(QStringLiteral("Eigenschaften des Grafiktextes"), 41);
     TSGrafikText->setObjectName(QStringLiteral("TSGrafikText"));
@@ -286,7 +256,7 @@ void TDlgFeldGrafikText::BuildTextFormatPage()
     auto* directions = new QVBoxLayout(GBTextRichtung);
     directions->setSpacing(2);
     for (uint8_t value = 0; value < RBRichtung.size(); ++value) {
-        const TDirectionRow& row = DirectionRows[value];
+        const TTextDirectionChoice& row = TextDirectionChoices[value];
         TMyRadioButton* radio = Radio(GBTextRichtung, row.Name, row.Caption);
         radio->setToolTip(QString::fromUtf8(row.Hint));
         radio->setMouseTracking(true);
@@ -931,7 +901,7 @@ void TDlgFeldGrafikText::RichtungMouseMove(const QPoint& pos)
     // A disabled direction is one the text does not allow; tell why.
     auto* radio = qobject_cast<TMyRadioButton*>(control);
     if (radio && !radio->isEnabled()) {
-        GlobalHintWindow().ShowHintFor(radio, SingleLineHint(), DisabledHintColor);
+        GlobalHintWindow().ShowHintFor(radio, SingleLineHint(), DisabledHintColor());
         m_hinting = true;
         return;
     }

@@ -9,6 +9,7 @@
 #include "controls/form.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/fra_lage_groesse.h"
 #include "document/feld_handles.h"
 #include "document/feld_linie.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 25;
+constexpr int LineFieldHelpContext = 25;
 constexpr int LinieHelpContext = 148;
 constexpr int MusterHelpContext = 147;
 constexpr int MusterItemHeight = 22;
@@ -33,16 +34,6 @@ constexpr int MusterItemHeight = 22;
 // The internal names of the pattern kinds, in list order.
 const char* const MusterTypeNames[]
     = { "mtKeins", "mtRechteck", "mtOval", "mtRaute", "mtSechseck", "mtSchraeg1", "mtSchraeg2" };
-
-TIntInput* MakeInt(QWidget* parent, const char* name, int min, int max)
-{
-    auto* input = new TIntInput(parent);
-    input->setObjectName(QLatin1String(name));
-    input->SetMin(min);
-    input->SetMax(max);
-    input->setFixedWidth(70);
-    return input;
-}
 
 TColorBlend* MakeBlend(QWidget* parent, const char* name)
 {
@@ -103,7 +94,7 @@ TDlgFeldLinie::TDlgFeldLinie()
 {
     setObjectName(QStringLiteral("DlgFeldLinie"));
     setWindowTitle(QStringLiteral("Eigenschaften des Linie-Feldes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(LineFieldHelpContext);
     MsgRangeError->Info.first() = QStringLiteral("Der eingegeben Wert muss");
 
     TSLinienInfos = AddPage(QStringLiteral("Eigenschaften der Linie"), 25);

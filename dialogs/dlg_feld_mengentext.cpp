@@ -6,6 +6,7 @@
 #include "controls/color_dialog.h"
 #include "controls/rich_edit.h"
 #include "controls/tab_ruler.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_rich_edit_font.h"
 #include "dialogs/dlg_sonderzeichen.h"
 #include "dialogs/fra_fuellung.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 259;
+constexpr int QuantityTextFieldHelpContext = 259;
 
 enum TToolGlyph {
     tgFett,
@@ -151,16 +152,6 @@ QIcon ToolGlyph(TToolGlyph glyph)
     return QIcon(QPixmap::fromImage(image));
 }
 
-const QStringList& SizeItems()
-{
-    static const QStringList sizes { QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("9"),
-        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"),
-        QStringLiteral("16"), QStringLiteral("18"), QStringLiteral("20"), QStringLiteral("22"),
-        QStringLiteral("24"), QStringLiteral("26"), QStringLiteral("28"), QStringLiteral("36"),
-        QStringLiteral("48") };
-    return sizes;
-}
-
 } // namespace
 
 QColor QuantityTextEditorBackground(TColor textColor)
@@ -196,7 +187,7 @@ TDlgFeldMengenText::TDlgFeldMengenText()
 {
     setObjectName(QStringLiteral("DlgFeldMengenText"));
     setWindowTitle(QStringLiteral("Eigenschaften des Mengentextes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(QuantityTextFieldHelpContext);
 
     TSTextInfos = AddPage(QStringLiteral("Eigenschaften des Textfeldes"), 259);
     TSTextInfos->setObjectName(QStringLiteral("TSTextInfos"));
@@ -251,7 +242,7 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     CBSize->setToolTip(QStringLiteral("Schriftgrad"));
     CBSize->setEditable(true);
     CBSize->setInsertPolicy(QComboBox::NoInsert);
-    CBSize->addItems(SizeItems());
+    CBSize->addItems(FontSizeItems());
     CBSize->lineEdit()->setMaxLength(2);
     CBSize->lineEdit()->setValidator(new QIntValidator(0, 99, CBSize));
     CBSize->setFixedWidth(52);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 6;
+constexpr int ObjectFieldHelpContext = 6;
 
 QString NoServerHint()
 {
@@ -49,7 +49,7 @@ TDlgFeldObjekt::TDlgFeldObjekt()
 {
     setObjectName(QStringLiteral("DlgFeldObjekt"));
     setWindowTitle(QStringLiteral("Eigenschaften des Objekt-Feldes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(ObjectFieldHelpContext);
 
     TSObjektInfos = AddPage(QStringLiteral("Eigenschaften des Objektes"), 6);
     TSObjektInfos->setObjectName(QStringLiteral("TSObjektInfos"));

@@ -10,6 +10,7 @@
 #include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "controls/texture_box.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_feld_rahmen_grid.h"
 #include "dialogs/feld_rahmen_core.h"
 #include "dialogs/fra_fuellung.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 86;
+constexpr int FrameFieldHelpContext = 86;
 
 std::function<QString()>& SymbolFolderSource()
 {
@@ -34,50 +35,11 @@ std::function<QString()>& SymbolFolderSource()
     return source;
 }
 
-template <typename T> T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-TFloatInput* MakeFloat(QWidget* parent, const char* name, double min, double max)
-{
-    auto* input = Named(new TFloatInput(parent), name);
-    input->SetMin(min);
-    input->SetMax(max);
-    input->SetIncrement(0.1);
-    input->SetPrecision(1);
-    input->setFixedWidth(70);
-    return input;
-}
-
-TOskPanel* PlainPanel(QWidget* parent, const char* name)
-{
-    auto* panel = Named(new TOskPanel(parent), name);
-    panel->SetBevelOuter(bvNone);
-    panel->SetParentBackground(true);
-    return panel;
-}
-
 TImgButton* Button(const QString& caption, QWidget* parent, const char* name)
 {
     auto* button = Named(new TImgButton(parent), name);
     button->SetCaption(caption);
     return button;
-}
-
-TMyRadioButton* Radio(const QString& caption, QWidget* parent, const char* name)
-{
-    auto* button = Named(new TMyRadioButton(parent), name);
-    button->SetCaption(caption);
-    return button;
-}
-
-TMyCheckBox* Check(const QString& caption, QWidget* parent, const char* name)
-{
-    auto* box = Named(new TMyCheckBox(parent), name);
-    box->SetCaption(caption);
-    return box;
 }
 
 // A label, the input and an optional unit in one row.
@@ -128,7 +90,7 @@ TDlgFeldRahmen::TDlgFeldRahmen()
 {
     setObjectName(QStringLiteral("DlgFeldRahmen"));
     setWindowTitle(QStringLiteral("Eigenschaften des Rahmen-Feldes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(FrameFieldHelpContext);
 
     TSRahmenInfos = Named(AddPage(QStringLiteral("Eigenschaften des Rahmens"), 86), "TSRahmenInfos");
     TSFuellung = Named(AddPage(QStringLiteral("Füllung des inneren Bereiches"), 96), "TSFuellung");
@@ -174,13 +136,13 @@ void TDlgFeldRahmen::BuildFillPage()
     auto* page = new QVBoxLayout(TSFuellung);
     page->setContentsMargins(8, 8, 8, 8);
     CBFuellInnen
-        = Check(QStringLiteral("Nur den inneren Bereich des Rahmens füllen"), TSFuellung, "CBFuellInnen");
+        = CheckBox(TSFuellung, "CBFuellInnen", QStringLiteral("Nur den inneren Bereich des Rahmens füllen"));
     page->addWidget(CBFuellInnen);
     FraFuellung = Named(new TFraFuellung3(TSFuellung), "FraFuellung");
     FraFuellung->setFixedHeight(120);
     page->addWidget(FraFuellung);
     CBBildZeigen
-        = Check(QStringLiteral("Zusätzlich ein Bild im Rahmen anzeigen:"), TSFuellung, "CBBildZeigen");
+        = CheckBox(TSFuellung, "CBBildZeigen", QStringLiteral("Zusätzlich ein Bild im Rahmen anzeigen:"));
     page->addWidget(CBBildZeigen);
     PnBild = PlainPanel(TSFuellung, "PnBild");
     auto* bild = new QVBoxLayout(PnBild);
@@ -188,8 +150,8 @@ void TDlgFeldRahmen::BuildFillPage()
     BtnBild = Button(QStringLiteral("Bild-Infos"), PnBild, "BtnBild");
     BtnBild->setFixedWidth(120);
     bild->addWidget(BtnBild);
-    CBRahmenAnBild
-        = Check(QStringLiteral("Rahmen an Bildgröße anpassen und Bild dabei ..."), PnBild, "CBRahmenAnBild");
+    CBRahmenAnBild = CheckBox(
+        PnBild, "CBRahmenAnBild", QStringLiteral("Rahmen an Bildgröße anpassen und Bild dabei ..."));
     bild->addWidget(CBRahmenAnBild);
     PnBildAusr = PlainPanel(PnBild, "PnBildAusr");
     auto* ausr = new QGridLayout(PnBildAusr);
@@ -229,9 +191,9 @@ void TDlgFeldRahmen::BuildLinePage()
     for (TImgButton* b : { BtnLRHinzufuegen, BtnLREinfuegen, BtnLREntfernen })
         side->addWidget(b);
     side->addSpacing(8);
-    FILiDicke = MakeFloat(TSRaLinien, "FILiDicke", 0.1, 5.0);
-    FILiAbstand = MakeFloat(TSRaLinien, "FILiAbstand", 0.0, 10.0);
-    FILiGroesse = MakeFloat(TSRaLinien, "FILiGroesse", 1.0, 50.0);
+    FILiDicke = MakeFloat(TSRaLinien, "FILiDicke", 0.1, 5.0, 0.1);
+    FILiAbstand = MakeFloat(TSRaLinien, "FILiAbstand", 0.0, 10.0, 0.1);
+    FILiGroesse = MakeFloat(TSRaLinien, "FILiGroesse", 1.0, 50.0, 0.1);
     CBLiFarbe = Named(new TOskColorBox(TSRaLinien), "CBLiFarbe");
     CBLiFarbe->setFixedSize(110, TOskColorBox::BoxHeight);
     CBLiEcken = Named(new TMyComboBox(TSRaLinien), "CBLiEcken");
@@ -263,20 +225,20 @@ void TDlgFeldRahmen::BuildPicturePage()
     page->setContentsMargins(8, 8, 8, 8);
     auto* look = Named(new TOskGroupBox(QStringLiteral("Darstellung:"), TSRaBild), "GBBRaArt");
     auto* lookRows = new QVBoxLayout(look);
-    RBBRaFlach = Radio(QStringLiteral("flach"), look, "RBBRaFlach");
-    RBBRaErhoben = Radio(QStringLiteral("erhoben"), look, "RBBRaErhoben");
-    RBBRaVertieft = Radio(QStringLiteral("vertieft"), look, "RBBRaVertieft");
+    RBBRaFlach = Radio(look, "RBBRaFlach", QStringLiteral("flach"));
+    RBBRaErhoben = Radio(look, "RBBRaErhoben", QStringLiteral("erhoben"));
+    RBBRaVertieft = Radio(look, "RBBRaVertieft", QStringLiteral("vertieft"));
     for (TMyRadioButton* b : { RBBRaFlach, RBBRaErhoben, RBBRaVertieft })
         lookRows->addWidget(b);
-    FIBRaBreite = MakeFloat(look, "FIBRaBreite", 0.0, 99.0);
+    FIBRaBreite = MakeFloat(look, "FIBRaBreite", 0.0, 99.0, 0.1);
     lookRows->addLayout(InputRow(look, QStringLiteral("Rahmen-Breite:"), FIBRaBreite, QStringLiteral("mm")));
     page->addWidget(look);
 
     auto* fill = Named(new TOskGroupBox(QStringLiteral("Füllung des Rahmens:"), TSRaBild), "GBBRaFuellung");
     auto* fillRows = new QGridLayout(fill);
-    RBBRaKeine = Radio(QStringLiteral("Keine"), fill, "RBBRaKeine");
-    RBBRaFarbe = Radio(QStringLiteral("Farbe:"), fill, "RBBRaFarbe");
-    RBBRaMuster = Radio(QStringLiteral("Muster:"), fill, "RBBRaMuster");
+    RBBRaKeine = Radio(fill, "RBBRaKeine", QStringLiteral("Keine"));
+    RBBRaFarbe = Radio(fill, "RBBRaFarbe", QStringLiteral("Farbe:"));
+    RBBRaMuster = Radio(fill, "RBBRaMuster", QStringLiteral("Muster:"));
     CBBRaFarbe = Named(new TOskColorBox(fill), "CBBRaFarbe");
     CBBRaFarbe->setFixedSize(150, TOskColorBox::BoxHeight);
     MBBRaMuster = Named(new TGPMusterBox(fill), "MBBRaMuster");
@@ -299,7 +261,7 @@ void TDlgFeldRahmen::BuildSymbolPage()
     page->setContentsMargins(8, 8, 8, 8);
     auto* symbol = Named(new TOskGroupBox(QStringLiteral("Symbol:"), TSSymbol), "GBSymbol");
     auto* rows = new QGridLayout(symbol);
-    RBSRZeichen = Radio(QStringLiteral("Zeichen:"), symbol, "RBSRZeichen");
+    RBSRZeichen = Radio(symbol, "RBSRZeichen", QStringLiteral("Zeichen:"));
     PnSRZeichen = PlainPanel(symbol, "PnSRZeichen");
     auto* zeichen = new QHBoxLayout(PnSRZeichen);
     zeichen->setContentsMargins(0, 0, 0, 0);
@@ -314,7 +276,7 @@ void TDlgFeldRahmen::BuildSymbolPage()
     rows->addWidget(RBSRZeichen, 0, 0, Qt::AlignTop);
     rows->addWidget(PnSRZeichen, 0, 1);
 
-    RBSRGrafik = Radio(QStringLiteral("Grafik:"), symbol, "RBSRGrafik");
+    RBSRGrafik = Radio(symbol, "RBSRGrafik", QStringLiteral("Grafik:"));
     PnSRGrafik = PlainPanel(symbol, "PnSRGrafik");
     auto* grafik = new QGridLayout(PnSRGrafik);
     grafik->setContentsMargins(0, 0, 0, 0);
@@ -328,8 +290,8 @@ void TDlgFeldRahmen::BuildSymbolPage()
               panel = PlainPanel(PnSRGrafik, panelName);
               auto* sizes = new QGridLayout(panel);
               sizes->setContentsMargins(0, 0, 0, 0);
-              width = MakeFloat(panel, widthName, 2.0, 30.0);
-              height = MakeFloat(panel, heightName, 2.0, 30.0);
+              width = MakeFloat(panel, widthName, 2.0, 30.0, 0.1);
+              height = MakeFloat(panel, heightName, 2.0, 30.0, 0.1);
               sizes->addWidget(new QLabel(QStringLiteral("B:"), panel), 0, 0);
               sizes->addWidget(width, 0, 1);
               sizes->addWidget(new QLabel(QStringLiteral("H:"), panel), 1, 0);
@@ -339,7 +301,7 @@ void TDlgFeldRahmen::BuildSymbolPage()
               grafik->addWidget(panel, 2, column + 1);
           };
     grafik->addWidget(new QLabel(QStringLiteral("horizontal:"), PnSRGrafik), 0, 0, 1, 2);
-    CBSRVertikal = Check(QStringLiteral("vertikal anders:"), PnSRGrafik, "CBSRVertikal");
+    CBSRVertikal = CheckBox(PnSRGrafik, "CBSRVertikal", QStringLiteral("vertikal anders:"));
     grafik->addWidget(CBSRVertikal, 0, 2, 1, 2);
     side(0, PBSRGrafikH, "PBSRGrafikH", BtnSRGrafikH, "BtnSRGrafikH", PnSRGrafikH, "PnSRGrafikH", FISRBreiteH,
         "FISRBreiteH", FISRHoeheH, "FISRHoeheH");
@@ -351,9 +313,9 @@ void TDlgFeldRahmen::BuildSymbolPage()
     page->addWidget(symbol);
 
     auto* options = new QGridLayout;
-    CBSRSpiegeln = Check(QStringLiteral("Symbole drehen"), TSSymbol, "CBSRSpiegeln");
+    CBSRSpiegeln = CheckBox(TSSymbol, "CBSRSpiegeln", QStringLiteral("Symbole drehen"));
     options->addWidget(CBSRSpiegeln, 0, 0, 1, 2);
-    FISRMinAbstand = MakeFloat(TSSymbol, "FISRMinAbstand", 0.0, 10.0);
+    FISRMinAbstand = MakeFloat(TSSymbol, "FISRMinAbstand", 0.0, 10.0, 0.1);
     options->addLayout(
         InputRow(TSSymbol, QStringLiteral("Abstand der Symbole: "), FISRMinAbstand, QStringLiteral("mm")), 1,
         0);
@@ -384,9 +346,9 @@ void TDlgFeldRahmen::BuildSymbolPage()
             "GBAbstand");
     auto* wholeRows = new QVBoxLayout(whole);
     RBVarAbstand
-        = Radio(QStringLiteral("... die Abstände der Symbole ggf. vergrößern."), whole, "RBVarAbstand");
+        = Radio(whole, "RBVarAbstand", QStringLiteral("... die Abstände der Symbole ggf. vergrößern."));
     RBFixAbstand = Radio(
-        QStringLiteral("... die Breite bzw. die Höhe des Rahmens verkleinern."), whole, "RBFixAbstand");
+        whole, "RBFixAbstand", QStringLiteral("... die Breite bzw. die Höhe des Rahmens verkleinern."));
     wholeRows->addWidget(RBVarAbstand);
     wholeRows->addWidget(RBFixAbstand);
     page->addWidget(whole);
@@ -411,8 +373,8 @@ void TDlgFeldRahmen::BuildPatternPage()
     for (TImgButton* b : { BtnMRHinzufuegen, BtnMREinfuegen, BtnMREntfernen })
         side->addWidget(b);
     side->addSpacing(8);
-    FIMuDicke = MakeFloat(TSRaMuster, "FIMuDicke", 0.1, 2.0);
-    FIMuAbstand = MakeFloat(TSRaMuster, "FIMuAbstand", 0.0, 10.0);
+    FIMuDicke = MakeFloat(TSRaMuster, "FIMuDicke", 0.1, 2.0, 0.1);
+    FIMuAbstand = MakeFloat(TSRaMuster, "FIMuAbstand", 0.0, 10.0, 0.1);
     CBMuFarbe = Named(new TOskColorBox(TSRaMuster), "CBMuFarbe");
     CBMuFarbe->setFixedSize(110, TOskColorBox::BoxHeight);
     auto* form = new QGridLayout;

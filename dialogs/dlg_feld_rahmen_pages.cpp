@@ -13,6 +13,7 @@
 #include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "controls/texture_box.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_farben_muster.h"
 #include "dialogs/dlg_feld_rahmen_grid.h"
 #include "dialogs/dlg_rahmen_muster.h"
@@ -34,22 +35,6 @@
 namespace {
 
 constexpr int InnerPageHelp[] = { 86, 106, 171, 180, 0 };
-
-// Checks the button of the index; an index outside the list checks none.
-void SelectRadio(std::initializer_list<TMyRadioButton*> buttons, int index)
-{
-    int i = 0;
-    for (TMyRadioButton* button : buttons) {
-        if (i == index) {
-            button->SetChecked(true);
-        } else if (button->Checked()) {
-            button->setAutoExclusive(false);
-            button->SetChecked(false);
-            button->setAutoExclusive(true);
-        }
-        ++i;
-    }
-}
 
 void PlainColourButton(QObject*, uint32_t& color, uint8_t&, bool& changed)
 {

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 88;
+constexpr int ShapeFieldHelpContext = 88;
 
 // The previews of the running program; a program without the start-up step (a test) draws
 // its own once.
@@ -72,7 +72,7 @@ TDlgFeldShape::TDlgFeldShape()
 {
     setObjectName(QStringLiteral("DlgFeldShape"));
     setWindowTitle(QStringLiteral("Eigenschaften des Shapefeldes:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(ShapeFieldHelpContext);
 
     TSOuterForm = AddPage(QStringLiteral("Äußere Form"), 42);
     TSTextSchrift = AddPage(QStringLiteral("Text + Schrift"), 44);

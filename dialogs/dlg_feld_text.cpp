@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int DialogHelpContext = 141;
+constexpr int TextFieldHelpContext = 141;
 constexpr int FixTextHelpContext = 152;
 constexpr int MergeTextHelpContext = 141;
 
@@ -180,7 +180,7 @@ TDlgFeldText::TDlgFeldText()
 {
     setObjectName(QStringLiteral("DlgFeldText"));
     setWindowTitle(QStringLiteral("Informationen zum Textfeld:"));
-    SetHelpContext(DialogHelpContext);
+    SetHelpContext(TextFieldHelpContext);
 
     TSTextInfos = AddPage(QStringLiteral("Eigenschaften des Textfeldes"), FixTextHelpContext);
     TSTextInfos->setObjectName(QStringLiteral("TSTextInfos"));

@@ -8,6 +8,7 @@
 #include "controls/image_list.h"
 #include "controls/paint_box.h"
 #include "controls/panels.h"
+#include "dialogs/dialog_instance.h"
 #include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_pattern_fill.h"
 #include "dialogs/strip_button.h"
@@ -75,12 +76,6 @@ const TPageInfo kTilePages[6] = {
 bool PatternUsesPatternFill(uint8_t kind)
 {
     return kind == patFlower || kind == patStar || kind == patCircles || kind == patRays || kind == patTiles;
-}
-
-QPointer<TDlgFuellung>& InstanceSlot()
-{
-    static QPointer<TDlgFuellung> instance;
-    return instance;
 }
 
 // A working pattern of the kind: a copy of the fill's pattern when of that kind, else a new one.
@@ -384,7 +379,7 @@ TDlgFuellung::~TDlgFuellung() = default;
 
 TDlgFuellung& TDlgFuellung::Instance()
 {
-    QPointer<TDlgFuellung>& instance = InstanceSlot();
+    QPointer<TDlgFuellung>& instance = InstanceSlot<TDlgFuellung>();
     if (!instance) {
         instance = new TDlgFuellung;
         // Owned by the run, not by the first caller, whose window may go before the program.
@@ -395,12 +390,12 @@ TDlgFuellung& TDlgFuellung::Instance()
 
 TDlgFuellung* TDlgFuellung::ExistingInstance()
 {
-    return InstanceSlot().data();
+    return InstanceSlot<TDlgFuellung>().data();
 }
 
 void TDlgFuellung::FreeInstance()
 {
-    delete InstanceSlot().data();
+    delete InstanceSlot<TDlgFuellung>().data();
 }
 
 bool TDlgFuellung::Execute(TFillInfo* fill, void* /*element*/)

@@ -38,7 +38,7 @@ constexpr int SheetHelpContext = 107;
 constexpr int KindHelpContext = 143;
 constexpr int OutputHelpContext = 112;
 constexpr int BleedHelpContext = 111;
-constexpr int FontHelpContext = 113;
+constexpr int CardFontHelpContext = 113;
 
 void ReportRange(QWidget* owner, const QString& min, const QString& max)
 {
@@ -308,7 +308,7 @@ void TDlgLayoutKarte::BuildFontGroup(QGridLayout* grid)
 {
     GBSchrift = new TOskGroupBox(QStringLiteral(" Schrift: "), this);
     GBSchrift->setObjectName(QStringLiteral("GBSchrift"));
-    ::SetHelpContext(GBSchrift, FontHelpContext);
+    ::SetHelpContext(GBSchrift, CardFontHelpContext);
     grid->addWidget(GBSchrift, 1, 1);
     auto* box = new QGridLayout(GBSchrift);
 

@@ -9,6 +9,8 @@
 #include "controls/num_input.h"
 #include "controls/paint_box.h"
 #include "controls/rich_edit.h"
+#include "dialogs/dialog_instance.h"
+#include "dialogs/dialog_widgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,22 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-const QStringList& SizeItems()
-{
-    static const QStringList sizes { QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("9"),
-        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"),
-        QStringLiteral("16"), QStringLiteral("18"), QStringLiteral("20"), QStringLiteral("22"),
-        QStringLiteral("24"), QStringLiteral("26"), QStringLiteral("28"), QStringLiteral("36"),
-        QStringLiteral("48") };
-    return sizes;
-}
-
-QPointer<TDlgRichEditFont>& InstancePointer()
-{
-    static QPointer<TDlgRichEditFont> instance;
-    return instance;
-}
 
 int FindExact(const QListWidget* list, const QString& text)
 {
@@ -115,14 +101,14 @@ void ApplyExtStyle(TCustomRichEdit2& edit, TExtStyles style, TExtStyles mask)
 
 TDlgRichEditFont& TDlgRichEditFont::Instance()
 {
-    if (!InstancePointer())
-        InstancePointer() = new TDlgRichEditFont;
-    return *InstancePointer();
+    if (!InstanceSlot<TDlgRichEditFont>())
+        InstanceSlot<TDlgRichEditFont>() = new TDlgRichEditFont;
+    return *InstanceSlot<TDlgRichEditFont>();
 }
 
 void TDlgRichEditFont::FreeInstance()
 {
-    delete InstancePointer().data();
+    delete InstanceSlot<TDlgRichEditFont>().data();
 }
 
 bool TDlgRichEditFont::Execute(
@@ -173,7 +159,7 @@ TDlgRichEditFont::TDlgRichEditFont()
     IIGrad->SetValue(6);
     LBGrad = new QListWidget(this);
     LBGrad->setObjectName(QStringLiteral("LBGrad"));
-    LBGrad->addItems(SizeItems());
+    LBGrad->addItems(FontSizeItems());
     LBGrad->setFixedWidth(70);
     IIGrad->setFixedWidth(70);
     column(2, QStringLiteral("Schrift&grad:"), IIGrad, LBGrad);

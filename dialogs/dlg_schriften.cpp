@@ -14,6 +14,8 @@
 #include "controls/panels.h"
 #include "controls/prompt_edit.h"
 #include "controls/scroll_box.h"
+#include "dialogs/dialog_instance.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/strip_button.h"
 #include "platform/gdiplus/gp_string_format.h"
 
@@ -30,19 +32,9 @@
 namespace {
 
 constexpr int FontDialogHelpContext = 8;
-constexpr int ListItemHeight = 24;
-
 // Slots of the four style boxes: regular, italic, bold, bold italic, with their style bits.
 constexpr std::array<int, 4> SlotStyle = { 0, 2, 1, 3 };
 const std::array<const char*, 4> SlotName = { "Normal", "Kursiv", "Fett", "Fett kursiv" };
-
-// Not owned by a static: a widget must not outlive the application object, so the run frees
-// it when the application is about to quit (or leaves it to the end of the process).
-QPointer<TDlgSchriften>& InstanceSlot()
-{
-    static QPointer<TDlgSchriften> instance;
-    return instance;
-}
 
 // Clears with the button face, then a white field 2 pixels in.
 void PaintSampleGround(QPainter& painter, const QWidget* box)
@@ -97,12 +89,12 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
     CBFontname = new TDataComboBox(this);
     CBFontname->setObjectName(QStringLiteral("CBFontname"));
     CBFontname->SetStyle(csOwnerDrawVariable);
-    CBFontname->SetItemHeight(ListItemHeight);
+    CBFontname->SetItemHeight(FontNameItemHeight);
     CBFontname->SetDropDownCount(12);
     CBFontname->setMinimumWidth(320);
     CBFontname->OnDrawItem = [this](QObject*, QPainter& painter, int index, const QRect& rect,
                                  TOwnerDrawState state) { DrawListEntry(painter, index, rect, state); };
-    CBFontname->OnMeasureItem = [](QObject*, int, int& height) { height = ListItemHeight; };
+    CBFontname->OnMeasureItem = [](QObject*, int, int& height) { height = FontNameItemHeight; };
     CBFontname->OnChange = [this](QObject*) { CBFontnameChange(); };
     nameRow->addWidget(CBFontname, 1);
     BtnAllFamilies = StripButton(QStringLiteral("Alle Schriftklassen anzeigen"), bkAll, mrNone, this);
@@ -223,18 +215,18 @@ TDlgSchriften::~TDlgSchriften() = default;
 
 TDlgSchriften* TDlgSchriften::Instance()
 {
-    return InstanceSlot().data();
+    return InstanceSlot<TDlgSchriften>().data();
 }
 
 void TDlgSchriften::FreeInstance()
 {
-    delete InstanceSlot().data();
+    delete InstanceSlot<TDlgSchriften>().data();
 }
 
 bool TDlgSchriften::Execute(
     const QString& Caption, TGPFontInfo& FontInfo, const QString& PreviewText, QWidget* Owner)
 {
-    QPointer<TDlgSchriften>& instance = InstanceSlot();
+    QPointer<TDlgSchriften>& instance = InstanceSlot<TDlgSchriften>();
     // Owned by the run, not by the first caller, whose window may go before the program does.
     if (!instance) {
         instance = new TDlgSchriften;

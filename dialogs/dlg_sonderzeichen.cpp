@@ -10,6 +10,8 @@
 #include "controls/panels.h"
 #include "controls/rich_edit.h"
 #include "controls/rich_edit_attributes.h"
+#include "dialogs/dialog_instance.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_schriften.h"
 #include "dialogs/strip_button.h"
 
@@ -19,18 +21,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int ListItemHeight = 24;
-
-QPointer<TDlgSonderzeichen>& InstanceSlot()
-{
-    static QPointer<TDlgSonderzeichen> instance;
-    return instance;
-}
-
-} // namespace
 
 QString SpecialCharText(uint8_t code, const QString& faceName)
 {
@@ -54,7 +44,7 @@ TDlgSonderzeichen::TDlgSonderzeichen(QWidget* owner)
     CBFontname = new TDataComboBox(this);
     CBFontname->setObjectName(QStringLiteral("CBFontname"));
     CBFontname->SetStyle(csOwnerDrawFixed);
-    CBFontname->SetItemHeight(ListItemHeight);
+    CBFontname->SetItemHeight(FontNameItemHeight);
     CBFontname->SetDropDownCount(12);
     CBFontname->setMinimumWidth(320);
     CBFontname->OnDrawItem
@@ -121,12 +111,12 @@ TDlgSonderzeichen::~TDlgSonderzeichen() = default;
 
 TDlgSonderzeichen* TDlgSonderzeichen::Instance()
 {
-    return InstanceSlot().data();
+    return InstanceSlot<TDlgSonderzeichen>().data();
 }
 
 TDlgSonderzeichen& TDlgSonderzeichen::GetInstance()
 {
-    QPointer<TDlgSonderzeichen>& instance = InstanceSlot();
+    QPointer<TDlgSonderzeichen>& instance = InstanceSlot<TDlgSonderzeichen>();
     // Owned by the run, so that it outlives the window that asked first.
     if (!instance) {
         instance = new TDlgSonderzeichen;
@@ -137,7 +127,7 @@ TDlgSonderzeichen& TDlgSonderzeichen::GetInstance()
 
 void TDlgSonderzeichen::FreeInstance()
 {
-    delete InstanceSlot().data();
+    delete InstanceSlot<TDlgSonderzeichen>().data();
 }
 
 void TDlgSonderzeichen::Prepare(const QString& fontName, bool symbolMode, bool allowFontChange)

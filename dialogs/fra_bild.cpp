@@ -10,6 +10,7 @@
 #include "controls/image_list.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_feld_basis.h"
 #include "fills/blends/blend_kinds.h"
 #include "fills/blends/gp_blend_painting.h"
@@ -40,16 +41,7 @@ TPictureRenderer& PictureRenderer()
 constexpr int RenderDelayMs = 500;
 constexpr int ShapeItemHeight = 70;
 
-TOskPanel* PlainPanel(QWidget* parent, const char* name)
-{
-    auto* panel = new TOskPanel(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->SetBevelOuter(bvNone);
-    panel->SetParentBackground(true);
-    return panel;
-}
-
-TIntInput* PercentInput(QWidget* parent, const char* name)
+TIntInput* VignettePercentInput(QWidget* parent, const char* name)
 {
     auto* input = new TIntInput(parent);
     input->setObjectName(QLatin1String(name));
@@ -220,11 +212,11 @@ TFraBild::TFraBild(QWidget* parent)
     grid->addWidget(CBVerlauf, 1, 1, 1, 3);
 
     grid->addWidget(new QLabel(QStringLiteral("Transparenz:"), PnVignette), 2, 0);
-    IITransparenz = PercentInput(PnVignette, "IITransparenz");
+    IITransparenz = VignettePercentInput(PnVignette, "IITransparenz");
     grid->addWidget(IITransparenz, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("%"), PnVignette), 2, 2);
     grid->addWidget(new QLabel(QStringLiteral("Deckung:"), PnVignette), 3, 0);
-    IIDeckung = PercentInput(PnVignette, "IIDeckung");
+    IIDeckung = VignettePercentInput(PnVignette, "IIDeckung");
     grid->addWidget(IIDeckung, 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("%"), PnVignette), 3, 2);
 
@@ -238,7 +230,7 @@ TFraBild::TFraBild(QWidget* parent)
     PnVerlGleich = PlainPanel(GBVerlauf, "PnVerlGleich");
     auto* gleich = new QHBoxLayout(PnVerlGleich);
     gleich->setContentsMargins(0, 0, 0, 0);
-    IIVerlGleich = PercentInput(PnVerlGleich, "IIVerlGleich");
+    IIVerlGleich = VignettePercentInput(PnVerlGleich, "IIVerlGleich");
     gleich->addWidget(IIVerlGleich);
     gleich->addWidget(new QLabel(QStringLiteral("%"), PnVerlGleich));
     gleich->addStretch();
@@ -250,11 +242,11 @@ TFraBild::TFraBild(QWidget* parent)
     auto* anders = new QGridLayout(PnVerlAnders);
     anders->setContentsMargins(0, 0, 0, 0);
     anders->addWidget(new QLabel(QStringLiteral("Horizontal:"), PnVerlAnders), 0, 0);
-    IIVerlHorz = PercentInput(PnVerlAnders, "IIVerlHorz");
+    IIVerlHorz = VignettePercentInput(PnVerlAnders, "IIVerlHorz");
     anders->addWidget(IIVerlHorz, 0, 1);
     anders->addWidget(new QLabel(QStringLiteral("%"), PnVerlAnders), 0, 2);
     anders->addWidget(new QLabel(QStringLiteral("Vertikal:"), PnVerlAnders), 1, 0);
-    IIVerlVert = PercentInput(PnVerlAnders, "IIVerlVert");
+    IIVerlVert = VignettePercentInput(PnVerlAnders, "IIVerlVert");
     anders->addWidget(IIVerlVert, 1, 1);
     anders->addWidget(new QLabel(QStringLiteral("%"), PnVerlAnders), 1, 2);
     anders->setColumnStretch(3, 1);

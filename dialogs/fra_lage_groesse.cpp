@@ -6,6 +6,7 @@
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_feld_basis.h"
 #include "document/feld_basis.h"
 #include "document/layout_basis.h"
@@ -18,15 +19,6 @@
 #include <cmath>
 
 namespace {
-
-TOskPanel* PlainPanel(QWidget* parent, const char* name)
-{
-    auto* panel = new TOskPanel(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->SetBevelOuter(bvNone);
-    panel->SetParentBackground(true);
-    return panel;
-}
 
 TFloatInput* LengthInput(QWidget* parent, const char* name, double min, double max)
 {

@@ -17,6 +17,7 @@
 #include "controls/panels.h"
 #include "controls/scroll_box.h"
 #include "controls/texture_box.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_feld_basis.h"
 #include "dialogs/fra_fuellung.h"
 #include "fills/line_info.h"
@@ -54,7 +55,7 @@ TImageList& FrameImages()
     return *images;
 }
 
-TImgSpeedBtn* GlyphButton(QWidget* parent, const char* name, const QString& hint, int group, int picture)
+TImgSpeedBtn* FrameImageButton(QWidget* parent, const char* name, const QString& hint, int group, int picture)
 {
     auto* button = new TImgSpeedBtn(parent);
     button->setObjectName(QLatin1String(name));
@@ -89,18 +90,7 @@ void RunColorDialog(uint32_t& color, uint8_t& alpha, bool& changed)
     }
 }
 
-TOskColorBox* ColorBox(QWidget* parent, const char* name)
-{
-    auto* box = new TOskColorBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setFixedSize(60, TOskColorBox::BoxHeight);
-    box->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        RunColorDialog(color, alpha, changed);
-    };
-    return box;
-}
-
-TIntInput* PercentInput(QWidget* parent, const char* name, int min, int max)
+TIntInput* LinePercentInput(QWidget* parent, const char* name, int min, int max)
 {
     auto* input = new TIntInput(parent);
     input->setObjectName(QLatin1String(name));
@@ -187,13 +177,13 @@ TFraMultiLine::TFraMultiLine(QWidget* parent)
     auto* row = new QHBoxLayout(PnMultiLine);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(4);
-    CBLineColor = ColorBox(PnMultiLine, "CBLineColor");
+    CBLineColor = OpacityColorBox(PnMultiLine, "CBLineColor", 60);
     row->addWidget(CBLineColor);
     row->addWidget(new QLabel(QStringLiteral("Pos.:"), PnMultiLine));
-    IILinePos = PercentInput(PnMultiLine, "IILinePos", 0, 100);
+    IILinePos = LinePercentInput(PnMultiLine, "IILinePos", 0, 100);
     row->addWidget(IILinePos);
     row->addWidget(new QLabel(QStringLiteral("Dicke:"), PnMultiLine));
-    IILineWidth = PercentInput(PnMultiLine, "IILineWidth", 10, 90);
+    IILineWidth = LinePercentInput(PnMultiLine, "IILineWidth", 10, 90);
     row->addWidget(IILineWidth);
     row->addStretch();
     BtnMoveUp = StripSpeedButton(PnMultiLine, "BtnMoveUp", QStringLiteral("Nach oben"), ImageUp);
@@ -316,10 +306,10 @@ TCheckTabSheet* TFraRahmen3::MakeBrushSheet(const QString& caption, const char* 
     auto* row = new QHBoxLayout(hatchPanel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    fore = ColorBox(hatchPanel, name("CB", "VGFarbe").toLatin1().constData());
+    fore = OpacityColorBox(hatchPanel, name("CB", "VGFarbe").toLatin1().constData(), 60);
     hatch = new TGPHatchStyleBox(hatchPanel);
     hatch->setObjectName(name("CB", "Schraffur"));
-    back = ColorBox(hatchPanel, name("CB", "HGFarbe").toLatin1().constData());
+    back = OpacityColorBox(hatchPanel, name("CB", "HGFarbe").toLatin1().constData(), 60);
     row->addWidget(fore);
     row->addWidget(hatch, 1);
     row->addWidget(back);
@@ -386,11 +376,11 @@ TFraRahmen3::TFraRahmen3(QWidget* parent)
     head->addWidget(CBDashStyle);
 
     BtnLinePosCenter
-        = GlyphButton(CPRahmen, "BtnLinePosCenter", QStringLiteral("Linie mittig auf dem Rand"), 1, 0);
+        = FrameImageButton(CPRahmen, "BtnLinePosCenter", QStringLiteral("Linie mittig auf dem Rand"), 1, 0);
     BtnLinePosInner
-        = GlyphButton(CPRahmen, "BtnLinePosInner", QStringLiteral("Linie innerhalb des Feldes"), 1, 1);
+        = FrameImageButton(CPRahmen, "BtnLinePosInner", QStringLiteral("Linie innerhalb des Feldes"), 1, 1);
     BtnLinePosOuter
-        = GlyphButton(CPRahmen, "BtnLinePosOuter", QStringLiteral("Linie außerhalb des Feldes"), 1, 2);
+        = FrameImageButton(CPRahmen, "BtnLinePosOuter", QStringLiteral("Linie außerhalb des Feldes"), 1, 2);
     head->addSpacing(6);
     head->addWidget(BtnLinePosCenter);
     head->addWidget(BtnLinePosInner);
@@ -403,11 +393,11 @@ TFraRahmen3::TFraRahmen3(QWidget* parent)
     caps->setContentsMargins(0, 0, 0, 0);
     caps->setSpacing(0);
     BtnDashCapNormal
-        = GlyphButton(PnDashCaps, "BtnDashCapNormal", QStringLiteral("Striche mit geraden Enden"), 2, 3);
+        = FrameImageButton(PnDashCaps, "BtnDashCapNormal", QStringLiteral("Striche mit geraden Enden"), 2, 3);
     BtnDashCapTriangle
-        = GlyphButton(PnDashCaps, "BtnDashCapTriangle", QStringLiteral("Striche mit Spitzen"), 2, 4);
+        = FrameImageButton(PnDashCaps, "BtnDashCapTriangle", QStringLiteral("Striche mit Spitzen"), 2, 4);
     BtnDashCapRound
-        = GlyphButton(PnDashCaps, "BtnDashCapRound", QStringLiteral("Striche mit runden Enden"), 2, 5);
+        = FrameImageButton(PnDashCaps, "BtnDashCapRound", QStringLiteral("Striche mit runden Enden"), 2, 5);
     caps->addWidget(BtnDashCapNormal);
     caps->addWidget(BtnDashCapTriangle);
     caps->addWidget(BtnDashCapRound);

@@ -10,6 +10,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "dialogs/anchor_core.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_feld_basis.h"
 #include "document/feld_schatten.h"
 
@@ -19,9 +20,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
-TImageList& DirectionImages()
+TImageList& ShadowDirectionImages()
 {
     static TImageList* images = [] {
         auto* list = new TImageList(16, 16);
@@ -31,25 +30,6 @@ TImageList& DirectionImages()
     }();
     return *images;
 }
-
-TOskColorBox* ColorBox(QWidget* parent, const char* name)
-{
-    auto* box = new TOskColorBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setFixedSize(90, TOskColorBox::BoxHeight);
-    box->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
-    };
-    return box;
-}
-
-} // namespace
 
 QImage ShadowDirectionGlyph(uint8_t direction)
 {
@@ -130,7 +110,7 @@ TFraSchatten::TFraSchatten(QWidget* parent)
         button->setObjectName(QLatin1String(buttons[direction].second.first));
         button->setToolTip(QString::fromUtf8(buttons[direction].second.second));
         button->SetGroupIndex(1);
-        button->SetEnabledImages(&DirectionImages());
+        button->SetEnabledImages(&ShadowDirectionImages());
         button->SetEnabledIndex(direction);
         button->setFixedSize(25, 25);
         button->OnClick = [this, direction](QObject*) { DirectionClick(direction); };
@@ -140,7 +120,7 @@ TFraSchatten::TFraSchatten(QWidget* parent)
     directions->addStretch();
     schatten->addLayout(directions, 0, 1);
     schatten->addWidget(new QLabel(QStringLiteral("Farbe:"), GBSchatten), 1, 0);
-    CBSchattenFarbe = ColorBox(GBSchatten, "CBSchattenFarbe");
+    CBSchattenFarbe = OpacityColorBox(GBSchatten, "CBSchattenFarbe", 90);
     schatten->addWidget(CBSchattenFarbe, 1, 1);
     CBHarterSchatten = new TMultilineCheckBox(QStringLiteral("Harter\nSchatten"), GBSchatten);
     CBHarterSchatten->setObjectName(QStringLiteral("CBHarterSchatten"));
@@ -153,7 +133,7 @@ TFraSchatten::TFraSchatten(QWidget* parent)
               group->setObjectName(QLatin1String(name));
               auto* row = new QHBoxLayout(group);
               row->addWidget(new QLabel(QStringLiteral("Farbe:"), group));
-              box = ColorBox(group, boxName);
+              box = OpacityColorBox(group, boxName, 90);
               row->addWidget(box);
               row->addStretch();
               art->addWidget(group);

@@ -18,6 +18,7 @@ class TDataComboBox;
 class TExtDialog;
 class TFeldSchatten;
 class TFloatInput;
+class TImageList;
 class TImgSpeedBtn;
 class TMultilineCheckBox;
 class TOskColorBox;
@@ -26,6 +27,8 @@ class TOskGroupBox;
 // The pictures of the direction buttons, 16 by 16: a square with its shadow towards the
 // direction (0 bottom right, 1 bottom left, 2 top left, 3 top right).
 QImage ShadowDirectionGlyph(uint8_t direction);
+// The four direction glyphs as the direction buttons show them.
+TImageList& ShadowDirectionImages();
 
 class TFraSchatten : public QWidget {
     Q_OBJECT

@@ -34,7 +34,7 @@ const QList<TSlot>& PageSlots(int page)
     return slots[page];
 }
 
-TFloatInput* PercentInput(QWidget* parent, const QString& name)
+TFloatInput* AdjustPercentInput(QWidget* parent, const QString& name)
 {
     auto* input = new TFloatInput(parent);
     input->setObjectName(name);
@@ -83,7 +83,7 @@ TFraShape::TFraShape(QWidget* parent)
     RBGleicheWerte = new TMyRadioButton(QStringLiteral("Gleiche Werte:"), TSGleich);
     RBGleicheWerte->setObjectName(QStringLiteral("RBGleicheWerte"));
     RBGleicheWerte->setAutoExclusive(false);
-    FIGleich = PercentInput(TSGleich, QStringLiteral("FIGleich"));
+    FIGleich = AdjustPercentInput(TSGleich, QStringLiteral("FIGleich"));
     gleich->addWidget(RBGleicheWerte);
     gleich->addWidget(FIGleich);
     gleich->addWidget(new QLabel(QStringLiteral("%"), TSGleich));
@@ -115,7 +115,7 @@ TFraShape::TFraShape(QWidget* parent)
         PCVerschieden->addWidget(Pages[size_t(page)]);
     }
     for (size_t value = 0; value < FIValue.size(); ++value) {
-        FIValue[value] = PercentInput(Pages[TSCorners], QStringLiteral("FIValue%1").arg(value + 1));
+        FIValue[value] = AdjustPercentInput(Pages[TSCorners], QStringLiteral("FIValue%1").arg(value + 1));
         FIValue[value]->hide();
     }
     group->addWidget(PCVerschieden);

@@ -12,6 +12,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "dialogs/anchor_core.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_feld_basis.h"
 #include "dialogs/fra_fuellung.h"
 #include "dialogs/fra_schatten.h"
@@ -27,46 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TImageList& DirectionImages()
-{
-    static TImageList* images = [] {
-        auto* list = new TImageList(16, 16);
-        for (uint8_t direction = 0; direction < 4; ++direction)
-            list->Add(ShadowDirectionGlyph(direction));
-        return list;
-    }();
-    return *images;
-}
-
-TOskPanel* Panel(QWidget* parent, const char* name)
-{
-    auto* panel = new TOskPanel(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->SetBevelOuter(bvNone);
-    panel->SetParentBackground(true);
-    return panel;
-}
-
-TMyRadioButton* Radio(QWidget* parent, const char* name, const char* caption)
-{
-    auto* radio = new TMyRadioButton(QString::fromUtf8(caption), parent);
-    radio->setObjectName(QLatin1String(name));
-    return radio;
-}
-
-TMyCheckBox* CheckBox(QWidget* parent, const char* name, const char* caption)
-{
-    auto* box = new TMyCheckBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->SetCaption(QString::fromUtf8(caption));
-    return box;
-}
-
-QLabel* Label(QWidget* parent, const char* caption)
-{
-    return new QLabel(QString::fromUtf8(caption), parent);
-}
 
 TDataComboBox* BrightnessBox(QWidget* parent, const char* name)
 {
@@ -278,7 +239,7 @@ void TFraSchriftEffekte::BuildEffekte()
         return input;
     };
     auto panel = [page](const char* name) {
-        TOskPanel* made = Panel(page, name);
+        TOskPanel* made = PlainPanel(page, name);
         auto* layout = new QGridLayout(made);
         layout->setContentsMargins(0, 0, 0, 0);
         return std::make_pair(made, layout);
@@ -332,7 +293,7 @@ void TFraSchriftEffekte::BuildEffekte()
         button->setObjectName(QLatin1String(buttons[direction].first));
         button->setToolTip(QString::fromUtf8(buttons[direction].second));
         button->SetGroupIndex(1);
-        button->SetEnabledImages(&DirectionImages());
+        button->SetEnabledImages(&ShadowDirectionImages());
         button->SetEnabledIndex(direction);
         button->setFixedSize(25, 25);
         button->OnClick = [this, direction](QObject*) { DirectionClick(direction); };
@@ -380,7 +341,7 @@ void TFraSchriftEffekte::BuildUmriss()
     auto line = [this, page](const char* name, const char* caption, const char* inputName,
                     REAL TSchriftInfo::*width, const char* boxName, ARGB TSchriftInfo::*color,
                     TFloatInput*& input, TOskColorBox*& box) {
-        TOskPanel* panel = Panel(page, name);
+        TOskPanel* panel = PlainPanel(page, name);
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(0, 0, 0, 0);
         auto* label = Label(panel, caption);
@@ -405,7 +366,7 @@ void TFraSchriftEffekte::BuildUmriss()
         CBFarbeUl1->SetEnabled(PnLinie1->Enabled() && (kind == tolSingle || kind == tolDouble));
     };
 
-    PnGluehLinie = Panel(page, "PnGluehLinie");
+    PnGluehLinie = PlainPanel(page, "PnGluehLinie");
     auto* glow = new QGridLayout(PnGluehLinie);
     glow->setContentsMargins(0, 0, 0, 0);
     glow->addWidget(Label(PnGluehLinie, "Linie:"), 0, 0);
@@ -426,7 +387,7 @@ void TFraSchriftEffekte::BuildUmriss()
     glow->addWidget(CBFarbeGL2, 1, 4);
     glow->setColumnStretch(5, 1);
 
-    PnMehrfLinie = Panel(page, "PnMehrfLinie");
+    PnMehrfLinie = PlainPanel(page, "PnMehrfLinie");
 
     grid->addWidget(RBUmriss[0], 0, 0);
     grid->addWidget(CBAbgerundet, 0, 1, Qt::AlignRight);
@@ -464,7 +425,7 @@ void TFraSchriftEffekte::BuildFuellung()
     grid->addWidget(RBFuellungArt[tfFieldBackground], 2, 0);
     grid->addWidget(RBFuellungArt[tfFieldFill], 3, 0);
     grid->addWidget(RBFuellungArt[tfAreaFill], 4, 0, Qt::AlignTop);
-    PnFuellung = Panel(page, "PnFuellung");
+    PnFuellung = PlainPanel(page, "PnFuellung");
     PnFuellung->setMinimumHeight(90);
     auto* fill = new QVBoxLayout(PnFuellung);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -480,7 +441,7 @@ void TFraSchriftEffekte::BuildFuellung()
     fill->addWidget(FraFuellung);
     grid->addWidget(PnFuellung, 4, 1);
     grid->addWidget(RBFuellungArt[tfMultiColor], 5, 0, 1, 2);
-    PnMehrfFuellung = Panel(page, "PnMehrfFuellung");
+    PnMehrfFuellung = PlainPanel(page, "PnMehrfFuellung");
     grid->addWidget(PnMehrfFuellung, 6, 0, 1, 2);
 
     CBRotFuellung = new TDataComboBox(page);
@@ -525,7 +486,7 @@ void TFraSchriftEffekte::BuildHintergrund()
     auto relative
         = [this, page, percent](const char* name, const char* inputName, REAL TSchriftInfo::*field,
               const char* boxName, ARGB TSchriftInfo::*color, TFloatInput*& input, TOskColorBox*& box) {
-              TOskPanel* panel = Panel(page, name);
+              TOskPanel* panel = PlainPanel(page, name);
               auto* row = new QHBoxLayout(panel);
               row->setContentsMargins(0, 0, 0, 0);
               row->addWidget(Label(panel, "Rel. Stärke:"));
@@ -544,7 +505,7 @@ void TFraSchriftEffekte::BuildHintergrund()
     grid->addWidget(PnHGGluehen, 2, 1);
     grid->addWidget(PnHGOversized, 3, 1);
 
-    PnHGPolygon = Panel(page, "PnHGPolygon");
+    PnHGPolygon = PlainPanel(page, "PnHGPolygon");
     grid->addWidget(PnHGPolygon, 4, 1);
     auto* plate = new QGridLayout(PnHGPolygon);
     plate->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "controls/prompt_edit.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_feld_basis.h"
 #include "dialogs/dlg_sonderzeichen.h"
 #include "document/text_info.h"
@@ -28,29 +29,6 @@
 namespace {
 
 constexpr QChar SpaceMark = QChar(0x00DE); // "Þ"
-const QColor DisabledHintColor(255, 166, 166);
-
-struct TDirectionRow {
-    const char* Name;
-    const char* Caption;
-    const char* Hint;
-};
-const std::array<TDirectionRow, 9> DirectionRows = { {
-    { "RBRichtNormal", "Normal", "Text wird normal\ndargestellt" },
-    { "RBRichtNachUnten", "Von oben nach unten", "Entspricht einer Drehung\ndes Textes um -90 Grad" },
-    { "RBRichtNachOben", "Von unten nach oben", "Entspricht einer Drehung\ndes Textes um 90 Grad" },
-    { "RBRichtGedreht", "Gedreht", "Text wird innerhalb des\nFeldes gedreht angezeigt" },
-    { "RBRichtSenkrecht", "Senkrecht", "Der Text wird\nsenkrecht angezeigt" },
-    { "RBRichtKreisfoermig", "Kreisförmig", "Text wird kreisförmig angeordnet" },
-    { "RBRichtGeschwungen", "Geschwungen",
-        "Der Text wird dem Verlauf\neiner geschwungenen Linie\nangepasst." },
-    { "RBRichtFormFuellung", "Text füllt die Form aus",
-        "Der Text wird so formatiert,\ndass dieser möglichst komplett\ndie aktuelle Form ausfüllt." },
-    { "RBRichtDeformieren", "Text wird der Form angepasst",
-        "Der Text wird - je nach der ausgewählten Form - \nhorizontal, vertikal oder in beide Richtung "
-        "den \nFormrändern entsprechend verzerrt." },
-} };
-
 TDataComboBox* ListBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
 {
     auto* box = new TDataComboBox(parent);
@@ -60,21 +38,6 @@ TDataComboBox* ListBox(QWidget* parent, const char* name, std::initializer_list<
     for (const char* entry : entries)
         box->Items().AddObject(QString::fromUtf8(entry), value++);
     return box;
-}
-
-TMyCheckBox* CheckBox(QWidget* parent, const char* name, const char* caption)
-{
-    auto* box = new TMyCheckBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->SetCaption(QString::fromUtf8(caption));
-    return box;
-}
-
-TMyRadioButton* Radio(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* radio = new TMyRadioButton(caption, parent);
-    radio->setObjectName(QLatin1String(name));
-    return radio;
 }
 
 // The special-character button's picture: an omega on a page corner.
@@ -146,6 +109,27 @@ TTextRichtungPage TextRichtungPage(uint8_t direction, bool oldSchemeActive, bool
     return trTextFuellung;
 }
 
+const std::array<TTextDirectionChoice, 9> TextDirectionChoices = { {
+    { "RBRichtNormal", "Normal", "Text wird normal\ndargestellt" },
+    { "RBRichtNachUnten", "Von oben nach unten", "Entspricht einer Drehung\ndes Textes um -90 Grad" },
+    { "RBRichtNachOben", "Von unten nach oben", "Entspricht einer Drehung\ndes Textes um 90 Grad" },
+    { "RBRichtGedreht", "Gedreht", "Text wird innerhalb des\nFeldes gedreht angezeigt" },
+    { "RBRichtSenkrecht", "Senkrecht", "Der Text wird\nsenkrecht angezeigt" },
+    { "RBRichtKreisfoermig", "Kreisförmig", "Text wird kreisförmig angeordnet" },
+    { "RBRichtGeschwungen", "Geschwungen",
+        "Der Text wird dem Verlauf\neiner geschwungenen Linie\nangepasst." },
+    { "RBRichtFormFuellung", "Text füllt die Form aus",
+        "Der Text wird so formatiert,\ndass dieser möglichst komplett\ndie aktuelle Form ausfüllt." },
+    { "RBRichtDeformieren", "Text wird der Form angepasst",
+        "Der Text wird - je nach der ausgewählten Form - \nhorizontal, vertikal oder in beide Richtung "
+        "den \nFormrändern entsprechend verzerrt." },
+} };
+
+QColor DisabledHintColor()
+{
+    return QColor(255, 166, 166);
+}
+
 QString SingleLineHint()
 {
     return QStringLiteral("Option ist nur bei\neinzeiligem Text verfügbar!");
@@ -179,7 +163,7 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     directions->setContentsMargins(8, 4, 8, 4);
     directions->setVerticalSpacing(0);
     for (uint8_t value = 0; value < 9; ++value) {
-        const TDirectionRow& row = DirectionRows[value];
+        const TTextDirectionChoice& row = TextDirectionChoices[value];
         auto* radio = Radio(GBTextRichtung, row.Name, QString::fromUtf8(row.Caption));
         radio->setToolTip(QString::fromUtf8(row.Hint));
         radio->setMouseTracking(true);
@@ -710,7 +694,7 @@ void TFraTextInfos::RichtungMouseMove(const QPoint& pos)
         QString hint = SingleLineHint();
         if (OnDisabledHint)
             OnDisabledHint(this, control, hint);
-        GlobalHintWindow().ShowHintFor(control, hint, DisabledHintColor);
+        GlobalHintWindow().ShowHintFor(control, hint, DisabledHintColor());
         m_hinting = true;
         return;
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+class QColor;
 class QLabel;
 class QStackedWidget;
 class QTabWidget;
@@ -53,8 +54,18 @@ QString SeparatorFromEdit(const QString& text);
 enum TTextRichtungPage : uint8_t { trLeer, trKreisfoermig, trGeschwungen, trTextFuellung };
 TTextRichtungPage TextRichtungPage(uint8_t direction, bool oldSchemeActive, bool repeatText);
 
-// The hint over a disabled direction.
+// The hint over a disabled direction, shown on the light red of DisabledHintColor.
 QString SingleLineHint();
+QColor DisabledHintColor();
+
+// The radio buttons of the direction group in value order: object name, caption and tooltip
+// (UTF-8). The graphic-text dialog offers the first seven.
+struct TTextDirectionChoice {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+};
+extern const std::array<TTextDirectionChoice, 9> TextDirectionChoices;
 
 // The three heights of the layout: direction group, alignment pages, top of the pages below.
 struct TTextInfosHeights {

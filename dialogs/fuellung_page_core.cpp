@@ -4,11 +4,6 @@
 
 namespace fuellung {
 
-float MmToTenths(double millimetres)
-{
-    return float(RoundHalfEven64(millimetres * 10.0));
-}
-
 TRowButtons RowButtons(int index, int count)
 {
     TRowButtons buttons;

@@ -7,6 +7,7 @@
 // diameters shown (diameter = radius x 0.2); fractions are stored and percent shown; the rays'
 // centre is a fraction of the area (0.5 in the middle) shown as -50..50 %.
 
+#include "dialogs/dialog_units.h"
 #include "platform/gdiplus/gp_types.h"
 
 #include <QString>
@@ -16,8 +17,6 @@
 
 namespace fuellung {
 
-// Millimetres stored as tenths, rounded half to even.
-float MmToTenths(double millimetres);
 inline double TenthsToMm(float tenths)
 {
     return double(tenths) / 10.0;

@@ -6,6 +6,7 @@
 #include "controls/line_style_box.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/fuellung_page_core.h"
 #include "fills/pattern_flowers_stars.h"
 #include "fills/pattern_rays_stripes.h"
@@ -18,13 +19,6 @@
 using namespace fuellung;
 
 namespace {
-
-TMyCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* box = new TMyCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
 TOskGroupBox* Group(QWidget* parent, const QString& caption)
 {

@@ -26,7 +26,8 @@ using namespace fuellung;
 
 namespace {
 
-TOskPanel* PlainPanel(QWidget* parent, const char* name)
+// A panel without bevel that paints its own background.
+TOskPanel* OpaquePlainPanel(QWidget* parent, const char* name)
 {
     auto* panel = new TOskPanel(parent);
     panel->setObjectName(QLatin1String(name));
@@ -299,7 +300,7 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
     RBThreadsGerade->OnClick = [bent](QObject*) { bent(false); };
     RBThreadsGebogen->OnClick = [bent](QObject*) { bent(true); };
 
-    PnThreadsGerade = PlainPanel(this, "PnThreadsGerade");
+    PnThreadsGerade = OpaquePlainPanel(this, "PnThreadsGerade");
     auto* straight = new QGridLayout(PnThreadsGerade);
     straight->setContentsMargins(16, 0, 0, 0);
     straight->setVerticalSpacing(2);
@@ -346,7 +347,7 @@ TFuellungPageThreads::TFuellungPageThreads(QWidget* parent)
     };
     straight->addWidget(CBThreadsZufall, 3, 1, 1, 2);
 
-    PnThreadsGebogen = PlainPanel(this, "PnThreadsGebogen");
+    PnThreadsGebogen = OpaquePlainPanel(this, "PnThreadsGebogen");
     auto* curved = new QGridLayout(PnThreadsGebogen);
     curved->setContentsMargins(16, 0, 0, 0);
     IIThreadsRundung = integer(PnThreadsGebogen, "IIThreadsRundung", 0, 360, &TPatternThreads::Rounding);

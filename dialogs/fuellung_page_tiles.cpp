@@ -17,7 +17,8 @@ using namespace fuellung;
 
 namespace {
 
-QByteArray Named(const QString& prefix, const char* kind, const char* rest)
+// The object name of a tile shape's widget: kind, shape prefix, rest.
+QByteArray TileWidgetName(const QString& prefix, const char* kind, const char* rest)
 {
     return (QLatin1String(kind) + prefix + QLatin1String(rest)).toLatin1();
 }
@@ -51,20 +52,20 @@ TFuellungTilePage::TFuellungTilePage(const QString& prefix, QWidget* parent)
 
     auto* common = new QGridLayout;
     common->setVerticalSpacing(3);
-    FIDrehung
-        = FloatInput(this, Named(prefix, "FI", "Drehung").constData(), -180, 180, [this](double degrees) {
-              if (m_tile) {
-                  m_tile->Angle = float(degrees);
-                  TileChanged();
-              }
-          });
+    FIDrehung = FloatInput(
+        this, TileWidgetName(prefix, "FI", "Drehung").constData(), -180, 180, [this](double degrees) {
+            if (m_tile) {
+                m_tile->Angle = float(degrees);
+                TileChanged();
+            }
+        });
     AddRow(common, 0, QStringLiteral("Drehung:"), FIDrehung);
     auto* turns = ButtonRow(this);
     const int angles[5] = { -90, -45, 0, 45, 90 };
     for (int i = 0; i < 5; ++i) {
         auto* button = new TImgSpeedBtn(turns);
         button->setObjectName(
-            QString::fromLatin1(Named(prefix, "Btn", "Drehung")) + QString::number(angles[i]));
+            QString::fromLatin1(TileWidgetName(prefix, "Btn", "Drehung")) + QString::number(angles[i]));
         button->SetCaption(QString::number(angles[i]) + u'°');
         button->setFixedSize(34, 22);
         const int angle = angles[i];
@@ -77,20 +78,21 @@ TFuellungTilePage::TFuellungTilePage(const QString& prefix, QWidget* parent)
         BtnDrehung[i] = button;
     }
     common->addWidget(turns, 0, 2);
-    FIFugenbreite
-        = FloatInput(this, Named(prefix, "FI", "Fugenbreite").constData(), 0, 100, [this](double mm) {
+    FIFugenbreite = FloatInput(
+        this, TileWidgetName(prefix, "FI", "Fugenbreite").constData(), 0, 100, [this](double mm) {
+            if (m_tile) {
+                m_tile->JointWidth = MmToTenths(mm);
+                TileChanged();
+            }
+        });
+    AddRow(common, 1, QStringLiteral("Fugenbreite:"), FIFugenbreite);
+    CBFugenfarbe
+        = ColorBox(this, TileWidgetName(prefix, "CB", "Fugenfarbe").constData(), [this](ARGB colour) {
               if (m_tile) {
-                  m_tile->JointWidth = MmToTenths(mm);
+                  m_tile->JointColor = colour;
                   TileChanged();
               }
           });
-    AddRow(common, 1, QStringLiteral("Fugenbreite:"), FIFugenbreite);
-    CBFugenfarbe = ColorBox(this, Named(prefix, "CB", "Fugenfarbe").constData(), [this](ARGB colour) {
-        if (m_tile) {
-            m_tile->JointColor = colour;
-            TileChanged();
-        }
-    });
     AddRow(common, 2, QStringLiteral("Fugenfarbe:"), CBFugenfarbe);
     common->setColumnStretch(3, 1);
     page->addLayout(common);

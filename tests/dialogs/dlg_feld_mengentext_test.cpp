@@ -29,7 +29,7 @@ public:
 };
 
 // Dark pixels of the field painted alone on white.
-int InkOf(TFeldMengenText& field)
+int FieldInk(TFeldMengenText& field)
 {
     QImage sheet(1000, 1000, QImage::Format_ARGB32);
     sheet.fill(Qt::white);
@@ -152,8 +152,8 @@ TEST_F(DlgFeldMengenTextTest, BoldRunIsStoredAsRtfAndPaintedBold)
     EXPECT_TRUE(bold->RtfText.startsWith(QStringLiteral("{\\rtf")));
     EXPECT_TRUE(bold->RtfText.contains(QStringLiteral("\\b")));
     EXPECT_FALSE(plain->RtfText.contains(QStringLiteral("\\b ")));
-    const int plainInk = InkOf(*plain);
-    const int boldInk = InkOf(*bold);
+    const int plainInk = FieldInk(*plain);
+    const int boldInk = FieldInk(*bold);
     EXPECT_GT(plainInk, 0);
     EXPECT_GT(boldInk, plainInk * 5 / 4) << "the bold run is drawn with heavier strokes";
 }

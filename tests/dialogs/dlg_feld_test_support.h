@@ -83,6 +83,15 @@ inline void Leave(TCustomInput* input)
     controlstest::Settle();
 }
 
+// Types a value and leaves the input, once its window is active again: the offscreen platform
+// gives the keyboard back to no window after a modal dialog.
+inline void Enter(TCustomInput* input, const QString& text)
+{
+    controlstest::WaitActive(input->window());
+    TypeInto(input, text);
+    Leave(input);
+}
+
 // One press of an input's up arrow key, as a step.
 inline void StepUp(TCustomInput* input)
 {

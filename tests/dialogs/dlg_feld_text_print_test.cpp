@@ -55,7 +55,7 @@ struct TInk {
     QRect Box;
     int Dark = 0;
 };
-TInk InkOf(const QImage& image)
+TInk PageInk(const QImage& image)
 {
     TInk ink;
     for (int y = 0; y < image.height(); ++y)
@@ -153,9 +153,9 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
     testsupport::SaveArtifact(second, QStringLiteral("dlg_feld_text_painted_record2"));
 
     // Edges differ by a pixel between the two renderers; shape and place must not.
-    const TInk printed = InkOf(page);
-    const TInk direct = InkOf(second);
-    const TInk otherRecord = InkOf(first);
+    const TInk printed = PageInk(page);
+    const TInk direct = PageInk(second);
+    const TInk otherRecord = PageInk(first);
     ASSERT_GT(direct.Dark, 500) << "the name was painted";
     EXPECT_NEAR(printed.Box.left(), direct.Box.left(), 2);
     EXPECT_NEAR(printed.Box.top(), direct.Box.top(), 2);

@@ -32,13 +32,6 @@ QByteArray TileBytes(const TPatternTileBasic& shape)
     return PatternBytes(TPatternTiles(shape));
 }
 
-void Enter(TCustomInput* input, const QString& text)
-{
-    controlstest::WaitActive(input->window());
-    TypeInto(input, text);
-    Leave(input);
-}
-
 class FuellungPagesDialogTest : public TFillTest {
 public:
     void TearDown() override

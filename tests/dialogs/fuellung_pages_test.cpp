@@ -23,6 +23,7 @@
 #include "fills/pattern_vichy_tartan.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/controls/controls_test_fixture.h"
+#include "tests/dialogs/dlg_feld_test_support.h"
 #include "tests/fills/fills_test_support.h"
 
 #include <QLabel>
@@ -30,40 +31,16 @@
 #include <QTabWidget>
 
 using namespace controlstest;
+using namespace dlgtest;
 using namespace fuellung;
 
-// The fills start-up these tests need is the test program's environment (registered by the
-// field dialog tests' support).
-
 namespace {
-
-// Types a value into an input and leaves it with Tab, as the user does.
-void Enter(TCustomInput* input, const QString& text)
-{
-    QWidget* edit = static_cast<QWidget*>(input->NumEdit());
-    // The offscreen platform gives the keyboard back to no window after a modal dialog.
-    WaitActive(input->window());
-    edit->setFocus(Qt::TabFocusReason);
-    Settle();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
-    Settle();
-}
 
 // Lets the frames released after their own clicks go.
 void FlushReleased()
 {
     Settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Chooses a list entry as the user does.
-void Choose(QComboBox* box, int index)
-{
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-    Settle();
 }
 
 // Stands in for the pattern colours window: records what the pages ask and lets a test play
