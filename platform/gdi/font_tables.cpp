@@ -256,6 +256,10 @@ TGlyphKerning ReadGposKerning(const QByteArray& gpos, const std::vector<uint16_t
             lookups.insert(t.U16(feature + 4 + 2 * k));
     }
     const std::set<uint16_t> glyphSet(glyphs.begin(), glyphs.end());
+    // A subtable named twice (by one lookup or by several) adds nothing the first reading did
+    // not, since the first subtable with a pair wins; reading it again would only let a damaged
+    // font repeat the costliest loop thousands of times.
+    std::set<qsizetype> subtablesRead;
     const int lookupCount = t.U16(lookupList);
     for (int index : lookups) {
         if (index >= lookupCount)
@@ -270,7 +274,7 @@ TGlyphKerning ReadGposKerning(const QByteArray& gpos, const std::vector<uint16_t
                 subType = t.U16(sub + 2);
                 sub += t.U32(sub + 4);
             }
-            if (subType == 2 && t.Has(sub, 10))
+            if (subType == 2 && t.Has(sub, 10) && subtablesRead.insert(sub).second)
                 ReadPairPos(t, sub, glyphs, glyphSet, pairs);
         }
     }
