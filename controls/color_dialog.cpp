@@ -589,3 +589,14 @@ bool ExecuteColorOpacityDialog(TColor& color, uint8_t& alpha)
 {
     return TDlgColors::ExecuteColorOpacityDialog(color, alpha);
 }
+
+void PickColorWithOpacity(QObject*, uint32_t& color, uint8_t& alpha, bool& changed)
+{
+    TColor chosen = color;
+    uint8_t opacity = alpha;
+    changed = ExecuteColorOpacityDialog(chosen, opacity);
+    if (changed) {
+        color = chosen;
+        alpha = opacity;
+    }
+}

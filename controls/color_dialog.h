@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class QObject;
 class QPoint;
 class QStackedWidget;
 class QTabWidget;
@@ -112,3 +113,6 @@ private:
 // The entry points the program calls.
 bool ExecuteColorDialog(TColor& color, bool allowTransparent);
 bool ExecuteColorOpacityDialog(TColor& color, uint8_t& alpha);
+// The handler of a colour box button (TOCBBtnClick) that runs the colour dialog with opacity;
+// `changed` says whether the user confirmed, and only then are colour and opacity written.
+void PickColorWithOpacity(QObject* sender, uint32_t& color, uint8_t& alpha, bool& changed);

@@ -56,30 +56,26 @@ TOskColorBox* OpacityColorBox(QWidget* parent, const char* name, int width)
 {
     auto* box = Named(new TOskColorBox(parent), name);
     box->setFixedSize(width, TOskColorBox::BoxHeight);
-    box->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
-    };
+    box->OnBtnClick = PickColorWithOpacity;
     return box;
 }
 
 void SelectRadio(std::initializer_list<TMyRadioButton*> buttons, int index)
 {
-    int i = 0;
-    for (TMyRadioButton* button : buttons) {
-        if (i == index) {
+    const bool inList = index >= 0 && size_t(index) < buttons.size();
+    CheckOnly(inList ? buttons.begin()[index] : nullptr, buttons);
+}
+
+void CheckOnly(TMyRadioButton* on, std::initializer_list<TMyRadioButton*> all)
+{
+    for (TMyRadioButton* button : all) {
+        if (button == on) {
             button->SetChecked(true);
         } else if (button->Checked()) {
             button->setAutoExclusive(false);
             button->SetChecked(false);
             button->setAutoExclusive(true);
         }
-        ++i;
     }
 }
 

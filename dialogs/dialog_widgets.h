@@ -38,6 +38,8 @@ TOskColorBox* OpacityColorBox(QWidget* parent, const char* name, int width);
 
 // Checks the button of the index; an index outside the list checks none.
 void SelectRadio(std::initializer_list<TMyRadioButton*> buttons, int index);
+// Checks `on` and unchecks the others without firing their handlers through auto-exclusiveness.
+void CheckOnly(TMyRadioButton* on, std::initializer_list<TMyRadioButton*> all);
 
 // The point sizes the font size boxes offer.
 const QStringList& FontSizeItems();

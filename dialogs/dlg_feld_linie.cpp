@@ -40,32 +40,9 @@ TColorBlend* MakeBlend(QWidget* parent, const char* name)
     auto* blend = new TColorBlend(parent);
     blend->setObjectName(QLatin1String(name));
     blend->setFixedWidth(300);
-    const TOCBBtnClick colourDialog = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
-    };
-    blend->OnColorBox1Click = colourDialog;
-    blend->OnColorBox2Click = colourDialog;
+    blend->OnColorBox1Click = PickColorWithOpacity;
+    blend->OnColorBox2Click = PickColorWithOpacity;
     return blend;
-}
-
-// Checks the radio button without firing the others' handlers through auto-exclusiveness.
-void CheckOnly(TMyRadioButton* on, std::initializer_list<TMyRadioButton*> all)
-{
-    for (TMyRadioButton* button : all) {
-        if (button == on) {
-            button->SetChecked(true);
-        } else if (button->Checked()) {
-            button->setAutoExclusive(false);
-            button->SetChecked(false);
-            button->setAutoExclusive(true);
-        }
-    }
 }
 
 } // namespace

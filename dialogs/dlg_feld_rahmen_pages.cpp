@@ -230,15 +230,7 @@ void TDlgFeldRahmen::BindLineHandlers()
     tenths(FILiDicke, &TRLinienInfo::Dicke);
     tenths(FILiAbstand, &TRLinienInfo::Abstand);
     tenths(FILiGroesse, &TRLinienInfo::Groesse);
-    CBLiFarbe->OnBtnClick = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
-    };
+    CBLiFarbe->OnBtnClick = PickColorWithOpacity;
     CBLiFarbe->OnChanged = [this](QObject*) {
         if (Loading() || !Field() || m_lines->Count() == 0)
             return;

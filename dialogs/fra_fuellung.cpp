@@ -10,6 +10,7 @@
 #include "controls/paint_box.h"
 #include "controls/panels.h"
 #include "controls/texture_box.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/dlg_fuellung.h"
 #include "dialogs/fra_bild.h"
 #include "document/layout_basis.h"
@@ -122,26 +123,6 @@ QImage FillButtonGlyph()
     return image;
 }
 
-void PickColorWithOpacity(QObject*, uint32_t& color, uint8_t& alpha, bool& changed)
-{
-    TColor chosen = color;
-    uint8_t opacity = alpha;
-    changed = ExecuteColorOpacityDialog(chosen, opacity);
-    if (changed) {
-        color = chosen;
-        alpha = opacity;
-    }
-}
-
-TOskColorBox* MakeOpacityColorBox(QWidget* parent, const char* name, int width)
-{
-    auto* box = new TOskColorBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setFixedSize(width, TOskColorBox::BoxHeight);
-    box->OnBtnClick = PickColorWithOpacity;
-    return box;
-}
-
 THatchRow MakeHatchRow(QWidget* parent, int colourWidth)
 {
     THatchRow row;
@@ -153,10 +134,10 @@ THatchRow MakeHatchRow(QWidget* parent, int colourWidth)
     auto* hatch = new QHBoxLayout(row.Panel);
     hatch->setContentsMargins(0, 0, 0, 0);
     hatch->setSpacing(4);
-    row.Fore = MakeOpacityColorBox(row.Panel, "CBVGFarbe", colourWidth);
+    row.Fore = OpacityColorBox(row.Panel, "CBVGFarbe", colourWidth);
     row.Style = new TGPHatchStyleBox(row.Panel);
     row.Style->setObjectName(QStringLiteral("CBSchraffur"));
-    row.Back = MakeOpacityColorBox(row.Panel, "CBHGFarbe", colourWidth);
+    row.Back = OpacityColorBox(row.Panel, "CBHGFarbe", colourWidth);
     hatch->addWidget(row.Fore);
     hatch->addWidget(row.Style, 1);
     hatch->addWidget(row.Back);

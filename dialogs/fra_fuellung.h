@@ -164,12 +164,6 @@ private:
     int m_loading = 0;
 };
 
-// The handler of a colour box button (TOCBBtnClick) that runs the colour dialog with opacity.
-void PickColorWithOpacity(QObject* sender, uint32_t& color, uint8_t& alpha, bool& changed);
-// A colour box whose button runs the colour dialog with opacity (the boxes of the fill frames
-// and the pattern colours window).
-TOskColorBox* MakeOpacityColorBox(QWidget* parent, const char* name, int width);
-
 // The hatch row of both fill frames on a plain panel as high as a colour box: foreground
 // colour, hatch style, background colour (colour boxes colourWidth wide).
 struct THatchRow {

@@ -10,6 +10,7 @@
 #include "controls/image_list.h"
 #include "controls/panels.h"
 #include "controls/texture_box.h"
+#include "dialogs/dialog_widgets.h"
 #include "dialogs/fra_fuellung.h"
 #include "fills/pattern_element_fill.h"
 #include "fills/textures.h"
@@ -299,7 +300,7 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     ext->setContentsMargins(0, 0, 0, 0);
     LbExtColor = new QLabel(PnExtColor);
     LbExtColor->setObjectName(QStringLiteral("LbExtColor"));
-    CBExtColor = MakeOpacityColorBox(PnExtColor, "CBExtColor", 90);
+    CBExtColor = OpacityColorBox(PnExtColor, "CBExtColor", 90);
     ext->addWidget(LbExtColor);
     ext->addWidget(CBExtColor);
     ext->addStretch();

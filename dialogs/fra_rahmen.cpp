@@ -79,17 +79,6 @@ TImgSpeedBtn* StripSpeedButton(QWidget* parent, const char* name, const QString&
     return button;
 }
 
-void RunColorDialog(uint32_t& color, uint8_t& alpha, bool& changed)
-{
-    TColor chosen = color;
-    uint8_t opacity = alpha;
-    changed = ExecuteColorOpacityDialog(chosen, opacity);
-    if (changed) {
-        color = chosen;
-        alpha = opacity;
-    }
-}
-
 TIntInput* LinePercentInput(QWidget* parent, const char* name, int min, int max)
 {
     auto* input = new TIntInput(parent);
@@ -510,11 +499,8 @@ void TFraRahmen3::BindBrush(int which)
         fill->Blending->Blend = blend;
         Changed();
     };
-    const TOCBBtnClick colorDialog = [](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        RunColorDialog(color, alpha, changed);
-    };
-    c.CBVerlauf->OnColorBox1Click = colorDialog;
-    c.CBVerlauf->OnColorBox2Click = colorDialog;
+    c.CBVerlauf->OnColorBox1Click = PickColorWithOpacity;
+    c.CBVerlauf->OnColorBox2Click = PickColorWithOpacity;
     c.MBMuster->OnChange = [this, which](QObject*) {
         TFillLine* fill = BrushFill(which);
         if (m_loading || !fill)

@@ -191,15 +191,8 @@ TOskColorBox* TFraSchriftEffekte::ColorBox(QWidget* parent, const char* name, AR
     box->setObjectName(QLatin1String(name));
     box->setFixedSize(90, TOskColorBox::BoxHeight);
     box->OnBtnClick = [this](QObject*, uint32_t& color, uint8_t& alpha, bool& changed) {
-        if (Loading())
-            return;
-        TColor chosen = color;
-        uint8_t opacity = alpha;
-        changed = ExecuteColorOpacityDialog(chosen, opacity);
-        if (changed) {
-            color = chosen;
-            alpha = opacity;
-        }
+        if (!Loading())
+            PickColorWithOpacity(nullptr, color, alpha, changed);
     };
     if (field) {
         m_colors.append({ box, field });

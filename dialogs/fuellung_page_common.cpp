@@ -2,6 +2,7 @@
 
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
+#include "controls/color_dialog.h"
 #include "controls/expand_box.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
