@@ -6,6 +6,7 @@
 #include "base/progress_reporter.h"
 #include "document/feld_geometry.h"
 #include "document/felder.h"
+#include "platform/filer/bounded_read.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr uint32_t ContainerSignature = 0x434F4442; // "BDOC"
 constexpr qint64 ContainerHeaderSize = 12;
 constexpr char BlockMarker = 10;
-constexpr qint64 ReadPiece = qint64(1) << 20;
 constexpr ARGB PlaceholderTextColor = 0xFF000000;
 
 uint32_t ContainerU32At(const QByteArray& bytes, qsizetype at)
@@ -69,19 +69,6 @@ void CheckSizeFits(QIODevice& stream, qint64 start, qint64 size)
                 "Die Objektdaten sind beschädigt: %1 Bytes angegeben, aber nur %2 Bytes vorhanden.")
                 .arg(size)
                 .arg(remaining));
-}
-
-// Reads in pieces, so that a size nobody checked allocates no more than actually arrives.
-bool ReadExactly(QIODevice& stream, qint64 count, QByteArray& bytes)
-{
-    bytes.clear();
-    while (bytes.size() < count) {
-        const QByteArray piece = stream.read(std::min(ReadPiece, count - bytes.size()));
-        if (piece.isEmpty())
-            return false;
-        bytes.append(piece);
-    }
-    return true;
 }
 
 QByteArray ReadSized(QIODevice& stream, qint64 start, qint64 size)

@@ -1,5 +1,7 @@
 #include "pictures/png_codec.h"
 
+#include "platform/filer/bounded_read.h"
+
 #include <QBuffer>
 #include <QIODevice>
 
@@ -45,24 +47,6 @@ void AppendBigEndian32(QByteArray& out, quint32 v)
 void AppendBigEndian16(QByteArray& out, quint16 v)
 {
     out.append(char(v >> 8)).append(char(v));
-}
-
-// Reads exactly `count` bytes in portions, so that a lying length never allocates more
-// than the stream really holds.
-bool ReadExactly(QIODevice& stream, qint64 count, QByteArray& out)
-{
-    out.clear();
-    if (!stream.isSequential() && count > stream.size() - stream.pos())
-        return false;
-    constexpr qint64 kPortion = 1 << 20;
-    while (count > 0) {
-        const QByteArray part = stream.read(std::min(count, kPortion));
-        if (part.isEmpty())
-            return false;
-        out.append(part);
-        count -= part.size();
-    }
-    return true;
 }
 
 int ChannelCount(int colorType)

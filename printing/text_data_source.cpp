@@ -1,5 +1,6 @@
 #include "printing/text_data_source.h"
 
+#include "platform/filer/bounded_read.h"
 #include "platform/filer/cp1252.h"
 
 #include <QFile>
@@ -92,10 +93,8 @@ bool ReadTextFileLines(const QString& path, TTextLines& result)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (file.size() > MaxDataFileSize)
-        return false;
-    const QByteArray bytes = file.read(MaxDataFileSize + 1);
-    if (bytes.size() > MaxDataFileSize || file.error() != QFile::NoError)
+    QByteArray bytes;
+    if (file.size() > MaxDataFileSize || !ReadAllAtMost(file, MaxDataFileSize, bytes))
         return false;
     result = DecodeTextLines(bytes);
     return true;

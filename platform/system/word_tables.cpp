@@ -1,5 +1,7 @@
 #include "platform/system/word_tables.h"
 
+#include "platform/filer/bounded_read.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -431,8 +433,8 @@ TWordTableResult ReadWordTableFile(const QString& path, TWordTable& table, qint6
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxWordDocumentSize)
         return TWordTableResult::NotReadable;
-    const QByteArray bytes = file.read(MaxWordDocumentSize + 1);
-    if (file.error() != QFile::NoError)
+    QByteArray bytes;
+    if (!ReadAllAtMost(file, MaxWordDocumentSize, bytes))
         return TWordTableResult::NotReadable;
     return ReadWordTable(bytes, table, maxCells);
 }

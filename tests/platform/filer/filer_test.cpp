@@ -1,3 +1,4 @@
+#include "platform/filer/bounded_read.h"
 #include "platform/filer/cp1252.h"
 #include "platform/filer/extended.h"
 #include "platform/filer/filer.h"
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -229,4 +231,57 @@ TEST(Cp1252, HighRangeBothWays)
     EXPECT_TRUE(ok);
     EncodeWindows1252(QStringLiteral("Ω"), &ok);
     EXPECT_FALSE(ok);
+}
+
+namespace {
+
+// A stream that cannot say how much it holds, like a pipe.
+class TPipeLike : public QIODevice {
+public:
+    explicit TPipeLike(const QByteArray& data)
+        : m_left(data)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qsizetype n = qsizetype(std::min<qint64>(maxSize, m_left.size()));
+        std::copy_n(m_left.constData(), n, data);
+        m_left.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_left;
+};
+
+} // namespace
+
+TEST(BoundedRead, ReadsWhatArrivesAndNoMore)
+{
+    QByteArray data("0123456789");
+    QBuffer file(&data);
+    file.open(QIODevice::ReadOnly);
+    QByteArray out;
+    EXPECT_TRUE(ReadAllAtMost(file, 10, out));
+    EXPECT_EQ(out, data);
+    file.seek(0);
+    EXPECT_FALSE(ReadAllAtMost(file, 9, out));
+
+    file.seek(2);
+    ASSERT_TRUE(ReadExactly(file, 3, out));
+    EXPECT_EQ(out, "234");
+    EXPECT_FALSE(ReadExactly(file, 6, out)); // five left
+    EXPECT_EQ(file.pos(), 5); // refused before reading
+
+    // A length no stream could hold must fail on the bytes that arrive, not on allocating it.
+    TPipeLike pipe(data);
+    EXPECT_FALSE(ReadExactly(pipe, qint64(1) << 42, out));
+    TPipeLike again(data);
+    EXPECT_TRUE(ReadAllAtMost(again, qint64(1) << 42, out));
+    EXPECT_EQ(out, data);
 }
