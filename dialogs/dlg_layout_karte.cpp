@@ -112,7 +112,7 @@ TDlgLayoutKarte::TDlgLayoutKarte(QWidget* owner)
     FIFontSize->SetCancelButton(BtnVerwerfen);
 
     BtnUebernehmen->OnClick = [this](QObject*) { BtnUebernehmenClick(); };
-    BtnHilfe->OnClick = [this](QObject*) { ShowHelpContext(SheetHelpContext); };
+    BtnHilfe->OnClick = [](QObject*) { ShowHelpContext(SheetHelpContext); };
 }
 
 TDlgLayoutKarte::~TDlgLayoutKarte()

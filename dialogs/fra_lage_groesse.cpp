@@ -134,7 +134,7 @@ TFraLageGroesse::TFraLageGroesse(QWidget* parent)
     GBGroesse->setObjectName(QStringLiteral("GBGroesse"));
     column->addWidget(GBGroesse);
     auto* groesse = new QVBoxLayout(GBGroesse);
-    auto sizeRow = [this](QWidget* parent, const char* panelName, const QString& caption,
+    auto sizeRow = [](QWidget* parent, const char* panelName, const QString& caption,
                        TMyRadioButton*& autoButton, const char* autoName, TMyRadioButton*& fixedButton,
                        const char* fixedName, TOskPanel*& valuePanel, const char* valuePanelName,
                        TFloatInput*& input, const char* inputName) {

@@ -345,7 +345,6 @@ int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
 
     // The area is offered only in millimetres, the unit the options step shows.
     double edges[4] = {};
-    QRectF bounds;
     bool area = true;
     const char* names[4]
         = { SANE_NAME_SCAN_TL_X, SANE_NAME_SCAN_TL_Y, SANE_NAME_SCAN_BR_X, SANE_NAME_SCAN_BR_Y };

@@ -74,7 +74,7 @@ TDlgDQOptionen::TDlgDQOptionen(TSeriendruckInfo& info, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Vergleich:"), TSFilter), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Vergleichen mit:"), TSFilter), 0, 3);
     QWidget* previous = nullptr;
-    auto chain = [this, &previous](QWidget* widget) {
+    auto chain = [&previous](QWidget* widget) {
         if (previous)
             setTabOrder(previous, widget);
         previous = widget;
