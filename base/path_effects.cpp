@@ -378,7 +378,9 @@ bool DrawStepsInLayer(TGPGraphics& graphics, const TGPGraphicsPath& path,
     }
     target->save();
     target->resetTransform();
-    QRect pixels = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & graphics.DeviceBounds();
+    // Bounded in floating point first: hostile sizes would overflow whole pixel numbers.
+    const QRect device = graphics.DeviceBounds();
+    QRect pixels = (bounds.adjusted(-1, -1, 1, 1) & QRectF(device)).toAlignedRect() & device;
     const bool clipped = target->hasClipping();
     const QPainterPath clip = clipped ? target->clipPath() : QPainterPath();
     if (clipped)
