@@ -77,12 +77,12 @@ void Edit(TSeriendruckInfo& info, uint8_t op, int a, int b)
         info.SetFilteredPosition(a);
         break;
     case 8:
-        info.Conditions[a % MaxFilterConditions]
+        info.Conditions[uint8_t(a) % MaxFilterConditions]
             = { b % 8 - 1, uint8_t(a % 8), QString::number(b), uint8_t(b & 1) };
         info.ApplyFilterAndSort();
         break;
     default:
-        info.SortKeys[a % MaxSortKeys] = { b % 8 - 1, (b & 0x80) != 0 };
+        info.SortKeys[uint8_t(a) % MaxSortKeys] = { b % 8 - 1, (b & 0x80) != 0 };
         info.ApplyFilterAndSort();
         break;
     }
