@@ -36,6 +36,9 @@ TEST(RasterPainting, RunsOnAPoolThreadAndGivesTheSamePicture)
     bool onPoolThread = false;
     const QThread* caller = QThread::currentThread();
     const QThread* worker = nullptr;
+    // The painting above lent its fills to the pool's threads; on two cores they may still count
+    // as busy for a moment, and a busy pool rightly sends the work to the caller's thread.
+    QThreadPool::globalInstance()->waitForDone();
     RunRasterPainting([&] {
         worker = QThread::currentThread();
         onPoolThread = QThreadPool::globalInstance()->contains(worker);
