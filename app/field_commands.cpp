@@ -416,7 +416,9 @@ void TFieldCommands::Align(int which)
               &TSelection::AlignBottom, &TSelection::SameWidth, &TSelection::SameHeight };
     if (which < 0 || which >= int(std::size(ops)))
         return;
-    (sel.*ops[which])();
+    // Taken out of the table first: GCC 12's bounds check misreads a call through a table entry.
+    const TOp op = ops[which];
+    (sel.*op)();
     m_host.RefreshEditActions();
     m_host.Repaint();
     if (which == 1 || which == 2 || which == 3 || which >= 6)

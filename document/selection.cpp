@@ -476,14 +476,16 @@ void TSelection::AlignInBereich(int which, bool alsoText)
     static constexpr TAlign aligns[]
         = { &TFeldBasis::AlignLeftInArea, &TFeldBasis::CenterHorzInArea, &TFeldBasis::AlignRightInArea,
               &TFeldBasis::AlignTopInArea, &TFeldBasis::CenterVertInArea, &TFeldBasis::AlignBottomInArea };
+    // Taken out of the table first: GCC 12's bounds check misreads a call through a table entry.
+    const TAlign align = aligns[which];
     if (Selection.size() == 1) {
         Push(focused->GetKindName() + QStringLiteral(" - Position verändert"));
-        (focused->*aligns[which])(alsoText);
+        (focused->*align)(alsoText);
     } else {
         Push(QStringLiteral("Positionen verändert"));
         for (TFeldBasis* field : Selection)
             if (field->Bereich == focused->Bereich)
-                (field->*aligns[which])(alsoText);
+                (field->*align)(alsoText);
     }
     LayoutModified = true;
 }
