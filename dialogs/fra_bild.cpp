@@ -379,13 +379,7 @@ void TFraBild::RBTargetClick(uint8_t target)
 
 void TFraBild::CBFarbeBtnClick(uint32_t& Color, uint8_t& Alpha, bool& Changed)
 {
-    TColor color = Color;
-    uint8_t alpha = Alpha;
-    Changed = ExecuteColorOpacityDialog(color, alpha);
-    if (Changed) {
-        Color = color;
-        Alpha = alpha;
-    }
+    PickColorWithOpacity(this, Color, Alpha, Changed);
 }
 
 void TFraBild::CBFarbeChanged()
