@@ -33,18 +33,6 @@ using testsupport::TwoColourEmf;
 
 const QRgb kRedPx = qRgb(255, 0, 0);
 
-std::unique_ptr<TFeldGrafik> MakeGraphic(TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h)
-{
-    auto field = std::make_unique<TFeldGrafik>(area, nullptr, x, y);
-    field->IsNew = false;
-    field->Width = w;
-    field->Height = h;
-    field->Dirty = false;
-    field->ResizePending = false;
-    field->Recalc();
-    return field;
-}
-
 QImage PaintFields(const std::vector<TFeldBasis*>& fields, QSize size = QSize(400, 300))
 {
     QImage image(size, QImage::Format_RGB32);
@@ -182,9 +170,9 @@ protected:
 
 TEST_F(FeldGrafikTest, MetafileIsFittedOrStretchedIntoTheInnerRectangle)
 {
-    auto fitted = MakeGraphic(Area, 100, 40, 200, 100);
+    auto fitted = fieldtest::MakeArea<TFeldGrafik>(Area, 100, 40, 200, 100);
     ASSERT_TRUE(fitted->SetMetafileData(TwoColourEmf()));
-    auto stretched = MakeGraphic(Area, 100, 160, 200, 100);
+    auto stretched = fieldtest::MakeArea<TFeldGrafik>(Area, 100, 160, 200, 100);
     stretched->SetMetafileData(TwoColourEmf());
     stretched->Stretch = true;
     stretched->BorderVisible = true;
@@ -205,7 +193,7 @@ TEST_F(FeldGrafikTest, MetafileIsFittedOrStretchedIntoTheInnerRectangle)
 
 TEST_F(FeldGrafikTest, TurnedFieldTurnsItsPicture)
 {
-    auto field = MakeGraphic(Area, 100, 50, 240, 160);
+    auto field = fieldtest::MakeArea<TFeldGrafik>(Area, 100, 50, 240, 160);
     field->SetMetafileData(TwoColourEmf());
     field->Fill->Visible = true;
     field->SetAngle(90);
@@ -222,7 +210,7 @@ TEST_F(FeldGrafikTest, TurnedFieldTurnsItsPicture)
 
 TEST_F(FeldGrafikTest, CurrentRecordKeepsTheMetafileBytes)
 {
-    auto field = MakeGraphic(Area, 100, 40, 200, 100);
+    auto field = fieldtest::MakeArea<TFeldGrafik>(Area, 100, 40, 200, 100);
     field->SetFileName(GraphicsFolder + "fehlt.emf");
     field->SetMetafileData(TwoColourEmf());
     field->Stretch = true;
@@ -355,7 +343,7 @@ TEST_F(FeldGrafikTest, TemplatesAndForeignFilesNeverBecomeGraphicData)
     TFelder fields(nullptr);
     ReadOldLayout(fields, OldLayout("geheim.txt", top, member));
     EXPECT_FALSE(GraphicAt(fields, 2).HasData());
-    auto field = MakeGraphic(Area, 0, 0, 100, 100);
+    auto field = fieldtest::MakeArea<TFeldGrafik>(Area, 0, 0, 100, 100);
     ASSERT_TRUE(QDir(Dir.path()).mkdir("unter"));
     field->Folder = Dir.path() + "unter/";
     field->FileName = "../quelle.emf";
@@ -415,7 +403,7 @@ TEST_F(FeldGrafikTest, DamagedRawTailIsAReadError)
 TEST_F(FeldGrafikTest, PasteTakesTheClipboardMetafileOrTheFirstMetafileFile)
 {
     TExtClipboard& clipboard = ExtClipboard();
-    auto field = MakeGraphic(Area, 0, 0, 100, 100);
+    auto field = fieldtest::MakeArea<TFeldGrafik>(Area, 0, 0, 100, 100);
     field->Folder = "/alt/";
     field->Embedded = false;
     clipboard.SetBuffer(CF_ENHMETAFILE, TwoColourEmf());

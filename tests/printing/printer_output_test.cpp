@@ -19,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <functional>
 
 namespace {
 
@@ -148,6 +150,23 @@ TEST(PrinterOutput, PdfFilePrinterIsAlwaysListedLast)
     EXPECT_TRUE(printer.IsAvailable()); // at least the PDF printer
 }
 
+// Prints one landscape page of the first paper format, in tenths of millimetres, to a PDF file.
+void PrintLandscapePdf(const QString& file, const std::function<void(TGPGraphics&)>& draw)
+{
+    TPrinter printer(CreateSystemPrinterBackend());
+    printer.SetPrinterByName(PdfFilePrinterName);
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.SetPaperFormat(1);
+    printer.SetOrientation(1);
+    printer.SetOutputFileRequest([&](const QString&) { return file; });
+    printer.BeginDoc();
+    {
+        auto graphics = CreatePrinterGraphics(printer, true);
+        draw(*graphics);
+    }
+    printer.EndDoc();
+}
+
 TEST(PrinterOutput, PdfFilePrinterWritesAFrameTenMillimetresFromTheCorner)
 {
     testsupport::TempDir dir;
@@ -228,22 +247,13 @@ TEST(PrinterOutput, PdfEmbedsEachPictureOnce)
     const TGPBitmap second(other);
     testsupport::TempDir dir;
     const QString file = dir.file(QStringLiteral("bilder.pdf"));
-    TPrinter printer(CreateSystemPrinterBackend());
-    printer.SetPrinterByName(PdfFilePrinterName);
-    printer.SetMeasureUnit(muTenthsMM);
-    printer.SetPaperFormat(1);
-    printer.SetOrientation(1);
-    printer.SetOutputFileRequest([&](const QString&) { return file; });
-    printer.BeginDoc();
-    {
-        auto graphics = CreatePrinterGraphics(printer, true);
-        graphics->DrawImage(&picture, TGPRectF(100, 100, 600, 400));
-        graphics->DrawImage(&second, TGPRectF(800, 100, 300, 200));
-        graphics->TranslateTransform(1400, 700);
-        graphics->RotateTransform(-4);
-        graphics->DrawImage(&picture, TGPRectF(0, 0, 450, 300));
-    }
-    printer.EndDoc();
+    PrintLandscapePdf(file, [&](TGPGraphics& graphics) {
+        graphics.DrawImage(&picture, TGPRectF(100, 100, 600, 400));
+        graphics.DrawImage(&second, TGPRectF(800, 100, 300, 200));
+        graphics.TranslateTransform(1400, 700);
+        graphics.RotateTransform(-4);
+        graphics.DrawImage(&picture, TGPRectF(0, 0, 450, 300));
+    });
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count("/Subtype /Image"), 2);
@@ -268,18 +278,7 @@ TEST(PrinterOutput, PdfBlendsMatchTheScreen)
     };
     testsupport::TempDir dir;
     const QString file = dir.file(QStringLiteral("verlauf.pdf"));
-    TPrinter printer(CreateSystemPrinterBackend());
-    printer.SetPrinterByName(PdfFilePrinterName);
-    printer.SetMeasureUnit(muTenthsMM);
-    printer.SetPaperFormat(1);
-    printer.SetOrientation(1);
-    printer.SetOutputFileRequest([&](const QString&) { return file; });
-    printer.BeginDoc();
-    {
-        auto graphics = CreatePrinterGraphics(printer, true);
-        draw(*graphics);
-    }
-    printer.EndDoc();
+    PrintLandscapePdf(file, draw);
     // Both blends are shadings of the PDF itself, not pictures: axial and radial.
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
