@@ -227,9 +227,11 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
         return pdf;
     });
     ASSERT_TRUE(frm->Action(QStringLiteral("AcDateiDrucken"))->isEnabled());
+    Messages.Shown.clear();
     frm->Action(QStringLiteral("AcDateiDrucken"))->trigger();
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(Messages.Names().isEmpty()) << "a file asks no paper question";
+    EXPECT_TRUE(Messages.Names().isEmpty()) << "a file asks no paper question: "
+                                            << Messages.Names().join(u',').toStdString();
     EXPECT_TRUE(suggested.endsWith(QStringLiteral("/Weihnachten.pdf"))) << suggested.toStdString();
     ASSERT_TRUE(QFile::exists(pdf));
     const QString info = RunTool(QStringLiteral("pdfinfo"), { pdf });
