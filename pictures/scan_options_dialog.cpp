@@ -50,7 +50,9 @@ TScanOptionsDialog::TScanOptionsDialog(const QString& sourceName, const TSaneSca
         SearchButton->setToolTip(QStringLiteral("Sucht die angeschlossenen und die Netzwerk-Scanner neu"));
         row->addWidget(SourceBox, 1);
         row->addWidget(SearchButton);
-        form->addRow(QStringLiteral("S&canner:"), row);
+        auto* label = new QLabel(QStringLiteral("S&canner:"));
+        label->setBuddy(SourceBox);
+        form->addRow(label, row);
         FillSources();
         connect(SearchButton, &QPushButton::clicked, this, [this] {
             m_scanner->SearchSourcesAgain();
