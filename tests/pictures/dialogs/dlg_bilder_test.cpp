@@ -129,6 +129,16 @@ protected:
         MemBilder().Clear();
         SetSpillThreshold(0);
     }
+    // The picture dialog scans from this scanner, without the options step; false when SANE's
+    // test backend does not offer that many sources.
+    static bool UseTestScanner(TTwain32& scanner, int sources = 1)
+    {
+        if (!scanner.IsAvailable() || scanner.GetSources().size() < sources)
+            return false;
+        scanner.OnScanOptions = nullptr;
+        SetBilderScannerGetter([&scanner] { return &scanner; });
+        return true;
+    }
     // A file picture in the user's picture folder.
     void MakeFilePicture(TBildBasis& picture, const QImage& image = TwoHalves())
     {
@@ -691,10 +701,8 @@ TEST_F(PictureDialog, ScannerMenuKeepsOneItemPerSource)
 {
     testsupport::TSaneTestBackend backend("number_of_devices 2\n");
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+    if (!UseTestScanner(scanner))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.OnScanOptions = nullptr;
-    SetBilderScannerGetter([&] { return &scanner; });
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         TBildBasis picture;
@@ -719,10 +727,8 @@ TEST_F(PictureDialog, ScannedPictureArrivesAndIsStored)
 {
     testsupport::TSaneTestBackend backend;
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+    if (!UseTestScanner(scanner))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.OnScanOptions = nullptr;
-    SetBilderScannerGetter([&] { return &scanner; });
     TBildBasis picture;
     MakeFilePicture(picture);
     RunDialog(picture, [&](TDlgBilder& d) {
@@ -749,10 +755,8 @@ TEST_F(PictureDialog, ClosingStopsARunningScan)
 {
     testsupport::TSaneTestBackend backend("read-delay true\nread-delay-duration 80000\n");
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+    if (!UseTestScanner(scanner))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.OnScanOptions = nullptr;
-    SetBilderScannerGetter([&] { return &scanner; });
     TBildBasis picture;
     MakeFilePicture(picture);
     bool running = false;
@@ -781,10 +785,8 @@ TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
 {
     testsupport::TSaneTestBackend backend("read-delay true\nread-delay-duration 80000\n");
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+    if (!UseTestScanner(scanner))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.OnScanOptions = nullptr;
-    SetBilderScannerGetter([&] { return &scanner; });
     TBildBasis picture;
     MakeFilePicture(picture);
     int shownPercent = -1;
@@ -829,12 +831,10 @@ TEST_F(PictureDialog, UnreachableScannerIsToldPlainly)
 {
     testsupport::TSaneTestBackend backend("number_of_devices 2\n");
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().size() < 2)
+    if (!UseTestScanner(scanner, 2))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.OnScanOptions = nullptr;
     scanner.SelectSource(1);
     backend.Reconfigure("number_of_devices 1\n"); // "test:1" is switched off
-    SetBilderScannerGetter([&] { return &scanner; });
     TBildBasis picture;
     MakeFilePicture(picture);
     QString title, text;
