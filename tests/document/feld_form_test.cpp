@@ -818,5 +818,5 @@ TEST(FeldFormPainting, StripeTextLiesOnTheMiddleOfItsBand)
             }
         }
     ASSERT_GT(count, 150) << "the text is not cut away";
-    EXPECT_NEAR(sum / count, 433, 12) << "centred across the band";
+    EXPECT_NEAR(sum / count, 433, 9) << "centred across the band (the bounds centre gave 418)";
 }
