@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -783,7 +784,8 @@ TEST_F(PictureDialog, ClosingStopsARunningScan)
 // and leaves the picture dialog open with what was changed in it before.
 TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
 {
-    testsupport::TSaneTestBackend backend("read-delay true\nread-delay-duration 80000\n");
+    // Large and slow enough that a loaded machine still sees it midway.
+    testsupport::TSaneTestBackend backend("read-delay true\nread-delay-duration 80000\nresolution 300\n");
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
     if (!UseTestScanner(scanner))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
@@ -795,12 +797,14 @@ TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
     RunDialog(picture, [&](TDlgBilder& d) {
         d.RBRahmenMit->SetChecked(true); // a change made before the scan
         QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
-        auto* progress = d.findChild<TScanProgressDialog*>();
-        ASSERT_NE(progress, nullptr);
+        // Guarded: the window goes when the scan ends.
+        QPointer<TScanProgressDialog> progress = d.findChild<TScanProgressDialog*>();
+        ASSERT_FALSE(progress.isNull());
         QElapsedTimer timer;
         timer.start();
-        while (progress->value() <= 0 && timer.elapsed() < 10000)
+        while (progress && progress->value() <= 0 && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(progress.isNull()) << "the scan ended before it was seen midway";
         shownPercent = progress->value();
         EXPECT_TRUE(progress->isVisible());
         timer.restart();
