@@ -1,5 +1,7 @@
 #include "printing/dialogs/envelope_dialog_model.h"
 
+#include "base/program_state.h"
+
 TEnvelopeSettings TEnvelopeSettings::Of(const TSeriendruckInfo& info)
 {
     TEnvelopeSettings settings;
@@ -15,6 +17,9 @@ TEnvelopeSettings TEnvelopeSettings::Of(const TSeriendruckInfo& info)
 
 void TEnvelopeSettings::StoreInto(TSeriendruckInfo& info) const
 {
+    // The envelope settings are kept in the layout.
+    if (!(Of(info) == *this))
+        LayoutModified = true;
     info.RecipientText = RecipientText;
     info.SenderText = SenderText;
     info.SetRecipientFont(RecipientFont);

@@ -19,6 +19,7 @@ struct TEnvelopeSettings {
     bool ManualFeed = true;
 
     static TEnvelopeSettings Of(const TSeriendruckInfo& info);
+    // Marks the layout changed when the settings differ from the stored ones.
     void StoreInto(TSeriendruckInfo& info) const;
     bool operator==(const TEnvelopeSettings&) const = default;
 };

@@ -1,6 +1,7 @@
 // The envelope dialog driven as a user would: placeholders in the recipient text, fonts, feed
 // buttons by the printer's landscape rotation, storing or not, and printing from it.
 #include "base/data_folders.h"
+#include "base/program_state.h"
 #include "base/settings_storage.h"
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
@@ -314,6 +315,7 @@ TEST_F(EnvelopeDialogTest, PlaceholdersAreKeptWholeWhileTyping)
 
 TEST_F(EnvelopeDialogTest, CancelChangesNoSetting)
 {
+    LayoutModified = false;
     const TEnvelopeSettings before = TEnvelopeSettings::Of(Info);
     TModalSteps steps({ [](QWidget* modal) {
         auto* dialog = static_cast<TDlgUmschlaege*>(modal);
@@ -328,10 +330,18 @@ TEST_F(EnvelopeDialogTest, CancelChangesNoSetting)
     } });
     EXPECT_FALSE(ExecuteUmschlaegeDlg(Info, Host()));
     EXPECT_TRUE(TEnvelopeSettings::Of(Info) == before);
+    EXPECT_FALSE(LayoutModified);
+
+    // Applied without a change, the layout stays unchanged as well.
+    TModalSteps unchanged(
+        { [](QWidget* modal) { Click(static_cast<TDlgUmschlaege*>(modal)->BtnUebernehmen); } });
+    EXPECT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));
+    EXPECT_FALSE(LayoutModified);
 }
 
 TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
 {
+    LayoutModified = false;
     TMergeFont chosenFont;
     TModalSteps steps({
         [](QWidget* modal) {
@@ -386,6 +396,8 @@ TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
     EXPECT_EQ(Info.EnvelopeFormat, 0);
     EXPECT_EQ(Info.FeedPosition, 11);
     EXPECT_FALSE(Info.ManualFeed);
+    EXPECT_TRUE(LayoutModified) << "the envelope settings are kept in the layout";
+    LayoutModified = false;
 }
 
 TEST_F(EnvelopeDialogTest, PrintWithoutRecordsShowsTheNoticeAndKeepsTheSettings)
