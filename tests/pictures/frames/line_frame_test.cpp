@@ -299,8 +299,9 @@ TEST_F(LineFrameTest, CircularNotchesStayInsideTheFrame)
         testsupport::SaveArtifact(image, QStringLiteral("frame_notch_%1").arg(width));
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (!frame.adjusted(-1, -1, 1, 1).contains(x, y))
+                if (!frame.adjusted(-1, -1, 1, 1).contains(x, y)) {
                     ASSERT_EQ(Px(image, x, y), qRgb(255, 255, 255)) << x << "," << y;
+                }
         // The edges and the notch's far side carry the line; the corner outside the notch not.
         EXPECT_NE(Px(image, frame.center().x(), frame.top() + width / 2), qRgb(255, 255, 255));
         EXPECT_NE(Px(image, frame.left() + width / 2, frame.center().y()), qRgb(255, 255, 255));
