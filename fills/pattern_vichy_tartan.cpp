@@ -85,15 +85,22 @@ struct TWeaveTile {
     double Height = 0;
 };
 
-TWeaveTile MakeWeaveTile(double width, double height)
+// The pixels of a tile for a period, at most `maxPixels` of them.
+std::pair<double, double> WeaveTilePixels(double width, double height, double maxPixels = kMaxWeaveTilePixels)
 {
     double pixelsX = std::min(std::ceil(width), double(kMaxWeaveTileSide));
     double pixelsY = std::min(std::ceil(height), double(kMaxWeaveTileSide));
-    if (pixelsX * pixelsY > kMaxWeaveTilePixels) {
-        const double shrink = std::sqrt(kMaxWeaveTilePixels / (pixelsX * pixelsY));
+    if (pixelsX * pixelsY > maxPixels) {
+        const double shrink = std::sqrt(maxPixels / (pixelsX * pixelsY));
         pixelsX = std::max(1.0, std::floor(pixelsX * shrink));
         pixelsY = std::max(1.0, std::floor(pixelsY * shrink));
     }
+    return { pixelsX, pixelsY };
+}
+
+TWeaveTile MakeWeaveTile(double width, double height, double maxPixels = kMaxWeaveTilePixels)
+{
+    const auto [pixelsX, pixelsY] = WeaveTilePixels(width, height, maxPixels);
     TWeaveTile tile;
     tile.Width = width;
     tile.Height = height;
@@ -253,6 +260,7 @@ void TPatternVichy::Assign(const TPatternBasic& source)
     StartGapH = vichy->StartGapH;
     StartGapV = vichy->StartGapV;
     Opaque = vichy->Opaque;
+    Rebuild();
 }
 
 void TPatternVichy::ReadFromReader(TReader& reader)
@@ -278,6 +286,7 @@ void TPatternVichy::ReadFromReader(TReader& reader)
     StartGapH = reader.ReadBoolean();
     StartGapV = reader.ReadBoolean();
     Opaque = reader.ReadBoolean();
+    Rebuild();
 }
 
 void TPatternVichy::WriteToWriter(TWriter& writer) const
@@ -399,12 +408,26 @@ bool HasPeriod(const std::optional<TWeaveBandList>& list)
 void TPatternVichy::Rebuild()
 {
     Tile.reset();
-    const auto across = HorizontalBands();
-    const auto down = VerticalBands();
-    // An empty list or one without width leaves no tile: the area keeps its background.
-    if ((!across && !down) || !HasPeriod(across) || !HasPeriod(down))
-        return;
-    Tile = SharedTile(*this, [&] { return PaintTile(across, down); });
+    TileStale = true;
+}
+
+const TPatternTile* TPatternVichy::GetTile() const
+{
+    if (TileStale) {
+        TileStale = false;
+        const auto across = HorizontalBands();
+        const auto down = VerticalBands();
+        // An empty list or one without width leaves no tile: the area keeps its background.
+        if ((across || down) && HasPeriod(across) && HasPeriod(down))
+            Tile = SharedTile(*this, [&] { return PaintTile(across, down); });
+    }
+    return Tile.get();
+}
+
+const TGPTextureBrush* TPatternVichy::GetBrush() const
+{
+    const TPatternTile* tile = GetTile();
+    return tile ? tile->Brush.get() : nullptr;
 }
 
 TPatternTilePtr TPatternVichy::PaintTile(
@@ -428,7 +451,7 @@ TPatternTilePtr TPatternVichy::PaintTile(
 
 void TPatternVichy::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    DrawWoven(graphics, rect, Tile.get(), Angle);
+    DrawWoven(graphics, rect, GetTile(), Angle);
 }
 
 // ---- tartan -----------------------------------------------------------------------------------
@@ -554,6 +577,7 @@ void TPatternTartan::Assign(const TPatternBasic& source)
     HatchStyle = tartan->HatchStyle;
     Angle = tartan->Angle;
     Opaque = tartan->Opaque;
+    Rebuild();
 }
 
 void TPatternTartan::ReadFromReader(TReader& reader)
@@ -565,6 +589,7 @@ void TPatternTartan::ReadFromReader(TReader& reader)
     Bands.clear();
     for (int32_t i = 0, n = ReadCount(reader, "Bahnenliste eines Tartan-Musters"); i < n; ++i)
         Bands.push_back(std::make_unique<TPatternTartanBand>(reader));
+    Rebuild();
 }
 
 void TPatternTartan::WriteToWriter(TWriter& writer) const
@@ -604,51 +629,112 @@ float TPatternTartan::Period() const
 void TPatternTartan::Rebuild()
 {
     Tile.reset();
-    const float period = Period();
-    if (Bands.empty() || period < kMinWeavePeriod)
-        return;
-    Tile = SharedTile(*this, [&] { return PaintTile(); });
+    TileStale = true;
 }
+
+const TPatternTile* TPatternTartan::GetTile() const
+{
+    if (TileStale) {
+        TileStale = false;
+        if (!Bands.empty() && Period() >= kMinWeavePeriod)
+            Tile = SharedTile(*this, [&] { return PaintTile(); });
+    }
+    return Tile.get();
+}
+
+const TGPTextureBrush* TPatternTartan::GetBrush() const
+{
+    const TPatternTile* tile = GetTile();
+    return tile ? tile->Brush.get() : nullptr;
+}
+
+namespace {
+
+// One rectangle of a tartan tile: a band or stripe running down (across false) or across the
+// whole tile at `Pos` with its width.
+struct TTartanRect {
+    bool Across;
+    bool Stripe;
+    float Pos;
+    float Width;
+    ARGB Color;
+};
+
+// The rectangles of the four passes in painting order (bands down, bands across, stripes down,
+// stripes across), each pass walking the bands cyclically with the first band centred on the
+// tile's edge; at most kMaxWeaveRects of them.
+std::vector<TTartanRect> TartanRects(const std::vector<std::unique_ptr<TPatternTartanBand>>& bands, float side)
+{
+    std::vector<TTartanRect> rects;
+    const size_t n = bands.size();
+    auto walk = [&](bool across, bool stripes) {
+        float pos = -1 - bands[0]->Width / 2;
+        int steps = 0;
+        for (size_t i = 0; pos <= side + 1 && rects.size() < size_t(kMaxWeaveRects) && steps < kMaxWeaveRects;
+             i = (i + 1) % n, ++steps) {
+            const TPatternTartanBand& band = *bands[i];
+            if (!stripes)
+                rects.push_back({ across, false, pos, band.Width, band.Color });
+            else
+                for (const auto& stripe : band.Stripes) {
+                    if (rects.size() >= size_t(kMaxWeaveRects))
+                        break;
+                    const float start = pos + band.Width * stripe->Position - stripe->Position * stripe->Width;
+                    rects.push_back({ across, true, start, stripe->Width, stripe->Color });
+                }
+            pos += band.Advance();
+        }
+    };
+    walk(false, false);
+    walk(true, false);
+    walk(false, true);
+    walk(true, true);
+    return rects;
+}
+
+// Pixels the rectangles cover on a square tile of `pixels` on a side showing `side` units,
+// each cut to the tile, with a pixel of smoothing on either edge.
+double TartanPaintPixels(const std::vector<TTartanRect>& rects, double side, double pixels)
+{
+    const double scale = pixels / side;
+    double total = 0;
+    for (const TTartanRect& r : rects)
+        total += (pixels + 2) * std::min(std::max(0.0, double(r.Width)) * scale + 2, pixels + 2);
+    return total;
+}
+
+// The most tile pixels at which painting the rectangles keeps within the budget.
+double TartanTilePixels(const std::vector<TTartanRect>& rects, double side)
+{
+    double pixels = WeaveTilePixels(side, side).first;
+    if (TartanPaintPixels(rects, side, pixels) <= kMaxWeavePaintPixels)
+        return pixels * pixels;
+    double low = 1, high = pixels;
+    while (high - low > 1) {
+        const double mid = std::floor((low + high) / 2);
+        (TartanPaintPixels(rects, side, mid) <= kMaxWeavePaintPixels ? low : high) = mid;
+    }
+    return low * low;
+}
+
+} // namespace
 
 TPatternTilePtr TPatternTartan::PaintTile() const
 {
     const float side = Period();
-    TWeaveTile tile = MakeWeaveTile(side, side);
-    const size_t n = Bands.size();
-    // Each pass walks the bands cyclically, the first band centred on the tile's edge.
-    auto walk = [&](auto paint) {
-        float pos = -1 - Bands[0]->Width / 2;
-        for (size_t i = 0; pos <= side + 1; i = (i + 1) % n) {
-            paint(*Bands[i], pos);
-            pos += Bands[i]->Advance();
-        }
-    };
+    const std::vector<TTartanRect> rects = TartanRects(Bands, side);
+    TWeaveTile tile = MakeWeaveTile(side, side, TartanTilePixels(rects, side));
     TMyGraphics& g = *tile.Graphics;
-    walk([&](const TPatternTartanBand& band, float pos) {
-        PaintWeaveRect(g, { pos, -1, band.Width, side + 1 }, HatchStyle, band.Color, Opaque, true);
-    });
-    walk([&](const TPatternTartanBand& band, float pos) {
-        PaintWeaveRect(g, { -1, pos, side + 1, band.Width }, HatchStyle, band.Color, Opaque, false);
-    });
-    auto stripeStart = [](const TPatternTartanBand& band, const TPatternTartanStripe& stripe, float pos) {
-        return pos + band.Width * stripe.Position - stripe.Position * stripe.Width;
-    };
-    walk([&](const TPatternTartanBand& band, float pos) {
-        for (const auto& stripe : band.Stripes)
-            PaintWeaveRect(g, { stripeStart(band, *stripe, pos), -1, stripe->Width, side + 1 }, HatchStyle,
-                stripe->Color, Opaque, true);
-    });
-    walk([&](const TPatternTartanBand& band, float pos) {
-        for (const auto& stripe : band.Stripes)
-            PaintWeaveRect(g, { -1, stripeStart(band, *stripe, pos), side + 1, stripe->Width }, HatchStyle,
-                stripe->Color, Opaque, false);
-    });
+    for (const TTartanRect& r : rects) {
+        const TGPRectF rect = r.Across ? TGPRectF(-1, r.Pos, side + 1, r.Width) : TGPRectF(r.Pos, -1, r.Width, side + 1);
+        PaintWeaveRect(g, rect, HatchStyle, r.Color, Opaque, !r.Across);
+    }
     return TileOf(tile);
 }
 
 void TPatternTartan::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    DrawWoven(graphics, rect, Tile.get(), Angle);
+    DrawWoven(graphics, rect, GetTile(), Angle);
 }
 
 void RegisterWeavePatternKinds()
