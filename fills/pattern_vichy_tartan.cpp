@@ -135,6 +135,57 @@ template <typename Paint> TPatternTilePtr SharedTile(const TPatternBasic& patter
     return tile;
 }
 
+// One rectangle of a woven tile: a band or stripe across the tile (at height Pos) or down it
+// (at Pos from the left), the whole tile long.
+struct TWeaveRect {
+    bool Across;
+    float Pos;
+    float Width;
+    ARGB Color;
+    bool AsBack;
+};
+
+// Pixels the rectangles cover on a tile of px by py pixels showing width by height units, each
+// cut to the tile, with a pixel of smoothing on either edge.
+double WeavePaintPixels(const std::vector<TWeaveRect>& rects, double width, double height, double px, double py)
+{
+    double total = 0;
+    for (const TWeaveRect& r : rects) {
+        const double w = std::max(0.0, double(r.Width));
+        total += r.Across ? (px + 2) * std::min(w * py / height + 2, py + 2)
+                          : (py + 2) * std::min(w * px / width + 2, px + 2);
+    }
+    return total;
+}
+
+// The most tile pixels at which painting the rectangles keeps within the paint budget.
+double WeaveTilePixelsWithinBudget(const std::vector<TWeaveRect>& rects, double width, double height)
+{
+    const auto [px, py] = WeaveTilePixels(width, height);
+    if (WeavePaintPixels(rects, width, height, px, py) <= kMaxWeavePaintPixels)
+        return px * py;
+    double low = 0, high = 1;
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (low + high) / 2;
+        const double x = std::max(1.0, std::floor(px * mid)), y = std::max(1.0, std::floor(py * mid));
+        (WeavePaintPixels(rects, width, height, x, y) <= kMaxWeavePaintPixels ? low : high) = mid;
+    }
+    return std::max(1.0, std::floor(px * low)) * std::max(1.0, std::floor(py * low));
+}
+
+// Paints the rectangles into a tile of the period, coarser where the budget asks for it.
+TPatternTilePtr PaintWeaveRects(
+    const std::vector<TWeaveRect>& rects, double width, double height, int style, bool opaque)
+{
+    TWeaveTile tile = MakeWeaveTile(width, height, WeaveTilePixelsWithinBudget(rects, width, height));
+    const float w = float(width), h = float(height);
+    for (const TWeaveRect& r : rects) {
+        const TGPRectF rect = r.Across ? TGPRectF(-1, r.Pos, w + 1, r.Width) : TGPRectF(r.Pos, -1, r.Width, h + 1);
+        PaintWeaveRect(*tile.Graphics, rect, style, r.Color, opaque, r.AsBack);
+    }
+    return TileOf(tile);
+}
+
 // Fills the area with the period, turned about the area's centre, the weave starting at its corner.
 void DrawWoven(TGPGraphics& graphics, const TGPRectF& rect, const TPatternTile* tile, float angle)
 {
@@ -384,14 +435,15 @@ std::optional<TWeaveBandList> TPatternVichy::VerticalBands() const
 
 namespace {
 
-// Walks the bands cyclically from the start gap on, one band after the other, until the far edge.
+// Walks the bands cyclically from the start gap on, one band after the other, until the far
+// edge; at most kMaxWeaveRects steps.
 template <typename Paint> void WalkBands(const TWeaveBandList& list, double far, Paint paint)
 {
     const int n = int(list.Bands->size());
     double pos = -1;
     if (list.StartGap)
         pos += list.BandGap(0);
-    for (int i = 0; pos <= far + 1; i = (i + 1) % n) {
+    for (int i = 0, steps = 0; pos <= far + 1 && steps < kMaxWeaveRects; i = (i + 1) % n, ++steps) {
         const float w = list.BandWidth(i);
         paint(float(pos), w, (*list.Bands)[size_t(i)]->Color);
         pos += double(w) + list.BandGap(i);
@@ -435,18 +487,16 @@ TPatternTilePtr TPatternVichy::PaintTile(
 {
     const double height = across ? across->Period() : down->Period();
     const double width = down ? down->Period() : across->Period();
-    TWeaveTile tile = MakeWeaveTile(width, height);
-    const float w = float(width);
-    const float h = float(height);
+    std::vector<TWeaveRect> rects;
     if (across)
-        WalkBands(*across, h, [&](float y, float bandWidth, ARGB color) {
-            PaintWeaveRect(*tile.Graphics, { -1, y, w + 1, bandWidth }, HatchStyle, color, Opaque, true);
+        WalkBands(*across, height, [&](float y, float bandWidth, ARGB color) {
+            rects.push_back({ true, y, bandWidth, color, true });
         });
     if (down)
-        WalkBands(*down, w, [&](float x, float bandWidth, ARGB color) {
-            PaintWeaveRect(*tile.Graphics, { x, -1, bandWidth, h + 1 }, HatchStyle, color, Opaque, false);
+        WalkBands(*down, width, [&](float x, float bandWidth, ARGB color) {
+            rects.push_back({ false, x, bandWidth, color, false });
         });
-    return TileOf(tile);
+    return PaintWeaveRects(rects, width, height, HatchStyle, Opaque);
 }
 
 void TPatternVichy::Draw(TGPGraphics& graphics, const TGPRectF& rect)
@@ -650,37 +700,27 @@ const TGPTextureBrush* TPatternTartan::GetBrush() const
 
 namespace {
 
-// One rectangle of a tartan tile: a band or stripe running down (across false) or across the
-// whole tile at `Pos` with its width.
-struct TTartanRect {
-    bool Across;
-    bool Stripe;
-    float Pos;
-    float Width;
-    ARGB Color;
-};
-
 // The rectangles of the four passes in painting order (bands down, bands across, stripes down,
 // stripes across), each pass walking the bands cyclically with the first band centred on the
 // tile's edge; at most kMaxWeaveRects of them.
-std::vector<TTartanRect> TartanRects(const std::vector<std::unique_ptr<TPatternTartanBand>>& bands, float side)
+std::vector<TWeaveRect> TartanRects(const std::vector<std::unique_ptr<TPatternTartanBand>>& bands, float side)
 {
-    std::vector<TTartanRect> rects;
+    std::vector<TWeaveRect> rects;
     const size_t n = bands.size();
+    auto full = [&rects] { return rects.size() >= size_t(kMaxWeaveRects); };
     auto walk = [&](bool across, bool stripes) {
         float pos = -1 - bands[0]->Width / 2;
-        int steps = 0;
-        for (size_t i = 0; pos <= side + 1 && rects.size() < size_t(kMaxWeaveRects) && steps < kMaxWeaveRects;
+        for (size_t i = 0, steps = 0; pos <= side + 1 && !full() && steps < size_t(kMaxWeaveRects);
              i = (i + 1) % n, ++steps) {
             const TPatternTartanBand& band = *bands[i];
             if (!stripes)
-                rects.push_back({ across, false, pos, band.Width, band.Color });
+                rects.push_back({ across, pos, band.Width, band.Color, !across });
             else
                 for (const auto& stripe : band.Stripes) {
-                    if (rects.size() >= size_t(kMaxWeaveRects))
+                    if (full())
                         break;
                     const float start = pos + band.Width * stripe->Position - stripe->Position * stripe->Width;
-                    rects.push_back({ across, true, start, stripe->Width, stripe->Color });
+                    rects.push_back({ across, start, stripe->Width, stripe->Color, !across });
                 }
             pos += band.Advance();
         }
@@ -692,44 +732,12 @@ std::vector<TTartanRect> TartanRects(const std::vector<std::unique_ptr<TPatternT
     return rects;
 }
 
-// Pixels the rectangles cover on a square tile of `pixels` on a side showing `side` units,
-// each cut to the tile, with a pixel of smoothing on either edge.
-double TartanPaintPixels(const std::vector<TTartanRect>& rects, double side, double pixels)
-{
-    const double scale = pixels / side;
-    double total = 0;
-    for (const TTartanRect& r : rects)
-        total += (pixels + 2) * std::min(std::max(0.0, double(r.Width)) * scale + 2, pixels + 2);
-    return total;
-}
-
-// The most tile pixels at which painting the rectangles keeps within the budget.
-double TartanTilePixels(const std::vector<TTartanRect>& rects, double side)
-{
-    double pixels = WeaveTilePixels(side, side).first;
-    if (TartanPaintPixels(rects, side, pixels) <= kMaxWeavePaintPixels)
-        return pixels * pixels;
-    double low = 1, high = pixels;
-    while (high - low > 1) {
-        const double mid = std::floor((low + high) / 2);
-        (TartanPaintPixels(rects, side, mid) <= kMaxWeavePaintPixels ? low : high) = mid;
-    }
-    return low * low;
-}
-
 } // namespace
 
 TPatternTilePtr TPatternTartan::PaintTile() const
 {
     const float side = Period();
-    const std::vector<TTartanRect> rects = TartanRects(Bands, side);
-    TWeaveTile tile = MakeWeaveTile(side, side, TartanTilePixels(rects, side));
-    TMyGraphics& g = *tile.Graphics;
-    for (const TTartanRect& r : rects) {
-        const TGPRectF rect = r.Across ? TGPRectF(-1, r.Pos, side + 1, r.Width) : TGPRectF(r.Pos, -1, r.Width, side + 1);
-        PaintWeaveRect(g, rect, HatchStyle, r.Color, Opaque, !r.Across);
-    }
-    return TileOf(tile);
+    return PaintWeaveRects(TartanRects(Bands, side), side, side, HatchStyle, Opaque);
 }
 
 void TPatternTartan::Draw(TGPGraphics& graphics, const TGPRectF& rect)
