@@ -26,8 +26,10 @@ bench: deps
 	@cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 
 # Fuzz targets with clang's libFuzzer; `make fuzz-run` runs each for FUZZ_TIME seconds on
-# a copy of its seed corpus (findings land in $(BUILD_DIR)-fuzz/findings/).
+# a copy of its seed corpus (findings land in $(BUILD_DIR)-fuzz/findings/). An input that takes
+# longer than FUZZ_TIMEOUT seconds is a finding too.
 FUZZ_TIME ?= 600
+FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS ?= $(basename $(notdir $(filter-out fuzz/replay_main.cpp,$(wildcard fuzz/*.cpp))))
 export LSAN_OPTIONS := suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
 
@@ -40,7 +42,7 @@ fuzz-run: fuzz
 	  mkdir -p $(BUILD_DIR)-fuzz/corpus/$$t $(BUILD_DIR)-fuzz/findings/$$t; \
 	  echo "== $$t"; \
 	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t $(BUILD_DIR)-fuzz/corpus/$$t fuzz/corpus/$$t \
-	    -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$t/ -print_final_stats=1 \
+	    -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$t/ -print_final_stats=1 \
 	    || exit 1; \
 	done
 
