@@ -389,7 +389,8 @@ QStringList TBackupService::DropUnsavableFiles(QStringList& files)
         }
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
-            notSaved.append(QStringLiteral("%1: Die Datei kann nicht gelesen werden (%2).").arg(path, probe.errorString()));
+            notSaved.append(QStringLiteral("%1: Die Datei kann nicht gelesen werden (%2).")
+                                .arg(path, probe.errorString()));
             continue;
         }
         kept.append(line);
@@ -408,19 +409,22 @@ QString BackupFailureReason(const std::exception& failure)
     if (const auto* e = dynamic_cast<const EVCCouldNotOpenFile*>(&failure))
         return QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(e->FileName());
     if (const auto* e = dynamic_cast<const EVCCouldNotCreateFile*>(&failure))
-        return QStringLiteral("Die Datei „%1“ kann nicht angelegt oder geschrieben werden; ist der Datenträger voll?")
+        return QStringLiteral(
+            "Die Datei „%1“ kann nicht angelegt oder geschrieben werden; ist der Datenträger voll?")
             .arg(e->FileName());
     if (const auto* e = dynamic_cast<const EVCWrongDecompressedSize*>(&failure))
-        return QStringLiteral("Die entpackte Datei „%1“ hat nicht die gespeicherte Größe; die Sicherungs-Datei "
-                              "ist beschädigt.")
+        return QStringLiteral(
+            "Die entpackte Datei „%1“ hat nicht die gespeicherte Größe; die Sicherungs-Datei "
+            "ist beschädigt.")
             .arg(e->FileName());
     if (dynamic_cast<const EVCFH*>(&failure))
         return QStringLiteral("Das Inhaltsverzeichnis der Sicherungs-Datei ist beschädigt, oder es ist keine "
                               "Sicherungs-Datei.");
     // Packing fails in practice only when its temporary file cannot take the packed data.
     if (dynamic_cast<const ECompressionError*>(&failure))
-        return QStringLiteral("Die gepackten Daten können nicht in eine temporäre Datei geschrieben werden; ist "
-                              "der Datenträger voll?");
+        return QStringLiteral(
+            "Die gepackten Daten können nicht in eine temporäre Datei geschrieben werden; ist "
+            "der Datenträger voll?");
     if (dynamic_cast<const EVCCannotCreateTemp*>(&failure))
         return QStringLiteral("Es kann keine temporäre Datei angelegt werden; ist der Datenträger voll?");
     if (const auto* e = dynamic_cast<const Exception*>(&failure))
@@ -504,8 +508,9 @@ bool TBackupService::WriteTemporaryArchive(const QString& temporary, int compres
     archive.CompressionLevel = LevelOf(compression);
     archive.SetCompressedFile(temporary);
     archive.SetFilesToProcess(files);
-    archive.OnBeforeAdding
-        = [&currentFile](TVaroCompress&, const TlzhFileStats& stats) { currentFile = stats.Header.SourcePath; };
+    archive.OnBeforeAdding = [&currentFile](TVaroCompress&, const TlzhFileStats& stats) {
+        currentFile = stats.Header.SourcePath;
+    };
     archive.OnAfterAdding = [&currentFile](TVaroCompress&, const TlzhFileStats&) { currentFile.clear(); };
     archive.OnStatus = [this](TVaroCompress& sender, const TlzhFileStats& stats) {
         if (m_view)
@@ -575,7 +580,8 @@ bool TBackupService::RestoreBackup(const QString& archiveName, int parts)
             m_aborted = true;
             if (m_view)
                 m_view->HideProgress();
-            RunBackupMessage(QStringLiteral("MsgRestoreError"), { archiveName, BackupFailureReason(failure) });
+            RunBackupMessage(
+                QStringLiteral("MsgRestoreError"), { archiveName, BackupFailureReason(failure) });
             return false;
         }
     }

@@ -304,8 +304,8 @@ int TFundusBildInfo::DownloadPicture(QByteArray& stream) const
     stream.clear();
     const TTransferScope transfer(QStringLiteral("Download des Bildes ..."), 100);
     QByteArray packet;
-    if (!HTTPClient().GetUrl(
-            PacketUrl(), packet, MaxCollectionPacketBytes, TTransferSize::Large, qint64(std::max(m_sizeKb, 0)) * 1024))
+    if (!HTTPClient().GetUrl(PacketUrl(), packet, MaxCollectionPacketBytes, TTransferSize::Large,
+            qint64(std::max(m_sizeKb, 0)) * 1024))
         return pdNotFetched;
     return UnpackCollectionPacket(packet, stream);
 }

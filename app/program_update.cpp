@@ -1,9 +1,9 @@
 #include "app/program_update.h"
 
 #include "app/folder_paths.h"
+#include "app/online_transfer.h"
 #include "app/optionen.h"
 #include "app/product.h"
-#include "app/online_transfer.h"
 #include "app/server_client.h"
 #include "base/settings_storage.h"
 #include "base/status_window.h"

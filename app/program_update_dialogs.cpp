@@ -452,7 +452,8 @@ void OfferProgramUpdateWhenFree(QWidget* owner, const QString& versionText)
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()
         || (status && status->isVisible())) {
         QObject* context = owner ? static_cast<QObject*>(owner) : QCoreApplication::instance();
-        QTimer::singleShot(500, context, [owner, versionText] { OfferProgramUpdateWhenFree(owner, versionText); });
+        QTimer::singleShot(
+            500, context, [owner, versionText] { OfferProgramUpdateWhenFree(owner, versionText); });
         return;
     }
     ExecuteProgUpdateDlg(owner, versionText);
@@ -468,8 +469,10 @@ void StartStartupUpdateCheck(QWidget* owner)
         return;
     QObject* context = owner ? static_cast<QObject*>(owner) : QCoreApplication::instance();
     const QPointer<QWidget> guardedOwner(owner);
-    CheckForProgramUpdateInBackground(ProgramVersionMajor, ProgramVersionMinor, context,
-        [guardedOwner](const QString& versionText) { OfferProgramUpdateWhenFree(guardedOwner, versionText); });
+    CheckForProgramUpdateInBackground(
+        ProgramVersionMajor, ProgramVersionMinor, context, [guardedOwner](const QString& versionText) {
+            OfferProgramUpdateWhenFree(guardedOwner, versionText);
+        });
 }
 
 bool SearchProgramUpdate(QWidget* owner)

@@ -181,7 +181,8 @@ QString EncodeUrlSpaces(const QString& url)
 
 // ---- the client -------------------------------------------------------------------------------
 
-bool THTTPClient::Get(const QString& url, QByteArray& stream, qint64 maxBytes, TTransferSize size, qint64 expectedBytes)
+bool THTTPClient::Get(
+    const QString& url, QByteArray& stream, qint64 maxBytes, TTransferSize size, qint64 expectedBytes)
 {
     stream.clear();
     m_lastError.clear();

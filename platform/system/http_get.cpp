@@ -35,8 +35,9 @@ QString ReasonOf(QNetworkReply::NetworkError error, const QString& qtText)
     case QNetworkReply::HostNotFoundError:
         return QStringLiteral("Der Server wurde nicht gefunden.");
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("Das Sicherheitszertifikat des Servers ist ungültig oder nicht vertrauenswürdig; "
-                              "die Verbindung wurde nicht aufgebaut.");
+        return QStringLiteral(
+            "Das Sicherheitszertifikat des Servers ist ungültig oder nicht vertrauenswürdig; "
+            "die Verbindung wurde nicht aufgebaut.");
     case QNetworkReply::InsecureRedirectError:
         return QStringLiteral("Der Server leitet auf eine unsichere Adresse um.");
     case QNetworkReply::TooManyRedirectsError:
@@ -224,8 +225,9 @@ private:
                           .arg(SecondsText(m_options.TimeoutMs));
             break;
         case TEnd::Deadline:
-            r.Error = QStringLiteral("Zeitüberschreitung: Die Übertragung hat länger als %1 Sekunden gedauert.")
-                          .arg(SecondsText(m_deadlineMs));
+            r.Error
+                = QStringLiteral("Zeitüberschreitung: Die Übertragung hat länger als %1 Sekunden gedauert.")
+                      .arg(SecondsText(m_deadlineMs));
             break;
         case TEnd::Cancelled:
             r.Error = QStringLiteral("Die Übertragung wurde abgebrochen.");

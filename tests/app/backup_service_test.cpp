@@ -399,7 +399,8 @@ TEST_F(Backup, FailedReplaceKeepsTheOldTargetAndRemovesTheTemporaryArchive)
     Messages.Shown.clear();
     WriteFile(Archive(), "alte Sicherung");
     const QString missing = Dir.file(QStringLiteral("fehlt.txt"));
-    Service.CollectFiles = [&](QStringList& list) { list << missing << Root + QStringLiteral("Daten/da.txt"); };
+    Service.CollectFiles
+        = [&](QStringList& list) { list << missing << Root + QStringLiteral("Daten/da.txt"); };
     WriteFile(Root + QStringLiteral("Daten/da.txt"), "da");
     EXPECT_TRUE(Service.WriteBackupArchive(Archive(), Archive(), 2));
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgBackupSkipped") });
@@ -420,7 +421,8 @@ TEST_F(Backup, WrittenSizeThatDoesNotMatchIsReportedAndTheOldTargetStays)
     EXPECT_FALSE(Service.WriteBackupArchive(Archive(), Archive(), 2));
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgBackupWriteError") });
     EXPECT_TRUE(Messages.Shown.first().Text.contains(Archive()));
-    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("Byte groß"))) << qPrintable(Messages.Shown.first().Text);
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("Byte groß")))
+        << qPrintable(Messages.Shown.first().Text);
     EXPECT_EQ(ReadFile(Archive()), "alte Sicherung");
     EXPECT_FALSE(QFile::exists(TemporaryArchiveName(Archive())));
     EXPECT_FALSE(Service.LastError().isEmpty());
@@ -453,7 +455,8 @@ TEST_F(Backup, FullDiskIsReportedAndTheOldArchiveStaysWhole)
     EXPECT_FALSE(written);
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgBackupWriteError") });
     EXPECT_TRUE(Messages.Shown.first().Text.contains(Archive()));
-    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("voll"))) << qPrintable(Messages.Shown.first().Text);
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("voll")))
+        << qPrintable(Messages.Shown.first().Text);
     EXPECT_EQ(ReadFile(Archive()), "alte Sicherung");
     EXPECT_FALSE(QFile::exists(TemporaryArchiveName(Archive())));
 }
@@ -488,7 +491,8 @@ TEST_F(Backup, AutomaticBackupThatFailsAtTheEndIsReportedAtTheNextStart)
     s.Aktiviert = 2;
     Messages.Script = { { 1, false } }; // "&Datensicherung"
     CheckAutoBackup(nullptr, 4);
-    EXPECT_EQ(Messages.Names(), (QStringList { QStringLiteral("DlgAutoSave"), QStringLiteral("MsgBackupWriteError") }));
+    EXPECT_EQ(Messages.Names(),
+        (QStringList { QStringLiteral("DlgAutoSave"), QStringLiteral("MsgBackupWriteError") }));
 
     // The next start names it once.
     Messages.Shown.clear();

@@ -29,7 +29,10 @@ protected:
     ~OnlineTransferTest() override { ServerSettings() = m_saved; }
 
     QUrl FileUrl() const { return QUrl(Server.BaseUrl() + QStringLiteral("/dateien/GAT/karte.gal")); }
-    void SetFileMode(TTestHttpServer::TMode mode) { Server.FileModes.insert(QStringLiteral("GAT/karte.gal"), mode); }
+    void SetFileMode(TTestHttpServer::TMode mode)
+    {
+        Server.FileModes.insert(QStringLiteral("GAT/karte.gal"), mode);
+    }
 
     TTestHttpServer Server;
 
@@ -71,7 +74,8 @@ TEST_F(OnlineTransferTest, DeadlineEndsASlowTransferThatNeverFallsSilent)
         = OnlineGet(FileUrl(), OnlineTransferOptions(TTransferSize::Small, 4096), QStringLiteral("Test"));
     EXPECT_FALSE(result.Ok);
     EXPECT_FALSE(result.Cancelled);
-    EXPECT_EQ(result.Error, QStringLiteral("Zeitüberschreitung: Die Übertragung hat länger als 1 Sekunden gedauert."));
+    EXPECT_EQ(result.Error,
+        QStringLiteral("Zeitüberschreitung: Die Übertragung hat länger als 1 Sekunden gedauert."));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_LT(clock.elapsed(), 5000);
 
@@ -136,8 +140,8 @@ TEST_F(OnlineTransferTest, AbbrechenOfTheStatusWindowEndsTheTransfer)
     });
     QElapsedTimer clock;
     clock.start();
-    const THttpGetResult result = OnlineGet(
-        FileUrl(), OnlineTransferOptions(TTransferSize::Large, 4096), QStringLiteral("Download der Vorlage ..."));
+    const THttpGetResult result = OnlineGet(FileUrl(), OnlineTransferOptions(TTransferSize::Large, 4096),
+        QStringLiteral("Download der Vorlage ..."));
     EXPECT_LT(clock.elapsed(), 1400);
     EXPECT_TRUE(result.Cancelled);
     EXPECT_TRUE(buttonShown);

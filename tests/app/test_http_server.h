@@ -2,8 +2,8 @@
 // A small HTTP server on 127.0.0.1 for the tests of the server client: it speaks the scrambled
 // command form with the settings' table (connection check and template catalogue), serves
 // files below "/dateien/", answers 404 for what it does not have, and can send garbage, a short
-// body, its answer one byte at a time, or no answer at all. It records every request line and the decoded command parameters.
-// It runs on the test's own thread: the client's local event loop serves it.
+// body, its answer one byte at a time, or no answer at all. It records every request line and the decoded
+// command parameters. It runs on the test's own thread: the client's local event loop serves it.
 
 #include <QByteArray>
 #include <QHash>

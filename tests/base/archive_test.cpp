@@ -380,7 +380,8 @@ TEST_F(Archive, HandlerChosenTargetNamesStayInsideTheTargetFolder)
 TEST_F(Archive, LongNamesAreStoredWholeBehindTheirHeaderAndOldReadersFindAShortForm)
 {
     const QString deep = QString(60, 'd') + "/" + QString(60, 'e') + "/Layouts/";
-    const QString longName = QString(60, QChar(0x00FC)) + QString(130, 'x') + ".gal"; // 194 characters, 254 bytes
+    const QString longName
+        = QString(60, QChar(0x00FC)) + QString(130, 'x') + ".gal"; // 194 characters, 254 bytes
     const QString longPath = Source(deep + longName, "Karte");
     const QString shortPath = Source("kurz.txt", "k");
 
@@ -408,7 +409,8 @@ TEST_F(Archive, LongNamesAreStoredWholeBehindTheirHeaderAndOldReadersFindAShortF
     const QByteArray whole = longPath.toUtf8();
     EXPECT_EQ(qFromLittleEndian<int32_t>(record.constData() + 148), whole.size());
     EXPECT_EQ(bytes.mid(5 + TFileHeader::RecordSize, whole.size()), whole);
-    EXPECT_EQ(qFromLittleEndian<int32_t>(record.constData() + 132), 5 + TFileHeader::RecordSize + whole.size());
+    EXPECT_EQ(
+        qFromLittleEndian<int32_t>(record.constData() + 132), 5 + TFileHeader::RecordSize + whole.size());
 
     // Only a name past what any file system allows is refused.
     EXPECT_EQ(StoredNameFor(longPath), longPath);
