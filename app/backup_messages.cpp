@@ -87,6 +87,15 @@ QHash<QString, TMessageEntry> BuildBackupMessages()
             QStringLiteral("konnte nicht geschrieben werden: %s"), QString(),
             QStringLiteral("Eine bisherige Datei dieses Namens bleibt unverändert.") },
         TMsgButtons::Ok, TMsgIcon::Error);
+    list << MakeMessageEntry("MsgBackupSkipped", "Hinweis",
+        { QStringLiteral("Folgende Dateien konnten nicht gesichert werden:"), QString(), QStringLiteral("%s"),
+            QString(), QStringLiteral("Alle anderen Dateien wurden gesichert.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    list << MakeMessageEntry("MsgAutoBackupFailed", "Automatische Datensicherung",
+        { QStringLiteral("Die automatische Datensicherung beim letzten Programmende"),
+            QStringLiteral("ist fehlgeschlagen:"), QString(), QStringLiteral("%s"), QString(),
+            QStringLiteral("Bitte führen Sie die Datensicherung erneut durch.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
     list << MakeMessageEntry("MsgRestoreSkipped", "Hinweis",
         { QStringLiteral("Folgende Einträge der Sicherungs-Datei gehören in keines der"),
             QStringLiteral("Verzeichnisse \"Daten\", \"Bilder\", \"Grafik\" oder \"Layouts\""),

@@ -65,7 +65,7 @@ void InstallProgramDialogs()
     d.OnlineTemplate
         = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
               QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
-    d.ProgramUpdateCheck = [](QWidget* owner) { return RunStartupUpdateCheck(owner); };
+    d.ProgramUpdateCheck = [](QWidget* owner) { StartStartupUpdateCheck(owner); };
     d.ProgramUpdateSearch = [](QWidget* owner) { return SearchProgramUpdate(owner); };
     d.ProgramUpdateSettings = [](QWidget* owner) { ExecuteProgUpdateEinstDlg(owner); };
     InstallCollectionPictureHooks();
