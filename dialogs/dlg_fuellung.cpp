@@ -17,7 +17,7 @@
 #include "fills/pattern_rays_stripes.h"
 #include "fills/pattern_threads.h"
 #include "fills/pattern_tiles.h"
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 #include "fills/pattern_vichy_tartan.h"
 #include "fills/plain_fills.h"
 #include "fills/textures.h"
