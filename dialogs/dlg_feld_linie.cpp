@@ -72,7 +72,7 @@ TDlgFeldLinie::TDlgFeldLinie()
     setObjectName(QStringLiteral("DlgFeldLinie"));
     setWindowTitle(QStringLiteral("Eigenschaften des Linie-Feldes:"));
     SetHelpContext(LineFieldHelpContext);
-    MsgRangeError->Info.first() = QStringLiteral("Der eingegeben Wert muss");
+    MsgRangeError->Info.first() = QStringLiteral("Der eingegebene Wert muss");
 
     TSLinienInfos = AddPage(QStringLiteral("Eigenschaften der Linie"), 25);
     TSLinienInfos->setObjectName(QStringLiteral("TSLinienInfos"));

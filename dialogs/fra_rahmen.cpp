@@ -432,7 +432,7 @@ TFraRahmen3::TFraRahmen3(QWidget* parent)
     lines->addLayout(addRow);
     CPCRahmen->SetActivePage(TSFuellung);
 
-    MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegeben Wert muss"));
+    MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegebene Wert muss"));
 
     CPRahmen->OnChecked = [this](QObject*) { CPRahmenChecked(); };
     FIDicke->OnChangeValue = [this](QObject*) {

@@ -224,7 +224,7 @@ void TFrmTextImport::BuildPage2(QWidget* page)
     other->addStretch();
     separatorLayout->addLayout(other, 1, 1, 1, 2);
 
-    auto* quotes = new QGroupBox(QStringLiteral("Text wird begenzt durch:"), page);
+    auto* quotes = new QGroupBox(QStringLiteral("Text wird begrenzt durch:"), page);
     RBDoppelte = Radio(QStringLiteral("Anführungszeichen (\")"), QStringLiteral("RBDoppelte"), quotes);
     RBEinfach = Radio(QStringLiteral("Anführungszeichen (')"), QStringLiteral("RBEinfach"), quotes);
     RBAndereTB = Radio(QStringLiteral("Anderes:"), QStringLiteral("RBAndereTB"), quotes);
