@@ -39,7 +39,7 @@ TColorBlend* MakeBlend(QWidget* parent, const char* name)
 {
     auto* blend = new TColorBlend(parent);
     blend->setObjectName(QLatin1String(name));
-    blend->setFixedWidth(300);
+    blend->setFixedWidth(340);
     blend->OnColorBox1Click = PickColorWithOpacity;
     blend->OnColorBox2Click = PickColorWithOpacity;
     return blend;

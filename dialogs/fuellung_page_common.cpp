@@ -133,7 +133,8 @@ TLineStyleBox* TFuellungPage::LineBox(QWidget* parent, const char* name, std::fu
 {
     auto* box = new TLineStyleBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->setFixedSize(150, 24);
+    // The box's own button stands a pixel lower than its list.
+    box->setFixedSize(150, 26);
     box->OnBtnClick = PickColorWithOpacity;
     box->OnChanged = [this, box, style = std::move(style)](QObject*) {
         if (Loading())

@@ -115,7 +115,8 @@ TFrmTextImport::TFrmTextImport(QWidget* owner, TSeriendruckInfo& info)
     layout->addWidget(NBSchritte, 1);
     layout->addLayout(buttons);
 
-    setFixedSize(660, 480);
+    // The designed size, or wider where the texts need it.
+    setFixedSize(minimumSizeHint().expandedTo(QSize(660, 480)));
     ShowPage(pgDateiArt);
 }
 

@@ -30,23 +30,27 @@
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 using testsupport::SaveArtifact;
 
 namespace {
+
+// A pixel of rounding between style metrics and fixed sizes is not a cut.
+constexpr int kSlack = 1;
 
 // Tab rows that list the user's own items (bands of a tartan) and scroll by design.
 bool IsListTabRow(const QTabWidget* tabs)
@@ -90,7 +94,9 @@ void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
     const QString where = PathOf(widget, window);
     const QString text = TextOf(widget);
     const auto* label = qobject_cast<const QLabel*>(widget);
-    const bool wrapped = label && label->wordWrap();
+    // Multi-line check boxes and radio buttons wrap their captions.
+    const bool wrapped = (label && label->wordWrap())
+        || QByteArray(widget->metaObject()->className()).startsWith("TMultiline");
     const bool textual = !text.trimmed().isEmpty() && !wrapped
         && (label
             || (qobject_cast<const QAbstractButton*>(widget) && !qobject_cast<const QToolButton*>(widget)));
@@ -102,7 +108,7 @@ void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
     else if (!wrapped && !qobject_cast<QAbstractScrollArea*>(widget)
         && widget->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
         const QSize least = widget->minimumSizeHint();
-        if (least.isValid() && widget->width() < least.width())
+        if (least.isValid() && widget->width() + kSlack < least.width())
             faults << QStringLiteral("%1: %2 px wide, needs at least %3")
                           .arg(where)
                           .arg(widget->width())
@@ -110,7 +116,7 @@ void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
     }
     QWidget* parent = widget->parentWidget();
     if (parent && !widget->isWindow() && !IsScrolledViewport(parent)
-        && !parent->rect().contains(widget->geometry()))
+        && !parent->rect().adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(widget->geometry()))
         faults << QStringLiteral("%1 lies outside %2 (%3,%4 %5x%6 in %7x%8)")
                       .arg(where, NameOf(parent))
                       .arg(widget->x())
@@ -119,9 +125,9 @@ void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
                       .arg(widget->height())
                       .arg(parent->width())
                       .arg(parent->height());
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget);
-        area && !qobject_cast<QAbstractItemView*>(widget) && !qobject_cast<QTextEdit*>(widget)
-        && !qobject_cast<QPlainTextEdit*>(widget) && area->horizontalScrollBar()->isVisible())
+    // A page laid out in a scroll area must fit its width; samples and lists may scroll.
+    if (auto* area = qobject_cast<QScrollArea*>(widget);
+        area && area->widgetResizable() && area->horizontalScrollBar()->isVisible())
         faults << QStringLiteral("%1 scrolls sideways").arg(where);
     if (auto* bar = qobject_cast<QTabBar*>(widget)) {
         const bool scrolls = std::any_of(bar->children().begin(), bar->children().end(), [](QObject* child) {
@@ -178,14 +184,35 @@ void CheckTabs(QWidget* scope, QWidget* window, const QString& name, QStringList
     }
 }
 
-// Looks the window over as shown, then on every tab.
+// Ends a modal window at once, past any question its own cancel would ask.
+void CloseNow(QDialog* dialog)
+{
+    dialog->QDialog::done(QDialog::Rejected);
+}
+
+// Looks the window over as shown, then on every tab. A window that a tab opens by itself is
+// closed again (and named): the check goes on.
 QStringList CheckWindow(QWidget* window, const QString& name)
 {
     QApplication::processEvents();
     QStringList faults;
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [window, &opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog != window) {
+            opened << dialog->windowTitle();
+            CloseNow(dialog);
+        }
+    });
+    closer.start();
     CheckShown(window, window, faults);
     SaveArtifact(window->grab().toImage(), name);
     CheckTabs(window, window, name, faults);
+    closer.stop();
+    if (!opened.isEmpty())
+        qInfo("%s: tabs opened %s", qPrintable(name), qPrintable(opened.join(QStringLiteral(", "))));
     for (QString& fault : faults)
         fault.prepend(name + QStringLiteral(": "));
     return faults;
@@ -202,17 +229,35 @@ protected:
     }
     ~LayoutCheck() override { MainDialogs() = m_saved; }
 
-    // Runs a modal window; it is checked once shown, then closed.
+    // Runs a modal window; it is checked once shown, then closed. A window that does not come
+    // within 10 s, or a run that stays modal after the check, fails the case, not the program.
     void CheckModal(const QString& name, const std::function<void()>& run)
     {
         SCOPED_TRACE(name.toStdString());
         bool seen = false;
-        WhenShown<QDialog>([&](QDialog* dialog) {
-            seen = true;
-            Faults << CheckWindow(dialog, name);
-            dialog->reject();
+        QList<QDialog*> checked;
+        QTimer poll;
+        poll.setInterval(10);
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && !checked.contains(dialog)) {
+                // A new field may first ask for its file: the chooser is Qt's, not checked.
+                checked << dialog;
+                if (!qobject_cast<QFileDialog*>(dialog)) {
+                    seen = true;
+                    Faults << CheckWindow(dialog, name);
+                }
+                CloseNow(dialog);
+            } else if (dialog && clock.elapsed() > 10000) {
+                ADD_FAILURE() << "left open: " << dialog->windowTitle().toStdString();
+                CloseNow(dialog);
+            }
         });
+        poll.start();
         run();
+        poll.stop();
         QApplication::processEvents();
         EXPECT_TRUE(seen) << "no window: " << name.toStdString();
     }
