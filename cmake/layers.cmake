@@ -1,29 +1,4 @@
-# One static library per folder. The order is the order of the layers: each library
-# links the one before it (and so everything above it). A folder becomes a library
-# as soon as it holds its first .cpp file; sources are picked up by glob, so adding a
-# file needs no edit here.
-set(GAT_LAYERS
-  platform/filer
-  platform/gdiplus
-  platform/gdi
-  platform/system
-  base
-  fills/blends
-  pictures
-  fills
-  shapes
-  shapes/catalogue
-  printing
-  document
-  pictures/frames
-  pictures/graphicfonts
-  controls
-  printing/views
-  printing/dialogs
-  pictures/dialogs
-  dialogs
-  app
-)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
 
 # Libraries the folders need from outside, by folder.
 set(GAT_DEPS_platform/filer Qt6::Core)
@@ -34,7 +9,10 @@ set(GAT_DEPS_platform/gdiplus Qt6::Gui ${GAT_UEMF_LIBRARY})
 find_library(GAT_ZIP_LIBRARY zip REQUIRED)
 set(GAT_DEPS_platform/system Qt6::Widgets Qt6::PrintSupport Qt6::Network ${GAT_ZIP_LIBRARY})
 set(GAT_DEPS_base ZLIB::ZLIB JPEG::JPEG GIF::GIF Qt6::Widgets)
-set(GAT_DEPS_printing Qt6::PrintSupport)
+# libcups2-dev: a job is handed to its queue by us, so that a refusal reaches the user.
+find_library(GAT_CUPS_LIBRARY cups REQUIRED)
+find_path(GAT_CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
+set(GAT_DEPS_printing Qt6::PrintSupport ${GAT_CUPS_LIBRARY})
 set(GAT_DEPS_controls Qt6::Widgets)
 set(GAT_DEPS_app Qt6::Widgets Qt6::PrintSupport Qt6::Network)
 
