@@ -113,7 +113,7 @@ QHash<QString, TMessageEntry> BuildOnlinePictureMessages()
         QStringLiteral("trat ein allgemeiner Lesefehler auf."),
         QString(),
         QStringLiteral("Sollte diese Fehlermeldung auch bei mehrmaligen Versuchen"),
-        QStringLiteral("immer wieder erscheinen, so melden Sie diesses"),
+        QStringLiteral("immer wieder erscheinen, so melden Sie dieses"),
         QStringLiteral("Problem bitte per E-Mail an \"%s\"."),
     };
     readError.Icon = TMsgIcon::Error;

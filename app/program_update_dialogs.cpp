@@ -378,7 +378,7 @@ TDlgProgUpdateStart::TDlgProgUpdateStart(QWidget* owner)
                             "notwendige Installationsprogramm automatisch aus dem Internet auf Ihren Rechner "
                             "geladen wird. Gestartet wird es nicht: die Installation nehmen Sie selbst vor."),
              QStringLiteral(
-                 "Es ist zu empfehlen regelmäßig nach Prorgamm-Updates zu suchen, da entdeckte Fehler "
+                 "Es ist zu empfehlen regelmäßig nach Programm-Updates zu suchen, da entdeckte Fehler "
                  "im Programm so schnell wie möglich korrigiert werden. Es kann auch sein, dass in "
                  "aktuelleren Versionen des Programms neue Funktionen oder Möglichkeiten eingebaut "
                  "wurden."),

@@ -1,5 +1,7 @@
 #include "controls/color_dialog.h"
 
+#include <algorithm>
+
 #include "base/colour_names.h"
 #include "base/form_helpers.h"
 #include "controls/check_boxes.h"
@@ -249,6 +251,8 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, const QRect& geometry)
 {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
+    // The width follows the text at the font in use.
+    label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
     return label;
 }
 

@@ -357,6 +357,8 @@ TDlgFeldBasis::TDlgFeldBasis(QWidget* parent)
     row->setSpacing(6);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Every tab stays in reach: the dialog is as wide as its tab row.
+    PageControl1->setUsesScrollButtons(false);
     PageControl1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     row->addWidget(PageControl1, 1);
     FraDlgButtons = new TFraDlgButtons(this);

@@ -110,7 +110,7 @@ void FreeFeldDialogs();
 // Collects the captions of every page of the tab widget into the class's TabPageNames.
 void CollectTabPageNames(TDlgFeldClass& cls, const QTabWidget* pages);
 // The main window's tab submenu of a field's context menu: keeps the first item (the main
-// window's "Zuletzt ausgwählte &Eigenschaft", data -1), then one item per page caption with
+// window's "Zuletzt ausgewählte &Eigenschaft", data -1), then one item per page caption with
 // the page index as data. A dialog that was never opened is made silently to read its tabs.
 // Every item is a QAction of the menu, so the main window handles them all through
 // QMenu::triggered and opens the field's dialog on the tab in QAction::data().
@@ -272,6 +272,5 @@ private:
 };
 
 // The range message of the dialogs and frames: title "Fehlerhafter Wert!", information look;
-// `firstLine` differs between the dialogs ("Der eingegebene Wert muss" / "Der eingegeben Wert
-// muss").
+// `firstLine` is the first line of its text, "Der eingegebene Wert muss".
 TExtDialog* MakeRangeErrorDialog(QWidget* owner, const QString& firstLine);

@@ -131,7 +131,7 @@ TEST_F(BackupDialog, RestoreAsksFirstAndNoLeavesEverything)
     Click(dialog->BtnRestoreStart);
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgRestore") });
     EXPECT_TRUE(
-        Messages.Shown.first().Text.contains(QStringLiteral("Sind Sie sicher, daß Sie die\nDaten\n")));
+        Messages.Shown.first().Text.contains(QStringLiteral("Sind Sie sicher, dass Sie die\nDaten\n")));
     EXPECT_EQ(ReadFile(Root + QStringLiteral("Layouts/karte.gal")), "neu");
     EXPECT_TRUE(dialog->isVisible());
 }

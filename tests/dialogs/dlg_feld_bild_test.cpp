@@ -517,7 +517,7 @@ TEST_F(DlgFeldBildTest, TabPopupAndHelpOpenTheTabsAndTheirTopics)
 TEST_F(DlgFeldBildTest, SubmenuListsTheTabsOfANeverOpenedDialog)
 {
     QMenu menu;
-    QAction* last = menu.addAction(QStringLiteral("Zuletzt ausgwählte &Eigenschaft"));
+    QAction* last = menu.addAction(QStringLiteral("Zuletzt ausgewählte &Eigenschaft"));
     last->setData(-1);
     menu.addAction(QStringLiteral("alt"));
     ASSERT_EQ(TDlgFeldBild::Class().Instance, nullptr);
@@ -527,7 +527,7 @@ TEST_F(DlgFeldBildTest, SubmenuListsTheTabsOfANeverOpenedDialog)
     const QList<QAction*> items = menu.actions();
     ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items[0], last);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("Zuletzt ausgwählte &Eigenschaft"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Zuletzt ausgewählte &Eigenschaft"));
     QStringList captions;
     QSet<QChar> keys;
     for (int i = 1; i < items.size(); ++i) {

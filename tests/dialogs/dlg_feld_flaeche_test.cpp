@@ -114,13 +114,13 @@ TEST_F(DlgFeldFlaecheTest, TheFillButtonRunsTheFillDialogOnTheLiveFill)
 TEST_F(DlgFeldFlaecheTest, TabMenuAndHelpPages)
 {
     QMenu menu;
-    menu.addAction(QStringLiteral("Zuletzt ausgwählte &Eigenschaft"))->setData(-1);
+    menu.addAction(QStringLiteral("Zuletzt ausgewählte &Eigenschaft"))->setData(-1);
     FillFeldFlaecheTabPagesMenu(&menu);
     QStringList captions;
     for (QAction* action : menu.actions())
         captions << action->text().remove(u'&');
     EXPECT_EQ(captions,
-        QStringList({ QStringLiteral("Zuletzt ausgwählte Eigenschaft"), QStringLiteral("Rahmen + Füllung"),
+        QStringList({ QStringLiteral("Zuletzt ausgewählte Eigenschaft"), QStringLiteral("Rahmen + Füllung"),
             QStringLiteral("Feldschatten"), QStringLiteral("Lage + Größe des Feldes") }));
 
     HelpViewer().SetHelpFolder(QString()); // the program's own pages
