@@ -64,6 +64,7 @@ public:
     int Cursor() const override { return Cursor_; }
     void DrawTrackingRect(const QRect& sheet) override { Bands.append(sheet); }
     void LockMainUI(bool lock) override { LockedUI = lock; }
+    void ShowMousePosition(const QString& x, const QString& y) override { MousePosition = x + u' ' + y; }
 
     TFakePreview Preview_ { 0.15, QSize(400, 500) };
     TLayoutKarte Sheet_;
@@ -75,6 +76,7 @@ public:
     int Cursor_ = Qt::ArrowCursor;
     int Repaints = 0;
     bool LockedUI = false;
+    QString MousePosition;
     QList<QRect> Bands;
 };
 
@@ -437,6 +439,12 @@ TEST_F(FieldGestures, CancellingTheDialogOfAnExistingOrDroppedFieldChangesNothin
     EXPECT_EQ(Host.Fields_.GetCount(), 2) << "the dropped field stays";
     EXPECT_EQ(Host.Undo_.Count(), steps);
     EXPECT_EQ(Host.Undo_.NewestCaption(), QStringLiteral("Neues Bildfeld"));
+}
+
+TEST_F(FieldGestures, TheMousePositionShowsTheDecimalComma)
+{
+    Mouse.MouseMove(Qt::NoButton, Qt::NoModifier, 1545, 1810);
+    EXPECT_EQ(Host.MousePosition, "154,5 181,0");
 }
 
 // The real area dialog: "Zuweisen", then "Verwerfen" keeps the edit's undo step, so one Ctrl+Z
