@@ -111,3 +111,9 @@ QStringList NoRecordsNoticeLines()
     return { QStringLiteral("Es gibt entweder keine Datensätze oder"),
         QStringLiteral("es wurden alle Datensätze ausgefiltert.") };
 }
+
+QString EnvelopeFeedHint()
+{
+    return QStringLiteral("Zum Drucken wählen Sie bitte auf der Seite \"Optionen\" unter \"Umschlageinzug:\" "
+                          "die Abbildung, die zeigt, wie der Drucker die Umschläge einzieht.");
+}

@@ -46,3 +46,5 @@ QStringList EnvelopePrintConfirmLines(); // takes the count and EnvelopeLoadText
 QString EnvelopeLoadText(bool manualFeed);
 QStringList ManualFeedQuestionLines();
 QStringList NoRecordsNoticeLines();
+// Shown while no feed position is chosen.
+QString EnvelopeFeedHint();

@@ -22,6 +22,7 @@
 #include "tests/printing/dialogs/merge_dialogs_fixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -218,6 +219,9 @@ TEST_F(EnvelopeDialogTest, PrintIsOfferedOnceAFeedPositionIsChosen)
     ASSERT_EQ(Info.FeedPosition, -1);
     auto dialog = ShowDialog();
     EXPECT_FALSE(dialog->BtnDrucken->isEnabled());
+    // The grey button is explained.
+    EXPECT_TRUE(dialog->LblEinzugHinweis->isVisible());
+    EXPECT_TRUE(dialog->LblEinzugHinweis->text().contains(QStringLiteral("Umschlageinzug")));
     dialog->PageControl1->setCurrentWidget(dialog->TSOptionen);
     Settle();
     SaveGrab(dialog.get(), QStringLiteral("envelope_dialog_options"));
@@ -226,6 +230,7 @@ TEST_F(EnvelopeDialogTest, PrintIsOfferedOnceAFeedPositionIsChosen)
         EXPECT_EQ(dialog->FeedButtons[position]->isEnabled(), FeedButtonEnabled(position, 90)) << position;
     Click(dialog->FeedButtons[16]);
     EXPECT_TRUE(dialog->BtnDrucken->isEnabled());
+    EXPECT_FALSE(dialog->LblEinzugHinweis->isVisible());
     EXPECT_EQ(dialog->ChosenFeedPosition(), 16);
     EXPECT_TRUE(dialog->FeedButtons[16]->Down());
     Click(dialog->FeedButtons[1]);
@@ -518,11 +523,7 @@ TEST_F(EnvelopeEndToEnd, ThreeRecordsOfAnOwnDataFileBecomeThreePdfPages)
             Click(dialog->FeedButtons[1]);
             if (dialog->CBManuell->isChecked())
                 dialog->CBManuell->click();
-            Click(dialog->BtnDrucken);
-        },
-        [](QWidget* modal) {
-            EXPECT_EQ(ShownExtDialog(modal)->Info.at(2), "Bitte legen Sie %s");
-            ClickMessageButton(modal, mrOk);
+            Click(dialog->BtnDrucken); // a file needs no envelopes laid in: no question
         },
     });
     ASSERT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));
