@@ -7,6 +7,7 @@
 #include "app/server_client.h"
 #include "base/compression.h"
 #include "base/crypt.h"
+#include "base/formatting.h"
 #include "base/image_codecs.h"
 #include "base/settings_storage.h"
 #include "base/status_window.h"
@@ -257,8 +258,7 @@ QString TFundusBildInfo::DisplayText() const
 {
     if (m_sizeKb <= 896)
         return m_title + QStringLiteral("  (ca. %1 KB)").arg(m_sizeKb);
-    QString megabytes = QString::number(double(m_sizeKb) / 1024.0, 'f', 2);
-    megabytes.replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString megabytes = FormatUserNumber(double(m_sizeKb) / 1024.0, 2);
     return m_title + QStringLiteral("  (ca. %1 MB)").arg(megabytes);
 }
 

@@ -52,10 +52,8 @@ void AddButtons(TForm* form, QVBoxLayout* column, TImgButton*& apply, TImgButton
     row->addWidget(discard);
     row->addWidget(help);
     column->addLayout(row);
-    apply->OnClick = [form](QObject*) {
-        if (CheckInputOnExit(form->focusWidget()))
-            form->SetModalResult(mrYes);
-    };
+    // Ending with the values checks the focused input (TForm).
+    apply->OnClick = [form](QObject*) { form->SetModalResult(mrYes); };
     help->OnClick = [helpContext](QObject*) { ShowHelpContext(helpContext); };
 }
 

@@ -177,14 +177,17 @@ class TDlgFeldBasis : public TForm {
 public:
     ~TDlgFeldBasis() override;
 
-    // The whole run: Prepare, the modal show, Finish. True when closed with "Übernehmen".
+    // The whole run: Prepare, the modal show, Finish. True when closed with "Übernehmen" or
+    // when the field keeps assigned changes.
     bool Run(TFeldBasis* field, TPreview* preview, int tabIndex);
 
     // Everything before the modal show: placement, tab names, the scratch copy, the frames'
     // events, the controls, the button state and the start tab.
     void Prepare(TFeldBasis* field, TPreview* preview, int tabIndex);
-    // Everything after it, for the modal result that closed the dialog; answers whether it
-    // was 6. Afterwards the dialog holds no reference to the field.
+    // Everything after it, for the modal result that closed the dialog; answers whether the
+    // field was changed: closed with 6, or "Zuweisen" was used (discarding goes back to the
+    // assigned state, so the caller's undo step must stay). Afterwards the dialog holds no
+    // reference to the field.
     bool Finish(int modalResult);
 
     // Fills every control from the live field (under a TLoadingScope).
@@ -202,7 +205,6 @@ public:
     void TabSheetMenuClick(QAction* item);
     // The form's help context follows the active tab.
     void PageControl1Change();
-    void FormCloseQuery(QObject* Sender, bool& CanClose);
 
     TFeldBasis* Field() const { return m_field; }
     TPreview* Preview() const { return m_preview; }
@@ -269,8 +271,5 @@ private:
     std::unique_ptr<TFeldBasis> m_scratch;
     QList<int> m_pageHelp;
     int m_loading = 0;
+    bool m_assigned = false;
 };
-
-// The range message of the dialogs and frames: title "Fehlerhafter Wert!", information look;
-// `firstLine` is the first line of its text, "Der eingegebene Wert muss".
-TExtDialog* MakeRangeErrorDialog(QWidget* owner, const QString& firstLine);

@@ -11,8 +11,8 @@
 #include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/dlg_feld_grafik.h"
 #include "dialogs/dlg_feld_linie.h"
-#include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_rahmen.h"
 #include "dialogs/dlg_feld_rahmen_grid.h"
 #include "dialogs/dlg_feld_text.h"
@@ -323,7 +323,7 @@ TEST_F(DlgFeldBildTest, AssignKeepsChangesThroughDiscardAndResetReturnsToTheAssi
 
     dialog.RBVAlignNear->click();
     dialog.Buttons()->BtnVerwerfen->Click();
-    EXPECT_FALSE(Close(dialog));
+    EXPECT_TRUE(Close(dialog)) << "assigned: the caller keeps its undo step";
     EXPECT_EQ(FieldBytes(*field), assigned);
     EXPECT_EQ(field->HorzAlign, 2);
     EXPECT_FALSE(field->IsNew) << "the caller keeps the field";
