@@ -14,6 +14,8 @@
 
 namespace {
 
+void StopPaintingThread();
+
 struct TPaintingJob {
     const std::function<void()>* Work = nullptr;
     std::exception_ptr Error;
@@ -73,6 +75,7 @@ private:
             return false;
         // A thread of its own beside the ones the raster engine shares fills out to.
         pool->reserveThread();
+        m_handedOver.store(true, std::memory_order_release);
         pool->startOnReservedThread([this] { Loop(); });
         m_started = true;
         if (QCoreApplication::instance())
@@ -82,6 +85,9 @@ private:
 
     void Loop()
     {
+        // Qt's pool hands the loop over under its own futex lock, which ThreadSanitizer cannot
+        // see; this acquire, always already satisfied, tells it the same order.
+        while (!m_handedOver.load(std::memory_order_acquire)) { }
         m_thread = QThread::currentThread();
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -113,10 +119,18 @@ private:
     std::condition_variable m_changed; // a job came or was done, the loop is to end or ended
     std::deque<TPaintingJob*> m_jobs;
     std::atomic<QThread*> m_thread = nullptr;
+    std::atomic<bool> m_handedOver = false;
     bool m_started = false;
     bool m_stopped = false;
     bool m_ended = false;
 };
+
+// Ends the painting thread after freeing its per-thread objects, when QCoreApplication ends;
+// later work runs on its caller's thread.
+void StopPaintingThread()
+{
+    TPaintingThread::Instance().Stop();
+}
 
 } // namespace
 
@@ -136,9 +150,4 @@ void RunOnPaintingThread(const std::function<void()>& work)
 bool IsPaintingThread()
 {
     return TPaintingThread::Instance().IsCurrent();
-}
-
-void StopPaintingThread()
-{
-    TPaintingThread::Instance().Stop();
 }

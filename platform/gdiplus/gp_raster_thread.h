@@ -22,7 +22,3 @@ void RunOnPaintingThread(const std::function<void()>& work);
 
 // Whether the calling thread is the painting thread.
 bool IsPaintingThread();
-
-// Ends the painting thread after freeing its per-thread objects; later work runs on its
-// caller's thread. Called when QCoreApplication ends, and by tests.
-void StopPaintingThread();
