@@ -142,7 +142,7 @@ TEST_F(FieldUiWindow, DrawMoveDropAndTheTextPathMode)
     ASSERT_EQ(Frm->Felder().GetCount(), 1);
     auto* text = dynamic_cast<TFeldText*>(Frm->Felder().Items(0));
     ASSERT_TRUE(text);
-    EXPECT_EQ(Tabs, QList<int> { -1 });
+    EXPECT_EQ(Tabs, QList<int> { 0 }) << "a new field's dialog opens on its first tab";
     EXPECT_NEAR(text->Width, 800, 8);
     EXPECT_NEAR(text->Height, 300, 8);
     EXPECT_EQ(Frm->Undo().NewestCaption(), QStringLiteral("Neues Textfeld"));

@@ -177,13 +177,15 @@ TEST_F(TextureBox, LayoutKeepsHeightAndMinimumWidth)
 {
     TGPMusterBox* box = MakeBox();
     EXPECT_EQ(box->size(), QSize(241, 33));
-    EXPECT_EQ(box->ComboBox()->geometry(), QRect(4, 4, 154, 25));
-    EXPECT_EQ(box->AddButton()->geometry(), QRect(162, 4, 75, 25));
+    // The button is 75 wide, or as wide as its caption needs at the font in use.
+    const int button = std::max(75, box->AddButton()->sizeHint().width());
+    EXPECT_EQ(box->ComboBox()->geometry(), QRect(4, 4, 241 - button - 12, 25));
+    EXPECT_EQ(box->AddButton()->geometry(), QRect(241 - 4 - button, 4, button, 25));
     EXPECT_EQ(box->AddButton()->Caption(), "Hinzufügen ...");
 
     box->resize(100, 50);
     EXPECT_EQ(box->size(), QSize(162, 33));
-    EXPECT_EQ(box->ComboBox()->width(), 162 - 75 - 12);
+    EXPECT_EQ(box->ComboBox()->width(), 162 - button - 12);
 
     box->resize(300, 33);
     box->SetBtnWidth(100);

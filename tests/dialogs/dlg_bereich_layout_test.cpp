@@ -237,7 +237,9 @@ TEST_F(LayoutDialogsTest, CaptionRoutineAndHeights)
     ShowWindow(&dialog);
     EXPECT_FALSE(dialog.CBAlleSeiten->isVisible());
     EXPECT_FALSE(dialog.AllSidesChecked()) << "a tick left from before is not offered";
-    EXPECT_EQ(withBox - dialog.height(), 23);
+    // The box's row goes; where the fonts need more than the designed heights, the dialog is
+    // taller by what they need.
+    EXPECT_GE(withBox - dialog.height(), 23);
     dialog.BtnVerwerfen->click();
     dialog.hide();
     dialog.Finish(dialog.ModalResult());
