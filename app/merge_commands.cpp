@@ -152,6 +152,7 @@ void TMergeCommands::AcSDQuelleVorhanden()
             RunMessage(QStringLiteral("MsgNoWordDataSource"), { file });
             return;
         }
+        ShowDataSourceNote(Owner, info);
         LayoutModified = true;
         UpdateMailMergeActions();
     } else {

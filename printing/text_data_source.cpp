@@ -1,11 +1,13 @@
 #include "printing/text_data_source.h"
 
-#include "platform/filer/bounded_read.h"
 #include "platform/filer/cp1252.h"
+#include "platform/filer/file_errors.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <cerrno>
 
 namespace {
 
@@ -52,12 +54,14 @@ TTextLines DecodeTextLines(const QByteArray& bytes)
     if (bom || HasNonAscii(bytes)) {
         QStringDecoder decoder(QStringConverter::Utf8);
         text = decoder.decode(bom ? bytes.mid(3) : bytes);
-        if (!decoder.hasError())
+        if (!decoder.hasError()) {
             result.Encoding = bom ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
-        else if (bom)
-            result.Encoding = TTextEncoding::Utf8Bom; // damaged UTF-8 text, kept as UTF-8
-        else
+        } else if (bom) {
+            result.Encoding = TTextEncoding::Utf8BomDamaged;
+        } else {
             text = DecodeWindows1252(bytes);
+            result.NotUtf8 = true;
+        }
     } else {
         text = QString::fromLatin1(bytes); // pure ASCII
     }
@@ -65,8 +69,22 @@ TTextLines DecodeTextLines(const QByteArray& bytes)
     return result;
 }
 
+QString EncodingNote(const TTextLines& text)
+{
+    if (text.Encoding == TTextEncoding::Utf8BomDamaged)
+        return QStringLiteral("Die Datei ist als UTF-8 gekennzeichnet, enthält aber ungültige Bytes. Sie "
+                              "wird nur zum Lesen geöffnet, damit diese Bytes erhalten bleiben.");
+    if (text.NotUtf8)
+        return QStringLiteral("Die Datei ist kein gültiges UTF-8 und wird als Windows-1252 gelesen. "
+                              "Erscheinen Umlaute falsch (etwa \u201EÃ¼\u201C statt \u201Eü\u201C), "
+                              "enthält sie einzelne fehlerhafte Bytes.");
+    return {};
+}
+
 QByteArray EncodeTextLines(const QStringList& lines, TTextEncoding encoding)
 {
+    if (encoding == TTextEncoding::Utf8BomDamaged)
+        return {};
     QString text;
     qsizetype size = 0;
     for (const QString& line : lines)
@@ -88,29 +106,62 @@ QByteArray EncodeTextLines(const QStringList& lines, TTextEncoding encoding)
     return bytes;
 }
 
-bool ReadTextFileLines(const QString& path, TTextLines& result)
+bool ReadTextFileLines(const QString& path, TTextLines& result, const TReadProgress& progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes;
-    if (file.size() > MaxDataFileSize || !ReadAllAtMost(file, MaxDataFileSize, bytes))
+    const qint64 size = file.size();
+    if (size > MaxDataFileSize)
         return false;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size));
+    constexpr qint64 portion = qint64(1) << 20;
+    for (;;) {
+        if (progress && !progress(bytes.size(), size))
+            return false;
+        const qsizetype before = bytes.size();
+        // Up to the size the file had; beyond it only to find its end (or that it grew).
+        const qint64 left = size - before;
+        const qint64 want = std::min(left > 0 ? std::min(portion, left) : portion, MaxDataFileSize + 1 - before);
+        bytes.resize(before + qsizetype(want));
+        const qint64 n = file.read(bytes.data() + before, want);
+        if (n < 0)
+            return false;
+        bytes.resize(before + qsizetype(n));
+        if (bytes.size() > MaxDataFileSize)
+            return false; // it grew while being read
+        if (n == 0)
+            break;
+    }
     result = DecodeTextLines(bytes);
     return true;
 }
 
-bool WriteTextFileLines(const QString& path, const QStringList& lines, TTextEncoding encoding)
+bool WriteTextFileLines(const QString& path, const QStringList& lines, TTextEncoding encoding, QString* error)
 {
+    const auto fail = [&](const QString& cause) {
+        if (error)
+            *error = cause;
+        return false;
+    };
+    if (encoding == TTextEncoding::Utf8BomDamaged)
+        return fail(QStringLiteral("Die Datei enthält ungültige Bytes und wird nicht überschrieben."));
     QSaveFile file(path);
     // Unbuffered, so that a short write (disk full, size limit) shows in write()'s count:
     // a buffered flush at commit would let it pass unnoticed.
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+        return fail(FileErrorCause(file, errno));
     const QByteArray bytes = EncodeTextLines(lines, encoding);
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
+        const QString cause = FileErrorCause(file, errno);
         file.cancelWriting();
-        return false;
+        return fail(cause);
     }
-    return file.commit();
+    errno = 0;
+    if (!file.commit())
+        return fail(FileErrorCause(file, errno));
+    return true;
 }

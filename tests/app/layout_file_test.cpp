@@ -636,6 +636,33 @@ TEST_F(LayoutFileTest, FailedSavesLeaveTheFilesAndTheChangedDocument)
     EXPECT_FALSE(QFile::exists(base + ".~gal"));
 }
 
+TEST_F(LayoutFileTest, AFullDiskIsNamedAndTheOldFileKept)
+{
+    const QString base = Dir.file("Voll");
+    const QByteArray oldGal("alte Datei");
+    WriteAll(base + ".gal", oldGal);
+    Options().BackupFile = false;
+    // Enough pictures that the layout cannot fit the space left.
+    for (int i = 0; i < 4; ++i)
+        Fields.Add(std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(10 * i), REAL(0),
+            TestPicture(200, 200, qRgb(i * 60, 255 - i * 60, 7 * i))));
+    File.CurrentFileName = QStringLiteral("Voll");
+    File.CurrentBasePath = base;
+    LayoutModified = true;
+    Messages.Shown.clear();
+    {
+        const testsupport::FileSizeLimit full(2048);
+        EXPECT_FALSE(File.SaveLayout(false));
+    }
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgSaveError") });
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("Der Datenträger ist voll")))
+        << Messages.Shown.first().Text.toStdString();
+    EXPECT_FALSE(Messages.Shown.first().Text.contains(QStringLiteral("Unbekannt")));
+    EXPECT_EQ(ReadAll(base + ".gal"), oldGal);
+    EXPECT_FALSE(QFile::exists(base + ".~gal"));
+    EXPECT_TRUE(LayoutModified);
+}
+
 TEST_F(LayoutFileTest, SavingOutsideTheLayoutsFolderAsksFirst)
 {
     TScriptedChooser chooser;
