@@ -21,7 +21,6 @@
 #include "platform/filer/file_errors.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
-#include "printing/dialogs/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
 
 #include <QBuffer>
@@ -334,8 +333,8 @@ void TLayoutFile::AttachDataSource()
             RunMessage(QStringLiteral("MsgNoWordDataSource"), { source });
         else
             RunMessage(QStringLiteral("DlgDQNotFound"), { source });
-    } else {
-        ShowDataSourceNote(DialogParent, info);
+    } else if (!info.LoadNote.isEmpty()) {
+        RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
     }
     if (Events.RefreshMailMergeActions)
         Events.RefreshMailMergeActions();

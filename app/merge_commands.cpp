@@ -152,7 +152,8 @@ void TMergeCommands::AcSDQuelleVorhanden()
             RunMessage(QStringLiteral("MsgNoWordDataSource"), { file });
             return;
         }
-        ShowDataSourceNote(Owner, info);
+        if (!info.LoadNote.isEmpty())
+            RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
         LayoutModified = true;
         UpdateMailMergeActions();
     } else {

@@ -735,6 +735,7 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
             oldOther = folder;
     SetMergeDataFolders(daten, QString());
     TSeriendruckInfo& info = GetSeriendruckInfo();
+    info.SetFieldNames({ "Name" });
     info.SourceKind = skTextFile;
     info.SourceFile = Dir.file("weg/gaeste.txt");
     const QByteArray bytes = Saved();
@@ -757,6 +758,35 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
         Messages.Names(), (QStringList { QStringLiteral("DlgSameSDFile"), QStringLiteral("DlgDQNotFound") }));
     EXPECT_EQ(info.SourceKind, skNone);
     EXPECT_FALSE(LayoutModified);
+    SetMergeDataFolders(oldUser, oldOther);
+}
+
+// What loading the source noted (here: a file marked UTF-8 holding a stray byte, opened
+// read-only) is told when the layout opens.
+TEST_F(LayoutFileTest, TheSourcesLoadNoteIsShown)
+{
+    const QString daten = Dir.file("Daten/");
+    QDir().mkpath(daten);
+    const QString oldUser = UserMergeDataFolder();
+    QString oldOther;
+    for (const QString& folder : MergeDataFolders())
+        if (folder != oldUser)
+            oldOther = folder;
+    SetMergeDataFolders(daten, QString());
+    const QByteArray file = "\xEF\xBB\xBFName\tOrt\r\nBerg\tK\xF6ln\r\n";
+    WriteAll(daten + "gaeste.txt", file);
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    info.SetOwnFieldNames({ "Name", "Ort" });
+    info.SourceFile = daten + "gaeste.txt";
+    const QByteArray bytes = Saved();
+    info.CloseDataSource();
+
+    Messages.Shown.clear();
+    ASSERT_TRUE(Load(bytes));
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgDataSourceNote") });
+    EXPECT_TRUE(Messages.Shown[0].Text.contains(QStringLiteral("nur zum Lesen")));
+    EXPECT_EQ(info.SourceKind, skTextFile);
+    EXPECT_EQ(ReadAll(daten + "gaeste.txt"), file);
     SetMergeDataFolders(oldUser, oldOther);
 }
 
