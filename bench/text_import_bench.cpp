@@ -17,20 +17,21 @@ namespace {
 constexpr int WideColumns = 20'000;
 constexpr int WideLines = 500;
 
+// Lines of different lengths, so that the wizard proposes columns split at ";".
 QString MakeWideFile(const QTemporaryDir& dir)
 {
-    QByteArray line;
-    for (int column = 0; column < WideColumns; ++column) {
-        if (column > 0)
-            line += ';';
-        line += "wert" + QByteArray::number(column);
-    }
-    line += "\r\n";
     const QString path = dir.filePath("breit.csv");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    for (int i = 0; i < WideLines; ++i)
-        file.write(line);
+    for (int row = 0; row < WideLines; ++row) {
+        QByteArray line;
+        for (int column = 0; column < WideColumns; ++column) {
+            if (column > 0)
+                line += ';';
+            line += "r" + QByteArray::number(row) + "c" + QByteArray::number(column);
+        }
+        file.write(line + "\r\n");
+    }
     return path;
 }
 

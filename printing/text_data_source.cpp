@@ -16,7 +16,7 @@ bool StartsWithUtf8Bom(const QByteArray& bytes)
     return bytes.startsWith("\xEF\xBB\xBF");
 }
 
-bool HasNonAscii(const QByteArray& bytes)
+bool HasNonAscii(QByteArrayView bytes)
 {
     for (const char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -25,20 +25,21 @@ bool HasNonAscii(const QByteArray& bytes)
     return false;
 }
 
-QStringList SplitLines(const QString& text)
+// The lines without their ends (CR LF or LF); a final line end opens no further line. Cut in
+// the bytes, so that a large file is decoded line by line and never held as one string (no
+// byte of a line end occurs inside a UTF-8 sequence).
+QList<QByteArrayView> LineViews(QByteArrayView text)
 {
-    QStringList lines;
+    QList<QByteArrayView> lines;
     qsizetype start = 0;
-    const qsizetype length = text.size();
-    while (start < length) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype next = end < 0 ? length : end + 1;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
-            end = length;
-        qsizetype lineEnd = end;
-        if (lineEnd > start && text.at(lineEnd - 1) == QLatin1Char('\r'))
-            --lineEnd;
-        lines.append(text.mid(start, lineEnd - start));
+            end = text.size();
+        if (end > start && text.at(end - 1) == '\r')
+            --end;
+        lines.append(text.sliced(start, end - start));
         start = next;
     }
     return lines;
@@ -50,22 +51,26 @@ TTextLines DecodeTextLines(const QByteArray& bytes)
 {
     TTextLines result;
     const bool bom = StartsWithUtf8Bom(bytes);
-    QString text;
-    if (bom || HasNonAscii(bytes)) {
-        QStringDecoder decoder(QStringConverter::Utf8);
-        text = decoder.decode(bom ? bytes.mid(3) : bytes);
-        if (!decoder.hasError()) {
-            result.Encoding = bom ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
-        } else if (bom) {
-            result.Encoding = TTextEncoding::Utf8BomDamaged;
-        } else {
-            text = DecodeWindows1252(bytes);
-            result.NotUtf8 = true;
-        }
-    } else {
-        text = QString::fromLatin1(bytes); // pure ASCII
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+    const QList<QByteArrayView> lines = LineViews(body);
+    result.Lines.reserve(lines.size());
+    if (!bom && !HasNonAscii(body)) {
+        for (const QByteArrayView line : lines)
+            result.Lines.append(QString::fromLatin1(line));
+        return result;
     }
-    result.Lines = SplitLines(text);
+    QStringDecoder utf8(QStringConverter::Utf8);
+    for (const QByteArrayView line : lines)
+        result.Lines.append(utf8.decode(line));
+    if (!utf8.hasError()) {
+        result.Encoding = bom ? TTextEncoding::Utf8Bom : TTextEncoding::Utf8;
+    } else if (bom) {
+        result.Encoding = TTextEncoding::Utf8BomDamaged;
+    } else {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            result.Lines[i] = DecodeWindows1252(lines[i].data(), lines[i].size());
+        result.NotUtf8 = true;
+    }
     return result;
 }
 
