@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -25,17 +26,42 @@ QDoubleSpinBox* MillimetreEdit(double minimum, double maximum, double value)
     return edit;
 }
 
+QString MegaPixels(qint64 pixels)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(double(pixels) / 1e6, 'f', 1);
+}
+
 } // namespace
 
 TScanOptionsDialog::TScanOptionsDialog(const QString& sourceName, const TSaneScanChoices& choices,
-    const TSaneScanSettings& settings, QWidget* parent)
+    const TSaneScanSettings& settings, QWidget* parent, TTwain32* scanner)
     : QDialog(parent)
     , m_choices(choices)
+    , m_scanner(scanner)
 {
     setWindowTitle(QStringLiteral("Scannereinstellungen"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Scanner:"), new QLabel(sourceName));
+    if (m_scanner) {
+        auto* row = new QHBoxLayout;
+        SourceBox = new QComboBox;
+        SourceBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        SearchButton = new QPushButton(QStringLiteral("&Neu suchen"));
+        SearchButton->setToolTip(QStringLiteral("Sucht die angeschlossenen und die Netzwerk-Scanner neu"));
+        row->addWidget(SourceBox, 1);
+        row->addWidget(SearchButton);
+        auto* label = new QLabel(QStringLiteral("S&canner:"));
+        label->setBuddy(SourceBox);
+        form->addRow(label, row);
+        FillSources();
+        connect(SearchButton, &QPushButton::clicked, this, [this] {
+            m_scanner->SearchSourcesAgain();
+            FillSources();
+        });
+        connect(SourceBox, &QComboBox::activated, this, [this](int index) { SourceChosen(index); });
+    } else {
+        form->addRow(QStringLiteral("Scanner:"), new QLabel(sourceName));
+    }
 
     ResolutionBox = new QComboBox;
     for (const int dpi : OfferedResolutions(choices))
@@ -68,6 +94,23 @@ TScanOptionsDialog::TScanOptionsDialog(const QString& sourceName, const TSaneSca
         layout->addWidget(AreaBox);
     }
 
+    auto* sizeRow = new QHBoxLayout;
+    SizeLabel = new QLabel;
+    SizeLabel->setWordWrap(true);
+    FitButton = new QPushButton;
+    sizeRow->addWidget(SizeLabel, 1);
+    sizeRow->addWidget(FitButton);
+    layout->addLayout(sizeRow);
+    connect(FitButton, &QPushButton::clicked, this, [this] {
+        const int dpi = LargestFittingResolution(m_choices, Settings());
+        ResolutionBox->setCurrentIndex(std::max(0, ResolutionBox->findData(dpi)));
+    });
+    for (QComboBox* box : { ResolutionBox, ModeBox })
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdatePictureSize(); });
+    for (QDoubleSpinBox* edit : { LeftEdit, TopEdit, WidthEdit, HeightEdit })
+        if (edit)
+            connect(edit, &QDoubleSpinBox::valueChanged, this, [this] { UpdatePictureSize(); });
+
     auto* buttons = new QDialogButtonBox;
     ScanButton = buttons->addButton(QStringLiteral("&Scannen"), QDialogButtonBox::AcceptRole);
     CancelButton = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
@@ -75,6 +118,61 @@ TScanOptionsDialog::TScanOptionsDialog(const QString& sourceName, const TSaneSca
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    UpdatePictureSize();
+}
+
+void TScanOptionsDialog::FillSources()
+{
+    const QSignalBlocker quiet(SourceBox);
+    SourceBox->clear();
+    for (const TTwainSource& source : m_scanner->GetSources())
+        SourceBox->addItem(source.ProductName, source.Id);
+    const int current = SourceBox->findData(m_scanner->SourceId());
+    if (current < 0)
+        SourceBox->insertItem(0, m_scanner->SourceName(), m_scanner->SourceId()); // gone meanwhile
+    SourceBox->setCurrentIndex(std::max(0, current));
+}
+
+void TScanOptionsDialog::SourceChosen(int index)
+{
+    const QString id = SourceBox->itemData(index).toString();
+    if (id == m_scanner->SourceId())
+        return;
+    const QList<TTwainSource>& sources = m_scanner->GetSources();
+    for (int i = 0; i < sources.size(); ++i)
+        if (sources[i].Id == id) {
+            m_scanner->SwitchSourceInOptionsStep(i);
+            reject();
+            return;
+        }
+}
+
+// The size is told before the scan: a picture beyond the program's limit would only fail
+// after the whole scan was read.
+void TScanOptionsDialog::UpdatePictureSize()
+{
+    const TSaneScanSettings settings = Settings();
+    const TScanPictureSize size = ScanPictureSize(m_choices, settings);
+    const qint64 pixels = size.Width * size.Height;
+    const bool fits = ScanFitsPictureLimit(m_choices, settings);
+    const int largest = fits ? 0 : LargestFittingResolution(m_choices, settings);
+    if (pixels <= 0) {
+        SizeLabel->clear();
+    } else if (fits) {
+        SizeLabel->setText(QStringLiteral("Bildgröße: %1 × %2 Bildpunkte").arg(size.Width).arg(size.Height));
+        SizeLabel->setStyleSheet(QString());
+    } else {
+        QString text = QStringLiteral("Das Bild wäre mit %1 Millionen Bildpunkten zu groß; das Programm "
+                                      "nimmt höchstens %2 Millionen auf.")
+                           .arg(MegaPixels(pixels), MegaPixels(MaxScanPixels));
+        text += largest > 0 ? QStringLiteral(" Bis %1 dpi passt der gewählte Bereich.").arg(largest)
+                            : QStringLiteral(" Bitte wählen Sie einen kleineren Bereich.");
+        SizeLabel->setText(text);
+        SizeLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    }
+    FitButton->setText(QStringLiteral("Auf %1 dpi &senken").arg(largest));
+    FitButton->setVisible(!fits && largest > 0);
+    ScanButton->setEnabled(fits);
 }
 
 TSaneScanSettings TScanOptionsDialog::Settings() const
@@ -87,10 +185,10 @@ TSaneScanSettings TScanOptionsDialog::Settings() const
     return FitScanSettings(m_choices, settings);
 }
 
-bool ExecuteScanOptionsDialog(
-    const QString& sourceName, const TSaneScanChoices& choices, TSaneScanSettings& settings, QWidget* parent)
+bool ExecuteScanOptionsDialog(const QString& sourceName, const TSaneScanChoices& choices,
+    TSaneScanSettings& settings, QWidget* parent, TTwain32* scanner)
 {
-    TScanOptionsDialog dialog(sourceName, choices, settings, parent);
+    TScanOptionsDialog dialog(sourceName, choices, settings, parent, scanner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     settings = dialog.Settings();
@@ -110,10 +208,13 @@ TScanProgressDialog::TScanProgressDialog(TTwain32& scanner, QWidget* parent)
     setAutoReset(false);
     setMinimumWidth(340);
     m_scanner.OnProgress = [this](int percent) {
-        if (percent < 0)
+        if (percent < 0) {
             setRange(0, 0); // length unknown: a busy bar
-        else
-            setValue(percent);
+            return;
+        }
+        if (maximum() == 0)
+            setRange(0, 100);
+        setValue(percent);
     };
     connect(this, &QProgressDialog::canceled, this, [this] {
         setLabelText(QStringLiteral("Der Scan wird abgebrochen ..."));

@@ -1,7 +1,9 @@
 #pragma once
-// The scanner's settings step before a scan: resolution, colour mode and, where the device
-// offers it, the scan area. A plain dialog; the picture dialog may put its own in place
-// through TTwain32::OnScanOptions. Also the progress window of a running scan.
+// The scanner's settings step before a scan: the device (searched again on request),
+// resolution, colour mode and, where the device offers it, the scan area, with the size of
+// the picture they give measured against what the program can take. A plain dialog; the
+// picture dialog may put its own in place through TTwain32::OnScanOptions. Also the progress
+// window of a running scan.
 
 #include "platform/system/sane_scanner.h"
 
@@ -11,17 +13,22 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class TTwain32;
 
 class TScanOptionsDialog : public QDialog {
 public:
+    // With a scanner, the device line is a choice of its sources with "Neu suchen"; choosing
+    // another source ends the dialog (rejected) and asks the scanner to switch to it.
     TScanOptionsDialog(const QString& sourceName, const TSaneScanChoices& choices,
-        const TSaneScanSettings& settings, QWidget* parent = nullptr);
+        const TSaneScanSettings& settings, QWidget* parent = nullptr, TTwain32* scanner = nullptr);
 
     // The settings as the controls show them.
     TSaneScanSettings Settings() const;
 
+    QComboBox* SourceBox = nullptr; // only with a scanner
+    QPushButton* SearchButton = nullptr; // only with a scanner
     QComboBox* ResolutionBox = nullptr;
     QComboBox* ModeBox = nullptr;
     QGroupBox* AreaBox = nullptr; // only when the device offers an area
@@ -29,16 +36,23 @@ public:
     QDoubleSpinBox* TopEdit = nullptr;
     QDoubleSpinBox* WidthEdit = nullptr;
     QDoubleSpinBox* HeightEdit = nullptr;
+    QLabel* SizeLabel = nullptr; // pixels of the picture, or why it is too large
+    QPushButton* FitButton = nullptr; // lowers the resolution to the largest that fits
     QPushButton* ScanButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
 private:
+    void FillSources();
+    void SourceChosen(int index);
+    void UpdatePictureSize();
+
     TSaneScanChoices m_choices;
+    TTwain32* m_scanner = nullptr;
 };
 
 // Shows the dialog modally; true and the settings changed when the user chose "Scannen".
 bool ExecuteScanOptionsDialog(const QString& sourceName, const TSaneScanChoices& choices,
-    TSaneScanSettings& settings, QWidget* parent = nullptr);
+    TSaneScanSettings& settings, QWidget* parent = nullptr, TTwain32* scanner = nullptr);
 
 // Shows the progress of the scanner's running scan; "Abbrechen" cancels it. Closes itself
 // when the scan has ended (the scanner's other events stay with their owner).

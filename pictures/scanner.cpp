@@ -39,6 +39,11 @@ int ConditionOf(int status)
     }
 }
 
+QString SourceCaption(const TSaneDeviceInfo& device)
+{
+    return QStringLiteral("%1 %2 (%3)").arg(device.Vendor, device.Model, device.Name).simplified();
+}
+
 } // namespace
 
 QString TwainConditionText(int condition)
@@ -118,8 +123,8 @@ void TTwain32::Setup(const QString& productName)
         QStringLiteral("TwainStuff 1.0") };
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         OnScanOptions
-            = [](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings& settings) {
-                  return ExecuteScanOptionsDialog(name, choices, settings, QApplication::activeWindow());
+            = [this](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings& settings) {
+                  return ExecuteScanOptionsDialog(name, choices, settings, QApplication::activeWindow(), this);
               };
     GetDefaultSource();
 }
@@ -144,15 +149,61 @@ void TTwain32::CheckResult(int saneStatus, const QString& context, bool manager)
     if (saneStatus == ssEof)
         throw ETwainError(QStringLiteral("DSM-Aufruf fehlerhaft in %1: Code %2")
                               .arg(context)
-                              .arg(saneStatus, 4, 16, QLatin1Char('0')));
-    RaiseConditionError(ConditionOf(saneStatus), context, manager);
+                              .arg(saneStatus, 4, 16, QLatin1Char('0')),
+            saneStatus, context);
+    RaiseConditionError(ConditionOf(saneStatus), context, manager, saneStatus);
 }
 
-void TTwain32::RaiseConditionError(int condition, const QString& context, bool manager) const
+void TTwain32::RaiseConditionError(int condition, const QString& context, bool manager, int saneStatus) const
 {
     throw ETwainError(
         (manager ? QStringLiteral("DSM Fehler in %1:\n%2") : QStringLiteral("DS Fehler in %1:\n%2"))
-            .arg(context, TwainConditionText(condition)));
+            .arg(context, TwainConditionText(condition)),
+        saneStatus, context);
+}
+
+QString ScanFailureText(const ETwainError& error, const QString& deviceName)
+{
+    const QString device = deviceName.isEmpty() ? QStringLiteral("Der Scanner")
+                                                : QStringLiteral("Der Scanner „%1“").arg(deviceName);
+    switch (error.SaneStatus) {
+    case ssDeviceBusy:
+        return device + QStringLiteral(" ist gerade belegt. Bitte warten Sie, bis er frei ist, und "
+                                       "versuchen Sie es dann noch einmal.");
+    case ssCoverOpen:
+        return device + QStringLiteral(" meldet einen offenen Deckel. Bitte schließen Sie ihn und "
+                                       "scannen Sie noch einmal.");
+    case ssNoDocs:
+        return device + QStringLiteral(" hat kein Papier im Einzug. Bitte legen Sie die Vorlage ein "
+                                       "und scannen Sie noch einmal.");
+    case ssJammed:
+        return device + QStringLiteral(" meldet einen Papierstau. Bitte beheben Sie ihn und scannen "
+                                       "Sie noch einmal.");
+    case ssCancelled:
+        return QStringLiteral("Der Scan wurde abgebrochen.");
+    case ssNoMem:
+        return QStringLiteral("Für das gescannte Bild reicht der Arbeitsspeicher nicht. Bitte wählen Sie "
+                              "eine kleinere Auflösung oder einen kleineren Bereich.");
+    case ssAccessDenied:
+        return device + QStringLiteral(" verweigert den Zugriff. Bitte prüfen Sie die Zugriffsrechte "
+                                       "auf das Gerät.");
+    default:
+        break;
+    }
+    if (error.Context == QLatin1String("OpenDSM"))
+        return QStringLiteral("Die Scanner-Schnittstelle (SANE) konnte nicht gestartet werden.");
+    if (error.Context == QLatin1String("OpenSource"))
+        return device + QStringLiteral(" ist nicht erreichbar. Bitte prüfen Sie, ob er eingeschaltet und "
+                                       "angeschlossen (oder im Netzwerk erreichbar) ist.");
+    if (error.SaneStatus == ssInval && error.Context == QLatin1String("Native Transfer"))
+        return QStringLiteral("Das gescannte Bild ist größer, als das Programm aufnehmen kann. Bitte "
+                              "wählen Sie eine kleinere Auflösung oder einen kleineren Bereich.");
+    if (error.SaneStatus == ssInval || error.SaneStatus == ssUnsupported)
+        return device + QStringLiteral(" hat die gewählten Einstellungen nicht angenommen.");
+    if (error.SaneStatus == ssIoError)
+        return QStringLiteral("Die Verbindung zum Scanner ist unterbrochen. Bitte prüfen Sie das Kabel "
+                              "oder das Netzwerk und scannen Sie noch einmal.");
+    return device + QStringLiteral(" meldet einen Fehler; das Bild konnte nicht eingescannt werden.");
 }
 
 void TTwain32::OpenDSM()
@@ -180,7 +231,7 @@ void TTwain32::OpenSource()
         return;
     const int status = m_library->Open(m_sourceId);
     if (status == ssInval) // SANE's answer for a device it does not know
-        RaiseConditionError(twccNoDS, QStringLiteral("OpenSource"), false);
+        RaiseConditionError(twccNoDS, QStringLiteral("OpenSource"), false, status);
     CheckResult(status, QStringLiteral("OpenSource"));
     m_sourceOpen = true;
 }
@@ -218,19 +269,28 @@ void TTwain32::EnableSource(bool showInterface)
     StartTransfer();
 }
 
+// The options step may switch to another device: that one is opened in place of the first
+// and the step runs again with what it offers.
 bool TTwain32::RunOptionsStep()
 {
     if (!OnScanOptions)
         return true;
     TSaneScanChoices choices;
-    CheckResult(m_library->GetScanChoices(choices), QStringLiteral("EnableSource"));
-    TSaneScanSettings settings = FitScanSettings(choices, LoadScanSettings(m_sourceId));
-    QString name = m_sourceId;
-    for (const TTwainSource& source : std::as_const(m_sources))
-        if (source.Id == m_sourceId)
-            name = source.ProductName;
-    if (!OnScanOptions(name, choices, settings))
-        return false;
+    TSaneScanSettings settings;
+    for (;;) {
+        CheckResult(m_library->GetScanChoices(choices), QStringLiteral("EnableSource"));
+        settings = FitScanSettings(choices, LoadScanSettings(m_sourceId));
+        m_switchSource = -1;
+        if (OnScanOptions(SourceName(), choices, settings))
+            break;
+        if (m_switchSource < 0 || m_switchSource >= m_sources.size())
+            return false;
+        const int next = m_switchSource;
+        m_switchSource = -1;
+        CloseSource();
+        SelectSource(next);
+        OpenSource();
+    }
     settings = FitScanSettings(choices, settings);
     SaveScanSettings(m_sourceId, settings);
     CheckResult(m_library->ApplyScanSettings(settings), QStringLiteral("EnableSource"));
@@ -364,6 +424,35 @@ void TTwain32::TransferReady()
     }
 }
 
+QString TTwain32::SourceName() const
+{
+    for (const TTwainSource& source : m_sources)
+        if (source.Id == m_sourceId)
+            return source.ProductName;
+    return m_sourceId;
+}
+
+const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
+{
+    if (!IsAvailable())
+        return m_sources;
+    TBusyCursor busy;
+    const bool wasOpen = m_dsmOpen;
+    OpenDSM();
+    QList<TSaneDeviceInfo> devices;
+    if (m_library->GetDevices(devices) == ssGood) {
+        m_sources.clear();
+        for (const TSaneDeviceInfo& d : devices)
+            m_sources.append({ SourceCaption(d), d.Name });
+    }
+    if (!wasOpen)
+        CloseDSM();
+    m_sourcesBuilt = true;
+    m_indexKnown = false;
+    GetSourceIndex();
+    return m_sources;
+}
+
 const QList<TTwainSource>& TTwain32::GetSources()
 {
     if (m_sourcesBuilt || !IsAvailable())
@@ -377,8 +466,7 @@ const QList<TTwainSource>& TTwain32::GetSources()
         QList<TSaneDeviceInfo> devices;
         if (m_library->GetDevices(devices) == ssGood)
             for (const TSaneDeviceInfo& d : devices)
-                m_sources.append(
-                    { QStringLiteral("%1 %2 (%3)").arg(d.Vendor, d.Model, d.Name).simplified(), d.Name });
+                m_sources.append({ SourceCaption(d), d.Name });
     }
     if (!wasOpen)
         CloseDSM();
@@ -425,6 +513,7 @@ bool TTwain32::AcquireBitmap(QImage* bitmap)
     if (!IsAvailable())
         return m_transferResult;
     m_target = bitmap;
+    GetSourceIndex(); // names the default device when none was chosen
     OpenDSM();
     OpenSource();
     EnableSource(true);
@@ -494,6 +583,38 @@ TSaneScanSettings FitScanSettings(const TSaneScanChoices& choices, const TSaneSc
         fitted.Area = area.isValid() && !area.isEmpty() ? area : choices.Area;
     }
     return fitted;
+}
+
+TScanPictureSize ScanPictureSize(const TSaneScanChoices& choices, const TSaneScanSettings& settings)
+{
+    const QRectF area = settings.Area.isValid() ? settings.Area : choices.Area;
+    if (!choices.HasArea || !area.isValid() || settings.Resolution <= 0)
+        return {};
+    // Rounded up: a device rounds its pixel count either way.
+    const double perMm = settings.Resolution / 25.4;
+    return { qint64(std::ceil(std::min(area.width() * perMm, 1e12))),
+        qint64(std::ceil(std::min(area.height() * perMm, 1e12))) };
+}
+
+bool ScanFitsPictureLimit(const TSaneScanChoices& choices, const TSaneScanSettings& settings)
+{
+    const TScanPictureSize size = ScanPictureSize(choices, settings);
+    if (size.Width <= 0 || size.Height <= 0)
+        return true; // nothing to measure: the reading checks the picture itself
+    return size.Width <= MaxScanSide && size.Height <= MaxScanSide
+        && size.Width * size.Height <= MaxScanPixels;
+}
+
+int LargestFittingResolution(const TSaneScanChoices& choices, const TSaneScanSettings& settings)
+{
+    int best = 0;
+    TSaneScanSettings trial = settings;
+    for (const int dpi : OfferedResolutions(choices)) {
+        trial.Resolution = dpi;
+        if (ScanFitsPictureLimit(choices, trial))
+            best = std::max(best, dpi);
+    }
+    return best;
 }
 
 namespace {

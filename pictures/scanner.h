@@ -20,6 +20,16 @@ struct TSaneApi;
 class ETwainError : public Exception {
 public:
     using Exception::Exception;
+    // With the SANE status behind it and the step that failed, so that the picture dialog
+    // can tell the user in plain words what happened.
+    ETwainError(const QString& message, int saneStatus, const QString& context)
+        : Exception(message)
+        , SaneStatus(saneStatus)
+        , Context(context)
+    {
+    }
+    int SaneStatus = -1; // -1: no SANE status (the library itself failed)
+    QString Context;
 };
 
 // Who is asking the source manager.
@@ -62,6 +72,9 @@ enum TTwainCondition : int {
 // The text shown for a condition code.
 QString TwainConditionText(int condition);
 
+// What the user reads when a scan fails: plain German, naming the device where it helps.
+QString ScanFailureText(const ETwainError& error, const QString& deviceName);
+
 // ---- the options step before a scan (widget-free part)
 
 // The resolutions offered: the device's own list, or the usual values within its range
@@ -72,6 +85,17 @@ QString ScanModeCaption(const QString& mode);
 // The wanted settings fitted to what the device offers; whatever is missing or out of
 // range comes from the device's current values.
 TSaneScanSettings FitScanSettings(const TSaneScanChoices& choices, const TSaneScanSettings& wanted);
+// Width and height in pixels of a scan with these settings (0 x 0 when the device offers no
+// area to measure).
+struct TScanPictureSize {
+    qint64 Width = 0;
+    qint64 Height = 0;
+};
+TScanPictureSize ScanPictureSize(const TSaneScanChoices& choices, const TSaneScanSettings& settings);
+// Whether the program can take the picture these settings give (MaxScanPixels, MaxScanSide).
+bool ScanFitsPictureLimit(const TSaneScanChoices& choices, const TSaneScanSettings& settings);
+// The largest offered resolution whose picture fits the limit; 0 when none does.
+int LargestFittingResolution(const TSaneScanChoices& choices, const TSaneScanSettings& settings);
 // The last settings chosen for a device, from the settings store (empty when none).
 TSaneScanSettings LoadScanSettings(const QString& deviceId);
 void SaveScanSettings(const QString& deviceId, const TSaneScanSettings& settings);
@@ -93,6 +117,13 @@ public:
     const QList<TTwainSource>& GetSources();
     int GetSourceIndex();
     void SelectSource(int index);
+    // Asks the source manager for its devices once more (a scanner switched on or plugged in
+    // since); the current source stays current when it is still there.
+    const QList<TTwainSource>& SearchSourcesAgain();
+    // The name of the current source as the list shows it (its id when it is not listed).
+    QString SourceName() const;
+    // From the options step: end it and run it again with the source of this list index.
+    void SwitchSourceInOptionsStep(int index) { m_switchSource = index; }
     // Starts taking one picture into *bitmap, which must live until OnTransferDone,
     // OnCloseRequest or OnTransferError. Answers the transfer result, false at this point:
     // the options step is shown, then the picture is read beside the event loop and arrives
@@ -135,7 +166,8 @@ public:
     void CheckResult(int saneStatus, const QString& context, bool manager = false) const;
 
 private:
-    [[noreturn]] void RaiseConditionError(int condition, const QString& context, bool manager) const;
+    [[noreturn]] void RaiseConditionError(
+        int condition, const QString& context, bool manager, int saneStatus) const;
     void Setup(const QString& productName);
     bool RunOptionsStep();
     void StartTransfer();
@@ -161,6 +193,7 @@ private:
     bool m_indexKnown = false;
     QList<TTwainSource> m_sources;
     int m_sourceIndex = -1;
+    int m_switchSource = -1; // set by the options step to change the device
     bool m_transferResult = false;
     // The thread that starts the device and reads the picture; it makes the only SANE calls
     // while it runs, so a cancel is a flag it looks at between reads.

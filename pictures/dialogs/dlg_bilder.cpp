@@ -17,6 +17,7 @@
 #include "controls/zoom_track_bar.h"
 #include "pictures/bild_basis.h"
 #include "pictures/picture_preview.h"
+#include "pictures/scan_options_dialog.h"
 #include "pictures/scanner.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_image_attributes.h"
@@ -884,6 +885,21 @@ void TDlgBilder::SetupScanner()
         BtnBQScanner->setToolTip(QString());
         return;
     }
+    FillScannerMenu();
+    m_scanner->OnCloseRequest = [this] { ScanEnded(); };
+    m_scanner->OnTransferDone = [this] { ScanArrived(); };
+    m_scanner->OnTransferError = [this](const ETwainError& error) {
+        const bool pending = m_scanPending;
+        ScanEnded();
+        if (pending)
+            ShowScanFailure(error);
+    };
+}
+
+// One radio item per source; rebuilt when the options step searched the devices again.
+void TDlgBilder::FillScannerMenu()
+{
+    PMScanner->clear();
     auto* group = new QActionGroup(PMScanner);
     const QList<TTwainSource>& sources = m_scanner->GetSources();
     for (int i = 0; i < sources.size(); ++i) {
@@ -893,20 +909,7 @@ void TDlgBilder::SetupScanner()
         group->addAction(item);
         connect(item, &QAction::triggered, this, [this, i] { SelectScannerSource(i); });
     }
-    m_scanner->OnCloseRequest = [] {};
-    m_scanner->OnTransferDone = [this] { ScanArrived(); };
-    m_scanner->OnTransferError = [this](const ETwainError& error) {
-        if (!m_scanPending)
-            return;
-        m_scanPending = false;
-        TExtDialog message(this);
-        message.Title = QStringLiteral("Fehler beim Einscannen!");
-        message.DialogType = mtError;
-        message.Info = error.Message().split(QLatin1Char('\r'));
-        message.Run();
-    };
-    const int index = m_scanner->GetSourceIndex();
-    BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\n") + sources.value(index).ProductName);
+    BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\n") + m_scanner->SourceName());
 }
 
 void TDlgBilder::LeaveScanner()
@@ -919,7 +922,7 @@ void TDlgBilder::LeaveScanner()
     // A scan still running is stopped; whatever it delivers later is dropped.
     if (m_scanner->TransferRunning())
         m_scanner->CancelTransfer();
-    m_scanPending = false;
+    ScanEnded();
     m_scanner = nullptr;
 }
 
@@ -932,27 +935,62 @@ void TDlgBilder::SelectScannerSource(int index)
     const int current = m_scanner->GetSourceIndex();
     for (int i = 0; i < items.size(); ++i)
         items[i]->setChecked(i == current);
-    BtnBQScanner->setToolTip(
-        QStringLiteral("Einscannen von\n") + m_scanner->GetSources().value(current).ProductName);
+    BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\n") + m_scanner->SourceName());
 }
 
+// The options step comes first; then the picture is read beside the event loop while a
+// progress window with "Abbrechen" stands over the dialog. Cancelling stops the device and
+// leaves the dialog as it was.
 void TDlgBilder::BtnBQScannerClick()
 {
     if (!m_scanner || m_scanner->TransferRunning())
         return;
     m_scanImage = QImage();
     m_scanPending = true;
-    m_scanner->AcquireBitmap(&m_scanImage);
+    try {
+        m_scanner->AcquireBitmap(&m_scanImage);
+    } catch (const ETwainError& error) {
+        m_scanPending = false;
+        FillScannerMenu();
+        ShowScanFailure(error);
+        return;
+    }
+    FillScannerMenu(); // the options step may have searched the devices again
+    m_scanSource = m_scanner->SourceName();
+    if (!m_scanner->TransferRunning())
+        return; // the options step was cancelled
+    m_scanProgress = new TScanProgressDialog(*m_scanner, this);
+    m_scanProgress->setWindowModality(Qt::WindowModal);
+    m_scanProgress->setLabelText(QStringLiteral("Das Bild wird von „%1“ gelesen ...").arg(m_scanSource));
+    m_scanProgress->show();
+}
+
+void TDlgBilder::ScanEnded()
+{
+    m_scanPending = false;
+    if (!m_scanProgress)
+        return;
+    m_scanProgress->ScanEnded();
+    m_scanProgress->deleteLater();
+    m_scanProgress = nullptr;
+}
+
+void TDlgBilder::ShowScanFailure(const ETwainError& error)
+{
+    TExtDialog message(this);
+    message.Title = QStringLiteral("Einscannen nicht möglich");
+    message.DialogType = mtInformation;
+    message.Info = { ScanFailureText(error, m_scanner ? m_scanner->SourceName() : QString()) };
+    message.Run();
 }
 
 void TDlgBilder::ScanArrived()
 {
-    if (!m_scanPending)
+    const bool pending = m_scanPending;
+    ScanEnded();
+    if (!pending || m_scanImage.isNull())
         return;
-    m_scanPending = false;
-    if (m_scanImage.isNull())
-        return;
-    Core.TakeBitmap(m_scanImage, ScannerPictureName);
+    Core.TakeBitmap(m_scanImage, ScannerPictureName(m_scanSource));
     TxtBQDatei->SetCaption(Core.FileCaption());
     NewPictureRefresh();
 }

@@ -35,6 +35,8 @@ class TMyUpDown;
 class TOskColorBox;
 class TOskGroupBox;
 class TOskPanel;
+class ETwainError;
+class TScanProgressDialog;
 class TTwain32;
 class TZoomTrackBar;
 
@@ -201,6 +203,9 @@ private:
     void SetupScanner();
     void LeaveScanner();
     void ScanArrived();
+    void ScanEnded();
+    void ShowScanFailure(const ETwainError& error);
+    void FillScannerMenu();
 
     // Renders the adjusted picture (only while ready) and repaints the previews.
     void RenderAndRepaint();
@@ -241,5 +246,7 @@ private:
     TTwain32* m_scanner = nullptr;
     QImage m_scanImage; // the scanner's target; lives as long as the dialog
     bool m_scanPending = false;
+    QString m_scanSource; // the device the running scan reads from
+    TScanProgressDialog* m_scanProgress = nullptr; // while a scan is read
     QMetaObject::Connection m_clipboardWatch;
 };

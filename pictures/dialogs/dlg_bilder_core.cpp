@@ -12,7 +12,10 @@
 #include <cmath>
 
 const QString ClipboardPictureName = QStringLiteral("(über Zwischenablage)");
-const QString ScannerPictureName = QStringLiteral("(über Scanner/Twain)");
+QString ScannerPictureName(const QString& deviceName)
+{
+    return QStringLiteral("Scanner: ") + deviceName;
+}
 
 int TrackPosOfValue(int value)
 {

@@ -32,7 +32,8 @@ int DeckungsgradOfTrackPos(int position);
 
 // The name a picture from the clipboard or the scanner is shown under.
 extern const QString ClipboardPictureName; // "(über Zwischenablage)"
-extern const QString ScannerPictureName; // "(über Scanner/Twain)"
+// The source named for a scanned picture: "Scanner: " and the device.
+QString ScannerPictureName(const QString& deviceName);
 
 // The crop frame on the crop page: the crop rectangle in picture pixels, where the picture
 // is shown on screen, and what the mouse is doing with the frame.

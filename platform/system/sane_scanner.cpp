@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr qint64 kMaxSide = 65535;
-constexpr qint64 kMaxPixels = qint64(1) << 26;
+constexpr qint64 kMaxSide = MaxScanSide;
+constexpr qint64 kMaxPixels = MaxScanPixels;
 
 int ChannelsOf(int format)
 {

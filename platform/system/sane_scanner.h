@@ -60,6 +60,10 @@ struct TSaneScanSettings {
     bool operator==(const TSaneScanSettings&) const = default;
 };
 
+// The largest picture a scan may give: the program's limit for decoded pictures.
+inline constexpr qint64 MaxScanPixels = qint64(1) << 26;
+inline constexpr int MaxScanSide = 65535;
+
 // Bytes read of a picture and the bytes expected (-1 when unknown); false stops the reading.
 using TSaneProgress = std::function<bool(qint64 done, qint64 total)>;
 

@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -207,6 +208,9 @@ TEST(Scanner, UnknownSourceIsReportedWhenOpened)
     } catch (const ETwainError& e) {
         EXPECT_EQ(
             e.Message(), "DS Fehler in OpenSource:\nSource Manager unable to find the specified Source.");
+        EXPECT_EQ(ScanFailureText(e, "Flachbett"),
+            "Der Scanner „Flachbett“ ist nicht erreichbar. Bitte prüfen Sie, ob er eingeschaltet und "
+            "angeschlossen (oder im Netzwerk erreichbar) ist.");
     }
 }
 
@@ -478,4 +482,100 @@ TEST(ScanOptionsDialog, ProgressWindowCancelsTheScan)
     EXPECT_TRUE(progress.wasCanceled());
     progress.ScanEnded();
     EXPECT_FALSE(scanner.OnProgress);
+}
+
+// What the user reads for each way a scan can fail: plain German, the device named where
+// the user can do something about it.
+TEST(Scanner, FailuresAreToldInPlainGerman)
+{
+    const struct {
+        int Status;
+        const char* Context;
+        const char* Expected;
+    } cases[] = {
+        { ssDeviceBusy, "OpenSource", "„Flachbett“ ist gerade belegt" },
+        { ssCoverOpen, "Native Transfer", "„Flachbett“ meldet einen offenen Deckel" },
+        { ssNoDocs, "EnableSource", "„Flachbett“ hat kein Papier im Einzug" },
+        { ssJammed, "Native Transfer", "„Flachbett“ meldet einen Papierstau" },
+        { ssCancelled, "Native Transfer", "Der Scan wurde abgebrochen." },
+        { ssNoMem, "Native Transfer", "reicht der Arbeitsspeicher nicht" },
+        { ssIoError, "OpenSource", "„Flachbett“ ist nicht erreichbar" },
+        { ssIoError, "Native Transfer", "Die Verbindung zum Scanner ist unterbrochen" },
+        { ssInval, "Native Transfer", "größer, als das Programm aufnehmen kann" },
+        { ssAccessDenied, "OpenSource", "„Flachbett“ verweigert den Zugriff" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        const ETwainError error(QStringLiteral("DS Fehler"), c.Status, QLatin1String(c.Context));
+        const QString text = ScanFailureText(error, QStringLiteral("Flachbett"));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.Expected))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Source"))) << text.toStdString();
+    }
+}
+
+// A scan beyond the program's picture limit (A4 at 1200 dpi) is told before it runs, with the
+// largest resolution that fits offered in one click.
+TEST(ScanOptionsDialog, PictureBeyondTheLimitIsToldBeforeTheScan)
+{
+    const QRectF a4(0, 0, 210, 297);
+    const TSaneScanChoices choices = ColourDeviceChoices(a4, a4);
+    EXPECT_EQ(LargestFittingResolution(choices, { 1200, "Color", a4 }), 600);
+    EXPECT_EQ(LargestFittingResolution(choices, { 1200, "Color", QRectF(0, 0, 50, 50) }), 1200);
+    EXPECT_TRUE(ScanFitsPictureLimit(choices, { 600, "Color", a4 }));
+    EXPECT_FALSE(ScanFitsPictureLimit(choices, { 1200, "Color", a4 }));
+
+    TScanOptionsDialog dialog(QStringLiteral("Flachbett"), choices, { 1200, "Color", a4 });
+    dialog.resize(dialog.sizeHint());
+    testsupport::SaveArtifact(dialog.grab().toImage(), "scan_options_too_large");
+    EXPECT_FALSE(dialog.ScanButton->isEnabled());
+    EXPECT_TRUE(dialog.SizeLabel->text().contains(QStringLiteral("zu groß"))) << dialog.SizeLabel->text().toStdString();
+    EXPECT_FALSE(dialog.FitButton->isHidden());
+    EXPECT_EQ(dialog.FitButton->text(), "Auf 600 dpi &senken");
+
+    dialog.FitButton->click();
+    EXPECT_EQ(dialog.Settings().Resolution, 600);
+    EXPECT_TRUE(dialog.ScanButton->isEnabled());
+    EXPECT_TRUE(dialog.FitButton->isHidden());
+    EXPECT_EQ(dialog.SizeLabel->text(), "Bildgröße: 4961 × 7016 Bildpunkte");
+
+    dialog.ResolutionBox->setCurrentIndex(dialog.ResolutionBox->findData(1200));
+    dialog.WidthEdit->setValue(50); // a small area fits at the high resolution
+    dialog.HeightEdit->setValue(50);
+    EXPECT_TRUE(dialog.ScanButton->isEnabled());
+}
+
+// The options step can search the devices again and switch to another one: the step then
+// runs again with the new device, and the scan comes from it.
+TEST(Scanner, OptionsStepSearchesAgainAndSwitchesTheDevice)
+{
+    testsupport::TSaneTestBackend backend("number_of_devices 1\n");
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    ASSERT_EQ(scanner->GetSources().size(), 1);
+    backend.Reconfigure("number_of_devices 2\n"); // a second scanner switched on
+    QStringList steps;
+    scanner->OnScanOptions = [&](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings&) {
+        steps << name;
+        if (steps.size() > 1)
+            return true;
+        TScanOptionsDialog dialog(name, choices, {}, nullptr, scanner.get());
+        dialog.SearchButton->click();
+        EXPECT_EQ(dialog.SourceBox->count(), 2);
+        dialog.SourceBox->setCurrentIndex(1);
+        Q_EMIT dialog.SourceBox->activated(1);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        return false;
+    };
+    TAcquisition acquisition;
+    acquisition.Attach(*scanner);
+    QImage bitmap;
+    scanner->AcquireBitmap(&bitmap);
+    WaitFor(acquisition.Reported);
+    EXPECT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_TRUE(steps[0].contains("test:0")) << steps[0].toStdString();
+    EXPECT_TRUE(steps[1].contains("test:1")) << steps[1].toStdString();
+    EXPECT_EQ(scanner->GetSourceIndex(), 1);
 }

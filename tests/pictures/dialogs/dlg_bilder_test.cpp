@@ -8,6 +8,7 @@
 #include "controls/color_box.h"
 #include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
+#include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
@@ -15,6 +16,7 @@
 #include "pictures/bild_basis.h"
 #include "pictures/dialogs/dlg_bilder.h"
 #include "pictures/mem_bilder.h"
+#include "pictures/scan_options_dialog.h"
 #include "pictures/scanner.h"
 #include "pictures/zbf_format.h"
 #include "pictures/zbf_image_plugin.h"
@@ -31,6 +33,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -125,6 +129,16 @@ protected:
         SetCollectionPictureHooks({}, {});
         MemBilder().Clear();
         SetSpillThreshold(0);
+    }
+    // The picture dialog scans from this scanner, without the options step; false when SANE's
+    // test backend does not offer that many sources.
+    static bool UseTestScanner(TTwain32& scanner, int sources = 1)
+    {
+        if (!scanner.IsAvailable() || scanner.GetSources().size() < sources)
+            return false;
+        scanner.OnScanOptions = nullptr;
+        SetBilderScannerGetter([&scanner] { return &scanner; });
+        return true;
     }
     // A file picture in the user's picture folder.
     void MakeFilePicture(TBildBasis& picture, const QImage& image = TwoHalves())
@@ -688,10 +702,8 @@ TEST_F(PictureDialog, ScannerMenuKeepsOneItemPerSource)
 {
     testsupport::TSaneTestBackend backend("number_of_devices 2\n");
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+    if (!UseTestScanner(scanner))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.OnScanOptions = nullptr;
-    SetBilderScannerGetter([&] { return &scanner; });
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         TBildBasis picture;
@@ -716,24 +728,24 @@ TEST_F(PictureDialog, ScannedPictureArrivesAndIsStored)
 {
     testsupport::TSaneTestBackend backend;
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+    if (!UseTestScanner(scanner))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.OnScanOptions = nullptr;
-    SetBilderScannerGetter([&] { return &scanner; });
     TBildBasis picture;
     MakeFilePicture(picture);
     RunDialog(picture, [&](TDlgBilder& d) {
         QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
         QElapsedTimer timer;
         timer.start();
-        while (d.Core.DateiName != QStringLiteral("(über Scanner/Twain)") && timer.elapsed() < 10000)
+        while (!d.Core.DateiName.startsWith(QStringLiteral("Scanner: ")) && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         // Switching the source page and back keeps the scanned picture.
         d.PCBildQuelle->setCurrentWidget(d.TSQMF);
         d.PCBildQuelle->setCurrentWidget(d.TSDatei);
     });
     ASSERT_FALSE(picture.IsEmpty());
-    EXPECT_EQ(picture.DateiName, QStringLiteral("(über Scanner/Twain)"));
+    // The source names the device it came from.
+    EXPECT_TRUE(picture.DateiName.startsWith(QStringLiteral("Scanner: "))) << picture.DateiName.toStdString();
+    EXPECT_TRUE(picture.DateiName.contains(QStringLiteral("(test:0)"))) << picture.DateiName.toStdString();
     EXPECT_EQ(picture.Bild->DecodeImage().size(),
         QSize(testsupport::TSaneTestBackend::kWidth, testsupport::TSaneTestBackend::kHeight));
 }
@@ -744,10 +756,8 @@ TEST_F(PictureDialog, ClosingStopsARunningScan)
 {
     testsupport::TSaneTestBackend backend("read-delay true\nread-delay-duration 80000\n");
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+    if (!UseTestScanner(scanner))
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.OnScanOptions = nullptr;
-    SetBilderScannerGetter([&] { return &scanner; });
     TBildBasis picture;
     MakeFilePicture(picture);
     bool running = false;
@@ -768,6 +778,89 @@ TEST_F(PictureDialog, ClosingStopsARunningScan)
     EXPECT_FALSE(scanner.TransferRunning());
     EXPECT_EQ(picture.DateiName, QStringLiteral("bild.png"));
     EXPECT_EQ(picture.Bild->DecodeImage().size(), QSize(40, 30));
+}
+
+// The scan runs under a progress window; its "Abbrechen" stops the device within a second
+// and leaves the picture dialog open with what was changed in it before.
+TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
+{
+    // Large and slow enough that a loaded machine still sees it midway.
+    testsupport::TSaneTestBackend backend("read-delay true\nread-delay-duration 80000\nresolution 300\n");
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
+    if (!UseTestScanner(scanner))
+        GTEST_SKIP() << testsupport::kNoSaneTestBackend;
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    int shownPercent = -1;
+    qint64 cancelMs = -1;
+    bool progressGone = false, dialogOpen = false;
+    RunDialog(picture, [&](TDlgBilder& d) {
+        d.RBRahmenMit->SetChecked(true); // a change made before the scan
+        QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
+        // Guarded: the window goes when the scan ends.
+        QPointer<TScanProgressDialog> progress = d.findChild<TScanProgressDialog*>();
+        ASSERT_FALSE(progress.isNull());
+        QElapsedTimer timer;
+        timer.start();
+        while (progress && progress->value() <= 0 && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(progress.isNull()) << "the scan ended before it was seen midway";
+        shownPercent = progress->value();
+        EXPECT_TRUE(progress->isVisible());
+        timer.restart();
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+        cancel->click();
+        while (scanner.TransferRunning() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        cancelMs = timer.elapsed();
+        controlstest::Settle();
+        progressGone = d.findChild<TScanProgressDialog*>() == nullptr;
+        dialogOpen = d.isVisible();
+    });
+    EXPECT_GT(shownPercent, 0);
+    EXPECT_GE(cancelMs, 0);
+    EXPECT_LT(cancelMs, 1000);
+    EXPECT_TRUE(progressGone);
+    EXPECT_TRUE(dialogOpen);
+    EXPECT_TRUE(picture.Rahmen); // kept and applied
+    EXPECT_EQ(picture.DateiName, QStringLiteral("bild.png")); // no picture from the cancelled scan
+    EXPECT_EQ(picture.Bild->DecodeImage().size(), QSize(40, 30));
+}
+
+// A listed scanner that has gone away (switched off, network down) is told in plain German,
+// not as a program error, and the dialog stays usable.
+TEST_F(PictureDialog, UnreachableScannerIsToldPlainly)
+{
+    testsupport::TSaneTestBackend backend("number_of_devices 2\n");
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
+    if (!UseTestScanner(scanner, 2))
+        GTEST_SKIP() << testsupport::kNoSaneTestBackend;
+    scanner.SelectSource(1);
+    backend.Reconfigure("number_of_devices 1\n"); // "test:1" is switched off
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    QString title, text;
+    RunDialog(picture, [&](TDlgBilder& d) {
+        WhenDialogShown(&d, [&](QDialog* message) {
+            title = message->windowTitle();
+            for (TExtDialog* shown : d.findChildren<TExtDialog*>())
+                if (shown->Form() == message)
+                    text = shown->Info.join(QLatin1Char(' '));
+            message->findChild<TImgButton*>()->click();
+        });
+        QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
+        QElapsedTimer timer;
+        timer.start();
+        while (title.isEmpty() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(d.BtnBQScanner->isEnabled());
+    });
+    EXPECT_EQ(title, QStringLiteral("Einscannen nicht möglich"));
+    EXPECT_TRUE(text.contains(QStringLiteral("(test:1)“ ist nicht erreichbar"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Unload Source"))) << text.toStdString();
+    EXPECT_EQ(picture.DateiName, QStringLiteral("bild.png"));
 }
 
 TEST_F(PictureDialog, CollectionButtonNeedsTheChooser)

@@ -18,13 +18,19 @@ public:
     explicit TSaneTestBackend(const QByteArray& extraOptions = {})
     {
         WriteFile("dll.conf", "test\n");
+        Reconfigure(extraOptions);
+        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
+        qunsetenv("SANE_DEFAULT_DEVICE");
+        KeepBackendLoaded();
+    }
+    // New configuration lines, read at the next start of SANE (a scanner switched on or off
+    // meanwhile). SANE keeps the configuration folder it found first, so the folder stays.
+    void Reconfigure(const QByteArray& extraOptions)
+    {
         WriteFile("test.conf",
             "number_of_devices 3\nmode Color\ndepth 8\nresolution 72\n"
             "test-picture \"Color pattern\"\nbr_x 40.0\nbr_y 30.0\n"
                 + extraOptions);
-        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
-        qunsetenv("SANE_DEFAULT_DEVICE");
-        KeepBackendLoaded();
     }
     // Pixels of a scan with the settings above: 40 mm x 30 mm at 72 dpi.
     static constexpr int kWidth = 113;
