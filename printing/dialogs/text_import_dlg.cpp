@@ -111,18 +111,16 @@ TFrmTextImport::TFrmTextImport(QWidget* owner, TSeriendruckInfo& info)
     BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
     BtnZurueck->OnClick = [this](QObject*) { ZurueckClick(); };
     BtnWeiter->OnClick = [this](QObject*) { WeiterClick(); };
-    LbLesen = new QLabel(QStringLiteral("Die Datei wird gelesen ..."), this);
-    LbLesen->setObjectName(QStringLiteral("LbLesen"));
     PBLesen = new QProgressBar(this);
     PBLesen->setObjectName(QStringLiteral("PBLesen"));
     PBLesen->setRange(0, 100);
+    PBLesen->setFormat(QStringLiteral("Lesen: %p %"));
     m_readingTimer = new QTimer(this);
     m_readingTimer->setInterval(50);
     connect(m_readingTimer, &QTimer::timeout, this, [this] { PollReading(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnCancel);
-    buttons->addWidget(LbLesen);
     buttons->addWidget(PBLesen, 1);
     buttons->addStretch();
     buttons->addWidget(BtnZurueck);
@@ -379,7 +377,6 @@ bool TFrmTextImport::FinishReading()
 // While the file is read only "Abbrechen" acts; the bar beside it shows how far it got.
 void TFrmTextImport::SetReadingShown(bool on)
 {
-    LbLesen->setVisible(on);
     PBLesen->setVisible(on);
     PBLesen->setValue(0);
     NBSchritte->setEnabled(!on);

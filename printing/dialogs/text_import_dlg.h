@@ -55,8 +55,7 @@ public:
     TImgButton* BtnZurueck = nullptr;
     TImgButton* BtnWeiter = nullptr;
     TImgButton* BtnHilfe = nullptr;
-    QLabel* LbLesen = nullptr;
-    QProgressBar* PBLesen = nullptr;
+    QProgressBar* PBLesen = nullptr; // while the file is read
     // Page 0
     QPlainTextEdit* MMInhalt = nullptr;
     TMyRadioButton* RBTrennzeichen = nullptr;

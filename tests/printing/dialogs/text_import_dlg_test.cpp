@@ -333,7 +333,6 @@ TEST_F(TextImportDlg, ReadingRunsBesideTheWindowAndAbbrechenStopsIt)
     // While reading only "Abbrechen" acts, beside the progress bar.
     EXPECT_TRUE(form->Reading());
     EXPECT_TRUE(form->PBLesen->isVisible());
-    EXPECT_TRUE(form->LbLesen->isVisible());
     EXPECT_FALSE(form->NBSchritte->isEnabled());
     EXPECT_FALSE(form->BtnWeiter->isEnabled());
     EXPECT_TRUE(form->BtnCancel->isEnabled());
