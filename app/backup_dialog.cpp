@@ -575,6 +575,7 @@ void InstallBackupCommands(TFrmMain& mainWindow)
     item->setEnabled(true);
     QObject::connect(item, &QAction::triggered, &mainWindow, [&mainWindow] {
         if (TMyMemIniFile* options = OptionsFile())
-            ExecuteBackupDialog(&mainWindow, *options, Options().RootPath);
+            if (ExecuteBackupDialog(&mainWindow, *options, Options().RootPath))
+                mainWindow.ReloadRestoredDocument();
     });
 }

@@ -54,6 +54,23 @@ QString CompleteLayoutFileName(const QString& name)
     return ReplaceFileExtension(full, QString::fromLatin1(LayoutExt));
 }
 
+QString LayoutArgumentPath(const QString& argument, const QString& workingFolder)
+{
+    const QString name = ToSlashPath(argument);
+    const bool hasExtension = name.endsWith(QLatin1String(".gal"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".gabak"), Qt::CaseInsensitive);
+    const QString withExtension = hasExtension ? name : name + QString::fromLatin1(LayoutExt);
+    const QDir working(workingFolder);
+    for (const QString& candidate : { name, withExtension }) {
+        const QString path = QDir::cleanPath(working.absoluteFilePath(candidate));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    if (!name.contains(u'/'))
+        return DataFolders().Layouts + withExtension;
+    return QDir::cleanPath(working.absoluteFilePath(withExtension));
+}
+
 namespace {
 
 void AddFiles(QStringList& list, const QString& folder, const QString& mask)

@@ -28,6 +28,11 @@ void InitDataFolders(const TSelectDataFolder& selectDataFolder);
 
 // A name without "/" or "\" goes into the Layouts folder; the extension becomes ".gal".
 QString CompleteLayoutFileName(const QString& name);
+// The layout named on the command line, as a shell user means it: a file of that name seen
+// from the working folder, else with ".gal" added; a bare name not found there is looked for
+// in the Layouts folder. Dots in a name are part of it: only ".gal" and ".gabak" count as a
+// layout's extension.
+QString LayoutArgumentPath(const QString& argument, const QString& workingFolder);
 
 // The options file, then the user's data: "*.txt" "*.doc" of Daten, "*.gal" of Layouts,
 // "*.bmp" "*.jpg" "*.png" "*.zbf" of Bilder, "*.wmf" "*.emf" of Grafik. Files only (hidden

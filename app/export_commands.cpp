@@ -54,10 +54,8 @@ QImage PaintCardJpegImage(TLayoutKarte& sheet, TLayoutFile& file, double dpi)
 
 QString JpegFileOfBase(const QString& basePath)
 {
-    const QFileInfo info(basePath);
-    if (info.suffix().isEmpty())
-        return basePath + QStringLiteral(".jpg");
-    return basePath.left(basePath.size() - info.suffix().size()) + QStringLiteral("jpg");
+    // The base path has no extension left: a dot in it belongs to the name.
+    return basePath + QStringLiteral(".jpg");
 }
 
 // ---- moving the data folder ---------------------------------------------------------------

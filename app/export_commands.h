@@ -18,7 +18,7 @@ QSize JpegSizeOf(const TLayoutBereich& area);
 // Card page 1 (with what of page 4 reaches into it) as the stored preview paints it, at one
 // pixel per 0.4 mm, or at `dpi` when given; 16-bit colour on white.
 QImage PaintCardJpegImage(TLayoutKarte& sheet, TLayoutFile& file, double dpi = 0);
-// The JPEG beside the layout: the base path with ".jpg" in place of its extension.
+// The JPEG beside the layout: the whole base path (the layout's path without ".gal") + ".jpg".
 QString JpegFileOfBase(const QString& basePath);
 
 // ---- moving the data folder

@@ -71,6 +71,8 @@ public:
     void RebuildRecentMenu();
     void OpenRecentFile(int tag);
     bool OpenLayout(const QString& name = QString());
+    // After a restore of the data: a document whose file the restore replaced is read again.
+    void ReloadRestoredDocument();
 
     void RefreshLayoutView();
     void UpdateEditActions();
@@ -144,6 +146,7 @@ private:
     void ApplyRules(const TActionRules& rules);
     void ApplyDisplayActions();
     void DocumentReplaced();
+    void SelectCardPrinter(bool fallBackToDefault);
     void ClipboardChanged();
     void LWPreviewPaint(TMyGraphics& graphics);
     void PaintNoCardHint(TMyGraphics& graphics);

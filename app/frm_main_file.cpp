@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -61,13 +63,10 @@ void TFrmMain::StartupFirstIdle()
     RebuildRecentMenu();
 
     // No document yet.
-    m_file->CurrentFileName.clear();
-    m_file->CurrentBasePath.clear();
-    m_selection->FocusedField = nullptr;
-    m_felder->Clear();
-    m_karte->CardKind = 0;
-    FillPageTabs();
-    ShowPageTab(0);
+    m_file->ReplaceDocument([this] {
+        m_karte->CardKind = 0;
+        return true;
+    });
 
     MIHilfeDruckerInfo->setEnabled(PrinterPresent);
     Action(QStringLiteral("AcDruckerEinrichten"))->setEnabled(PrinterPresent && MainDialogs().PrinterSetup);
@@ -96,15 +95,16 @@ void TFrmMain::StartupSecondIdle()
     if (Switches.HasArguments) {
         if (Switches.DesignMode) {
             ShapeDesignMode = true;
-            m_karte->SetCardType(3);
-            RefreshLayoutView();
-            ShowPageTab(0);
-            ZoomTo(100);
-            RefreshCaption();
+            m_file->ReplaceDocument([this] {
+                m_karte->SetCardType(3);
+                return true;
+            });
             StartChoice = 2;
         } else {
             ShapeDesignMode = false;
-            if (!Switches.LayoutArgument.isEmpty() && OpenLayout(Switches.LayoutArgument))
+            const QString& argument = Switches.LayoutArgument;
+            if (!argument.isEmpty()
+                && m_file->OpenLayoutFile(LayoutArgumentPath(argument, QDir::currentPath())))
                 StartChoice = 2;
         }
         StartupRunning = false;
@@ -179,15 +179,48 @@ bool TFrmMain::OpenLayout(const QString& name)
     return m_file->OpenLayout(name);
 }
 
+void TFrmMain::ReloadRestoredDocument()
+{
+    if (m_file->CurrentBasePath.isEmpty())
+        return;
+    const QFileInfo file(LayoutFileOfBase(m_file->CurrentBasePath));
+    if (file.isFile() && file.lastModified() != m_file->FileTime)
+        m_file->OpenLayoutFile(file.absoluteFilePath());
+}
+
+// The window's part of replacing the document (TLayoutFile::ReplaceDocument).
 void TFrmMain::DocumentReplaced()
 {
-    m_selection->FocusedField = nullptr;
     RefreshLayoutView();
-    ShowPageTab(0);
+    TCPreview->SetTabIndex(0);
+    ShowPageTab(m_tabCodes.value(0, 0));
     ZoomTo(100);
     RefreshScrollRanges();
-    RepaintLayout();
+    RefreshCaption();
+    SelectCardPrinter(false);
+    if (TMainCommands* commands = MainCommandsOf(*this))
+        commands->UpdateMailMergeActions();
     UpdateEditActions();
+    RepaintLayout();
+}
+
+// The card's printer when one of that name is installed (else, with fallBackToDefault, the
+// default printer) with the card's orientation; the print menu lists the others.
+void TFrmMain::SelectCardPrinter(bool fallBackToDefault)
+{
+    try {
+        TPrinter& printer = OskPrinter();
+        const QStringList printers = printer.GetPrinters();
+        const int index = printers.indexOf(m_karte->PrinterName);
+        if (!printers.isEmpty() && m_karte->CardKind != 0 && (index >= 0 || fallBackToDefault)) {
+            printer.SetPrinterIndex(index); // -1: the default printer
+            printer.SetOrientation(m_karte->IsLandscape() ? 1 : 0);
+        }
+    } catch (const std::exception&) {
+        // The printer stays as it was; printing reports its own troubles.
+    }
+    if (TMainCommands* commands = MainCommandsOf(*this))
+        commands->BuildPrinterMenu();
 }
 
 void TFrmMain::AcDateiNeuExecute()
@@ -197,25 +230,10 @@ void TFrmMain::AcDateiNeuExecute()
     const auto& dialog = MainDialogs().LayoutKarte;
     if (!dialog || !dialog(this, *m_karte, *m_felder, true))
         return;
-    m_selection->DeselectAll();
-    m_undo->ClearUndo();
-    m_file->CurrentFileName.clear();
-    m_file->CurrentBasePath.clear();
-    m_file->TemplateName.clear();
-    m_selection->FocusedField = nullptr;
-    m_felder->ClearTreeGroupNodes();
-    m_felder->Clear();
-    RefreshLayoutView();
-    m_karte->ResetSides();
-    FillPageTabs();
-    TCPreview->SetTabIndex(0);
-    ShowPageTab(m_tabCodes.value(0, 0));
-    RefreshCaption();
-    ZoomTo(100);
-    RefreshScrollRanges();
-    UpdateEditActions();
-    m_undo->MarkSaved();
-    LayoutModified = false;
+    m_file->ReplaceDocument([this] {
+        m_karte->ResetSides();
+        return true;
+    });
 }
 
 void TFrmMain::AcDateiVorlagenExecute()
@@ -313,17 +331,7 @@ void TFrmMain::AcLayoutBlattExecute()
             ShowPageTab(code);
         else
             ShowPageTab(m_tabCodes.value(0, 0));
-        // The card's printer by name (else the default one) with the card's orientation.
-        try {
-            TPrinter& printer = OskPrinter();
-            const int index = printer.GetPrinters().indexOf(m_karte->PrinterName);
-            if (!printer.GetPrinters().isEmpty())
-                printer.SetPrinterIndex(index); // -1: the default printer
-            if (!printer.GetPrinters().isEmpty())
-                printer.SetOrientation(m_karte->IsLandscape() ? 1 : 0);
-        } catch (const std::exception&) {
-            // The printer stays as it was; printing reports its own troubles.
-        }
+        SelectCardPrinter(true);
         RefreshCaption();
         RefreshScrollRanges();
         UpdateMoveToPageActions();

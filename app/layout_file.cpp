@@ -150,7 +150,7 @@ bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, b
             { name, QStringLiteral("Die Datei ist größer als 1 GB und kann nicht gelesen werden.") });
         return false;
     }
-    return LoadFromBytes(bytes, name, asTemplate);
+    return LoadFromBytes(bytes, name, QString(), asTemplate);
 }
 
 bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
@@ -171,18 +171,57 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
         return false;
     }
     file.close();
-    if (!LoadFromBytes(bytes, ExtractNameOnly(path), asTemplate))
+    if (!LoadFromBytes(
+            bytes, ExtractNameOnly(path), asTemplate ? QString() : LayoutBasePath(path), asTemplate))
         return false;
-    if (!asTemplate) {
-        CurrentBasePath = LayoutBasePath(path);
-        if (Events.AddRecentFile
-            && QFileInfo(path).suffix().compare(QLatin1String("gal"), Qt::CaseInsensitive) == 0)
-            Events.AddRecentFile(path);
-    }
+    if (!asTemplate && Events.AddRecentFile
+        && QFileInfo(path).suffix().compare(QLatin1String("gal"), Qt::CaseInsensitive) == 0)
+        Events.AddRecentFile(path);
     return true;
 }
 
-bool TLayoutFile::LoadFromBytes(const QByteArray& bytes, const QString& name, bool asTemplate)
+bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
+{
+    const TFlagGuard loading(Loading);
+    if (m_selection) {
+        m_selection->DeselectAll();
+        if (m_selection->FocusedField)
+            m_selection->FocusedField->Selected = false;
+        m_selection->FocusedField = nullptr;
+    }
+    // The fields take their tree nodes with them; the group nodes go with their last field.
+    m_fields.Clear();
+    m_fields.ClearTreeGroupNodes();
+    TSeriendruckInfo& merge = GetSeriendruckInfo();
+    merge.CloseDataSource();
+    merge.SourceFile.clear();
+    merge.LoadError = leNone;
+    merge.LoadNote.clear();
+    merge.ShowPlaceholders = true;
+    m_undo.ClearUndo();
+    CurrentFileName.clear();
+    CurrentBasePath.clear();
+    TemplateName.clear();
+
+    const bool filled = fill();
+    FileTime = CurrentBasePath.isEmpty() ? QDateTime()
+                                         : QFileInfo(LayoutFileOfBase(CurrentBasePath)).lastModified();
+
+    if (m_selection) {
+        m_selection->DeselectAll();
+        m_selection->FocusedField = nullptr;
+    }
+    m_fields.RebuildTree();
+    m_undo.ClearUndo();
+    m_undo.MarkSaved();
+    LayoutModified = false;
+    if (Events.DocumentReplaced)
+        Events.DocumentReplaced();
+    return filled;
+}
+
+bool TLayoutFile::LoadFromBytes(
+    const QByteArray& bytes, const QString& name, const QString& basePath, bool asTemplate)
 {
     // Everything that rejects the file as a whole is found before the document is touched.
     TLayoutHead head;
@@ -197,38 +236,27 @@ bool TLayoutFile::LoadFromBytes(const QByteArray& bytes, const QString& name, bo
         return false;
     }
 
-    const TFlagGuard loading(Loading);
     const TBusyCursor busy;
-    bool read = false;
-    {
+    const bool read = ReplaceDocument([&] {
         const TStatusHider hider;
-        CurrentFileName = name;
         StatusWindow().ShowText(QuotedName(name) + QStringLiteral(" wird geladen ..."), false);
-        read = ReadBody(bytes, head, asTemplate);
-        if (!read)
-            AfterFailedRead();
-        if (Events.DocumentReplaced)
-            Events.DocumentReplaced();
-        if (read)
-            m_fields.RebuildTree();
-        if (m_selection)
-            m_selection->DeselectAll();
-        m_undo.ClearUndo();
-        m_undo.MarkSaved();
-        LayoutModified = false;
-        // Only a file names the place to save to (LoadLayoutFile sets it); a stream's document
-        // must never be saved over the previous document's file.
-        CurrentBasePath.clear();
-        if (read && asTemplate) {
+        if (!ReadBody(bytes, head, asTemplate)) {
+            // A body that failed leaves an empty document without name.
+            m_fields.Clear();
+            GetSeriendruckInfo().CloseDataSource();
+            return false;
+        }
+        if (asTemplate) {
             // A template is no file of the user's: the next save asks for a name.
             TemplateName = name;
-            CurrentFileName.clear();
         } else {
-            TemplateName.clear();
+            CurrentFileName = name;
+            // Only a file names the place to save to: a stream's document must never be saved
+            // over the previous document's file.
+            CurrentBasePath = basePath;
         }
-        if (Events.RefreshCaption)
-            Events.RefreshCaption();
-    }
+        return true;
+    });
     if (read)
         AttachDataSource();
     return read;
@@ -236,11 +264,6 @@ bool TLayoutFile::LoadFromBytes(const QByteArray& bytes, const QString& name, bo
 
 bool TLayoutFile::ReadBody(const QByteArray& bytes, const TLayoutHead& head, bool asTemplate)
 {
-    if (m_selection) {
-        m_selection->DeselectAll();
-        m_selection->FocusedField = nullptr;
-    }
-    m_fields.Clear();
     MemBilder().Clear();
 
     QByteArray copy = bytes;
@@ -297,17 +320,6 @@ bool TLayoutFile::ReadBody(const QByteArray& bytes, const TLayoutHead& head, boo
     return false;
 }
 
-void TLayoutFile::AfterFailedRead()
-{
-    CurrentFileName.clear();
-    CurrentBasePath.clear();
-    if (m_selection)
-        m_selection->FocusedField = nullptr;
-    m_fields.ClearTreeGroupNodes();
-    m_fields.Clear();
-    GetSeriendruckInfo().CloseDataSource();
-}
-
 void TLayoutFile::AttachDataSource()
 {
     TSeriendruckInfo& info = GetSeriendruckInfo();
@@ -355,6 +367,11 @@ bool TLayoutFile::OpenLayout(const QString& name)
         if (path.isEmpty())
             return false;
     }
+    return OpenLayoutFile(path);
+}
+
+bool TLayoutFile::OpenLayoutFile(const QString& path)
+{
     const bool loaded = LoadLayoutFile(path);
     Options().LayoutPath = FolderOf(QFileInfo(path).absoluteFilePath());
     return loaded;
@@ -412,6 +429,7 @@ bool TLayoutFile::SaveLayout(bool saveAs)
     CurrentFileName = name;
     CurrentBasePath = basePath;
     TemplateName.clear();
+    FileTime = QFileInfo(LayoutFileOfBase(basePath)).lastModified();
     m_undo.MarkSaved();
     LayoutModified = false;
     if (Events.RefreshCaption)

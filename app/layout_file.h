@@ -6,6 +6,7 @@
 
 #include "platform/filer/exceptions.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -44,8 +45,8 @@ QString LayoutBasePath(const QString& path);
 
 // The main window's parts that follow the document.
 struct TLayoutFileEvents {
-    // A document was loaded or emptied: page tabs and field actions, first page tab shown,
-    // zoom 100 %, scroll ranges, repaint, edit actions.
+    // The document was replaced: page tabs, first page tab, zoom 100 %, scroll ranges, caption,
+    // the print and mail-merge menus with the record navigation, edit actions, repaint.
     std::function<void()> DocumentReplaced;
     std::function<void()> RefreshCaption;
     std::function<void()> RefreshMailMergeActions;
@@ -57,6 +58,14 @@ class TLayoutFile {
 public:
     TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, TSelection* selection = nullptr);
 
+    // The one road by which the document is replaced (new, open, recent file, template,
+    // restore, command line). Forgets all of the old document: selection, fields with their
+    // tree nodes, the mail-merge source with its preview and record position, the undo list,
+    // name and base path. `fill` then puts the new document into the emptied card and field
+    // list (setting name and base path) and answers whether it came in. Afterwards the
+    // document is unchanged with an empty undo list, and DocumentReplaced refreshes the window.
+    bool ReplaceDocument(const std::function<bool()>& fill);
+
     // Reads a layout from the stream's current position. The head is checked first: a stream
     // that is no layout, is newer or cannot be read at all is reported and changes nothing.
     // A body that fails leaves an empty document without name. True when the document was read.
@@ -66,6 +75,8 @@ public:
     // With a name: completed into the Layouts folder and loaded. Without: the open dialog.
     // "LayoutPath" becomes the file's folder either way.
     bool OpenLayout(const QString& name = QString());
+    // Loads exactly that file; "LayoutPath" becomes its folder.
+    bool OpenLayoutFile(const QString& path);
     // Writes the document; asks for a name first when saveAs is set or it has none. False
     // when cancelled or when writing failed (reported; the files on disk stay as they were).
     bool SaveLayout(bool saveAs);
@@ -78,6 +89,9 @@ public:
     QString CurrentFileName; // without folder and extension; empty for a new or template document
     QString CurrentBasePath; // full path without extension
     QString TemplateName; // the last template's name (for the caption), empty otherwise
+    // When the document's ".gal" was last written as far as this document knows (read or saved
+    // by it); invalid when there was none.
+    QDateTime FileTime;
     bool Loading = false;
     TLayoutFileEvents Events;
     QWidget* DialogParent = nullptr;
@@ -85,9 +99,8 @@ public:
     std::function<QString(const TFileChoice& choice)> ChooseFileToOpen;
 
 private:
-    bool LoadFromBytes(const QByteArray& bytes, const QString& name, bool asTemplate);
+    bool LoadFromBytes(const QByteArray& bytes, const QString& name, const QString& basePath, bool asTemplate);
     bool ReadBody(const QByteArray& bytes, const TLayoutHead& head, bool asTemplate);
-    void AfterFailedRead();
     void AttachDataSource();
     bool ChooseSaveName(QString& basePath);
     bool WriteFiles(const QString& basePath);

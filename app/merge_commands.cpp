@@ -8,6 +8,7 @@
 #include "controls/modal_results.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
+#include "platform/filer/filer.h"
 #include "printing/dialogs/envelope_dialog.h"
 #include "printing/dialogs/field_names_dlg.h"
 #include "printing/dialogs/query_options_dlg.h"
@@ -15,6 +16,7 @@
 #include "printing/dialogs/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 namespace {
@@ -41,6 +43,19 @@ bool IsWordDocument(const QString& file)
     const QString suffix = QFileInfo(file).suffix().toLower();
     return suffix == QLatin1String("docx") || suffix == QLatin1String("odt")
         || suffix == QLatin1String("doc");
+}
+
+// What the layout file keeps of the mail merge, in file form.
+QByteArray StoredMergeBlock()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&buffer);
+        GetSeriendruckInfo().WriteToWriter(writer);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -114,6 +129,15 @@ void TMergeCommands::UpdateRecordNavActions()
         ApplyRules(rules);
 }
 
+bool TMergeCommands::RunStoringDialog(const std::function<bool()>& dialog)
+{
+    const QByteArray before = StoredMergeBlock();
+    const bool answer = dialog();
+    if (StoredMergeBlock() != before)
+        LayoutModified = true;
+    return answer;
+}
+
 void TMergeCommands::Finish()
 {
     m_fields.RefreshSerialTexts();
@@ -123,14 +147,14 @@ void TMergeCommands::Finish()
 
 void TMergeCommands::AcSDQuelleNeu()
 {
-    StructureDialog(true);
+    RunStoringDialog([this] { return StructureDialog(true); });
     UpdateMailMergeActions();
     Finish();
 }
 
 void TMergeCommands::AcSDBearbeiten()
 {
-    RecordEditor();
+    RunStoringDialog(RecordEditor);
     UpdateMailMergeActions();
     Finish();
 }
@@ -157,7 +181,7 @@ void TMergeCommands::AcSDQuelleVorhanden()
         LayoutModified = true;
         UpdateMailMergeActions();
     } else {
-        if (TextImport(file))
+        if (RunStoringDialog([this, &file] { return TextImport(file); }))
             LayoutModified = true;
         UpdateMailMergeActions();
     }
@@ -166,14 +190,14 @@ void TMergeCommands::AcSDQuelleVorhanden()
 
 void TMergeCommands::AcSDOptionen()
 {
-    QueryOptions();
+    RunStoringDialog(QueryOptions);
     UpdateMailMergeActions();
     Finish();
 }
 
 void TMergeCommands::AcSDUmschlaege()
 {
-    Envelopes();
+    RunStoringDialog(Envelopes);
     // The envelopes may have left their own paper and orientation on the printer.
     if (m_sheet.CardKind != 0)
         ApplySheetToPrinter(m_sheet);

@@ -65,6 +65,9 @@ public:
     void ACSDTrennen();
 
 private:
+    // Every dialog that may change what the layout stores runs through here: when the stored
+    // mail-merge block differs afterwards, the layout is marked changed.
+    bool RunStoringDialog(const std::function<bool()>& dialog);
     void GoTo(int position);
     void Finish();
 

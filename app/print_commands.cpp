@@ -50,6 +50,15 @@ bool AskBackSide(const char* name)
 
 } // namespace
 
+// Printers come and go while the program runs: the list is read anew before each print or
+// set-up dialog, and the print button's menu follows it.
+void TPrintCommands::RefreshPrinters()
+{
+    OskPrinter().RefreshPrinterList();
+    if (PrinterMenuChanged)
+        PrinterMenuChanged();
+}
+
 void ApplySheetToPrinter(const TLayoutKarte& sheet)
 {
     TPrinter& printer = OskPrinter();
@@ -113,6 +122,8 @@ void TPrintCommands::AcDateiMengenDruck()
 
 void TPrintCommands::PrintLayout()
 {
+    if (QuantityMode)
+        RefreshPrinters(); // before the paper is set: a printer that is gone leaves its settings
     ApplySheetToPrinter(m_sheet);
     TPrinter& printer = OskPrinter();
     const bool twoPage = IsTwoPage(m_sheet.CardKind);
@@ -145,7 +156,7 @@ void TPrintCommands::PrintLayout()
     TPrintRun run(qint64(repetitions) * m_fields.GetCount());
     TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);
     sheetPrinter.AskBack = [] { return AskBackSide("DlgRueckseite"); };
-    for (int n = 1; n <= repetitions; ++n) {
+    for (int n = 1; n <= repetitions && !target->Cancelled(); ++n) {
         StatusWindow().ShowText(QStringLiteral("Druck von Blatt %1 ...").arg(n), false);
         sheetPrinter.Title = title;
         sheetPrinter.PrintSheet(0);
@@ -177,6 +188,7 @@ void TPrintCommands::PrintOnPrinter(int printerIndex)
 
 void TPrintCommands::AcDruckerEinrichten()
 {
+    RefreshPrinters();
     WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), true);
     if (PrinterSetupDialog)
         PrinterSetupDialog();
@@ -215,6 +227,7 @@ void TPrintCommands::AcSDDrucken()
     }
     const bool twoPage = IsTwoPage(m_sheet.CardKind);
     int mode = sdEachCard;
+    RefreshPrinters();
     if (!MergeDialog(twoPage, count, mode))
         return;
 
@@ -238,14 +251,17 @@ void TPrintCommands::AcSDDrucken()
     TPrintRun run(qint64(count) * m_fields.GetCount());
     TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);
     sheetPrinter.AskBack = [] { return AskBackSide("DlgRueckseite"); };
-    if (twoPage && (mode == sdStackSameOrder || mode == sdStackReverse)) {
-        for (int i = 1; i <= count; ++i) {
+    // A target that prints both sides needs no stack turned: card by card, as in mode 0.
+    const bool stacked = twoPage && !target->PrintsBothSides()
+        && (mode == sdStackSameOrder || mode == sdStackReverse);
+    if (stacked) {
+        for (int i = 1; i <= count && !target->Cancelled(); ++i) {
             info.SetFilteredPosition(i - 1);
             StatusWindow().ShowText(QStringLiteral("Druck der Vorderseite von Karte %1 ...").arg(i), false);
             sheetPrinter.Title = QStringLiteral("Seriendruck: %1. Karte (Vorderseite)").arg(i);
             sheetPrinter.PrintSheet(1);
         }
-        if (AskBackSide("DlgSDRueckseite")) {
+        if (!target->Cancelled() && AskBackSide("DlgSDRueckseite")) {
             ProgressLine().Start(qint64(count) * m_fields.GetCount());
             for (int n = 1; n <= count; ++n) {
                 const int i = mode == sdStackSameOrder ? n : count + 1 - n;
@@ -256,7 +272,7 @@ void TPrintCommands::AcSDDrucken()
             }
         }
     } else {
-        for (int i = 1; i <= count; ++i) {
+        for (int i = 1; i <= count && !target->Cancelled(); ++i) {
             info.SetFilteredPosition(i - 1);
             StatusWindow().ShowText(QStringLiteral("Druck von Karte %1 ...").arg(i), false);
             sheetPrinter.Title = QStringLiteral("Seriendruck: %1. Karte").arg(i);

@@ -56,6 +56,7 @@ public:
 
 private:
     QString JobTitle() const;
+    void RefreshPrinters();
 
     TLayoutKarte& m_sheet;
     TFelder& m_fields;

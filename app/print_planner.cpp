@@ -19,6 +19,13 @@ TOskPrintTarget::TOskPrintTarget(TPrinter& printer, const QString& documentName)
     , m_documentName(documentName)
 {
     m_writesFile = m_printer.WritesToFile();
+    m_duplex = !m_writesFile && m_printer.CanDuplex();
+    if (m_duplex) {
+        QString device, driver, port;
+        TDeviceMode mode;
+        if (m_printer.GetPrinter(device, driver, port, mode) && mode.Duplex == dxSimplex)
+            m_printer.SetDuplex(dxLongEdge); // the sheet turns over its long edge, as by hand
+    }
     if (m_writesFile) {
         // One file for all jobs of this target, named after the document.
         m_printer.SetOutputFileRequest([this](const QString&) {
@@ -49,7 +56,22 @@ TGPGraphics& TOskPrintTarget::BeginJob(const QString& title)
     } else {
         m_printer.BeginDoc();
         m_docOpen = true;
+        // No file name: the job draws into nothing, and nothing more is asked.
+        m_cancelled = m_writesFile && m_printer.GetAborted();
     }
+    return NewGraphics();
+}
+
+TGPGraphics& TOskPrintTarget::NextSide(const QString& title)
+{
+    m_graphics.reset();
+    m_printer.Title = title;
+    m_printer.NewPage(true);
+    return NewGraphics();
+}
+
+TGPGraphics& TOskPrintTarget::NewGraphics()
+{
     m_graphics = CreatePrinterGraphics(m_printer, false);
     return *m_graphics;
 }
@@ -399,6 +421,14 @@ void TSheetPrinter::PrintSheet(int sides)
     if (group == kgNone)
         return;
     if (HasBack()) {
+        if (sides == 0 && m_target.PrintsBothSides()) {
+            BeginJob();
+            FrontOfTwoPageKind();
+            m_graphics = &m_target.NextSide(Title);
+            BackOfTwoPageKind();
+            EndJob();
+            return;
+        }
         if (sides == 0 || sides == 1) {
             BeginJob();
             FrontOfTwoPageKind();

@@ -44,12 +44,23 @@ public:
     virtual void SetCopies(int copies) = 0;
     // Called by the planner at every step; the recorder in tests keeps them.
     virtual void Note(const TPrintStep&) { }
+    // True when the target puts the back of a sheet on the next page by itself (a file, a
+    // printer that prints both sides): a two-sided card is then one job, without questions.
+    virtual bool PrintsBothSides() const { return false; }
+    // Within a job of such a target: the page for the back.
+    virtual TGPGraphics& NextSide(const QString& title)
+    {
+        EndJob();
+        return BeginJob(title);
+    }
+    // The user declined the job (no file name): nothing more is to be printed on this target.
+    virtual bool Cancelled() const { return false; }
 };
 
 // The program's printer object as a target. On a printer that writes a file, every job of the
 // target's life is a run of pages in one file: the file is asked once, with `documentName` as
 // the suggestion, and a job's end becomes a page break; the file is finished by Finish or the
-// destructor.
+// destructor. On a printer that prints both sides, a two-sided card is one job of two pages.
 class TOskPrintTarget final : public TPrintTarget {
 public:
     TOskPrintTarget(TPrinter& printer, const QString& documentName);
@@ -63,15 +74,22 @@ public:
     int PageHeight() const override;
     bool CanCopy() const override;
     void SetCopies(int copies) override;
+    bool PrintsBothSides() const override { return m_writesFile || m_duplex; }
+    TGPGraphics& NextSide(const QString& title) override;
+    bool Cancelled() const override { return m_cancelled; }
     // Ends the open document (a file printer's one file).
     void Finish();
 
 private:
+    TGPGraphics& NewGraphics();
+
     TPrinter& m_printer;
     QString m_documentName;
     std::unique_ptr<TMyGraphics> m_graphics;
     bool m_docOpen = false;
     bool m_writesFile = false;
+    bool m_duplex = false;
+    bool m_cancelled = false;
 };
 
 // Prints sheets of the layout onto a target.

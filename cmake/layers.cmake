@@ -9,7 +9,10 @@ set(GAT_DEPS_platform/gdiplus Qt6::Gui ${GAT_UEMF_LIBRARY})
 find_library(GAT_ZIP_LIBRARY zip REQUIRED)
 set(GAT_DEPS_platform/system Qt6::Widgets Qt6::PrintSupport Qt6::Network ${GAT_ZIP_LIBRARY})
 set(GAT_DEPS_base ZLIB::ZLIB JPEG::JPEG GIF::GIF Qt6::Widgets)
-set(GAT_DEPS_printing Qt6::PrintSupport)
+# libcups2-dev: a job is handed to its queue by us, so that a refusal reaches the user.
+find_library(GAT_CUPS_LIBRARY cups REQUIRED)
+find_path(GAT_CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
+set(GAT_DEPS_printing Qt6::PrintSupport ${GAT_CUPS_LIBRARY})
 set(GAT_DEPS_controls Qt6::Widgets)
 set(GAT_DEPS_app Qt6::Widgets Qt6::PrintSupport Qt6::Network)
 

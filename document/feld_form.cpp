@@ -635,7 +635,17 @@ void TFeldForm::SetStripeTextRect()
     turned.Transform(&turn);
     TGPRectF bounds;
     turned.GetBounds(&bounds);
-    const TGPPointF middle = RectCentre(clipBounds);
+    // The crossing of the band's two midlines is the mean of its four corners; the middle of
+    // its bounds lies on the band's inner edge.
+    TGPPointF middle = RectCentre(clipBounds);
+    const std::vector<TGPPointF>& corners = ShapePath.Points();
+    if (corners.size() == 4) {
+        middle = TGPPointF(0, 0);
+        for (const TGPPointF& p : corners) {
+            middle.X += p.X / 4;
+            middle.Y += p.Y / 4;
+        }
+    }
     const REAL length = std::max(0.0f, bounds.Width - 2 * bounds.Height);
     TextRect = TGPRectF(middle.X - length / 2, middle.Y - bounds.Height / 2, length, bounds.Height);
     TextOrigin = middle;

@@ -13,6 +13,7 @@
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
+#include "printing/pdf_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -367,6 +368,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graph
     TGPRectF& fillRect, const TGPPointF& textCentre, const TGPPointF& fieldCentre, TGPGraphicsPath& path,
     REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect)
 {
+    RememberPathText(text);
     std::unique_ptr<TGPTextCharPaths> chars;
     const bool canStackOrCurve = textInfo.CanStackOrCurve(text);
     if (textInfo.Orientation == toCircular)
@@ -387,6 +389,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildPlainTextPath(TMyGraphics& 
     TGPRectF& fillRect, const TGPPointF& textCentre, const TGPPointF& fieldCentre, TGPGraphicsPath& path,
     REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect)
 {
+    RememberPathText(text);
     const bool stacked = textInfo.Orientation == toVertical && textInfo.CanStackOrCurve(text);
     auto chars = BuildLinear(graphics, stacked ? SplitToCharLines(text) : text, fillRect, textCentre,
         fieldCentre, path, fieldAngle, textInfo, fontInfo, textRect);
@@ -559,6 +562,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildEnvelopeTextPath(TMyGraphic
     const QString& text, TGPRectF& fillRect, TGPGraphicsPath& path, REAL fieldAngle, TTextInfo& textInfo,
     const TGPFontInfo& fontInfo, const TGPGraphicsPath& shapePath, const TGPRectF& textRect)
 {
+    m_pathText.clear(); // bent letters are no glyphs of the face
     TGPEnvelopeText envelope(shapePath, 2.5f);
     TLogFontA logFont;
     fontInfo.GetLogFont(logFont);
@@ -604,9 +608,56 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
     }
     DrawBackground(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
     DrawEffect(graphics, path);
-    DrawLetterFill(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
-    DrawOutline(graphics, path);
+    // In a PDF, letters of a plain fill are text; letters with effects stay outlines and carry
+    // text that is found but not seen.
+    const bool plain = FillKind == tfFontColor && EffectKind == teNone && OutlineKind == tolNone;
+    if (!plain
+        || !DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
+            QColor::fromRgba(fontInfo.Color), path)) {
+        DrawLetterFill(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
+        DrawOutline(graphics, path);
+        DrawCharsAsPdfText(
+            graphics, chars, centre, frameAngle, fieldAngle, fontInfo, QColor(Qt::transparent), path);
+    }
     graphics.Restore(state);
+}
+
+void TSchriftInfo::RememberPathText(const QString& text)
+{
+    m_pathText = text;
+    m_pathText.remove(QChar(0xA6)); // a break mark, never drawn
+}
+
+bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const QColor& color,
+    const TGPGraphicsPath& path) const
+{
+    if (!chars || chars->GetCount() == 0 || m_pathText.isEmpty() || !DrawsIntoPdf(graphics))
+        return false;
+    const QRectF drawnBounds = graphics.WorldToDevice().map(path.ToQPainterPath()).boundingRect();
+    const GraphicsState state = graphics.Save();
+    EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
+    std::vector<QPainterPath> outlines;
+    QRectF charBounds;
+    for (int i = 0; i < chars->GetCount(); ++i) {
+        outlines.push_back(chars->GetChar(i)->Path.ToQPainterPath());
+        charBounds |= graphics.WorldToDevice().map(outlines.back()).boundingRect();
+    }
+    // The characters must lie where the letters are drawn, or the text would stray.
+    const qreal tolerance = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + 0.5;
+    bool drawn = std::abs(charBounds.left() - drawnBounds.left()) <= tolerance
+        && std::abs(charBounds.top() - drawnBounds.top()) <= tolerance
+        && std::abs(charBounds.right() - drawnBounds.right()) <= tolerance
+        && std::abs(charBounds.bottom() - drawnBounds.bottom()) <= tolerance;
+    if (drawn) {
+        const TGPFontFamily family = FamilyOf(fontInfo);
+        const int style = NearestFontStyle(family, fontInfo.GetGPFontStyle());
+        const TPdfTextFace face { family.ResolvedName(), (style & FontStyleBold) != 0,
+            (style & FontStyleItalic) != 0 };
+        drawn = DrawOutlinesAsPdfText(graphics, face, m_pathText, outlines, color);
+    }
+    graphics.Restore(state);
+    return drawn;
 }
 
 void TSchriftInfo::DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,

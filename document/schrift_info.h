@@ -10,6 +10,7 @@
 #include "base/stream_records.h" // TSingleDynArray
 #include "platform/gdiplus/gp_path.h"
 
+#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -164,8 +165,15 @@ private:
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,
         const TGPGraphicsPath& path);
     void DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& path);
+    void RememberPathText(const QString& text);
+    // Only where the output is a PDF: the characters as text of the font; false when they
+    // cannot be (nothing is drawn then).
+    bool DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+        REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const QColor& color,
+        const TGPGraphicsPath& path) const;
 
     std::unique_ptr<TFillInfo> m_fill;
+    QString m_pathText; // the text of the last path built, as its characters were laid out
 };
 
 // List editing of the dialogs; indices outside the list change nothing.

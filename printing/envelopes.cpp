@@ -217,12 +217,20 @@ bool PrintEnvelopes(TSeriendruckInfo& info, TPrinter& printer, const TEnvelopeFe
     const int count = int(records.size());
     if (count == 0)
         return false;
-    printer.SetOrientation(IsRotatedFeed(info.FeedPosition) ? 1 : 0);
+    // A file has no feed: each envelope is a page of its own size, and all are one file.
+    const bool toFile = printer.WritesToFile();
+    if (toFile) {
+        const TEnvFormat& format = EnvelopeFormatRow(info.EnvelopeFormat);
+        printer.SetUserPaperSize(format.Height, format.Width);
+        printer.SetOrientation(1);
+    } else {
+        printer.SetOrientation(IsRotatedFeed(info.FeedPosition) ? 1 : 0);
+    }
     // A copy count left by a quantity print would multiply every envelope.
     printer.SetCopies(1);
     printer.RefreshCapabilities();
 
-    if (info.ManualFeed) {
+    if (info.ManualFeed && !toFile) {
         for (int n = 1; n <= count; ++n) {
             printer.Title = EnvelopeManualJobTitle(n);
             printer.BeginDoc();

@@ -62,6 +62,8 @@ public:
         : m_backend(backend)
         , m_mode(mode)
         , m_writesPdf(printer.WritesPdf)
+        , m_refusesJob(printer.RefusesJob)
+        , m_refusesSubmission(printer.RefusesSubmission)
         , m_paper(PageSizeOfMode(mode, printer.Papers))
         , m_caps(TFakePrinterBackend::CapsFor(printer, mode))
         , m_metrics(m_caps)
@@ -70,6 +72,7 @@ public:
     ~TFakeContext() override { AbortDoc(); }
 
     TDeviceCaps Caps() const override { return m_caps; }
+    QString Failure() const override { return m_failure; }
 
     QPaintDevice* Device() override
     {
@@ -82,6 +85,9 @@ public:
 
     bool StartDoc(const QString& title, const QString& outputFile) override
     {
+        m_failure = m_refusesJob;
+        if (!m_failure.isEmpty())
+            return false;
         m_backend.Pages.clear();
         m_backend.LastTitle = title;
         m_backend.LastJobMode = m_mode;
@@ -129,6 +135,10 @@ public:
         else
             m_backend.Pages.append(m_page);
         m_page = QImage();
+        m_failure = m_refusesSubmission;
+        if (!m_failure.isEmpty())
+            return false;
+        m_backend.SubmittedPages.append(int(m_backend.Pages.size()));
         return finished;
     }
 
@@ -158,6 +168,9 @@ private:
     TFakePrinterBackend& m_backend;
     TDeviceMode m_mode;
     bool m_writesPdf;
+    QString m_refusesJob;
+    QString m_refusesSubmission;
+    QString m_failure;
     QPageSize m_paper;
     TDeviceCaps m_caps;
     TMetricsDevice m_metrics;
@@ -230,6 +243,12 @@ bool TFakePrinterBackend::WritesToFile(const QString& device)
 {
     const TFakePrinter* printer = Find(device);
     return printer && printer->WritesPdf;
+}
+
+bool TFakePrinterBackend::CanDuplex(const QString& device)
+{
+    const TFakePrinter* printer = Find(device);
+    return printer && printer->Duplex;
 }
 
 TDeviceCaps TFakePrinterBackend::CapsFor(const TFakePrinter& printer, const TDeviceMode& mode)

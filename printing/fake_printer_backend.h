@@ -19,6 +19,10 @@ struct TFakePrinter {
     QList<TDriverPaper> Papers = StandardPapers();
     TDeviceMode Defaults;
     bool WritesPdf = false;
+    bool Duplex = false; // prints both sides in one pass
+    // Why the queue refuses a job when it starts, or when it is handed over; empty: it takes it.
+    QString RefusesJob;
+    QString RefusesSubmission;
 
     // A5, A4, A3, Letter as the common drivers list them.
     static QList<TDriverPaper> StandardPapers();
@@ -32,6 +36,8 @@ public:
     QList<QImage> Pages;
     QString LastTitle;
     TDeviceMode LastJobMode;
+    // Jobs handed over in full, and their page counts.
+    QList<int> SubmittedPages;
 
     QList<TPrinterEntry> EnumPrinters() override;
     QString DefaultPrinterName() override { return DefaultName; }
@@ -39,6 +45,7 @@ public:
     TDriverFacts DriverFacts(const QString& device) override;
     std::unique_ptr<TPrinterContext> CreateContext(const QString& device, const TDeviceMode& mode) override;
     bool WritesToFile(const QString& device) override;
+    bool CanDuplex(const QString& device) override;
 
     // The metrics the fake reports for a printer and its settings.
     static TDeviceCaps CapsFor(const TFakePrinter& printer, const TDeviceMode& mode);

@@ -133,6 +133,27 @@ void TPrinter::BuildPrinterList()
     m_listBuilt = true;
 }
 
+void TPrinter::RefreshPrinterList()
+{
+    if (m_printing || !m_listBuilt)
+        return;
+    const QString current = m_printerIndex >= 0 ? m_printerDevices[m_printerIndex].Device : QString();
+    m_listBuilt = false;
+    BuildPrinterList();
+    if (m_printerIndex < 0)
+        return;
+    m_printerIndex = -1;
+    for (int i = 0; i < m_printerDevices.size(); ++i) {
+        if (m_printerDevices[i].Device == current) {
+            m_printerIndex = i;
+            return;
+        }
+    }
+    // The chosen printer is gone: the default printer takes its place on next use.
+    SetState(TPrinterState::None);
+    m_hasDeviceMode = false;
+}
+
 const QStringList& TPrinter::GetPrinters()
 {
     BuildPrinterList();
@@ -327,6 +348,23 @@ void TPrinter::SetCopies(int copies)
     m_mode.Copies = qMax(1, copies); // the next device context takes it
 }
 
+void TPrinter::SetDuplex(int duplex)
+{
+    CheckPrinting(false);
+    RequireDeviceMode();
+    m_mode.Duplex = qBound(int(dxSimplex), duplex, int(dxShortEdge));
+}
+
+bool TPrinter::CanDuplex()
+{
+    return IsAvailable() && m_backend->CanDuplex(CurrentDevice().Device);
+}
+
+bool TPrinter::DefaultModeOf(const QString& device, TDeviceMode& mode)
+{
+    return m_backend->DefaultDeviceMode(device, mode);
+}
+
 void TPrinter::ApplyDocumentProperties()
 {
     SetState(TPrinterState::None); // the next handle is made with the new settings
@@ -510,8 +548,10 @@ void TPrinter::CreateContext()
     if (!m_hasDeviceMode)
         throw EPrinter(SPrinterInvalid);
     m_context = m_backend->CreateContext(entry.Device, m_mode);
-    if (!m_context)
-        throw EPrinter(SPrinterInvalid);
+    if (!m_context) {
+        const QString failure = m_backend->ContextFailure(entry.Device);
+        throw EPrinter(failure.isEmpty() ? SPrinterInvalid : failure);
+    }
 }
 
 void TPrinter::SetState(TPrinterState state)
@@ -607,7 +647,10 @@ void TPrinter::BeginDoc()
     if (abandoned) {
         StartAbandonedJob();
     } else if (!m_context->StartDoc(Title, m_outputFile)) {
+        const QString failure = m_context->Failure();
         SetState(TPrinterState::None);
+        if (!failure.isEmpty())
+            throw EPrinter(failure);
         ThrowOutputFailure(m_outputFile);
     }
     m_printing = true;
@@ -672,6 +715,7 @@ void TPrinter::EndDoc()
 {
     CheckPrinting(true);
     bool finished = true;
+    QString failure;
     if (m_abandonedPainter) {
         m_abandonedPainter.reset();
         m_abandonedSurface = QImage();
@@ -679,6 +723,7 @@ void TPrinter::EndDoc()
         m_context->AbortDoc();
     } else {
         finished = m_context->EndDoc();
+        failure = m_context->Failure();
     }
     m_printing = false;
     m_aborted = false;
@@ -686,6 +731,8 @@ void TPrinter::EndDoc()
     m_pageBreakPending = false;
     SetState(TPrinterState::None); // releases the device, so that its output is complete
     ProcessPendingMessages();
+    if (!failure.isEmpty())
+        throw EPrinter(failure);
     if (!finished)
         ThrowOutputFailure(m_outputFile);
 }

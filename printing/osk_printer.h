@@ -102,6 +102,9 @@ public:
 
     // Printer list and choice.
     const QStringList& GetPrinters();
+    // Lists the printers anew; the current one stays chosen while it exists, else the default
+    // printer is chosen on next use. Nothing while a job is open.
+    void RefreshPrinterList();
     const TPrinterDevice& GetPrinterDevice(int index);
     int GetPrinterIndex();
     void SetPrinterIndex(int index);
@@ -124,6 +127,11 @@ public:
     void SetUserPaperSize(int width, int length); // tenths of a millimetre
     void SetPaperFormat(int index); // a row of the paper table
     void SetCopies(int copies);
+    void SetDuplex(int duplex); // TDuplex, for the next job
+    // Whether the current printer prints both sides of a sheet in one pass.
+    bool CanDuplex();
+    // The driver's default settings of any listed printer; false when it has none.
+    bool DefaultModeOf(const QString& device, TDeviceMode& mode);
     void ApplyDocumentProperties();
     void RefreshCapabilities() { ReadCapabilities(); }
     void ReadCapabilities();

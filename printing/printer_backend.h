@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -15,10 +16,19 @@ class QPainter;
 
 // Windows paper code for a size set by width and length.
 inline constexpr int PaperCodeCustom = 0;
+// Papers of a driver that have no standard code are numbered from here, in the driver's order.
+inline constexpr int DriverPaperCodeBase = 1000;
 
 enum : int {
     dmOrientPortrait = 1,
     dmOrientLandscape = 2,
+};
+
+// Printing on both sides of the sheet, as the printer turns it.
+enum TDuplex : int {
+    dxSimplex = 0,
+    dxLongEdge = 1,
+    dxShortEdge = 2,
 };
 
 // The settings of one printer that a job and the metrics depend on.
@@ -29,6 +39,9 @@ struct TDeviceMode {
     int PaperLength = 0;
     int Copies = 1;
     bool Collate = false;
+    int Duplex = 0; // TDuplex
+    // The printer's own options (tray, quality, ...) as name, value, name, value ...
+    QStringList Options;
     // What the driver lets a caller change.
     bool CanCopy = true;
     bool CanOrient = true;
@@ -96,6 +109,9 @@ public:
     virtual bool EndDoc() = 0;
     // Abandons the open document without output.
     virtual void AbortDoc() = 0;
+    // Why StartDoc or EndDoc failed, for the user, naming the printer; empty when the device
+    // gave no reason.
+    virtual QString Failure() const { return QString(); }
 };
 
 class TPrinterBackend {
@@ -110,8 +126,12 @@ public:
     // A new information context; none when the printer refuses the settings.
     virtual std::unique_ptr<TPrinterContext> CreateContext(const QString& device, const TDeviceMode& mode)
         = 0;
+    // Why CreateContext gave none, naming the printer; empty when the system says nothing.
+    virtual QString ContextFailure(const QString& /*device*/) { return QString(); }
     // Printers that write a file ask for its name when a job starts.
     virtual bool WritesToFile(const QString& device) = 0;
+    // Whether the printer prints both sides of a sheet in one pass.
+    virtual bool CanDuplex(const QString& device) = 0;
 };
 
 class QPageSize;

@@ -2,18 +2,23 @@
 
 #include "base/rounding.h"
 #include "base/settings_storage.h"
+#include "printing/cups_queue.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 
-// Papers of a driver that have no standard code are numbered from here, in the driver's order.
-constexpr int DriverPaperCodeBase = 1000;
 constexpr int PdfResolution = 600;
 
 int PaperCodeOf(const QPageSize& size, int index)
@@ -61,36 +66,91 @@ int MMToPixels(qreal mm, int resolution)
     return RoundHalfEven(mm / 25.4 * resolution);
 }
 
-// From millimetres rather than Qt's pixel rectangles, which go through whole points and miss
-// an A4 sheet by a tenth of a millimetre.
-TDeviceCaps CapsOf(const QPrinter& printer, bool colour)
+// The sheet in the current orientation with the printer's own margins, turned as the printer
+// turns for landscape (90: the portrait top becomes the left, 270: the portrait bottom). From
+// millimetres rather than Qt's pixel rectangles, which go through whole points and miss an A4
+// sheet by a tenth of a millimetre.
+TDeviceCaps CapsOf(const QSizeF& portraitMM, const QMarginsF& portraitMargins, bool landscape, int rotation,
+    int resolution, bool colour)
 {
-    QPageLayout layout = printer.pageLayout();
-    layout.setMode(QPageLayout::StandardMode); // the printable area, whatever the painting origin
-    const int resolution = qMax(1, printer.resolution());
-    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
-    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    const QMarginsF& p = portraitMargins;
+    QMarginsF m = p;
+    QSizeF sheet = portraitMM;
+    if (landscape) {
+        sheet.transpose();
+        m = rotation == 270 ? QMarginsF(p.bottom(), p.left(), p.top(), p.right())
+                            : QMarginsF(p.top(), p.right(), p.bottom(), p.left());
+    }
+    resolution = qMax(1, resolution);
+    const qreal printableWidth = sheet.width() - m.left() - m.right();
+    const qreal printableHeight = sheet.height() - m.top() - m.bottom();
     TDeviceCaps caps;
     caps.ResolutionX = resolution;
     caps.ResolutionY = resolution;
-    caps.PhysicalWidth = MMToPixels(full.width(), resolution);
-    caps.PhysicalHeight = MMToPixels(full.height(), resolution);
-    caps.PhysicalOffsetX = MMToPixels(paint.left() - full.left(), resolution);
-    caps.PhysicalOffsetY = MMToPixels(paint.top() - full.top(), resolution);
-    caps.PrintableWidth = MMToPixels(paint.width(), resolution);
-    caps.PrintableHeight = MMToPixels(paint.height(), resolution);
-    caps.PrintableWidthMM = RoundHalfEven(paint.width());
-    caps.PrintableHeightMM = RoundHalfEven(paint.height());
+    caps.PhysicalWidth = MMToPixels(sheet.width(), resolution);
+    caps.PhysicalHeight = MMToPixels(sheet.height(), resolution);
+    caps.PhysicalOffsetX = MMToPixels(m.left(), resolution);
+    caps.PhysicalOffsetY = MMToPixels(m.top(), resolution);
+    caps.PrintableWidth = MMToPixels(printableWidth, resolution);
+    caps.PrintableHeight = MMToPixels(printableHeight, resolution);
+    caps.PrintableWidthMM = RoundHalfEven(printableWidth);
+    caps.PrintableHeightMM = RoundHalfEven(printableHeight);
     caps.ColorBits = colour ? 24 : 1;
     caps.Colors = colour ? -1 : 2;
     return caps;
 }
 
+// What Qt knows of the margins when the queue says nothing, in portrait.
+QMarginsF QtPortraitMargins(const QPrinter& printer)
+{
+    QPageLayout layout = printer.pageLayout();
+    layout.setOrientation(QPageLayout::Portrait);
+    layout.setMode(QPageLayout::StandardMode);
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    return QMarginsF(paint.left() - full.left(), paint.top() - full.top(), full.right() - paint.right(),
+        full.bottom() - paint.bottom());
+}
+
+// The printer's own resolution: what its queue offers at most, else what Qt lists, else 300.
+int PrinterResolution(const QString& device, const QPrinter& printer)
+{
+    if (const int cups = CupsResolution(device); cups > 0)
+        return cups;
+    const QList<int> listed = printer.supportedResolutions();
+    return listed.isEmpty() ? 300 : *std::max_element(listed.begin(), listed.end());
+}
+
+// The CUPS options of a job: what the settings say, then the printer's own options.
+QStringList CupsJobOptions(const TDeviceMode& mode, const QPageSize& paper)
+{
+    QStringList options;
+    const QSizeF mm = paper.size(QPageSize::Millimeter);
+    options << QStringLiteral("media")
+            << (paper.id() == QPageSize::Custom
+                       ? QStringLiteral("Custom.%1x%2mm").arg(mm.width()).arg(mm.height())
+                       : paper.key());
+    if (mode.Copies > 1) {
+        options << QStringLiteral("copies") << QString::number(mode.Copies);
+        if (mode.Collate)
+            options << QStringLiteral("Collate") << QStringLiteral("True");
+    }
+    static const char* const sides[] = { "one-sided", "two-sided-long-edge", "two-sided-short-edge" };
+    options << QStringLiteral("sides") << QString::fromLatin1(sides[qBound(0, mode.Duplex, 2)]);
+    return options + mode.Options;
+}
+
+// A job on a system printer is drawn into a PDF file of our own and handed to its queue with
+// libcups, so that a refusal reaches the user instead of being lost inside the toolkit.
 class TQtPrinterContext final : public TPrinterContext {
 public:
-    TQtPrinterContext(QPrinter& printer, bool writesFile, const TDeviceCaps& caps)
+    TQtPrinterContext(QPrinter& printer, const QString& device, bool writesFile, const TDeviceMode& mode,
+        const QPageSize& paper, const TDeviceCaps& caps)
         : m_printer(printer)
+        , m_device(device)
         , m_writesFile(writesFile)
+        , m_mode(mode)
+        , m_paper(paper)
         , m_caps(caps)
     {
     }
@@ -101,22 +161,45 @@ public:
     }
 
     TDeviceCaps Caps() const override { return m_caps; }
-    QPaintDevice* Device() override { return &m_printer; }
+    QPaintDevice* Device() override
+    {
+        if (m_spoolWriter)
+            return m_spoolWriter.get();
+        return &m_printer;
+    }
+    QString Failure() const override { return m_failure; }
 
     bool StartDoc(const QString& title, const QString& outputFile) override
     {
-        m_printer.setDocName(title);
-        m_printer.setOutputFileName(m_writesFile ? outputFile : QString());
+        m_failure.clear();
+        m_title = title;
         auto painter = std::make_unique<QPainter>();
-        if (!painter->begin(&m_printer))
-            return false;
+        if (m_writesFile) {
+            m_printer.setDocName(title);
+            m_printer.setOutputFileName(outputFile);
+            if (!painter->begin(&m_printer))
+                return false;
+            m_outputFile = outputFile;
+        } else {
+            m_failure = CupsQueueRefusal(m_device);
+            if (!m_failure.isEmpty() || !OpenSpool(title))
+                return false;
+            if (!painter->begin(m_spoolWriter.get())) {
+                CloseSpool();
+                return false;
+            }
+        }
         m_painter = std::move(painter);
-        m_outputFile = outputFile;
         return true;
     }
 
     QPainter* Painter() override { return m_painter.get(); }
-    bool NewPage() override { return m_painter && m_printer.newPage(); }
+    bool NewPage() override
+    {
+        if (!m_painter)
+            return false;
+        return m_spoolWriter ? m_spoolWriter->newPage() : m_printer.newPage();
+    }
 
     bool EndDoc() override
     {
@@ -124,26 +207,66 @@ public:
             return false;
         const bool finished = m_painter->end();
         m_painter.reset();
-        return finished;
+        if (m_writesFile)
+            return finished;
+        m_spoolWriter.reset();
+        m_spool->flush();
+        if (finished)
+            m_failure = SubmitCupsJob(m_device, m_spool->fileName(), m_title, CupsJobOptions(m_mode, m_paper));
+        CloseSpool();
+        return finished && m_failure.isEmpty();
     }
 
     void AbortDoc() override
     {
         if (!m_painter)
             return;
-        m_printer.abort();
+        if (m_writesFile)
+            m_printer.abort();
         m_painter->end();
         m_painter.reset();
+        CloseSpool();
         if (m_writesFile && !m_outputFile.isEmpty())
             QFile::remove(m_outputFile); // an incomplete file helps nobody
     }
 
 private:
+    bool OpenSpool(const QString& title)
+    {
+        m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/druckauftrag-XXXXXX.pdf"));
+        if (!m_spool->open()) {
+            m_failure = QStringLiteral("Der Druckauftrag für \"%1\" kann nicht angelegt werden: %2")
+                            .arg(m_device, m_spool->errorString());
+            m_spool.reset();
+            return false;
+        }
+        m_spoolWriter = std::make_unique<QPdfWriter>(m_spool.get());
+        m_spoolWriter->setResolution(m_caps.ResolutionX);
+        m_spoolWriter->setTitle(title);
+        const auto orientation
+            = m_mode.Orientation == dmOrientLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+        m_spoolWriter->setPageLayout(QPageLayout(m_paper, orientation, QMarginsF()));
+        return true;
+    }
+
+    void CloseSpool()
+    {
+        m_spoolWriter.reset();
+        m_spool.reset();
+    }
+
     QPrinter& m_printer;
+    QString m_device;
     bool m_writesFile;
+    TDeviceMode m_mode;
+    QPageSize m_paper;
     TDeviceCaps m_caps;
     std::unique_ptr<QPainter> m_painter;
     QString m_outputFile;
+    QString m_title;
+    QString m_failure;
+    std::unique_ptr<QTemporaryFile> m_spool;
+    std::unique_ptr<QPdfWriter> m_spoolWriter;
 };
 
 } // namespace
@@ -179,6 +302,14 @@ bool TQtPrinterBackend::WritesToFile(const QString& device)
     return device == PdfFilePrinterName;
 }
 
+bool TQtPrinterBackend::CanDuplex(const QString& device)
+{
+    if (device == PdfFilePrinterName)
+        return false;
+    const QList<QPrinter::DuplexMode> modes = QPrinterInfo::printerInfo(device).supportedDuplexModes();
+    return modes.contains(QPrinter::DuplexLongSide) || modes.contains(QPrinter::DuplexShortSide);
+}
+
 bool TQtPrinterBackend::DefaultDeviceMode(const QString& device, TDeviceMode& mode)
 {
     mode = TDeviceMode();
@@ -191,6 +322,16 @@ bool TQtPrinterBackend::DefaultDeviceMode(const QString& device, TDeviceMode& mo
     const QPrinterInfo info = QPrinterInfo::printerInfo(device);
     if (info.isNull())
         return false;
+    switch (info.defaultDuplexMode()) {
+    case QPrinter::DuplexLongSide:
+        mode.Duplex = dxLongEdge;
+        break;
+    case QPrinter::DuplexShortSide:
+        mode.Duplex = dxShortEdge;
+        break;
+    default:
+        break;
+    }
     const QPageSize paper = info.defaultPageSize();
     if (paper.isValid()) {
         const int index = static_cast<int>(info.supportedPageSizes().indexOf(paper));
@@ -240,17 +381,32 @@ std::unique_ptr<TPrinterContext> TQtPrinterBackend::CreateContext(
         : PageSizeOfMode(mode, DriverPapers(sizes));
     printer.setFullPage(false);
     printer.setPageSize(paper);
-    printer.setPageOrientation(
-        mode.Orientation == dmOrientLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const bool landscape = mode.Orientation == dmOrientLandscape;
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     const bool writesFile = WritesToFile(device);
-    if (writesFile)
-        printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter); // a file has no unprintable edge
+    QMarginsF margins; // a file has no unprintable edge
+    int resolution = PdfResolution;
+    const QSizeF paperMM = paper.size(QPageSize::Millimeter);
+    if (writesFile) {
+        printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    } else {
+        if (!CupsMediaMargins(device, paperMM, margins))
+            margins = QtPortraitMargins(printer);
+        resolution = PrinterResolution(device, printer);
+        printer.setResolution(resolution);
+    }
     printer.setCopyCount(writesFile ? 1 : qMax(1, mode.Copies));
     printer.setCollateCopies(mode.Collate);
-    const TDeviceCaps caps = CapsOf(printer, PrintsInColour(device));
+    const TDeviceCaps caps = CapsOf(paperMM, margins, landscape, DriverFacts(device).LandscapeRotation,
+        resolution, PrintsInColour(device));
     // Painting starts at the paper's corner, not at the printable area.
     printer.setFullPage(true);
-    return std::make_unique<TQtPrinterContext>(printer, writesFile, caps);
+    return std::make_unique<TQtPrinterContext>(printer, device, writesFile, mode, paper, caps);
+}
+
+QString TQtPrinterBackend::ContextFailure(const QString& device)
+{
+    return device == PdfFilePrinterName ? QString() : CupsQueueRefusal(device);
 }
 
 std::unique_ptr<TPrinterBackend> CreateSystemPrinterBackend()

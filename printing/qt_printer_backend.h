@@ -25,7 +25,9 @@ public:
     bool DefaultDeviceMode(const QString& device, TDeviceMode& mode) override;
     TDriverFacts DriverFacts(const QString& device) override;
     std::unique_ptr<TPrinterContext> CreateContext(const QString& device, const TDeviceMode& mode) override;
+    QString ContextFailure(const QString& device) override;
     bool WritesToFile(const QString& device) override;
+    bool CanDuplex(const QString& device) override;
 
 private:
     QPrinter& Printer();

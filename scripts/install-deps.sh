@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-symbola
   sane-utils libsane1 poppler-utils
+  libcups2-dev cups-daemon cups-client
   fonts-liberation
 )
 

@@ -303,6 +303,25 @@ void FillCornerMarks(TGPGraphics& graphics, const TGPRectF& a, const TGPBrush& b
     }
 }
 
+namespace {
+
+// The notch turns back on itself where it leaves and rejoins the edge; an inset band mitres
+// such a turn into a long spike. Its centre line is the same figure a half width further in
+// with the notch's radius a half width smaller, so a centred pen with round joins draws the
+// same band and keeps the turns inside it.
+void DrawNotchCorners(TGPGraphics& graphics, const TGPPen& insetPen, const TGPRectF& c, REAL s)
+{
+    const REAL w = insetPen.GetWidth();
+    TGPPen pen(insetPen);
+    pen.SetAlignment(PenAlignmentCenter);
+    pen.SetLineJoin(LineJoinRound);
+    TGPGraphicsPath path;
+    BuildCornerPath(path, Inflated(c, -w / 2), 10, std::max<REAL>(0, s - w));
+    graphics.DrawPath(&pen, &path);
+}
+
+} // namespace
+
 void TFeldRahmen::DrawLineFrame(TGPGraphics& graphics, const TGPRectF& r)
 {
     if (Linien.empty()) {
@@ -358,6 +377,8 @@ void TFeldRahmen::DrawLineFrame(TGPGraphics& graphics, const TGPRectF& r)
             graphics.DrawEllipse(&pen, cr - s, c.Y, s, s);
             graphics.DrawEllipse(&pen, cr - s, cb - s, s, s);
             graphics.DrawEllipse(&pen, c.X, cb - s, s, s);
+        } else if (line.Ecke == 10) {
+            DrawNotchCorners(graphics, pen, c, s);
         } else {
             BuildCornerPath(path, c, line.Ecke, s);
             graphics.DrawPath(&pen, &path);

@@ -222,6 +222,7 @@ TGdiFont::TGdiFont(const TLogFontA& logFont)
     m_metrics = ReadFaceMetrics(
         raw.fontTable("OS/2"), raw.fontTable("hhea"), raw.fontTable("head"), raw.fontTable("post"));
     m_metrics.UnitsPerEm = int(m_face->UnitsPerEm());
+    TakeFaceMetricsWithoutTables(raw);
     const TFontClassFacts facts = FontClassOfFace(*m_face);
     m_familyClass = facts.FamilyClass;
     m_symbol = facts.Symbol;
@@ -235,6 +236,23 @@ TGdiFont::TGdiFont(const TLogFontA& logFont)
         m_scale = double(logFont.Height) / cell;
     else
         m_scale = 16.0 / cell; // GDI's default cell height on a 96-dpi screen
+}
+
+// A Type 1 face has no metric tables; its own metrics, as the font engine reads them from the
+// face, stand in for them instead of a guessed cell, which gave script faces a pitch of 3 em.
+void TGdiFont::TakeFaceMetricsWithoutTables(const QRawFont& raw)
+{
+    if (m_metrics.HasOs2 || m_metrics.HheaAscender != 0 || m_metrics.HheaDescender != 0)
+        return;
+    const int ascent = int(std::lround(raw.ascent()));
+    const int descent = int(std::lround(raw.descent()));
+    if (ascent + descent <= 0)
+        return;
+    m_metrics.WinAscent = ascent;
+    m_metrics.WinDescent = descent;
+    m_metrics.HheaAscender = ascent;
+    m_metrics.HheaDescender = -descent;
+    m_metrics.HheaLineGap = int(std::lround(std::max<qreal>(0, raw.leading())));
 }
 
 bool TGdiFont::IsValid() const

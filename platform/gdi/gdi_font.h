@@ -15,6 +15,8 @@
 
 class TFontFace;
 
+class QRawFont;
+
 class TGdiFont {
 public:
     explicit TGdiFont(const TLogFontA& logFont);
@@ -57,6 +59,7 @@ public:
     std::vector<TKerningPair> GetKerningPairs() const;
 
 private:
+    void TakeFaceMetricsWithoutTables(const QRawFont& raw);
     // Unrounded advance of a character in logical units.
     double GlyphAdvance(char32_t ch) const;
     quint32 GlyphIndex(char32_t ch) const;

@@ -106,6 +106,11 @@ TDlgUmschlaege::TDlgUmschlaege(TSeriendruckInfo& info, QWidget* parent)
     PageControl1->addTab(TSInhalte, QStringLiteral("Empfänger + Absender"));
     PageControl1->addTab(TSOptionen, QStringLiteral("Optionen"));
     outer->addWidget(PageControl1);
+    // "Drucken" waits for a feed picture; without this line nobody knows why it is grey.
+    LblEinzugHinweis = new QLabel(EnvelopeFeedHint(), this);
+    LblEinzugHinweis->setObjectName(QStringLiteral("LblEinzugHinweis"));
+    LblEinzugHinweis->setWordWrap(true);
+    outer->addWidget(LblEinzugHinweis);
 
     auto* buttons = new QHBoxLayout;
     BtnUebernehmen = new TImgButton(bkOK, QStringLiteral("&Übernehmen\n(ohne Druck)"), this);
@@ -303,6 +308,7 @@ void TDlgUmschlaege::ShowSettings()
     if (m_feedPosition >= 0 && m_feedPosition < EnvelopeFeedCount)
         FeedButtons[size_t(m_feedPosition)]->SetDown(true);
     BtnDrucken->setEnabled(m_feedPosition >= 0);
+    LblEinzugHinweis->setVisible(m_feedPosition < 0);
     CBManuell->SetChecked(settings.ManualFeed);
 
     int rotation = 0;
@@ -407,6 +413,7 @@ void TDlgUmschlaege::FeedClick(int position)
 {
     m_feedPosition = position;
     BtnDrucken->setEnabled(true);
+    LblEinzugHinweis->setVisible(false);
 }
 
 void TDlgUmschlaege::Store()
@@ -429,10 +436,12 @@ void TDlgUmschlaege::PrintClick()
         MsgLeererDruck->Run();
         return;
     }
-    if (DlgSDUmschlaege->RunFmt(count, EnvelopeLoadText(m_info.ManualFeed)) != mrOk)
-        return;
     // Nothing may leave the click handler: every failure of the job is a printer failure.
     try {
+        // A file needs no envelopes laid in.
+        if (!OskPrinter().WritesToFile()
+            && DlgSDUmschlaege->RunFmt(count, EnvelopeLoadText(m_info.ManualFeed)) != mrOk)
+            return;
         PrintEnvelopes(m_info, [this] { return AskNextEnvelope(); });
     } catch (const EPrinter& error) {
         ReportPrinterFailure(error, this);

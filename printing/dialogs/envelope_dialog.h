@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolButton;
@@ -56,6 +57,7 @@ public:
     TImgButton* BtnAbbrechen = nullptr;
     TImgButton* BtnHilfe = nullptr;
     TImgButton* BtnDrucken = nullptr;
+    QLabel* LblEinzugHinweis = nullptr;
     TExtDialog* DlgSDUmschlaege = nullptr;
     TExtDialog* DlgSDUmschlag = nullptr; // the question between hand-fed envelopes
     TExtDialog* MsgLeererDruck = nullptr;

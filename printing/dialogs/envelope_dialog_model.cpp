@@ -1,5 +1,7 @@
 #include "printing/dialogs/envelope_dialog_model.h"
 
+#include "base/program_state.h"
+
 TEnvelopeSettings TEnvelopeSettings::Of(const TSeriendruckInfo& info)
 {
     TEnvelopeSettings settings;
@@ -15,6 +17,9 @@ TEnvelopeSettings TEnvelopeSettings::Of(const TSeriendruckInfo& info)
 
 void TEnvelopeSettings::StoreInto(TSeriendruckInfo& info) const
 {
+    // The envelope settings are kept in the layout.
+    if (!(Of(info) == *this))
+        LayoutModified = true;
     info.RecipientText = RecipientText;
     info.SenderText = SenderText;
     info.SetRecipientFont(RecipientFont);
@@ -110,4 +115,10 @@ QStringList NoRecordsNoticeLines()
 {
     return { QStringLiteral("Es gibt entweder keine Datensätze oder"),
         QStringLiteral("es wurden alle Datensätze ausgefiltert.") };
+}
+
+QString EnvelopeFeedHint()
+{
+    return QStringLiteral("Zum Drucken wählen Sie bitte auf der Seite \"Optionen\" unter \"Umschlageinzug:\" "
+                          "die Abbildung, die zeigt, wie der Drucker die Umschläge einzieht.");
 }

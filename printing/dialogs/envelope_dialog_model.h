@@ -19,6 +19,7 @@ struct TEnvelopeSettings {
     bool ManualFeed = true;
 
     static TEnvelopeSettings Of(const TSeriendruckInfo& info);
+    // Marks the layout changed when the settings differ from the stored ones.
     void StoreInto(TSeriendruckInfo& info) const;
     bool operator==(const TEnvelopeSettings&) const = default;
 };
@@ -46,3 +47,5 @@ QStringList EnvelopePrintConfirmLines(); // takes the count and EnvelopeLoadText
 QString EnvelopeLoadText(bool manualFeed);
 QStringList ManualFeedQuestionLines();
 QStringList NoRecordsNoticeLines();
+// Shown while no feed position is chosen.
+QString EnvelopeFeedHint();

@@ -33,8 +33,9 @@ TPrinterInfoPage PrinterInfoPage(const TDeviceCaps& caps)
     const double height = caps.PhysicalHeight / resY * 25.4;
     const double top = caps.PhysicalOffsetY / resY * 25.4;
     const double left = caps.PhysicalOffsetX / resX * 25.4;
-    const double bottom = height - top - caps.PrintableHeightMM;
-    const double right = width - left - caps.PrintableWidthMM;
+    // From the pixels: the printable size in whole millimetres would put its rounding here.
+    const double bottom = (caps.PhysicalHeight - caps.PhysicalOffsetY - caps.PrintableHeight) / resY * 25.4;
+    const double right = (caps.PhysicalWidth - caps.PhysicalOffsetX - caps.PrintableWidth) / resX * 25.4;
     const QString mm = QStringLiteral("%d mm");
     const QString resolution = QStringLiteral("%d DPI / %5.2f Px/mm");
     const QString margin = QStringLiteral("%5.2f mm");

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 
 namespace {
@@ -24,6 +25,41 @@ int DriverPaperCode(const QPageSize& size, const QList<TDriverPaper>& papers)
     return 0;
 }
 
+// Where the system's print dialog keeps the printer's own options (name, value, ...).
+const auto CupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+QPrinter::DuplexMode QDuplexOf(int duplex)
+{
+    switch (duplex) {
+    case dxLongEdge:
+        return QPrinter::DuplexLongSide;
+    case dxShortEdge:
+        return QPrinter::DuplexShortSide;
+    default:
+        return QPrinter::DuplexNone;
+    }
+}
+
+int DuplexOf(QPrinter::DuplexMode duplex)
+{
+    switch (duplex) {
+    case QPrinter::DuplexLongSide:
+    case QPrinter::DuplexAuto:
+        return dxLongEdge;
+    case QPrinter::DuplexShortSide:
+        return dxShortEdge;
+    default:
+        return dxSimplex;
+    }
+}
+
+bool SamePaperSize(const QPageSize& a, const QPageSize& b)
+{
+    const QSizeF x = a.size(QPageSize::Millimeter);
+    const QSizeF y = b.size(QPageSize::Millimeter);
+    return qAbs(x.width() - y.width()) < 0.5 && qAbs(x.height() - y.height()) < 0.5;
+}
+
 } // namespace
 
 void ModeToQPrinter(QPrinter& target, const QString& device, const TDeviceMode& mode, const QList<TDriverPaper>& papers)
@@ -37,6 +73,11 @@ void ModeToQPrinter(QPrinter& target, const QString& device, const TDeviceMode& 
         mode.Orientation == dmOrientLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     target.setCopyCount(qMax(1, mode.Copies));
     target.setCollateCopies(mode.Collate);
+    if (target.outputFormat() == QPrinter::NativeFormat) {
+        target.setDuplex(QDuplexOf(mode.Duplex));
+        if (!mode.Options.isEmpty())
+            target.printEngine()->setProperty(CupsOptionsProperty, mode.Options);
+    }
 }
 
 QString DeviceFromQPrinter(const QPrinter& source)
@@ -63,6 +104,32 @@ TDeviceMode ModeFromQPrinter(const QPrinter& source, const TDeviceMode& former, 
     }
     mode.Copies = qMax(1, source.copyCount());
     mode.Collate = source.collateCopies();
+    if (source.outputFormat() == QPrinter::NativeFormat) {
+        mode.Duplex = DuplexOf(source.duplex());
+        mode.Options = source.printEngine()->property(CupsOptionsProperty).toStringList();
+        if (mode.Options.size() % 2 != 0)
+            mode.Options.clear();
+    }
+    return mode;
+}
+
+TDeviceMode KeepPaperOnPrinterChange(const TDeviceMode& chosen, const TDeviceMode& former,
+    const QList<TDriverPaper>& formerPapers, const TDeviceMode& newDefaults)
+{
+    const QPageSize shown = PageSizeOfMode(chosen, {});
+    const QPageSize kept = PageSizeOfMode(former, formerPapers);
+    if (!SamePaperSize(shown, PageSizeOfMode(newDefaults, {})) || SamePaperSize(shown, kept))
+        return chosen;
+    TDeviceMode mode = chosen;
+    mode.PaperCode = former.PaperCode;
+    mode.PaperWidth = former.PaperWidth;
+    mode.PaperLength = former.PaperLength;
+    if (mode.PaperCode >= DriverPaperCodeBase) { // a paper only the former driver knew, by its size
+        const QSizeF mm = kept.size(QPageSize::Millimeter);
+        mode.PaperCode = PaperCodeCustom;
+        mode.PaperWidth = RoundHalfEven(mm.width() * 10);
+        mode.PaperLength = RoundHalfEven(mm.height() * 10);
+    }
     return mode;
 }
 
@@ -92,8 +159,11 @@ bool TOskPrinterSetup::Execute(TPrinter& printer, QWidget* owner)
         port = entry.Port;
     }
     // The driver's papers are those of the chosen printer.
-    const TDeviceMode chosenMode = ModeFromQPrinter(
+    TDeviceMode chosenMode = ModeFromQPrinter(
         target, mode, chosen == device ? printer.GetDriverPapers() : QList<TDriverPaper> {});
+    TDeviceMode defaults;
+    if (chosen != device && printer.DefaultModeOf(chosen, defaults))
+        chosenMode = KeepPaperOnPrinterChange(chosenMode, mode, printer.GetDriverPapers(), defaults);
     printer.SetPrinter(chosen, driver, port, &chosenMode);
     printer.ReadCapabilities();
     return true;

@@ -24,6 +24,12 @@ QString DeviceFromQPrinter(const QPrinter& source);
 TDeviceMode ModeFromQPrinter(
     const QPrinter& source, const TDeviceMode& former, const QList<TDriverPaper>& papers = {});
 
+// Changing the printer puts the dialog on that printer's default paper: when the settings
+// chosen show just that default, the former (the card's) paper is kept; a paper the user
+// picked otherwise stays.
+TDeviceMode KeepPaperOnPrinterChange(const TDeviceMode& chosen, const TDeviceMode& former,
+    const QList<TDriverPaper>& formerPapers, const TDeviceMode& newDefaults);
+
 // Runs the dialog on the QPrinter; true on OK.
 using TPrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* owner)>;
 

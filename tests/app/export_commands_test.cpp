@@ -100,10 +100,10 @@ TEST_F(ExportTest, JpegOfTheFirstPage)
     EXPECT_EQ(PaintCardJpegImage(Sheet, File, 300).size(), QSize(1754, 2480));
 }
 
-TEST(JpegFileOfBase, ExtensionReplacedOrAdded)
+TEST(JpegFileOfBase, TheWholeBaseNameIsKept)
 {
     EXPECT_EQ(JpegFileOfBase(QStringLiteral("/a/Karte")), QStringLiteral("/a/Karte.jpg"));
-    EXPECT_EQ(JpegFileOfBase(QStringLiteral("/a/Karte.gal")), QStringLiteral("/a/Karte.jpg"));
+    EXPECT_EQ(JpegFileOfBase(QStringLiteral("/a/Geburtstag.Oma")), QStringLiteral("/a/Geburtstag.Oma.jpg"));
     EXPECT_EQ(JpegFileOfBase(QStringLiteral("/a.b/Karte")), QStringLiteral("/a.b/Karte.jpg"));
 }
 

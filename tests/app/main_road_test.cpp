@@ -226,10 +226,12 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
         suggested = suggestion;
         return pdf;
     });
-    Messages.Script = { { mrYes, false } }; // the back: yes
     ASSERT_TRUE(frm->Action(QStringLiteral("AcDateiDrucken"))->isEnabled());
+    Messages.Shown.clear();
     frm->Action(QStringLiteral("AcDateiDrucken"))->trigger();
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Messages.Names().isEmpty()) << "a file asks no paper question: "
+                                            << Messages.Names().join(u',').toStdString();
     EXPECT_TRUE(suggested.endsWith(QStringLiteral("/Weihnachten.pdf"))) << suggested.toStdString();
     ASSERT_TRUE(QFile::exists(pdf));
     const QString info = RunTool(QStringLiteral("pdfinfo"), { pdf });
@@ -247,7 +249,15 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
     EXPECT_LT(green.red(), 40);
     EXPECT_GT(green.green(), 120);
     EXPECT_EQ(outside.pixelColor(int(500 / 254.0 * 50), int(1000 / 254.0 * 50)), QColor(Qt::white));
-    // Text is drawn as outlines: some dark pixels in its line.
+    // The card's text is text of an embedded font: found, and drawn where it was.
+    const QString text = RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("Frohe Weihnachten"))) << text.toStdString();
+    const QString fonts = RunTool(QStringLiteral("pdffonts"), { pdf });
+    EXPECT_TRUE(fonts.contains(QStringLiteral("yes"))) << "embedded: " << fonts.toStdString();
+    if (const QString artifacts = qEnvironmentVariable("TEST_ARTIFACTS_DIR"); !artifacts.isEmpty()) {
+        QFile::remove(artifacts + QStringLiteral("/road_card.pdf"));
+        QFile::copy(pdf, artifacts + QStringLiteral("/road_card.pdf"));
+    }
     int dark = 0;
     for (int x = int((1485 + 100) / 254.0 * 50); x < int((1485 + 1300) / 254.0 * 50); ++x)
         for (int y = int(100 / 254.0 * 50); y < int(400 / 254.0 * 50); ++y)

@@ -13,14 +13,19 @@
 #include "document/layout_karte.h"
 #include "fills/fill_info.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "app/zentral.h"
+#include "printing/dialogs/pdf_output_file.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
+#include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -558,6 +563,150 @@ TEST_F(PrintTest, FoldedCardOnTheTestPrinter)
         EXPECT_EQ(page.pixel(500, 500) & 0xFFFFFF, 0xFFFFFFu) << "the left half is empty";
         EXPECT_EQ(backend->LastTitle, QStringLiteral("Karte"));
     }
+}
+
+// ---- the program's printer: queues that refuse, printers of both sides, the PDF-file printer --
+
+class OwnPrinterTest : public PrintTest {
+protected:
+    OwnPrinterTest()
+    {
+        Sheet.SetCardType(4);
+        Sheet.BleedOn = false;
+        AddBlock(Fields, Sheet.GetBereichByPosition(0), 200, 200, 600, 600, 0xFFFF0000);
+        Commands.DocumentName = [] { return QStringLiteral("Karte"); };
+    }
+    ~OwnPrinterTest() override
+    {
+        SetPdfSaveFileQuery({});
+        doctest::SetFakePrinter(doctest::FakePrinterMargins);
+    }
+
+    TFakePrinterBackend& Install(const TFakePrinter& printer)
+    {
+        auto owned = std::make_unique<TFakePrinterBackend>();
+        TFakePrinterBackend* backend = owned.get();
+        backend->Printers = { printer };
+        backend->DefaultName = printer.Name;
+        SetOskPrinterBackend(std::move(owned));
+        OskPrinter().SetMeasureUnit(muTenthsMM);
+        return *backend;
+    }
+
+    // The file printer writes where the test says; counts the questions for a file name.
+    void AnswerPdfFile(const QString& file)
+    {
+        SetPdfSaveFileQuery([this, file](QWidget*, const QString&, const QString&, const QString&) {
+            ++FileQuestions;
+            return file;
+        });
+    }
+
+    void FillRecords(int count)
+    {
+        TSeriendruckInfo& info = GetSeriendruckInfo();
+        info.SourceKind = skOwnFile;
+        info.SetFieldNames({ QStringLiteral("Name") });
+        for (int i = 0; i < count; ++i) {
+            info.AddRecord();
+            info.SetFieldValue(info.GetRecordCount() - 1, 0, QStringLiteral("Gast %1").arg(i + 1));
+        }
+    }
+
+    TPrintCommands Commands { Sheet, Fields };
+    int FileQuestions = 0;
+    testsupport::TempDir Dir;
+};
+
+TEST_F(OwnPrinterTest, RefusedJobIsReportedAndNothingIsAskedAfterIt)
+{
+    // The queue refuses when the job starts (rejecting, paused, gone) or when it is handed over.
+    const QString refusal = QStringLiteral("Der Drucker \"Laser\" nimmt zur Zeit keine Aufträge an.\nGrund: Wartung");
+    for (const bool atStart : { true, false }) {
+        SCOPED_TRACE(atStart);
+        TFakePrinter laser;
+        laser.Name = QStringLiteral("Laser");
+        (atStart ? laser.RefusesJob : laser.RefusesSubmission) = refusal;
+        TFakePrinterBackend& backend = Install(laser);
+        Messages.Shown.clear();
+        Messages.Script = { { mrYes, false } };
+        try {
+            Commands.AcDateiDrucken();
+            ADD_FAILURE() << "the refusal must reach the user";
+        } catch (const EPrinter& error) {
+            EXPECT_EQ(error.Message(), refusal);
+            // The program-wide report names the printer and shows the reason.
+            const TAppErrorReport report = AppErrorValues(error, QStringLiteral("Laser"));
+            EXPECT_EQ(report.Dialog, QStringLiteral("MsgPrinterException"));
+            EXPECT_EQ(report.Values.value(1), refusal);
+        }
+        EXPECT_FALSE(Messages.Names().contains(QStringLiteral("DlgRueckseite"))) << "no turn after a failure";
+        EXPECT_TRUE(backend.SubmittedPages.isEmpty());
+        EXPECT_FALSE(OskPrinter().GetPrinting());
+        EXPECT_FALSE(PrintingActive);
+    }
+}
+
+TEST_F(OwnPrinterTest, PrinterOfBothSidesGetsAFoldedCardAsOneJob)
+{
+    TFakePrinter duplex;
+    duplex.Name = QStringLiteral("Duplex");
+    duplex.ResolutionX = duplex.ResolutionY = 254;
+    duplex.Duplex = true;
+    TFakePrinterBackend& backend = Install(duplex);
+    Commands.AcDateiDrucken();
+    EXPECT_TRUE(Messages.Names().isEmpty()) << "the printer turns the sheet";
+    EXPECT_EQ(backend.SubmittedPages, QList<int> { 2 });
+    EXPECT_EQ(backend.LastJobMode.Duplex, int(dxLongEdge));
+    ASSERT_EQ(backend.Pages.size(), 2);
+    EXPECT_EQ(backend.Pages[0].pixel(1485 + 500, 500) & 0xFFFFFF, 0xFF0000u) << "the front first";
+}
+
+TEST_F(OwnPrinterTest, PdfFileIsOneFilePerRunWithoutPaperQuestions)
+{
+    TFakePrinter file;
+    file.Name = PdfFilePrinterName;
+    file.WritesPdf = true;
+    file.ResolutionX = file.ResolutionY = 300;
+    Install(file);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) missing";
+
+    // A folded card: both sides in one file, A4 landscape.
+    const QString card = Dir.file(QStringLiteral("karte.pdf"));
+    AnswerPdfFile(card);
+    Commands.AcDateiDrucken();
+    EXPECT_TRUE(Messages.Names().isEmpty());
+    EXPECT_EQ(FileQuestions, 1);
+    const QList<QSizeF> cardPages = testsupport::PdfPageSizesMM(card);
+    ASSERT_EQ(cardPages.size(), 2) << "the inside is in the file";
+    EXPECT_NEAR(cardPages[0].width(), 297, 0.5);
+    EXPECT_NEAR(cardPages[0].height(), 210, 0.5);
+
+    // A merge stacked for turning: card by card in one file, nothing asked.
+    FillRecords(3);
+    Commands.MergeDialog = [](bool, int, int& mode) {
+        mode = 2;
+        return true;
+    };
+    const QString merge = Dir.file(QStringLiteral("serie.pdf"));
+    AnswerPdfFile(merge);
+    FileQuestions = 0;
+    Commands.AcSDDrucken();
+    EXPECT_TRUE(Messages.Names().isEmpty()) << Messages.Names().join(u',').toStdString();
+    EXPECT_EQ(FileQuestions, 1);
+    EXPECT_EQ(testsupport::PdfPageSizesMM(merge).size(), 6);
+
+    // No file name: nothing written, nothing more asked.
+    SetPdfSaveFileQuery([this](QWidget*, const QString&, const QString&, const QString&) {
+        ++FileQuestions;
+        return QString();
+    });
+    FileQuestions = 0;
+    Commands.AcSDDrucken();
+    Commands.AcDateiDrucken();
+    EXPECT_EQ(FileQuestions, 2) << "once per run";
+    EXPECT_TRUE(Messages.Names().isEmpty());
 }
 
 } // namespace

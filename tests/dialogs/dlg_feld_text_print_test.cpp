@@ -9,6 +9,7 @@
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
 #include "tests/dialogs/text_dialogs_test_support.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
 #include <QAction>
@@ -167,4 +168,37 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
     const testsupport::TPageDifference matching = testsupport::ComparePages(second, page);
     const testsupport::TPageDifference other = testsupport::ComparePages(first, page);
     EXPECT_LT(matching.Differing, other.Differing);
+
+    // The name is text of an embedded font in the file, not outlines only.
+    EXPECT_TRUE(testsupport::RunPdfTool(QStringLiteral("pdftotext"), { file, QStringLiteral("-") })
+                    .contains(QStringLiteral("Wilhelmine")));
+    EXPECT_TRUE(testsupport::RunPdfTool(QStringLiteral("pdffonts"), { file }).contains(QStringLiteral("yes")));
+
+    // With an outline the letters stay drawn as they are and carry text that is not seen: the
+    // printed ink is the painted ink, and the name is still found.
+    read->Effects->OutlineKind = tolSingle;
+    read->Effects->OutlineColor = 0xFFFF0000;
+    GetSeriendruckInfo().SetFilteredPosition(1);
+    fields.RefreshSerialTexts();
+    const QString outlined = dir.file(QStringLiteral("umrandet.pdf"));
+    {
+        TPrinter printer(CreateSystemPrinterBackend());
+        printer.SetPrinterByName(PdfFilePrinterName);
+        printer.SetMeasureUnit(muTenthsMM);
+        printer.SetPaperFormat(2);
+        printer.SetOrientation(0);
+        printer.SetOutputFileRequest([&](const QString&) { return outlined; });
+        printer.BeginDoc();
+        {
+            auto graphics = CreatePrinterGraphics(printer, true);
+            fields.PaintFieldsOfBereich(*graphics, Sheet.Area);
+        }
+        printer.EndDoc();
+    }
+    const QImage outlinedPage = RenderPdf(outlined, dir.file(QStringLiteral("umrandet")));
+    const TInk outlinedInk = PageInk(outlinedPage);
+    const TInk outlinedDirect = PageInk(PaintDirectly(fields, Sheet.Area));
+    EXPECT_NEAR(outlinedInk.Dark, outlinedDirect.Dark, outlinedDirect.Dark / 8) << "no visible second text";
+    EXPECT_TRUE(testsupport::RunPdfTool(QStringLiteral("pdftotext"), { outlined, QStringLiteral("-") })
+                    .contains(QStringLiteral("Wilhelmine")));
 }

@@ -782,3 +782,41 @@ TEST_F(FeldFormRecord, CopyThroughTheFactoryKeepsEveryParameter)
 }
 
 } // namespace
+
+TEST(FeldFormPainting, StripeTextLiesOnTheMiddleOfItsBand)
+{
+    // Bottom right of a 400 x 200 form: the band runs between x + y = 400 and x + y = 466.
+    TSheetFixture fixture;
+    QImage image(460, 260, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    TFeldForm form(fixture.Area, nullptr, 0, 0);
+    {
+        TMyGraphics graphics(&image, false, true);
+        form.IsNew = false;
+        form.PosX = 30;
+        form.PosY = 30;
+        form.Width = 400;
+        form.Height = 200;
+        form.FormType = ftStreifen;
+        form.BorderVisible = false;
+        form.SetText(QStringLiteral("Streifen"));
+        form.InheritFont = false;
+        form.Font.SetName(QStringLiteral("Liberation Sans"));
+        form.Font.Size = 10;
+        form.Recalc();
+        form.Paint(graphics);
+    }
+    testsupport::SaveArtifact(image, QStringLiteral("form_stripe_text"));
+    int count = 0;
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60) {
+                ++count;
+                sum += (x - 30) + (y - 30);
+            }
+        }
+    ASSERT_GT(count, 150) << "the text is not cut away";
+    EXPECT_NEAR(sum / count, 433, 9) << "centred across the band (the bounds centre gave 418)";
+}

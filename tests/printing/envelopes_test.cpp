@@ -5,10 +5,12 @@
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
 #include "printing/seriendruck_info.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 namespace {
@@ -281,4 +283,51 @@ TEST_F(EnvelopePrinting, AnErrorEndsTheJobAndHidesTheStatusWindow)
     Status.Steps = 0;
     EXPECT_TRUE(PrintEnvelopes(Info, Printer(), [] { return true; }));
     EXPECT_EQ(Fake().Pages.size(), 3);
+}
+
+TEST(EnvelopeFile, ManualFeedRunIsOneFileOfEnvelopePagesWithoutQuestions)
+{
+    // The PDF-file printer: a run is one file whatever the feed, each page the envelope's own
+    // size (C6 lying, 162 x 114 mm), not the paper a card left set (A5).
+    testsupport::TempDir dir;
+    auto backend = std::make_unique<TFakePrinterBackend>();
+    TFakePrinter file;
+    file.Name = QStringLiteral("PDF-Datei");
+    file.WritesPdf = true;
+    file.ResolutionX = file.ResolutionY = 300;
+    backend->Printers = { file };
+    TPrinter printer(std::move(backend));
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.SetPaperSize(11); // A5, left by a card
+    int fileQuestions = 0;
+    const QString pdf = dir.file(QStringLiteral("umschlaege.pdf"));
+    printer.SetOutputFileRequest([&](const QString&) {
+        ++fileQuestions;
+        return pdf;
+    });
+    TSeriendruckInfo info;
+    info.SetFieldNames({ "Name" });
+    for (const char* name : { "Anna Berg", "Max Ulm", "Ida Kern" }) {
+        info.AddRecord();
+        info.SetFieldValue(info.GetRecordIndex(), 0, QString::fromLatin1(name));
+    }
+    info.ApplyFilterAndSort();
+    info.RecipientText = QStringLiteral("\u00BBName\u00AB");
+    info.EnvelopeFormat = 1;
+    info.FeedPosition = 0;
+    info.ManualFeed = true;
+    int feedQuestions = 0;
+    ASSERT_TRUE(PrintEnvelopes(info, printer, [&] { return ++feedQuestions > 0; }));
+    EXPECT_EQ(feedQuestions, 0);
+    EXPECT_EQ(fileQuestions, 1);
+    const QList<QSizeF> pages = testsupport::PdfPageSizesMM(pdf);
+    if (pages.isEmpty() && QFile::exists(pdf))
+        GTEST_SKIP() << "pdfinfo (poppler-utils) missing";
+    ASSERT_EQ(pages.size(), 3);
+    for (const QSizeF& page : pages) {
+        EXPECT_NEAR(page.width(), 162, 0.5);
+        EXPECT_NEAR(page.height(), 114, 0.5);
+    }
+    const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    EXPECT_TRUE(text.contains(QStringLiteral("Max Ulm"))) << text.toStdString();
 }

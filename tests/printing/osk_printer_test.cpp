@@ -367,3 +367,58 @@ TEST(OskPrinter, FilePrinterWithoutANameAbandonsTheJob)
 }
 
 } // namespace
+
+TEST(OskPrinter, QueueRefusalsReachTheCallerWithTheirReason)
+{
+    // The reason the queue gives travels as the message; the job is closed and the printer
+    // free for the next one, whether the queue refuses at the start or at the hand-over.
+    struct TCase {
+        const char* Name;
+        QString AtStart;
+        QString AtHandOver;
+    } cases[] = {
+        { "start", QStringLiteral("Der Drucker \"Laser\" nimmt zur Zeit keine Aufträge an."), QString() },
+        { "hand-over", QString(), QStringLiteral("Der Drucker \"Laser\" hat den Druckauftrag nicht angenommen.") },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakePrinter laser = Laser();
+        laser.RefusesJob = c.AtStart;
+        laser.RefusesSubmission = c.AtHandOver;
+        FakeSetup s = MakePrinter({ laser }, QStringLiteral("Laser"));
+        TPrinter& p = *s.Printer;
+        if (!c.AtStart.isEmpty()) {
+            ExpectPrinterError([&] { p.BeginDoc(); }, c.AtStart);
+        } else {
+            p.BeginDoc();
+            ExpectPrinterError([&] { p.EndDoc(); }, c.AtHandOver);
+        }
+        EXPECT_FALSE(p.GetPrinting());
+        EXPECT_TRUE(s.Backend->SubmittedPages.isEmpty());
+        s.Backend->Printers[0].RefusesJob.clear();
+        s.Backend->Printers[0].RefusesSubmission.clear();
+        p.BeginDoc();
+        p.EndDoc();
+        EXPECT_EQ(s.Backend->SubmittedPages, QList<int> { 1 });
+    }
+}
+
+TEST(OskPrinter, RefreshedListDropsGonePrintersAndShowsNewOnes)
+{
+    FakeSetup s = MakePrinter({ Named("Erster"), Named("Zweiter") }, QStringLiteral("Erster"));
+    TPrinter& p = *s.Printer;
+    p.SetPrinterIndex(1);
+    p.SetCopies(3);
+    s.Backend->Printers.prepend(Named("Neu"));
+    EXPECT_EQ(p.GetPrinters().size(), 2) << "the list is kept until it is refreshed";
+    p.RefreshPrinterList();
+    EXPECT_EQ(p.GetPrinters(), (QStringList { "Neu", "Erster", "Zweiter" }));
+    EXPECT_EQ(p.GetPrinterName(), QStringLiteral("Zweiter")) << "the chosen printer stays";
+    EXPECT_EQ(p.GetPrinterIndex(), 2);
+
+    s.Backend->Printers.removeLast();
+    p.RefreshPrinterList();
+    EXPECT_EQ(p.GetPrinters(), (QStringList { "Neu", "Erster" }));
+    EXPECT_EQ(p.GetPrinterName(), QStringLiteral("Erster")) << "a gone printer gives way to the default";
+    EXPECT_TRUE(p.IsAvailable());
+}

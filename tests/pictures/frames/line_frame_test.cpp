@@ -280,3 +280,32 @@ TEST_F(LineFrameTest, SheetOfTheCornerKinds)
     const int x12 = 10 + 220 * 0, y12 = 10 + 170 * 2;
     EXPECT_NE(Px(sheet, x12 + 20, y12 + 1), qRgb(255, 255, 255));
 }
+
+TEST_F(LineFrameTest, CircularNotchesStayInsideTheFrame)
+{
+    // The notch turns back on itself where it meets the edge; a wide line must not grow spikes
+    // there. Nothing lies outside the frame's rectangle, and the band follows the notch.
+    for (const int width : { 4, 12, 30 }) {
+        SCOPED_TRACE(width);
+        TFeldRahmen f(Area, nullptr, 0, 0);
+        f.Linien = { { 0x000000, 255, width, 0, 10, 60 } };
+        QImage image = WhiteImage(560, 440);
+        const QRect frame(130, 120, 300, 200);
+        {
+            TGPGraphics g(&image);
+            g.SetSmoothingMode(SmoothingModeAntiAlias);
+            f.DrawLineFrame(g, TGPRectF(frame.x(), frame.y(), frame.width(), frame.height()));
+        }
+        testsupport::SaveArtifact(image, QStringLiteral("frame_notch_%1").arg(width));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!frame.adjusted(-1, -1, 1, 1).contains(x, y)) {
+                    ASSERT_EQ(Px(image, x, y), qRgb(255, 255, 255)) << x << "," << y;
+                }
+        // The edges and the notch's far side carry the line; the corner outside the notch not.
+        EXPECT_NE(Px(image, frame.center().x(), frame.top() + width / 2), qRgb(255, 255, 255));
+        EXPECT_NE(Px(image, frame.left() + width / 2, frame.center().y()), qRgb(255, 255, 255));
+        EXPECT_NE(Px(image, frame.left() + 60 - width / 2 - 1, frame.top() + 30), qRgb(255, 255, 255));
+        EXPECT_EQ(Px(image, frame.left() + 3, frame.top() + 3), qRgb(255, 255, 255));
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QRawFont>
 
 #include <algorithm>
@@ -219,4 +220,27 @@ TEST(GdiFont, RotatedFontCarriesItsAngle)
     const auto font = CreateFontIndirect(lf);
     EXPECT_DOUBLE_EQ(font->Angle(), 90.0);
     EXPECT_EQ(font->ToQFont().pixelSize(), 30);
+}
+
+TEST(GdiFont, LinePitchOfEveryInstalledFaceComesFromItsOwnMetrics)
+{
+    // The block text's pitch: ascent + descent + internal + external leading. Faces without
+    // metric tables (Type 1) once got a guessed cell and a pitch of 3 em. Math faces are left
+    // out: their cell holds stacked formulas.
+    QStringList checked;
+    for (const QString& family : QFontDatabase::families()) {
+        if (family.contains(QStringLiteral("Math")))
+            continue;
+        const QString name = family.section(QStringLiteral(" ["), 0, 0); // without the foundry
+        const TGdiFont font(LogFontOf(name, -1000));
+        if (!font.IsValid())
+            continue;
+        const TTextMetric tm = font.GetTextMetrics();
+        const double pitch = (tm.tmAscent + tm.tmDescent + tm.tmInternalLeading + tm.tmExternalLeading) / 1000.0;
+        EXPECT_GE(pitch, 1.0) << family.toStdString();
+        EXPECT_LE(pitch, 2.0) << family.toStdString();
+        checked.append(QStringLiteral("%1 %2").arg(name).arg(pitch, 0, 'f', 2));
+    }
+    EXPECT_FALSE(checked.isEmpty());
+    RecordProperty("pitches", checked.join(QStringLiteral("; ")).toStdString());
 }

@@ -1,6 +1,7 @@
 // The envelope dialog driven as a user would: placeholders in the recipient text, fonts, feed
 // buttons by the printer's landscape rotation, storing or not, and printing from it.
 #include "base/data_folders.h"
+#include "base/program_state.h"
 #include "base/settings_storage.h"
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
@@ -22,6 +23,7 @@
 #include "tests/printing/dialogs/merge_dialogs_fixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -218,6 +220,9 @@ TEST_F(EnvelopeDialogTest, PrintIsOfferedOnceAFeedPositionIsChosen)
     ASSERT_EQ(Info.FeedPosition, -1);
     auto dialog = ShowDialog();
     EXPECT_FALSE(dialog->BtnDrucken->isEnabled());
+    // The grey button is explained.
+    EXPECT_TRUE(dialog->LblEinzugHinweis->isVisible());
+    EXPECT_TRUE(dialog->LblEinzugHinweis->text().contains(QStringLiteral("Umschlageinzug")));
     dialog->PageControl1->setCurrentWidget(dialog->TSOptionen);
     Settle();
     SaveGrab(dialog.get(), QStringLiteral("envelope_dialog_options"));
@@ -226,6 +231,7 @@ TEST_F(EnvelopeDialogTest, PrintIsOfferedOnceAFeedPositionIsChosen)
         EXPECT_EQ(dialog->FeedButtons[position]->isEnabled(), FeedButtonEnabled(position, 90)) << position;
     Click(dialog->FeedButtons[16]);
     EXPECT_TRUE(dialog->BtnDrucken->isEnabled());
+    EXPECT_FALSE(dialog->LblEinzugHinweis->isVisible());
     EXPECT_EQ(dialog->ChosenFeedPosition(), 16);
     EXPECT_TRUE(dialog->FeedButtons[16]->Down());
     Click(dialog->FeedButtons[1]);
@@ -309,6 +315,7 @@ TEST_F(EnvelopeDialogTest, PlaceholdersAreKeptWholeWhileTyping)
 
 TEST_F(EnvelopeDialogTest, CancelChangesNoSetting)
 {
+    LayoutModified = false;
     const TEnvelopeSettings before = TEnvelopeSettings::Of(Info);
     TModalSteps steps({ [](QWidget* modal) {
         auto* dialog = static_cast<TDlgUmschlaege*>(modal);
@@ -323,10 +330,18 @@ TEST_F(EnvelopeDialogTest, CancelChangesNoSetting)
     } });
     EXPECT_FALSE(ExecuteUmschlaegeDlg(Info, Host()));
     EXPECT_TRUE(TEnvelopeSettings::Of(Info) == before);
+    EXPECT_FALSE(LayoutModified);
+
+    // Applied without a change, the layout stays unchanged as well.
+    TModalSteps unchanged(
+        { [](QWidget* modal) { Click(static_cast<TDlgUmschlaege*>(modal)->BtnUebernehmen); } });
+    EXPECT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));
+    EXPECT_FALSE(LayoutModified);
 }
 
 TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
 {
+    LayoutModified = false;
     TMergeFont chosenFont;
     TModalSteps steps({
         [](QWidget* modal) {
@@ -381,6 +396,8 @@ TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
     EXPECT_EQ(Info.EnvelopeFormat, 0);
     EXPECT_EQ(Info.FeedPosition, 11);
     EXPECT_FALSE(Info.ManualFeed);
+    EXPECT_TRUE(LayoutModified) << "the envelope settings are kept in the layout";
+    LayoutModified = false;
 }
 
 TEST_F(EnvelopeDialogTest, PrintWithoutRecordsShowsTheNoticeAndKeepsTheSettings)
@@ -518,11 +535,7 @@ TEST_F(EnvelopeEndToEnd, ThreeRecordsOfAnOwnDataFileBecomeThreePdfPages)
             Click(dialog->FeedButtons[1]);
             if (dialog->CBManuell->isChecked())
                 dialog->CBManuell->click();
-            Click(dialog->BtnDrucken);
-        },
-        [](QWidget* modal) {
-            EXPECT_EQ(ShownExtDialog(modal)->Info.at(2), "Bitte legen Sie %s");
-            ClickMessageButton(modal, mrOk);
+            Click(dialog->BtnDrucken); // a file needs no envelopes laid in: no question
         },
     });
     ASSERT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));

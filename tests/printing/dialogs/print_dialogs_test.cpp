@@ -92,6 +92,8 @@ TEST_F(TPrintDialogsTest, InfoPageFromDeviceMetrics)
     caps.PhysicalOffsetY = 120;
     caps.PrintableWidthMM = 200;
     caps.PrintableHeightMM = 285;
+    caps.PrintableWidth = 4724;
+    caps.PrintableHeight = 6732;
     const TPrinterInfoPage page = PrinterInfoPage(caps);
     EXPECT_EQ(page.Breite, "210 mm");
     EXPECT_EQ(page.Hoehe, "297 mm");
@@ -100,9 +102,10 @@ TEST_F(TPrintDialogsTest, InfoPageFromDeviceMetrics)
     EXPECT_EQ(page.HAufloesung, "600 DPI / 23,62 Px/mm");
     EXPECT_EQ(page.RandOben, " 5,08 mm");
     EXPECT_EQ(page.RandLinks, " 4,23 mm");
-    // The rest of the sheet: 297,01 - 5,08 - 285 and 209,97 - 4,23 - 200.
-    EXPECT_EQ(page.RandUnten, " 6,93 mm");
-    EXPECT_EQ(page.RandRechts, " 5,74 mm");
+    // The rest of the sheet in pixels, not through the whole millimetres of the printable size:
+    // 7016 - 120 - 6732 and 4960 - 100 - 4724.
+    EXPECT_EQ(page.RandUnten, " 6,94 mm");
+    EXPECT_EQ(page.RandRechts, " 5,76 mm");
 }
 
 TEST_F(TPrintDialogsTest, TechnologyNames)
@@ -369,9 +372,9 @@ TEST_F(TPrintDialogsTest, SetupMappingRoundTripOnPdf)
         const char* Name;
         TDeviceMode Mode;
     } cases[] = {
-        { "A4 portrait", { dmOrientPortrait, 9, 0, 0, 1, false } },
-        { "A5 landscape, copies", { dmOrientLandscape, 11, 0, 0, 3, true } },
-        { "custom", { dmOrientPortrait, PaperCodeCustom, 1200, 1700, 2, false } },
+        { "A4 portrait", { dmOrientPortrait, 9, 0, 0, 1, false, dxSimplex, {} } },
+        { "A5 landscape, copies", { dmOrientLandscape, 11, 0, 0, 3, true, dxSimplex, {} } },
+        { "custom", { dmOrientPortrait, PaperCodeCustom, 1200, 1700, 2, false, dxSimplex, {} } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -442,6 +445,42 @@ TEST_F(TPrintDialogsTest, SetupOkTakesTheChoicesAndCancelChangesNothing)
     EXPECT_EQ(mode.Copies, 3);
     EXPECT_EQ(mode.PaperCode, 9);
     EXPECT_NEAR(printer.GetPaperHeight(), portraitWidth, 1); // capabilities read again
+}
+
+TEST_F(TPrintDialogsTest, SetupKeepsTheCardsPaperWhenOnlyThePrinterChanges)
+{
+    // The dialog puts another printer on that printer's default paper (Letter here); the card's
+    // paper stays unless the user picks another one.
+    TDeviceMode former; // the card's A4
+    former.PaperCode = 9;
+    TDeviceMode letterDefault;
+    letterDefault.PaperCode = 1;
+    const QList<TDriverPaper> formerPapers = { { QStringLiteral("Postkarte"), 1001, QSize(1000, 1480) } };
+    struct TCase {
+        const char* Name;
+        int Former;
+        int Shown; // what the dialog holds on OK
+        int Kept;
+    } cases[] = {
+        { "reset to the new default", 9, 1, 9 },
+        { "picked A5", 9, 11, 11 },
+        { "the default is the card's paper", 1, 1, 1 },
+        { "a paper of the former driver only, by its size", 1001, 1, PaperCodeCustom },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        former.PaperCode = c.Former;
+        TDeviceMode chosen;
+        chosen.PaperCode = c.Shown;
+        chosen.Duplex = dxLongEdge;
+        const TDeviceMode result = KeepPaperOnPrinterChange(chosen, former, formerPapers, letterDefault);
+        EXPECT_EQ(result.PaperCode, c.Kept);
+        EXPECT_EQ(result.Duplex, int(dxLongEdge)) << "the other choices stay";
+        if (c.Kept == PaperCodeCustom) {
+            EXPECT_EQ(result.PaperWidth, 1000);
+            EXPECT_EQ(result.PaperLength, 1480);
+        }
+    }
 }
 
 // ---- PDF output ---------------------------------------------------------------------------------

@@ -1,0 +1,29 @@
+#pragma once
+// Characters of a card as text in PDF output. The card draws its letters as outlines; where
+// the output is a PDF, each outline that is a glyph of the text's face (under any affine map)
+// is drawn as that character instead, so that the file can be searched and copied from and
+// looks the same. The font objects made here live only for the call, on the calling thread.
+
+#include <QColor>
+#include <QPainterPath>
+#include <QString>
+
+#include <vector>
+
+class TGPGraphics;
+
+struct TPdfTextFace {
+    QString Family; // an installed family
+    bool Bold = false;
+    bool Italic = false;
+};
+
+// Whether the graphics draws straight into a PDF (a file, or a job spooled for a printer).
+bool DrawsIntoPdf(TGPGraphics& graphics);
+
+// Draws text character by character, each where its outline lies: `outlines` holds one
+// outline per character of `text` that has one, in order, in the graphics' world
+// coordinates. False, with nothing drawn, when the outlines are not the face's glyphs of the
+// text. A transparent colour gives text that is found but not seen.
+bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
+    const std::vector<QPainterPath>& outlines, const QColor& color);
