@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench fuzz fuzz-run sanitize clean
+.PHONY: deps configure build run test bench fuzz fuzz-run sanitize tsan clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,8 +26,10 @@ bench: deps
 	@cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 
 # Fuzz targets with clang's libFuzzer; `make fuzz-run` runs each for FUZZ_TIME seconds on
-# a copy of its seed corpus (findings land in $(BUILD_DIR)-fuzz/findings/).
+# a copy of its seed corpus (findings land in $(BUILD_DIR)-fuzz/findings/). An input that takes
+# longer than FUZZ_TIMEOUT seconds is a finding too.
 FUZZ_TIME ?= 600
+FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS ?= $(basename $(notdir $(filter-out fuzz/replay_main.cpp,$(wildcard fuzz/*.cpp))))
 export LSAN_OPTIONS := suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
 
@@ -40,7 +42,7 @@ fuzz-run: fuzz
 	  mkdir -p $(BUILD_DIR)-fuzz/corpus/$$t $(BUILD_DIR)-fuzz/findings/$$t; \
 	  echo "== $$t"; \
 	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t $(BUILD_DIR)-fuzz/corpus/$$t fuzz/corpus/$$t \
-	    -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$t/ -print_final_stats=1 \
+	    -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$t/ -print_final_stats=1 \
 	    || exit 1; \
 	done
 
@@ -53,5 +55,17 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/fuzz/ubsan.supp \
 	  ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# The tests of the libraries that paint off the user-interface thread, under ThreadSanitizer,
+# run by hand. Qt is not instrumented: tests/tsan.supp names the reports that lie inside Qt.
+TSAN_LABELS ?= platform-gdiplus platform-gdi printing printing-views app
+empty :=
+space := $(empty) $(empty)
+tsan: deps
+	@cmake -S . -B $(BUILD_DIR)-tsan -G Ninja -DCMAKE_BUILD_TYPE=Tsan >/dev/null
+	@cmake --build $(BUILD_DIR)-tsan -j $(JOBS) --target $(addprefix test_,$(TSAN_LABELS))
+	cd $(BUILD_DIR)-tsan && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
+	  ctest --output-on-failure --timeout 900 -j $(JOBS) -L '^($(subst $(space),|,$(TSAN_LABELS)))$$'
+
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-fuzz $(BUILD_DIR)-sanitize
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-fuzz $(BUILD_DIR)-sanitize $(BUILD_DIR)-tsan

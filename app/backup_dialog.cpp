@@ -445,6 +445,7 @@ void TDlgDatensicherung::ShowAutoSettings()
     NEIntervall->SetValue(std::clamp(s.Intervall, 0, 99));
     DirTree->Reload();
     DirTree->SetDirectory(s.Pfad);
+    m_shownAutoFolder = DirTree->Directory();
     // The folder may not exist yet; it is made with the first backup.
     TxtPfad->setText(s.Pfad.size() > 1 && s.Pfad.endsWith(u'/') ? s.Pfad.chopped(1) : s.Pfad);
     ShowLastBackup();
@@ -459,10 +460,18 @@ void TDlgDatensicherung::UpdateAutoEnabling()
         w->setEnabled(on);
 }
 
+QString TDlgDatensicherung::ChosenAutoFolder() const
+{
+    const QString shown = DirTree->Directory();
+    if (shown.isEmpty() || shown == m_shownAutoFolder)
+        return AutoBackupSettings().Pfad;
+    return WithSlash(shown);
+}
+
 bool TDlgDatensicherung::AutoSettingsChanged() const
 {
     const TAutoBackupSettings& s = AutoBackupSettings();
-    const QString folder = DirTree->Directory().isEmpty() ? s.Pfad : DirTree->Directory();
+    const QString folder = ChosenAutoFolder();
     return RGZeitpunkt->ItemIndex() != s.Aktiviert || NEGenerationen->Value() != s.Generationen
         || NEIntervall->Value() != s.Intervall
         || WithSlash(folder).compare(WithSlash(s.Pfad), Qt::CaseInsensitive) != 0;
@@ -474,11 +483,13 @@ void TDlgDatensicherung::TakeOverAutoSettings()
     s.Aktiviert = std::max(RGZeitpunkt->ItemIndex(), 0);
     s.Generationen = NEGenerationen->Value();
     s.Intervall = NEIntervall->Value();
-    if (!DirTree->Directory().isEmpty() && WithSlash(DirTree->Directory()) != WithSlash(s.Pfad)) {
-        s.Pfad = WithSlash(DirTree->Directory());
+    const QString folder = ChosenAutoFolder();
+    if (WithSlash(folder) != WithSlash(s.Pfad)) {
+        s.Pfad = folder;
         s.PfadFromSwitch = false;
     }
     SaveAutoBackupSettings(m_options);
+    m_shownAutoFolder = DirTree->Directory();
 }
 
 bool TDlgDatensicherung::BackupNow()
@@ -553,8 +564,37 @@ bool ExecuteBackupDialog(QWidget* owner, TMemIniFile& options, const QString& re
     return ok;
 }
 
+namespace {
+
+const QString KeyAutoBackupFailure = QStringLiteral("FehlerBeimEnde");
+
+void ReportAutoBackupFailureOfLastEnd()
+{
+    TMyMemIniFile* ini = OptionsFile();
+    if (!ini)
+        return;
+    const QString failure = ini->ReadString(AutoBackupSection, KeyAutoBackupFailure, QString());
+    if (failure.isEmpty())
+        return;
+    ini->DeleteKey(AutoBackupSection, KeyAutoBackupFailure);
+    FlushOptionsFile();
+    RunBackupMessage(QStringLiteral("MsgAutoBackupFailed"), { failure });
+}
+
+void NoteAutoBackupFailureAtEnd(const QString& failure)
+{
+    if (TMyMemIniFile* ini = OptionsFile()) {
+        ini->WriteString(AutoBackupSection, KeyAutoBackupFailure, failure);
+        FlushOptionsFile();
+    }
+}
+
+} // namespace
+
 void CheckAutoBackup(QWidget* owner, int moment, const QDateTime& now)
 {
+    if (moment & 2)
+        ReportAutoBackupFailureOfLastEnd();
     const TAutoBackupSettings& settings = AutoBackupSettings();
     if (!AutoBackupDue(settings, moment, now))
         return;
@@ -563,7 +603,9 @@ void CheckAutoBackup(QWidget* owner, int moment, const QDateTime& now)
     TFrmBackupCopy window(owner);
     TBackupCopyView view(window);
     TBackupService service(&view);
-    service.RunAutoBackup(now);
+    // At the end the message may go unread: the next start reports it again.
+    if (!service.RunAutoBackup(now) && (moment & 4) && !service.LastError().isEmpty())
+        NoteAutoBackupFailureAtEnd(service.LastError());
 }
 
 void InstallBackupCommands(TFrmMain& mainWindow)

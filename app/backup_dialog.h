@@ -95,12 +95,17 @@ private:
     void CancelPage(bool backupPage);
     void UpdateAutoEnabling();
     void ShowLastBackup();
+    // The folder of the settings, or the one the user chose in the tree since they were shown.
+    QString ChosenAutoFolder() const;
 
     TMemIniFile& m_options;
     std::unique_ptr<TBackupProgressView> m_view;
     TBackupService m_service;
     QList<TRestoreItem> m_items;
     QString m_target;
+    // What the tree showed for the stored folder: the nearest existing folder when the stored
+    // one does not exist yet, which is no choice of the user's.
+    QString m_shownAutoFolder;
     bool m_backupPending = false;
     bool m_restorePending = false;
 };
@@ -109,7 +114,8 @@ private:
 bool ExecuteBackupDialog(QWidget* owner, TMemIniFile& options, const QString& restoreTarget);
 
 // At start (moment 2) or close (moment 4): when the automatic backup is due then, reminds the
-// user and makes it on "&Datensicherung".
+// user and makes it on "&Datensicherung". A backup that fails at close is noted in the options
+// and reported at the next start.
 void CheckAutoBackup(QWidget* owner, int moment, const QDateTime& now = QDateTime::currentDateTime());
 
 // The menu entry "&Datensicherung" and the checks at start and close.

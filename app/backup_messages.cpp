@@ -29,7 +29,7 @@ QHash<QString, TMessageEntry> BuildBackupMessages()
         TMsgButtons::YesNo, TMsgIcon::Warning, {}, mrNo);
 
     list << MakeMessageEntry("DlgRestore", "Wiederherstellen",
-        { QStringLiteral("Sind Sie sicher, daß Sie die"), QStringLiteral("%s"),
+        { QStringLiteral("Sind Sie sicher, dass Sie die"), QStringLiteral("%s"),
             QStringLiteral("mit dem Stand vom %s"), QStringLiteral("wiederherstellen möchten."),
             QStringLiteral("Alle Änderungen, die nach der Erzeugung"),
             QStringLiteral("der Sicherung erfolgten, werden damit verworfen!"), QString(),
@@ -57,7 +57,7 @@ QHash<QString, TMessageEntry> BuildBackupMessages()
         { QStringLiteral("Die ausgewählte Sicherungs-Datei wurde von einer"),
             QStringLiteral("höheren Programm-Version (%d.%s) erstellt."), QString(),
             QStringLiteral("Diese Sicherungs-Datei kann von diesem Programm zwar"),
-            QStringLiteral("gelesen und verarbeit werden, allerdings ist die Verwendung"),
+            QStringLiteral("gelesen und verarbeitet werden, allerdings ist die Verwendung"),
             QStringLiteral("dieser Sicherungs-Datei nicht zu empfehlen."), QString(),
             QStringLiteral("Die ausgewählte Sicherungs-Datei trotzdem verwenden?") },
         TMsgButtons::YesNo, TMsgIcon::Question);
@@ -87,6 +87,15 @@ QHash<QString, TMessageEntry> BuildBackupMessages()
             QStringLiteral("konnte nicht geschrieben werden: %s"), QString(),
             QStringLiteral("Eine bisherige Datei dieses Namens bleibt unverändert.") },
         TMsgButtons::Ok, TMsgIcon::Error);
+    list << MakeMessageEntry("MsgBackupSkipped", "Hinweis",
+        { QStringLiteral("Folgende Dateien konnten nicht gesichert werden:"), QString(), QStringLiteral("%s"),
+            QString(), QStringLiteral("Alle anderen Dateien wurden gesichert.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    list << MakeMessageEntry("MsgAutoBackupFailed", "Automatische Datensicherung",
+        { QStringLiteral("Die automatische Datensicherung beim letzten Programmende"),
+            QStringLiteral("ist fehlgeschlagen:"), QString(), QStringLiteral("%s"), QString(),
+            QStringLiteral("Bitte führen Sie die Datensicherung erneut durch.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
     list << MakeMessageEntry("MsgRestoreSkipped", "Hinweis",
         { QStringLiteral("Folgende Einträge der Sicherungs-Datei gehören in keines der"),
             QStringLiteral("Verzeichnisse \"Daten\", \"Bilder\", \"Grafik\" oder \"Layouts\""),

@@ -373,14 +373,116 @@ TBackupService::TBackupService(TBackupProgressView* view)
 {
 }
 
+// Files the archive could not take (a name too long for it, a file that cannot be read) are
+// left out and named afterwards; the rest is saved.
+QStringList TBackupService::DropUnsavableFiles(QStringList& files)
+{
+    QStringList notSaved;
+    QStringList kept;
+    for (const QString& line : std::as_const(files)) {
+        const QString path = line.section(u';', 0, 0);
+        try {
+            StoredNameFor(path);
+        } catch (const Exception& e) {
+            notSaved.append(QStringLiteral("%1: %2").arg(path, e.Message()));
+            continue;
+        }
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            notSaved.append(QStringLiteral("%1: Die Datei kann nicht gelesen werden (%2).")
+                                .arg(path, probe.errorString()));
+            continue;
+        }
+        kept.append(line);
+    }
+    files = kept;
+    return notSaved;
+}
+
+namespace {
+
+// The archive's own failures in the user's words.
+QString BackupFailureReason(const std::exception& failure)
+{
+    if (dynamic_cast<const EVCDiskFull*>(&failure) || dynamic_cast<const EVCFHCannotWriteHeaders*>(&failure))
+        return QStringLiteral("Der Datenträger ist voll, oder die Datei darf nicht größer werden.");
+    if (const auto* e = dynamic_cast<const EVCCouldNotOpenFile*>(&failure))
+        return QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(e->FileName());
+    if (const auto* e = dynamic_cast<const EVCCouldNotCreateFile*>(&failure))
+        return QStringLiteral(
+            "Die Datei „%1“ kann nicht angelegt oder geschrieben werden; ist der Datenträger voll?")
+            .arg(e->FileName());
+    if (const auto* e = dynamic_cast<const EVCWrongDecompressedSize*>(&failure))
+        return QStringLiteral(
+            "Die entpackte Datei „%1“ hat nicht die gespeicherte Größe; die Sicherungs-Datei "
+            "ist beschädigt.")
+            .arg(e->FileName());
+    if (dynamic_cast<const EVCFH*>(&failure))
+        return QStringLiteral("Das Inhaltsverzeichnis der Sicherungs-Datei ist beschädigt, oder es ist keine "
+                              "Sicherungs-Datei.");
+    // Packing fails in practice only when its temporary file cannot take the packed data.
+    if (dynamic_cast<const ECompressionError*>(&failure))
+        return QStringLiteral(
+            "Die gepackten Daten können nicht in eine temporäre Datei geschrieben werden; ist "
+            "der Datenträger voll?");
+    if (dynamic_cast<const EVCCannotCreateTemp*>(&failure))
+        return QStringLiteral("Es kann keine temporäre Datei angelegt werden; ist der Datenträger voll?");
+    if (const auto* e = dynamic_cast<const Exception*>(&failure))
+        return e->Message();
+    if (dynamic_cast<const std::bad_alloc*>(&failure))
+        return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.");
+    return QString::fromLocal8Bit(failure.what());
+}
+
+} // namespace
+
+bool TBackupService::Fail(const QString& archiveName, const QString& reason)
+{
+    m_lastError = QStringLiteral("„%1“: %2").arg(archiveName, reason);
+    if (m_view)
+        m_view->HideProgress();
+    RunBackupMessage(QStringLiteral("MsgBackupWriteError"), { archiveName, reason });
+    return false;
+}
+
 bool TBackupService::WriteBackupArchive(const QString& archiveName, const QString& shownName, int compression)
 {
     m_aborted = false;
-    THideProgress hide(m_view);
-    if (m_view) {
-        m_view->ShowBackup(shownName);
-        m_view->StartAnimation();
+    m_lastError.clear();
+    m_notSaved.clear();
+    const QString temporary = TemporaryArchiveName(archiveName);
+    QString currentFile;
+    bool written = false;
+    {
+        THideProgress hide(m_view);
+        if (m_view) {
+            m_view->ShowBackup(shownName);
+            m_view->StartAnimation();
+        }
+        try {
+            written = WriteTemporaryArchive(temporary, compression, currentFile);
+        } catch (const std::exception& failure) {
+            QFile::remove(temporary);
+            QString reason = BackupFailureReason(failure);
+            if (!currentFile.isEmpty())
+                reason += QStringLiteral("\n(beim Sichern von „%1“)").arg(currentFile);
+            return Fail(archiveName, reason);
+        }
     }
+    if (!written)
+        return false;
+    QString error;
+    if (!ReplaceFile(temporary, archiveName, error)) {
+        QFile::remove(temporary);
+        return Fail(archiveName, error);
+    }
+    if (!m_notSaved.isEmpty())
+        RunBackupMessage(QStringLiteral("MsgBackupSkipped"), { m_notSaved.join(u'\n') });
+    return true;
+}
+
+bool TBackupService::WriteTemporaryArchive(const QString& temporary, int compression, QString& currentFile)
+{
     // This run's settings belong in the archive, not those of the last start.
     if (TMyMemIniFile* ini = OptionsFile()) {
         SaveOptions();
@@ -392,19 +494,24 @@ bool TBackupService::WriteBackupArchive(const QString& archiveName, const QStrin
         QSaveFile file(manifest);
         const QByteArray content = ManifestContent();
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-            throw Exception(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(manifest));
+            throw Exception(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2")
+                                .arg(manifest, file.errorString()));
     }
     QStringList files { manifest };
     if (CollectFiles)
         CollectFiles(files);
+    m_notSaved = DropUnsavableFiles(files);
 
-    const QString temporary = TemporaryArchiveName(archiveName);
     QFile::remove(temporary);
     TVaroCompress archive;
     archive.FileSuffix = Abbrev();
     archive.CompressionLevel = LevelOf(compression);
     archive.SetCompressedFile(temporary);
     archive.SetFilesToProcess(files);
+    archive.OnBeforeAdding = [&currentFile](TVaroCompress&, const TlzhFileStats& stats) {
+        currentFile = stats.Header.SourcePath;
+    };
+    archive.OnAfterAdding = [&currentFile](TVaroCompress&, const TlzhFileStats&) { currentFile.clear(); };
     archive.OnStatus = [this](TVaroCompress& sender, const TlzhFileStats& stats) {
         if (m_view)
             m_view->Progress(stats.FileName, stats.TotalPercent);
@@ -412,23 +519,21 @@ bool TBackupService::WriteBackupArchive(const QString& archiveName, const QStrin
             sender.Abort = true;
     };
     archive.OnAborted = [this](TVaroCompress&) { m_aborted = true; };
-    try {
-        archive.Compress(false);
-    } catch (...) {
+    archive.Compress(false);
+    if (OnArchiveWritten)
+        OnArchiveWritten(temporary);
+    if (m_aborted) {
         QFile::remove(temporary);
-        throw;
-    }
-    if (m_aborted || QFileInfo(temporary).size() != archive.ArchiveSize()) {
-        QFile::remove(temporary);
+        m_lastError = QStringLiteral("Die Datensicherung wurde abgebrochen.");
         return false;
     }
-    QString error;
-    if (!ReplaceFile(temporary, archiveName, error)) {
+    const qint64 size = QFileInfo(temporary).size();
+    if (size != archive.ArchiveSize()) {
         QFile::remove(temporary);
-        if (m_view)
-            m_view->HideProgress();
-        RunBackupMessage(QStringLiteral("MsgBackupWriteError"), { archiveName, error });
-        return false;
+        throw Exception(QStringLiteral("Die geschriebene Datei ist %1 Byte groß, erwartet waren %2 Byte; "
+                                       "sie wurde verworfen.")
+                            .arg(size)
+                            .arg(archive.ArchiveSize()));
     }
     return true;
 }
@@ -436,7 +541,11 @@ bool TBackupService::WriteBackupArchive(const QString& archiveName, const QStrin
 bool TBackupService::RunAutoBackup(const QDateTime& now)
 {
     TAutoBackupSettings& s = AutoBackupSettings();
-    QDir().mkpath(s.Pfad);
+    // The folder the user set (or the default) is made on first use.
+    if (!QDir().mkpath(s.Pfad)) {
+        return Fail(GenerationFileName(s.Pfad, 1),
+            QStringLiteral("Das Verzeichnis „%1“ kann nicht angelegt werden.").arg(WithoutSlash(s.Pfad)));
+    }
     if (!WriteBackupArchive(
             GenerationFileName(s.Pfad, 0), GenerationFileName(s.Pfad, 1), AutoBackupCompression))
         return false;
@@ -458,14 +567,23 @@ bool TBackupService::RestoreBackup(const QString& archiveName, int parts)
             m_view->ShowRestore(archiveName);
             m_view->StartAnimation();
         }
-        bool hasManifest = false;
-        if (!CheckArchiveManifest(archiveName, hasManifest))
+        try {
+            bool hasManifest = false;
+            if (!CheckArchiveManifest(archiveName, hasManifest))
+                return false;
+            const int settingsEntry = hasManifest ? 1 : 0;
+            if (parts & rpOptions)
+                RestoreOptionsFile(archiveName, settingsEntry);
+            if (!m_aborted && (parts & rpData))
+                RestoreDataFiles(archiveName, settingsEntry + 1);
+        } catch (const std::exception& failure) {
+            m_aborted = true;
+            if (m_view)
+                m_view->HideProgress();
+            RunBackupMessage(
+                QStringLiteral("MsgRestoreError"), { archiveName, BackupFailureReason(failure) });
             return false;
-        const int settingsEntry = hasManifest ? 1 : 0;
-        if (parts & rpOptions)
-            RestoreOptionsFile(archiveName, settingsEntry);
-        if (!m_aborted && (parts & rpData))
-            RestoreDataFiles(archiveName, settingsEntry + 1);
+        }
     }
     if (!m_skipped.isEmpty())
         RunBackupMessage(QStringLiteral("MsgRestoreSkipped"), { m_skipped.join(u'\n') });

@@ -122,23 +122,35 @@ public:
     QString RestoreTargetFolder;
 
     // Writes the archive through its temporary file and puts it in the target's place; the
-    // options reach the disk first so that the archive holds this run's settings. False
-    // (with a message) when the archive could not take the target's place or the run was
-    // aborted; the old target then stays and the temporary file goes. Failures of the
-    // archive itself are raised after the temporary file was removed.
+    // options reach the disk first so that the archive holds this run's settings. Files the
+    // archive cannot take (a name too long, unreadable) are left out and named afterwards.
+    // False when aborted, or, with a message that names the file and the reason, when the
+    // archive could not be written or take the target's place; the old target then stays and
+    // the temporary file goes. Never raises.
     bool WriteBackupArchive(const QString& archiveName, const QString& shownName, int compression);
-    // Generation 0, rotation, success message, Datum and the settings. False when the
-    // archive could not be written.
+    // The backup folder (made on first use), generation 0, rotation, success message, Datum and
+    // the settings. False when the archive could not be written.
     bool RunAutoBackup(const QDateTime& now = QDateTime::currentDateTime());
     // Checks the manifest, then restores the parts asked for. False when stopped or failed.
     bool RestoreBackup(const QString& archiveName, int parts);
 
+    // Runs once the archive is written, before its size is checked and it takes the target's
+    // place (tests damage it there).
+    std::function<void(const QString& temporaryArchive)> OnArchiveWritten;
+
     bool Aborted() const { return m_aborted; }
     void Abort() { m_aborted = true; }
+    // Why the last backup failed: the archive and the reason; empty after a success.
+    const QString& LastError() const { return m_lastError; }
+    // The files the last backup left out, each with its reason.
+    const QStringList& NotSaved() const { return m_notSaved; }
     // Data entries of the last restore that lay outside the four data folders.
     const QStringList& SkippedEntries() const { return m_skipped; }
 
 private:
+    static QStringList DropUnsavableFiles(QStringList& files);
+    bool WriteTemporaryArchive(const QString& temporary, int compression, QString& currentFile);
+    bool Fail(const QString& archiveName, const QString& reason);
     bool CheckArchiveManifest(const QString& archiveName, bool& hasManifest);
     void RestoreOptionsFile(const QString& archiveName, int entry);
     void RestoreDataFiles(const QString& archiveName, int firstEntry);
@@ -146,6 +158,8 @@ private:
     TBackupProgressView* m_view;
     bool m_aborted = false;
     QStringList m_skipped;
+    QString m_lastError;
+    QStringList m_notSaved;
 };
 
 // The success message "Die %s der Datenbank wurde erfolgreich beendet!".

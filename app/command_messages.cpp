@@ -7,7 +7,7 @@ void AppendCommandMessages(QList<TMessageEntry>& list)
 {
     list << MakeMessageEntry("DlgRueckseite", "Drucker-Information:",
         { QStringLiteral("Zum Bedrucken der Rückseite muss nun das Blatt erneut so in den"),
-            QStringLiteral("Drucker gelegt werden, dass die Rückseite bedruckt wid."), QString(),
+            QStringLiteral("Drucker gelegt werden, dass die Rückseite bedruckt wird."), QString(),
             QStringLiteral("Je nach Druckermodell muss dafür das Blatt unter Beibehaltung"),
             QStringLiteral("der Einzugsrichtung gewendet werden."), QString(),
             QStringLiteral("Druck nun fortsetzen?") },

@@ -37,7 +37,7 @@ QImage PaintCardJpegImage(TLayoutKarte& sheet, TLayoutFile& file, double dpi)
                            std::max(1, RoundHalfEven(page1->Height / unitsPerPixel)))
                                : JpegSizeOf(*page1);
     QImage image(size, QImage::Format_RGB16);
-    RunRasterPainting([&] {
+    RunOnPaintingThread([&] {
         TMyGraphics graphics(&image, true, false);
         graphics.Scale = REAL(25.4 / graphics.GetDpiX() / unitsPerPixel);
         graphics.SetPageUnit(UnitMillimeter);

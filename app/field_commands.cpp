@@ -183,7 +183,8 @@ void TFieldCommands::EditFieldProperties(int tab)
         pushed = true;
     }
     const int stepsWithOwn = undo.Count();
-    const bool ok = dialog->Execute(field, m_host.Preview(), tab);
+    // A new field's dialog starts on its first tab, where its text or picture is entered.
+    const bool ok = dialog->Execute(field, m_host.Preview(), field->IsNew && tab < 0 ? 0 : tab);
     if (ok) {
         m_host.RefreshMoveToPage();
         m_host.RefreshStatus();

@@ -355,7 +355,7 @@ void TFieldUi::WireMenus()
     QAction* first = menu->actions().value(0);
     MITxtLinks = new QAction(QStringLiteral("Text linksbündig"), menu);
     MITxtMitte = new QAction(QStringLiteral("Text zentriert"), menu);
-    MITxtRechts = new QAction(QStringLiteral("Text rechtbündig"), menu);
+    MITxtRechts = new QAction(QStringLiteral("Text rechtsbündig"), menu);
     const QList<QAction*> align { MITxtLinks, MITxtMitte, MITxtRechts };
     for (int i = 0; i < 3; ++i) {
         align[i]->setCheckable(true);
@@ -371,7 +371,7 @@ void TFieldUi::WireMenus()
     menu->insertAction(first, MIBildEigenschaften);
     PMEigenschaften = new QMenu(QStringLiteral("&Eigenschaften"), menu);
     PMEigenschaften->setObjectName(QStringLiteral("PMEigenschaften"));
-    MIEigenDefault = PMEigenschaften->addAction(QStringLiteral("Zuletzt ausgwählte &Eigenschaft"));
+    MIEigenDefault = PMEigenschaften->addAction(QStringLiteral("Zuletzt ausgewählte &Eigenschaft"));
     MIEigenDefault->setObjectName(QStringLiteral("MIEigenDefault"));
     MIEigenDefault->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     MIEigenDefault->setData(-1);

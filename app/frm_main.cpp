@@ -225,7 +225,7 @@ void TFrmMain::CreateActions()
     AddAction(QStringLiteral("AcLayoutBereich"), QStringLiteral("&Aktuelle Seite"),
         QStringLiteral("Eigenschaften der aktuellen Seite"), none, &F::AcLayoutBereichExecute);
     // Fields.
-    const QStringList fieldCaptions { QStringLiteral("Neues &Texfeld"), QStringLiteral("Neues &Bildfeld"),
+    const QStringList fieldCaptions { QStringLiteral("Neues &Textfeld"), QStringLiteral("Neues &Bildfeld"),
         QStringLiteral("Neue &Fläche"), QStringLiteral("Neue F&orm"), QStringLiteral("Neue &Linie"),
         QStringLiteral("Neue &Grafik"), QStringLiteral("Neues &Objekt"), QStringLiteral("Neuer &Rahmen"),
         QStringLiteral("Neues &Mengentextfeld"), QStringLiteral("Neues Shape"),
@@ -425,7 +425,7 @@ void TFrmMain::CreateMenus()
     QMenu* extras = menu(QStringLiteral("MIExtras"), QStringLiteral("&Extras"));
     for (const auto& [name, caption] :
         QList<std::pair<const char*, const char*>> { { "MIDatensicherung", "&Datensicherung" },
-            { "MIStdVerzVerschieben", "&Standard-Verezichnis verschieben ..." },
+            { "MIStdVerzVerschieben", "&Standard-Verzeichnis verschieben ..." },
             { "MIUpdSearch", "Nach Updates suchen ..." },
             { "MIUpdEinstellungen", "Update-Einstellungen ..." } }) {
         QAction* item = extras->addAction(QString::fromUtf8(caption));

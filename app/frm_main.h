@@ -53,9 +53,9 @@ public:
     TStartSwitches Switches; // read from the command line at creation
     // Ends the program before or after the window was shown (default: quit the event loop).
     std::function<void()> Terminate;
-    // Hooks of later parts: the update check answers true when the program is to end; the
-    // automatic backup runs in mode 2 at start and 4 at close.
-    std::function<bool()> UpdateCheck;
+    // Hooks of later parts: the update check starts once the window shows and never holds the
+    // start; the automatic backup runs in mode 2 at start and 4 at close.
+    std::function<void()> UpdateCheck;
     std::function<void(int mode)> AutomaticBackup;
     bool Terminated = false;
 

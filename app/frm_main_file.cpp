@@ -48,10 +48,6 @@ void TFrmMain::StartIdleSteps()
 
 void TFrmMain::StartupFirstIdle()
 {
-    if (UpdateCheck && UpdateCheck()) {
-        Terminate();
-        return;
-    }
     PrinterPresent = !OskPrinter().GetPrinters().isEmpty();
     if (PrinterPresent) {
         Options().WarnKeinDrucker = true;
@@ -152,6 +148,8 @@ void TFrmMain::StartupSecondIdle()
     show();
     MainShown = true;
     QApplication::setQuitOnLastWindowClosed(true);
+    if (UpdateCheck)
+        UpdateCheck();
 }
 
 // ---- saving and the save question ---------------------------------------------------------

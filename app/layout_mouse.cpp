@@ -2,6 +2,7 @@
 
 #include "app/field_commands.h"
 #include "base/cursors.h"
+#include "base/formatting.h"
 #include "base/path_point_cursors.h"
 #include "base/program_state.h"
 #include "document/feld_basis.h"
@@ -256,7 +257,7 @@ void TLayoutMouse::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shi
         m_bandY = y;
         return;
     }
-    host.ShowMousePosition(QString::asprintf("%.1f", x / 10.0), QString::asprintf("%.1f", y / 10.0));
+    host.ShowMousePosition(FormatUserNumber(x / 10.0, 1), FormatUserNumber(y / 10.0, 1));
     TSelection& sel = host.Sel();
     TFeldBasis* focused = sel.FocusedField;
     if ((buttons & Qt::LeftButton) && LeftDown && focused && m_commands.AreaShown(focused)) {

@@ -5,10 +5,13 @@
 #include "app/main_window_dialogs.h"
 #include "app/module_registration.h"
 #include "app/product.h"
+#include "base/formatting.h"
 #include "base/startup.h"
 
 int RunMainBlock(int argc, char** argv)
 {
+    // German numbers from the first line on, whatever the system's locale.
+    InitDefaultFormatSettings();
     TGatApplication app(argc, argv);
     QApplication::processEvents();
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));

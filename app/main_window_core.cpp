@@ -1,10 +1,9 @@
 #include "app/main_window_core.h"
 
+#include "base/formatting.h"
 #include "document/card_kinds.h"
 #include "document/feld_basis.h"
 #include "document/layout_karte.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -268,8 +267,7 @@ TFieldPanelTexts FieldPanelTextsFor(
             if (area->Seite)
                 texts.Page_ = area->Seite->Name;
         }
-        const QLocale german(QLocale::German);
-        const auto mm = [&](double tenths) { return german.toString(tenths / 10.0, 'f', 1); };
+        const auto mm = [](double tenths) { return FormatUserNumber(tenths / 10.0, 1); };
         texts.Position = mm(focused->PosX) + QStringLiteral(" / ") + mm(focused->PosY);
         texts.Size = mm(focused->Width) + QStringLiteral(" × ") + mm(focused->Height);
     }

@@ -1,20 +1,22 @@
 #include "app/main_window_dialogs.h"
 
 #include "app/folder_dialogs.h"
+#include "app/messages.h"
 #include "app/online_pictures.h"
 #include "app/online_templates.h"
 #include "app/program_update_dialogs.h"
 #include "app/start_windows.h"
 #include "app/zentral.h"
+#include "base/help_viewer.h"
 #include "controls/form.h"
 #include "dialogs/dlg_bereich_layout.h"
 #include "dialogs/dlg_feld_bild.h"
 #include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/dlg_feld_grafik.h"
-#include "dialogs/dlg_feld_linie.h"
-#include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_grafik_text.h"
+#include "dialogs/dlg_feld_linie.h"
 #include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_rahmen.h"
 #include "dialogs/dlg_feld_shape.h"
 #include "dialogs/dlg_feld_text.h"
@@ -26,8 +28,8 @@
 #include "document/feld_flaeche.h"
 #include "document/feld_grafik.h"
 #include "document/feld_linie.h"
-#include "document/feld_objekt.h"
 #include "document/feld_mengentext.h"
+#include "document/feld_objekt.h"
 #include "document/feld_text.h"
 #include "document/layout_basis.h"
 #include "pictures/frames/feld_rahmen.h"
@@ -59,13 +61,16 @@ void InstallProgramDialogs()
         dialog.ShowModal();
     };
     d.Help = [](int context) { return ShowHelpContext(context); };
+    HelpViewer().SetOnFailure([](const QUrl& page) {
+        RunMessage(QStringLiteral("MsgHilfeNichtGeoeffnet"), { page.toLocalFile() });
+    });
     d.LayoutKarte = [](QWidget* owner, TLayoutKarte& sheet, TFelder& fields, bool isNew) {
         return TDlgLayoutKarte::Execute(sheet, fields, isNew, owner);
     };
     d.OnlineTemplate
         = [](QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
               QString& name) { return SelectOnlineTemplate(owner, caption, label, layout, name); };
-    d.ProgramUpdateCheck = [](QWidget* owner) { return RunStartupUpdateCheck(owner); };
+    d.ProgramUpdateCheck = [](QWidget* owner) { StartStartupUpdateCheck(owner); };
     d.ProgramUpdateSearch = [](QWidget* owner) { return SearchProgramUpdate(owner); };
     d.ProgramUpdateSettings = [](QWidget* owner) { ExecuteProgUpdateEinstDlg(owner); };
     InstallCollectionPictureHooks();

@@ -45,9 +45,9 @@ struct TMainDialogs {
     std::function<bool(QWidget* owner, const QString& caption, const QString& label, QByteArray& layout,
         QString& name)>
         OnlineTemplate;
-    // The program update: the start-up check and the menu's search (true when the program is
-    // to end), and the settings dialog.
-    std::function<bool(QWidget* owner)> ProgramUpdateCheck;
+    // The program update: the start-up check (started once the window shows; it never holds
+    // the start), the menu's search (true when the program is to end), and the settings dialog.
+    std::function<void(QWidget* owner)> ProgramUpdateCheck;
     std::function<bool(QWidget* owner)> ProgramUpdateSearch;
     std::function<void(QWidget* owner)> ProgramUpdateSettings;
     // Opens a help topic by its context number.

@@ -163,7 +163,7 @@ void TMergeCommands::AcSDQuelleVorhanden()
 {
     TSeriendruckInfo& info = GetSeriendruckInfo();
     TFileChoice choice;
-    choice.Caption = QStringLiteral("Vorhande Datenquelle auswählen ...");
+    choice.Caption = QStringLiteral("Vorhandene Datenquelle auswählen ...");
     choice.Folder = DataFolders().Daten;
     choice.FileName = info.SourceFile;
     choice.Filter = DialogFilter(info.GetDataSourceFileFilter());

@@ -20,7 +20,7 @@ QHash<QString, TMessageEntry> BuildProgramMessages()
             QStringLiteral("bzw. Drucker-Treiber finden!"),
             QString(),
             QStringLiteral("Alle Funktionen des Programms, für die ein Drucker(-Treiber)"),
-            QStringLiteral("vorhanden sein muss, wurden daktiviert."),
+            QStringLiteral("vorhanden sein muss, wurden deaktiviert."),
             QString(),
             QStringLiteral("Wird das Programm erneut mit mind. einem verfügbaren"),
             QStringLiteral("Drucker bzw. Drucker-Treiber gestartet, so stehen diese"),
@@ -34,7 +34,7 @@ QHash<QString, TMessageEntry> BuildProgramMessages()
     TMessageEntry newFunc = MakeMessageEntry("DlgNewFunc2", "Wichtiger Hinweis!",
         {
             QStringLiteral("Durch die Überarbeitung einiger Effekte und Funktionen könnten sich "),
-            QStringLiteral("Änderungen bei den augedruckten Karten ergeben."),
+            QStringLiteral("Änderungen bei den ausgedruckten Karten ergeben."),
             QString(),
             QStringLiteral("Falls Sie Layouts der Versionen 1 oder 2 verwenden und "),
             QStringLiteral("ausdrucken wollen, so überprüfen Sie zunächst am Bildschirm und"),
@@ -144,6 +144,11 @@ QHash<QString, TMessageEntry> BuildProgramMessages()
         { QStringLiteral("Die Programm-Einstellungen konnten nicht gespeichert werden:"),
             QStringLiteral("%s") },
         TMsgButtons::Ok, TMsgIcon::Error);
+    list << MakeMessageEntry("MsgHilfeNichtGeoeffnet", "Hilfe nicht verfügbar!",
+        { QStringLiteral("Die Hilfe-Seite konnte nicht angezeigt werden:"), QStringLiteral("%s"), QString(),
+            QStringLiteral("Die Hilfe wird in einem Web-Browser angezeigt. Bitte richten Sie einen"),
+            QStringLiteral("Web-Browser ein, oder öffnen Sie die Seite von Hand in einem Browser.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
 
     AppendCommandMessages(list);
 

@@ -78,7 +78,7 @@ void LeaveCentralServices()
 
 } // namespace
 
-void RegisterProgramModules()
+void RegisterDocumentModules()
 {
     RegisterZbfImagePlugin();
     RegisterPicturePoolStartup();
@@ -86,6 +86,11 @@ void RegisterProgramModules()
     RegisterShapeCatalogue();
     RegisterFrameFieldStartup();
     RegisterGraphicFontsStartup();
+}
+
+void RegisterProgramModules()
+{
+    RegisterDocumentModules();
     InstallMissingGraphicFontDialog();
     SetBilderScannerGetter([] { return &ScannerInterface(); });
     RegisterProgressLineStartup();

@@ -7,6 +7,7 @@
 #include "app/server_client.h"
 #include "base/compression.h"
 #include "base/crypt.h"
+#include "base/formatting.h"
 #include "base/image_codecs.h"
 #include "base/settings_storage.h"
 #include "base/status_window.h"
@@ -113,7 +114,7 @@ QHash<QString, TMessageEntry> BuildOnlinePictureMessages()
         QStringLiteral("trat ein allgemeiner Lesefehler auf."),
         QString(),
         QStringLiteral("Sollte diese Fehlermeldung auch bei mehrmaligen Versuchen"),
-        QStringLiteral("immer wieder erscheinen, so melden Sie diesses"),
+        QStringLiteral("immer wieder erscheinen, so melden Sie dieses"),
         QStringLiteral("Problem bitte per E-Mail an \"%s\"."),
     };
     readError.Icon = TMsgIcon::Error;
@@ -134,7 +135,7 @@ QHash<QString, TMessageEntry> BuildOnlinePictureMessages()
     loadError.Title = QStringLiteral("Fehler beim Download!");
     loadError.Info = {
         QStringLiteral("Beim Download des Bildes kam es zu einem Fehler."),
-        QStringLiteral("Error-Code: %d"),
+        QStringLiteral("Error-Code: %d%s"),
         QString(),
         QStringLiteral("Es wurde kein Bild geladen."),
         QString(),
@@ -191,8 +192,13 @@ void ReportPictureDownload(int code)
 {
     if (code == pdWrongVersion)
         ShowOnlinePictureMessage(QStringLiteral("MsgWrongVers"));
-    else if (code != pdOk)
-        ShowOnlinePictureMessage(QStringLiteral("MsgLoadError"), { QString::number(code) });
+    else if (code != pdOk) {
+        // Why a packet could not be fetched (time-out, deadline, "Abbrechen", ...) follows the code.
+        const QString reason = code == pdNotFetched && !HTTPClient().LastError().isEmpty()
+            ? QStringLiteral("\n") + HTTPClient().LastError()
+            : QString();
+        ShowOnlinePictureMessage(QStringLiteral("MsgLoadError"), { QString::number(code), reason });
+    }
 }
 
 // ---- packets ----------------------------------------------------------------------------------
@@ -252,8 +258,7 @@ QString TFundusBildInfo::DisplayText() const
 {
     if (m_sizeKb <= 896)
         return m_title + QStringLiteral("  (ca. %1 KB)").arg(m_sizeKb);
-    QString megabytes = QString::number(double(m_sizeKb) / 1024.0, 'f', 2);
-    megabytes.replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString megabytes = FormatUserNumber(double(m_sizeKb) / 1024.0, 2);
     return m_title + QStringLiteral("  (ca. %1 MB)").arg(megabytes);
 }
 
@@ -297,9 +302,10 @@ const QImage& TFundusBildInfo::GetPreview()
 int TFundusBildInfo::DownloadPicture(QByteArray& stream) const
 {
     stream.clear();
-    const TStatusScope status(QStringLiteral("Download des Bildes ..."), 100);
+    const TTransferScope transfer(QStringLiteral("Download des Bildes ..."), 100);
     QByteArray packet;
-    if (!HTTPClient().GetUrl(PacketUrl(), packet, MaxCollectionPacketBytes))
+    if (!HTTPClient().GetUrl(PacketUrl(), packet, MaxCollectionPacketBytes, TTransferSize::Large,
+            qint64(std::max(m_sizeKb, 0)) * 1024))
         return pdNotFetched;
     return UnpackCollectionPacket(packet, stream);
 }
@@ -475,7 +481,7 @@ bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme,
     int result = ilReadError;
     {
         const TBusyCursor busy;
-        const TStatusScope status(QStringLiteral("Internetverbindung wird hergestellt ... "), 0);
+        const TTransferScope transfer(QStringLiteral("Internetverbindung wird hergestellt ... "), 0);
         if (!HTTPClient().CheckConnection()) {
             StatusWindow().HideStatus(true);
             TellNoServerConnection();

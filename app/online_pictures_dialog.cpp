@@ -2,6 +2,7 @@
 
 #include "app/online_pictures.h"
 #include "app/online_thumbnails.h"
+#include "app/online_transfer.h"
 #include "base/image_codecs.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
@@ -207,7 +208,8 @@ void TDlgMotivFundus::FetchPreviews()
         return;
     m_fetching = true;
     TBilderThema* theme = m_current;
-    for (int i = 0; i < theme->PictureCount(); ++i) {
+    TTransferScope transfer(QStringLiteral("Vorschaubilder werden geladen ..."), 100);
+    for (int i = 0; i < theme->PictureCount() && !transfer.Cancelled(); ++i) {
         TFundusBildInfo* picture = theme->Picture(i);
         if (picture->PreviewFetched())
             continue;

@@ -158,10 +158,10 @@ bool TVorlagenInfo::DownloadTemplate(QByteArray& stream)
 {
     stream.clear();
     const TBusyCursor busy;
-    const TStatusScope status(
+    const TTransferScope transfer(
         QStringLiteral("Download der Vorlage \"") + TemplateName() + QStringLiteral("\" ..."), 100);
-    return HTTPClient().GetServerFile(
-        { m_productFolder, m_folder, TemplateName() + m_layoutExt }, stream, MaxTemplateBytes);
+    return HTTPClient().GetServerFile({ m_productFolder, m_folder, TemplateName() + m_layoutExt }, stream,
+        MaxTemplateBytes, TTransferSize::Large);
 }
 
 // ---- the catalogue ----------------------------------------------------------------------------
@@ -262,7 +262,7 @@ bool SelectOnlineTemplate(
         if (!CheckServerConnectionOrTell())
             return false;
         const TBusyCursor busy;
-        const TStatusScope status(QStringLiteral("Vorlagen werden gesucht ... "), 100);
+        const TTransferScope transfer(QStringLiteral("Vorlagen werden gesucht ... "), 100);
         // A catalogue that cannot be read stays empty for the run.
         Catalogue() = std::make_unique<TVorlagenInfos>(
             QString::fromLatin1(ProductAbbrev), QString::fromLatin1(LayoutExt));

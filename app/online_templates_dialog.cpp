@@ -2,6 +2,7 @@
 
 #include "app/online_templates.h"
 #include "app/online_thumbnails.h"
+#include "app/online_transfer.h"
 #include "controls/image_buttons.h"
 #include "controls/thumbnail_view.h"
 
@@ -138,7 +139,8 @@ void TDlgVorlagen::FetchPreviews()
     m_fetching = true;
     TVorlagenDir* folder = nullptr;
     bool answered = true;
-    while (answered && m_current && m_current != folder) {
+    TTransferScope transfer(QStringLiteral("Vorschaubilder werden geladen ..."), 100);
+    while (answered && !transfer.Cancelled() && m_current && m_current != folder) {
         folder = m_current;
         for (const auto& info : folder->Templates) {
             if (info->PreviewFetched())

@@ -1,6 +1,7 @@
 #include "app/program_update.h"
 
 #include "app/folder_paths.h"
+#include "app/online_transfer.h"
 #include "app/optionen.h"
 #include "app/product.h"
 #include "app/server_client.h"
@@ -29,13 +30,17 @@ TShowFolder& ShowFolderHook()
     return hook;
 }
 
-THttpGetResult Fetch(const QString& url, qint64 maxBytes, std::function<void(qint64, qint64)> progress = {})
+THttpGetResult Fetch(const QString& url, qint64 maxBytes, TTransferSize size, const QString& text,
+    std::function<void(qint64, qint64)> progress = {})
 {
-    THttpGetOptions options;
-    options.TimeoutMs = ServerSettings().TimeoutSeconds * 1000;
-    options.MaxBytes = maxBytes;
+    THttpGetOptions options = OnlineTransferOptions(size, maxBytes);
     options.OnProgress = std::move(progress);
-    return HttpGet(QUrl(url), options);
+    return OnlineGet(QUrl(url), options, text);
+}
+
+QString VersionFileUrl()
+{
+    return GetUpdateBaseUrl() + QString::fromLatin1(ProductAbbrev) + QStringLiteral(".txt");
 }
 
 bool IsDigit(QChar c)
@@ -134,12 +139,13 @@ bool ParseVersionText(const QString& text, int& major, int& minor)
     return true;
 }
 
-bool CheckForProgramUpdate(int major, int minor, QString& versionText, const QDate& today, QString* error)
+namespace {
+
+// Reads the fetched version file; a file that arrived counts as a search made today.
+bool JudgeVersionFile(const THttpGetResult& result, int major, int minor, QString& versionText,
+    const QDate& today, QString* error)
 {
     versionText.clear();
-    const THttpGetResult result
-        = Fetch(GetUpdateBaseUrl() + QString::fromLatin1(ProductAbbrev) + QStringLiteral(".txt"),
-            MaxVersionFileBytes);
     if (error)
         *error = result.Error;
     if (!result.Ok)
@@ -160,13 +166,34 @@ bool CheckForProgramUpdate(int major, int minor, QString& versionText, const QDa
     return true;
 }
 
+} // namespace
+
+bool CheckForProgramUpdate(int major, int minor, QString& versionText, const QDate& today, QString* error)
+{
+    const THttpGetResult result = Fetch(VersionFileUrl(), MaxVersionFileBytes, TTransferSize::Small,
+        QStringLiteral("Suche nach einem Programm-Update ..."));
+    return JudgeVersionFile(result, major, minor, versionText, today, error);
+}
+
+void CheckForProgramUpdateInBackground(
+    int major, int minor, QObject* context, std::function<void(const QString& versionText)> newer)
+{
+    HttpGetAsync(QUrl(VersionFileUrl()), OnlineTransferOptions(TTransferSize::Small, MaxVersionFileBytes),
+        context, [major, minor, newer = std::move(newer)](const THttpGetResult& result) {
+            QString versionText;
+            if (JudgeVersionFile(result, major, minor, versionText, QDate::currentDate(), nullptr))
+                newer(versionText);
+        });
+}
+
 bool FetchReleaseNotes(int major, int minor, QString& html)
 {
     const QString name = QStringLiteral("%1-Updates_%2.%3.txt")
                              .arg(QString::fromLatin1(ProductAbbrev))
                              .arg(major)
                              .arg(minor, 2, 10, QLatin1Char('0'));
-    const THttpGetResult result = Fetch(GetUpdateBaseUrl() + name, MaxNotesBytes);
+    const THttpGetResult result = Fetch(GetUpdateBaseUrl() + name, MaxNotesBytes, TTransferSize::Small,
+        QStringLiteral("Versionshinweise werden geladen ..."));
     if (!result.Ok)
         return false;
     html = QString::fromLatin1(result.Body);
@@ -218,7 +245,7 @@ bool DownloadSetupFile(const QString& versionText, QString& fileName, QString& e
         return false;
     }
     fileName = SetupFileName(versionText);
-    const TStatusScope status(
+    const TTransferScope transfer(
         QStringLiteral("Download der Datei \"") + fileName + QStringLiteral("\" ..."), 100);
     const QString folder = UpdateSettings().DownloadPath;
     if (!QDir().mkpath(folder)) {
@@ -226,12 +253,12 @@ bool DownloadSetupFile(const QString& versionText, QString& fileName, QString& e
         return false;
     }
     qint64 announced = 0;
-    const THttpGetResult result
-        = Fetch(GetUpdateBaseUrl() + fileName, MaxSetupBytes, [&announced](qint64 received, qint64 expected) {
-              announced = expected;
-              if (expected > 0)
-                  StatusWindow().SetProgress(int(std::lround(double(received) / double(expected) * 100.0)));
-          });
+    const THttpGetResult result = Fetch(GetUpdateBaseUrl() + fileName, MaxSetupBytes, TTransferSize::Large,
+        QString(), [&announced](qint64 received, qint64 expected) {
+            announced = expected;
+            if (expected > 0)
+                StatusWindow().SetProgress(int(std::lround(double(received) / double(expected) * 100.0)));
+        });
     if (!result.Ok) {
         error = result.Error;
         return false;

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QObject;
 class TMemIniFile;
 
 struct TUpdateSettings {
@@ -39,11 +40,16 @@ bool IsUpdateSearchDue();
 // is refused, because the text goes into file names and addresses.
 bool ParseVersionText(const QString& text, int& major, int& minor);
 
-// Fetches the version file; true when it names a version newer than major.minor (the text is
-// then that version). A fetched file sets LastSearch to today and saves; a failed transfer
-// leaves it and gives the reason in `error` when asked.
+// Fetches the version file in the transfer window; true when it names a version newer than
+// major.minor (the text is then that version). A fetched file sets LastSearch to today and
+// saves; a failed transfer leaves it and gives the reason in `error` when asked.
 bool CheckForProgramUpdate(int major, int minor, QString& versionText,
     const QDate& today = QDate::currentDate(), QString* error = nullptr);
+// The same in the background, without a window: `newer` runs with the version text when the
+// file names a newer version; a failure, time-out or deadline passes quietly. Abandoned when
+// `context` goes.
+void CheckForProgramUpdateInBackground(
+    int major, int minor, QObject* context, std::function<void(const QString& versionText)> newer);
 
 // Fetches the notes file of one version as HTML text (ISO-8859-1); false when it is missing.
 using TNotesFetcher = std::function<bool(int major, int minor, QString& html)>;

@@ -9,6 +9,7 @@
 #include "app/product.h"
 #include "app/program_update.h"
 #include "app/server_client.h"
+#include "app/status_windows.h"
 #include "base/program_version.h"
 #include "base/settings_storage.h"
 #include "controls/check_boxes.h"
@@ -16,6 +17,7 @@
 #include "pictures/busy_cursor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGridLayout>
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -238,6 +241,8 @@ void TDlgProgUpdate::LoadNotes()
         return;
     m_notesLoaded = true;
     const TBusyCursor busy;
+    // One window for all notes files: "Abbrechen" ends the gathering, the notes so far show.
+    const TTransferScope transfer(QStringLiteral("Versionshinweise werden geladen ..."), 100);
     WebBrowser1->setHtml(
         GatherReleaseNotes(ProgramVersionMajor, ProgramVersionMinor, m_newMajor, m_newMinor));
 }
@@ -373,7 +378,7 @@ TDlgProgUpdateStart::TDlgProgUpdateStart(QWidget* owner)
                             "notwendige Installationsprogramm automatisch aus dem Internet auf Ihren Rechner "
                             "geladen wird. Gestartet wird es nicht: die Installation nehmen Sie selbst vor."),
              QStringLiteral(
-                 "Es ist zu empfehlen regelmäßig nach Prorgamm-Updates zu suchen, da entdeckte Fehler "
+                 "Es ist zu empfehlen regelmäßig nach Programm-Updates zu suchen, da entdeckte Fehler "
                  "im Programm so schnell wie möglich korrigiert werden. Es kann auch sein, dass in "
                  "aktuelleren Versionen des Programms neue Funktionen oder Möglichkeiten eingebaut "
                  "wurden."),
@@ -440,21 +445,34 @@ void LoadOnlineSettings()
 
 } // namespace
 
-bool RunStartupUpdateCheck(QWidget* owner)
+void OfferProgramUpdateWhenFree(QWidget* owner, const QString& versionText)
+{
+    // Not in the middle of another dialog, a menu or a transfer: the offer waits for them.
+    const TFrmStatus* status = FrmStatus();
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || (status && status->isVisible())) {
+        QObject* context = owner ? static_cast<QObject*>(owner) : QCoreApplication::instance();
+        QTimer::singleShot(
+            500, context, [owner, versionText] { OfferProgramUpdateWhenFree(owner, versionText); });
+        return;
+    }
+    ExecuteProgUpdateDlg(owner, versionText);
+}
+
+void StartStartupUpdateCheck(QWidget* owner)
 {
     LoadOnlineSettings();
     LoadUpdateSettings();
     if (UpdateSettings().Intervall == 0)
         ExecuteProgUpdateStartDlg(owner);
     if (!IsUpdateSearchDue())
-        return false;
-    QString versionText;
-    bool newer = false;
-    {
-        const TBusyCursor busy;
-        newer = CheckForProgramUpdate(ProgramVersionMajor, ProgramVersionMinor, versionText);
-    }
-    return newer && ExecuteProgUpdateDlg(owner, versionText);
+        return;
+    QObject* context = owner ? static_cast<QObject*>(owner) : QCoreApplication::instance();
+    const QPointer<QWidget> guardedOwner(owner);
+    CheckForProgramUpdateInBackground(
+        ProgramVersionMajor, ProgramVersionMinor, context, [guardedOwner](const QString& versionText) {
+            OfferProgramUpdateWhenFree(guardedOwner, versionText);
+        });
 }
 
 bool SearchProgramUpdate(QWidget* owner)
@@ -484,8 +502,8 @@ void InstallProgramUpdateCommands(TFrmMain& mainWindow)
     const TMainDialogs& dialogs = MainDialogs();
     if (dialogs.ProgramUpdateCheck)
         mainWindow.UpdateCheck = [&mainWindow] {
-            const auto& check = MainDialogs().ProgramUpdateCheck;
-            return check && check(&mainWindow);
+            if (const auto& check = MainDialogs().ProgramUpdateCheck)
+                check(&mainWindow);
         };
     if (QAction* search = mainWindow.findChild<QAction*>(QStringLiteral("MIUpdSearch"));
         search && dialogs.ProgramUpdateSearch) {

@@ -86,10 +86,13 @@ bool ExecuteProgUpdateDlg(QWidget* owner, const QString& versionText);
 void ExecuteProgUpdateEinstDlg(QWidget* owner);
 void ExecuteProgUpdateStartDlg(QWidget* owner);
 
-// The start-up check: the settings, the first-run question when no interval was chosen, and,
-// when a search is due and finds a newer version, the update dialog. True when the program is
-// to end.
-bool RunStartupUpdateCheck(QWidget* owner);
+// The start-up check, started once the main window shows: the settings, the first-run
+// question when no interval was chosen, and, when a search is due, the search in the
+// background. A newer version is offered in the update dialog as soon as no other dialog,
+// menu or transfer is open; a failed or slow search passes quietly.
+void StartStartupUpdateCheck(QWidget* owner);
+// Offers the version now, or as soon as no dialog, menu or transfer is open.
+void OfferProgramUpdateWhenFree(QWidget* owner, const QString& versionText);
 // "Nach Updates suchen ...": checks now and tells the user when there is nothing newer or the
 // search failed. True when the program is to end.
 bool SearchProgramUpdate(QWidget* owner);

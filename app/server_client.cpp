@@ -85,9 +85,14 @@ void LoadServerSettings(const TMemIniFile& ini)
     const QByteArray table = QByteArray::fromHex(OnlineKey(ini, "QueryScrambleTable", QString()).toLatin1());
     if (table.size() == TableSize)
         s.QueryScrambleTable = table;
-    const int seconds = ini.ReadInteger(QStringLiteral("Online"), QStringLiteral("TimeoutSekunden"), 0);
-    if (seconds > 0 && seconds <= 600)
-        s.TimeoutSeconds = seconds;
+    const auto readLimit = [&ini](const char* key, int& value, int highest) {
+        const int read = ini.ReadInteger(QStringLiteral("Online"), QString::fromLatin1(key), 0);
+        if (read > 0 && read <= highest)
+            value = read;
+    };
+    readLimit("TimeoutSekunden", s.TimeoutSeconds, 600);
+    readLimit("FristSekunden", s.DeadlineSeconds, 3600);
+    readLimit("FristKBProSekunde", s.MinimumKBPerSecond, 1 << 20);
 }
 
 // ---- the query form ---------------------------------------------------------------------------
@@ -176,20 +181,21 @@ QString EncodeUrlSpaces(const QString& url)
 
 // ---- the client -------------------------------------------------------------------------------
 
-bool THTTPClient::Get(const QString& url, QByteArray& stream, qint64 maxBytes)
+bool THTTPClient::Get(
+    const QString& url, QByteArray& stream, qint64 maxBytes, TTransferSize size, qint64 expectedBytes)
 {
     stream.clear();
     m_lastError.clear();
-    THttpGetOptions options;
-    options.TimeoutMs = ServerSettings().TimeoutSeconds * 1000;
-    options.MaxBytes = maxBytes;
+    THttpGetOptions options = OnlineTransferOptions(size, maxBytes, expectedBytes);
     options.OnProgress = [](qint64 received, qint64 expected) {
         if (expected > 0)
             StatusWindow().SetProgress(int(std::lround(double(received) / double(expected) * 100.0)));
     };
     // The text is already in its encoded form: nothing in it may be encoded or decoded again.
-    const THttpGetResult result = HttpGet(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode), options);
+    const THttpGetResult result = OnlineGet(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode), options,
+        QStringLiteral("Verbindung zum Server \"%1\" ...").arg(HostName()));
     m_lastStatus = result.Status;
+    m_lastCancelled = result.Cancelled;
     if (!result.Ok) {
         m_lastError = result.Error;
         return false;
@@ -250,9 +256,10 @@ bool THTTPClient::CheckConnection()
     return SendCommand(ServerSettings().CheckCommand, QString());
 }
 
-bool THTTPClient::GetUrl(const QString& url, QByteArray& stream, qint64 maxBytes)
+bool THTTPClient::GetUrl(
+    const QString& url, QByteArray& stream, qint64 maxBytes, TTransferSize size, qint64 expectedBytes)
 {
-    if (!Get(EncodeUrlSpaces(url), stream, maxBytes))
+    if (!Get(EncodeUrlSpaces(url), stream, maxBytes, size, expectedBytes))
         return false;
     // Error pages are longer; anything this short is no file.
     if (stream.size() <= 10) {
@@ -262,7 +269,8 @@ bool THTTPClient::GetUrl(const QString& url, QByteArray& stream, qint64 maxBytes
     return true;
 }
 
-bool THTTPClient::GetServerFile(const QStringList& segments, QByteArray& stream, qint64 maxBytes)
+bool THTTPClient::GetServerFile(
+    const QStringList& segments, QByteArray& stream, qint64 maxBytes, TTransferSize size)
 {
     stream.clear();
     QString url = ServerSettings().ServerFilesUrl;
@@ -278,7 +286,7 @@ bool THTTPClient::GetServerFile(const QStringList& segments, QByteArray& stream,
             url += QLatin1Char('/');
         url += QString::fromLatin1(QUrl::toPercentEncoding(segment));
     }
-    return GetUrl(url, stream, maxBytes);
+    return GetUrl(url, stream, maxBytes, size);
 }
 
 bool THTTPClient::GetServerFile(const QString& relativePath, QByteArray& stream, qint64 maxBytes)

@@ -2,12 +2,15 @@
 // The client of the maker's server: commands go to a server script as a scrambled query string
 // and come back scrambled (as text lines or as a byte stream); files (previews, layouts, the
 // picture collection's parts) are fetched from a file folder by plain GET requests. Every
-// transfer runs synchronously with progress in the status window, has a size cap and
-// time-outs, and answers failure as a result; `LastError` tells why.
+// transfer runs synchronously in the transfer window (app/online_transfer.h) with its
+// progress and "Abbrechen", has a size cap, a time-out and a deadline, and answers failure
+// as a result; `LastError` tells why.
 //
 // The server's addresses, the command and parameter words and the scramble table are named
 // settings with documented defaults, replaceable in the section "Online" of the options file.
 // They are never logged.
+
+#include "app/online_transfer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +27,12 @@ struct TServerSettings {
     QString FolderParam = QStringLiteral("ORDNER");
     QString FlagParam = QStringLiteral("REK");
     QByteArray QueryScrambleTable; // 512 bytes
+    // How long a transfer may wait for the next piece of the reply.
     int TimeoutSeconds = 20;
+    // How long a transfer may take in all: a command, catalogue, index or preview this long,
+    // a template, picture or program package this plus its size at the minimum rate.
+    int DeadlineSeconds = 60;
+    int MinimumKBPerSecond = 32;
 };
 
 // The table of 512 bytes the program and the server share by default: the low bytes of the
@@ -35,7 +43,8 @@ QByteArray DefaultQueryScrambleTable();
 TServerSettings& ServerSettings();
 // Takes the keys "ServerScriptUrl", "ServerFilesUrl", "ReplyKey", "CheckCommand",
 // "CatalogueCommand", "FolderParam", "FlagParam", "QueryScrambleTable" (1024 hexadecimal
-// digits) and "TimeoutSekunden" of the section "Online" where present and usable.
+// digits), "TimeoutSekunden", "FristSekunden" and "FristKBProSekunde" of the section "Online"
+// where present and usable.
 void LoadServerSettings(const TMemIniFile& ini);
 
 // Size caps of the downloads.
@@ -76,11 +85,14 @@ public:
     bool SendCommandToStream(const QString& command, const QString& params, QByteArray& stream,
         qint64 maxBytes = MaxCommandReplyBytes);
     bool CheckConnection();
-    // GET of the address (blanks encoded); true when more than 10 bytes arrived.
-    bool GetUrl(const QString& url, QByteArray& stream, qint64 maxBytes);
+    // GET of the address (blanks encoded); true when more than 10 bytes arrived. The size
+    // decides the deadline; expectedBytes is a size known beforehand.
+    bool GetUrl(const QString& url, QByteArray& stream, qint64 maxBytes,
+        TTransferSize size = TTransferSize::Small, qint64 expectedBytes = 0);
     // GET of a file below ServerFilesUrl; each segment is percent-encoded as one path segment,
     // and empty, "." and ".." segments are refused.
-    bool GetServerFile(const QStringList& segments, QByteArray& stream, qint64 maxBytes);
+    bool GetServerFile(const QStringList& segments, QByteArray& stream, qint64 maxBytes,
+        TTransferSize size = TTransferSize::Small);
     // The same for a relative path with "/" between the segments.
     bool GetServerFile(const QString& relativePath, QByteArray& stream, qint64 maxBytes);
     // The template catalogue of a product folder (descrambled stream).
@@ -96,11 +108,15 @@ public:
     QStringList ReplyLines;
     // The HTTP status of the last transfer; 0 when the server gave no answer.
     int LastStatus() const { return m_lastStatus; }
+    // The last transfer was ended by the user.
+    bool LastCancelled() const { return m_lastCancelled; }
 
 private:
-    bool Get(const QString& url, QByteArray& stream, qint64 maxBytes);
+    bool Get(const QString& url, QByteArray& stream, qint64 maxBytes,
+        TTransferSize size = TTransferSize::Small, qint64 expectedBytes = 0);
     QString m_lastError;
     int m_lastStatus = 0;
+    bool m_lastCancelled = false;
 };
 
 // The program-wide client.

@@ -96,6 +96,9 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
         RBOldLayout->SetChecked(true);
     else if (choice == 2)
         RBNewLayout->SetChecked(true);
+    // Return never goes online unasked: without a choice that can be taken, a new empty layout.
+    if (!RBLastLayout->isChecked() && !RBOldLayout->isChecked() && !RBNewLayout->isChecked())
+        RBNewLayout->SetChecked(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 0);

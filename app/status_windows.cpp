@@ -3,6 +3,7 @@
 #include "base/rounding.h"
 #include "controls/animate.h"
 #include "controls/ext_progress_bar.h"
+#include "controls/image_buttons.h"
 #include "controls/progress_line.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ TFrmStatus::TFrmStatus(QWidget* parent)
     : TForm(parent)
     , m_text(new QLabel(this))
     , m_bar(new TExtProgressBar(this))
+    , m_cancel(new TImgButton(bkCancel, QStringLiteral("Abbrechen"), this))
 {
     setObjectName(QStringLiteral("FrmStatus"));
     setWindowTitle(QStringLiteral("Status ..."));
@@ -103,8 +105,22 @@ TFrmStatus::TFrmStatus(QWidget* parent)
     m_bar->setObjectName(QStringLiteral("MyProgressBar"));
     m_bar->setParent(panel);
     m_bar->setFixedWidth(289);
+    m_cancel->setObjectName(QStringLiteral("BtnAbbrechen"));
+    m_cancel->setParent(panel);
+    m_cancel->hide();
+    QObject::connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_onCancel)
+            m_onCancel();
+    });
     inner->addWidget(m_text, 1);
-    inner->addWidget(m_bar, 0, Qt::AlignHCenter);
+    // The button sits beside the bar, so the window keeps its size with or without it.
+    auto* barRow = new QHBoxLayout();
+    barRow->setSpacing(8);
+    barRow->addStretch(1);
+    barRow->addWidget(m_bar);
+    barRow->addWidget(m_cancel);
+    barRow->addStretch(1);
+    inner->addLayout(barRow);
 
     m_progress.SetBar = [this](int position) { m_bar->SetPosition(position); };
 }
@@ -135,6 +151,28 @@ void TFrmStatus::ShowProgress(const QString& text, int steps)
     StatusProgressBar = m_bar;
     ResetProgress(steps);
     ShowWindow();
+}
+
+void TFrmStatus::SetCancelHandler(std::function<void()> onCancel)
+{
+    const bool on = bool(onCancel);
+    m_onCancel = std::move(onCancel);
+    m_cancel->setVisible(on);
+    const Qt::WindowModality modality = on ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() == modality)
+        return;
+    if (!isVisible()) {
+        setWindowModality(modality);
+        return;
+    }
+    // A shown window takes a new modality only when shown again; the bar keeps its place.
+    const int position = m_progress.LastPercent;
+    StopFade();
+    hide();
+    setWindowModality(modality);
+    show();
+    StatusProgressBar = m_bar;
+    m_bar->SetPosition(position);
 }
 
 void TFrmStatus::ResetProgress(int steps)

@@ -1,6 +1,7 @@
 #pragma once
 // The program's waiting window for long work (a message and a percentage bar, lent to the
-// progress reporter while shown) and the progress window of backup and restore (the copy
+// progress reporter while shown; for work that can be stopped, such as downloads, also
+// "Abbrechen") and the progress window of backup and restore (the copy
 // animation, the names of source and target, and a bar).
 
 #include "base/status_window.h"
@@ -11,6 +12,7 @@
 
 class QLabel;
 class QPropertyAnimation;
+class TImgButton;
 class TExtProgressBar;
 class TWin7Animate;
 
@@ -50,8 +52,15 @@ public:
     void HideStatus(bool noAnimation = false) override;
     void HideStatus() override { HideStatus(false); }
 
+    // With a handler the window offers "Abbrechen" (also Escape), which calls it, and blocks
+    // every other window while shown, so that the button is the one thing the user can
+    // reach; an empty handler takes the button away again.
+    void SetCancelHandler(std::function<void()> onCancel);
+    bool Cancellable() const { return bool(m_onCancel); }
+
     QLabel* TxtMsg() const { return m_text; }
     TExtProgressBar* MyProgressBar() const { return m_bar; }
+    TImgButton* BtnAbbrechen() const { return m_cancel; }
     const TStatusProgress& Progress() const { return m_progress; }
     // Read from the system's tool-tip animation setting each time the window is shown.
     bool Animated() const { return m_animate; }
@@ -66,6 +75,8 @@ private:
 
     QLabel* m_text;
     TExtProgressBar* m_bar;
+    TImgButton* m_cancel;
+    std::function<void()> m_onCancel;
     TStatusProgress m_progress;
     bool m_animate = false;
     QPropertyAnimation* m_fade = nullptr;

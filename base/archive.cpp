@@ -272,9 +272,9 @@ private:
 [[noreturn]] void RaiseNameTooLong(const QString& path)
 {
     throw EVCTooLarge(QStringLiteral("Der Dateiname „%1“ ist zu lang für das Archiv: Ordner und Name dürfen "
-                                     "zusammen höchstens %2 Zeichen haben.")
+                                     "zusammen höchstens %2 Byte lang sein.")
                           .arg(path)
-                          .arg(TFileHeader::MaxNameBytes));
+                          .arg(TFileHeader::MaxLongNameBytes));
 }
 
 } // namespace
@@ -299,14 +299,22 @@ QString DecodeStoredName(const QByteArray& bytes)
     return DecodeWindows1252(bytes);
 }
 
-QString StoredNameFor(const QString& path)
+namespace {
+
+bool FitsNameField(const QString& name)
 {
-    auto fits
-        = [](const QString& name) { return EncodeStoredName(name).size() <= TFileHeader::MaxNameBytes; };
-    if (fits(path))
-        return path;
-    // Drop leading folders until it fits, but keep the file's own folder: restoring puts
-    // each file back into the folder it came from.
+    return EncodeStoredName(name).size() <= TFileHeader::MaxNameBytes;
+}
+
+bool FitsLongName(const QString& name)
+{
+    return FitsNameField(name) || name.toUtf8().size() <= TFileHeader::MaxLongNameBytes;
+}
+
+// The shortest tail of folders and name that still holds the file's own folder and passes
+// `fits`; empty when there is none.
+QString TailThatFits(const QString& path, bool (*fits)(const QString&))
+{
     qsizetype lastSeparator = -1;
     for (qsizetype i = path.size() - 1; i >= 0 && lastSeparator < 0; --i) {
         if (IsSeparator(path[i]))
@@ -319,7 +327,38 @@ QString StoredNameFor(const QString& path)
         if (fits(tail))
             return tail;
     }
-    RaiseNameTooLong(path);
+    return QString();
+}
+
+constexpr int32_t LongNameMark = 0x6D614E4C; // "LNam"
+constexpr int LongNameMarkOffset = 144;
+constexpr int LongNameLengthOffset = 148;
+
+} // namespace
+
+QString StoredNameFor(const QString& path)
+{
+    if (FitsLongName(path))
+        return path;
+    // Drop leading folders until it fits, but keep the file's own folder: restoring puts
+    // each file back into the folder it came from.
+    const QString tail = TailThatFits(path, &FitsLongName);
+    if (tail.isEmpty())
+        RaiseNameTooLong(path);
+    return tail;
+}
+
+QString ShortStoredName(const QString& name)
+{
+    if (FitsNameField(name))
+        return name;
+    const QString tail = TailThatFits(name, &FitsNameField);
+    if (!tail.isEmpty())
+        return tail;
+    QString file = FileNamePart(name);
+    while (!file.isEmpty() && !FitsNameField(file))
+        file.remove(0, file.front().isHighSurrogate() ? 2 : 1);
+    return file;
 }
 
 namespace {
@@ -347,11 +386,20 @@ QDateTime FileDateToDateTime(double fileDate)
     return QDateTime(FileDateBase.addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
+QByteArray TFileHeader::LongName() const
+{
+    if (FitsNameField(FileName))
+        return QByteArray();
+    const QByteArray name = FileName.toUtf8();
+    if (name.size() > MaxLongNameBytes)
+        RaiseNameTooLong(FileName);
+    return name;
+}
+
 QByteArray TFileHeader::ToRecord() const
 {
-    const QByteArray name = EncodeStoredName(FileName);
-    if (name.size() > MaxNameBytes)
-        RaiseNameTooLong(FileName);
+    const QByteArray longName = LongName();
+    const QByteArray name = EncodeStoredName(longName.isEmpty() ? FileName : ShortStoredName(FileName));
     QByteArray record(RecordSize, '\0');
     PutInt32(record, 0, Index);
     qToLittleEndian(std::bit_cast<quint64>(FileDate), record.data() + 4);
@@ -364,6 +412,10 @@ QByteArray TFileHeader::ToRecord() const
     PutInt32(record, 132, DataStart);
     PutInt32(record, 136, PackedSize);
     PutInt32(record, 140, StartVolume);
+    if (!longName.isEmpty()) {
+        PutInt32(record, LongNameMarkOffset, LongNameMark);
+        PutInt32(record, LongNameLengthOffset, int32_t(longName.size()));
+    }
     return record;
 }
 
@@ -385,6 +437,11 @@ TFileHeader TFileHeader::FromRecord(const QByteArray& record)
     header.DataStart = GetInt32(record, 132);
     header.PackedSize = GetInt32(record, 136);
     header.StartVolume = GetInt32(record, 140);
+    if (GetInt32(record, LongNameMarkOffset) == LongNameMark) {
+        const int32_t length = GetInt32(record, LongNameLengthOffset);
+        if (length > 0 && length <= MaxLongNameBytes)
+            header.LongNameBytes = length;
+    }
     if (header.EndVolume < 0 || header.StartVolume < 0 || header.StartVolume > header.EndVolume
         || header.LastDataByte < -1 || header.NextHeader < 0 || header.UnpackedSize < 0
         || header.DataStart < 0 || header.PackedSize < 0)
@@ -527,6 +584,7 @@ void TVaroCompress::ReadHeaderTable(QFile& archive)
         if (!archive.seek(position))
             throw EVCFHCannotReadHeaders();
         TFileHeader header = TFileHeader::FromRecord(archive.read(TFileHeader::RecordSize));
+        ReadLongName(archive, position, flag != 0, header);
         if (header.FileName.trimmed().isEmpty())
             throw EVCFHInvalidNewFileHeader();
         header.ReadFromArchive = true;
@@ -535,6 +593,21 @@ void TVaroCompress::ReadHeaderTable(QFile& archive)
     }
     m_headers = std::move(headers);
     m_volumeFlag = flag != 0 ? 1 : 0;
+}
+
+void TVaroCompress::ReadLongName(QFile& archive, qint64 recordPosition, bool volumeSet, TFileHeader& header)
+{
+    if (header.LongNameBytes <= 0)
+        return;
+    // The name lies between the record and the file's data (in a volume set: the next record).
+    const qint64 start = recordPosition + TFileHeader::RecordSize;
+    const qint64 limit = qint64(volumeSet ? header.NextHeader : header.DataStart) + Offset;
+    if (start + header.LongNameBytes > limit || start + header.LongNameBytes > archive.size()
+        || !archive.seek(start))
+        return; // the field's short form stands
+    const QByteArray bytes = archive.read(header.LongNameBytes);
+    if (bytes.size() == header.LongNameBytes && IsValidUtf8(bytes) && !bytes.contains('\0'))
+        header.FileName = QString::fromUtf8(bytes);
 }
 
 void TVaroCompress::EnsureHeadersLoaded()
@@ -560,9 +633,10 @@ void TVaroCompress::WriteTableHead(QFile& archive)
     if (m_volumeFlag != 0) {
         qint64 position = TableHeadSize;
         for (TFileHeader& header : m_headers) {
-            position += TFileHeader::RecordSize;
+            const QByteArray longName = header.LongName();
+            position += TFileHeader::RecordSize + longName.size();
             header.NextHeader = int32_t(position);
-            head += header.ToRecord();
+            head += header.ToRecord() + longName;
         }
     }
     if (!archive.seek(0) || archive.write(head) != head.size())
@@ -751,12 +825,13 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
 
     const qint64 packedSize = temp.size();
     const qint64 headerPosition = archive.pos();
-    if (headerPosition + TFileHeader::RecordSize + packedSize > MaxFormatSize)
+    const QByteArray record = header.ToRecord() + header.LongName();
+    if (headerPosition + record.size() + packedSize > MaxFormatSize)
         RaiseArchiveTooLarge();
     if (!temp.seek(0))
         throw EVCCannotCreateTemp();
     errno = 0;
-    if (archive.write(header.ToRecord()) != TFileHeader::RecordSize)
+    if (archive.write(record) != record.size())
         WriteFailed(archive, errno);
     header.DataStart = int32_t(archive.pos());
     qint64 copied = 0;

@@ -127,10 +127,14 @@ public:
     EVCFHCannotReadHeaderCount();
 };
 
-// One header record as stored (168 bytes, little-endian).
+// One header record as stored (168 bytes, little-endian). A name longer than the record's
+// 103-byte field is stored behind the record as UTF-8, its length in the record's spare bytes
+// (a mark at 144, the length at 148); the field then holds a shortened form, so that a reader
+// that knows only the field still finds folder and file.
 struct TFileHeader {
     static constexpr int RecordSize = 168;
     static constexpr int MaxNameBytes = 103;
+    static constexpr int MaxLongNameBytes = 4096;
 
     int32_t Index = 0; // 1-based position within the files of the adding that stored it
     double FileDate = 0; // days since 1899-12-30, fraction = time of day
@@ -143,11 +147,16 @@ struct TFileHeader {
     int32_t PackedSize = 0;
     int32_t StartVolume = 0; // 0 in a plain archive
 
+    // Read: the length of the name stored behind the record (0: none).
+    int32_t LongNameBytes = 0;
+
     // Not stored:
     bool ReadFromArchive = false;
     QString SourcePath; // the file to add, as listed
 
     QByteArray ToRecord() const;
+    // What follows the record: the whole name when the field cannot hold it, else nothing.
+    QByteArray LongName() const;
     // Throws EVCFHCannotReadHeaders for a record that cannot be a header.
     static TFileHeader FromRecord(const QByteArray& record);
 };
@@ -157,10 +166,13 @@ struct TFileHeader {
 QByteArray EncodeStoredName(const QString& name);
 QString DecodeStoredName(const QByteArray& bytes);
 
-// The name under which a file is stored: the path as given when it fits the header, else
-// the shortest tail of folders and name that still holds the file's own folder.
-// Throws EVCTooLarge when not even the folder and the name fit.
+// The name under which a file is stored: the path as given when it fits the header with its
+// long-name extension, else the shortest tail of folders and name that still holds the file's
+// own folder. Throws EVCTooLarge when not even the folder and the name fit.
 QString StoredNameFor(const QString& path);
+// The form of a stored name in the header's own field: the name when it fits, else the
+// shortest tail that holds the file's folder and name, else the end of the file name.
+QString ShortStoredName(const QString& name);
 
 double DateTimeToFileDate(const QDateTime& dateTime);
 QDateTime FileDateToDateTime(double fileDate); // invalid for values no file can have
@@ -253,6 +265,7 @@ private:
 
     void EnsureHeadersLoaded();
     void ReadHeaderTable(QFile& archive);
+    void ReadLongName(QFile& archive, qint64 recordPosition, bool volumeSet, TFileHeader& header);
     void WriteTableHead(QFile& archive);
     TFileHeader MakeHeader(const QString& line, int index) const;
 

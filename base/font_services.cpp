@@ -2,6 +2,9 @@
 
 #include "platform/gdi/font_enum.h"
 
+#include <QFont>
+#include <QFontInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -94,6 +97,20 @@ const QStringList& GetFontNameList()
         cache.Names = std::move(result);
     }
     return *cache.Names;
+}
+
+QString ResolvedFontFamily(const QString& family)
+{
+    const QStringList& names = GetFontNameList();
+    auto listed = [&names](const QString& name) {
+        const auto it = std::find_if(names.begin(), names.end(),
+            [&name](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
+        return it == names.end() ? QString() : *it;
+    };
+    if (const QString own = listed(family); !own.isEmpty() || family.isEmpty())
+        return own.isEmpty() ? family : own;
+    const QString stand = listed(QFontInfo(QFont(family)).family());
+    return stand.isEmpty() ? family : stand;
 }
 
 uint8_t GetFontClass(const QString& faceName)

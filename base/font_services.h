@@ -51,6 +51,10 @@ using TFontClassListSource = std::function<TFontClassList()>;
 void SetFontClassListSource(TFontClassListSource source);
 const TFontClassList& GetFontClassList();
 uint8_t GetFontClass(const QString& faceName);
+// The listed family a name stands for: the name itself when listed (in the list's spelling),
+// else the family the font system puts in its place ("Arial" -> "Liberation Sans"), else the
+// name unchanged. Choosers show it while the stored name stays as it was.
+QString ResolvedFontFamily(const QString& family);
 // Replaces the list by the families whose class is in the set, plus the family named exactly
 // alwaysName whatever its class, in the class list's order.
 void FillFontList(TFontClassList& strings, TFontClasses classes, const QString& alwaysName);

@@ -1,6 +1,7 @@
 #include "base/formatting.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <charconv>
@@ -378,11 +379,10 @@ TFormatSettings& DefaultFormatSettings()
 
 void InitDefaultFormatSettings()
 {
-    const QLocale locale;
-    const QString decimal = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    Defaults.DecimalSeparator = decimal.size() == 1 ? decimal[0] : QChar(u',');
-    Defaults.ThousandSeparator = group.size() == 1 ? group[0] : QChar(u'.');
+    Defaults = TFormatSettings {};
+    QLocale german(QLocale::German, QLocale::Germany);
+    german.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(german);
 }
 
 QString FormatArgs(const TFormatSettings& settings, const QString& format, std::span<const TFormatArg> args)
@@ -393,4 +393,54 @@ QString FormatArgs(const TFormatSettings& settings, const QString& format, std::
 QString FloatToStrFixed(double value, int decimals, const TFormatSettings& settings)
 {
     return FixedText(value, std::clamp(decimals, 0, 18), settings, false);
+}
+
+QString FormatUserNumber(double value, int decimals)
+{
+    return FloatToStrFixed(value, decimals, Defaults);
+}
+
+namespace {
+
+// Digits separated by full stops into groups of three after the first of one to three.
+bool IsGroupedByThousands(const QString& digits)
+{
+    const QStringList groups = digits.split(u'.');
+    if (groups.size() < 2 || groups.first().isEmpty() || groups.first().size() > 3)
+        return false;
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TryReadUserNumber(const QString& text, double& value, bool thousands)
+{
+    QString t = text.trimmed();
+    const QChar decimal = Defaults.DecimalSeparator;
+    const QChar group = Defaults.ThousandSeparator;
+    if (t.contains(decimal)) {
+        t.remove(group);
+        t.replace(decimal, u'.');
+    } else if (t.contains(group)) {
+        const QString unsigned_ = t.startsWith(u'-') || t.startsWith(u'+') ? t.mid(1) : t;
+        const bool grouped = IsGroupedByThousands(QString(unsigned_).replace(group, u'.'));
+        if (grouped && (thousands || t.count(group) > 1))
+            t.remove(group);
+        else
+            t.replace(group, u'.');
+    }
+    const std::string s = t.toStdString();
+    const char* first = s.c_str();
+    const char* last = first + s.size();
+    if (first != last && *first == '+')
+        ++first;
+    double number = 0;
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (first == last || error != std::errc() || end != last || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
 }

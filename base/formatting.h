@@ -24,9 +24,11 @@ struct TFormatSettings {
     QChar ThousandSeparator = u'.';
 };
 
-// The settings of the user's locale, taken at start (German by default).
+// The program's number format: German (decimal comma, full stop between thousands) whatever
+// the system's locale.
 TFormatSettings& DefaultFormatSettings();
-// Taken from the locale at start.
+// Sets the program's number format, also as Qt's default locale (German, no grouping), so
+// that no view shows a system's separators. Run at the very start of the program.
 void InitDefaultFormatSettings();
 // Locale-independent numbers: full stop for decimals, comma for thousands.
 inline constexpr TFormatSettings FixedFormatSettings { u'.', u',' };
@@ -117,3 +119,13 @@ template <typename... Args> QString Format(const QString& format, const Args&...
 
 // Fixed notation with the given decimals, rounding halves away from zero.
 QString FloatToStrFixed(double value, int decimals, const TFormatSettings& settings = FixedFormatSettings);
+
+// A number as the user sees it: the program's format, the given decimals, no grouping. Every
+// view (panels, captions, messages) shows its numbers through it.
+QString FormatUserNumber(double value, int decimals);
+
+// Reads a number the user typed or pasted. The program's decimal comma or, in its place, a
+// full stop is the decimal separator; full stops in front of a decimal comma, and with
+// `thousands` any that group exactly three digits each, are thousands separators. False for a
+// text that is no finite number.
+bool TryReadUserNumber(const QString& text, double& value, bool thousands = false);

@@ -54,6 +54,11 @@ void THTMLHelpViewer::SetOpener(THelpOpener opener)
     m_opener = std::move(opener);
 }
 
+void THTMLHelpViewer::SetOnFailure(THelpFailure failure)
+{
+    m_onFailure = std::move(failure);
+}
+
 void THTMLHelpViewer::SetHelpFolder(const QString& folder)
 {
     m_folder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -126,8 +131,11 @@ void THTMLHelpViewer::LoadIndex()
 bool THTMLHelpViewer::OpenPage(const QString& page)
 {
     const QString folder = HelpFolder();
-    if (folder.isEmpty() || !m_opener)
+    if (folder.isEmpty() || !m_opener) {
+        if (m_onFailure)
+            m_onFailure(QUrl::fromLocalFile(folder + page));
         return false;
+    }
     QString name = page.section(QLatin1Char('#'), 0, 0);
     const QString fragment = page.section(QLatin1Char('#'), 1);
     if (!IsPageInsideFolder(page) || !QFileInfo(folder + name).isFile())
@@ -135,7 +143,11 @@ bool THTMLHelpViewer::OpenPage(const QString& page)
     QUrl url = QUrl::fromLocalFile(folder + name);
     if (name != IndexPage && !fragment.isEmpty())
         url.setFragment(fragment);
-    return m_opener(url);
+    if (m_opener(url))
+        return true;
+    if (m_onFailure)
+        m_onFailure(url);
+    return false;
 }
 
 bool THTMLHelpViewer::ShowTableOfContents()

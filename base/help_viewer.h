@@ -14,6 +14,8 @@
 
 // Opens a page; answers whether it could. Tests replace it.
 using THelpOpener = std::function<bool(const QUrl&)>;
+// Told of a page that could not be opened (no browser, no help folder); the program shows a message.
+using THelpFailure = std::function<void(const QUrl&)>;
 
 class THTMLHelpViewer {
 public:
@@ -36,6 +38,7 @@ public:
     void SetHelpFolder(const QString& folder);
     // Default: QDesktopServices::openUrl.
     void SetOpener(THelpOpener opener);
+    void SetOnFailure(THelpFailure failure);
 
 private:
     void LoadIndex();
@@ -44,6 +47,7 @@ private:
     QString m_folder;
     QString m_unpacked;
     THelpOpener m_opener;
+    THelpFailure m_onFailure;
     bool m_indexLoaded = false;
     QHash<QString, QString> m_keywords; // folded keyword -> page
     QHash<int, QString> m_contexts;

@@ -1,4 +1,5 @@
 #include "base/picture_records.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/image_codecs.h"
 #include "platform/filer/filer.h"
@@ -72,8 +73,8 @@ void ReadPointFArray(TReader& reader, TPointFDynArray& points)
     if (reader.Remaining() >= 0) // a sequential stream cannot vouch for the count: grow instead
         points.reserve(count);
     for (int32_t i = 0; i < count; ++i) {
-        const float x = reader.ReadSingle();
-        const float y = reader.ReadSingle();
+        const float x = ReadFiniteCoordinate(reader);
+        const float y = ReadFiniteCoordinate(reader);
         points.append(TGPPointF(x, y));
     }
 }

@@ -81,7 +81,7 @@ QString PictureEffectName(int code)
         "Farbige Alterung (Sepia)",
         "Relief",
         "Verwackelt",
-        "Gausssche Unschärfe",
+        "Gaußsche Unschärfe",
         "Graues Rauschen",
         "Farbiges Rauschen",
         "Mosaik",

@@ -1,5 +1,9 @@
 #include "base/progress_reporter.h"
 
+#include <QThread>
+
+#include <atomic>
+
 namespace {
 
 class TSilentProgress final : public TProgressReporter {
@@ -9,7 +13,9 @@ public:
 };
 
 TSilentProgress SilentProgress;
-TProgressReporter* InstalledReporter = &SilentProgress;
+std::atomic<TProgressReporter*> InstalledReporter = &SilentProgress;
+// The thread whose windows the installed reporter draws in (the user-interface thread).
+std::atomic<QThread*> ReporterThread = nullptr;
 
 } // namespace
 
@@ -32,10 +38,14 @@ int ProgressPercent(long long step, long long steps)
 
 TProgressReporter& ProgressLine()
 {
-    return *InstalledReporter;
+    // Work on the painting thread (fields painted while a file loads) must not touch windows.
+    if (QThread::currentThread() != ReporterThread.load())
+        return SilentProgress;
+    return *InstalledReporter.load();
 }
 
 void SetProgressReporter(TProgressReporter* reporter)
 {
+    ReporterThread = reporter ? QThread::currentThread() : nullptr;
     InstalledReporter = reporter ? reporter : &SilentProgress;
 }

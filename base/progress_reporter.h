@@ -22,7 +22,8 @@ public:
 // rounded to the nearest integer, halves to the even neighbour.
 int ProgressPercent(long long step, long long steps);
 
-// The installed reporter; never null.
+// The installed reporter; never null. Off the thread that installed it (the painting thread),
+// the one that does nothing.
 TProgressReporter& ProgressLine();
 
 // Installs a reporter (not owned); nullptr reinstates the one that does nothing.

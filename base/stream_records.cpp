@@ -1,4 +1,5 @@
 #include "base/stream_records.h"
+#include "platform/filer/finite_values.h"
 
 #include "platform/filer/filer.h"
 
@@ -28,7 +29,7 @@ void ReadSingleArray(TReader& reader, TSingleDynArray& array)
     if (reader.Remaining() >= 0) // a sequential stream cannot vouch for the count: grow instead
         array.reserve(count);
     for (int32_t i = 0; i < count; ++i)
-        array.append(reader.ReadSingle());
+        array.append(ReadFiniteCoordinate(reader));
 }
 
 void WriteSingleArray(TWriter& writer, const TSingleDynArray& array)

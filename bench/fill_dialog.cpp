@@ -6,10 +6,12 @@
 #include "base/startup.h"
 #include "controls/paint_box.h"
 #include "dialogs/dlg_fuellung.h"
+#include "dialogs/fuellung_page_weave.h"
 #include "fills/fill_info.h"
 #include "fills/fills_startup.h"
 #include "fills/pattern_basic.h"
 #include "fills/pattern_tiles.h"
+#include "fills/pattern_vichy_tartan.h"
 #include "fills/textures.h"
 #include "pictures/mem_bilder.h"
 
@@ -117,5 +119,46 @@ void PreviewCases(benchmark::internal::Benchmark* bench)
     bench->Args({ patCircles, 0, 0 });
 }
 BENCHMARK(BM_FillDialogPreview)->Apply(PreviewCases)->Unit(benchmark::kMillisecond);
+
+// Long pattern lists from a file: range(0) tartan bands, or gingham stripes when range(1) is 1,
+// loaded into their page twice (opening the dialog, then opening it again), the page shown.
+void BM_FillDialogLongLists(benchmark::State& state)
+{
+    Program();
+    const int count = int(state.range(0));
+    const bool gingham = state.range(1) == 1;
+    TPatternTartan tartan;
+    TPatternVichy vichy;
+    for (int i = tartan.GetBandCount(); i < count; ++i)
+        tartan.AddBand(std::make_unique<TPatternTartanBand>());
+    for (int i = vichy.GetHStripeCount(); i < count; ++i)
+        vichy.AddHStripe(std::make_unique<TPatternWebStripe>());
+    TFuellungPageTartan tartanPage;
+    TFuellungPageVichy vichyPage;
+    QWidget& page = gingham ? static_cast<QWidget&>(vichyPage) : tartanPage;
+    page.resize(800, 300);
+    page.show();
+    for (auto _ : state) {
+        for (int opening = 0; opening < 2; ++opening) {
+            if (gingham)
+                vichyPage.LoadVichy(&vichy);
+            else
+                tartanPage.LoadTartan(&tartan);
+            QApplication::processEvents();
+        }
+    }
+    const int made = gingham ? int(vichyPage.RowsH().size()) : tartanPage.BandSheetCount();
+    if (made != count)
+        state.SkipWithError("not every item has its row or tab");
+    state.SetLabel(QStringLiteral("%1 %2, opened twice")
+                       .arg(count)
+                       .arg(gingham ? QStringLiteral("gingham stripes") : QStringLiteral("tartan bands"))
+                       .toStdString());
+}
+BENCHMARK(BM_FillDialogLongLists)
+    ->Args({ 1000, 0 })
+    ->Args({ 2000, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "base/random.h"
 #include "fills/pattern_threads.h"
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 #include "fills/pattern_vichy_tartan.h"
 #include "platform/gdiplus/gp_graphics.h"
 

@@ -228,6 +228,30 @@ void TBitmapGrid::keyPressEvent(QKeyEvent* event)
             SelectByUser(target);
         return;
     }
+    // As a list does: Home and End go to the first and last picture, the page keys move the
+    // selection by the rows in view.
+    if (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        if (OnKeyDown) {
+            OnKeyDown(this, key, TShiftState());
+            if (key == 0)
+                return;
+        }
+        if (count == 0)
+            return;
+        const int pageRows = std::max(1, viewport()->height() / m_rowHeight);
+        const int from = std::max(m_selectedIndex, 0);
+        int target = 0;
+        if (key == Qt::Key_Home)
+            target = 0;
+        else if (key == Qt::Key_End)
+            target = count - 1;
+        else if (key == Qt::Key_PageDown)
+            target = std::min(count - 1, from + pageRows * m_colCount);
+        else
+            target = std::max(0, from - pageRows * m_colCount);
+        SelectByUser(target);
+        return;
+    }
     QAbstractScrollArea::keyPressEvent(event);
 }
 

@@ -133,7 +133,7 @@ void TCheckTabSheet::SetPageIndex(int index)
     const int last = m_pageControl->PageCount() - 1;
     if (index > last)
         throw EListError(
-            QStringLiteral("%1 ist ein ungültiger Wert für PageIndex. PageIndex muß zwischen 0 und %2 liegen")
+            QStringLiteral("%1 ist ein ungültiger Wert für PageIndex. PageIndex muss zwischen 0 und %2 liegen")
                 .arg(index)
                 .arg(last));
     const int current = PageIndex();

@@ -1,8 +1,11 @@
 #include "controls/color_dialog.h"
 
+#include <algorithm>
+
 #include "base/colour_names.h"
 #include "base/form_helpers.h"
 #include "controls/check_boxes.h"
+#include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "controls/labels.h"
 #include "controls/panels.h"
@@ -249,6 +252,8 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, const QRect& geometry)
 {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
+    // The width follows the text at the font in use.
+    label->resize(std::max(geometry.width(), label->sizeHint().width()), geometry.height());
     return label;
 }
 
@@ -305,6 +310,7 @@ TDlgColors::TDlgColors(QWidget* parent)
     BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
     BtnHelp->hide();
 
+    MsgRangeError = MakeRangeErrorDialog(this);
     BuildStandardPage();
     BuildExtendedPage();
 
@@ -384,9 +390,17 @@ void TDlgColors::BuildExtendedPage()
         MakeLabel(QString::fromUtf8(place.Caption), TSErweitert, QRect(place.X, place.Y, labelWidth, 22));
         *place.Input = MakeInput(place.Name, TSErweitert, QRect(place.X + labelWidth, place.Y, 52, 22));
         (*place.Input)->SetCancelButton(BtnCancel);
+        (*place.Input)->OnRangeError = [this, input = *place.Input](QObject*, int&, bool&) {
+            MsgRangeError->RunFmt(QString::number(input->Min()), QString::number(input->Max()));
+        };
     }
+    // A value outside its range stays in the input to be corrected; it is not pulled in.
     const auto hsvInput = [this](void (TDlgColors::*handler)()) {
-        return [this, handler](QObject*, auto...) { (this->*handler)(); };
+        return [this, handler](QObject* sender, auto...) {
+            if (auto* input = qobject_cast<TNumUpDown*>(sender); input && !input->IsInputAcceptable())
+                return;
+            (this->*handler)();
+        };
     };
     NUDColorH->OnBtnClick = hsvInput(&TDlgColors::HueInput);
     NUDColorH->OnExit = hsvInput(&TDlgColors::HueInput);

@@ -15,6 +15,7 @@ class QPoint;
 class QStackedWidget;
 class QTabWidget;
 class QWidget;
+class TExtDialog;
 class TImgButton;
 class TInfoLabel;
 class TMyCheckBox;
@@ -80,6 +81,7 @@ public:
     TImgButton* BtnOK;
     TImgButton* BtnCancel;
     TImgButton* BtnHelp;
+    TExtDialog* MsgRangeError = nullptr;
 
 private:
     friend class colordlg::TColorGrid;

@@ -268,9 +268,14 @@ void TExtDialog::BuildForm()
     // Text rectangle, wrapped at half the screen width.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int halfScreen = screen ? screen->geometry().width() / 2 : 400;
-    const int flags = TextFlags(Alignment, ShowAccelChar);
-    const QRect measured
-        = m_text.isEmpty() ? QRect() : metrics.boundingRect(QRect(0, 0, halfScreen, 0), flags, m_text);
+    m_textFlags = TextFlags(Alignment, ShowAccelChar);
+    QRect measured
+        = m_text.isEmpty() ? QRect() : metrics.boundingRect(QRect(0, 0, halfScreen, 0), m_textFlags, m_text);
+    if (measured.width() > halfScreen) {
+        // A word longer than the line: broken anywhere, so that the window fits the screen.
+        m_textFlags = (m_textFlags & ~Qt::TextWordWrap) | Qt::TextWrapAnywhere;
+        measured = metrics.boundingRect(QRect(0, 0, halfScreen, 0), m_textFlags, m_text);
+    }
     int left = 0;
     int top = 0;
     int right = measured.width();
@@ -453,7 +458,7 @@ void TExtDialog::Paint(QPainter& painter)
     painter.setFont(m_font);
     painter.setPen(m_form->palette().color(QPalette::WindowText));
     painter.setBrush(Qt::NoBrush);
-    painter.drawText(m_textRect, TextFlags(Alignment, ShowAccelChar), m_text);
+    painter.drawText(m_textRect, m_textFlags, m_text);
 }
 
 // ---- ExtInputQuery ----------------------------------------------------------------------
@@ -481,8 +486,9 @@ bool ExtInputQuery(const QString& caption, const QString& prompt, QString& value
     form->Edit = new QLineEdit(form.get());
     const int editTop = form->Label->geometry().bottom() + 1 + 8;
     form->Edit->setGeometry(8, editTop, clientWidth - 16, form->Edit->sizeHint().height());
+    // The limit holds for typing; a longer starting value is kept whole, not cut.
     if (maxLength > 0)
-        form->Edit->setMaxLength(maxLength);
+        form->Edit->setMaxLength(std::max<int>(maxLength, int(value.size())));
     form->Edit->setText(value);
     form->Edit->selectAll();
 
@@ -502,4 +508,14 @@ bool ExtInputQuery(const QString& caption, const QString& prompt, QString& value
         return false;
     value = form->Edit->text();
     return true;
+}
+
+TExtDialog* MakeRangeErrorDialog(QWidget* owner, const QString& firstLine)
+{
+    auto* message = new TExtDialog(owner);
+    message->setParent(owner);
+    message->Title = QStringLiteral("Fehlerhafter Wert!");
+    message->DialogType = mtInformation;
+    message->Info = QStringList { firstLine, QStringLiteral("zwischen %s und %s liegen!") };
+    return message;
 }

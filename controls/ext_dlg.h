@@ -162,6 +162,7 @@ private:
     TForm* m_form = nullptr;
     QString m_text;
     QRect m_textRect;
+    int m_textFlags = 0;
     QRect m_iconRect;
     QImage m_shownIcon;
     QRect m_bevelRect;
@@ -188,3 +189,9 @@ public:
 // characters. OK is possible only while the text holds more than blanks. True on OK.
 bool ExtInputQuery(
     const QString& caption, const QString& prompt, QString& value, int minWidth, int maxLength);
+
+// The range message of the dialogs and frames: title "Fehlerhafter Wert!", information look,
+// filled by RunFmt with the minimum and the maximum; `firstLine` differs between the dialogs
+// ("Der eingegebene Wert muss" / "Der eingegeben Wert muss").
+TExtDialog* MakeRangeErrorDialog(
+    QWidget* owner, const QString& firstLine = QStringLiteral("Der eingegebene Wert muss"));

@@ -2,6 +2,7 @@
 
 #include "base/help_viewer.h"
 #include "controls/image_buttons.h"
+#include "controls/num_input.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,11 +50,15 @@ int TForm::exec()
     return m_modalResult;
 }
 
-void TForm::SetModalResult(int result)
+bool TForm::SetModalResult(int result)
 {
+    if (result != mrNone && isVisible() && !m_endPending && !Discards(result) && !CommitFocusedInput()) {
+        m_modalResult = mrNone;
+        return false;
+    }
     m_modalResult = result;
     if (result == mrNone || !m_inModal || m_endPending)
-        return;
+        return true;
     // The form ends when control returns to its loop, as a click handler may still take the
     // result back.
     m_endPending = true;
@@ -64,6 +69,29 @@ void TForm::SetModalResult(int result)
             EndModal();
         },
         Qt::QueuedConnection);
+    return true;
+}
+
+bool TForm::Discards(int result) const
+{
+    if (result == mrCancel || result == mrNo || result == mrAbort)
+        return true;
+    const TImgButton* cancel = CancelButton();
+    return cancel && result != mrNone && cancel->ModalResult() == result;
+}
+
+bool TForm::CommitFocusedInput()
+{
+    // Once per click: a button's check is not repeated by the result its handler sets.
+    if (m_inputCommitted)
+        return true;
+    // The form's own focused control, also while a message has the keyboard.
+    if (!CheckInputOnExit(focusWidget()))
+        return false;
+    m_inputCommitted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { m_inputCommitted = false; }, Qt::QueuedConnection);
+    return true;
 }
 
 void TForm::EndModal()
@@ -270,6 +298,14 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
 TForm* ParentTForm(QWidget* widget)
 {
     return widget ? qobject_cast<TForm*>(widget->window()) : nullptr;
+}
+
+bool FormHasCancel(QWidget* input, const QWidget* ownCancelButton)
+{
+    if (ownCancelButton)
+        return true;
+    const TForm* form = ParentTForm(input);
+    return form && form->CancelButton();
 }
 
 void SetHelpContext(QWidget* widget, int context)

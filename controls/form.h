@@ -7,6 +7,12 @@
 // the focused control up through its parents. Closing from the window manager ends the form
 // with mrCancel; a form without close box instead clicks its cancel button, or ignores the
 // close without one.
+//
+// A form never ends with a value the user is still typing: before a result that takes the
+// values (anything but a discarding one) ends the form, the focused number input is checked
+// and committed (CheckInputOnExit); a refused value keeps the form open, the input reports
+// its range and keeps the focus. A mouse click on a button first moves the focus, so the
+// input's own exit refuses it, and the focus coming back releases the button unclicked.
 
 #include "base/form_helpers.h"
 #include "controls/control_events.h"
@@ -30,8 +36,15 @@ public:
     // Shows the form modally and answers the modal result that closed it.
     int ShowModal();
     int ModalResult() const { return m_modalResult; }
-    // A result other than mrNone ends a modal show, when OnCloseQuery allows it.
-    void SetModalResult(int result);
+    // A result other than mrNone ends a modal show, when OnCloseQuery allows it. A result that
+    // takes the values first checks and commits the focused input; false when it refused.
+    bool SetModalResult(int result);
+    // Cancel, No, Abort and the cancel button's result end the form without its values.
+    bool Discards(int result) const;
+    // Checks and commits the focused number input (CheckInputOnExit); false keeps the form
+    // open while the input reports its range. Buttons run it before their handlers, so that
+    // a handler that reads the values sees the committed ones.
+    bool CommitFocusedInput();
     // Closes as the window manager's close box would, but also on a form without one.
     void Close();
 
@@ -88,10 +101,14 @@ private:
     bool m_inModal = false;
     bool m_filtering = false;
     bool m_endPending = false;
+    bool m_inputCommitted = false;
 };
 
 // The TForm a widget lies on, or nullptr.
 TForm* ParentTForm(QWidget* widget);
+// The input has somewhere to cancel to: its own cancel button or its form's. Escape then
+// belongs to the form.
+bool FormHasCancel(QWidget* input, const QWidget* ownCancelButton);
 
 // Help contexts of controls (0 = none). A control without one uses the nearest parent's.
 void SetHelpContext(QWidget* widget, int context);

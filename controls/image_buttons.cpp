@@ -437,9 +437,15 @@ void TImgButton::Clicked()
     default:
         break;
     }
-    if (m_modalResult != 0)
-        if (TForm* form = ParentTForm(this))
-            form->SetModalResult(m_modalResult);
+    // A value still being typed is checked and committed before the form ends or the handler
+    // runs, as the focus moving to the button would; cancelling buttons check nothing.
+    if (TForm* form = ParentTForm(this)) {
+        const bool discards = m_cancel || form->Discards(m_modalResult);
+        if (!discards && !form->CommitFocusedInput())
+            return;
+        if (m_modalResult != 0 && !form->SetModalResult(m_modalResult))
+            return;
+    }
     if (m_action)
         m_action->trigger();
     else if (OnClick)

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <charconv>
@@ -62,18 +63,6 @@ template <typename T> T Clamped(T value, T low, T high)
     if (value < low)
         value = low;
     return value;
-}
-
-// Reads a number written with a full stop as decimal mark; the whole text must be one.
-bool ParseDecimal(const QString& text, double& value)
-{
-    const std::string s = text.toStdString();
-    const char* first = s.c_str();
-    const char* last = first + s.size();
-    if (first != last && *first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last && std::isfinite(value);
 }
 
 } // namespace
@@ -232,13 +221,13 @@ void TCustomNumEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    InsertTyped(event, c);
+    InsertTyped(event, TypedChar(c));
 }
 
 void TCustomNumEdit::InsertTyped(QKeyEvent* event, QChar c)
 {
     event->accept();
-    if (isReadOnly() || !c.isPrint())
+    if (isReadOnly() || c.isNull() || !c.isPrint())
         return;
     if (m_maxLength > 0 && text().size() - selectedText().size() >= m_maxLength)
         return;
@@ -271,18 +260,48 @@ void TCustomNumEdit::focusOutEvent(QFocusEvent* event)
     if (!IsFocusMove(event->reason()))
         return;
     bool accept = true;
-    if (!IsBlank())
+    if (!IsBlank() && !FocusReturning())
         accept = CheckRangeOnExit();
     if (!accept)
-        setFocus();
+        ReturnFocusLater(this);
     if (OnExit)
         OnExit(this);
     if (!IsBlank())
         RewriteAfterExit();
-    // Taken back during the exit: the user sees the whole text to correct.
-    if (hasFocus() && m_autoSelect)
-        selectAll();
     Q_EMIT Exited();
+}
+
+namespace {
+
+QPointer<QWidget> NumEditReturningFocus;
+
+} // namespace
+
+void TCustomNumEdit::ReturnFocusLater(QWidget* control)
+{
+    QMetaObject::invokeMethod(
+        control,
+        [control] {
+            if (!control->isVisible() || !control->isEnabled())
+                return;
+            NumEditReturningFocus = control;
+            if (control->hasFocus()) {
+                QFocusEvent enter(QEvent::FocusIn, Qt::OtherFocusReason);
+                QCoreApplication::sendEvent(control, &enter);
+            } else {
+                control->setFocus(Qt::OtherFocusReason);
+            }
+            NumEditReturningFocus = nullptr;
+            // The user sees the whole text to correct.
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                edit->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TCustomNumEdit::FocusReturning()
+{
+    return NumEditReturningFocus != nullptr;
 }
 
 QMenu* TCustomNumEdit::CreateContextMenu()
@@ -567,17 +586,8 @@ double TFloatEdit::Value() const
 {
     if (IsBlank())
         return m_minValue > 0 || m_maxValue < 0 ? m_minValue : 0;
-    const TFormatSettings& settings = DefaultFormatSettings();
-    QString t = text().trimmed();
-    t.remove(settings.ThousandSeparator);
-    if (t.isEmpty() || t == QStringLiteral("-"))
-        return 0;
-    // Only the locale's decimal separator is one; a full stop would read as a decimal mark.
-    if (settings.DecimalSeparator != u'.' && t.contains(u'.'))
-        return 0;
-    t.replace(settings.DecimalSeparator, u'.');
     double value = 0;
-    return ParseDecimal(t, value) ? value : 0;
+    return TryReadUserNumber(text(), value, m_thousands) ? value : 0;
 }
 
 void TFloatEdit::SetValue(double value)
@@ -643,6 +653,19 @@ bool TFloatEdit::AcceptsExtraChar(QChar c) const
 {
     const TFormatSettings& settings = DefaultFormatSettings();
     return c == settings.DecimalSeparator || c == settings.ThousandSeparator;
+}
+
+QChar TFloatEdit::TypedChar(QChar c) const
+{
+    // Both separators typed stand for the decimal comma; thousands separators are the edit's
+    // own to write. A second decimal separator would make the text no number: dropped.
+    const TFormatSettings& settings = DefaultFormatSettings();
+    if (c != settings.DecimalSeparator && c != settings.ThousandSeparator)
+        return c;
+    QString rest = text();
+    if (hasSelectedText())
+        rest.remove(selectionStart(), selectedText().size());
+    return rest.contains(settings.DecimalSeparator) ? QChar() : settings.DecimalSeparator;
 }
 
 bool TFloatEdit::CheckRangeOnExit()

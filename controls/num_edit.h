@@ -5,7 +5,8 @@
 // range when they are left. The separators are those of DefaultFormatSettings().
 //
 // Keys: every character but the digits, the minus sign (only at the start), Backspace and
-// Return is dropped, the float edit also takes both separators; typed clipboard shortcuts
+// Return is dropped, the float edit also takes a comma or a full stop as its one decimal
+// comma; typed clipboard shortcuts
 // are dropped with the rest, while "Einfügen" of the context menu and Shift+Insert run the
 // edit's own paste, which writes the pasted number back in the edit's format. MaxLength
 // limits what the user types and pastes; text the edit writes itself is never cut.
@@ -52,6 +53,13 @@ public:
     // The context menu; its "Einfügen" runs Paste.
     QMenu* CreateContextMenu();
 
+    // Gives the focus back to a control that refused its exit, once the focus change under
+    // way is over. Whatever loses the focus to it meanwhile checks nothing: two controls that
+    // both refuse would otherwise hand the focus to and fro without end.
+    static void ReturnFocusLater(QWidget* control);
+    // True while such a control takes its focus back.
+    static bool FocusReturning();
+
     TNotifyEvent OnChange;
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -87,6 +95,8 @@ protected:
     // Whether the key filter lets the character through (besides digits, minus, Backspace
     // and Return).
     virtual bool AcceptsExtraChar(QChar c) const;
+    // What an accepted printable character puts into the text; null puts nothing.
+    virtual QChar TypedChar(QChar c) const { return c; }
     // Return was typed: the text is selected, the form still sees the key.
     virtual void ReturnTyped() { }
     // Reports a change at once (before an accepted character reaches the text).
@@ -196,6 +206,7 @@ public:
 
 protected:
     bool AcceptsExtraChar(QChar c) const override;
+    QChar TypedChar(QChar c) const override;
     bool CheckRangeOnExit() override;
     void RewriteAfterExit() override;
     int PasteLimit() const override { return 0; }

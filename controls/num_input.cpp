@@ -3,6 +3,7 @@
 #include "base/colour_names.h"
 #include "controls/form.h"
 #include "controls/num_edit.h"
+#include "controls/up_down.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,14 +36,19 @@ TCustomInput* InputOf(QWidget* control)
 
 enum class TPosted { Exit, Enter };
 
-// A focus change the routines queue happens only while the control still has the focus:
-// had it lost the focus meanwhile, its real exit has already run.
+// A focus change the routines queue happens only while the control is still its window's
+// focused control: had it lost the focus meanwhile, its real exit has already run.
+bool StillFocusedInItsWindow(const QWidget* control)
+{
+    return control && control->window()->focusWidget() == control;
+}
+
 void Post(TCustomInput* input, QWidget* control, TPosted what)
 {
     QMetaObject::invokeMethod(
         input,
         [input, target = QPointer<QWidget>(control), what] {
-            if (!target || !target->hasFocus())
+            if (!StillFocusedInItsWindow(target))
                 return;
             if (what == TPosted::Exit)
                 input->DeliverExit(target);
@@ -137,8 +143,15 @@ void TCustomInput::SetCancelButton(QAbstractButton* button)
 
 bool TCustomInput::CancelPending() const
 {
-    // While the focus moves, the application already names the widget receiving it.
-    return m_cancelButton && QApplication::focusWidget() == m_cancelButton;
+    // While the focus moves, the application already names the widget receiving it. The
+    // form's cancel button cancels as well as the input's own.
+    QWidget* receiving = QApplication::focusWidget();
+    if (!receiving)
+        return false;
+    if (m_cancelButton && receiving == m_cancelButton)
+        return true;
+    const TForm* form = ParentTForm(const_cast<TCustomInput*>(this));
+    return form && receiving == form->CancelButton();
 }
 
 void TCustomInput::SetReadOnly(bool on)
@@ -527,7 +540,7 @@ struct TTypedInputLogic {
 
     template <class TInput> static void EditExit(TInput& input)
     {
-        if (input.CancelPending())
+        if (input.CancelPending() || TCustomNumEdit::FocusReturning())
             return;
         if (input.ValidateInput())
             input.DoChangeValue();
@@ -535,11 +548,12 @@ struct TTypedInputLogic {
             input.RefocusEdit();
     }
 
-    // Escape goes back to the committed value; Page Up and Page Down jump to the bounds.
+    // Escape goes back to the committed value where the dialog has no cancel button (else it
+    // is the dialog's); Page Up and Page Down jump to the bounds.
     template <class TInput>
     static void EditKeyDown(TInput& input, QObject* Sender, int& Key, TShiftState Shift)
     {
-        if (Key == Qt::Key_Escape) {
+        if (Key == Qt::Key_Escape && !FormHasCancel(&input, input.CancelButton())) {
             input.RevertValue();
             Key = 0;
             return;
@@ -858,6 +872,9 @@ void TFloatInput::SetValueInternal(double value)
 
 void TFloatInput::SetValue(double value)
 {
+    // No number is the range's default: 0 where the range holds it, else the bound nearer.
+    if (std::isnan(value))
+        value = std::clamp(0.0, Min(), Max());
     SetValueInternal(value);
     m_committedValue = value;
 }
@@ -1042,14 +1059,32 @@ void TFloatInput::RevertValue()
 
 bool CheckInputOnExit(QWidget* Control)
 {
-    TCustomInput* input = InputOf(Control);
-    if (!input)
+    if (TCustomInput* input = InputOf(Control)) {
+        const bool ok = input->IsInputAcceptable();
+        if (ok)
+            input->DeliverExit(Control);
+        else
+            Post(input, Control, TPosted::Exit);
+        return ok;
+    }
+    auto* upDown = Control ? qobject_cast<TNumUpDown*>(Control->parentWidget()) : nullptr;
+    if (!upDown)
         return true;
-    const bool ok = input->IsInputAcceptable();
-    if (ok)
-        input->DeliverExit(Control);
-    else
-        Post(input, Control, TPosted::Exit);
+    const bool ok = upDown->IsInputAcceptable();
+    if (ok) {
+        QFocusEvent exit(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(Control, &exit);
+    } else {
+        QMetaObject::invokeMethod(
+            upDown,
+            [target = QPointer<QWidget>(Control)] {
+                if (!StillFocusedInItsWindow(target))
+                    return;
+                QFocusEvent exit(QEvent::FocusOut, Qt::OtherFocusReason);
+                QCoreApplication::sendEvent(target, &exit);
+            },
+            Qt::QueuedConnection);
+    }
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "controls/texture_box.h"
 
+#include <algorithm>
+
 #include "base/file_services.h"
 #include "base/text_helpers.h"
 #include "controls/data_combo_box.h"
@@ -67,8 +69,10 @@ void TGPMusterBox::resizeEvent(QResizeEvent* event)
 
 void TGPMusterBox::LayoutChildren()
 {
-    m_button->setGeometry(width() - 4 - m_btnWidth, 4, m_btnWidth, 25);
-    m_combo->setGeometry(4, 4, std::max(0, width() - m_btnWidth - 12), 25);
+    // The button is never narrower than its caption.
+    const int button = std::max(m_btnWidth, m_button->sizeHint().width());
+    m_button->setGeometry(width() - 4 - button, 4, button, 25);
+    m_combo->setGeometry(4, 4, std::max(0, width() - button - 12), 25);
 }
 
 void TGPMusterBox::LoadTextures()

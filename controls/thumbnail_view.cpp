@@ -229,11 +229,13 @@ QRect TPictureView::ClientRect() const
 void TPictureView::Layout()
 {
     const QRect client = ClientRect();
-    if (m_hPitch <= 0 || m_vPitch <= 0)
+    // No room for a picture (a size and spacing of 0 included): no columns, so that nothing
+    // divides by the pitch.
+    m_columns = m_hPitch > 0 && m_vPitch > 0 ? client.width() / m_hPitch : 0;
+    if (m_columns == 0) {
+        m_rows = 0;
         return;
-    m_columns = client.width() / m_hPitch;
-    if (m_columns == 0)
-        return;
+    }
     m_rows = Count() / m_columns + (Count() % m_columns ? 1 : 0);
     m_scrollBar->SetMax(m_vPitch * m_rows + m_pictureSpace);
     m_scrollBar->SetPageSize(client.height());

@@ -3,6 +3,7 @@
 #include "base/formatting.h"
 #include "base/rounding.h"
 #include "base/text_helpers.h"
+#include "controls/form.h"
 #include "controls/num_edit.h"
 #include "controls/spin_btn.h"
 
@@ -587,6 +588,8 @@ void TNumUpDown::EditKeyDown(int& key, TShiftState shift)
 {
     switch (key) {
     case Qt::Key_Escape:
+        if (FormHasCancel(this, m_cancelButton))
+            break; // the dialog's cancel button
         m_upDown->SetPosition(m_committedValue);
         key = 0;
         return;
@@ -611,11 +614,23 @@ void TNumUpDown::EditKeyDown(int& key, TShiftState shift)
         OnKeyDown(this, key, shift);
 }
 
+bool TNumUpDown::IsInputAcceptable() const
+{
+    if (m_autoRange || m_edit->text().isEmpty())
+        return true;
+    const int value = m_edit->Value();
+    return value >= Min() && value <= Max();
+}
+
 void TNumUpDown::EditExit()
 {
     if (m_edit->text().isEmpty())
         m_edit->SetValue(Min());
-    if (!(m_cancelButton && QApplication::focusWidget() == m_cancelButton)) {
+    QWidget* receiving = QApplication::focusWidget();
+    const TForm* form = ParentTForm(this);
+    const bool cancelling = receiving
+        && ((m_cancelButton && receiving == m_cancelButton) || (form && receiving == form->CancelButton()));
+    if (!cancelling && !TCustomNumEdit::FocusReturning()) {
         const int value = m_edit->Value();
         if (value < Min() || value > Max()) {
             int newValue = value;
@@ -631,7 +646,7 @@ void TNumUpDown::EditExit()
                 }
             }
             if (!accept)
-                m_edit->setFocus();
+                TCustomNumEdit::ReturnFocusLater(m_edit);
         }
     }
 }

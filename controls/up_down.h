@@ -6,8 +6,9 @@
 // (ArrowKeys). The buddy keeps its geometry; the up-down places itself beside it.
 //
 // TNumUpDown: a framed integer field of a TNumEdit and a TMyUpDown, with thousands
-// separators on by default, Escape back to the value last set through Value, Page Up and
-// Page Down to the bounds, and the range check when the edit is left.
+// separators on by default, Escape back to the value last set through Value (where the
+// dialog has no cancel button), Page Up and Page Down to the bounds, and the range check
+// when the edit is left.
 
 #include "controls/control_events.h"
 #include "controls/num_edit_events.h"
@@ -165,6 +166,8 @@ public:
     // The dialog's cancel button: leaving the edit for it skips the range check.
     QAbstractButton* CancelButton() const;
     void SetCancelButton(QAbstractButton* button);
+    // The text is a value in the range, or one that leaving pulls into it (AutoRange).
+    bool IsInputAcceptable() const;
 
     TUDClickEvent OnBtnClick;
     TNotifyEvent OnChange;

@@ -179,26 +179,12 @@ void TCustomUpDownSpin::FinishStep(double old)
 
 void TCustomUpDownSpin::RefocusAssociate()
 {
-    if (m_refocusPending)
+    if (m_refocusPending || !m_associate)
         return;
     m_refocusPending = true;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refocusPending = false;
-            QWidget* associate = m_associate;
-            if (!associate)
-                return;
-            if (associate->hasFocus()) {
-                QFocusEvent enter(QEvent::FocusIn, Qt::OtherFocusReason);
-                QCoreApplication::sendEvent(associate, &enter);
-            } else {
-                associate->setFocus(Qt::OtherFocusReason);
-            }
-            if (auto* edit = qobject_cast<QLineEdit*>(associate))
-                edit->selectAll();
-        },
-        Qt::QueuedConnection);
+        this, [this] { m_refocusPending = false; }, Qt::QueuedConnection);
+    TCustomNumEdit::ReturnFocusLater(m_associate);
 }
 
 void TCustomUpDownSpin::SetAssociateText(const QString& text)
@@ -461,17 +447,11 @@ double TCustomUpDownFloat::Position() const
     auto* edit = qobject_cast<QLineEdit*>(m_associate.data());
     if (!edit)
         return m_position;
-    const TFormatSettings& settings = DefaultFormatSettings();
-    QString text = edit->text().trimmed();
+    const QString text = edit->text().trimmed();
     if (text.isEmpty())
         return 0;
-    text.remove(settings.ThousandSeparator);
-    if (settings.DecimalSeparator != u'.' && text.contains(u'.'))
-        return m_position;
-    text.replace(settings.DecimalSeparator, u'.');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : m_position;
+    double value = 0;
+    return TryReadUserNumber(text, value) ? value : m_position;
 }
 
 void TCustomUpDownFloat::SetPosition(double value)

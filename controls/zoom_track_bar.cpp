@@ -347,22 +347,22 @@ QList<TZoomTrackBar::TLabelPlace> TZoomTrackBar::LabelPlaces() const
     const int min = Min();
     const int max = Max();
     const int step = std::max(m_frequency, 1);
-    QStringList texts = m_labels;
-    if (texts.isEmpty()) {
-        for (long long value = min; value <= max; value += step)
-            texts.append(QString::number(value));
-    }
     const QFontMetrics metrics(font());
     const QRect bar = m_trackBar->geometry();
     const QRect inner = contentsRect();
-    for (qsizetype b = 0; b < texts.size(); ++b) {
-        const long long value = min + static_cast<long long>(b) * step;
-        if (value > max)
-            break; // no tick there
+    // No more labels than the bar has pixels: a range of millions would otherwise make a label
+    // per value, all drawn over each other.
+    const long long ticks = (static_cast<long long>(max) - min) / step + 1;
+    const long long room = std::max(1, m_orientation == trHorizontal ? bar.width() : bar.height());
+    const long long stride = ticks > room ? (ticks + room - 1) / room : 1;
+    const long long count = m_labels.isEmpty() ? ticks : std::min<long long>(m_labels.size(), ticks);
+    for (long long b = 0; b < count; b += stride) {
+        const long long value = min + b * step;
+        const QString text = m_labels.isEmpty() ? QString::number(value) : m_labels[qsizetype(b)];
         const int centre = TickCentre(static_cast<int>(value));
         if (centre < 0)
             continue;
-        const QSize size(metrics.horizontalAdvance(texts[b]), metrics.height());
+        const QSize size(metrics.horizontalAdvance(text), metrics.height());
         QRect rect;
         if (m_orientation == trHorizontal) {
             const int left = std::max(
@@ -375,7 +375,7 @@ QList<TZoomTrackBar::TLabelPlace> TZoomTrackBar::LabelPlaces() const
             rect = m_tickMarks == tmTopLeft ? QRect(QPoint(bar.left() - size.width(), top), size)
                                             : QRect(QPoint(bar.right() + 1, top), size);
         }
-        places.append({ texts[b], rect, static_cast<int>(value), centre });
+        places.append({ text, rect, static_cast<int>(value), centre });
     }
     return places;
 }

@@ -1,5 +1,7 @@
 #include "dialogs/dlg_bereich_layout.h"
 
+#include <algorithm>
+
 #include "base/help_viewer.h"
 #include "base/program_state.h"
 #include "controls/check_boxes.h"
@@ -50,10 +52,8 @@ void AddButtons(TForm* form, QVBoxLayout* column, TImgButton*& apply, TImgButton
     row->addWidget(discard);
     row->addWidget(help);
     column->addLayout(row);
-    apply->OnClick = [form](QObject*) {
-        if (CheckInputOnExit(form->focusWidget()))
-            form->SetModalResult(mrYes);
-    };
+    // Ending with the values checks the focused input (TForm).
+    apply->OnClick = [form](QObject*) { form->SetModalResult(mrYes); };
     help->OnClick = [helpContext](QObject*) { ShowHelpContext(helpContext); };
 }
 
@@ -182,7 +182,9 @@ void TDlgBereichLayout::Load(TLayoutBereich& area, bool showAllSides, const TCap
     SetModalResult(mrNone);
     CBAlleSeiten->setVisible(showAllSides);
     CBAlleSeiten->SetChecked(false);
-    setFixedHeight(showAllSides ? HeightWithAllSides : HeightWithoutAllSides);
+    // The designed height, or taller where the frames need it at the font in use.
+    setFixedHeight(
+        std::max(showAllSides ? HeightWithAllSides : HeightWithoutAllSides, minimumSizeHint().height()));
     if (captionRoutine) {
         captionRoutine(*this, area);
     } else {

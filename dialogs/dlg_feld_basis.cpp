@@ -296,7 +296,7 @@ TFraDlgButtons::TFraDlgButtons(QWidget* parent)
 
     BtnVorschau->OnClick = [this](QObject*) { DoAction(daVorschau); };
     // A number being typed is committed by the dialog's own check (CheckInputOnExit) in the
-    // assign action and in the close query that follows the apply result.
+    // assign action, and by the form's when the apply result ends it.
     BtnZuweisen->OnClick = [this](QObject*) { DoAction(daZuweisen); };
     BtnReset->OnClick = [this](QObject*) { DoAction(daReset); };
     BtnUebernehmen->OnClick = [this](QObject*) { EndWith(mrYes, daUebernehmen); };
@@ -323,8 +323,9 @@ void TFraDlgButtons::DoAction(uint8_t code)
 
 void TFraDlgButtons::EndWith(int modalResult, uint8_t code)
 {
-    if (TForm* form = ParentTForm(this))
-        form->SetModalResult(modalResult);
+    // Ending with the values checks the focused input first; a refused value keeps the form.
+    if (TForm* form = ParentTForm(this); form && !form->SetModalResult(modalResult))
+        return;
     DoAction(code);
 }
 
@@ -339,16 +340,6 @@ void TFraDlgButtons::MoveToCorner(TDlgCorner corner)
 
 // --- The dialog base ----------------------------------------------------------------------
 
-TExtDialog* MakeRangeErrorDialog(QWidget* owner, const QString& firstLine)
-{
-    auto* message = new TExtDialog(owner);
-    message->setParent(owner);
-    message->Title = QStringLiteral("Fehlerhafter Wert!");
-    message->DialogType = mtInformation;
-    message->Info = QStringList { firstLine, QStringLiteral("zwischen %s und %s liegen!") };
-    return message;
-}
-
 TDlgFeldBasis::TDlgFeldBasis(QWidget* parent)
     : TForm(parent ? parent : MainForm())
 {
@@ -357,6 +348,8 @@ TDlgFeldBasis::TDlgFeldBasis(QWidget* parent)
     row->setSpacing(6);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Every tab stays in reach: the dialog is as wide as its tab row.
+    PageControl1->setUsesScrollButtons(false);
     PageControl1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     row->addWidget(PageControl1, 1);
     FraDlgButtons = new TFraDlgButtons(this);
@@ -369,7 +362,6 @@ TDlgFeldBasis::TDlgFeldBasis(QWidget* parent)
     connect(PageControl1->tabBar(), &QWidget::customContextMenuRequested, this,
         [this](const QPoint& pos) { TabRowMouseUp(pos); });
     connect(PMTabSheets, &QMenu::triggered, this, [this](QAction* item) { TabSheetMenuClick(item); });
-    OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
 }
 
 TDlgFeldBasis::~TDlgFeldBasis() = default;
@@ -441,13 +433,6 @@ void TDlgFeldBasis::TabRowMouseUp(const QPoint& pos)
         PMTabSheets->popup(bar->mapToGlobal(pos));
 }
 
-void TDlgFeldBasis::FormCloseQuery(QObject*, bool& CanClose)
-{
-    if (ModalResult() == mrNo)
-        return;
-    CanClose = CheckInputOnExit(focusWidget());
-}
-
 void TDlgFeldBasis::closeEvent(QCloseEvent* event)
 {
     // The close box discards, like "Verwerfen": it never waits for a valid value.
@@ -504,6 +489,7 @@ void TDlgFeldBasis::Prepare(TFeldBasis* field, TPreview* preview, int tabIndex)
 
     m_field = field;
     m_preview = preview;
+    m_assigned = false;
     AssignField(*m_scratch, *field);
     BindFrames();
     SyncTabSheetMenu();
@@ -537,7 +523,7 @@ bool TDlgFeldBasis::Finish(int modalResult)
     cls.LastTop = y();
     m_field = nullptr;
     m_preview = nullptr;
-    return modalResult == mrYes;
+    return modalResult == mrYes || m_assigned;
 }
 
 bool TDlgFeldBasis::Run(TFeldBasis* field, TPreview* preview, int tabIndex)
@@ -574,6 +560,7 @@ void TDlgFeldBasis::ButtonAction(QObject*, uint8_t Code)
         m_field->UpdateTreeNode();
         AssignField(*m_scratch, *m_field);
         LayoutModified = true;
+        m_assigned = true;
         FraDlgButtons->SetChanged(false);
         ReenterInput(focused);
         break;

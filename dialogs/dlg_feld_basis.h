@@ -110,7 +110,7 @@ void FreeFeldDialogs();
 // Collects the captions of every page of the tab widget into the class's TabPageNames.
 void CollectTabPageNames(TDlgFeldClass& cls, const QTabWidget* pages);
 // The main window's tab submenu of a field's context menu: keeps the first item (the main
-// window's "Zuletzt ausgwählte &Eigenschaft", data -1), then one item per page caption with
+// window's "Zuletzt ausgewählte &Eigenschaft", data -1), then one item per page caption with
 // the page index as data. A dialog that was never opened is made silently to read its tabs.
 // Every item is a QAction of the menu, so the main window handles them all through
 // QMenu::triggered and opens the field's dialog on the tab in QAction::data().
@@ -177,14 +177,17 @@ class TDlgFeldBasis : public TForm {
 public:
     ~TDlgFeldBasis() override;
 
-    // The whole run: Prepare, the modal show, Finish. True when closed with "Übernehmen".
+    // The whole run: Prepare, the modal show, Finish. True when closed with "Übernehmen" or
+    // when the field keeps assigned changes.
     bool Run(TFeldBasis* field, TPreview* preview, int tabIndex);
 
     // Everything before the modal show: placement, tab names, the scratch copy, the frames'
     // events, the controls, the button state and the start tab.
     void Prepare(TFeldBasis* field, TPreview* preview, int tabIndex);
-    // Everything after it, for the modal result that closed the dialog; answers whether it
-    // was 6. Afterwards the dialog holds no reference to the field.
+    // Everything after it, for the modal result that closed the dialog; answers whether the
+    // field was changed: closed with 6, or "Zuweisen" was used (discarding goes back to the
+    // assigned state, so the caller's undo step must stay). Afterwards the dialog holds no
+    // reference to the field.
     bool Finish(int modalResult);
 
     // Fills every control from the live field (under a TLoadingScope).
@@ -202,7 +205,6 @@ public:
     void TabSheetMenuClick(QAction* item);
     // The form's help context follows the active tab.
     void PageControl1Change();
-    void FormCloseQuery(QObject* Sender, bool& CanClose);
 
     TFeldBasis* Field() const { return m_field; }
     TPreview* Preview() const { return m_preview; }
@@ -269,9 +271,5 @@ private:
     std::unique_ptr<TFeldBasis> m_scratch;
     QList<int> m_pageHelp;
     int m_loading = 0;
+    bool m_assigned = false;
 };
-
-// The range message of the dialogs and frames: title "Fehlerhafter Wert!", information look;
-// `firstLine` differs between the dialogs ("Der eingegebene Wert muss" / "Der eingegeben Wert
-// muss").
-TExtDialog* MakeRangeErrorDialog(QWidget* owner, const QString& firstLine);

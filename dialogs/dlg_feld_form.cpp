@@ -97,7 +97,7 @@ int FieldTextCharCount(const QString& text)
 
 QString StripeOptionHint()
 {
-    return QStringLiteral("Option ist bei der Form\r\"Digonaler Streifen\" nicht verfügbar!");
+    return QStringLiteral("Option ist bei der Form\r\"Diagonaler Streifen\" nicht verfügbar!");
 }
 
 // --- Building -------------------------------------------------------------------------------

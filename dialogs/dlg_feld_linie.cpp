@@ -39,7 +39,7 @@ TColorBlend* MakeBlend(QWidget* parent, const char* name)
 {
     auto* blend = new TColorBlend(parent);
     blend->setObjectName(QLatin1String(name));
-    blend->setFixedWidth(300);
+    blend->setFixedWidth(340);
     blend->OnColorBox1Click = PickColorWithOpacity;
     blend->OnColorBox2Click = PickColorWithOpacity;
     return blend;
@@ -72,7 +72,7 @@ TDlgFeldLinie::TDlgFeldLinie()
     setObjectName(QStringLiteral("DlgFeldLinie"));
     setWindowTitle(QStringLiteral("Eigenschaften des Linie-Feldes:"));
     SetHelpContext(LineFieldHelpContext);
-    MsgRangeError->Info.first() = QStringLiteral("Der eingegeben Wert muss");
+    MsgRangeError->Info.first() = QStringLiteral("Der eingegebene Wert muss");
 
     TSLinienInfos = AddPage(QStringLiteral("Eigenschaften der Linie"), 25);
     TSLinienInfos->setObjectName(QStringLiteral("TSLinienInfos"));

@@ -2,6 +2,7 @@
 // pattern-line grids and the symbol metafile boxes.
 #include "dialogs/dlg_feld_rahmen.h"
 
+#include "base/formatting.h"
 #include "base/osk_canvas.h"
 #include "controls/bevel.h"
 #include "dialogs/dlg_feld_rahmen_grid.h"
@@ -14,7 +15,6 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_metafile.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QWidget>
 
@@ -29,8 +29,7 @@ QColor ToQColor(TColor color)
 // "%.1f mm" with the decimal comma.
 QString MillimetreText(int32_t tenths)
 {
-    static const QLocale german(QLocale::German, QLocale::Germany);
-    return german.toString(tenths / 10.0, 'f', 1) + QStringLiteral(" mm");
+    return FormatUserNumber(tenths / 10.0, 1) + QStringLiteral(" mm");
 }
 
 void DrawLengthCell(QPainter& painter, const QRect& rect, int32_t tenths)

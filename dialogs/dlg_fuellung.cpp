@@ -17,7 +17,7 @@
 #include "fills/pattern_rays_stripes.h"
 #include "fills/pattern_threads.h"
 #include "fills/pattern_tiles.h"
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 #include "fills/pattern_vichy_tartan.h"
 #include "fills/plain_fills.h"
 #include "fills/textures.h"
@@ -503,8 +503,8 @@ void TDlgFuellung::FormCreate()
     // Right: the pattern pages.
     PCMuster = new QTabWidget(this);
     PCMuster->setObjectName(QStringLiteral("PCMuster"));
-    PCMuster->setUsesScrollButtons(true);
-    PCMuster->setMinimumSize(526, 257);
+    // All pattern tabs in reach, every page whole: the area takes the size its pages need.
+    PCMuster->setUsesScrollButtons(false);
     for (int tag = 0; tag <= patTartan; ++tag) {
         auto* page = new QWidget(PCMuster);
         page->setObjectName(QStringLiteral("TSMuster%1").arg(tag));

@@ -11,10 +11,9 @@
 #include "fills/pattern_flowers_stars.h"
 #include "fills/pattern_rays_stripes.h"
 #include "fills/pattern_threads.h"
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 #include "fills/pattern_vichy_tartan.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,12 +86,8 @@ private:
     {
         auto* layout = tab->layout() ? tab->layout() : new QVBoxLayout(tab);
         layout->setContentsMargins(0, 0, 0, 0);
-        // The page keeps its controls' sizes; a page taller or wider than its tab scrolls.
-        auto* scroll = new QScrollArea(tab);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(page);
-        layout->addWidget(scroll);
+        // Every page fits its tab whole: the largest page sets the pattern area's size.
+        layout->addWidget(page);
         page->OnChange = [this](QObject*) { m_dialog.RepaintPreview(); };
         return page;
     }

@@ -441,9 +441,11 @@ void TDlgLayoutKarte::ShowFont()
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    CBFontName->SetText(m_core.Font.Name());
+    // A family that is not installed shows as the face drawn in its place; the name stays.
+    const QString shown = ResolvedFontFamily(m_core.Font.Name());
+    CBFontName->SetText(shown);
     TFontStyleList styles;
-    FillStyleBox(CBFontStyle, m_core.Font.Name(), styles);
+    FillStyleBox(CBFontStyle, shown, styles);
     CBFontStyle->SetItemIndex(SelectStyleIndex(styles, m_core.Font.Style));
     FIFontSize->SetValue(m_core.Font.Size);
     CBFontColor->SetARGB(m_core.Font.Color);
@@ -622,7 +624,7 @@ void TDlgLayoutKarte::BtnUebernehmenClick()
             QStringLiteral("in die Karten-Art"), QStringLiteral("\"%s\""), QStringLiteral("geändert."),
             QString(), QStringLiteral("Durch die ggf. unterschiedliche Anzahl von Seiten bzw."),
             QStringLiteral("Bereichen oder unterschiedliche Formate kann es zu "),
-            QStringLiteral("größeren Layout-Verändeungen kommen."), QString(),
+            QStringLiteral("größeren Layout-Veränderungen kommen."), QString(),
             QStringLiteral("Trotzdem die neue Karten-Art verwenden?"),
             QStringLiteral("(Bei \"Nein\" wird weiterhin die alte Karten-Art verwendet.)") };
         const int answer = ask.RunFmt(CardKindNames()[size_t(start)], CardKindNames()[size_t(kind)]);

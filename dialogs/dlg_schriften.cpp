@@ -258,11 +258,15 @@ void TDlgSchriften::LoadFont(const QString& caption, const TGPFontInfo& font, co
         m_filterSet = true;
     }
     ShowFilter();
-    m_faceName = font.Name();
+    // A family that is not installed shows as the face drawn in its place; unless another face
+    // is chosen, the stored name stays.
+    m_storedName = font.Name();
+    m_faceName = ResolvedFontFamily(m_storedName);
+    m_shownForStored = m_faceName;
     FillFontList();
     const QSignalBlocker blocker(PEVorschau);
     PEVorschau->SetText(previewText);
-    SelectFamily(font.Name());
+    SelectFamily(m_faceName);
 }
 
 void TDlgSchriften::StoreFont(TGPFontInfo& font) const
@@ -272,7 +276,7 @@ void TDlgSchriften::StoreFont(TGPFontInfo& font) const
     font.SetItalic(style & fsItalic);
     font.Color = CBFontColor->GetARGB();
     font.Size = REAL(FIFontSize->Value());
-    font.SetName(m_faceName);
+    font.SetName(m_faceName == m_shownForStored ? m_storedName : m_faceName);
     font.SetUnderline(CBUnderline->Checked());
     font.SetStrikeOut(CBStrikeOut->Checked());
 }

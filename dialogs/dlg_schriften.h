@@ -129,6 +129,8 @@ private:
     TMyRadioButton* StyleRadio(int slot) const;
 
     QString m_faceName;
+    QString m_storedName; // the loaded font's name
+    QString m_shownForStored; // the face shown for it
     std::array<bool, 4> m_offered {}; // regular, italic, bold, bold italic
     TFontClasses m_classFilter = 0;
     bool m_filterSet = false;

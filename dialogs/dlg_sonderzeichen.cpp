@@ -83,7 +83,7 @@ TDlgSonderzeichen::TDlgSonderzeichen(QWidget* owner)
     BtnInsert->setObjectName(QStringLiteral("BtnInsert"));
     BtnInsert->SetDefault(true);
     BtnInsert->setToolTip(
-        QStringLiteral("Fügt das ausgewählte Zeichen\nin den Text ein und schließ das Fenster"));
+        QStringLiteral("Fügt das ausgewählte Zeichen\nin den Text ein und schließt das Fenster"));
     BtnClose = StripButton(QStringLiteral("Abbrechen"), bkCancel, mrCancel, this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
     BtnClose->SetCancel(true);

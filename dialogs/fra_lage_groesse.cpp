@@ -189,7 +189,7 @@ TFraLageGroesse::TFraLageGroesse(QWidget* parent)
     column->addWidget(CBFixiert);
     column->addStretch();
 
-    MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegeben Wert muss"));
+    MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegebene Wert muss"));
 
     // Events.
     for (TFloatInput* input : { FIPosX, FIPosY, FIWidth, FIHeight, FIAbstand, FIDrehung }) {

@@ -220,7 +220,7 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     grid->addWidget(RBSchraffur, 3, 0);
     grid->addWidget(PnSchraffur, 3, 1);
 
-    RBMehrfarbig = radio(QStringLiteral("einfarbig mit wechelnden Farben:"), "RBMehrfarbig");
+    RBMehrfarbig = radio(QStringLiteral("einfarbig mit wechselnden Farben:"), "RBMehrfarbig");
     grid->addWidget(RBMehrfarbig, 4, 0, 1, 2);
 
     PnMehrfarbig = new TOskPanel(GBFuellung);

@@ -253,6 +253,12 @@ void TFraMultiLine::Changed()
 
 // --- TFraRahmen3 ------------------------------------------------------------------------
 
+namespace {
+
+constexpr int kBrushRowWidth = 340;
+
+} // namespace
+
 TCheckTabSheet* TFraRahmen3::MakeBrushSheet(const QString& caption, const char* prefix,
     TMyRadioButton*& verlauf, TMyRadioButton*& muster, TMyRadioButton*& schraffur, TColorBlend*& blend,
     TGPMusterBox*& textures, TOskPanel*& hatchPanel, TGPHatchStyleBox*& hatch, TOskColorBox*& fore,
@@ -274,7 +280,9 @@ TCheckTabSheet* TFraRahmen3::MakeBrushSheet(const QString& caption, const char* 
     verlauf->setObjectName(name("RB", "Verlauf"));
     blend = new TColorBlend(sheet);
     blend->setObjectName(name("CB", "Verlauf"));
-    blend->setFixedSize(260, 24);
+    // Wide enough for both colour boxes and a readable blend list; the pickers keep their own
+    // heights.
+    blend->setFixedWidth(kBrushRowWidth);
     grid->addWidget(verlauf, 0, 0);
     grid->addWidget(blend, 0, 1);
 
@@ -282,7 +290,7 @@ TCheckTabSheet* TFraRahmen3::MakeBrushSheet(const QString& caption, const char* 
     muster->setObjectName(name("RB", "Muster"));
     textures = new TGPMusterBox(sheet);
     textures->setObjectName(name("MB", "Muster"));
-    textures->setFixedSize(260, 24);
+    textures->setFixedWidth(kBrushRowWidth);
     grid->addWidget(muster, 1, 0);
     grid->addWidget(textures, 1, 1);
 
@@ -291,7 +299,7 @@ TCheckTabSheet* TFraRahmen3::MakeBrushSheet(const QString& caption, const char* 
     hatchPanel = new TOskPanel(sheet);
     hatchPanel->setObjectName(name("Pn", "Schraffur"));
     hatchPanel->SetBevelOuter(bvNone);
-    hatchPanel->setFixedSize(260, 26);
+    hatchPanel->setFixedSize(kBrushRowWidth, 26);
     auto* row = new QHBoxLayout(hatchPanel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -334,7 +342,7 @@ TFraRahmen3::TFraRahmen3(QWidget* parent)
     FIDicke->SetMax(20);
     FIDicke->SetAutoRange(false);
     FIDicke->SetShowScrollbar(false);
-    FIDicke->setFixedSize(60, 22);
+    FIDicke->setFixedSize(FIDicke->minimumSizeHint().width(), 22);
     head->addWidget(FIDicke);
     head->addWidget(new QLabel(QStringLiteral("mm"), CPRahmen));
 
@@ -432,7 +440,7 @@ TFraRahmen3::TFraRahmen3(QWidget* parent)
     lines->addLayout(addRow);
     CPCRahmen->SetActivePage(TSFuellung);
 
-    MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegeben Wert muss"));
+    MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegebene Wert muss"));
 
     CPRahmen->OnChecked = [this](QObject*) { CPRahmenChecked(); };
     FIDicke->OnChangeValue = [this](QObject*) {

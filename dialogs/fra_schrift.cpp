@@ -150,6 +150,10 @@ TFraSchrift::TFraSchrift(QWidget* parent)
     CBStrikeOut->SetCaption(QStringLiteral("Durchgestrichen"));
     grid->addWidget(CBUnderline, 2, 2, 1, 1);
     grid->addWidget(CBStrikeOut, 2, 3, 1, 2);
+    // The text this frame sets is drawn as outlines, which know neither, and the field's font
+    // record does not keep them: offered, they would change the preview only.
+    CBUnderline->hide();
+    CBStrikeOut->hide();
     grid->setColumnStretch(1, 1);
     PnFontInfos->SetEnabled(false);
 
@@ -226,8 +230,10 @@ void TFraSchrift::ShowFont(const TGPFontInfo& font)
     const bool wasLoading = m_loading;
     m_loading = true;
     m_previewFont->TGPFontInfo::Assign(font);
-    CBFontName->SetText(font.Name());
-    FillStyleBox(CBFontStyle, font.Name(), m_styles);
+    // A family that is not installed shows as the face drawn in its place; the name stays.
+    const QString shown = ResolvedFontFamily(font.Name());
+    CBFontName->SetText(shown);
+    FillStyleBox(CBFontStyle, shown, m_styles);
     CBFontStyle->SetItemIndex(SelectStyleIndex(m_styles, font.Style));
     FIFontSize->SetValue(font.Size);
     CBFontColor->SetARGB(font.Color);

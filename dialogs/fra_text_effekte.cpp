@@ -509,7 +509,7 @@ void TFraSchriftEffekte::BuildHintergrund()
     CBHGPolygonForm->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBHGPolygonForm->setMinimumContentsLength(22);
     const std::array<const char*, 6> forms = { "Normales Rechteck", "Abgerundetes Rechteck",
-        "Rechteck mit abgeflachen Ecken", "Sechseck, die vertikalen Seiten laufen spitz zusammen",
+        "Rechteck mit abgeflachten Ecken", "Sechseck, die vertikalen Seiten laufen spitz zusammen",
         "Oval, die vertikalen Seiten sind halbrund", "Seiten links und rechts sind Rundungen" };
     for (int value = 0; value < 6; ++value)
         CBHGPolygonForm->Items().AddObject(QString::fromUtf8(forms[size_t(value)]), value);
@@ -525,7 +525,7 @@ void TFraSchriftEffekte::BuildHintergrund()
               plate->addWidget(Label(PnHGPolygon, "%"), at, 2);
               return input;
           };
-    FIHGPolySizeX = row(1, "Horizotaler Überstand:", "FIHGPolySizeX", &TSchriftInfo::PlateOverhangX);
+    FIHGPolySizeX = row(1, "Horizontaler Überstand:", "FIHGPolySizeX", &TSchriftInfo::PlateOverhangX);
     FIHGPolySizeY = row(2, "Vertikaler Überstand:", "FIHGPolySizeY", &TSchriftInfo::PlateOverhangY);
     FIHGPolyVerlauf = row(3, "Verlaufsbreite:", "FIHGPolyVerlauf", &TSchriftInfo::PlateGradientWidth);
     PCPolySize = new QStackedWidget(PnHGPolygon);
@@ -546,7 +546,7 @@ void TFraSchriftEffekte::BuildHintergrund()
     };
     FIHGRoundSize = sizePage("Größe der Rundung:", "FIHGRoundSize", 1, &TSchriftInfo::PlateRoundSize,
         "% der kleinsten Flächenseite");
-    FIHGLevelSize = sizePage("Größe der Ablachung:", "FIHGLevelSize", 1, &TSchriftInfo::PlateBevelSize,
+    FIHGLevelSize = sizePage("Größe der Abflachung:", "FIHGLevelSize", 1, &TSchriftInfo::PlateBevelSize,
         "% der kleinsten Seitenlänge");
     FIHGHexaSize = sizePage(
         "Größe der Ausbuchtung:", "FIHGHexaSize", 1, &TSchriftInfo::PlateHexSize, "% der halben Formhöhe");

@@ -1,10 +1,10 @@
 #include "dialogs/fra_text_lists.h"
 
+#include "base/formatting.h"
 #include "base/random.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
 
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -303,7 +303,7 @@ void DrawNumberCell(QPainter& painter, const QRect& rect, bool selected, double 
     painter.fillRect(rect, ground);
     painter.setPen(text);
     painter.drawText(
-        rect.adjusted(2, 2, -2, -2), Qt::AlignRight | Qt::AlignVCenter, QLocale().toString(value, 'f', 1));
+        rect.adjusted(2, 2, -2, -2), Qt::AlignRight | Qt::AlignVCenter, FormatUserNumber(value, 1));
 }
 
 double RandomWithin(double m)

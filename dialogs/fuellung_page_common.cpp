@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -132,7 +133,8 @@ TLineStyleBox* TFuellungPage::LineBox(QWidget* parent, const char* name, std::fu
 {
     auto* box = new TLineStyleBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->setFixedSize(150, 24);
+    // The box's own button stands a pixel lower than its list.
+    box->setFixedSize(150, 26);
     box->OnBtnClick = PickColorWithOpacity;
     box->OnChanged = [this, box, style = std::move(style)](QObject*) {
         if (Loading())
@@ -240,33 +242,88 @@ TOskCheckPanel* TFuellungPage::SameValuePanel(
     return panel;
 }
 
-QScrollArea* TFuellungPage::RowArea(QWidget* parent, const char* name, QVBoxLayout*& rows)
+QHBoxLayout* TFuellungPage::ButtonRow(QWidget* parent, QWidget*& row)
 {
-    auto* area = new QScrollArea(parent);
-    area->setObjectName(QLatin1String(name));
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* inner = new QWidget(area);
-    rows = new QVBoxLayout(inner);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    rows->addStretch();
-    area->setWidget(inner);
-    return area;
+    row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    return layout;
 }
 
-TImgButton* TFuellungPage::AddStripeButton(QWidget* parent, const char* name)
+void TFuellungPage::AddAngleButtons(QWidget* parent, QHBoxLayout* row, const QString& prefix,
+    std::initializer_list<int> angles, TFloatInput* input, QList<TImgSpeedBtn*>* made)
 {
-    auto* button = new TImgButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
-    return button;
+    for (int angle : angles) {
+        auto* button = new TImgSpeedBtn(parent);
+        button->setObjectName(prefix + QString::number(angle));
+        button->SetCaption(QString::number(angle) + u'°');
+        button->setFixedSize(34, 22);
+        button->OnClick = [input, angle](QObject*) {
+            input->SetValue(angle);
+            if (input->OnChangeValue)
+                input->OnChangeValue(input);
+        };
+        row->addWidget(button);
+        if (made)
+            made->append(button);
+    }
 }
 
 void TFuellungPage::ReleaseLater(QWidget* frame)
 {
     frame->hide();
     frame->deleteLater();
+}
+
+// --- Row lists ----------------------------------------------------------------------------------
+
+TFuellungRowListBase::TFuellungRowListBase(QWidget* parent, const char* areaName, const char* addName)
+{
+    Area = new QScrollArea(parent);
+    Area->setObjectName(QLatin1String(areaName));
+    Area->setWidgetResizable(true);
+    Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget(Area);
+    m_layout = new QVBoxLayout(inner);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addStretch();
+    Area->setWidget(inner);
+    BtnAdd = new TImgButton(parent);
+    BtnAdd->setObjectName(QLatin1String(addName));
+    BtnAdd->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
+}
+
+void TFuellungRowListBase::AddTo(QVBoxLayout* column) const
+{
+    column->addWidget(Area, 1);
+    column->addWidget(BtnAdd, 0, Qt::AlignLeft);
+}
+
+QWidget* TFuellungRowListBase::Inner() const
+{
+    return Area->widget();
+}
+
+void TFuellungRowListBase::BindAdd(std::function<void()> append) const
+{
+    BtnAdd->OnClick = [append = std::move(append)](QObject*) { append(); };
+}
+
+void TFuellungRowListBase::Place(QWidget* row, int at) const
+{
+    m_layout->insertWidget(at, row);
+}
+
+void TFuellungRowListBase::SetScrollStep(QWidget* row) const
+{
+    Area->verticalScrollBar()->setSingleStep(row->sizeHint().height());
+}
+
+void TFuellungRowListBase::Suspend(bool suspended) const
+{
+    Inner()->setUpdatesEnabled(!suspended);
 }
 
 // --- List rows ----------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <QList>
+
 #include <functional>
 
 class QGridLayout;
@@ -116,10 +118,13 @@ public:
     // A label and a control in a grid row; the label is returned.
     static QLabel* AddRow(
         QGridLayout* grid, int row, const QString& caption, QWidget* control, int column = 0);
-    // A scroll area for a list of rows that stack from the top; rows go into `rows`.
-    static QScrollArea* RowArea(QWidget* parent, const char* name, QVBoxLayout*& rows);
-    // The button "Weiteren Streifen hinzufügen" under a list of rows.
-    static TImgButton* AddStripeButton(QWidget* parent, const char* name);
+    // A row of buttons of one picture-button group (the buttons of a group must be siblings);
+    // the buttons go into the layout returned.
+    static QHBoxLayout* ButtonRow(QWidget* parent, QWidget*& row);
+    // Buttons "-90°" ... that put their angle into the input as if the user had typed it, named
+    // prefix + angle; they go into the row.
+    static void AddAngleButtons(QWidget* parent, QHBoxLayout* row, const QString& prefix,
+        std::initializer_list<int> angles, TFloatInput* input, QList<TImgSpeedBtn*>* made = nullptr);
     // Hides a row or frame now and frees it once the event that asked for it is over: the
     // pressed button may be one of its own.
     static void ReleaseLater(QWidget* frame);
@@ -170,6 +175,140 @@ protected:
 private:
     int m_index = -1;
     bool m_hideMoves = false;
+};
+
+// What a row list shares whatever its rows: the scroll area, the rows' layout and the button
+// that appends an item.
+class TFuellungRowListBase {
+public:
+    QScrollArea* Area;
+    TImgButton* BtnAdd;
+    // The area, stretching, then the add button under it.
+    void AddTo(QVBoxLayout* column) const;
+
+protected:
+    // The area and button carry the names given.
+    TFuellungRowListBase(QWidget* parent, const char* areaName, const char* addName);
+    QWidget* Inner() const;
+    void BindAdd(std::function<void()> append) const;
+    void Place(QWidget* row, int at) const;
+    // One click on the scroll bar's arrows moves by one row.
+    void SetScrollStep(QWidget* row) const;
+    // Hides the inner widget while many rows go in, so that the layout settles once.
+    void Suspend(bool suspended) const;
+
+private:
+    QVBoxLayout* m_layout = nullptr;
+};
+
+// One list of rows in a scroll area, a row per item of a pattern's list (the stripes of the
+// stripes page, of a gingham direction, of a tartan band), with the moves, deletions and
+// additions the rows' buttons and the add button ask for. Rows only ever go from the end, so no
+// row moves in the layout: after a move or a deletion the rows are bound again to the items now
+// at their places.
+template <class TRow> class TFuellungRowList : public TFuellungRowListBase {
+public:
+    struct TItems {
+        std::function<int()> Count;
+        // Makes the row of item `index` (its name and change handler), not yet bound.
+        std::function<TRow*(QWidget* parent, int index)> Make;
+        // Binds the row to item `index` of `count`.
+        std::function<void(TRow* row, int index, int count)> Load;
+        std::function<void(int index)> Delete;
+        std::function<void(int first, int second)> Exchange;
+        // Appends a copy of the last item.
+        std::function<void()> AppendCopy;
+        // Runs on the row of a new item before the list announces the change (a colour to pick).
+        std::function<void(TRow* row)> Appended;
+        // After every change of the list made through it.
+        std::function<void()> Changed;
+    };
+
+    TFuellungRowList(QWidget* parent, const char* areaName, const char* addName, TItems items)
+        : TFuellungRowListBase(parent, areaName, addName)
+        , m_items(std::move(items))
+    {
+        BindAdd([this] { Append(); });
+    }
+
+    const QList<TRow*>& Rows() const { return m_rows; }
+
+    // One row per item, the former rows released.
+    void Build()
+    {
+        for (TRow* row : std::as_const(m_rows))
+            TFuellungPage::ReleaseLater(row);
+        m_rows.clear();
+        const int count = m_items.Count();
+        Suspend(true);
+        m_rows.reserve(count);
+        for (int i = 0; i < count; ++i)
+            AddRow(i, count);
+        Suspend(false);
+        if (!m_rows.isEmpty())
+            SetScrollStep(m_rows.first());
+    }
+
+    // Binds every row to the item at its place.
+    void Refresh()
+    {
+        const int count = m_items.Count();
+        for (int i = 0; i < m_rows.size() && i < count; ++i)
+            m_items.Load(m_rows[i], i, count);
+    }
+
+    // The sole item stays.
+    void Delete(int index)
+    {
+        const int count = m_items.Count();
+        if (count <= 1 || index < 0 || index >= count)
+            return;
+        m_items.Delete(index);
+        // The last row goes; the pressed row may be that one.
+        TFuellungPage::ReleaseLater(m_rows.takeLast());
+        Done();
+    }
+
+    void Exchange(int first, int second)
+    {
+        if (second < 0 || second >= m_items.Count())
+            return;
+        m_items.Exchange(first, second);
+        Done();
+    }
+
+    void Append()
+    {
+        if (m_items.Count() == 0)
+            return;
+        m_items.AppendCopy();
+        const int count = m_items.Count();
+        TRow* row = AddRow(count - 1, count);
+        if (m_items.Appended)
+            m_items.Appended(row);
+        Done();
+    }
+
+private:
+    TRow* AddRow(int index, int count)
+    {
+        TRow* row = m_items.Make(Inner(), index);
+        row->BindListEvents([this](int at) { Delete(at); }, [this](int from, int to) { Exchange(from, to); });
+        m_items.Load(row, index, count);
+        Place(row, int(m_rows.size()));
+        m_rows.append(row);
+        return row;
+    }
+
+    void Done()
+    {
+        Refresh();
+        if (m_items.Changed)
+            m_items.Changed();
+    }
+
+    TItems m_items;
+    QList<TRow*> m_rows;
 };
 
 // The pictures of the picture buttons, drawn by us.

@@ -165,91 +165,45 @@ TFuellungPageStripes::TFuellungPageStripes(QWidget* parent)
     same->addStretch();
     page->addLayout(same);
 
-    SBStripes = RowArea(this, "SBStripes", m_rowLayout);
-    page->addWidget(SBStripes, 1);
-
-    BtnStripesAppend = AddStripeButton(this, "BtnStripesAppend");
-    BtnStripesAppend->OnClick = [this](QObject*) { AppendStripe(); };
-    page->addWidget(BtnStripesAppend, 0, Qt::AlignLeft);
+    m_list = std::make_unique<TFuellungRowList<TFraFuellungStreifen>>(this, "SBStripes", "BtnStripesAppend",
+        TFuellungRowList<TFraFuellungStreifen>::TItems {
+            [this] { return m_stripes ? m_stripes->GetStripeCount() : 0; },
+            [this](QWidget* parent, int index) {
+                auto* row = new TFraFuellungStreifen(parent);
+                row->setObjectName(QStringLiteral("FraFuellungStreifen") + QString::number(index));
+                row->PatternWindow = PatternWindow;
+                row->OnChange = [this](QObject*) { Changed(); };
+                return row;
+            },
+            [this](TFraFuellungStreifen* row, int index, int count) {
+                row->LoadStripe(m_stripes->GetStripe(index), index, count);
+            },
+            [this](int index) { m_stripes->DeleteStripe(index); },
+            [this](int first, int second) { m_stripes->ExchangeStripes(first, second); },
+            [this] {
+                const TPatternStripe* last = m_stripes->GetStripe(m_stripes->GetStripeCount() - 1);
+                m_stripes->AddStripe(std::make_unique<TPatternStripe>(*last));
+            },
+            {}, [this] { Changed(); } });
+    SBStripes = m_list->Area;
+    BtnStripesAppend = m_list->BtnAdd;
+    m_list->AddTo(page);
 }
 
 void TFuellungPageStripes::LoadStripes(TPatternStripes* stripes)
 {
     TLoadingScope loading(*this);
     m_stripes = stripes;
-    if (!stripes)
+    if (!stripes) {
+        m_list->Build();
         return;
+    }
     FIStripesAngle->SetValue(stripes->Angle);
     FIStripesSameSize->SetValue(TenthsToMm(stripes->Width));
     FIStripesSameGap->SetValue(TenthsToMm(stripes->Gap));
     CPStripesSameSizes->SetChecked(stripes->SameWidth);
     CPStripesSameGaps->SetChecked(stripes->SameGap);
-    BuildStripeRows();
-}
-
-void TFuellungPageStripes::BuildStripeRows()
-{
-    for (TFraFuellungStreifen* row : std::as_const(m_rows))
-        ReleaseLater(row);
-    m_rows.clear();
-    if (!m_stripes)
-        return;
-    for (int i = 0; i < m_stripes->GetStripeCount(); ++i)
-        CreateStripeRow(i);
-    if (!m_rows.isEmpty())
-        SBStripes->verticalScrollBar()->setSingleStep(m_rows.first()->sizeHint().height());
-}
-
-TFraFuellungStreifen* TFuellungPageStripes::CreateStripeRow(int index)
-{
-    auto* row = new TFraFuellungStreifen(SBStripes->widget());
-    row->setObjectName(QStringLiteral("FraFuellungStreifen") + QString::number(index));
-    row->PatternWindow = PatternWindow;
-    row->LoadStripe(m_stripes->GetStripe(index), index, m_stripes->GetStripeCount());
-    row->OnChange = [this](QObject*) { Changed(); };
-    row->BindListEvents(
-        [this](int at) { DeleteStripe(at); }, [this](int from, int to) { ExchangeStripes(from, to); });
-    m_rowLayout->insertWidget(m_rows.size(), row);
-    m_rows.append(row);
-    return row;
-}
-
-void TFuellungPageStripes::RefreshStripeRows()
-{
-    const int count = m_stripes->GetStripeCount();
-    for (int i = 0; i < m_rows.size() && i < count; ++i)
-        m_rows[i]->LoadStripe(m_stripes->GetStripe(i), i, count);
-}
-
-void TFuellungPageStripes::DeleteStripe(int index)
-{
-    if (!m_stripes || m_stripes->GetStripeCount() <= 1 || index < 0 || index >= m_stripes->GetStripeCount())
-        return;
-    m_stripes->DeleteStripe(index);
-    // The last row goes; the pressed row may be that one.
-    ReleaseLater(m_rows.takeLast());
-    RefreshStripeRows();
-    Changed();
-}
-
-void TFuellungPageStripes::ExchangeStripes(int first, int second)
-{
-    if (!m_stripes || second < 0 || second >= m_stripes->GetStripeCount())
-        return;
-    m_stripes->ExchangeStripes(first, second);
-    RefreshStripeRows();
-    Changed();
-}
-
-void TFuellungPageStripes::AppendStripe()
-{
-    if (!m_stripes || m_stripes->GetStripeCount() == 0)
-        return;
-    const TPatternStripe* last = m_stripes->GetStripe(m_stripes->GetStripeCount() - 1);
-    m_stripes->AddStripe(std::make_unique<TPatternStripe>(*last));
-    CreateStripeRow(m_stripes->GetStripeCount() - 1);
-    RefreshStripeRows();
-    Changed();
+    m_list->Build();
 }
 
 // --- Fäden --------------------------------------------------------------------------------------

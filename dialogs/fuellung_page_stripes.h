@@ -4,13 +4,12 @@
 // go with deleted stripes are released after the click that deleted them has returned.
 
 #include "dialogs/fuellung_page_common.h"
-#include "dialogs/value_list_core.h"
 
-#include <QList>
+#include "dialogs/value_list_core.h"
+#include <memory>
 
 class QScrollArea;
 class QTableWidget;
-class QVBoxLayout;
 class TImgButton;
 class TMyCheckBox;
 class TMyRadioButton;
@@ -49,9 +48,7 @@ public:
     TPatternStripes* Stripes() const { return m_stripes; }
 
     // The rows, one per stripe in order.
-    const QList<TFraFuellungStreifen*>& Rows() const { return m_rows; }
-    void BuildStripeRows();
-    void RefreshStripeRows();
+    const QList<TFraFuellungStreifen*>& Rows() const { return m_list->Rows(); }
 
     TFloatInput* FIStripesAngle;
     TImgSpeedBtn* BtnStripesP90;
@@ -70,14 +67,8 @@ public:
     TImgButton* BtnStripesAppend;
 
 private:
-    TFraFuellungStreifen* CreateStripeRow(int index);
-    void DeleteStripe(int index);
-    void ExchangeStripes(int first, int second);
-    void AppendStripe();
-
     TPatternStripes* m_stripes = nullptr;
-    QList<TFraFuellungStreifen*> m_rows;
-    QVBoxLayout* m_rowLayout = nullptr;
+    std::unique_ptr<TFuellungRowList<TFraFuellungStreifen>> m_list;
 };
 
 class TFuellungPageThreads : public TFuellungPage {

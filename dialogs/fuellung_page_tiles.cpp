@@ -6,7 +6,7 @@
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
 #include "dialogs/fuellung_page_core.h"
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,21 +21,6 @@ namespace {
 QByteArray TileWidgetName(const QString& prefix, const char* kind, const char* rest)
 {
     return (QLatin1String(kind) + prefix + QLatin1String(rest)).toLatin1();
-}
-
-// A row that holds one picture-button group (the buttons of a group must be siblings).
-QWidget* ButtonRow(QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    return row;
-}
-
-void AddToRow(QWidget* row, QWidget* button)
-{
-    static_cast<QHBoxLayout*>(row->layout())->addWidget(button);
 }
 
 } // namespace
@@ -60,23 +45,12 @@ TFuellungTilePage::TFuellungTilePage(const QString& prefix, QWidget* parent)
             }
         });
     AddRow(common, 0, QStringLiteral("Drehung:"), FIDrehung);
-    auto* turns = ButtonRow(this);
-    const int angles[5] = { -90, -45, 0, 45, 90 };
-    for (int i = 0; i < 5; ++i) {
-        auto* button = new TImgSpeedBtn(turns);
-        button->setObjectName(
-            QString::fromLatin1(TileWidgetName(prefix, "Btn", "Drehung")) + QString::number(angles[i]));
-        button->SetCaption(QString::number(angles[i]) + u'°');
-        button->setFixedSize(34, 22);
-        const int angle = angles[i];
-        button->OnClick = [this, angle](QObject*) {
-            FIDrehung->SetValue(angle);
-            if (FIDrehung->OnChangeValue)
-                FIDrehung->OnChangeValue(FIDrehung);
-        };
-        AddToRow(turns, button);
-        BtnDrehung[i] = button;
-    }
+    QWidget* turns = nullptr;
+    QList<TImgSpeedBtn*> turnButtons;
+    QHBoxLayout* turnsRow = ButtonRow(this, turns);
+    AddAngleButtons(turns, turnsRow, QString::fromLatin1(TileWidgetName(prefix, "Btn", "Drehung")),
+        { -90, -45, 0, 45, 90 }, FIDrehung, &turnButtons);
+    std::copy(turnButtons.begin(), turnButtons.end(), BtnDrehung);
     common->addWidget(turns, 0, 2);
     FIFugenbreite = FloatInput(
         this, TileWidgetName(prefix, "FI", "Fugenbreite").constData(), 0, 100, [this](double mm) {
@@ -178,7 +152,8 @@ TFuellungTileRechteck::TFuellungTileRechteck(QWidget* parent)
     AddRow(Body, 0, QStringLiteral("Kachelbreite:"), FITReKachelBreite);
     FITReKachelHoehe = LengthInput("FITReKachelHoehe", [this](float v) { m_shape->TileHeight = v; });
     AddRow(Body, 1, QStringLiteral("Kachelhöhe:"), FITReKachelHoehe);
-    auto* offsets = ButtonRow(this);
+    QWidget* offsets = nullptr;
+    QHBoxLayout* offsetsRow = ButtonRow(this, offsets);
     TImgSpeedBtn** buttons[4] = { &BtnTReVersatz0, &BtnTReVersatz25, &BtnTReVersatz50, &BtnTReVersatz75 };
     const char* names[4] = { "BtnTReVersatz0", "BtnTReVersatz25", "BtnTReVersatz50", "BtnTReVersatz75" };
     for (uint8_t i = 0; i < 4; ++i) {
@@ -186,7 +161,7 @@ TFuellungTileRechteck::TFuellungTileRechteck(QWidget* parent)
             m_shape->Offset = i;
             TileChanged();
         });
-        AddToRow(offsets, *buttons[i]);
+        offsetsRow->addWidget(*buttons[i]);
     }
     AddRow(Body, 2, QStringLiteral("Versatz:"), offsets);
     CBTReFortlaufend = new TMyCheckBox(QStringLiteral("Fortlaufend über mehrere Reihen"), this);
@@ -248,7 +223,8 @@ TFuellungTileSechseck::TFuellungTileSechseck(QWidget* parent)
     setObjectName(QStringLiteral("PageTileSechseck"));
     FITSeGroesse = LengthInput("FITSeGroesse", [this](float v) { m_shape->TileSize = v; });
     AddRow(Body, 0, QStringLiteral("Sechseckgröße:"), FITSeGroesse);
-    auto* bases = ButtonRow(this);
+    QWidget* bases = nullptr;
+    QHBoxLayout* basesRow = ButtonRow(this, bases);
     BtnTSeAufSeite = GroupButton(bases, "BtnTSeAufSeite", fuellungglyphs::HexagonBases(), 0, 1, [this] {
         m_shape->OnPoint = false;
         TileChanged();
@@ -257,8 +233,8 @@ TFuellungTileSechseck::TFuellungTileSechseck(QWidget* parent)
         m_shape->OnPoint = true;
         TileChanged();
     });
-    AddToRow(bases, BtnTSeAufSeite);
-    AddToRow(bases, BtnTSeAufSpitze);
+    basesRow->addWidget(BtnTSeAufSeite);
+    basesRow->addWidget(BtnTSeAufSpitze);
     AddRow(Body, 1, QStringLiteral("Grundform:"), bases);
     EBTSeFuellung = TileFillBox("EBTSeFuellung", [this] { return &m_shape->TileFill; });
     AddRow(Body, 2, QStringLiteral("Sechseckfüllung:"), EBTSeFuellung);
@@ -282,7 +258,8 @@ TFuellungTileAchteck::TFuellungTileAchteck(QWidget* parent)
     setObjectName(QStringLiteral("PageTileAchteck"));
     FITAcGroesse = LengthInput("FITAcGroesse", [this](float v) { m_shape->TileSize = v; });
     AddRow(Body, 0, QStringLiteral("Achteckgröße:"), FITAcGroesse);
-    auto* arrangement = ButtonRow(this);
+    QWidget* arrangement = nullptr;
+    QHBoxLayout* arrangementRow = ButtonRow(this, arrangement);
     BtnTAcRaute
         = GroupButton(arrangement, "BtnTAcRaute", fuellungglyphs::OctagonArrangements(), 0, 1, [this] {
               m_shape->SquaresUpright = false;
@@ -293,8 +270,8 @@ TFuellungTileAchteck::TFuellungTileAchteck(QWidget* parent)
               m_shape->SquaresUpright = true;
               TileChanged();
           });
-    AddToRow(arrangement, BtnTAcRaute);
-    AddToRow(arrangement, BtnTAcQuadrat);
+    arrangementRow->addWidget(BtnTAcRaute);
+    arrangementRow->addWidget(BtnTAcQuadrat);
     AddRow(Body, 1, QStringLiteral("Anordnung:"), arrangement);
     EBTAcFuellungA = TileFillBox("EBTAcFuellungA", [this] { return &m_shape->TileFill; });
     AddRow(Body, 2, QStringLiteral("Achteckfüllung:"), EBTAcFuellungA);
@@ -321,7 +298,8 @@ TFuellungTileEllenbogen::TFuellungTileEllenbogen(QWidget* parent)
     setObjectName(QStringLiteral("PageTileEllenbogen"));
     FITElLaenge = LengthInput("FITElLaenge", [this](float v) { m_shape->StoneLength = v; });
     AddRow(Body, 0, QStringLiteral("Steinlänge:"), FITElLaenge);
-    auto* arrangement = ButtonRow(this);
+    QWidget* arrangement = nullptr;
+    QHBoxLayout* arrangementRow = ButtonRow(this, arrangement);
     BtnTElNormal
         = GroupButton(arrangement, "BtnTElNormal", fuellungglyphs::ElbowArrangements(), 0, 1, [this] {
               m_shape->Mirrored = false;
@@ -332,8 +310,8 @@ TFuellungTileEllenbogen::TFuellungTileEllenbogen(QWidget* parent)
               m_shape->Mirrored = true;
               TileChanged();
           });
-    AddToRow(arrangement, BtnTElNormal);
-    AddToRow(arrangement, BtnTElGespiegelt);
+    arrangementRow->addWidget(BtnTElNormal);
+    arrangementRow->addWidget(BtnTElGespiegelt);
     AddRow(Body, 1, QStringLiteral("Anordnung:"), arrangement);
     EBTElFuellungH = TileFillBox("EBTElFuellungH", [this] { return &m_shape->FillH; });
     AddRow(Body, 2, QStringLiteral("Füllung Stein H:"), EBTElFuellungH);
@@ -364,7 +342,8 @@ TFuellungTileParkett::TFuellungTileParkett(QWidget* parent)
     setObjectName(QStringLiteral("PageTileParkett"));
     FITPaLaenge = LengthInput("FITPaLaenge", [this](float v) { m_shape->StoneLength = v; });
     AddRow(Body, 0, QStringLiteral("Steinlänge:"), FITPaLaenge);
-    auto* arrangement = ButtonRow(this);
+    QWidget* arrangement = nullptr;
+    QHBoxLayout* arrangementRow = ButtonRow(this, arrangement);
     BtnTPaHHVV = GroupButton(arrangement, "BtnTPaHHVV", fuellungglyphs::ParkettArrangements(), 0, 1, [this] {
         m_shape->Arrangement = 0;
         TileChanged();
@@ -373,10 +352,11 @@ TFuellungTileParkett::TFuellungTileParkett(QWidget* parent)
         m_shape->Arrangement = 1;
         TileChanged();
     });
-    AddToRow(arrangement, BtnTPaHHVV);
-    AddToRow(arrangement, BtnTPaVVHH);
+    arrangementRow->addWidget(BtnTPaHHVV);
+    arrangementRow->addWidget(BtnTPaVVHH);
     AddRow(Body, 1, QStringLiteral("Anordnung:"), arrangement);
-    auto* offsets = ButtonRow(this);
+    QWidget* offsets = nullptr;
+    QHBoxLayout* offsetsRow = ButtonRow(this, offsets);
     TImgSpeedBtn** buttons[5] = { &BtnTPaVersatzOhne, &BtnTPaVersatzRechts, &BtnTPaVersatzLinks,
         &BtnTPaVersatzUnten, &BtnTPaVersatzOben };
     const char* names[5] = { "BtnTPaVersatzOhne", "BtnTPaVersatzRechts", "BtnTPaVersatzLinks",
@@ -386,7 +366,7 @@ TFuellungTileParkett::TFuellungTileParkett(QWidget* parent)
             m_shape->SetOffset(i);
             TileChanged();
         });
-        AddToRow(offsets, *buttons[i]);
+        offsetsRow->addWidget(*buttons[i]);
     }
     AddRow(Body, 2, QStringLiteral("Versatz:"), offsets);
 

@@ -46,10 +46,8 @@ void PressWeave(TImgSpeedBtn* const (&buttons)[6], uint8_t style)
 QWidget* WeaveButtonRow(
     TFuellungPage* page, const char* prefix, TImgSpeedBtn* (&buttons)[6], std::function<void(uint8_t)> chosen)
 {
-    auto* weaves = new QWidget(page);
-    auto* row = new QHBoxLayout(weaves);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    QWidget* weaves = nullptr;
+    QHBoxLayout* row = TFuellungPage::ButtonRow(page, weaves);
     for (int i = 0; i < 6; ++i) {
         const QByteArray name = QByteArray(prefix) + WeaveNames[i];
         buttons[i] = page->GroupButton(weaves, name.constData(), fuellungglyphs::WeaveStyles(), i, 1,
@@ -57,24 +55,6 @@ QWidget* WeaveButtonRow(
         row->addWidget(buttons[i]);
     }
     return weaves;
-}
-
-// Buttons that put their angle into the input, as if the user had typed it.
-void AddAngleButtons(QWidget* parent, QHBoxLayout* row, const QString& prefix,
-    std::initializer_list<int> angles, TFloatInput* input)
-{
-    for (int angle : angles) {
-        auto* button = new TImgSpeedBtn(parent);
-        button->setObjectName(prefix + QString::number(angle));
-        button->SetCaption(QString::number(angle) + u'°');
-        button->setFixedSize(34, 22);
-        button->OnClick = [input, angle](QObject*) {
-            input->SetValue(angle);
-            if (input->OnChangeValue)
-                input->OnChangeValue(input);
-        };
-        row->addWidget(button);
-    }
 }
 
 } // namespace
@@ -236,10 +216,29 @@ TFraFuellungTartanBand::TFraFuellungTartanBand(QWidget* parent)
         head->addWidget(button);
     column->addLayout(head);
     column->addWidget(new QLabel(QStringLiteral("* in % der Breite "), PnBand), 0, Qt::AlignRight);
-    SBStripes = RowArea(PnBand, "SBStripes", m_rowLayout);
-    column->addWidget(SBStripes, 1);
-    BtnStripeAdd = AddStripeButton(PnBand, "BtnStripeAdd");
-    column->addWidget(BtnStripeAdd, 0, Qt::AlignLeft);
+    m_list = std::make_unique<TFuellungRowList<TFraFuellungTartanStripe>>(PnBand, "SBStripes", "BtnStripeAdd",
+        TFuellungRowList<TFraFuellungTartanStripe>::TItems {
+            [this] { return m_band ? m_band->GetStripeCount() : 0; },
+            [this](QWidget* parent, int index) {
+                auto* row = new TFraFuellungTartanStripe(parent);
+                row->setObjectName(QStringLiteral("FraTartanStripe") + QString::number(index));
+                row->OnChange = [this](QObject*) { Changed(); };
+                return row;
+            },
+            [this](TFraFuellungTartanStripe* row, int index, int count) {
+                row->LoadStripe(m_band->GetStripe(index), index, count);
+            },
+            [this](int index) { m_band->DeleteStripe(index); },
+            [this](int first, int second) { m_band->ExchangeStripes(first, second); },
+            [this] {
+                const TPatternTartanStripe* last = m_band->GetStripe(m_band->GetStripeCount() - 1);
+                m_band->AddStripe(
+                    std::make_unique<TPatternTartanStripe>(last->Color, last->Width, last->Position));
+            },
+            [](TFraFuellungTartanStripe* row) { row->PickColor(); }, [this] { Changed(); } });
+    SBStripes = m_list->Area;
+    BtnStripeAdd = m_list->BtnAdd;
+    m_list->AddTo(column);
 
     BtnMoveLeft->OnClick = [this](QObject*) {
         if (OnMoveLeft)
@@ -253,7 +252,6 @@ TFraFuellungTartanBand::TFraFuellungTartanBand(QWidget* parent)
         if (OnDelete)
             OnDelete(this, m_index);
     };
-    BtnStripeAdd->OnClick = [this](QObject*) { AddStripe(); };
 }
 
 void TFraFuellungTartanBand::LoadBand(TPatternTartanBand* band, int index, int count)
@@ -264,77 +262,13 @@ void TFraFuellungTartanBand::LoadBand(TPatternTartanBand* band, int index, int c
         CBFarbe->SetARGB(band->Color);
         FIBreite->SetValue(TenthsToMm(band->Width));
         FIUeberlappung->SetValue(FractionToPercent(band->Overlap));
+        m_list->Build();
     }
     m_index = index;
     const TRowButtons buttons = RowButtons(index, count);
     BtnMoveLeft->setEnabled(buttons.Earlier);
     BtnMoveRight->setEnabled(buttons.Later);
     BtnDelete->setEnabled(buttons.Delete);
-    BuildStripeRows();
-}
-
-TFraFuellungTartanStripe* TFraFuellungTartanBand::CreateStripeRow(int index)
-{
-    auto* row = new TFraFuellungTartanStripe(SBStripes->widget());
-    row->setObjectName(QStringLiteral("FraTartanStripe") + QString::number(index));
-    row->LoadStripe(m_band->GetStripe(index), index, m_band->GetStripeCount());
-    row->OnChange = [this](QObject*) { Changed(); };
-    row->BindListEvents(
-        [this](int at) { DeleteStripe(at); }, [this](int from, int to) { ExchangeStripes(from, to); });
-    m_rowLayout->insertWidget(m_rows.size(), row);
-    m_rows.append(row);
-    return row;
-}
-
-void TFraFuellungTartanBand::BuildStripeRows()
-{
-    for (TFraFuellungTartanStripe* row : std::as_const(m_rows))
-        ReleaseLater(row);
-    m_rows.clear();
-    if (!m_band)
-        return;
-    for (int i = 0; i < m_band->GetStripeCount(); ++i)
-        CreateStripeRow(i);
-    if (!m_rows.isEmpty())
-        SBStripes->verticalScrollBar()->setSingleStep(m_rows.first()->sizeHint().height());
-}
-
-void TFraFuellungTartanBand::RefreshStripeRows()
-{
-    const int count = m_band->GetStripeCount();
-    for (int i = 0; i < m_rows.size() && i < count; ++i)
-        m_rows[i]->LoadStripe(m_band->GetStripe(i), i, count);
-}
-
-void TFraFuellungTartanBand::DeleteStripe(int index)
-{
-    if (!m_band || m_band->GetStripeCount() <= 1 || index < 0 || index >= m_band->GetStripeCount())
-        return;
-    m_band->DeleteStripe(index);
-    ReleaseLater(m_rows.takeLast());
-    RefreshStripeRows();
-    Changed();
-}
-
-void TFraFuellungTartanBand::ExchangeStripes(int first, int second)
-{
-    if (!m_band || second < 0 || second >= m_band->GetStripeCount())
-        return;
-    m_band->ExchangeStripes(first, second);
-    RefreshStripeRows();
-    Changed();
-}
-
-void TFraFuellungTartanBand::AddStripe()
-{
-    if (!m_band || m_band->GetStripeCount() == 0)
-        return;
-    const TPatternTartanStripe* last = m_band->GetStripe(m_band->GetStripeCount() - 1);
-    m_band->AddStripe(std::make_unique<TPatternTartanStripe>(last->Color, last->Width, last->Position));
-    TFraFuellungTartanStripe* row = CreateStripeRow(m_band->GetStripeCount() - 1);
-    row->PickColor();
-    RefreshStripeRows();
-    Changed();
 }
 
 // --- Vichy-Muster -------------------------------------------------------------------------------
@@ -427,11 +361,9 @@ TFuellungPageVichy::TFuellungPageVichy(QWidget* parent)
         same->addWidget(startGap);
         same->addStretch();
         column->addLayout(same);
-        m_scrolls[d] = RowArea(sheet, d == 0 ? "SBVichyStripesH" : "SBVichyStripesV", m_rowLayouts[d]);
-        column->addWidget(m_scrolls[d], 1);
-        auto* add = AddStripeButton(sheet, d == 0 ? "BtnVichyHAdd" : "BtnVichyAddV");
-        add->OnClick = [this, d](QObject*) { AddStripe(d); };
-        column->addWidget(add, 0, Qt::AlignLeft);
+        m_lists[d] = MakeVichyList(sheet, d);
+        m_lists[d]->AddTo(column);
+        TImgButton* add = m_lists[d]->BtnAdd;
         PCVichyStripes->addTab(
             sheet, d == 0 ? QStringLiteral("Horizontale Streifen") : QStringLiteral("Vertikale Streifen"));
         if (d == 0) {
@@ -450,8 +382,8 @@ TFuellungPageVichy::TFuellungPageVichy(QWidget* parent)
             BtnVichyAddV = add;
         }
     }
-    SBVichyStripesH = m_scrolls[0];
-    SBVichyStripesV = m_scrolls[1];
+    SBVichyStripesH = m_lists[0]->Area;
+    SBVichyStripesV = m_lists[1]->Area;
 
     auto* foot = new QHBoxLayout;
     foot->addWidget(new QLabel(QStringLiteral("Drehung:"), this));
@@ -516,55 +448,42 @@ void TFuellungPageVichy::LoadVichy(TPatternVichy* vichy)
     CBVichyStartGapH->SetChecked(vichy->StartGapH);
     CBVichyStartGapV->SetChecked(vichy->StartGapV);
     CBVichyOpaque->SetChecked(vichy->Opaque);
-    BuildVichyRows();
+    for (auto& list : m_lists)
+        list->Build();
     ShowVichyStripeTabs();
 }
 
-void TFuellungPageVichy::BuildVichyRows()
+std::unique_ptr<TFuellungRowList<TFraFuellungStoffStreifen>> TFuellungPageVichy::MakeVichyList(
+    QWidget* sheet, int direction)
 {
-    for (int d = 0; d < 2; ++d) {
-        for (TFraFuellungStoffStreifen* row : std::as_const(m_rows[d]))
-            ReleaseLater(row);
-        m_rows[d].clear();
-        if (!m_vichy)
-            continue;
-        for (int i = 0; i < StripeCount(d); ++i)
-            CreateVichyRow(d, i);
-        if (!m_rows[d].isEmpty())
-            m_scrolls[d]->verticalScrollBar()->setSingleStep(m_rows[d].first()->sizeHint().height());
-    }
-}
-
-TFraFuellungStoffStreifen* TFuellungPageVichy::CreateVichyRow(int direction, int index)
-{
-    auto* row = new TFraFuellungStoffStreifen(m_scrolls[direction]->widget());
-    row->setObjectName((direction == 0 ? QStringLiteral("FraFuellungStoffStreifenH")
-                                       : QStringLiteral("FraFuellungStoffStreifenV"))
-        + QString::number(index));
-    row->LoadStripe(StripeAt(direction, index), index, StripeCount(direction));
-    row->OnChange = [this](QObject*) { Update(); };
-    row->BindListEvents([this, direction](int at) { DeleteStripe(direction, at); },
-        [this, direction](int from, int to) { ExchangeStripes(direction, from, to); });
-    m_rowLayouts[direction]->insertWidget(m_rows[direction].size(), row);
-    m_rows[direction].append(row);
-    return row;
-}
-
-void TFuellungPageVichy::RefreshRows(int direction)
-{
-    const int count = StripeCount(direction);
-    for (int i = 0; i < m_rows[direction].size() && i < count; ++i)
-        m_rows[direction][i]->LoadStripe(StripeAt(direction, i), i, count);
-}
-
-void TFuellungPageVichy::RefreshVichyRowsH()
-{
-    RefreshRows(0);
-}
-
-void TFuellungPageVichy::RefreshVichyRowsV()
-{
-    RefreshRows(1);
+    using TList = TFuellungRowList<TFraFuellungStoffStreifen>;
+    const bool h = direction == 0;
+    return std::make_unique<TList>(sheet, h ? "SBVichyStripesH" : "SBVichyStripesV",
+        h ? "BtnVichyHAdd" : "BtnVichyAddV",
+        TList::TItems { [this, direction] { return m_vichy ? StripeCount(direction) : 0; },
+            [this, h](QWidget* parent, int index) {
+                auto* row = new TFraFuellungStoffStreifen(parent);
+                row->setObjectName((h ? QStringLiteral("FraFuellungStoffStreifenH")
+                                      : QStringLiteral("FraFuellungStoffStreifenV"))
+                    + QString::number(index));
+                row->OnChange = [this](QObject*) { Update(); };
+                return row;
+            },
+            [this, direction](TFraFuellungStoffStreifen* row, int index, int count) {
+                row->LoadStripe(StripeAt(direction, index), index, count);
+            },
+            [this, h](int index) { h ? m_vichy->DeleteHStripe(index) : m_vichy->DeleteVStripe(index); },
+            [this, h](int first, int second) {
+                h ? m_vichy->ExchangeHStripes(first, second) : m_vichy->ExchangeVStripes(first, second);
+            },
+            [this, h, direction] {
+                const TPatternWebStripe* last = StripeAt(direction, StripeCount(direction) - 1);
+                auto copy = std::make_unique<TPatternWebStripe>(last->Color);
+                copy->Width = last->Width;
+                copy->Gap = last->Gap;
+                h ? m_vichy->AddHStripe(std::move(copy)) : m_vichy->AddVStripe(std::move(copy));
+            },
+            [](TFraFuellungStoffStreifen* row) { row->PickColor(); }, [this] { Update(); } });
 }
 
 void TFuellungPageVichy::ShowVichyStripeTabs()
@@ -579,50 +498,6 @@ void TFuellungPageVichy::ShowVichyStripeTabs()
         PCVichyStripes->setCurrentIndex(tabs.Activate);
     PCVichyStripes->setTabVisible(0, tabs.Horizontal);
     PCVichyStripes->setTabVisible(1, tabs.Vertical);
-}
-
-void TFuellungPageVichy::DeleteStripe(int direction, int index)
-{
-    const int count = StripeCount(direction);
-    if (count <= 1 || index < 0 || index >= count)
-        return;
-    if (direction == 0)
-        m_vichy->DeleteHStripe(index);
-    else
-        m_vichy->DeleteVStripe(index);
-    ReleaseLater(m_rows[direction].takeLast());
-    RefreshRows(direction);
-    Update();
-}
-
-void TFuellungPageVichy::ExchangeStripes(int direction, int first, int second)
-{
-    if (second < 0 || second >= StripeCount(direction))
-        return;
-    if (direction == 0)
-        m_vichy->ExchangeHStripes(first, second);
-    else
-        m_vichy->ExchangeVStripes(first, second);
-    RefreshRows(direction);
-    Update();
-}
-
-void TFuellungPageVichy::AddStripe(int direction)
-{
-    if (!m_vichy || StripeCount(direction) == 0)
-        return;
-    const TPatternWebStripe* last = StripeAt(direction, StripeCount(direction) - 1);
-    auto copy = std::make_unique<TPatternWebStripe>(last->Color);
-    copy->Width = last->Width;
-    copy->Gap = last->Gap;
-    if (direction == 0)
-        m_vichy->AddHStripe(std::move(copy));
-    else
-        m_vichy->AddVStripe(std::move(copy));
-    TFraFuellungStoffStreifen* row = CreateVichyRow(direction, StripeCount(direction) - 1);
-    row->PickColor();
-    RefreshRows(direction);
-    Update();
 }
 
 // --- Tartan-Muster ------------------------------------------------------------------------------
@@ -693,7 +568,7 @@ void TFuellungPageTartan::LoadTartan(TPatternTartan* tartan)
     BuildBandPages();
 }
 
-QWidget* TFuellungPageTartan::CreateBandSheet(int index)
+void TFuellungPageTartan::CreateBandSheet(int index)
 {
     auto* sheet = new QWidget(PCTartanBands);
     sheet->setObjectName(QStringLiteral("TSTartanBand") + QString::number(index));
@@ -702,11 +577,15 @@ QWidget* TFuellungPageTartan::CreateBandSheet(int index)
     // Inserted before "Band hinzufügen", which stays last.
     PCTartanBands->insertTab(index, sheet, BandCaption(index));
     m_sheets.insert(index, sheet);
-    return sheet;
+    m_frames.insert(index, nullptr);
 }
 
-TFraFuellungTartanBand* TFuellungPageTartan::CreateBandFrame(int index)
+TFraFuellungTartanBand* TFuellungPageTartan::BandFrame(int index)
 {
+    if (index < 0 || index >= m_frames.size())
+        return nullptr;
+    if (m_frames[index])
+        return m_frames[index];
     QWidget* sheet = m_sheets[index];
     auto* frame = new TFraFuellungTartanBand(sheet);
     frame->setObjectName(QStringLiteral("FraTartanBand") + QString::number(index));
@@ -732,29 +611,40 @@ TFraFuellungTartanBand* TFuellungPageTartan::CreateBandFrame(int index)
         QMetaObject::invokeMethod(
             this, [this, at] { DeleteBandMessage(at); }, Qt::QueuedConnection);
     };
-    m_frames.insert(index, frame);
+    m_frames[index] = frame;
     return frame;
 }
 
 void TFuellungPageTartan::BuildBandPages()
 {
     ++m_changingTabs;
-    for (TFraFuellungTartanBand* frame : std::as_const(m_frames))
-        ReleaseLater(frame);
-    m_frames.clear();
-    for (QWidget* sheet : std::as_const(m_sheets)) {
-        PCTartanBands->removeTab(PCTartanBands->indexOf(sheet));
+    // While hidden the tab row is laid out once, not once per tab.
+    const bool shown = PCTartanBands->isVisible();
+    if (shown)
+        PCTartanBands->hide();
+    // From the back, the first band's tab current: no tab moves, none becomes current.
+    if (!m_sheets.isEmpty())
+        PCTartanBands->setCurrentIndex(0);
+    while (!m_sheets.isEmpty()) {
+        if (TFraFuellungTartanBand* frame = m_frames.takeLast())
+            ReleaseLater(frame);
+        QWidget* sheet = m_sheets.takeLast();
+        PCTartanBands->removeTab(int(m_sheets.size()));
         ReleaseLater(sheet);
     }
-    m_sheets.clear();
     if (m_tartan) {
-        for (int i = 0; i < m_tartan->GetBandCount(); ++i)
+        const int count = m_tartan->GetBandCount();
+        m_sheets.reserve(count);
+        m_frames.reserve(count);
+        for (int i = 0; i < count; ++i)
             CreateBandSheet(i);
-        for (int i = 0; i < m_tartan->GetBandCount(); ++i)
-            CreateBandFrame(i);
     }
     PCTartanBands->setCurrentIndex(0);
     m_lastTab = 0;
+    // The other bands' frames are made when their tabs are first shown.
+    BandFrame(0);
+    if (shown)
+        PCTartanBands->show();
     --m_changingTabs;
 }
 
@@ -762,13 +652,8 @@ void TFuellungPageTartan::RefreshBandFrames()
 {
     const int count = m_tartan->GetBandCount();
     for (int i = 0; i < m_frames.size() && i < count; ++i)
-        m_frames[i]->LoadBand(m_tartan->GetBand(i), i, count);
-}
-
-void TFuellungPageTartan::RenumberBandSheets()
-{
-    for (int i = 0; i < m_sheets.size(); ++i)
-        PCTartanBands->setTabText(PCTartanBands->indexOf(m_sheets[i]), BandCaption(i));
+        if (m_frames[i])
+            m_frames[i]->LoadBand(m_tartan->GetBand(i), i, count);
 }
 
 void TFuellungPageTartan::ExchangeBands(int first, int second)
@@ -777,7 +662,6 @@ void TFuellungPageTartan::ExchangeBands(int first, int second)
         return;
     m_tartan->ExchangeBands(first, second);
     RefreshBandFrames();
-    RenumberBandSheets();
     Update();
 }
 
@@ -787,16 +671,18 @@ void TFuellungPageTartan::DeleteBandMessage(int index)
         return;
     m_tartan->DeleteBand(index);
     ++m_changingTabs;
-    ReleaseLater(m_frames.takeLast());
+    // Tabs keep their captions by place: the last goes and the frames take the bands now there.
+    if (TFraFuellungTartanBand* frame = m_frames.takeLast())
+        ReleaseLater(frame);
     QWidget* sheet = m_sheets.takeLast();
-    PCTartanBands->removeTab(PCTartanBands->indexOf(sheet));
+    PCTartanBands->removeTab(int(m_sheets.size()));
     ReleaseLater(sheet);
     if (PCTartanBands->currentWidget() == m_addSheet)
-        PCTartanBands->setCurrentIndex(m_sheets.size() - 1);
+        PCTartanBands->setCurrentIndex(int(m_sheets.size()) - 1);
     m_lastTab = PCTartanBands->currentIndex();
     --m_changingTabs;
     RefreshBandFrames();
-    RenumberBandSheets();
+    BandFrame(m_lastTab);
     Update();
 }
 
@@ -806,6 +692,7 @@ void TFuellungPageTartan::BandsTabChanged(int tab)
         return;
     if (PCTartanBands->widget(tab) != m_addSheet) {
         m_lastTab = tab;
+        BandFrame(tab);
         return;
     }
     TPatternTartanBand* last = m_tartan->GetLastBand();
@@ -822,12 +709,11 @@ void TFuellungPageTartan::BandsTabChanged(int tab)
     const int index = m_tartan->GetBandCount() - 1;
     ++m_changingTabs;
     CreateBandSheet(index);
-    CreateBandFrame(index);
     PCTartanBands->setCurrentIndex(index);
     m_lastTab = index;
     --m_changingTabs;
     RefreshBandFrames();
-    RenumberBandSheets();
+    BandFrame(index);
     Update();
 }
 

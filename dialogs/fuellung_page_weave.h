@@ -6,6 +6,8 @@
 
 #include "dialogs/fuellung_page_common.h"
 
+#include <memory>
+
 #include <QList>
 
 #include <cstdint>
@@ -71,10 +73,7 @@ public:
     TPatternTartanBand* Band() const { return m_band; }
     int Index() const { return m_index; }
 
-    TFraFuellungTartanStripe* CreateStripeRow(int index);
-    void BuildStripeRows();
-    void RefreshStripeRows();
-    const QList<TFraFuellungTartanStripe*>& StripeRows() const { return m_rows; }
+    const QList<TFraFuellungTartanStripe*>& StripeRows() const { return m_list->Rows(); }
 
     TOskPanel* PnBand;
     TOskColorBox* CBFarbe;
@@ -91,14 +90,9 @@ public:
     TRowIndexEvent OnMoveRight;
 
 private:
-    void DeleteStripe(int index);
-    void ExchangeStripes(int first, int second);
-    void AddStripe();
-
     TPatternTartanBand* m_band = nullptr;
     int m_index = -1;
-    QList<TFraFuellungTartanStripe*> m_rows;
-    QVBoxLayout* m_rowLayout = nullptr;
+    std::unique_ptr<TFuellungRowList<TFraFuellungTartanStripe>> m_list;
 };
 
 class TFuellungPageVichy : public TFuellungPage {
@@ -109,12 +103,9 @@ public:
     void LoadVichy(TPatternVichy* vichy);
     TPatternVichy* Vichy() const { return m_vichy; }
 
-    void BuildVichyRows();
-    void RefreshVichyRowsH();
-    void RefreshVichyRowsV();
     void ShowVichyStripeTabs();
-    const QList<TFraFuellungStoffStreifen*>& RowsH() const { return m_rows[0]; }
-    const QList<TFraFuellungStoffStreifen*>& RowsV() const { return m_rows[1]; }
+    const QList<TFraFuellungStoffStreifen*>& RowsH() const { return m_lists[0]->Rows(); }
+    const QList<TFraFuellungStoffStreifen*>& RowsV() const { return m_lists[1]->Rows(); }
 
     TDataComboBox* CBVichyMuster;
     TImgSpeedBtn* BtnVichyWeave[6];
@@ -138,19 +129,13 @@ public:
 
 private:
     // Direction 0 is the horizontal list, 1 the vertical one.
-    TFraFuellungStoffStreifen* CreateVichyRow(int direction, int index);
-    void RefreshRows(int direction);
+    std::unique_ptr<TFuellungRowList<TFraFuellungStoffStreifen>> MakeVichyList(QWidget* sheet, int direction);
     int StripeCount(int direction) const;
     TPatternWebStripe* StripeAt(int direction, int index) const;
-    void DeleteStripe(int direction, int index);
-    void ExchangeStripes(int direction, int first, int second);
-    void AddStripe(int direction);
     void Update();
 
     TPatternVichy* m_vichy = nullptr;
-    QList<TFraFuellungStoffStreifen*> m_rows[2];
-    QVBoxLayout* m_rowLayouts[2] = { nullptr, nullptr };
-    QScrollArea* m_scrolls[2] = { nullptr, nullptr };
+    std::unique_ptr<TFuellungRowList<TFraFuellungStoffStreifen>> m_lists[2];
 };
 
 class TFuellungPageTartan : public TFuellungPage {
@@ -163,8 +148,10 @@ public:
 
     void BuildBandPages();
     void RefreshBandFrames();
-    void RenumberBandSheets();
-    const QList<TFraFuellungTartanBand*>& BandFrames() const { return m_frames; }
+    int BandSheetCount() const { return int(m_sheets.size()); }
+    // The frame on the band's tab, made when first asked for (a tab shown): a long list of bands
+    // opens at the speed of a short one.
+    TFraFuellungTartanBand* BandFrame(int index);
 
     TFloatInput* FITartanAngle;
     TImgSpeedBtn* BtnTartanWeave[6];
@@ -174,8 +161,7 @@ public:
     TExtDialog* DlgDeleteTartanBand = nullptr;
 
 private:
-    QWidget* CreateBandSheet(int index);
-    TFraFuellungTartanBand* CreateBandFrame(int index);
+    void CreateBandSheet(int index);
     void BandsTabChanged(int tab);
     // What the queued band deletion message does.
     void DeleteBandMessage(int index);
@@ -183,6 +169,7 @@ private:
     void Update();
 
     TPatternTartan* m_tartan = nullptr;
+    // One per band; none until the band's tab is first shown.
     QList<TFraFuellungTartanBand*> m_frames;
     QList<QWidget*> m_sheets;
     QWidget* m_addSheet = nullptr;

@@ -1,5 +1,6 @@
 #include "dialogs/sheet_core.h"
 
+#include "base/formatting.h"
 #include "base/program_state.h"
 #include "base/rounding.h"
 #include "document/card_kinds.h"
@@ -29,7 +30,7 @@ bool DoublesVert(int kind)
 // Whole millimetres with one decimal and a decimal comma.
 QString MM1(double value)
 {
-    return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    return FormatUserNumber(value, 1);
 }
 
 QString WholeByWhole(const char* format, int a, int b)

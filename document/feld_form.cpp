@@ -1,4 +1,5 @@
 #include "document/feld_form.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/char_paths.h"
 #include "base/gdip_stuff.h"
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+// The text line of a form read with a thickness that is not finite: a new form's.
+constexpr double kDefaultTextLineThickness = 5;
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
@@ -752,7 +756,7 @@ void TFeldForm::ReadFormValues(TReader& reader, bool integerBevel)
         return;
     KrRelativ = reader.ReadBoolean();
     RelWert = reader.ReadInteger();
-    RahmenBreite = integerBevel ? REAL(reader.ReadInteger()) : REAL(reader.ReadFloat());
+    RahmenBreite = integerBevel ? REAL(reader.ReadInteger()) : ReadFiniteLength(reader);
     RahmenAuto = reader.ReadBoolean();
     RahmenHell = TColor(reader.ReadInteger());
     RahmenDunkel = TColor(reader.ReadInteger());
@@ -773,7 +777,7 @@ void TFeldForm::ReadBevelLine(TReader& reader, bool old)
         if (reader.Version.Minor >= 10)
             TLStil = reader.ReadInteger();
     } else {
-        TLDicke = REAL(reader.ReadFloat());
+        TLDicke = ReadFiniteLength(reader, kDefaultTextLineThickness);
         TLFarbe = ARGB(reader.ReadInt64());
         TLStil = reader.ReadInteger();
     }
@@ -816,7 +820,7 @@ void TFeldForm::ReadFromReader(TReader& reader)
         InheritFont = reader.ReadBoolean();
         Effects->ReadFromReader(reader);
         SetText(reader.ReadString());
-        InnerMargin = REAL(reader.ReadFloat());
+        InnerMargin = ReadFiniteLength(reader);
         Layout->ReadFromReader(reader);
         ReadBevelLine(reader, false);
         BorderVisible = reader.ReadBoolean();

@@ -1,4 +1,5 @@
 #include "document/feld_grafik.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/ext_clipboard.h"
 #include "base/geometry.h"
@@ -255,7 +256,7 @@ void TFeldGrafik::ReadFromReader(TReader& reader)
     Stretch = reader.ReadBoolean();
     FileName = reader.ReadString();
     Folder = reader.ReadString();
-    InnerMargin = minor < 13 ? REAL(reader.ReadInteger()) : REAL(reader.ReadFloat());
+    InnerMargin = minor < 13 ? REAL(reader.ReadInteger()) : ReadFiniteLength(reader);
     SetStoredData(QByteArray());
     if (minor >= 17) {
         const int64_t size = reader.ReadInt64();
@@ -275,7 +276,7 @@ void TFeldGrafik::ReadFromReaderPlain(TReader& reader)
     Stretch = reader.ReadBoolean();
     FileName = reader.ReadString();
     Folder = reader.ReadString();
-    InnerMargin = REAL(reader.ReadFloat());
+    InnerMargin = ReadFiniteLength(reader);
     SetStoredData(QByteArray());
     const bool block
         = ReadEmbeddedStream(reader, [this](QIODevice& device) { SetStoredData(device.readAll()); });

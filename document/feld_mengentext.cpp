@@ -1,4 +1,5 @@
 #include "document/feld_mengentext.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/program_state.h"
 #include "document/feld_geometry.h"
@@ -91,7 +92,7 @@ void TFeldMengenText::ReadFromReader(TReader& reader)
 {
     TFeldFlaeche::ReadFromReader(reader);
     RtfText = reader.ReadString();
-    InnerMargin = REAL(reader.ReadFloat());
+    InnerMargin = ReadFiniteLength(reader);
     RtfVertAlign = CheckedVertAlign(reader.ReadInteger());
 }
 

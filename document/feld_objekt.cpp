@@ -1,4 +1,5 @@
 #include "document/feld_objekt.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/geometry.h"
 #include "base/my_graphics.h"
@@ -175,7 +176,7 @@ void TFeldObjekt::ReadFromReader(TReader& reader)
 {
     TFeldFlaeche::ReadFromReader(reader);
     StretchObject = reader.ReadBoolean();
-    InnerMargin = reader.Version.Minor < 13 ? REAL(reader.ReadInteger()) : REAL(reader.ReadFloat());
+    InnerMargin = reader.Version.Minor < 13 ? REAL(reader.ReadInteger()) : ReadFiniteLength(reader);
     HasObjectData = reader.ReadBoolean();
     // The object itself follows elsewhere; a record without one leaves the field without one.
     if (!HasObjectData)

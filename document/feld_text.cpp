@@ -1,4 +1,5 @@
 #include "document/feld_text.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/char_paths.h"
 #include "base/my_graphics.h"
@@ -160,7 +161,7 @@ void TFeldText::ReadOldRecord(TReader& reader)
     Layout->ReadFromReader(reader);
     InheritFont = reader.ReadBoolean();
     Text = reader.ReadString();
-    InnerMargin = reader.Version.Major < 13 ? REAL(reader.ReadInteger()) : REAL(reader.ReadFloat());
+    InnerMargin = reader.Version.Major < 13 ? REAL(reader.ReadInteger()) : ReadFiniteLength(reader);
     MergeText = reader.ReadString();
     if (reader.Version.Major > 7) {
         TextKind = CheckedTextKind(reader.ReadInteger());

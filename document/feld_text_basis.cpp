@@ -1,4 +1,5 @@
 #include "document/feld_text_basis.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/char_paths.h"
 #include "base/my_graphics.h"
@@ -155,7 +156,7 @@ void TFeldTextBasis::ReadTextBaseRecord(TReader& reader)
     InheritFont = reader.ReadBoolean();
     Effects->ReadFromReader(reader);
     SetText(reader.ReadString());
-    InnerMargin = REAL(reader.ReadFloat());
+    InnerMargin = ReadFiniteLength(reader);
     Layout->ReadFromReader(reader);
 }
 

@@ -1,4 +1,5 @@
 #include "document/font_info.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/rounding.h"
 #include "base/stream_records.h"
@@ -25,6 +26,9 @@ void TFontInfo::Reset()
     Flag1 = Flag2 = Flag3 = Flag4 = false;
 }
 
+// The size a stored size that is not finite reads as: the toolkit description's default.
+static constexpr double kDefaultFontSize = 10;
+
 void TFontInfo::ReadFromReader(TReader& reader)
 {
     SetName(reader.ReadString());
@@ -33,7 +37,7 @@ void TFontInfo::ReadFromReader(TReader& reader)
         Style = ReadFontStyles(reader);
         Color = ColorToARGB(TColor(reader.ReadInteger()));
     } else {
-        Size = REAL(reader.ReadFloat());
+        Size = ReadFiniteFloat(reader, 0, kMaxStoredFontSize, kDefaultFontSize);
         Style = ReadFontStyles(reader);
         Color = ARGB(uint32_t(reader.ReadInt64()));
     }

@@ -1,4 +1,5 @@
 #include "document/layout_basis.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/program_state.h"
 #include "fills/blends/hatch_blend_info.h"
@@ -13,6 +14,10 @@
 #include "printing/paper_formats.h"
 
 #include <optional>
+
+// Defaults of an area's margins and of the bleed, also taken for a stored value that is not finite.
+static constexpr REAL kDefaultAreaMargin = 100;
+static constexpr REAL kDefaultBleed = 50;
 
 namespace {
 
@@ -110,7 +115,7 @@ void TLayoutBereich::SetDefaults()
     ResetLayoutFill(*Fill, AreaBlendKind);
     Font.Reset();
     UseSideFont = true;
-    MarginLeft = MarginRight = MarginTop = MarginBottom = 100;
+    MarginLeft = MarginRight = MarginTop = MarginBottom = kDefaultAreaMargin;
 }
 
 TAreaSize TLayoutBereich::Setup(const QString& name, uint8_t positionCode, REAL width, REAL height, REAL x,
@@ -228,10 +233,10 @@ void TLayoutBereich::DeriveRectsFromGeometry()
 void TLayoutBereich::ReadFromReader(TReader& reader)
 {
     if (reader.Version.Minor >= 13) {
-        MarginLeft = REAL(reader.ReadFloat());
-        MarginRight = REAL(reader.ReadFloat());
-        MarginTop = REAL(reader.ReadFloat());
-        MarginBottom = REAL(reader.ReadFloat());
+        MarginLeft = ReadFiniteLength(reader, kDefaultAreaMargin);
+        MarginRight = ReadFiniteLength(reader, kDefaultAreaMargin);
+        MarginTop = ReadFiniteLength(reader, kDefaultAreaMargin);
+        MarginBottom = ReadFiniteLength(reader, kDefaultAreaMargin);
         UseSideFont = reader.ReadBoolean();
         Fill->ReadFromReader(reader);
         Font.ReadFromReader(reader);
@@ -541,7 +546,7 @@ void TLayoutBasis::SetDefaults()
 {
     CardFont.Reset();
     BleedOn = false;
-    BleedLeft = BleedRight = BleedTop = BleedBottom = 50;
+    BleedLeft = BleedRight = BleedTop = BleedBottom = kDefaultBleed;
     BleedAddsToFormat = true;
     CropMarks = true;
     CropMarkColor = 0xFFC0C0C0;
@@ -643,15 +648,15 @@ void TLayoutBasis::WriteSheet(TWriter& writer) const
 void TLayoutBasis::ReadSheetBase(TReader& reader)
 {
     const int minor = reader.Version.Minor;
-    SheetWidth = REAL(reader.ReadFloat());
-    SheetHeight = REAL(reader.ReadFloat());
+    SheetWidth = ReadFiniteFloat(reader, 0, kMaxStoredLength, SheetWidth);
+    SheetHeight = ReadFiniteFloat(reader, 0, kMaxStoredLength, SheetHeight);
     CardFont.ReadFromReader(reader);
     if (minor >= 20) {
         BleedOn = reader.ReadBoolean();
-        BleedLeft = REAL(reader.ReadFloat());
-        BleedRight = REAL(reader.ReadFloat());
-        BleedTop = REAL(reader.ReadFloat());
-        BleedBottom = REAL(reader.ReadFloat());
+        BleedLeft = ReadFiniteLength(reader, kDefaultBleed);
+        BleedRight = ReadFiniteLength(reader, kDefaultBleed);
+        BleedTop = ReadFiniteLength(reader, kDefaultBleed);
+        BleedBottom = ReadFiniteLength(reader, kDefaultBleed);
     }
     if (minor >= 21)
         BleedAddsToFormat = reader.ReadBoolean();

@@ -1,4 +1,5 @@
 #include "document/schrift_info.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/block_text.h"
 #include "base/colors.h"
@@ -284,11 +285,11 @@ void TSchriftInfo::ReadFromReader(TReader& reader)
         { { &OutlineWidth, &kOutlineWidth }, { &InnerOutlineWidth, &kInnerOutlineWidth },
             { &GlowLineWidth, &kGlowLineWidth }, { &GlowLineHaloWidth, &kGlowLineHaloWidth } });
     RotateEachChar = reader.ReadBoolean();
-    MaxRandomRotation = REAL(reader.ReadFloat());
+    MaxRandomRotation = ReadFiniteAngle(reader);
     ReadSingleArray(reader, CharRotations);
     OffsetEachChar = reader.ReadBoolean();
-    MaxRandomOffsetX = REAL(reader.ReadFloat());
-    MaxRandomOffsetY = REAL(reader.ReadFloat());
+    MaxRandomOffsetX = ReadFiniteLength(reader);
+    MaxRandomOffsetY = ReadFiniteLength(reader);
     ReadPointFArray(reader, CharOffsets);
     for (ARGB* c : { &BackGlowColor, &OversizeColor, &PlateColor })
         *c = ReadColor(reader);

@@ -1,4 +1,5 @@
 #include "document/text_info.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/gdip_stuff.h"
 #include "base/geometry.h"
@@ -8,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+
+// The circle of a text read with angles that are not finite: the defaults of a new text.
+static constexpr double kDefaultCircleStart = 225;
+static constexpr double kDefaultCircleEnd = 45;
 
 namespace {
 
@@ -194,7 +199,7 @@ void TTextInfo::ReadFromReader(TReader& reader)
         Orientation = toNormal; // decided by the flags and the angle below
     WordWrap = reader.ReadBoolean();
     MultiLine = reader.ReadBoolean();
-    Angle = minor >= 13 ? REAL(reader.ReadFloat()) : REAL(reader.ReadInteger()) / 10;
+    Angle = minor >= 13 ? ReadFiniteAngle(reader) : REAL(reader.ReadInteger()) / 10;
     if (minor >= 23) {
         UseNewAlignment = reader.ReadBoolean();
         const int32_t horz = reader.ReadInteger();
@@ -214,8 +219,8 @@ void TTextInfo::ReadFromReader(TReader& reader)
             Orientation = toCircular;
         const int32_t kind = reader.ReadInteger();
         CircleKind = kind >= 0 && kind <= 2 ? uint8_t(kind) : 1;
-        CircleStartAngle = REAL(reader.ReadFloat());
-        CircleEndAngle = REAL(reader.ReadFloat());
+        CircleStartAngle = ReadFiniteAngle(reader, kDefaultCircleStart);
+        CircleEndAngle = ReadFiniteAngle(reader, kDefaultCircleEnd);
         CircleCounterClockwise = reader.ReadBoolean();
     }
     if (minor >= 23) {

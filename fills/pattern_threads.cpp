@@ -19,6 +19,9 @@
 
 namespace {
 
+// Pixels set for one tile at most: three times the largest tile.
+constexpr int64_t kMaxThreadPlots = 3 * int64_t(4 * kMaxThreadTileSize) * (4 * kMaxThreadTileSize);
+
 // Zeroed memory that the kernel maps in one go. Fresh memory touched page by page costs a fault
 // per page, which on virtual machines takes longer than drawing all the threads.
 class TZeroedMemory {
@@ -82,8 +85,13 @@ public:
 
     void SetColor(ARGB color) { Color = color & 0x00FFFFFF; }
 
+    // Whether the plots of the budget are used up: at the dialog's largest settings threads
+    // would cover every pixel of the largest tile some twenty-five times over.
+    bool Exhausted() const { return PlotsLeft <= 0; }
+
     void Plot(int x, int y)
     {
+        --PlotsLeft;
         const ARGB alpha = ARGB(128 + Random(127)) << 24;
         x = Wrap(x);
         y = Wrap(y);
@@ -203,6 +211,7 @@ private:
     ARGB* Pixels;
     TRandomRun& Random;
     ARGB Color = 0;
+    int64_t PlotsLeft = kMaxThreadPlots;
 };
 
 TPoint Turned(TPoint point, TPoint centre, double degrees)
@@ -224,7 +233,7 @@ void DrawThreads(const TPatternThreads& p, TThreadCanvas& canvas, TRandomRun& ra
     const int length = 4 * std::clamp(p.ThreadLength, 0, kMaxThreadLength);
     const int thickness = std::clamp(p.Thickness, 0, kMaxThreadThickness);
     if (p.Curved) {
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !canvas.Exhausted(); ++i) {
             pickColor();
             const TPoint start { random(size), random(size) };
             auto controlPoint = [&] {
@@ -248,7 +257,7 @@ void DrawThreads(const TPatternThreads& p, TThreadCanvas& canvas, TRandomRun& ra
         }
     } else {
         const int n = p.Cross ? count / 2 : count;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && !canvas.Exhausted(); ++i) {
             pickColor();
             const int x0 = random(size);
             const int y0 = random(size);
@@ -261,7 +270,7 @@ void DrawThreads(const TPatternThreads& p, TThreadCanvas& canvas, TRandomRun& ra
             }
         }
         if (p.Cross) {
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < n && !canvas.Exhausted(); ++i) {
                 pickColor();
                 const int x0 = random(size);
                 const int y0 = random(size);
@@ -290,16 +299,13 @@ TPatternThreads::TPatternThreads(TReader& reader)
     : TPatternBasic(patThreads, false)
 {
     ReadFromReader(reader);
-    Tile = FindPatternTile(PatternTileKey(*this));
-    if (!Tile)
-        Rebuild();
 }
 
 TPatternThreads::TPatternThreads(const TPatternBasic& source)
     : TPatternBasic(patThreads, false)
 {
     Assign(source);
-    if (!Tile)
+    if (!Tile && !TileStale)
         Rebuild();
 }
 
@@ -328,6 +334,7 @@ void TPatternThreads::Assign(const TPatternBasic& source)
     Cross = threads->Cross;
     Colors = threads->Colors;
     Tile = threads->Tile;
+    TileStale = threads->TileStale;
 }
 
 void TPatternThreads::ReadFromReader(TReader& reader)
@@ -354,6 +361,9 @@ void TPatternThreads::ReadFromReader(TReader& reader)
     Colors.reserve(count);
     for (int32_t i = 0; i < count; ++i)
         Colors.append(ARGB(reader.ReadInt64()));
+    // Rendered when first drawn, never while reading.
+    Tile.reset();
+    TileStale = true;
 }
 
 void TPatternThreads::WriteToWriter(TWriter& writer) const
@@ -407,8 +417,26 @@ std::unique_ptr<TGPBitmap> TPatternThreads::RenderLargeTile() const
     return std::make_unique<TGPBitmap>(canvas.ToImage());
 }
 
+const TGPTextureBrush* TPatternThreads::GetBrush() const
+{
+    if (TileStale) {
+        // A pattern read with the settings of one still in use shares its arrangement.
+        TileStale = false;
+        Tile = FindPatternTile(PatternTileKey(*this));
+        if (!Tile)
+            RenderTile();
+    }
+    return Tile ? Tile->Brush.get() : nullptr;
+}
+
 void TPatternThreads::Rebuild()
 {
+    RenderTile();
+}
+
+void TPatternThreads::RenderTile() const
+{
+    TileStale = false;
     Tile.reset();
     // Without a colour there is no thread to draw.
     if (Colors.isEmpty())
@@ -430,8 +458,8 @@ void TPatternThreads::Rebuild()
 
 void TPatternThreads::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    if (Tile)
-        graphics.FillRectangle(Tile->Brush.get(), rect);
+    if (const TGPTextureBrush* brush = GetBrush())
+        graphics.FillRectangle(brush, rect);
 }
 
 void RegisterThreadsPatternKind()

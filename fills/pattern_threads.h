@@ -38,7 +38,8 @@ public:
     void Rebuild();
     // The tile at four times its size, before it is reduced; public for the tests.
     std::unique_ptr<TGPBitmap> RenderLargeTile() const;
-    const TGPTextureBrush* GetBrush() const { return Tile ? Tile->Brush.get() : nullptr; }
+    // The brush of the arrangement, rendered when first asked for after reading.
+    const TGPTextureBrush* GetBrush() const;
 
     ARGB GetColor(int index) const;
     void SetColor(int index, ARGB color);
@@ -63,7 +64,10 @@ protected:
     TPatternPtr CreateCopy() const override;
 
 private:
-    TPatternTilePtr Tile;
+    void RenderTile() const;
+
+    mutable TPatternTilePtr Tile;
+    mutable bool TileStale = false;
 };
 
 void RegisterThreadsPatternKind();

@@ -6,17 +6,25 @@
 
 #include <QBuffer>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 
 namespace {
 
-std::map<QByteArray, std::weak_ptr<TPatternTile>>& Tiles()
+// The tiles of every thread that paints: guarded by the mutex.
+struct TPatternTileTable {
+    std::mutex Mutex;
+    std::map<QByteArray, std::weak_ptr<TPatternTile>> Tiles;
+};
+
+TPatternTileTable& PatternTiles()
 {
-    static std::map<QByteArray, std::weak_ptr<TPatternTile>> tiles;
+    static TPatternTileTable tiles;
     return tiles;
 }
 
-int64_t Renders = 0;
+std::atomic<int64_t> Renders { 0 };
 
 } // namespace
 
@@ -35,13 +43,17 @@ QByteArray PatternTileKey(const TPatternBasic& pattern)
 
 TPatternTilePtr FindPatternTile(const QByteArray& key)
 {
-    const auto found = Tiles().find(key);
-    return found == Tiles().end() ? nullptr : found->second.lock();
+    TPatternTileTable& cache = PatternTiles();
+    std::lock_guard lock(cache.Mutex);
+    const auto found = cache.Tiles.find(key);
+    return found == cache.Tiles.end() ? nullptr : found->second.lock();
 }
 
 void StorePatternTile(const QByteArray& key, const TPatternTilePtr& tile)
 {
-    auto& tiles = Tiles();
+    TPatternTileTable& cache = PatternTiles();
+    std::lock_guard lock(cache.Mutex);
+    auto& tiles = cache.Tiles;
     // Entries whose tiles are gone are dropped as new ones come, so the map stays small.
     for (auto it = tiles.begin(); it != tiles.end();)
         it = it->second.expired() ? tiles.erase(it) : std::next(it);

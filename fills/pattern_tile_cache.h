@@ -1,7 +1,8 @@
 #pragma once
 // Rendered pattern tiles shared between a pattern, its copies and patterns read with the same
 // settings: a tile costs up to a budget of pixels and time to render, so it is rendered once
-// per setting and dropped when the last pattern using it lets go.
+// per setting and dropped when the last pattern using it lets go. The table of tiles is shared
+// by every thread that paints and guarded by a mutex.
 
 #include <QByteArray>
 

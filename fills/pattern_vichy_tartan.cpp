@@ -85,15 +85,22 @@ struct TWeaveTile {
     double Height = 0;
 };
 
-TWeaveTile MakeWeaveTile(double width, double height)
+// The pixels of a tile for a period, at most `maxPixels` of them.
+std::pair<double, double> WeaveTilePixels(double width, double height, double maxPixels = kMaxWeaveTilePixels)
 {
     double pixelsX = std::min(std::ceil(width), double(kMaxWeaveTileSide));
     double pixelsY = std::min(std::ceil(height), double(kMaxWeaveTileSide));
-    if (pixelsX * pixelsY > kMaxWeaveTilePixels) {
-        const double shrink = std::sqrt(kMaxWeaveTilePixels / (pixelsX * pixelsY));
+    if (pixelsX * pixelsY > maxPixels) {
+        const double shrink = std::sqrt(maxPixels / (pixelsX * pixelsY));
         pixelsX = std::max(1.0, std::floor(pixelsX * shrink));
         pixelsY = std::max(1.0, std::floor(pixelsY * shrink));
     }
+    return { pixelsX, pixelsY };
+}
+
+TWeaveTile MakeWeaveTile(double width, double height, double maxPixels = kMaxWeaveTilePixels)
+{
+    const auto [pixelsX, pixelsY] = WeaveTilePixels(width, height, maxPixels);
     TWeaveTile tile;
     tile.Width = width;
     tile.Height = height;
@@ -126,6 +133,57 @@ template <typename Paint> TPatternTilePtr SharedTile(const TPatternBasic& patter
     if (tile)
         StorePatternTile(key, tile);
     return tile;
+}
+
+// One rectangle of a woven tile: a band or stripe across the tile (at height Pos) or down it
+// (at Pos from the left), the whole tile long.
+struct TWeaveRect {
+    bool Across;
+    float Pos;
+    float Width;
+    ARGB Color;
+    bool AsBack;
+};
+
+// Pixels the rectangles cover on a tile of px by py pixels showing width by height units, each
+// cut to the tile, with a pixel of smoothing on either edge.
+double WeavePaintPixels(const std::vector<TWeaveRect>& rects, double width, double height, double px, double py)
+{
+    double total = 0;
+    for (const TWeaveRect& r : rects) {
+        const double w = std::max(0.0, double(r.Width));
+        total += r.Across ? (px + 2) * std::min(w * py / height + 2, py + 2)
+                          : (py + 2) * std::min(w * px / width + 2, px + 2);
+    }
+    return total;
+}
+
+// The most tile pixels at which painting the rectangles keeps within the paint budget.
+double WeaveTilePixelsWithinBudget(const std::vector<TWeaveRect>& rects, double width, double height)
+{
+    const auto [px, py] = WeaveTilePixels(width, height);
+    if (WeavePaintPixels(rects, width, height, px, py) <= kMaxWeavePaintPixels)
+        return px * py;
+    double low = 0, high = 1;
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (low + high) / 2;
+        const double x = std::max(1.0, std::floor(px * mid)), y = std::max(1.0, std::floor(py * mid));
+        (WeavePaintPixels(rects, width, height, x, y) <= kMaxWeavePaintPixels ? low : high) = mid;
+    }
+    return std::max(1.0, std::floor(px * low)) * std::max(1.0, std::floor(py * low));
+}
+
+// Paints the rectangles into a tile of the period, coarser where the budget asks for it.
+TPatternTilePtr PaintWeaveRects(
+    const std::vector<TWeaveRect>& rects, double width, double height, int style, bool opaque)
+{
+    TWeaveTile tile = MakeWeaveTile(width, height, WeaveTilePixelsWithinBudget(rects, width, height));
+    const float w = float(width), h = float(height);
+    for (const TWeaveRect& r : rects) {
+        const TGPRectF rect = r.Across ? TGPRectF(-1, r.Pos, w + 1, r.Width) : TGPRectF(r.Pos, -1, r.Width, h + 1);
+        PaintWeaveRect(*tile.Graphics, rect, style, r.Color, opaque, r.AsBack);
+    }
+    return TileOf(tile);
 }
 
 // Fills the area with the period, turned about the area's centre, the weave starting at its corner.
@@ -253,6 +311,7 @@ void TPatternVichy::Assign(const TPatternBasic& source)
     StartGapH = vichy->StartGapH;
     StartGapV = vichy->StartGapV;
     Opaque = vichy->Opaque;
+    Rebuild();
 }
 
 void TPatternVichy::ReadFromReader(TReader& reader)
@@ -278,6 +337,7 @@ void TPatternVichy::ReadFromReader(TReader& reader)
     StartGapH = reader.ReadBoolean();
     StartGapV = reader.ReadBoolean();
     Opaque = reader.ReadBoolean();
+    Rebuild();
 }
 
 void TPatternVichy::WriteToWriter(TWriter& writer) const
@@ -375,14 +435,15 @@ std::optional<TWeaveBandList> TPatternVichy::VerticalBands() const
 
 namespace {
 
-// Walks the bands cyclically from the start gap on, one band after the other, until the far edge.
+// Walks the bands cyclically from the start gap on, one band after the other, until the far
+// edge; at most kMaxWeaveRects steps.
 template <typename Paint> void WalkBands(const TWeaveBandList& list, double far, Paint paint)
 {
     const int n = int(list.Bands->size());
     double pos = -1;
     if (list.StartGap)
         pos += list.BandGap(0);
-    for (int i = 0; pos <= far + 1; i = (i + 1) % n) {
+    for (int i = 0, steps = 0; pos <= far + 1 && steps < kMaxWeaveRects; i = (i + 1) % n, ++steps) {
         const float w = list.BandWidth(i);
         paint(float(pos), w, (*list.Bands)[size_t(i)]->Color);
         pos += double(w) + list.BandGap(i);
@@ -399,12 +460,26 @@ bool HasPeriod(const std::optional<TWeaveBandList>& list)
 void TPatternVichy::Rebuild()
 {
     Tile.reset();
-    const auto across = HorizontalBands();
-    const auto down = VerticalBands();
-    // An empty list or one without width leaves no tile: the area keeps its background.
-    if ((!across && !down) || !HasPeriod(across) || !HasPeriod(down))
-        return;
-    Tile = SharedTile(*this, [&] { return PaintTile(across, down); });
+    TileStale = true;
+}
+
+const TPatternTile* TPatternVichy::GetTile() const
+{
+    if (TileStale) {
+        TileStale = false;
+        const auto across = HorizontalBands();
+        const auto down = VerticalBands();
+        // An empty list or one without width leaves no tile: the area keeps its background.
+        if ((across || down) && HasPeriod(across) && HasPeriod(down))
+            Tile = SharedTile(*this, [&] { return PaintTile(across, down); });
+    }
+    return Tile.get();
+}
+
+const TGPTextureBrush* TPatternVichy::GetBrush() const
+{
+    const TPatternTile* tile = GetTile();
+    return tile ? tile->Brush.get() : nullptr;
 }
 
 TPatternTilePtr TPatternVichy::PaintTile(
@@ -412,23 +487,21 @@ TPatternTilePtr TPatternVichy::PaintTile(
 {
     const double height = across ? across->Period() : down->Period();
     const double width = down ? down->Period() : across->Period();
-    TWeaveTile tile = MakeWeaveTile(width, height);
-    const float w = float(width);
-    const float h = float(height);
+    std::vector<TWeaveRect> rects;
     if (across)
-        WalkBands(*across, h, [&](float y, float bandWidth, ARGB color) {
-            PaintWeaveRect(*tile.Graphics, { -1, y, w + 1, bandWidth }, HatchStyle, color, Opaque, true);
+        WalkBands(*across, height, [&](float y, float bandWidth, ARGB color) {
+            rects.push_back({ true, y, bandWidth, color, true });
         });
     if (down)
-        WalkBands(*down, w, [&](float x, float bandWidth, ARGB color) {
-            PaintWeaveRect(*tile.Graphics, { x, -1, bandWidth, h + 1 }, HatchStyle, color, Opaque, false);
+        WalkBands(*down, width, [&](float x, float bandWidth, ARGB color) {
+            rects.push_back({ false, x, bandWidth, color, false });
         });
-    return TileOf(tile);
+    return PaintWeaveRects(rects, width, height, HatchStyle, Opaque);
 }
 
 void TPatternVichy::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    DrawWoven(graphics, rect, Tile.get(), Angle);
+    DrawWoven(graphics, rect, GetTile(), Angle);
 }
 
 // ---- tartan -----------------------------------------------------------------------------------
@@ -554,6 +627,7 @@ void TPatternTartan::Assign(const TPatternBasic& source)
     HatchStyle = tartan->HatchStyle;
     Angle = tartan->Angle;
     Opaque = tartan->Opaque;
+    Rebuild();
 }
 
 void TPatternTartan::ReadFromReader(TReader& reader)
@@ -565,6 +639,7 @@ void TPatternTartan::ReadFromReader(TReader& reader)
     Bands.clear();
     for (int32_t i = 0, n = ReadCount(reader, "Bahnenliste eines Tartan-Musters"); i < n; ++i)
         Bands.push_back(std::make_unique<TPatternTartanBand>(reader));
+    Rebuild();
 }
 
 void TPatternTartan::WriteToWriter(TWriter& writer) const
@@ -604,51 +679,70 @@ float TPatternTartan::Period() const
 void TPatternTartan::Rebuild()
 {
     Tile.reset();
-    const float period = Period();
-    if (Bands.empty() || period < kMinWeavePeriod)
-        return;
-    Tile = SharedTile(*this, [&] { return PaintTile(); });
+    TileStale = true;
 }
+
+const TPatternTile* TPatternTartan::GetTile() const
+{
+    if (TileStale) {
+        TileStale = false;
+        if (!Bands.empty() && Period() >= kMinWeavePeriod)
+            Tile = SharedTile(*this, [&] { return PaintTile(); });
+    }
+    return Tile.get();
+}
+
+const TGPTextureBrush* TPatternTartan::GetBrush() const
+{
+    const TPatternTile* tile = GetTile();
+    return tile ? tile->Brush.get() : nullptr;
+}
+
+namespace {
+
+// The rectangles of the four passes in painting order (bands down, bands across, stripes down,
+// stripes across), each pass walking the bands cyclically with the first band centred on the
+// tile's edge; at most kMaxWeaveRects of them.
+std::vector<TWeaveRect> TartanRects(const std::vector<std::unique_ptr<TPatternTartanBand>>& bands, float side)
+{
+    std::vector<TWeaveRect> rects;
+    const size_t n = bands.size();
+    auto full = [&rects] { return rects.size() >= size_t(kMaxWeaveRects); };
+    auto walk = [&](bool across, bool stripes) {
+        float pos = -1 - bands[0]->Width / 2;
+        for (size_t i = 0, steps = 0; pos <= side + 1 && !full() && steps < size_t(kMaxWeaveRects);
+             i = (i + 1) % n, ++steps) {
+            const TPatternTartanBand& band = *bands[i];
+            if (!stripes)
+                rects.push_back({ across, pos, band.Width, band.Color, !across });
+            else
+                for (const auto& stripe : band.Stripes) {
+                    if (full())
+                        break;
+                    const float start = pos + band.Width * stripe->Position - stripe->Position * stripe->Width;
+                    rects.push_back({ across, start, stripe->Width, stripe->Color, !across });
+                }
+            pos += band.Advance();
+        }
+    };
+    walk(false, false);
+    walk(true, false);
+    walk(false, true);
+    walk(true, true);
+    return rects;
+}
+
+} // namespace
 
 TPatternTilePtr TPatternTartan::PaintTile() const
 {
     const float side = Period();
-    TWeaveTile tile = MakeWeaveTile(side, side);
-    const size_t n = Bands.size();
-    // Each pass walks the bands cyclically, the first band centred on the tile's edge.
-    auto walk = [&](auto paint) {
-        float pos = -1 - Bands[0]->Width / 2;
-        for (size_t i = 0; pos <= side + 1; i = (i + 1) % n) {
-            paint(*Bands[i], pos);
-            pos += Bands[i]->Advance();
-        }
-    };
-    TMyGraphics& g = *tile.Graphics;
-    walk([&](const TPatternTartanBand& band, float pos) {
-        PaintWeaveRect(g, { pos, -1, band.Width, side + 1 }, HatchStyle, band.Color, Opaque, true);
-    });
-    walk([&](const TPatternTartanBand& band, float pos) {
-        PaintWeaveRect(g, { -1, pos, side + 1, band.Width }, HatchStyle, band.Color, Opaque, false);
-    });
-    auto stripeStart = [](const TPatternTartanBand& band, const TPatternTartanStripe& stripe, float pos) {
-        return pos + band.Width * stripe.Position - stripe.Position * stripe.Width;
-    };
-    walk([&](const TPatternTartanBand& band, float pos) {
-        for (const auto& stripe : band.Stripes)
-            PaintWeaveRect(g, { stripeStart(band, *stripe, pos), -1, stripe->Width, side + 1 }, HatchStyle,
-                stripe->Color, Opaque, true);
-    });
-    walk([&](const TPatternTartanBand& band, float pos) {
-        for (const auto& stripe : band.Stripes)
-            PaintWeaveRect(g, { -1, stripeStart(band, *stripe, pos), side + 1, stripe->Width }, HatchStyle,
-                stripe->Color, Opaque, false);
-    });
-    return TileOf(tile);
+    return PaintWeaveRects(TartanRects(Bands, side), side, side, HatchStyle, Opaque);
 }
 
 void TPatternTartan::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    DrawWoven(graphics, rect, Tile.get(), Angle);
+    DrawWoven(graphics, rect, GetTile(), Angle);
 }
 
 void RegisterWeavePatternKinds()

@@ -19,6 +19,11 @@ inline constexpr int32_t kMaxWeaveBandCount = 1000;
 // rendered coarser and the brush scaled back to the true period.
 inline constexpr int kMaxWeaveTileSide = 8192;
 inline constexpr double kMaxWeaveTilePixels = 16.0 * 1024 * 1024;
+// Work of painting one tartan tile: the rectangles of bands and stripes, and the pixels they
+// cover. A tile of many bands and stripes is painted coarser to keep within the pixels, and
+// rectangles past the count are left out.
+inline constexpr int kMaxWeaveRects = 8000;
+inline constexpr double kMaxWeavePaintPixels = 6.0 * 1024 * 1024;
 
 class TPatternWebStripe {
 public:
@@ -73,11 +78,12 @@ public:
     void ExchangeHStripes(int index1, int index2);
     void ExchangeVStripes(int index1, int index2);
 
-    // Takes the tile of these settings, painting the period when nobody has it; no tile when a
-    // list that Kind uses has no period.
+    // Forgets the tile after a change of the settings. The tile of these settings is taken (or
+    // painted when nobody has it) when first asked for or drawn, never while reading; no tile
+    // when a list that Kind uses has no period.
     void Rebuild();
-    const TGPTextureBrush* GetBrush() const { return Tile ? Tile->Brush.get() : nullptr; }
-    const TPatternTile* GetTile() const { return Tile.get(); }
+    const TGPTextureBrush* GetBrush() const;
+    const TPatternTile* GetTile() const;
     // The lists that give the horizontal and the vertical bands, by Kind.
     std::optional<TWeaveBandList> HorizontalBands() const;
     std::optional<TWeaveBandList> VerticalBands() const;
@@ -108,7 +114,8 @@ private:
     TPatternTilePtr PaintTile(
         const std::optional<TWeaveBandList>& across, const std::optional<TWeaveBandList>& down) const;
 
-    TPatternTilePtr Tile;
+    mutable TPatternTilePtr Tile;
+    mutable bool TileStale = true;
 };
 
 class TPatternTartanStripe {
@@ -174,9 +181,10 @@ public:
 
     // The sum of the bands' advances.
     float Period() const;
+    // As for gingham: the tile is taken when first asked for or drawn.
     void Rebuild();
-    const TGPTextureBrush* GetBrush() const { return Tile ? Tile->Brush.get() : nullptr; }
-    const TPatternTile* GetTile() const { return Tile.get(); }
+    const TGPTextureBrush* GetBrush() const;
+    const TPatternTile* GetTile() const;
 
     std::vector<std::unique_ptr<TPatternTartanBand>> Bands;
     uint8_t HatchStyle = 53;
@@ -189,7 +197,8 @@ protected:
 private:
     TPatternTilePtr PaintTile() const;
 
-    TPatternTilePtr Tile;
+    mutable TPatternTilePtr Tile;
+    mutable bool TileStale = true;
 };
 
 void RegisterWeavePatternKinds();

@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         clipboard.Close();
 
         if (PasteFromClipboard(fields, selection, area)) {
+            PaintFieldsForFuzzing(fields);
             const int pasted = fields.GetCount();
             CopyToClipboard(selection);
             // What the program wrote itself must read back whole.

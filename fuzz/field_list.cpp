@@ -1,7 +1,6 @@
 // Fuzz target: a field list of every kind in the form of the version the second byte picks,
 // its raw tail of embedded objects and old metafiles, and painting of what was read, on a
 // sheet of the card kind the first byte picks.
-#include "base/my_graphics.h"
 #include "base/program_state.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -11,7 +10,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -34,15 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         felder.ReadRawObjectData(stream);
     } catch (const Exception&) {
     }
-    QImage page(160, 220, QImage::Format_ARGB32_Premultiplied);
-    page.fill(Qt::white);
-    {
-        TMyGraphics graphics(&page, false, false);
-        graphics.ScaleTransform(0.1f, 0.1f);
-        for (int i = 0; i < felder.GetCount(); ++i)
-            if (felder.Items(i)->Bereich)
-                felder.Items(i)->Paint(graphics);
-    }
+    PaintFieldsForFuzzing(felder);
     felder.Clear();
     SetLayoutKarte(nullptr);
     DocumentMajor = LayoutMajorVersion;

@@ -5,6 +5,7 @@
 #include "fills/fill_info.h"
 #include "fills/line_info.h"
 #include "fills/textures.h"
+#include "fuzz/fuzz_document_start.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -16,6 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    StartDocumentFuzzing();
     if (size < 1)
         return 0;
     const int version = data[0] % 28;

@@ -1,6 +1,6 @@
 // Fuzz target: a whole layout file as the program opens it (head and version test, preview
 // block, texture and structure tables, picture pool, card with its mail-merge block, field
-// list of every kind and the raw object data behind the stream), then the open dialog's
+// list of every kind and the raw object data behind the stream), painted, then the open dialog's
 // preview picture of the same bytes. Read as a template, so no file named by the input is
 // ever opened.
 #include "app/layout_file.h"
@@ -11,8 +11,6 @@
 #include "document/undo.h"
 #include "fills/textures.h"
 #include "fuzz/fuzz_document_start.h"
-#include "pictures/frames/feld_rahmen.h"
-#include "pictures/graphicfonts/feld_grafik_text.h"
 #include "pictures/mem_bilder.h"
 
 #include <QBuffer>
@@ -31,13 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartDocumentFuzzing();
     static TSilentMessages messages;
-    static const bool registered = [] {
-        RegisterFrameFieldKind();
-        RegisterGraphicTextFieldKind();
-        SetMessageRunner(&messages);
-        return true;
-    }();
-    (void)registered;
+    SetMessageRunner(&messages);
 
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     {
@@ -49,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QBuffer stream(&bytes);
         stream.open(QIODevice::ReadOnly);
         file.LoadLayoutFromStream(stream, QStringLiteral("fuzz"), true);
+        PaintFieldsForFuzzing(fields);
         fields.Clear();
         SetLayoutKarte(nullptr);
     }

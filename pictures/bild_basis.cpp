@@ -1,4 +1,5 @@
 #include "pictures/bild_basis.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/data_folders.h"
 #include "base/debug_log.h"
@@ -21,6 +22,9 @@
 #include <algorithm>
 
 namespace {
+
+// The share of a vignette read as not finite: a new picture's.
+constexpr double kDefaultVignetteShare = 0.25;
 
 QString PictureFolder;
 
@@ -588,9 +592,9 @@ void TBildBasis::ReadVignette(TReader& reader, int version)
         }
     }
     if (version >= 19) {
-        VerlBreite = float(reader.ReadFloat());
-        VerlHorz = float(reader.ReadFloat());
-        VerlVert = float(reader.ReadFloat());
+        VerlBreite = ReadFiniteLength(reader, kDefaultVignetteShare);
+        VerlHorz = ReadFiniteLength(reader, kDefaultVignetteShare);
+        VerlVert = ReadFiniteLength(reader, kDefaultVignetteShare);
         VerlAnders = reader.ReadBoolean();
     }
 }
@@ -611,7 +615,7 @@ void TBildBasis::ReadFromReader(TReader& reader, int version, bool withVignette)
     StreifenNr = reader.ReadInteger();
     Rahmen = reader.ReadBoolean();
     if (version >= 13) {
-        RahmenDicke = float(reader.ReadFloat());
+        RahmenDicke = ReadFiniteFloat(reader, 0, kMaxStoredLength, 0);
         RahmenFarbe = TColor(reader.ReadInt64());
         Fuellen = reader.ReadBoolean();
         FuellFarbe = TColor(reader.ReadInt64());

@@ -363,7 +363,7 @@ const TChunk& TChunkList::Item(int index) const
 {
     if (index < 0 || index >= m_items.size())
         throw EPNGImageException(
-            QStringLiteral("Der \"chunk index\" liegt außerhalb des erlaubeten Bereiches."));
+            QStringLiteral("Der \"chunk index\" liegt außerhalb des erlaubten Bereiches."));
     return m_items[index];
 }
 
@@ -371,7 +371,7 @@ TChunk& TChunkList::Item(int index)
 {
     if (index < 0 || index >= m_items.size())
         throw EPNGImageException(
-            QStringLiteral("Der \"chunk index\" liegt außerhalb des erlaubeten Bereiches."));
+            QStringLiteral("Der \"chunk index\" liegt außerhalb des erlaubten Bereiches."));
     return m_items[index];
 }
 
@@ -448,7 +448,7 @@ void TPNGImage::LoadFromStream(QIODevice& stream)
     ReadChunks(stream);
     if (m_chunks.Count() == 0 || m_chunks.Item(0).Type != "IHDR")
         throw EPNGImageException(QStringLiteral(
-            "Das PNG-Bild ist bescädigt, das \"IHDR chunk\" ist entwender nicht vorhanden oder "
+            "Das PNG-Bild ist beschädigt, das \"IHDR chunk\" ist entweder nicht vorhanden oder "
             "befindet sich an einer falschen Stelle."));
     if (m_chunks.IndexOf("IDAT") < 0)
         throw EPNGImageException(QStringLiteral(

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 
 // --- Settings and their order -------------------------------------------------------------
 
@@ -199,11 +200,7 @@ TMemImage::~TMemImage() = default;
 
 int TMemImage::Release()
 {
-    if (--UseCount > 0)
-        return UseCount;
-    UseCount = 0;
-    MemImages().Remove(this);
-    return 0;
+    return MemImages().Release(this);
 }
 
 void TMemImage::FreeBitmap()
@@ -239,6 +236,7 @@ std::vector<TMemImage*>::iterator TMemImages::LowerBound(const TImageInfo& key)
 
 TMemImage* TMemImages::Acquire(const TImageInfo& settings)
 {
+    std::lock_guard lock(m_mutex);
     const auto it = LowerBound(settings);
     if (it != m_entries.end() && CompareImageInfos(**it, settings) == 0) {
         (*it)->AddRef();
@@ -249,12 +247,25 @@ TMemImage* TMemImages::Acquire(const TImageInfo& settings)
     return entry;
 }
 
-void TMemImages::Remove(TMemImage* entry)
+int TMemImages::Release(TMemImage* entry)
 {
-    const auto it = std::find(m_entries.begin(), m_entries.end(), entry);
-    if (it != m_entries.end())
-        m_entries.erase(it);
+    {
+        std::lock_guard lock(m_mutex);
+        if (--entry->UseCount > 0)
+            return entry->UseCount;
+        entry->UseCount = 0;
+        const auto it = std::find(m_entries.begin(), m_entries.end(), entry);
+        if (it != m_entries.end())
+            m_entries.erase(it);
+    }
     delete entry;
+    return 0;
+}
+
+int TMemImages::GetCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_entries.size());
 }
 
 TMemImages& MemImages()

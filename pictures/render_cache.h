@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TGPBitmap;
@@ -84,13 +85,16 @@ public:
 
     // The entry for the settings, shared with others of equal settings; not rendered yet.
     TMemImage* Acquire(const TImageInfo& settings);
-    int GetCount() const { return int(m_entries.size()); }
+    int GetCount() const;
 
 private:
     friend class TMemImage;
-    void Remove(TMemImage* entry);
+    int Release(TMemImage* entry);
     std::vector<TMemImage*>::iterator LowerBound(const TImageInfo& key);
 
+    // Entries of pictures painted on any thread: the list and the use counts are guarded by
+    // the mutex; an entry's bitmap is (re)rendered by the thread that paints its picture.
+    mutable std::mutex m_mutex;
     std::vector<TMemImage*> m_entries; // owned, sorted by CompareImageInfos
 };
 

@@ -93,11 +93,12 @@ QString TSeriendruckInfo::GetDataSourceFileFilter() const
 {
     if (DocConverter().isEmpty())
         return QStringLiteral(
-            "Datenquellen (*.txt; *.docx; *.odt)|*.txt;*.docx;*.odt|Textdateien (*.txt)|*.txt|"
+            "Datenquellen (*.txt; *.csv; *.tab; *.docx; *.odt)|*.txt;*.csv;*.tab;*.docx;*.odt|"
+            "Textdateien (*.txt *.csv *.tab)|*.txt;*.csv;*.tab|"
             "Dokumente mit Tabelle (*.docx; *.odt)|*.docx;*.odt|Alle Dateien (*.*)|*.*");
     return QStringLiteral(
-        "Datenquellen (*.txt; *.docx; *.odt; *.doc)|*.txt;*.docx;*.odt;*.doc|"
-        "Textdateien (*.txt)|*.txt|"
+        "Datenquellen (*.txt; *.csv; *.tab; *.docx; *.odt; *.doc)|*.txt;*.csv;*.tab;*.docx;*.odt;*.doc|"
+        "Textdateien (*.txt *.csv *.tab)|*.txt;*.csv;*.tab|"
         "Dokumente mit Tabelle (*.docx; *.odt; *.doc)|*.docx;*.odt;*.doc|Alle Dateien (*.*)|*.*");
 }
 

@@ -347,7 +347,7 @@ QImage TReferenceCard::PaintOutside(double dpi)
     const double scale = dpi / 254.0;
     QImage image(int(std::lround(side.Width * scale)), int(std::lround(side.Height * scale)),
         QImage::Format_ARGB32_Premultiplied);
-    RunRasterPainting([&] {
+    RunOnPaintingThread([&] {
         image.fill(Qt::white);
         TMyGraphics graphics(&image, false, true);
         graphics.ScaleTransform(REAL(scale), REAL(scale));

@@ -112,9 +112,103 @@ void Pictures()
         }));
 }
 
+// A placeable WMF of several kilobytes: brushes and pens made, chosen and deleted, and
+// hundreds of rectangles and ellipses over the whole box, so that mutations reach the records
+// deep in a file of the size the program meets.
+QByteArray ManyRecordsWmf()
+{
+    QByteArray records;
+    auto u16 = [&records](uint16_t v) { cfbtest::Append16(records, v); };
+    auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) {
+        cfbtest::Append32(records, uint32_t(3 + params.size()));
+        u16(function);
+        for (uint16_t v : params)
+            u16(v);
+    };
+    record(0x020B, { 0, 0 }); // SETWINDOWORG
+    record(0x020C, { 1000, 1000 }); // SETWINDOWEXT
+    for (int i = 0; i < 300; ++i) {
+        const uint16_t colour = uint16_t(i * 40);
+        record(0x02FC, { uint16_t(i % 3 == 2 ? 2 : 0), colour, uint16_t(i & 0xFF), uint16_t(i % 6) }); // CREATEBRUSHINDIRECT
+        record(0x012D, { 0 }); // SELECTOBJECT
+        if (i % 2)
+            record(0x0418, { uint16_t(1000 - i), uint16_t(1000 - i), uint16_t(i), uint16_t(i) }); // ELLIPSE
+        else
+            record(0x041B, { 1000, 1000, 0, 0 }); // RECTANGLE
+        record(0x01F0, { 0 }); // DELETEOBJECT
+    }
+    record(0x0000, {}); // EOF
+    QByteArray wmf;
+    auto h16 = [&wmf](uint16_t v) { cfbtest::Append16(wmf, v); };
+    cfbtest::Append32(wmf, 0x9AC6CDD7);
+    for (uint16_t v : { 0, 0, 0, 1000, 1000, 1440 })
+        h16(v);
+    cfbtest::Append32(wmf, 0);
+    uint16_t checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
+    h16(checksum);
+    h16(1);
+    h16(9);
+    h16(0x300);
+    cfbtest::Append32(wmf, uint32_t((18 + records.size()) / 2));
+    h16(1);
+    cfbtest::Append32(wmf, 7);
+    h16(0);
+    return wmf + records;
+}
+
+// An EMF of several kilobytes: brushes and pens, rectangles, ellipses and polylines over the
+// whole frame.
+QByteArray ManyRecordsEmf()
+{
+    QByteArray emf;
+    auto u32 = [&emf](uint32_t v) { cfbtest::Append32(emf, v); };
+    u32(1);
+    u32(108); // EMR_HEADER
+    for (uint32_t v : { 0u, 0u, 999u, 999u, 0u, 0u, 26458u, 26458u })
+        u32(v);
+    for (uint32_t v : { 0x464D4520u, 0x10000u, 0u, 0u, 3u, 0u, 0u, 0u, 1024u, 768u, 270u, 203u, 0u, 0u, 0u })
+        u32(v);
+    while (emf.size() < 108)
+        emf.append('\0');
+    uint32_t records = 1;
+    for (uint32_t i = 0; i < 200; ++i) {
+        for (uint32_t v : { 39u, 24u, 1u, i % 3 == 2 ? 2u : 0u, i * 0x010305u, i % 6 }) // CREATEBRUSHINDIRECT
+            u32(v);
+        for (uint32_t v : { 38u, 28u, 2u, i % 5, 1 + i % 7, 0u, i * 0x030201u }) // CREATEPEN
+            u32(v);
+        for (uint32_t v : { 37u, 12u, 1u, 37u, 12u, 2u }) // SELECTOBJECT twice
+            u32(v);
+        if (i % 3 == 0)
+            for (uint32_t v : { 43u, 24u, 0u, 0u, 999u, 999u }) // RECTANGLE
+                u32(v);
+        else if (i % 3 == 1)
+            for (uint32_t v : { 42u, 24u, i, i, 999 - i, 999 - i }) // ELLIPSE
+                u32(v);
+        else
+            for (uint32_t v : { 4u, 52u, 0u, 0u, 999u, 999u, 3u, i, 0u, 999u, i, 0u, 999u }) // POLYLINE
+                u32(v);
+        for (uint32_t v : { 40u, 12u, 1u, 40u, 12u, 2u }) // DELETEOBJECT twice
+            u32(v);
+        records += 7;
+    }
+    for (uint32_t v : { 14u, 20u, 0u, 16u, 20u }) // EOF
+        u32(v);
+    ++records;
+    const uint32_t total = uint32_t(emf.size());
+    for (int b = 0; b < 4; ++b) {
+        emf[48 + b] = char((total >> (8 * b)) & 0xFF);
+        emf[52 + b] = char((records >> (8 * b)) & 0xFF);
+    }
+    return emf;
+}
+
 void Metafiles()
 {
     Seed("metafile", "two_colours.wmf", cfbtest::TwoColourWmf());
+    Seed("metafile", "many_records.wmf", ManyRecordsWmf());
+    Seed("metafile", "many_records.emf", ManyRecordsEmf());
     // A little EMF: header, a filled rectangle, end of file.
     QByteArray emf;
     auto u32 = [&emf](uint32_t v) { cfbtest::Append32(emf, v); };

@@ -73,7 +73,7 @@ const QStringList& EffectNames()
 {
     static const QStringList names { QStringLiteral("Kein Effekt"),
         QStringLiteral("Monochrome Alterung (Sepia)"), QStringLiteral("Farbige Alterung (Sepia)"),
-        QStringLiteral("Relief"), QStringLiteral("Verwackelt"), QStringLiteral("Gausssche Unschärfe"),
+        QStringLiteral("Relief"), QStringLiteral("Verwackelt"), QStringLiteral("Gaußsche Unschärfe"),
         QStringLiteral("Graues Rauschen"), QStringLiteral("Farbiges Rauschen"), QStringLiteral("Mosaik"),
         QStringLiteral("Verschmiert"), QStringLiteral("Dreiecks-Kräuselung"),
         QStringLiteral("Sägezahn-Kräuselung"), QStringLiteral("Zufällige Kräuselung"),

@@ -388,7 +388,7 @@ TDlgGraphicFonts::TDlgGraphicFonts(QWidget* parent)
     FISpaceSize = MakeInput(20, 150, this);
     Label2 = MakeLabel(QStringLiteral("Größe des Abstandes\r\nzwischen zwei Zeichen in %*:"), this);
     FICharSpace = MakeInput(0, 100, this);
-    Label3 = MakeLabel(QStringLiteral("* der durchnittlichen Breite aller definierten Zeichen"), this);
+    Label3 = MakeLabel(QStringLiteral("* der durchschnittlichen Breite aller definierten Zeichen"), this);
     inputs->addWidget(Label1, 0, 0);
     inputs->addWidget(FISpaceSize, 0, 1);
     inputs->addWidget(Label2, 0, 2);

@@ -52,6 +52,62 @@ void WritePiece(TWriter& writer, const TRSMetaInfo* piece)
     writer.WriteInteger(piece->Breite);
 }
 
+// The ranges the frame dialogs offer, in layout units (0.1 mm); a stored value outside them is
+// brought into them on reading, since painting cost grows with thicknesses, heights and the
+// inverse of repeat and band lengths.
+constexpr int32_t LineThicknessMin = 1, LineThicknessMax = 50;
+constexpr int32_t LineGapMax = 100;
+constexpr int32_t CornerSizeMin = 10, CornerSizeMax = 500;
+constexpr int32_t PatternThicknessMin = 1, PatternThicknessMax = 20;
+constexpr int32_t PatternGapMax = 100;
+constexpr int32_t PatternHeightMax = 100;
+constexpr int32_t PatternLengthMin = 10, PatternLengthMax = 500;
+constexpr int32_t BandLengthMin = 10, BandLengthMax = 500;
+constexpr int32_t PictureFrameWidthMax = 990;
+constexpr int32_t PieceSizeMin = 20, PieceSizeMax = 300;
+constexpr int32_t SymbolGapMax = 100;
+constexpr int32_t SymbolPointsMin = 1, SymbolPointsMax = 100;
+constexpr int32_t SymbolShrinkMin = 20, SymbolShrinkMax = 80;
+constexpr uint8_t SymbolProgressionMax = 6;
+constexpr int32_t PatternTypeMax = 4;
+
+void ClampLine(TRLinienInfo& l)
+{
+    l.Dicke = std::clamp(l.Dicke, LineThicknessMin, LineThicknessMax);
+    l.Abstand = std::clamp(l.Abstand, 0, LineGapMax);
+    l.Groesse = std::clamp(l.Groesse, CornerSizeMin, CornerSizeMax);
+}
+
+// Segment A takes 0..50 percent, the transitions -90..150, the levels -50..70.
+void ClampShares(TRMusterInfo& m)
+{
+    m.AnteilA = std::clamp(m.AnteilA, 0, 50);
+    for (int32_t* share : { &m.AnteilB, &m.AnteilD, &m.AnteilF, &m.AnteilH })
+        *share = std::clamp(*share, -90, 150);
+    for (int32_t* share : { &m.AnteilC, &m.AnteilE, &m.AnteilG })
+        *share = std::clamp(*share, -50, 70);
+}
+
+void ClampPattern(TRMusterInfo& m)
+{
+    m.Typ = std::clamp(m.Typ, 0, PatternTypeMax);
+    m.Dicke = std::clamp(m.Dicke, PatternThicknessMin, PatternThicknessMax);
+    m.Abstand = std::clamp(m.Abstand, 0, PatternGapMax);
+    m.HoeheO = std::clamp(m.HoeheO, 0, PatternHeightMax);
+    m.HoeheU = std::clamp(m.HoeheU, 0, PatternHeightMax);
+    m.Laenge = std::clamp(m.Laenge, PatternLengthMin, PatternLengthMax);
+    ClampShares(m);
+    m.FarbAbstand = std::clamp(m.FarbAbstand, BandLengthMin, BandLengthMax);
+}
+
+void ClampPiece(TRSMetaInfo* piece)
+{
+    if (!piece)
+        return;
+    piece->Breite = std::clamp(piece->Breite, PieceSizeMin, PieceSizeMax);
+    piece->Hoehe = std::clamp(piece->Hoehe, PieceSizeMin, PieceSizeMax);
+}
+
 TRMusterInfo ReadPattern(TReader& reader)
 {
     TRMusterInfo m;
@@ -76,6 +132,7 @@ TRMusterInfo ReadPattern(TReader& reader)
     for (int32_t i = 0; i < colours; ++i)
         m.Farben.append(TColor(reader.ReadInteger()));
     m.FarbAbstand = reader.ReadInteger();
+    ClampPattern(m);
     return m;
 }
 
@@ -378,6 +435,7 @@ void TFeldRahmen::ReadOldFrame(TReader& reader)
             l.Ecke = minor >= 9 ? uint8_t(reader.ReadInteger()) : 0;
             l.Groesse = minor >= 9 ? reader.ReadInteger() : 20;
             l.Deckung = minor >= 10 ? uint8_t(reader.ReadInteger()) : 255;
+            ClampLine(l);
             Linien.push_back(l);
         }
     } else if (Art == 1 || minor >= 9) {
@@ -402,13 +460,14 @@ void TFeldRahmen::ReadKindRecord(TReader& reader, bool current)
             l.Ecke = uint8_t(reader.ReadInteger());
             l.Groesse = reader.ReadInteger();
             l.Deckung = uint8_t(reader.ReadInteger());
+            ClampLine(l);
             Linien.push_back(l);
         }
         break;
     }
     case 1: {
         BRaArt = reader.ReadInteger();
-        BRaBreite = reader.ReadInteger();
+        BRaBreite = std::clamp(reader.ReadInteger(), 0, PictureFrameWidthMax);
         BRaFuellung = reader.ReadInteger();
         BRaFarbe = TColor(reader.ReadInteger());
         const QString name = reader.ReadString();
@@ -421,18 +480,20 @@ void TFeldRahmen::ReadKindRecord(TReader& reader, bool current)
         SRQuelle = reader.ReadInteger();
         if (reader.ReadBoolean()) {
             SRZeichen->Schrift = reader.ReadString();
-            SRZeichen->Groesse = reader.ReadInteger();
+            SRZeichen->Groesse = std::clamp(reader.ReadInteger(), SymbolPointsMin, SymbolPointsMax);
             SRZeichen->Farbe = reader.ReadInteger();
             const QString ch = reader.ReadString();
             SRZeichen->Zeichen = ch.isEmpty() ? QChar() : ch.at(0);
         }
         SRGrafikH = ReadPiece(reader);
         SRGrafikV = ReadPiece(reader);
+        ClampPiece(SRGrafikH.get());
+        ClampPiece(SRGrafikV.get());
         SRSpiegeln = reader.ReadBoolean();
-        SRMinAbstand = reader.ReadInteger();
+        SRMinAbstand = std::clamp(reader.ReadInteger(), 0, SymbolGapMax);
         SRFixAbstand = reader.ReadBoolean();
-        SRVarGroesse = uint8_t(reader.ReadInteger());
-        SRMinGroesse = reader.ReadInteger();
+        SRVarGroesse = std::min(uint8_t(reader.ReadInteger()), SymbolProgressionMax);
+        SRMinGroesse = std::clamp(reader.ReadInteger(), SymbolShrinkMin, SymbolShrinkMax);
         break;
     }
     case 3: {

@@ -343,7 +343,7 @@ void TFeldRahmen::DrawLineFrame(TGPGraphics& graphics, const TGPRectF& r)
     if (NurInnenFuellen && inner) {
         TGPRectF ci = r;
         for (const TRLinienInfo& line : Linien)
-            ci = Inflated(ci, -REAL(line.Dicke + line.Abstand));
+            ci = Inflated(ci, -(REAL(line.Dicke) + REAL(line.Abstand)));
         const TRLinienInfo& last = Linien.back();
         ci = Inflated(ci, REAL(last.Dicke) / 2);
         if (ci.Width > 0 && ci.Height > 0) {
@@ -387,7 +387,10 @@ void TFeldRahmen::DrawLineFrame(TGPGraphics& graphics, const TGPRectF& r)
             const TGPSolidBrush brush(color);
             FillCornerMarks(graphics, c, brush, line.Ecke == 9, s);
         }
-        c = Inflated(c, -REAL(line.Dicke + line.Abstand));
+        const REAL step = REAL(line.Dicke) + REAL(line.Abstand);
+        if (step <= 0)
+            break; // the following lines would all lie on this one
+        c = Inflated(c, -step);
     }
     InnenRect = c;
 }

@@ -10,6 +10,7 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -384,6 +385,32 @@ TGPRectF Shrunk(const TGPRectF& r, REAL d)
     return TGPRectF(r.X + d, r.Y + d, r.Width - 2 * d, r.Height - 2 * d);
 }
 
+// What one paint of a pattern frame may cost: repeats over all its lines (nine segments each)
+// and the pixels of the colour-band strips. Lines past the budget are left out like lines that
+// no longer fit, so a stored frame of thousands of fine lines cannot stall painting.
+constexpr double PatternFrameRepeatBudget = 60000;
+constexpr double PatternFrameBandPixelBudget = 40e6;
+
+struct TPatternFrameBudget {
+    double Repeats = PatternFrameRepeatBudget;
+    double BandPixels = PatternFrameBandPixelBudget;
+
+    // Takes the cost of one line around c; false when it no longer fits.
+    bool Take(const TGPRectF& c, const TRMusterInfo& info)
+    {
+        const double perimeter = 2.0 * (double(c.Width) + double(c.Height));
+        const double repeats = perimeter / std::max(1, info.Laenge);
+        double pixels = 0;
+        if (info.Farbverlauf)
+            pixels = 2 * perimeter * (double(info.HoeheO) + double(info.HoeheU) + 2.0 * info.Dicke + 1);
+        if (repeats > Repeats || pixels > BandPixels)
+            return false;
+        Repeats -= repeats;
+        BandPixels -= pixels;
+        return true;
+    }
+};
+
 } // namespace
 
 void TFeldRahmen::DrawPatternFrame(TGPGraphics& graphics, const TGPRectF& r)
@@ -392,8 +419,9 @@ void TFeldRahmen::DrawPatternFrame(TGPGraphics& graphics, const TGPRectF& r)
         DrawInnerArea(graphics, r);
     TGPRectF c = Muster.empty() ? r : Shrunk(r, REAL(Muster.front().Dicke));
     TGPGraphicsPath path;
+    TPatternFrameBudget budget;
     for (const TRMusterInfo& info : Muster) {
-        if (c.Width <= 0 || c.Height <= 0)
+        if (c.Width <= 0 || c.Height <= 0 || !budget.Take(c, info))
             break;
         const REAL t = REAL(info.Dicke), ho = REAL(info.HoeheO), hu = REAL(info.HoeheU);
         if (!info.Farbverlauf) {
@@ -409,7 +437,10 @@ void TFeldRahmen::DrawPatternFrame(TGPGraphics& graphics, const TGPRectF& r)
         } else if (!DrawColorBandLine(graphics, c, info)) {
             continue; // a line without one whole colour cycle leaves the rectangle as it is
         }
-        c = Shrunk(c, REAL(info.Abstand + info.Dicke));
+        const REAL step = REAL(info.Abstand) + REAL(info.Dicke);
+        if (step <= 0)
+            break; // the following lines would all lie on this one
+        c = Shrunk(c, step);
     }
     InnenRect = c;
     if (NurInnenFuellen)

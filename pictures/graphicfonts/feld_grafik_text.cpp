@@ -1,4 +1,5 @@
 #include "pictures/graphicfonts/feld_grafik_text.h"
+#include "platform/filer/finite_values.h"
 
 #include "base/data_folders.h"
 #include "base/path_point_cursors.h"
@@ -128,23 +129,23 @@ void TFeldGrafikText::ReadFromReader(TReader& reader)
     TFeldFlaeche::ReadFromReader(reader);
     Text = reader.ReadString();
     const QString fontName = reader.ReadString();
-    CharHeight = reader.ReadSingle();
-    LineSpacingPercent = reader.ReadSingle();
+    CharHeight = ReadFiniteFloat(reader, 0, kMaxStoredLength, CharHeight);
+    LineSpacingPercent = ReadFiniteFloat(reader, -1000, 1000, LineSpacingPercent);
     TextInfo->ReadFromReader(reader);
     RotateChars = reader.ReadBoolean();
-    MaxRandomRotation = reader.ReadSingle();
+    MaxRandomRotation = ReadFiniteAngle(reader);
     const int32_t angles = ReadListCount(reader, 11);
     CharRotations.clear();
     for (int32_t i = 0; i < angles; ++i)
-        CharRotations.append(reader.ReadSingle());
+        CharRotations.append(ReadFiniteAngle(reader));
     OffsetChars = reader.ReadBoolean();
-    MaxRandomOffsetX = reader.ReadSingle();
-    MaxRandomOffsetY = reader.ReadSingle();
+    MaxRandomOffsetX = ReadFiniteLength(reader);
+    MaxRandomOffsetY = ReadFiniteLength(reader);
     const int32_t offsets = ReadListCount(reader, 22);
     CharOffsets.clear();
     for (int32_t i = 0; i < offsets; ++i) {
-        const REAL x = reader.ReadSingle();
-        CharOffsets.append(TGPPointF(x, reader.ReadSingle()));
+        const REAL x = ReadFiniteLength(reader);
+        CharOffsets.append(TGPPointF(x, ReadFiniteLength(reader)));
     }
     // The question comes last, once the whole record has been read well.
     if (!fontName.isEmpty()) {

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 // --- Character picture cache -------------------------------------------------------------
 
@@ -33,7 +34,8 @@ QImage TGFCharPool::Acquire(TGFCharInfo* info)
 {
     if (!info)
         return {};
-    const int index = IndexOf(info);
+    std::lock_guard lock(m_mutex);
+    const int index = Find(info);
     if (index >= 0) {
         m_entries.move(index, 0);
         return info->Image;
@@ -61,13 +63,26 @@ QImage TGFCharPool::Acquire(TGFCharInfo* info)
 
 void TGFCharPool::Release(TGFCharInfo* info)
 {
-    const int index = IndexOf(info);
+    std::lock_guard lock(m_mutex);
+    const int index = Find(info);
     if (index >= 0) {
         m_entries.takeAt(index)->Image = QImage();
     }
 }
 
 int TGFCharPool::IndexOf(const TGFCharInfo* info) const
+{
+    std::lock_guard lock(m_mutex);
+    return Find(info);
+}
+
+int TGFCharPool::GetCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_entries.size());
+}
+
+int TGFCharPool::Find(const TGFCharInfo* info) const
 {
     for (int i = 0; i < m_entries.size(); ++i)
         if (m_entries[i] == info)
@@ -77,6 +92,7 @@ int TGFCharPool::IndexOf(const TGFCharInfo* info) const
 
 void TGFCharPool::Clear()
 {
+    std::lock_guard lock(m_mutex);
     for (TGFCharInfo* info : m_entries)
         info->Image = QImage();
     m_entries.clear();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TGFCharInfo;
 class TGraphicFont;
@@ -23,10 +24,14 @@ public:
     QImage Acquire(TGFCharInfo* info);
     void Release(TGFCharInfo* info);
     int IndexOf(const TGFCharInfo* info) const;
-    int GetCount() const { return int(m_entries.size()); }
+    int GetCount() const;
     void Clear();
 
 private:
+    int Find(const TGFCharInfo* info) const;
+
+    // Shared by every thread that paints graphic text: guarded by the mutex.
+    mutable std::mutex m_mutex;
     QList<TGFCharInfo*> m_entries; // most recently used first
 };
 

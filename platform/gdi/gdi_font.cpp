@@ -215,15 +215,17 @@ TGdiFont::TGdiFont(const TLogFontA& logFont)
     : m_logFont(logFont)
 {
     m_family = ResolveFontFamily(DecodeWindows1252(logFont.FaceName)).Family;
-    m_face = &TFontFace::Get(m_family, logFont.Weight >= 600, logFont.Italic != 0);
-    if (!m_face->IsValid())
+    const TFontFace& face = Face();
+    m_valid = face.IsValid();
+    m_mappedSymbol = face.SymbolMap() != nullptr;
+    if (!m_valid)
         return;
-    const QRawFont& raw = m_face->Raw();
+    const QRawFont& raw = face.Raw();
     m_metrics = ReadFaceMetrics(
         raw.fontTable("OS/2"), raw.fontTable("hhea"), raw.fontTable("head"), raw.fontTable("post"));
-    m_metrics.UnitsPerEm = int(m_face->UnitsPerEm());
+    m_metrics.UnitsPerEm = int(face.UnitsPerEm());
     TakeFaceMetricsWithoutTables(raw);
-    const TFontClassFacts facts = FontClassOfFace(*m_face);
+    const TFontClassFacts facts = FontClassOfFace(face);
     m_familyClass = facts.FamilyClass;
     m_symbol = facts.Symbol;
     m_trueType = !raw.fontTable("head").isEmpty()
@@ -255,9 +257,14 @@ void TGdiFont::TakeFaceMetricsWithoutTables(const QRawFont& raw)
     m_metrics.HheaLineGap = int(std::lround(std::max<qreal>(0, raw.leading())));
 }
 
+const TFontFace& TGdiFont::Face() const
+{
+    return TFontFace::Get(m_family, m_logFont.Weight >= 600, m_logFont.Italic != 0);
+}
+
 bool TGdiFont::IsValid() const
 {
-    return m_face && m_face->IsValid();
+    return m_valid;
 }
 bool TGdiFont::IsTrueType() const
 {
@@ -269,12 +276,12 @@ bool TGdiFont::IsSymbol() const
 }
 bool TGdiFont::IsMappedSymbolFace() const
 {
-    return m_face && m_face->SymbolMap();
+    return m_mappedSymbol;
 }
 
 QFont TGdiFont::ToQFont() const
 {
-    QFont font(IsMappedSymbolFace() ? m_face->Raw().familyName() : m_family);
+    QFont font(IsMappedSymbolFace() ? Face().Raw().familyName() : m_family);
     font.setPixelSize(std::max(1, int(std::lround(EmHeight()))));
     font.setBold(m_logFont.Weight >= 600);
     font.setItalic(m_logFont.Italic != 0);
@@ -313,12 +320,13 @@ quint32 TGdiFont::GlyphIndex(char32_t ch) const
 {
     if (!IsValid())
         return 0;
+    const TFontFace& face = Face();
     const QString text = QString::fromUcs4(&ch, 1);
-    quint32 glyph = m_face->GlyphOf(text.constData(), int(text.size()));
+    quint32 glyph = face.GlyphOf(text.constData(), int(text.size()));
     // Symbol fonts map their characters into the private area at U+F000.
     if (glyph == 0 && m_symbol && ch < 0x100) {
         const char16_t shifted = char16_t(0xF000 + ch);
-        glyph = m_face->GlyphOf(reinterpret_cast<const QChar*>(&shifted), 1);
+        glyph = face.GlyphOf(reinterpret_cast<const QChar*>(&shifted), 1);
     }
     return glyph;
 }
@@ -329,7 +337,7 @@ double TGdiFont::GlyphAdvance(char32_t ch) const
         return 0;
     quint32 glyph = GlyphIndex(ch);
     QPointF advance;
-    if (!m_face->AdvancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances))
+    if (!Face().AdvancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances))
         return 0;
     return advance.x() * m_scale;
 }
@@ -350,7 +358,7 @@ uint32_t TGdiFont::GetGlyphOutline(char32_t ch, uint32_t format, TGlyphMetrics* 
         tf.M22 = matrix->eM22.ToDouble();
     }
     const QPainterPath empty;
-    const QPainterPath& path = IsValid() ? m_face->GlyphPath(GlyphIndex(ch)) : empty;
+    const QPainterPath& path = IsValid() ? Face().GlyphPath(GlyphIndex(ch)) : empty;
 
     const double advance = IsValid() ? GlyphAdvance(ch) / m_scale : 0;
     const QPointF cellInc = tf.Map(QPointF(advance, 0));
@@ -388,10 +396,11 @@ QPainterPath TGdiFont::TextOutline(const QString& text, double* advance) const
         *advance = 0;
     if (!IsValid())
         return outline;
+    const TFontFace& face = Face();
     const QTransform scale = QTransform::fromScale(m_scale, m_scale);
     double x = 0;
     for (const char32_t ch : text.toUcs4()) {
-        const QPainterPath& glyph = m_face->GlyphPath(GlyphIndex(ch));
+        const QPainterPath& glyph = face.GlyphPath(GlyphIndex(ch));
         if (!glyph.isEmpty())
             outline.addPath(scale.map(glyph).translated(x, 0));
         x += GlyphAdvance(ch);
@@ -435,9 +444,10 @@ std::vector<TKerningPair> TGdiFont::GetKerningPairs() const
             glyphs.push_back(uint16_t(g));
         charsOfGlyph.emplace(uint16_t(g), c);
     }
-    const QByteArray kern = m_face->Raw().fontTable("kern");
+    const QRawFont& raw = Face().Raw();
+    const QByteArray kern = raw.fontTable("kern");
     const TGlyphKerning pairs
-        = kern.isEmpty() ? ReadGposKerning(m_face->Raw().fontTable("GPOS"), glyphs) : ReadKernTable(kern);
+        = kern.isEmpty() ? ReadGposKerning(raw.fontTable("GPOS"), glyphs) : ReadKernTable(kern);
     for (const auto& [key, amount] : pairs) {
         const auto firsts = charsOfGlyph.equal_range(key.first);
         if (firsts.first == firsts.second)

@@ -2,7 +2,9 @@
 // A GDI font: made from a logical font, answered from the installed face that the name
 // resolves to. It reports text metrics, glyph outlines and kerning pairs the way GDI does on a
 // device context whose logical unit is one pixel of the font's height, and carries its
-// escapement so that the drawing layer can set text rotated.
+// escapement so that the drawing layer can set text rotated. It keeps no face of its own: each
+// call takes the calling thread's face (gp_thread_caches.h), so a font made on one thread may be
+// used on another.
 
 #include "platform/gdi/font_tables.h"
 #include "platform/gdi/gdi_types.h"
@@ -64,10 +66,13 @@ private:
     double GlyphAdvance(char32_t ch) const;
     quint32 GlyphIndex(char32_t ch) const;
     std::vector<char32_t> CharacterSet() const;
+    // The calling thread's face: a font made on one thread may be used on another.
+    const TFontFace& Face() const;
 
     TLogFontA m_logFont;
     QString m_family;
-    const TFontFace* m_face = nullptr;
+    bool m_valid = false;
+    bool m_mappedSymbol = false;
     TFaceMetrics m_metrics;
     double m_scale = 0; // logical units per font unit
     uint8_t m_familyClass = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/gp_font_symbols.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_thread_caches.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 namespace {
@@ -200,30 +202,67 @@ bool TFontFace::AdvancesForGlyphIndexes(
     return true;
 }
 
+namespace {
+
+struct TFaceKey {
+    QString Family;
+    bool Bold = false;
+    bool Italic = false;
+    bool operator==(const TFaceKey&) const = default;
+};
+
+size_t qHash(const TFaceKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.Family, key.Bold, key.Italic);
+}
+
+// A thread's faces: each holds a QRawFont of that thread (see gp_thread_caches.h).
+using TFaceTable = QHash<TFaceKey, std::shared_ptr<TFontFace>>;
+
+} // namespace
+
 const TFontFace& TFontFace::Get(const QString& resolvedFamily, bool bold, bool italic)
 {
-    // Faces live as long as the program; drawing is single-threaded.
-    static std::map<std::tuple<QString, bool, bool>, std::unique_ptr<TFontFace>> faces;
-    auto& slot = faces[{ resolvedFamily, bold, italic }];
+    static TPerThread<TFaceTable> faces;
+    auto& slot = faces.Local()[TFaceKey { resolvedFamily, bold, italic }];
     if (!slot) {
         // Mapped faces draw every style with the regular glyphs of their drawing fonts.
         if (const TSymbolMap* map = MappedSymbolFace(resolvedFamily))
-            slot = std::make_unique<TFontFace>(*map);
+            slot = std::make_shared<TFontFace>(*map);
         else
-            slot = std::make_unique<TFontFace>(resolvedFamily, bold, italic);
+            slot = std::make_shared<TFontFace>(resolvedFamily, bold, italic);
     }
     return *slot;
 }
 
 // ---- family -----------------------------------------------------------------------------------
 
+namespace {
+
+// Resolved names, shared by every thread: guarded by the mutex.
+struct TResolvedFamilies {
+    std::mutex Mutex;
+    QHash<QString, TResolvedFamily> Names;
+};
+
+TResolvedFamilies& ResolvedFamilies()
+{
+    static TResolvedFamilies families;
+    return families;
+}
+
+} // namespace
+
 TResolvedFamily ResolveFontFamily(const QString& name)
 {
-    static QHash<QString, TResolvedFamily> cache;
+    TResolvedFamilies& cache = ResolvedFamilies();
     const QString key = name.toLower();
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
+    {
+        std::lock_guard lock(cache.Mutex);
+        auto it = cache.Names.constFind(key);
+        if (it != cache.Names.constEnd())
+            return *it;
+    }
     TResolvedFamily result;
     if (!name.trimmed().isEmpty()) {
         if (QFontDatabase::hasFamily(name)) {
@@ -243,7 +282,8 @@ TResolvedFamily ResolveFontFamily(const QString& name)
     }
     if (!result.Found)
         result.Family = GenericFamily("sans-serif", QFont::SansSerif);
-    cache.insert(key, result);
+    std::lock_guard lock(cache.Mutex);
+    cache.Names.insert(key, result);
     return result;
 }
 
@@ -293,20 +333,28 @@ bool TGPFontFamily::IsStyleAvailable(int style) const
         return true; // every style draws, with the regular glyphs
     const bool bold = style & FontStyleBold;
     const bool italic = style & FontStyleItalic;
+    // Which styles a family offers, shared by every thread: guarded by the mutex.
+    static std::mutex offeredMutex;
     static QHash<QString, std::array<int8_t, 4>> offered; // -1 unknown, 0 no, 1 yes
+    const int index = (bold ? 1 : 0) | (italic ? 2 : 0);
+    {
+        std::lock_guard lock(offeredMutex);
+        auto row = offered.constFind(m_resolved.Family);
+        if (row != offered.constEnd() && (*row)[index] >= 0)
+            return (*row)[index] == 1;
+    }
+    int8_t known = 0;
+    for (const QString& s : QFontDatabase::styles(m_resolved.Family)) {
+        const bool b = QFontDatabase::bold(m_resolved.Family, s);
+        const bool i = QFontDatabase::italic(m_resolved.Family, s);
+        if (b == bold && i == italic)
+            known = 1;
+    }
+    std::lock_guard lock(offeredMutex);
     auto row = offered.find(m_resolved.Family);
     if (row == offered.end())
         row = offered.insert(m_resolved.Family, { -1, -1, -1, -1 });
-    int8_t& known = (*row)[(bold ? 1 : 0) | (italic ? 2 : 0)];
-    if (known < 0) {
-        known = 0;
-        for (const QString& s : QFontDatabase::styles(m_resolved.Family)) {
-            const bool b = QFontDatabase::bold(m_resolved.Family, s);
-            const bool i = QFontDatabase::italic(m_resolved.Family, s);
-            if (b == bold && i == italic)
-                known = 1;
-        }
-    }
+    (*row)[index] = known;
     return known == 1;
 }
 

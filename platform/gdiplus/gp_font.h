@@ -61,7 +61,9 @@ public:
     bool AdvancesForGlyphIndexes(
         const quint32* glyphs, QPointF* advances, int count, QRawFont::LayoutFlags flags) const;
 
-    // The shared face for a family name and style; never null (an invalid face when nothing loads).
+    // The calling thread's face for a family name and style (an invalid face when nothing loads).
+    // A face holds a QRawFont of the thread that asked: keep the reference only as long as the
+    // work of that thread goes on (see gp_thread_caches.h).
     static const TFontFace& Get(const QString& resolvedFamily, bool bold, bool italic);
 
 private:

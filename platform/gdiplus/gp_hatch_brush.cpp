@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <array>
+#include <mutex>
 
 namespace {
 
@@ -156,13 +157,15 @@ uint8_t HatchPatternRow(int style, int row)
 
 QImage HatchTile(int style, uint32_t foreArgb, uint32_t backArgb)
 {
-    // Drawing is single-threaded; a bounded cache keeps a few hundred tiles at most.
+    // Tiles of every thread that paints: guarded by the mutex. Bounded to a few hundred tiles.
+    static std::mutex cacheMutex;
     static QHash<TileKey, QImage> cache;
     const TileKey key { style, foreArgb, backArgb };
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    if (cache.size() >= 512)
-        cache.clear();
+    {
+        std::lock_guard lock(cacheMutex);
+        if (auto it = cache.constFind(key); it != cache.constEnd())
+            return *it;
+    }
     QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
     const QRgb fore = qPremultiply(foreArgb);
     const QRgb back = qPremultiply(backArgb);
@@ -172,6 +175,9 @@ QImage HatchTile(int style, uint32_t foreArgb, uint32_t backArgb)
         for (int x = 0; x < 8; ++x)
             line[x] = (bits & (0x80 >> x)) ? fore : back;
     }
+    std::lock_guard lock(cacheMutex);
+    if (cache.size() >= 512)
+        cache.clear();
     cache.insert(key, tile);
     return tile;
 }

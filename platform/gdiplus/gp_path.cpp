@@ -1,5 +1,6 @@
 #include "platform/gdiplus/gp_path.h"
 
+#include "platform/gdiplus/gp_figure_groups.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_stroke.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr uint8_t kTypeMask = PathPointTypePathTypeMask;
 constexpr uint8_t kClose = PathPointTypeCloseSubpath;
 constexpr uint8_t kMarker = PathPointTypePathMarker;
+// Figures merged together at most by Outline (a few words of joined letters).
+constexpr int OutlineGroupFigures = 256;
 
 // Angle of the ellipse's parametric form for a true angle (GDI+ measures arcs by the angle
 // of the ray from the centre, not by the parameter).
@@ -588,13 +591,23 @@ Status TGPGraphicsPath::Widen(const TGPPen* pen, const TGPMatrix* matrix, REAL f
 Status TGPGraphicsPath::Outline(const TGPMatrix* matrix, REAL flatness)
 {
     Transform(matrix);
-    QPainterPath flat;
-    flat.setFillRule(m_fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-    for (const TGPPolyline& figure : ToPolylines(flatness)) {
-        flat.addPolygon(figure.Points);
-        flat.closeSubpath();
+    // Figures apart from one another are merged apart: simplifying a whole long text at once
+    // costs the square of its length.
+    const std::vector<TGPPolyline> figures = ToPolylines(flatness);
+    QList<QRectF> bounds;
+    bounds.reserve(qsizetype(figures.size()));
+    for (const TGPPolyline& figure : figures)
+        bounds.append(figure.Points.boundingRect());
+    QList<QPolygonF> contours;
+    for (const std::vector<int>& group : OverlappingFigureGroups(bounds, OutlineGroupFigures)) {
+        QPainterPath flat;
+        flat.setFillRule(m_fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+        for (int i : group) {
+            flat.addPolygon(figures[size_t(i)].Points);
+            flat.closeSubpath();
+        }
+        contours.append(flat.simplified().toSubpathPolygons());
     }
-    QList<QPolygonF> contours = flat.simplified().toSubpathPolygons();
     // Outer contours before the holes they enclose, as callers take "the first" as the outer one.
     auto area = [](const QPolygonF& p) {
         const QRectF b = p.boundingRect();

@@ -1,10 +1,10 @@
 #include "platform/gdiplus/gp_path_gradient_cache.h"
 
 #include <QByteArray>
-#include <QMutex>
 
 #include <cstring>
 #include <list>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -58,7 +58,7 @@ public:
         QByteArray key = KeyOf(band, shape, table);
         const size_t hash = qHash(key);
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard lock(m_mutex);
             for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
                 if (it->Hash == hash && it->Key == key) {
                     m_entries.splice(m_entries.begin(), m_entries, it); // most recent first
@@ -68,7 +68,7 @@ public:
         QImage picture(band.size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         RasterizePathGradient(picture, band.topLeft(), shape, table);
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         ++m_rasterCount;
         m_bytes += picture.sizeInBytes();
         m_entries.push_front({ std::move(key), hash, picture });
@@ -81,19 +81,19 @@ public:
 
     void Clear()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         m_entries.clear();
         m_bytes = 0;
     }
 
     int RasterCount()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard lock(m_mutex);
         return m_rasterCount;
     }
 
 private:
-    QMutex m_mutex;
+    std::mutex m_mutex;
     std::list<TEntry> m_entries;
     qsizetype m_bytes = 0;
     int m_rasterCount = 0;

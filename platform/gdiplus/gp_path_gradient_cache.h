@@ -3,7 +3,8 @@
 // blends at the same scale again and again; a blend is computed pixel by pixel, so its picture
 // is kept and handed out again while the shape, colours and the pixel rectangle are unchanged.
 // The key holds the whole shape relative to the band, so a scrolled view still hits and two
-// different blends never share a picture.
+// different blends never share a picture. It is shared by every thread that paints and guarded by
+// a mutex.
 
 #include "platform/gdiplus/gp_path_gradient_raster.h"
 

@@ -1,33 +1,153 @@
 #include "platform/gdiplus/gp_raster_thread.h"
 
-#include <QSemaphore>
+#include "platform/gdiplus/gp_thread_caches.h"
+
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
 
-void RunRasterPainting(const std::function<void()>& work)
-{
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool || pool->contains(QThread::currentThread())) {
-        work();
-        return;
+namespace {
+
+void StopPaintingThread();
+
+struct TPaintingJob {
+    const std::function<void()>* Work = nullptr;
+    std::exception_ptr Error;
+    bool Done = false; // guarded by the painting thread's mutex
+};
+
+// The loop of the held pool thread: jobs one after another until told to stop. Standard
+// mutexes rather than Qt's, so that ThreadSanitizer sees the hand-overs.
+class TPaintingThread {
+public:
+    static TPaintingThread& Instance()
+    {
+        // Made after the global pool, so freed (and stopped) before it.
+        QThreadPool::globalInstance();
+        static TPaintingThread thread;
+        return thread;
     }
-    QSemaphore done;
-    std::exception_ptr error;
-    const bool started = pool->tryStart([&] {
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
+    ~TPaintingThread() { Stop(); }
+
+    // Runs the job and waits for it; false when the thread has stopped (the caller then runs
+    // the work itself).
+    bool Run(TPaintingJob& job)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_stopped)
+            return false;
+        if (!m_started && !Start())
+            return false;
+        m_jobs.push_back(&job);
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return job.Done; });
+        return true;
+    }
+
+    void Stop()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_stopped)
+            return;
+        m_stopped = true;
+        if (!m_started)
+            return;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_ended; });
+    }
+
+    bool IsCurrent() const { return m_thread.load() == QThread::currentThread(); }
+
+private:
+    TPaintingThread() = default;
+
+    // Under the lock.
+    bool Start()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        if (!pool)
+            return false;
+        // A thread of its own beside the ones the raster engine shares fills out to.
+        pool->reserveThread();
+        m_handedOver.store(true, std::memory_order_release);
+        pool->startOnReservedThread([this] { Loop(); });
+        m_started = true;
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&StopPaintingThread);
+        return true;
+    }
+
+    void Loop()
+    {
+        // Qt's pool hands the loop over under its own futex lock, which ThreadSanitizer cannot
+        // see; this acquire, always already satisfied, tells it the same order.
+        while (!m_handedOver.load(std::memory_order_acquire)) { }
+        m_thread = QThread::currentThread();
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return !m_jobs.empty() || m_stopped; });
+            if (m_jobs.empty())
+                break;
+            TPaintingJob* job = m_jobs.front();
+            m_jobs.pop_front();
+            lock.unlock();
+            try {
+                (*job->Work)();
+            } catch (...) {
+                job->Error = std::current_exception();
+            }
+            lock.lock();
+            job->Done = true;
+            m_changed.notify_all();
         }
-        done.release();
-    });
-    if (!started) {
+        lock.unlock();
+        // The pool thread outlives this loop and may expire any time: what it made goes now.
+        DropPerThreadObjects();
+        m_thread = nullptr;
+        lock.lock();
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed; // a job came or was done, the loop is to end or ended
+    std::deque<TPaintingJob*> m_jobs;
+    std::atomic<QThread*> m_thread = nullptr;
+    std::atomic<bool> m_handedOver = false;
+    bool m_started = false;
+    bool m_stopped = false;
+    bool m_ended = false;
+};
+
+// Ends the painting thread after freeing its per-thread objects, when QCoreApplication ends;
+// later work runs on its caller's thread.
+void StopPaintingThread()
+{
+    TPaintingThread::Instance().Stop();
+}
+
+} // namespace
+
+void RunOnPaintingThread(const std::function<void()>& work)
+{
+    TPaintingThread& thread = TPaintingThread::Instance();
+    TPaintingJob job;
+    job.Work = &work;
+    if (thread.IsCurrent() || !thread.Run(job)) {
         work();
         return;
     }
-    done.acquire();
-    if (error)
-        std::rethrow_exception(error);
+    if (job.Error)
+        std::rethrow_exception(job.Error);
+}
+
+bool IsPaintingThread()
+{
+    return TPaintingThread::Instance().IsCurrent();
 }

@@ -1,13 +1,24 @@
 #pragma once
-// Qt's raster engine splits every fill of more than 95 spans into tasks on Qt's global thread
-// pool and waits for them, unless it already runs on a thread of that pool: a page at print
-// resolution makes thousands of such hand-overs, each a futex wake-up, which on a loaded or
-// virtual machine cost more than the blending they share out. Painting a whole picture on a
-// pool thread makes it one hand-over.
+// Where painting runs.
+//
+// Pages (the page view, the JPEG export, the benchmarks' reference card) are painted on the
+// painting thread; everything else (dialog previews, printing, widgets) paints on the
+// user-interface thread. No other thread paints.
+//
+// The painting thread is one thread of Qt's global pool that the program holds from its first
+// page until QCoreApplication ends. Qt's raster engine splits every fill of more than 95 spans
+// into tasks on that pool and waits for them, unless it already runs on a thread of the pool: a
+// page at print resolution would make thousands of such hand-overs, each a futex wake-up, which
+// on a loaded or virtual machine cost more than the blending they share out. Being held, the
+// thread never goes idle, so the pool never lets it expire, and the fonts it loaded (see
+// gp_thread_caches.h) stay valid and warm from one page to the next.
 
 #include <functional>
 
-// Runs the work on a thread of Qt's global pool and waits for it; exceptions reach the caller.
-// Runs it on the calling thread when that is a pool thread already or no pool thread is free.
-// The work may paint into images and print, but must not touch widgets or pixmaps.
-void RunRasterPainting(const std::function<void()>& work);
+// Runs the work on the painting thread and waits for it; exceptions reach the caller. Runs it
+// on the calling thread when that is the painting thread already, or once the program is
+// ending. The work may paint into images and print, but must not touch widgets or pixmaps.
+void RunOnPaintingThread(const std::function<void()>& work);
+
+// Whether the calling thread is the painting thread.
+bool IsPaintingThread();

@@ -28,6 +28,12 @@ constexpr int kMaxClipElements = 50000;
 // A dashed line with more dashes than this is drawn solid, so that a hostile file cannot
 // keep the stroker busy for minutes.
 constexpr qreal kMaxDashesPerLine = 20000;
+// What one playing may paint: the drawings together cover the visible area this many times
+// (at least the floor in pixels), each drawing counted with its bounds cut to that area plus a
+// fixed cost. A metafile of thousands of full-size records stops there instead of stalling.
+constexpr double kMetafileOverdraw = 24;
+constexpr double kMetafileBudgetFloor = 4'000'000;
+constexpr double kMetafileDrawingCost = 64;
 
 qreal AverageScale(const QTransform& t)
 {
@@ -168,6 +174,26 @@ TMetafileDc::TMetafileDc(TGPGraphics& graphics, const QTransform& deviceToTarget
     m_state.Brush.Color = 0xFFFFFFFF;
     m_g.SetPageUnit(UnitPixel);
     ApplyClip();
+    const QRectF visible = m_baseClip.boundingRect();
+    m_budgetLeft = std::max(kMetafileBudgetFloor, kMetafileOverdraw * visible.width() * visible.height());
+}
+
+bool TMetafileDc::TakePaintBudget(const QRectF& targetBounds, qreal penWidth)
+{
+    if (m_budgetExhausted)
+        return false;
+    const qreal grow = std::isfinite(penWidth) ? std::abs(penWidth) / 2 + 1 : 0;
+    const QRectF covered = targetBounds.normalized()
+                               .adjusted(-grow, -grow, grow, grow)
+                               .intersected(m_baseClip.boundingRect());
+    const double area = double(covered.width()) * double(covered.height());
+    const double pixels = (std::isfinite(area) ? area : 0) + kMetafileDrawingCost;
+    if (!(pixels <= m_budgetLeft)) {
+        m_budgetExhausted = true;
+        return false;
+    }
+    m_budgetLeft -= pixels;
+    return true;
 }
 
 TMetafileDc::~TMetafileDc() = default;
@@ -477,7 +503,9 @@ void TMetafileDc::DrawShape(TGPGraphicsPath& path, bool fill, bool stroke)
         return;
     }
     const QTransform toTarget = LogicalToTarget();
-    if (!PrepareTransform(toTarget))
+    if (!TakePaintBudget(toTarget.mapRect(path.ToQPainterPath().controlPointRect()),
+            stroke ? m_state.Pen.Width * AverageScale(toTarget) : 0)
+        || !PrepareTransform(toTarget))
         return;
     if (fill) {
         if (auto brush = MakeBrush(m_state.Brush, toTarget)) {
@@ -539,7 +567,9 @@ void TMetafileDc::PaintPath(bool fill, bool stroke)
     if (m_pathOpen || !m_path)
         return;
     std::unique_ptr<TGPGraphicsPath> path = std::move(m_path);
-    if (!PrepareTransform(m_deviceToTarget))
+    if (!TakePaintBudget(m_deviceToTarget.mapRect(path->ToQPainterPath().controlPointRect()),
+            stroke ? m_state.Pen.Width * AverageScale(LogicalToDevice()) * AverageScale(m_deviceToTarget) : 0)
+        || !PrepareTransform(m_deviceToTarget))
         return;
     if (fill) {
         if (auto brush = MakeBrush(m_state.Brush, m_deviceToTarget)) {
@@ -782,7 +812,7 @@ void TMetafileDc::FillRegion(const QPainterPath& logicalArea, const TMetaBrush& 
     if (m_pathOpen || logicalArea.isEmpty())
         return;
     const QTransform toTarget = LogicalToTarget();
-    if (!PrepareTransform(toTarget))
+    if (!TakePaintBudget(toTarget.mapRect(logicalArea.controlPointRect())) || !PrepareTransform(toTarget))
         return;
     if (auto b = MakeBrush(brush, toTarget)) {
         TGPGraphicsPath path = TGPGraphicsPath::FromQPainterPath(logicalArea, FillModeOf(logicalArea));
@@ -892,7 +922,8 @@ void TMetafileDc::SelectClipRegion(const QPainterPath* deviceArea, uint32_t mode
 
 void TMetafileDc::FillDeviceRect(const QRectF& logicalRect, ARGB color)
 {
-    if (!PrepareTransform(LogicalToTarget()))
+    const QTransform toTarget = LogicalToTarget();
+    if (!TakePaintBudget(toTarget.mapRect(logicalRect)) || !PrepareTransform(toTarget))
         return;
     const TGPSolidBrush brush(color);
     m_g.FillRectangle(&brush, R(logicalRect));
@@ -907,7 +938,7 @@ void TMetafileDc::TextOut(const TMetaText& text)
     if (text.Text.isEmpty())
         return;
     const QTransform toTarget = LogicalToTarget();
-    if (!IsUsable(toTarget) || !m_g.Painter())
+    if (!IsUsable(toTarget) || !m_g.Painter() || !TakePaintBudget(QRectF()))
         return;
     TMetaText placed = text;
     if (m_state.TextAlignValue & TaUpdateCp)
@@ -925,7 +956,7 @@ void TMetafileDc::Blit(const QRectF& dest, const QImage* image, const QRectF& so
     if (m_pathOpen || dest.width() == 0 || dest.height() == 0)
         return;
     const QTransform toTarget = LogicalToTarget();
-    if (!PrepareTransform(toTarget))
+    if (!TakePaintBudget(toTarget.mapRect(dest)) || !PrepareTransform(toTarget))
         return;
     QPainter* painter = m_g.Painter();
     auto fillWith = [&](const TGPBrush* brush) {
@@ -1027,7 +1058,8 @@ void TMetafileDc::AlphaBlend(
     if (m_pathOpen || dest.width() == 0 || dest.height() == 0 || image.isNull() || constantAlpha == 0
         || source.width() <= 0 || source.height() <= 0)
         return;
-    if (!PrepareTransform(LogicalToTarget()))
+    const QTransform toTarget = LogicalToTarget();
+    if (!TakePaintBudget(toTarget.mapRect(dest)) || !PrepareTransform(toTarget))
         return;
     QImage picture = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (constantAlpha < 255) {

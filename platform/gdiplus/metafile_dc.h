@@ -221,7 +221,13 @@ public:
     // rectangles into a path in the current logical units.
     static QPainterPath RectsToPath(const std::vector<QRectF>& rects);
 
+    // Whether drawings were left out because the paint budget was used up.
+    bool BudgetExhausted() const { return m_budgetExhausted; }
+
 private:
+    // Charges a drawing covering these target pixels against the paint budget; false (and
+    // nothing drawn from then on) once the budget is used up.
+    bool TakePaintBudget(const QRectF& targetBounds, qreal penWidth = 0);
     void DrawShape(TGPGraphicsPath& logicalPath, bool fill, bool stroke);
     void PaintPath(bool fill, bool stroke);
     bool PrepareTransform(const QTransform& worldToTarget);
@@ -247,6 +253,8 @@ private:
     QPainterPath m_appliedClip;
     bool m_pathOpen = false;
     std::unique_ptr<TGPGraphicsPath> m_path; // device units
+    double m_budgetLeft = 0; // target pixels the remaining drawings may cover
+    bool m_budgetExhausted = false;
 };
 
 } // namespace metafile

@@ -136,7 +136,7 @@ TDlgPrinterInfo::TDlgPrinterInfo(QWidget* owner)
             = AddRow(grid, QStringLiteral("Horiz. Auflösung:"), group, name("HAufloesung").constData());
         labels.VAufloesung
             = AddRow(grid, QStringLiteral("Vert. Auflösung:"), group, name("VAufloesung").constData());
-        auto* margins = new TOskGroupBox(QStringLiteral("\"nichtbedruckbare\" Bereiche:"), group);
+        auto* margins = new TOskGroupBox(QStringLiteral("\"nicht bedruckbare\" Bereiche:"), group);
         groupColumn->addWidget(margins);
         auto* marginGrid = new QGridLayout(margins);
         labels.RandOben = AddRow(marginGrid, QStringLiteral("Oben:"), margins, name("RandOben").constData());

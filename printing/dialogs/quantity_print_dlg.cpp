@@ -2,6 +2,7 @@
 
 #include "controls/check_boxes.h"
 #include "controls/data_combo_box.h"
+#include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "controls/modal_results.h"
 #include "controls/num_input.h"
@@ -129,6 +130,11 @@ TDlgMengenDruck::TDlgMengenDruck(QWidget* owner)
     buttons->addWidget(BtnCancel);
     buttons->addWidget(ImgButton1);
     IIKopien->SetCancelButton(BtnCancel);
+    // A number of copies outside the range is said, not printed.
+    MsgRangeError = MakeRangeErrorDialog(this);
+    IIKopien->OnRangeError = [this](QObject*, const QString& min, const QString& max, const QString&) {
+        MsgRangeError->RunFmt(min, max);
+    };
 
     setTabOrder(IIKopien, CBPrinter);
     setTabOrder(CBPrinter, BtnEinrichten);

@@ -9,6 +9,7 @@
 
 class QLabel;
 class TDataComboBox;
+class TExtDialog;
 class TImgButton;
 class TIntInput;
 class TMyRadioButton;
@@ -42,6 +43,7 @@ public:
     TImgButton* BtnOK = nullptr;
     TImgButton* BtnCancel = nullptr;
     TImgButton* ImgButton1 = nullptr;
+    TExtDialog* MsgRangeError = nullptr;
 
     void CBPrinterChange();
     void BtnEinrichtenClick();

@@ -131,7 +131,8 @@ TFrmTextImport::TFrmTextImport(QWidget* owner, TSeriendruckInfo& info)
     layout->addWidget(NBSchritte, 1);
     layout->addLayout(buttons);
 
-    setFixedSize(660, 480);
+    // The designed size, or wider where the texts need it.
+    setFixedSize(minimumSizeHint().expandedTo(QSize(660, 480)));
     SetReadingShown(false);
     ShowPage(pgDateiArt);
 }
@@ -246,7 +247,7 @@ void TFrmTextImport::BuildPage2(QWidget* page)
     other->addStretch();
     separatorLayout->addLayout(other, 1, 1, 1, 2);
 
-    auto* quotes = new QGroupBox(QStringLiteral("Text wird begenzt durch:"), page);
+    auto* quotes = new QGroupBox(QStringLiteral("Text wird begrenzt durch:"), page);
     RBDoppelte = Radio(QStringLiteral("Anführungszeichen (\")"), QStringLiteral("RBDoppelte"), quotes);
     RBEinfach = Radio(QStringLiteral("Anführungszeichen (')"), QStringLiteral("RBEinfach"), quotes);
     RBAndereTB = Radio(QStringLiteral("Anderes:"), QStringLiteral("RBAndereTB"), quotes);

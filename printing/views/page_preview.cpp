@@ -266,28 +266,26 @@ void TPagePreview::RebuildScreen()
     PaintBackground();
     if (!m_geometry.IsValid() || !OnPaint)
         return;
-    {
+    const qreal ratio = devicePixelRatioF();
+    const QRect page = m_geometry.PageRect.adjusted(0, 0, 1, 1);
+    const TGPRectF clip(REAL(page.x() * ratio), REAL(page.y() * ratio), REAL(page.width() * ratio),
+        REAL(page.height() * ratio));
+    const TGPMatrix mapping(SheetMapping());
+    m_painting = true;
+    // The page goes into an image: it is painted on the painting thread while this one waits.
+    RunOnPaintingThread([&] {
         TMyGraphics graphics(&m_screen, false, true);
-        const qreal ratio = devicePixelRatioF();
-        const QRect page = m_geometry.PageRect.adjusted(0, 0, 1, 1);
-        graphics.SetClip(TGPRectF(REAL(page.x() * ratio), REAL(page.y() * ratio), REAL(page.width() * ratio),
-            REAL(page.height() * ratio)));
-        const TGPMatrix mapping(SheetMapping());
+        graphics.SetClip(clip);
         graphics.SetTransform(&mapping);
-        m_painting = true;
-        // The page goes into an image, so it is painted on one raster pool thread while this one
-        // waits: that spares the raster engine a thread hand-over for every larger fill.
-        RunRasterPainting([&] {
-            try {
-                OnPaint(this, graphics);
-            } catch (const std::exception& e) {
-                // A paint event must not throw; what was drawn stays, the marks are dropped.
-                qWarning("Seitenansicht: Zeichnen abgebrochen: %s", e.what());
-                m_pendingMarks = QImage();
-            }
-        });
-        m_painting = false;
-    }
+        try {
+            OnPaint(this, graphics);
+        } catch (const std::exception& e) {
+            // A paint event must not throw; what was drawn stays, the marks are dropped.
+            qWarning("Seitenansicht: Zeichnen abgebrochen: %s", e.what());
+            m_pendingMarks = QImage();
+        }
+    });
+    m_painting = false;
     FoldPendingMarks();
 }
 

@@ -131,7 +131,7 @@ TEST_F(BackupDialog, RestoreAsksFirstAndNoLeavesEverything)
     Click(dialog->BtnRestoreStart);
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgRestore") });
     EXPECT_TRUE(
-        Messages.Shown.first().Text.contains(QStringLiteral("Sind Sie sicher, daß Sie die\nDaten\n")));
+        Messages.Shown.first().Text.contains(QStringLiteral("Sind Sie sicher, dass Sie die\nDaten\n")));
     EXPECT_EQ(ReadFile(Root + QStringLiteral("Layouts/karte.gal")), "neu");
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -190,6 +190,25 @@ TEST_F(BackupDialog, AutomaticPageTakesSettingsOverAndBacksUpNow)
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgSaveOptions") });
     EXPECT_EQ(dialog->NEGenerationen->Value(), 2);
     EXPECT_EQ(AutoBackupSettings().Generationen, 2);
+}
+
+TEST_F(BackupDialog, BackupFolderThatDoesNotExistYetIsKeptAndMadeOnFirstUse)
+{
+    const QString notYet = Dir.path() + QStringLiteral("Einstellungen/Sicherungen/");
+    QDir().mkpath(Dir.path() + QStringLiteral("Einstellungen"));
+    AutoBackupSettings().Pfad = notYet;
+    AutoBackupSettings().Aktiviert = 1;
+    auto dialog = MakeDialog();
+    dialog->PCBackup->SetActivePage(dialog->TSAutosicherung);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->TxtPfad->text(), QDir::cleanPath(notYet));
+    EXPECT_FALSE(dialog->AutoSettingsChanged()) << "the tree showing the parent is no change";
+    Click(dialog->BtnAutoOK);
+    EXPECT_EQ(AutoBackupSettings().Pfad, notYet);
+    EXPECT_EQ(Ini().ReadString(AutoBackupSection, QStringLiteral("Pfad"), QString()), notYet);
+
+    ASSERT_TRUE(TBackupService().RunAutoBackup());
+    EXPECT_TRUE(QFile::exists(GenerationFileName(notYet, 1)));
 }
 
 TEST_F(BackupDialog, ReminderAtStartAndCloseRunsTheAutomaticBackupOnRequest)

@@ -1,9 +1,15 @@
 #include "app/backup_service.h"
 
+#include "app/backup_dialog.h"
 #include "tests/app/backup_test_support.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace backuptest;
 
@@ -389,13 +395,115 @@ TEST_F(Backup, FailedReplaceKeepsTheOldTargetAndRemovesTheTemporaryArchive)
     EXPECT_FALSE(QFile::exists(TemporaryArchiveName(target)));
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgBackupWriteError") });
 
-    // A failure of the archive itself: the old target stays, the exception goes on.
+    // A file that cannot be read is left out and named; the rest is saved.
+    Messages.Shown.clear();
     WriteFile(Archive(), "alte Sicherung");
-    Service.CollectFiles = [&](QStringList& list) { list << Dir.file(QStringLiteral("fehlt.txt")); };
-    EXPECT_THROW(Service.WriteBackupArchive(Archive(), Archive(), 2), Exception);
+    const QString missing = Dir.file(QStringLiteral("fehlt.txt"));
+    Service.CollectFiles
+        = [&](QStringList& list) { list << missing << Root + QStringLiteral("Daten/da.txt"); };
+    WriteFile(Root + QStringLiteral("Daten/da.txt"), "da");
+    EXPECT_TRUE(Service.WriteBackupArchive(Archive(), Archive(), 2));
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgBackupSkipped") });
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(missing));
+    EXPECT_EQ(StoredNames(Archive()).size(), 2);
+    EXPECT_FALSE(View.Visible);
+}
+
+TEST_F(Backup, WrittenSizeThatDoesNotMatchIsReportedAndTheOldTargetStays)
+{
+    WriteFile(Archive(), "alte Sicherung");
+    MakeUserFiles();
+    Service.OnArchiveWritten = [](const QString& temporary) {
+        QFile file(temporary);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("x");
+    };
+    EXPECT_FALSE(Service.WriteBackupArchive(Archive(), Archive(), 2));
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgBackupWriteError") });
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(Archive()));
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("Byte groß")))
+        << qPrintable(Messages.Shown.first().Text);
     EXPECT_EQ(ReadFile(Archive()), "alte Sicherung");
     EXPECT_FALSE(QFile::exists(TemporaryArchiveName(Archive())));
-    EXPECT_FALSE(View.Visible);
+    EXPECT_FALSE(Service.LastError().isEmpty());
+}
+
+// A full disk, played by a limit on the size of files this process may write.
+TEST_F(Backup, FullDiskIsReportedAndTheOldArchiveStaysWhole)
+{
+    WriteFile(Archive(), "alte Sicherung");
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    uint32_t x = 12345; // does not pack: the archive needs about as much room as the file
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    WriteFile(Root + QStringLiteral("Bilder/gross.png"), noise);
+    SaveOptions();
+    OptionsFile()->UpdateFile();
+
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = Service.WriteBackupArchive(Archive(), Archive(), 0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgBackupWriteError") });
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(Archive()));
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("voll")))
+        << qPrintable(Messages.Shown.first().Text);
+    EXPECT_EQ(ReadFile(Archive()), "alte Sicherung");
+    EXPECT_FALSE(QFile::exists(TemporaryArchiveName(Archive())));
+}
+
+TEST_F(Backup, LayoutWithATwoHundredCharacterNameIsBackedUpAndRestored)
+{
+    // 200 characters, within the file system's 255 bytes.
+    QString file = QStringLiteral("Einladung zur Goldenen Hochzeit von Grete und Hans Müller ");
+    file += QString(196 - file.size(), u'a') + QStringLiteral(".gal");
+    const QString name = QStringLiteral("Layouts/") + file;
+    ASSERT_EQ(file.size(), 200);
+    WriteFile(Root + name, "lange Karte");
+    WriteFile(Root + QStringLiteral("Layouts/kurz.gal"), "kurze Karte");
+    ASSERT_TRUE(Service.WriteBackupArchive(Archive(), Archive(), 2));
+    EXPECT_TRUE(StoredNames(Archive()).contains(Root + name));
+    EXPECT_EQ(Messages.Names(), QStringList());
+
+    QFile::remove(Root + name);
+    QFile::remove(Root + QStringLiteral("Layouts/kurz.gal"));
+    Service.RestoreTargetFolder = Root;
+    ASSERT_TRUE(Service.RestoreBackup(Archive(), rpData));
+    EXPECT_EQ(ReadFile(Root + name), "lange Karte");
+    EXPECT_EQ(ReadFile(Root + QStringLiteral("Layouts/kurz.gal")), "kurze Karte");
+}
+
+TEST_F(Backup, AutomaticBackupThatFailsAtTheEndIsReportedAtTheNextStart)
+{
+    // A backup folder that cannot be made: its parent is a file.
+    WriteFile(Dir.file(QStringLiteral("keinOrdner")), "Datei");
+    TAutoBackupSettings& s = AutoBackupSettings();
+    s.Pfad = Dir.file(QStringLiteral("keinOrdner/Sicherungen/"));
+    s.Aktiviert = 2;
+    Messages.Script = { { 1, false } }; // "&Datensicherung"
+    CheckAutoBackup(nullptr, 4);
+    EXPECT_EQ(Messages.Names(),
+        (QStringList { QStringLiteral("DlgAutoSave"), QStringLiteral("MsgBackupWriteError") }));
+
+    // The next start names it once.
+    Messages.Shown.clear();
+    CloseOptionsFile();
+    OpenOptionsFile(OptionsFileName());
+    CheckAutoBackup(nullptr, 2);
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgAutoBackupFailed") });
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("keinOrdner/Sicherungen")));
+    Messages.Shown.clear();
+    CheckAutoBackup(nullptr, 2);
+    EXPECT_TRUE(Messages.Shown.isEmpty());
 }
 
 TEST_F(Backup, ArchiveHoldsSettingsChangedDuringThisRun)

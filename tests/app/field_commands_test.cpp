@@ -6,7 +6,11 @@
 
 #include "base/cursors.h"
 #include "base/program_state.h"
+#include "controls/num_edit.h"
+#include "controls/num_input.h"
+#include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/feld_dialog_registry.h"
+#include "dialogs/fra_lage_groesse.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_text.h"
@@ -18,7 +22,9 @@
 #include "tests/app/app_test_support.h"
 #include "tests/document/field_test_fakes.h"
 
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +64,7 @@ public:
     int Cursor() const override { return Cursor_; }
     void DrawTrackingRect(const QRect& sheet) override { Bands.append(sheet); }
     void LockMainUI(bool lock) override { LockedUI = lock; }
+    void ShowMousePosition(const QString& x, const QString& y) override { MousePosition = x + u' ' + y; }
 
     TFakePreview Preview_ { 0.15, QSize(400, 500) };
     TLayoutKarte Sheet_;
@@ -69,6 +76,7 @@ public:
     int Cursor_ = Qt::ArrowCursor;
     int Repaints = 0;
     bool LockedUI = false;
+    QString MousePosition;
     QList<QRect> Bands;
 };
 
@@ -431,6 +439,49 @@ TEST_F(FieldGestures, CancellingTheDialogOfAnExistingOrDroppedFieldChangesNothin
     EXPECT_EQ(Host.Fields_.GetCount(), 2) << "the dropped field stays";
     EXPECT_EQ(Host.Undo_.Count(), steps);
     EXPECT_EQ(Host.Undo_.NewestCaption(), QStringLiteral("Neues Bildfeld"));
+}
+
+TEST_F(FieldGestures, TheMousePositionShowsTheDecimalComma)
+{
+    Mouse.MouseMove(Qt::NoButton, Qt::NoModifier, 1545, 1810);
+    EXPECT_EQ(Host.MousePosition, "154,5 181,0");
+}
+
+// The real area dialog: "Zuweisen", then "Verwerfen" keeps the edit's undo step, so one Ctrl+Z
+// goes back to the field as it was before the dialog opened; the field stays.
+TEST_F(FieldGestures, AssignedThenDiscardedDialogCanBeUndone)
+{
+    RegisterFeldDialogOf<TFeldFlaeche>(fkArea, &TDlgFeldFlaeche::Execute, {});
+    SetLayoutKarte(&Host.Sheet_);
+    struct TProgramSheetScope {
+        ~TProgramSheetScope()
+        {
+            ClearFeldDialogs();
+            SetLayoutKarte(nullptr);
+        }
+    } programSheet;
+    TFeldFlaeche* field = AddBlock(Host, 200, 200, 400, 300);
+    Host.Undo_.PushUndo(QStringLiteral("Neue Fläche"));
+    Select(field);
+    const int stepsBefore = Host.Undo_.Count();
+    WhenShown<TDlgFeldFlaeche>([](TDlgFeldFlaeche* dialog) {
+        dialog->PageControl1->setCurrentIndex(TDlgFeldFlaeche::TabLageGroesse);
+        TFloatInput* width = dialog->FraLageGroesse->FIWidth;
+        width->NumEdit()->setFocus();
+        QCoreApplication::processEvents();
+        width->NumEdit()->selectAll();
+        QTest::keyClicks(width->NumEdit(), QStringLiteral("75"));
+        dialog->Buttons()->BtnZuweisen->Click();
+        QCoreApplication::processEvents();
+        dialog->Buttons()->BtnVerwerfen->Click();
+    });
+    Commands.EditFieldProperties(TDlgFeldFlaeche::TabLageGroesse);
+    ASSERT_EQ(Host.Fields_.IndexOf(field), 0) << "the assigned field stays";
+    EXPECT_FLOAT_EQ(field->Width, 750);
+    ASSERT_EQ(Host.Undo_.Count(), stepsBefore + 1) << "the edit's step is kept";
+    Host.Undo_.Undo();
+    ASSERT_EQ(Host.Fields_.GetCount(), 1) << "one undo does not take the field away";
+    EXPECT_FLOAT_EQ(Host.Fields_.Items(0)->Width, 400) << "back to before the dialog";
 }
 
 // ---- drops ----------------------------------------------------------------------------------

@@ -206,7 +206,7 @@ TEST_F(MergeCommandsTest, ChoosingASourceByItsKindOfFile)
     {
         TOneAnswerChooser chooser(document);
         Commands.AcSDQuelleVorhanden();
-        EXPECT_EQ(chooser.Asked.Caption, QStringLiteral("Vorhande Datenquelle auswählen ..."));
+        EXPECT_EQ(chooser.Asked.Caption, QStringLiteral("Vorhandene Datenquelle auswählen ..."));
         EXPECT_EQ(chooser.Asked.FileName, QStringLiteral("/daten/adressen.txt"));
         EXPECT_TRUE(chooser.Asked.Filter.startsWith(QStringLiteral("Datenquellen (")));
         EXPECT_FALSE(chooser.Asked.Filter.contains(u'|'));

@@ -17,6 +17,7 @@
 #include "printing/dialogs/pdf_output_file.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
+#include "printing/qt_printer_backend.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"

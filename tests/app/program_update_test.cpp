@@ -334,9 +334,10 @@ TEST_F(ProgramUpdateTest, StartUpAsksOnceThenSearchesAndOffersTheNewVersion)
             QTest::mouseClick(update->BtnAbbrechen, Qt::LeftButton);
         });
     });
-    EXPECT_FALSE(RunStartupUpdateCheck(nullptr));
+    // The search runs in the background; the offer follows once it has an answer.
+    StartStartupUpdateCheck(nullptr);
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(offered);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offered; }, 5000));
     EXPECT_EQ(UpdateSettings().Intervall, 1);
     EXPECT_EQ(OptionsFile()->ReadInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), 0), 1);
     EXPECT_EQ(UpdateSettings().LastSearch, QDate::currentDate());
@@ -344,13 +345,32 @@ TEST_F(ProgramUpdateTest, StartUpAsksOnceThenSearchesAndOffersTheNewVersion)
     // "Never": no question, no request.
     OptionsFile()->WriteInteger(QStringLiteral("Update"), QStringLiteral("Intervall"), 4);
     const int requests = Server.RequestCount();
-    EXPECT_FALSE(RunStartupUpdateCheck(nullptr));
+    StartStartupUpdateCheck(nullptr);
+    QTest::qWait(100);
     EXPECT_EQ(Server.RequestCount(), requests);
 
     // The menu's search tells when there is nothing newer.
     Server.Files.insert(VersionFile, "3.04\r\n");
     EXPECT_FALSE(SearchProgramUpdate(nullptr));
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgKeinUpdate") });
+}
+
+TEST_F(ProgramUpdateTest, StartUpSearchNeverHoldsTheStartAndASlowServerIsLeftQuietly)
+{
+    Server.FileModes.insert(VersionFile, TTestHttpServer::Slow);
+    Server.SlowByteMs = 200;
+    Server.Files.insert(VersionFile, "3.05\r\n");
+    ServerSettings().DeadlineSeconds = 1;
+    UpdateSettings().Intervall = 1;
+    SaveUpdateSettings();
+    QElapsedTimer clock;
+    clock.start();
+    StartStartupUpdateCheck(nullptr);
+    EXPECT_LT(clock.elapsed(), 500);
+    // The deadline ends the transfer; nothing is offered and nothing is said.
+    QTest::qWait(2000);
+    EXPECT_TRUE(Messages.Names().isEmpty());
+    EXPECT_FALSE(UpdateSettings().LastSearch.isValid());
 }
 
 TEST_F(ProgramUpdateTest, FirstStartQuestionStoresItsPresetWhenClosedAtOnce)

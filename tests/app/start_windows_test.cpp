@@ -62,14 +62,32 @@ TEST(WelcomeWindow, AnExistingLastFileIsOfferedElidedAndStartKeepsTheChoice)
     EXPECT_EQ(window.Choice(), 0);
 }
 
-TEST(WelcomeWindow, BeendenCancelsAndChoiceThreeSelectsNothing)
+// Return never goes online unasked: where the remembered choice cannot be taken (the last
+// file is gone) or is the online one, the new empty layout is preselected.
+TEST(WelcomeWindow, ReturnStartsANewLayoutWhenTheLastFileIsGone)
+{
+    // The online choice is offered, as with a template service.
+    const TMainDialogs saved = MainDialogs();
+    MainDialogs().OnlineTemplate
+        = [](QWidget*, const QString&, const QString&, QByteArray&, QString&) { return false; };
+    testsupport::TempDir dir;
+    for (const int remembered : { 0, 3 }) {
+        int choice = remembered;
+        WhenShown<TFrmWillkommen>([](TFrmWillkommen* w) {
+            EXPECT_TRUE(w->RBNewLayout->isChecked());
+            w->activateWindow();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        EXPECT_TRUE(ShowWelcomeWindow(nullptr, dir.path() + "weg.gal", choice));
+        EXPECT_EQ(choice, 2) << "remembered " << remembered;
+    }
+    MainDialogs() = saved;
+}
+
+TEST(WelcomeWindow, BeendenCancels)
 {
     int choice = 3;
-    WhenShown<TFrmWillkommen>([](TFrmWillkommen* w) {
-        EXPECT_FALSE(w->RBLastLayout->isChecked() || w->RBOldLayout->isChecked()
-            || w->RBNewLayout->isChecked() || w->RBNeuVorlage->isChecked());
-        QTest::mouseClick(w->BtnBeenden, Qt::LeftButton);
-    });
+    WhenShown<TFrmWillkommen>([](TFrmWillkommen* w) { QTest::mouseClick(w->BtnBeenden, Qt::LeftButton); });
     EXPECT_FALSE(ShowWelcomeWindow(nullptr, QString(), choice));
     EXPECT_EQ(choice, 3);
     WhenShown<TFrmWillkommen>([](TFrmWillkommen* w) { QTest::mouseClick(w->RBOldLayout, Qt::LeftButton); });

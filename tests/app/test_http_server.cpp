@@ -6,7 +6,10 @@
 #include <QBuffer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 TTestHttpServer::TTestHttpServer(quint16 port)
     : m_server(new QTcpServer(this))
@@ -122,8 +125,29 @@ void TTestHttpServer::Answer(QTcpSocket* socket, int status, const QByteArray& b
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason
         + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(body.size())
         + "\r\nConnection: close\r\n\r\n";
+    if (m_slow) {
+        m_slow = false;
+        Drip(socket, head + body);
+        return;
+    }
     socket->write(head + body);
     socket->disconnectFromHost();
+}
+
+void TTestHttpServer::Drip(QTcpSocket* socket, const QByteArray& bytes)
+{
+    // The timer goes with the socket when the client gives up.
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, sent] {
+        if (*sent >= bytes.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(bytes.mid((*sent)++, 1));
+    });
+    timer->start(SlowByteMs);
 }
 
 void TTestHttpServer::AnswerScript(QTcpSocket* socket, const QByteArray& query)
@@ -148,6 +172,9 @@ void TTestHttpServer::AnswerScript(QTcpSocket* socket, const QByteArray& query)
     switch (ScriptMode) {
     case Stall:
         return;
+    case Slow:
+        m_slow = true;
+        break;
     case Garbage:
         Answer(socket, 200, "Dies ist keine Antwort des Servers.");
         return;
@@ -200,6 +227,9 @@ void TTestHttpServer::AnswerFile(QTcpSocket* socket, const QString& path)
     }
     case NotFound:
         break;
+    case Slow:
+        m_slow = true;
+        [[fallthrough]];
     case Normal:
         if (Files.contains(path)) {
             Answer(socket, 200, Files.value(path));

@@ -2,8 +2,8 @@
 // A small HTTP server on 127.0.0.1 for the tests of the server client: it speaks the scrambled
 // command form with the settings' table (connection check and template catalogue), serves
 // files below "/dateien/", answers 404 for what it does not have, and can send garbage, a short
-// body or no answer at all. It records every request line and the decoded command parameters.
-// It runs on the test's own thread: the client's local event loop serves it.
+// body, its answer one byte at a time, or no answer at all. It records every request line and the decoded
+// command parameters. It runs on the test's own thread: the client's local event loop serves it.
 
 #include <QByteArray>
 #include <QHash>
@@ -26,6 +26,7 @@ public:
         Short, // 200 with a body of one byte (commands) or ten bytes (files)
         NotFound, // 404
         Cut, // announces the whole file, sends half of it and closes
+        Slow, // the normal answer, head included, one byte every SlowByteMs
     };
 
     // Listens on 127.0.0.1 (port 0: any free port).
@@ -43,6 +44,7 @@ public:
     QByteArray Catalogue;
     TMode ScriptMode = Normal;
     QHash<QString, TMode> FileModes;
+    int SlowByteMs = 100;
 
     // What it saw.
     struct TCommand {
@@ -67,7 +69,9 @@ private:
     void Answer(QTcpSocket* socket, int status, const QByteArray& body);
     void AnswerScript(QTcpSocket* socket, const QByteArray& query);
     void AnswerFile(QTcpSocket* socket, const QString& path);
+    void Drip(QTcpSocket* socket, const QByteArray& bytes);
 
     QTcpServer* m_server;
     QHash<QTcpSocket*, QByteArray> m_pending;
+    bool m_slow = false; // the answer in work goes out byte by byte
 };

@@ -377,29 +377,44 @@ TEST_F(Archive, HandlerChosenTargetNamesStayInsideTheTargetFolder)
     EXPECT_FALSE(QFileInfo::exists(dir.file("raus.txt")));
 }
 
-TEST_F(Archive, LongPathsKeepTheirFolderAndNameOrAreRefused)
+TEST_F(Archive, LongNamesAreStoredWholeBehindTheirHeaderAndOldReadersFindAShortForm)
 {
-    const QString folder = QStringLiteral("Layouts");
-    const QString deep = QString(60, 'd') + "/" + QString(60, 'e') + "/" + folder + "/";
-    const QString longPath = Source(deep + "Karte für Oma.gal", "Karte");
-    ASSERT_GT(longPath.size(), 103);
+    const QString deep = QString(60, 'd') + "/" + QString(60, 'e') + "/Layouts/";
+    const QString longName
+        = QString(60, QChar(0x00FC)) + QString(130, 'x') + ".gal"; // 194 characters, 254 bytes
+    const QString longPath = Source(deep + longName, "Karte");
+    const QString shortPath = Source("kurz.txt", "k");
 
     TVaroCompress archive;
-    Pack(archive, { longPath });
+    Pack(archive, { longPath, shortPath });
     TVaroCompress reader;
     reader.SetCompressedFile(archiveName);
     TlzhFileStats stats;
     reader.GetFileStats(0, stats);
-    EXPECT_EQ(stats.FileName, QString(60, 'e') + "/Layouts/Karte für Oma.gal");
+    EXPECT_EQ(stats.FileName, longPath);
+    reader.GetFileStats(1, stats);
+    EXPECT_EQ(stats.FileName, shortPath);
     reader.PathLevels = 1;
     Unpack(reader, target);
-    EXPECT_EQ(ReadAll(target + "Layouts/Karte für Oma.gal"), "Karte");
+    EXPECT_EQ(ReadAll(target + "Layouts/" + longName), "Karte");
+    EXPECT_EQ(ReadAll(target + "quelle/kurz.txt"), "k");
 
-    const QByteArray before = ReadAll(archiveName);
-    const QString tooLong = Source(QString(50, 'f') + "/" + QString(60, 'g') + ".gal", "x");
-    TVaroCompress second;
-    EXPECT_THROW(Pack(second, { Source("kurz.txt", "k"), tooLong }), EVCTooLarge);
-    EXPECT_EQ(ReadAll(archiveName), before);
+    // The record's own field holds the end of the file name, the whole name follows the record,
+    // and the data start behind it.
+    const QByteArray bytes = ReadAll(archiveName);
+    const QByteArray record = bytes.mid(5, TFileHeader::RecordSize);
+    const int fieldLength = uint8_t(record[20]);
+    EXPECT_LE(fieldLength, TFileHeader::MaxNameBytes);
+    EXPECT_TRUE(longName.endsWith(DecodeStoredName(record.mid(21, fieldLength))));
+    const QByteArray whole = longPath.toUtf8();
+    EXPECT_EQ(qFromLittleEndian<int32_t>(record.constData() + 148), whole.size());
+    EXPECT_EQ(bytes.mid(5 + TFileHeader::RecordSize, whole.size()), whole);
+    EXPECT_EQ(
+        qFromLittleEndian<int32_t>(record.constData() + 132), 5 + TFileHeader::RecordSize + whole.size());
+
+    // Only a name past what any file system allows is refused.
+    EXPECT_EQ(StoredNameFor(longPath), longPath);
+    EXPECT_THROW(StoredNameFor(QString(5000, 'f') + "/n.gal"), EVCTooLarge);
 }
 
 TEST(ArchiveNames, WindowsCodePageWhenPossibleElseUtf8)

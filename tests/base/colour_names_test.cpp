@@ -27,8 +27,8 @@ TEST(ColourNames, TableHoldsEveryColourOnce)
     const Row rows[] = {
         { 1, "Schwarz", "Black", 0x000000 },
         { 12, "Weiß", "White", 0xFFFFFF },
-        { 16, "Gespenter-Weiß", "GhostWhite", 0xF8F8FF },
-        { 18, "Dreckiges Weiss", "DirtyWhite", 0xEEEEEE },
+        { 16, "Gespenster-Weiß", "GhostWhite", 0xF8F8FF },
+        { 18, "Dreckiges Weiß", "DirtyWhite", 0xEEEEEE },
         { 51, "Orange", "Orange", 0xFF8000 },
         { 67, "Burlywood", "Burlywood", 0xDED887 },
         { 81, "Mittleres Frühlingsgrün", "MediumSpringGreen", 0x00FA9A },

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QLocale>
 
 #include <functional>
 
@@ -115,4 +116,50 @@ TEST(Random, RangeSeedAndRepeatability)
     EXPECT_GE(f, 0.0);
     EXPECT_LT(f, 1.0);
     SetRandomSeed(saved);
+}
+
+// The program's numbers are German whatever the locale the test runs under (C, as in CI).
+TEST(Formatting, TheProgramsNumberFormatIsGermanUnderAnyLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    InitDefaultFormatSettings();
+    EXPECT_EQ(DefaultFormatSettings().DecimalSeparator, u',');
+    EXPECT_EQ(DefaultFormatSettings().ThousandSeparator, u'.');
+    EXPECT_EQ(FormatUserNumber(31.05, 1), "31,1");
+    EXPECT_EQ(Format("%.1f / %.1f", 31.1, 92.0), "31,1 / 92,0");
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), "1234,5") << "Qt's own views: German, no grouping";
+    QLocale::setDefault(saved);
+}
+
+TEST(Formatting, ReadsTheNumbersAUserTypes)
+{
+    struct TCase {
+        const char* Text;
+        bool Thousands;
+        bool Ok;
+        double Value;
+    };
+    const TCase cases[] = {
+        { "2,5", false, true, 2.5 },
+        { "2.5", false, true, 2.5 }, // a full stop in place of the comma
+        { " -0,75 ", false, true, -0.75 },
+        { "+3", false, true, 3 },
+        { "1.234,5", false, true, 1234.5 }, // points before a comma group thousands
+        { "1.234.567", false, true, 1234567 },
+        { "1.234", true, true, 1234 }, // grouped as the edit writes it
+        { "1.5", true, true, 1.5 }, // no group of three: a decimal point
+        { "1,2,3", false, false, 0 },
+        { "", false, false, 0 },
+        { "-", false, false, 0 },
+        { "abc", false, false, 0 },
+        { "inf", false, false, 0 },
+    };
+    for (const TCase& c : cases) {
+        double value = -99;
+        EXPECT_EQ(TryReadUserNumber(QString::fromLatin1(c.Text), value, c.Thousands), c.Ok) << c.Text;
+        if (c.Ok) {
+            EXPECT_DOUBLE_EQ(value, c.Value) << c.Text;
+        }
+    }
 }

@@ -128,3 +128,31 @@ TEST_F(BitmapGrid, TheShapePreviewsFillTheChooser)
 }
 
 } // namespace
+
+TEST_F(BitmapGrid, HomeEndAndThePageKeysMoveTheSelectionAsAListDoes)
+{
+    auto* grid = new TBitmapGrid(Host());
+    grid->setObjectName(QStringLiteral("Grid"));
+    grid->SetColCount(2);
+    grid->SetDefaultRowHeight(40);
+    QList<int> items;
+    for (int i = 0; i < 20; ++i)
+        items << 100 + i;
+    grid->SetItems(items);
+    grid->setGeometry(0, 0, 200, 124); // three rows in view
+    grid->show();
+    grid->setFocus();
+    Settle();
+    const int rows = grid->viewport()->height() / 40;
+    Key(Qt::Key_End);
+    EXPECT_EQ(grid->SelectedIndex(), 19);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(grid->SelectedIndex(), rows * 2);
+    EXPECT_TRUE(grid->viewport()->rect().intersects(grid->CellRect(0, rows))) << "scrolled into view";
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(grid->SelectedIndex(), 0) << "stays at the top";
+}

@@ -350,7 +350,7 @@ TEST_F(CheckPages, PageIndexMovesThePageAndItsTabAndRejectsPositionsPastTheEnd)
         ADD_FAILURE() << "no EListError";
     } catch (const EListError& error) {
         EXPECT_EQ(error.Message(),
-            QStringLiteral("3 ist ein ungültiger Wert für PageIndex. PageIndex muß zwischen 0 und 2 liegen"));
+            QStringLiteral("3 ist ein ungültiger Wert für PageIndex. PageIndex muss zwischen 0 und 2 liegen"));
     }
     pages.Sheets[0]->SetPageIndex(2);
     EXPECT_EQ(pages.Control->Pages(2), pages.Sheets[0]);

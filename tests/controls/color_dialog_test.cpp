@@ -350,6 +350,52 @@ TEST_F(ColorDialogTest, FieldSliderAndInputsSetTheColour)
     EXPECT_EQ(color, HexColor(0xFF0000));
 }
 
+// A number typed into a colour input is taken on OK, or keeps the dialog open when it lies
+// outside the range; it is never pulled to the bound behind the user's back.
+TEST_F(ColorDialogTest, OkChecksAndTakesTheTypedNumber)
+{
+    for (const bool byMouse : { true, false }) {
+        SCOPED_TRACE(byMouse ? "a click on OK" : "Return");
+        controlstest::TMessageAnswerer messages;
+        TColor color = HexColor(0x123456);
+        WhenModalShown([&](QWidget* modal) {
+            TDlgColors* dialog = AsDialog(modal);
+            messages.Under = dialog;
+            dialog->NUDColorR->Edit()->setFocus();
+            controlstest::Settle();
+            dialog->NUDColorR->Edit()->selectAll();
+            controlstest::Type("300");
+            if (byMouse) {
+                QTest::mousePress(dialog->BtnOK, Qt::LeftButton);
+                controlstest::Settle();
+                QTest::mouseRelease(dialog->BtnOK, Qt::LeftButton);
+            } else {
+                controlstest::Key(Qt::Key_Return);
+            }
+            controlstest::Settle(10);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(messages.Titles, QStringList { "Fehlerhafter Wert!" });
+            EXPECT_EQ(dialog->NUDColorR->Edit()->text(), "300");
+            EXPECT_EQ(dialog->State().R(), 0x12) << "the colour did not take a pulled-in 255";
+            dialog->BtnCancel->click();
+        });
+        EXPECT_FALSE(ExecuteColorDialog(color, false));
+        EXPECT_EQ(color, HexColor(0x123456));
+    }
+
+    TColor color = HexColor(0x123456);
+    WhenModalShown([&](QWidget* modal) {
+        TDlgColors* dialog = AsDialog(modal);
+        dialog->NUDColorR->Edit()->setFocus();
+        controlstest::Settle();
+        dialog->NUDColorR->Edit()->selectAll();
+        controlstest::Type("200");
+        controlstest::Key(Qt::Key_Return);
+    });
+    EXPECT_TRUE(ExecuteColorDialog(color, false));
+    EXPECT_EQ(color, HexColor(0xC83456)) << "the value confirmed with Return is the colour answered";
+}
+
 TEST_F(ColorDialogTest, DoubleClickOnACellIsOK)
 {
     TColor color = HexColor(0x123456);

@@ -1,5 +1,5 @@
 #pragma once
-// The fixture of every controls test: Fusion style, German settings and a shown, active host
+// The fixture of every controls test: Fusion style, the C locale and a shown, active host
 // window for the control under test; an event log compared as a whole; a driver that acts on
 // a modal dialog once it is shown; the beeps that would have sounded; and grabs of widgets
 // saved under TEST_ARTIFACTS_DIR.
@@ -50,7 +50,8 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
 
 namespace controlstest {
 
-// Once per process: Fusion, German locale and number separators, a pinned font.
+// Once per process: Fusion, a pinned font. The locale stays the test process's (C): the
+// controls must show the program's German numbers by themselves.
 inline void PrepareControlsEnvironment()
 {
     static bool prepared = false;
@@ -58,8 +59,6 @@ inline void PrepareControlsEnvironment()
         return;
     prepared = true;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    DefaultFormatSettings() = TFormatSettings { u',', u'.' };
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
 }
 
@@ -113,6 +112,32 @@ inline void SaveGrab(QWidget* widget, const QString& name)
 {
     testsupport::SaveArtifact(widget->grab().toImage(), name);
 }
+
+// Answers every modal dialog but `Under` (the dialog under test) with mrOk while it lives,
+// noting the titles, and gives the keyboard back to `Under` as a desktop would.
+class TMessageAnswerer {
+public:
+    TMessageAnswerer()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == Under || !dialog->isVisible())
+                return;
+            Titles.append(dialog->windowTitle());
+            dialog->QDialog::done(1);
+            if (Under && Under->isVisible())
+                Under->activateWindow();
+        });
+        m_timer.start();
+    }
+
+    QPointer<QWidget> Under;
+    QStringList Titles;
+
+private:
+    QTimer m_timer;
+};
 
 // Events as lines "Name(sender, arguments...)", compared as a whole log.
 class TEventLog {

@@ -309,3 +309,19 @@ TEST_F(ExtDialog, TextTallerThanTheIconKeepsCheckBoxAndButtonsApart)
     });
     dialog->Run();
 }
+
+TEST_F(ExtDialog, AWordLongerThanTheScreenIsBrokenAnywhere)
+{
+    TExtDialog* dialog = NewDialog();
+    dialog->DialogType = mtError;
+    dialog->Info = { QString(3000, u'x') };
+    dialog->SetBtnSystem({ mbOK, mbCancel });
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    WhenModalShown([&](QWidget*) {
+        EXPECT_LE(dialog->Form()->width(), screenWidth);
+        EXPECT_LE(dialog->TextRect().width(), screenWidth / 2);
+        EXPECT_GT(dialog->TextRect().height(), 10 * dialog->Form()->fontMetrics().height()) << "wrapped";
+        Key(Qt::Key_Escape);
+    });
+    dialog->Run();
+}

@@ -1,5 +1,8 @@
 #include "controls/form.h"
 #include "controls/image_buttons.h"
+#include "controls/num_edit.h"
+#include "controls/num_input.h"
+#include "controls/up_down.h"
 #include "tests/controls/controls_test_fixture.h"
 
 #include <QGuiApplication>
@@ -125,6 +128,45 @@ TEST_F(Form, CloseQueryAndClickHandlersCanKeepTheFormOpen)
     });
     EXPECT_EQ(sample.form.ShowModal(), 20);
     EXPECT_EQ(queries, 2);
+}
+
+TEST_F(Form, EscapeInANumberFieldIsTheFormsWhereItHasACancelButton)
+{
+    // Both kinds of number field; with a Cancel button Escape ends the form at the first
+    // press, without one it takes the field back to its committed value.
+    for (const bool withCancel : { true, false }) {
+        for (const bool upDown : { false, true }) {
+            SCOPED_TRACE(withCancel ? "with Cancel" : "without Cancel");
+            SCOPED_TRACE(upDown ? "TNumUpDown" : "TIntInput");
+            TSampleForm sample(withCancel);
+            QWidget* field = nullptr;
+            std::function<int()> value;
+            if (upDown) {
+                auto* input = new TNumUpDown(&sample.form);
+                input->SetValue(5);
+                field = input;
+                value = [input] { return input->Value(); };
+            } else {
+                auto* input = new TIntInput(&sample.form);
+                input->SetValue(5);
+                field = input;
+                value = [input] { return input->Value(); };
+            }
+            field->setGeometry(10, 85, 70, 24);
+            WhenModalShown([&](QWidget*) {
+                field->setFocus();
+                Settle();
+                Type("7");
+                Key(Qt::Key_Escape);
+                if (!withCancel) {
+                    EXPECT_TRUE(sample.form.isVisible());
+                    EXPECT_EQ(value(), 5) << "taken back";
+                    Click(sample.own);
+                }
+            });
+            EXPECT_EQ(sample.form.ShowModal(), withCancel ? mrCancel : 20);
+        }
+    }
 }
 
 TEST_F(Form, IsShowingHoldsDuringOnShow)

@@ -108,3 +108,15 @@ TEST_F(InputQuery, MaximumLengthLimitsTyping)
     EXPECT_TRUE(ExtInputQuery("Neu", "Name:", value, 220, 5));
     EXPECT_EQ(value, "abcde");
 }
+
+TEST_F(InputQuery, AStartingValueLongerThanTheMaximumIsKeptWhole)
+{
+    QString value = QStringLiteral("Geburtstagskarte");
+    WhenModalShown([&](QWidget*) {
+        Key(Qt::Key_End);
+        Type("X"); // the limit still holds for typing
+        Key(Qt::Key_Return);
+    });
+    EXPECT_TRUE(ExtInputQuery("Neu", "Name:", value, 220, 5));
+    EXPECT_EQ(value, "Geburtstagskarte");
+}

@@ -144,7 +144,7 @@ TEST_F(NumEdit, KeyFilterAndPaste)
         { "letters dropped", false, "1a2b", "12" },
         { "minus only at the start", false, "-1-2", "-12" },
         { "separators dropped", false, "1,5.3", "153" },
-        { "float separators anywhere", true, "1.2,3,", "1.2,3," },
+        { "float separators: one decimal comma", true, "1.2,3,", "1,23" },
         { "float minus only at the start", true, "-1-,5", "-1,5" },
         { "float letters dropped", true, "e1x", "1" },
     };
@@ -331,18 +331,24 @@ TEST_F(NumEdit, FloatFormatTable)
 
 TEST_F(NumEdit, FloatReadsGermanTyping)
 {
+    // The test runs under the C locale: the edit speaks German by itself.
     auto* edit = MakeEdit<TFloatEdit>();
     edit->SetCheckRange(true);
     TypeInto(edit, "1.5");
-    EXPECT_DOUBLE_EQ(edit->Value(), 15.0) << "the full stop is the thousands separator";
+    EXPECT_EQ(edit->text(), "1,5") << "a typed full stop is the decimal comma";
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.5);
     TypeInto(edit, "1,5");
     EXPECT_DOUBLE_EQ(edit->Value(), 1.5);
     Leave();
     EXPECT_EQ(edit->text(), "1,50");
+    TypeInto(edit, "2,5.3");
+    EXPECT_EQ(edit->text(), "2,53") << "a second decimal separator is dropped";
     TypeInto(edit, "-");
     EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
     edit->setText("1,2,3");
     EXPECT_DOUBLE_EQ(edit->Value(), 0.0) << "unreadable";
+    edit->setText("2.5");
+    EXPECT_DOUBLE_EQ(edit->Value(), 2.5) << "pasted or set with a full stop";
     edit->SetValue(250);
     EXPECT_EQ(edit->text(), "100,00") << "clamped with CheckRange";
 
@@ -411,3 +417,30 @@ TEST_F(NumEdit, EditsArtifact)
 }
 
 } // namespace
+
+TEST_F(NumEdit, TwoEditsThatBothRefuseTheirExitDoNotHandTheFocusToAndFro)
+{
+    // Each refuses any value above 10 and counts its refusals.
+    int refusals = 0;
+    const auto refuse = [&refusals](QObject*, int&, bool& accept) {
+        ++refusals;
+        accept = false;
+    };
+    auto* first = MakeEdit<TNumEdit>();
+    auto* second = new TNumEdit(Host());
+    second->setGeometry(10, 40, 120, 22);
+    second->show();
+    for (TNumEdit* edit : { first, second }) {
+        edit->SetMaxValue(10);
+        edit->SetCheckRange(true);
+        edit->OnRangeError = refuse;
+        edit->setText("99"); // out of range, as code may leave it
+    }
+    first->setFocus();
+    Settle();
+    refusals = 0;
+    second->setFocus(); // the user clicks into the other refusing edit
+    Settle(10);
+    EXPECT_TRUE(first->hasFocus()) << "the focus went back to the edit that refused";
+    EXPECT_EQ(refusals, 1) << "the other edit's exit on the way back checked nothing";
+}

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <climits>
+#include <cmath>
 
 using namespace controlstest;
 
@@ -822,6 +823,23 @@ TEST_F(NumericInput, InputsArtifact)
     sheet->show();
     Settle();
     SaveGrab(sheet, "numeric_inputs_int_float_variants");
+}
+
+TEST_F(NumericInput, NoNumberSetIsTheRangesDefault)
+{
+    TFloatInput* input = MakeFloat();
+    struct TCase {
+        double Min, Max;
+        QString Text;
+    };
+    const TCase cases[] = { { -10, 10, "0,00" }, { 5, 20, "5,00" }, { -20, -5, "-5,00" } };
+    for (const TCase& c : cases) {
+        input->SetMin(c.Min);
+        input->SetMax(c.Max);
+        input->SetValue(std::nan(""));
+        EXPECT_EQ(input->Text(), c.Text);
+        EXPECT_FALSE(std::isnan(input->CommittedValue()));
+    }
 }
 
 } // namespace

@@ -193,4 +193,20 @@ TEST_F(ThumbnailViewTest, DraggingNearTheTopScrollsARowEveryInterval)
     EXPECT_EQ(View->ScrollOffset(), offset);
 }
 
+TEST_F(ThumbnailViewTest, NoPictureSizeAndNoSpacingShowNothingAndHitNothing)
+{
+    Fill(5);
+    Settle();
+    View->SetPictureSpace(0);
+    View->SetPictureSize(0); // the pitch becomes 0: nothing may divide by it
+    View->grab();
+    EXPECT_EQ(View->HitTest(20, 20), -1);
+    EXPECT_TRUE(View->CellRect(0).isNull());
+    QTest::mouseClick(View, Qt::LeftButton, {}, QPoint(20, 20));
+    View->SetPictureSize(50);
+    View->SetPictureSpace(8);
+    EXPECT_EQ(View->HitTest(View->CellRect(1).center().x(), View->CellRect(1).center().y()), 1)
+        << "laid out again";
+}
+
 } // namespace

@@ -207,4 +207,20 @@ TEST_F(ZoomTrackBar, TickSideDecidesTheLayout)
     }
 }
 
+TEST_F(ZoomTrackBar, AHugeRangeGetsNoMoreLabelsThanTheBarHasPixels)
+{
+    auto* bar = new TZoomTrackBar(Host());
+    bar->setGeometry(10, 10, 260, 45);
+    bar->SetMax(10000000);
+    bar->SetFrequency(1);
+    bar->show();
+    Settle();
+    const auto places = bar->LabelPlaces();
+    ASSERT_FALSE(places.isEmpty());
+    EXPECT_LE(places.size(), bar->TrackBar()->width());
+    EXPECT_EQ(places.first().Text, "0");
+    bar->grab(); // paints the labels of the thinned ticks
+    delete bar;
+}
+
 } // namespace

@@ -34,12 +34,12 @@ TEST(DlgFeldRules, StartTab)
 TEST(DlgFeldRules, AcceleratorsAreUniqueAndKeepTheGivenOnes)
 {
     const QStringList keys = AssignAccelerators(
-        { QStringLiteral("Zuletzt ausgwählte &Eigenschaft"), QStringLiteral("Eigenschaften des Bildes"),
+        { QStringLiteral("Zuletzt ausgewählte &Eigenschaft"), QStringLiteral("Eigenschaften des Bildes"),
             QStringLiteral("Ausrichtung"), QStringLiteral("Bildschatten"),
             QStringLiteral("Lage + Größe des Feldes"), QStringLiteral("Text & Schrift") });
     EXPECT_EQ(keys,
         QStringList(
-            { QStringLiteral("Zuletzt ausgwählte &Eigenschaft"), QStringLiteral("Eigenschaften &des Bildes"),
+            { QStringLiteral("Zuletzt ausgewählte &Eigenschaft"), QStringLiteral("Eigenschaften &des Bildes"),
                 QStringLiteral("&Ausrichtung"), QStringLiteral("&Bildschatten"),
                 QStringLiteral("&Lage + Größe des Feldes"), QStringLiteral("&Text && Schrift") }));
 }

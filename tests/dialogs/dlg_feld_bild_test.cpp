@@ -11,8 +11,8 @@
 #include "dialogs/dlg_feld_flaeche.h"
 #include "dialogs/dlg_feld_grafik.h"
 #include "dialogs/dlg_feld_linie.h"
-#include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_mengentext.h"
+#include "dialogs/dlg_feld_objekt.h"
 #include "dialogs/dlg_feld_rahmen.h"
 #include "dialogs/dlg_feld_rahmen_grid.h"
 #include "dialogs/dlg_feld_text.h"
@@ -323,7 +323,7 @@ TEST_F(DlgFeldBildTest, AssignKeepsChangesThroughDiscardAndResetReturnsToTheAssi
 
     dialog.RBVAlignNear->click();
     dialog.Buttons()->BtnVerwerfen->Click();
-    EXPECT_FALSE(Close(dialog));
+    EXPECT_TRUE(Close(dialog)) << "assigned: the caller keeps its undo step";
     EXPECT_EQ(FieldBytes(*field), assigned);
     EXPECT_EQ(field->HorzAlign, 2);
     EXPECT_FALSE(field->IsNew) << "the caller keeps the field";
@@ -517,7 +517,7 @@ TEST_F(DlgFeldBildTest, TabPopupAndHelpOpenTheTabsAndTheirTopics)
 TEST_F(DlgFeldBildTest, SubmenuListsTheTabsOfANeverOpenedDialog)
 {
     QMenu menu;
-    QAction* last = menu.addAction(QStringLiteral("Zuletzt ausgwählte &Eigenschaft"));
+    QAction* last = menu.addAction(QStringLiteral("Zuletzt ausgewählte &Eigenschaft"));
     last->setData(-1);
     menu.addAction(QStringLiteral("alt"));
     ASSERT_EQ(TDlgFeldBild::Class().Instance, nullptr);
@@ -527,7 +527,7 @@ TEST_F(DlgFeldBildTest, SubmenuListsTheTabsOfANeverOpenedDialog)
     const QList<QAction*> items = menu.actions();
     ASSERT_EQ(items.size(), 5);
     EXPECT_EQ(items[0], last);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("Zuletzt ausgwählte &Eigenschaft"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Zuletzt ausgewählte &Eigenschaft"));
     QStringList captions;
     QSet<QChar> keys;
     for (int i = 1; i < items.size(); ++i) {

@@ -3,6 +3,7 @@
 // after apply.
 #include "dialogs/dlg_feld_flaeche.h"
 
+#include "base/formatting.h"
 #include "controls/check_boxes.h"
 #include "controls/check_page.h"
 #include "controls/panels.h"
@@ -17,6 +18,7 @@
 #include "tests/dialogs/dlg_feld_test_support.h"
 
 #include <QAction>
+#include <QLocale>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -114,13 +116,13 @@ TEST_F(DlgFeldFlaecheTest, TheFillButtonRunsTheFillDialogOnTheLiveFill)
 TEST_F(DlgFeldFlaecheTest, TabMenuAndHelpPages)
 {
     QMenu menu;
-    menu.addAction(QStringLiteral("Zuletzt ausgwählte &Eigenschaft"))->setData(-1);
+    menu.addAction(QStringLiteral("Zuletzt ausgewählte &Eigenschaft"))->setData(-1);
     FillFeldFlaecheTabPagesMenu(&menu);
     QStringList captions;
     for (QAction* action : menu.actions())
         captions << action->text().remove(u'&');
     EXPECT_EQ(captions,
-        QStringList({ QStringLiteral("Zuletzt ausgwählte Eigenschaft"), QStringLiteral("Rahmen + Füllung"),
+        QStringList({ QStringLiteral("Zuletzt ausgewählte Eigenschaft"), QStringLiteral("Rahmen + Füllung"),
             QStringLiteral("Feldschatten"), QStringLiteral("Lage + Größe des Feldes") }));
 
     HelpViewer().SetHelpFolder(QString()); // the program's own pages
@@ -188,4 +190,43 @@ TEST_F(DlgFeldFlaecheTest, AFieldWithoutAreaOpensWithoutThePositionTab)
     dialog.Buttons()->BtnVerwerfen->Click();
     Close(dialog);
     EXPECT_EQ(field.Line->Position, lpCentre);
+}
+
+// Under the C locale (CI's and many users') a millimetre field still reads the program's
+// German numbers, whether the user types the decimal comma or a full stop.
+TEST_F(DlgFeldFlaecheTest, MillimetresTypedUnderTheCLocaleKeepTheirDecimals)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    InitDefaultFormatSettings(); // what the program does at its start
+    for (const QString& typed : { QStringLiteral("2,5"), QStringLiteral("2.5") }) {
+        SCOPED_TRACE(qPrintable(typed));
+        auto field = MakeAreaField();
+        TDlgFeldFlaeche& dialog = Open(field.get(), TDlgFeldFlaeche::TabLageGroesse);
+        EXPECT_EQ(dialog.FraLageGroesse->FIWidth->Text(), "50,0") << "shown with the decimal comma";
+        TypeInto(dialog.FraLageGroesse->FIWidth, typed);
+        Leave(dialog.FraLageGroesse->FIWidth);
+        EXPECT_EQ(dialog.FraLageGroesse->FIWidth->Text(), "2,5");
+        dialog.Buttons()->BtnUebernehmen->Click();
+        ASSERT_TRUE(Close(dialog));
+        EXPECT_FLOAT_EQ(field->Width, 25) << "2.5 mm, not 25 mm";
+        FreeFeldDialogs();
+    }
+    QLocale::setDefault(saved);
+}
+
+// "Zuweisen" then "Verwerfen": the field keeps what was assigned and the dialog says it was
+// changed, so that the caller keeps its undo step.
+TEST_F(DlgFeldFlaecheTest, AssignedThenDiscardedKeepsTheAssignedStateAndAnswersChanged)
+{
+    auto field = MakeAreaField();
+    TDlgFeldFlaeche& dialog = Open(field.get(), TDlgFeldFlaeche::TabLageGroesse);
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("80"));
+    dialog.Buttons()->BtnZuweisen->Click();
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("90"));
+    Leave(dialog.FraLageGroesse->FIWidth);
+    EXPECT_FLOAT_EQ(field->Width, 900);
+    dialog.Buttons()->BtnVerwerfen->Click();
+    EXPECT_TRUE(Close(dialog)) << "the field was changed by the assignment";
+    EXPECT_FLOAT_EQ(field->Width, 800) << "back to the assigned state, not the opened one";
 }

@@ -183,7 +183,7 @@ TEST_F(DlgFeldFormShapeTest, KeepSquareStripeOptionsAndSharedCornerSize)
     QWidget* disabled = dialog.FraTextInfos->RBRichtGeschwungen;
     dialog.FraTextInfos->RichtungMouseMove(disabled->geometry().center());
     EXPECT_EQ(GlobalHintWindow().Text(),
-        QStringLiteral("Option ist bei der Form\r\"Digonaler Streifen\" nicht verfügbar!"));
+        QStringLiteral("Option ist bei der Form\r\"Diagonaler Streifen\" nicht verfügbar!"));
     GlobalHintWindow().HideHint();
     Choose(dialog.CBFormType, ftTrapez);
     EXPECT_TRUE(dialog.FraTextInfos->RBRichtGeschwungen->isEnabled());
@@ -357,7 +357,7 @@ TEST_F(DlgFeldFormShapeTest, TableRowsForFormsAndShapes)
         const TFeldDialogEntry* entry = FeldDialogFor(row.Kind);
         ASSERT_NE(entry, nullptr);
         QMenu menu;
-        menu.addAction(QStringLiteral("Zuletzt ausgwählte &Eigenschaft"))->setData(-1);
+        menu.addAction(QStringLiteral("Zuletzt ausgewählte &Eigenschaft"))->setData(-1);
         entry->FillTabPagesMenu(&menu);
         ASSERT_EQ(menu.actions().size(), 8);
         EXPECT_EQ(menu.actions()[2]->text().remove(u'&'), row.SecondTab);

@@ -121,7 +121,7 @@ TEST_F(DlgFeldLinieTest, ThicknessIsStoredInTenthsAndMoreThanFiftyIsRefused)
     Leave(dialog.FIDicke);
     EXPECT_EQ(Messages, QStringList { QStringLiteral("Fehlerhafter Wert!") });
     EXPECT_EQ(field->Dicke, 25);
-    EXPECT_EQ(dialog.MsgRangeError->Info.first(), QStringLiteral("Der eingegeben Wert muss"));
+    EXPECT_EQ(dialog.MsgRangeError->Info.first(), QStringLiteral("Der eingegebene Wert muss"));
 
     TypeInto(dialog.FIDicke, QStringLiteral("50"));
     Leave(dialog.FIDicke);

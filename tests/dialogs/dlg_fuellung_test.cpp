@@ -15,7 +15,7 @@
 #include "fills/pattern_element_fill.h"
 #include "fills/pattern_flowers_stars.h"
 #include "fills/pattern_tiles.h"
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 #include "fills/plain_fills.h"
 #include "tests/dialogs/fill_dialog_test_support.h"
 

@@ -167,6 +167,8 @@ TEST_F(FrameSubDialogs, PatternOutOfRangeValueShowsTheRangeMessage)
     TDlgRahmenMuster dialog;
     dialog.LoadControls(TRMusterInfo {});
     Show(dialog);
+    TypeInto(dialog.FIHoeheU, QStringLiteral("3,7"));
+    EXPECT_EQ(dialog.Muster().HoeheU, 37);
     QStringList titles;
     AnswerNext(mrOk, &titles);
     TypeInto(dialog.FIHoeheO, QStringLiteral("12"));
@@ -175,11 +177,10 @@ TEST_F(FrameSubDialogs, PatternOutOfRangeValueShowsTheRangeMessage)
     // A desktop gives the keyboard back to the dialog; the offscreen platform does not.
     WaitActive(&dialog);
     Settle();
-    Key(Qt::Key_Escape); // back to the last valid value
-    EXPECT_EQ(dialog.FIHoeheO->Edit()->text(), "2,5");
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(dialog.FIHoeheO->NumEdit()));
-    TypeInto(dialog.FIHoeheU, QStringLiteral("3,7"));
-    EXPECT_EQ(dialog.Muster().HoeheU, 37);
+    Key(Qt::Key_Escape); // the dialog's: it has a cancel button ("Verwerfen")
+    EXPECT_EQ(dialog.ModalResult(), mrNo);
+    EXPECT_EQ(titles.size(), 1) << "no second range message on the way out";
 }
 
 TEST_F(FrameSubDialogs, PatternPreviewOfALightColourIsOnGrey)

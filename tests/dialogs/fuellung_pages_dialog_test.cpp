@@ -12,7 +12,7 @@
 #include "dialogs/fuellung_page_stripes.h"
 #include "dialogs/fuellung_page_tiles.h"
 #include "dialogs/fuellung_page_weave.h"
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 #include "tests/dialogs/fill_dialog_test_support.h"
 
 #include <QTabWidget>

@@ -19,7 +19,7 @@
 #include "fills/pattern_flowers_stars.h"
 #include "fills/pattern_rays_stripes.h"
 #include "fills/pattern_threads.h"
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 #include "fills/pattern_vichy_tartan.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/controls/controls_test_fixture.h"
@@ -650,21 +650,21 @@ TEST_F(TartanPageTest, DeletingTheSecondOfThreeBands)
     Page->PCTartanBands->setCurrentIndex(1);
 
     AnswerNextQuestion(mrNo);
-    Click(Page->BandFrames()[1]->BtnDelete);
+    Click(Page->BandFrame(1)->BtnDelete);
     Settle();
     EXPECT_EQ(Tartan.GetBandCount(), 3);
     EXPECT_EQ(Tabs().size(), 4);
 
-    QPointer<TFraFuellungTartanBand> lastFrame = Page->BandFrames()[2];
+    QPointer<TFraFuellungTartanBand> lastFrame = Page->BandFrame(2);
     AnswerNextQuestion(mrYes);
-    Click(Page->BandFrames()[1]->BtnDelete);
+    Click(Page->BandFrame(1)->BtnDelete);
     FlushReleased();
     ASSERT_EQ(Tartan.GetBandCount(), 2);
     EXPECT_EQ(Tartan.GetBand(1), third);
     EXPECT_EQ(Tabs(), QStringList({ "Band 1", "Band 2", "Band hinzufügen" }));
-    ASSERT_EQ(Page->BandFrames().size(), 2);
-    EXPECT_EQ(Page->BandFrames()[1]->Band(), third);
-    EXPECT_EQ(Shown(Page->BandFrames()[1]->FIBreite), QStringLiteral("30,0"));
+    ASSERT_EQ(Page->BandSheetCount(), 2);
+    EXPECT_EQ(Page->BandFrame(1)->Band(), third);
+    EXPECT_EQ(Shown(Page->BandFrame(1)->FIBreite), QStringLiteral("30,0"));
     EXPECT_EQ(Page->PCTartanBands->currentIndex(), 1);
     EXPECT_TRUE(lastFrame.isNull());
     SaveGrab(Page, QStringLiteral("fuellung_page_tartan"));
@@ -673,7 +673,7 @@ TEST_F(TartanPageTest, DeletingTheSecondOfThreeBands)
 TEST_F(TartanPageTest, DeletingTheLastBandFromItsOwnTab)
 {
     Page->PCTartanBands->setCurrentIndex(2);
-    QPointer<TFraFuellungTartanBand> pressed = Page->BandFrames()[2];
+    QPointer<TFraFuellungTartanBand> pressed = Page->BandFrame(2);
     AnswerNextQuestion(mrYes);
     Click(pressed->BtnDelete);
     FlushReleased();
@@ -698,7 +698,7 @@ TEST_F(TartanPageTest, AddingABandThenCancellingReturnsToThePreviousTab)
     EXPECT_FLOAT_EQ(Tartan.GetBand(3)->Width, 300.0f);
     EXPECT_EQ(Tabs(), QStringList({ "Band 1", "Band 2", "Band 3", "Band 4", "Band hinzufügen" }));
     EXPECT_EQ(Page->PCTartanBands->currentIndex(), 3);
-    EXPECT_EQ(Page->BandFrames()[3]->Band(), Tartan.GetBand(3));
+    EXPECT_EQ(Page->BandFrame(3)->Band(), Tartan.GetBand(3));
 }
 
 TEST_F(TartanPageTest, StoredWeaveOutsideTheSixStaysUntilAButtonIsPressed)
@@ -721,8 +721,8 @@ TEST_F(TartanPageTest, SoleBandsAndStripesCannotBeDeleted)
     single.GetBand(0)->ClearStripes();
     single.GetBand(0)->AddStripe(std::make_unique<TPatternTartanStripe>());
     Page->LoadTartan(&single);
-    ASSERT_EQ(Page->BandFrames().size(), 1);
-    TFraFuellungTartanBand* frame = Page->BandFrames()[0];
+    ASSERT_EQ(Page->BandSheetCount(), 1);
+    TFraFuellungTartanBand* frame = Page->BandFrame(0);
     EXPECT_FALSE(frame->BtnDelete->isEnabled());
     EXPECT_FALSE(frame->BtnMoveLeft->isEnabled());
     EXPECT_FALSE(frame->BtnMoveRight->isEnabled());

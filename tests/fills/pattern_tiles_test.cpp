@@ -1,4 +1,4 @@
-#include "fills/pattern_tiles_more.h"
+#include "fills/pattern_tile_shapes.h"
 
 #include "fills/plain_fills.h"
 #include "platform/gdiplus/gp_graphics.h"

@@ -223,9 +223,10 @@ TEST(PatternVichyTest, HugePeriodStaysWithinTheBudgetAndCopiesShareOneTile)
     }
     const int64_t before = PatternTileRenders();
     auto read = PatternRoundTrip(vichy);
-    EXPECT_EQ(PatternTileRenders(), before + 1);
+    EXPECT_EQ(PatternTileRenders(), before); // reading never renders
     auto& pattern = static_cast<TPatternVichy&>(*read);
     ASSERT_NE(pattern.GetTile(), nullptr);
+    EXPECT_EQ(PatternTileRenders(), before + 1);
     const QImage tile = TileOf(pattern.GetBrush());
     EXPECT_LE(double(tile.width()) * tile.height(), kMaxWeaveTilePixels);
     EXPECT_NEAR(pattern.GetTile()->ScaleX * tile.width(), 2e8, 2e8 * 1e-6);
@@ -244,16 +245,20 @@ TEST(PatternVichyTest, HugePeriodStaysWithinTheBudgetAndCopiesShareOneTile)
     auto& changed = static_cast<TPatternVichy&>(*copies[0]);
     changed.Opaque = true;
     changed.Rebuild();
-    EXPECT_EQ(PatternTileRenders(), before + 2);
     EXPECT_NE(changed.GetBrush(), pattern.GetBrush());
+    EXPECT_EQ(PatternTileRenders(), before + 2);
 
-    // The first bands cover the area's corner, the green one down over the red one across.
+    // The first bands cover the area's corner, the green one down over the red one across (the
+    // tile is painted coarser to keep within the paint budget, so both are smoothed a little).
     QImage canvas = Canvas(40, 40);
     {
         TGPGraphics graphics(&canvas);
         pattern.Draw(graphics, TGPRectF(0, 0, 40, 40));
     }
-    EXPECT_GT(qGreen(canvas.pixel(20, 20)), 200);
+    const QRgb corner = canvas.pixel(20, 20);
+    EXPECT_GT(qGreen(corner), 160);
+    EXPECT_GT(qGreen(corner), qRed(corner) + 40);
+    EXPECT_GT(qGreen(corner), qBlue(corner) + 40);
 }
 
 // A period of a fraction of a unit repeats at exactly that period, not at the tile's rounded size.

@@ -328,7 +328,7 @@ TEST(PngReader, DamagedFilesAreRefusedWithTheirMessage)
 
     QByteArray noHeader = kSig + good.mid(8 + 25);
     EXPECT_EQ(LoadError(noHeader),
-        Expected("Das PNG-Bild ist bescädigt, das \"IHDR chunk\" ist entwender nicht "
+        Expected("Das PNG-Bild ist beschädigt, das \"IHDR chunk\" ist entweder nicht "
                  "vorhanden oder befindet sich an einer falschen Stelle."));
     EXPECT_EQ(LoadError(kSig + Chunk("IHDR", Header(4, 4, 8, 2, 0)) + Chunk("IEND", {})),
         Expected("Die aktuelle Datei hat keine Daten und das Bild kann daher nicht geladen werden."));

@@ -157,6 +157,7 @@ TEST_F(WordSource, OldDocumentsGoThroughTheConverter)
     DetectDocConverter();
     EXPECT_TRUE(DocConverter().isEmpty());
     EXPECT_FALSE(m_info.GetDataSourceFileFilter().contains("*.doc)"));
+    EXPECT_TRUE(m_info.GetDataSourceFileFilter().contains("|Textdateien (*.txt *.csv *.tab)|*.txt;*.csv;*.tab|"));
     EXPECT_FALSE(IsWordDataSourceFile("a.doc"));
     EXPECT_TRUE(IsWordDataSourceFile("a.DOCX"));
     EXPECT_TRUE(IsWordDataSourceFile("a.odt"));

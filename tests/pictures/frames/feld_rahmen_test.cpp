@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <tuple>
+
 using namespace fieldtest;
 using namespace frametest;
 
@@ -138,6 +141,9 @@ std::vector<std::unique_ptr<TFeldRahmen>> FramesOfEachKind(TLayoutBereich* area)
     frames[3]->Muster[1].Farbverlauf = true;
     frames[3]->Muster[1].Farben = { 1, 2, 3, 4 };
     frames[3]->Muster[1].SteigD = 7;
+    frames[3]->Muster[1].Dicke = 3;
+    frames[3]->Muster[1].Laenge = 80;
+    frames[3]->Muster[1].FarbAbstand = 40;
     frames[4]->NurInnenFuellen = true;
     frames[4]->Fuellung->Visible = true;
     return frames;
@@ -184,6 +190,67 @@ TEST_F(FeldRahmenTest, EveryKindRoundTripsByteIdenticalThroughTheFactory)
         auto copy = CreateCopy(*back);
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(WrittenField(*copy), bytes);
+    }
+}
+
+// Stored values outside the ranges the frame dialogs offer are brought into them on reading:
+// painting cost grows with heights and thicknesses and with the inverse of the lengths.
+TEST_F(FeldRahmenTest, ReadingBringsValuesIntoTheDialogRanges)
+{
+    auto frames = FramesOfEachKind(Area);
+    for (auto& frame : frames) {
+        frame->BRaBreite = INT_MAX;
+        frame->SRMinAbstand = -7;
+        frame->SRMinGroesse = 0;
+        frame->SRVarGroesse = 200;
+        frame->SRZeichen->Groesse = INT_MIN;
+        for (TRLinienInfo& l : frame->Linien) {
+            l.Dicke = INT_MAX;
+            l.Abstand = INT_MIN;
+            l.Groesse = 0;
+        }
+        for (TRMusterInfo& m : frame->Muster) {
+            m.Typ = 99;
+            m.Dicke = 0;
+            m.Abstand = INT_MAX;
+            m.HoeheO = INT_MAX;
+            m.HoeheU = -1;
+            m.Laenge = 1;
+            m.FarbAbstand = 0;
+            m.AnteilA = -1;
+            m.AnteilB = INT_MAX;
+            m.AnteilC = INT_MIN;
+        }
+        if (frame->SRGrafikH)
+            frame->SRGrafikH->Breite = frame->SRGrafikH->Hoehe = 1'000'000;
+        doctest::TBytesReader in(WrittenField(*frame), 17, 27);
+        auto read = ReadFieldWithCode(in.Reader(), nullptr);
+        auto& back = static_cast<TFeldRahmen&>(*read);
+        switch (back.Art) {
+        case 0:
+            for (const TRLinienInfo& l : back.Linien)
+                EXPECT_EQ(std::tuple(l.Dicke, l.Abstand, l.Groesse), std::tuple(50, 0, 10));
+            break;
+        case 1:
+            EXPECT_EQ(back.BRaBreite, 990);
+            break;
+        case 2:
+            EXPECT_EQ(std::tuple(back.SRMinAbstand, back.SRMinGroesse, int(back.SRVarGroesse), back.SRZeichen->Groesse),
+                std::tuple(0, 20, 6, 1));
+            if (back.SRGrafikH) {
+                EXPECT_EQ(std::tuple(back.SRGrafikH->Breite, back.SRGrafikH->Hoehe), std::tuple(300, 300));
+            }
+            break;
+        case 3:
+            for (const TRMusterInfo& m : back.Muster) {
+                EXPECT_EQ(std::tuple(m.Typ, m.Dicke, m.Abstand, m.HoeheO, m.HoeheU, m.Laenge, m.FarbAbstand),
+                    std::tuple(4, 1, 100, 100, 0, 10, 10));
+                EXPECT_EQ(std::tuple(m.AnteilA, m.AnteilB, m.AnteilC), std::tuple(0, 150, -50));
+            }
+            break;
+        default:
+            break;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gp_test_support.h"
 
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_figure_groups.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -373,3 +374,51 @@ TEST(GpMatrix, GdiplusOrderAndInverse)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::vector<int>> Groups(std::initializer_list<QRectF> bounds, int maxGroupSize = 100)
+{
+    return OverlappingFigureGroups(QList<QRectF>(bounds), maxGroupSize);
+}
+
+} // namespace
+
+// Figures whose bounds touch, directly or through others, fall into one group; a chain longer
+// than the cap is cut into runs.
+TEST(GpFigureGroups, TouchingBoundsJoinAndLongChainsAreCut)
+{
+    using G = std::vector<std::vector<int>>;
+    EXPECT_EQ(Groups({}), G {});
+    EXPECT_EQ(Groups({ { 0, 0, 10, 10 }, { 20, 0, 10, 10 }, { 2, 2, 3, 3 } }), (G { { 0, 2 }, { 1 } }));
+    // A bridge joins the first and the second.
+    EXPECT_EQ(Groups({ { 0, 0, 10, 10 }, { 20, 0, 10, 10 }, { 8, 4, 14, 2 } }), (G { { 0, 1, 2 } }));
+    // One large figure under many small ones takes them all.
+    EXPECT_EQ(Groups({ { 0, 0, 1, 1 }, { 5, 5, 1, 1 }, { 9, 9, 1, 1 }, { -1, -1, 1000, 1000 } }),
+        (G { { 0, 1, 2, 3 } }));
+    QList<QRectF> chain;
+    for (int i = 0; i < 10; ++i)
+        chain.append(QRectF(i * 9, 0, 10, 10));
+    EXPECT_EQ(OverlappingFigureGroups(chain, 4), (G { { 0, 1, 2, 3 }, { 4, 5, 6, 7 }, { 8, 9 } }));
+}
+
+// The outline of many letters apart from one another keeps every contour, holes included, the
+// largest first, as the outline of the whole at once did.
+TEST(GpPath, OutlineOfManyApartFiguresKeepsEveryContour)
+{
+    TGPGraphicsPath rings(FillModeAlternate);
+    for (int i = 0; i < 300; ++i) {
+        const REAL x = REAL(i % 30) * 20, y = REAL(i / 30) * 20;
+        rings.AddRectangle(TGPRectF(x, y, 12, 12));
+        rings.AddRectangle(TGPRectF(x + 3, y + 3, 6, 6));
+    }
+    rings.AddRectangle(TGPRectF(0, 300, 600, 40)); // one wide bar below all
+    rings.Outline(nullptr, 0.1f);
+    EXPECT_EQ(TGPGraphicsPathIterator(&rings).GetSubpathCount(), 601);
+    TGPGraphicsPath first;
+    bool closed = false;
+    TGPGraphicsPathIterator(&rings).NextSubpath(&first, &closed);
+    EXPECT_EQ(Bounds(first), TGPRectF(0, 300, 600, 40));
+    EXPECT_TRUE(rings.IsVisible(1, 1));
+    EXPECT_FALSE(rings.IsVisible(6, 6));
+}

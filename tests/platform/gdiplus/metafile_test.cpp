@@ -772,6 +772,25 @@ TEST(WmfPlayer, PlaceableRectangleAndEllipse)
     EXPECT_EQ(At(image, 140, 102), 0xFF0000FFu);
 }
 
+// Playing stops once the drawings have covered the visible area many times over: a file of
+// hundreds of full-size rectangles does not reach a last small one, while a thousand tiny
+// rectangles cost little and the last one is drawn.
+TEST(WmfPlayer, DrawingsBeyondThePaintBudgetAreLeftOut)
+{
+    auto endingInGreen = [](int count, int size) {
+        TWmfBuilder wmf;
+        wmf.Rec(0x020B, { 0, 0 }).Rec(0x020C, { 1000, 1000 }).Rec(0x02FC, { 0, 0x00FF, 0, 0 }).Rec(0x012D, { 0 });
+        for (int i = 0; i < count; ++i)
+            wmf.Rec(0x041B, { size, size, 0, 0 });
+        wmf.Rec(0x02FC, { 0, 0xFF00, 0, 0 }).Rec(0x012D, { 1 }).Rec(0x041B, { 950, 950, 850, 850 });
+        return wmf.Finish();
+    };
+    EXPECT_EQ(At(Play(endingInGreen(1000, 3), "wmf_budget_small"), 180, 180), 0xFF00FF00u);
+    const QImage stopped = Play(endingInGreen(400, 1000), "wmf_budget_stopped");
+    EXPECT_EQ(At(stopped, 100, 100), 0xFFFF0000u);
+    EXPECT_EQ(At(stopped, 180, 180), 0xFFFF0000u);
+}
+
 TEST(WmfPlayer, TextIsCentredOnItsBaseline)
 {
     TWmfBuilder wmf;

@@ -1,5 +1,6 @@
-// Painting handed to a pool thread: it runs where Qt's raster engine keeps every fill on its
-// own thread, the caller sees the finished picture, and failures reach the caller.
+// Painting handed to the painting thread: it runs where Qt's raster engine keeps every fill on
+// its own thread, it is the same thread however long the program idles, the caller sees the
+// finished picture, and failures reach the caller.
 
 #include "platform/gdiplus/gp_raster_thread.h"
 
@@ -36,26 +37,40 @@ TEST(RasterPainting, RunsOnAPoolThreadAndGivesTheSamePicture)
     bool onPoolThread = false;
     const QThread* caller = QThread::currentThread();
     const QThread* worker = nullptr;
-    // The painting above lent its fills to the pool's threads; on two cores they may still count
-    // as busy for a moment, and a busy pool rightly sends the work to the caller's thread.
-    QThreadPool::globalInstance()->waitForDone();
-    RunRasterPainting([&] {
+    RunOnPaintingThread([&] {
         worker = QThread::currentThread();
         onPoolThread = QThreadPool::globalInstance()->contains(worker);
         there = PaintedEllipses();
+        EXPECT_TRUE(IsPaintingThread());
         // A nested hand-over stays on the thread it is on.
-        RunRasterPainting([&] { EXPECT_EQ(QThread::currentThread(), worker); });
+        RunOnPaintingThread([&] { EXPECT_EQ(QThread::currentThread(), worker); });
     });
     EXPECT_TRUE(onPoolThread);
     EXPECT_NE(worker, caller);
+    EXPECT_FALSE(IsPaintingThread());
     EXPECT_EQ(there, here);
+}
+
+thread_local bool PaintedHereBefore = false;
+
+TEST(RasterPainting, TheThreadOutlivesThePoolsExpiry)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int expiry = pool->expiryTimeout();
+    pool->setExpiryTimeout(10);
+    RunOnPaintingThread([] { PaintedHereBefore = true; });
+    QThread::msleep(150); // idle pool threads end meanwhile
+    bool sameThread = false;
+    RunOnPaintingThread([&] { sameThread = PaintedHereBefore; });
+    pool->setExpiryTimeout(expiry);
+    EXPECT_TRUE(sameThread);
 }
 
 TEST(RasterPainting, FailureReachesTheCaller)
 {
-    EXPECT_THROW(RunRasterPainting([] { throw std::runtime_error("kaputt"); }), std::runtime_error);
+    EXPECT_THROW(RunOnPaintingThread([] { throw std::runtime_error("kaputt"); }), std::runtime_error);
     int runs = 0;
-    RunRasterPainting([&] { ++runs; });
+    RunOnPaintingThread([&] { ++runs; });
     EXPECT_EQ(runs, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
 #include "controls/labels.h"
+#include "controls/num_edit.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "document/card_kinds.h"
@@ -241,6 +242,78 @@ TEST_F(TPrintDialogsTest, QuantityCancelKeepsAnswersButNotThePrinter)
     EXPECT_TRUE(sorted);
     EXPECT_EQ(OskPrinter().GetPrinterName(), "Etiketten ohne Quer");
     EXPECT_EQ(OskPrinter().GetOrientation(), 1); // the card kind prints in landscape
+}
+
+// The number of copies as typed: OK (mouse or Return) never ends the dialog with a number
+// outside 1..100, and a valid number typed just before Return is the one answered.
+TEST_F(TPrintDialogsTest, QuantityOkChecksTheTypedNumberOfCopies)
+{
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        bool ByMouse;
+    };
+    const TCase refused[] = { { "999 and a click on OK", "999", true }, { "250 and Return", "250", false } };
+    for (const TCase& c : refused) {
+        SCOPED_TRACE(c.Name);
+        TMessageAnswerer messages;
+        int copies = 1;
+        bool sorted = false;
+        WhenModalShown([&](QWidget* modal) {
+            auto* dialog = static_cast<TDlgMengenDruck*>(modal);
+            messages.Under = dialog;
+            dialog->IIKopien->setFocus();
+            Settle();
+            dialog->IIKopien->NumEdit()->selectAll();
+            Type(QString::fromLatin1(c.Typed));
+            if (c.ByMouse) {
+                // Press and release apart, as a hand does: the focus moves in between.
+                QTest::mousePress(dialog->BtnOK, Qt::LeftButton);
+                Settle();
+                QTest::mouseRelease(dialog->BtnOK, Qt::LeftButton);
+            } else {
+                Key(Qt::Key_Return);
+            }
+            Settle(10);
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+            EXPECT_EQ(messages.Titles, QStringList { "Fehlerhafter Wert!" });
+            EXPECT_TRUE(dialog->IIKopien->NumEdit()->hasFocus()) << "the focus is back on the number";
+            EXPECT_EQ(dialog->IIKopien->Text(), QString::fromLatin1(c.Typed)) << "nothing pulled in silently";
+            Click(dialog->BtnCancel);
+        });
+        EXPECT_FALSE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+        EXPECT_EQ(copies, 1);
+    }
+
+    int copies = 1;
+    bool sorted = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = static_cast<TDlgMengenDruck*>(modal);
+        dialog->IIKopien->setFocus();
+        Settle();
+        dialog->IIKopien->NumEdit()->selectAll();
+        Type(QStringLiteral("50"));
+        Key(Qt::Key_Return);
+    });
+    EXPECT_TRUE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    EXPECT_EQ(copies, 50);
+}
+
+TEST_F(TPrintDialogsTest, QuantityEscapeInTheNumberCancelsAtTheFirstPress)
+{
+    int copies = 3;
+    bool sorted = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = static_cast<TDlgMengenDruck*>(modal);
+        dialog->IIKopien->setFocus();
+        Settle();
+        dialog->IIKopien->NumEdit()->selectAll();
+        Type(QStringLiteral("12"));
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_FALSE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    EXPECT_EQ(copies, 3);
 }
 
 TEST_F(TPrintDialogsTest, QuantityPrinterChoiceTakesTheOrientationOfTheCardKind)

@@ -1,0 +1,329 @@
+// Hostile layouts: each row crafts a layout whose stored values once made saving, reading or
+// painting freeze or exhaust memory. Saved, read back and painted as a page, it must stay within
+// a budget measured against a plain layout in the same run and within a memory cap; what is read
+// keeps its values within their ranges and every float finite.
+
+#include "app/layout_file.h"
+#include "base/my_graphics.h"
+#include "base/program_state.h"
+#include "bench/common/peak_memory.h"
+#include "document/feld_bild.h"
+#include "document/feld_flaeche.h"
+#include "document/feld_text.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "document/text_info.h"
+#include "document/undo.h"
+#include "fills/fill_info.h"
+#include "fills/pattern_vichy_tartan.h"
+#include "pictures/frames/feld_rahmen.h"
+#include "pictures/mem_bilder.h"
+#include "printing/seriendruck_info.h"
+#include "tests/app/app_test_support.h"
+#include "tests/document/document_test_support.h"
+#include "tests/platform/system/compound_file_builder.h"
+#include "tests/test_support.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// A placeable WMF of `count` rectangles over its whole box, in changing colours: 14 bytes a
+// rectangle, so 5,000 of them make a file of 70 KB.
+QByteArray FullBoxRectanglesWmf(int count)
+{
+    QByteArray records;
+    auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) {
+        cfbtest::Append32(records, uint32_t(3 + params.size()));
+        cfbtest::Append16(records, function);
+        for (uint16_t v : params)
+            cfbtest::Append16(records, v);
+    };
+    record(0x020B, { 0, 0 }); // SETWINDOWORG
+    record(0x020C, { 2000, 2000 }); // SETWINDOWEXT
+    for (int i = 0; i < count; ++i) {
+        if (i % 100 == 0) {
+            record(0x02FC, { 0, uint16_t(i * 37), uint16_t(i & 0xFF), 0 }); // CREATEBRUSHINDIRECT
+            record(0x012D, { 0 }); // SELECTOBJECT
+        }
+        record(0x041B, { 2000, 2000, 0, 0 }); // RECTANGLE
+    }
+    record(0x0000, {});
+    QByteArray wmf;
+    cfbtest::Append32(wmf, 0x9AC6CDD7);
+    for (uint16_t v : { 0, 0, 0, 2000, 2000, 1440 })
+        cfbtest::Append16(wmf, v);
+    cfbtest::Append32(wmf, 0);
+    uint16_t checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
+    cfbtest::Append16(wmf, checksum);
+    for (uint16_t v : { 1, 9, 0x300 })
+        cfbtest::Append16(wmf, v);
+    cfbtest::Append32(wmf, uint32_t((18 + records.size()) / 2));
+    cfbtest::Append16(wmf, 1);
+    cfbtest::Append32(wmf, 7);
+    cfbtest::Append16(wmf, 0);
+    return wmf + records;
+}
+
+// Words and line breaks, `length` characters.
+QString LongText(int length)
+{
+    QString text;
+    text.reserve(length);
+    for (int i = 0; text.size() < length; ++i)
+        text += (i % 12 == 11) ? QStringLiteral("Zeile\n") : QStringLiteral("Grüße ");
+    text.truncate(length);
+    return text;
+}
+
+struct TCost {
+    qint64 SaveMs = 0;
+    qint64 ReadMs = 0;
+    qint64 PaintMs = 0;
+};
+
+class HostileLayoutsTest : public ::testing::Test {
+public:
+    HostileLayoutsTest()
+    {
+        doctest::InstallFakePrinter();
+        SetLayoutKarte(&Sheet);
+        Sheet.SetCardType(4);
+    }
+    ~HostileLayoutsTest() override
+    {
+        Fields.Clear();
+        MemBilder().Clear();
+        SetLayoutKarte(nullptr);
+        SetDocumentVersionToOwn();
+        LayoutModified = false;
+        GetSeriendruckInfo().CloseDataSource();
+    }
+
+    template <typename T> T& AddField(int kind)
+    {
+        auto field = CreateFieldFromCode(FieldCodeOfKind(kind), nullptr);
+        field->SetBereich(Sheet.GetBereich1());
+        field->PosX = 50;
+        field->PosY = 50;
+        field->Width = 1400;
+        field->Height = 2000;
+        T& typed = static_cast<T&>(*field);
+        Fields.Add(std::move(field));
+        return typed;
+    }
+    void AddFrame(const std::function<void(TFeldRahmen&)>& set) { set(AddField<TFeldRahmen>(fkFrame)); }
+    void AddTartanArea(int bands, int stripes)
+    {
+        TPatternTartan tartan;
+        tartan.Bands.clear();
+        for (int b = 0; b < bands; ++b) {
+            auto band = std::make_unique<TPatternTartanBand>(ARGB(0x90000000 | (b * 0x0A1B2C & 0xFFFFFF)));
+            band->Width = 40;
+            band->ClearStripes();
+            for (int s = 0; s < stripes; ++s)
+                band->AddStripe(std::make_unique<TPatternTartanStripe>(0x90FFFFFF, 2.0f, float(s) / stripes));
+            tartan.AddBand(std::move(band));
+        }
+        auto& area = AddField<TFeldFlaeche>(fkArea);
+        area.Fill->Visible = true;
+        area.Fill->SetPattern(&tartan);
+    }
+    void AddMetafilePicture(int rectangles)
+    {
+        const QString file = Dir.file(QStringLiteral("rechtecke.wmf"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(FullBoxRectanglesWmf(rectangles));
+        out.close();
+        AddField<TFeldBild>(fkPicture).LoadPictureFile(file);
+    }
+    void AddText(int length) { AddField<TFeldText>(fkText).SetText(LongText(length)); }
+
+    // The fields as a downloaded file brings them: written as they are and read back, so that
+    // what the program holds afterwards passed its readers.
+    void ReadFieldsBack()
+    {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        {
+            TWriter writer(&out);
+            Fields.WriteToWriter(writer);
+        }
+        Fields.Clear();
+        QByteArray bytes = out.data();
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        TReader reader(&in, TDocVersion { LayoutMajorVersion, LayoutMinorVersion });
+        Fields.ReadFromReader(reader);
+    }
+
+    // Saves (which paints the stored preview), reads back and paints the page at the page
+    // view's scale.
+    TCost SaveReadPaint()
+    {
+        for (int i = 0; i < Fields.GetCount(); ++i)
+            Fields.Items(i)->Recalc();
+        TCost cost;
+        QElapsedTimer clock;
+        clock.start();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        File.WriteLayout(out);
+        cost.SaveMs = clock.restart();
+        QByteArray bytes = out.data();
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(File.LoadLayoutFromStream(in, QStringLiteral("Feindlich"), true));
+        cost.ReadMs = clock.restart();
+        QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        {
+            TMyGraphics graphics(&page, false, false);
+            graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+            graphics.ScaleTransform(0.38f, 0.38f);
+            for (int i = 0; i < Fields.GetCount(); ++i)
+                Fields.Items(i)->Paint(graphics);
+        }
+        cost.PaintMs = clock.elapsed();
+        return cost;
+    }
+
+    TLayoutKarte Sheet;
+    TFelder Fields { nullptr };
+    TUndoList Undo { Sheet, Fields };
+    TLayoutFile File { Sheet, Fields, Undo };
+    TMessageRecorder Messages;
+    testsupport::TempDir Dir;
+};
+
+struct THostileCase {
+    const char* Name;
+    std::function<void(HostileLayoutsTest&)> Build;
+};
+
+} // namespace
+
+TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
+{
+    AddField<TFeldFlaeche>(fkArea).Fill->Visible = true;
+    const TCost plain = SaveReadPaint();
+    Fields.Clear();
+    // Generous beside the cost of the plain card, so that slow builds (sanitizers) pass too.
+    const qint64 plainMs = plain.SaveMs + plain.ReadMs + plain.PaintMs;
+    const qint64 budgetMs = 2500 + 50 * plainMs;
+    const qint64 memoryCap = refcard::PeakResidentBytes() + 700LL * 1024 * 1024;
+
+    const THostileCase cases[] = {
+        { "frame pattern heights and thickness near INT_MAX",
+            [](HostileLayoutsTest& t) {
+                t.AddFrame([](TFeldRahmen& f) {
+                    f.Art = 3;
+                    f.Muster[0].HoeheO = f.Muster[0].HoeheU = 2'000'000'000;
+                    f.Muster[0].Dicke = f.Muster[0].Abstand = 1'000'000'000;
+                });
+            } },
+        { "frame of 1000 pattern lines of repeat 1, thickness and gap 0",
+            [](HostileLayoutsTest& t) {
+                t.AddFrame([](TFeldRahmen& f) {
+                    f.Art = 3;
+                    f.Muster.assign(1000, TRMusterInfo());
+                    for (TRMusterInfo& m : f.Muster) {
+                        m.Laenge = 1;
+                        m.Dicke = m.Abstand = 0;
+                    }
+                });
+            } },
+        { "frame of 100 colour-band lines of band length 1",
+            [](HostileLayoutsTest& t) {
+                t.AddFrame([](TFeldRahmen& f) {
+                    f.Art = 3;
+                    f.Muster.assign(100, TRMusterInfo());
+                    for (TRMusterInfo& m : f.Muster) {
+                        m.Farbverlauf = true;
+                        m.FarbAbstand = 1;
+                    }
+                });
+            } },
+        { "line frame with corner size, thickness and gap INT_MAX",
+            [](HostileLayoutsTest& t) {
+                t.AddFrame([](TFeldRahmen& f) {
+                    f.Art = 0;
+                    for (TRLinienInfo& l : f.Linien) {
+                        l.Ecke = 2;
+                        l.Groesse = l.Dicke = l.Abstand = INT_MAX;
+                    }
+                });
+            } },
+        { "tartan of 100 bands with 1000 stripes each", [](HostileLayoutsTest& t) { t.AddTartanArea(100, 1000); } },
+        { "picture field showing a 70 KB WMF of full-box rectangles",
+            [](HostileLayoutsTest& t) { t.AddMetafilePicture(5000); } },
+        { "text field of 20,000 characters", [](HostileLayoutsTest& t) { t.AddText(20000); } },
+    };
+    for (const THostileCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Build(*this);
+        QElapsedTimer clock;
+        clock.start();
+        ReadFieldsBack();
+        const qint64 firstReadMs = clock.elapsed();
+        const TCost cost = SaveReadPaint();
+        EXPECT_LE(firstReadMs, budgetMs) << "reading the fields";
+        EXPECT_LE(cost.SaveMs, budgetMs) << "saving";
+        EXPECT_LE(cost.ReadMs, budgetMs) << "reading the layout";
+        EXPECT_LE(cost.PaintMs, budgetMs) << "painting";
+        EXPECT_LE(refcard::PeakResidentBytes(), memoryCap);
+        std::printf("[ hostile  ] %-60s read %5lld ms, save %5lld ms, read %5lld ms, paint %5lld ms (plain %lld ms)\n",
+            c.Name, static_cast<long long>(firstReadMs), static_cast<long long>(cost.SaveMs),
+            static_cast<long long>(cost.ReadMs), static_cast<long long>(cost.PaintMs),
+            static_cast<long long>(plainMs));
+        Fields.Clear();
+        MemBilder().Clear();
+    }
+}
+
+// Values read from a file stay within the frame dialogs' ranges, and every float read is finite:
+// what saving writes after reading is what the rule left.
+TEST_F(HostileLayoutsTest, ReadValuesAreInRangeAndFinite)
+{
+    AddFrame([](TFeldRahmen& f) {
+        f.Art = 3;
+        f.Muster[0].HoeheO = INT_MAX;
+        f.Muster[0].Laenge = 1;
+        f.Muster[0].FarbAbstand = 0;
+        f.Muster[0].Dicke = -5;
+    });
+    auto& text = AddField<TFeldText>(fkText);
+    text.SetText(QStringLiteral("Hallo"));
+    text.Font.Size = float(kInf);
+    text.Layout->Angle = float(-kInf);
+    text.Layout->CircleStartAngle = std::numeric_limits<float>::quiet_NaN();
+    ReadFieldsBack();
+    Sheet.GetBereich1()->MarginLeft = float(kInf);
+    Sheet.BleedTop = float(-kInf);
+    SaveReadPaint();
+
+    ASSERT_EQ(Fields.GetCount(), 2);
+    const TRMusterInfo& m = static_cast<TFeldRahmen&>(*Fields.Items(0)).Muster.at(0);
+    EXPECT_EQ(m.HoeheO, 100);
+    EXPECT_EQ(m.Laenge, 10);
+    EXPECT_EQ(m.FarbAbstand, 10);
+    EXPECT_EQ(m.Dicke, 1);
+    const auto& read = static_cast<TFeldText&>(*Fields.Items(1));
+    const std::pair<const char*, double> values[] = { { "font size", read.Font.Size },
+        { "text angle", read.Layout->Angle }, { "circle start", read.Layout->CircleStartAngle },
+        { "area margin", Sheet.GetBereich1()->MarginLeft }, { "bleed", Sheet.BleedTop } };
+    for (const auto& [name, v] : values)
+        EXPECT_TRUE(std::isfinite(v)) << name << " " << v;
+}

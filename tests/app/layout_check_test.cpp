@@ -1,0 +1,361 @@
+// The layout check: every dialog and window, made through the program's own dialog table,
+// field-dialog registry and factories at the fonts the tests pin, is looked over on every tab
+// for what a user would find cut off: a label, button, check box or tab text narrower than its
+// text, a control narrower than its smallest size, a widget outside its parent, a tab row that
+// needs scroll arrows. A picture of every window and tab goes to TEST_ARTIFACTS_DIR.
+#include "app/main_window_dialogs.h"
+
+#include "app/optionen.h"
+#include "base/gp_font_info.h"
+#include "controls/color_dialog.h"
+#include "dialogs/dlg_farben_muster.h"
+#include "dialogs/dlg_fuellung.h"
+#include "dialogs/dlg_klonen.h"
+#include "dialogs/dlg_rahmen_muster.h"
+#include "dialogs/dlg_rahmen_zeichen.h"
+#include "dialogs/dlg_schriften.h"
+#include "dialogs/feld_dialog_registry.h"
+#include "document/feld_basis.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "fills/fill_info.h"
+#include "printing/dialogs/envelope_dialog.h"
+#include "printing/dialogs/merge_print_mode.h"
+#include "printing/dialogs/quantity_print_dlg.h"
+#include "printing/dialogs/text_import_dlg.h"
+#include "printing/seriendruck_info.h"
+#include "tests/app/app_test_support.h"
+#include "tests/document/document_test_support.h"
+#include "tests/document/field_test_fakes.h"
+#include "tests/test_support.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using testsupport::SaveArtifact;
+
+namespace {
+
+// A pixel of rounding between style metrics and fixed sizes is not a cut.
+constexpr int kSlack = 1;
+
+// Tab rows that list the user's own items (bands of a tartan) and scroll by design.
+bool IsListTabRow(const QTabWidget* tabs)
+{
+    return tabs && tabs->objectName() == QLatin1String("PCTartanBands");
+}
+
+QString NameOf(const QWidget* widget)
+{
+    const QString name = widget->objectName();
+    return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
+}
+
+QString PathOf(const QWidget* widget, const QWidget* window)
+{
+    QStringList parts;
+    for (const QWidget* w = widget; w && w != window; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            parts.prepend(w->objectName());
+    return parts.isEmpty() ? NameOf(widget) : parts.join(u'/');
+}
+
+// A viewport's content may be larger than the viewport: that is what the scroll bars are for.
+bool IsScrolledViewport(const QWidget* parent)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(parent ? parent->parentWidget() : nullptr);
+    return area && area->viewport() == parent;
+}
+
+QString TextOf(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    return QString();
+}
+
+void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
+{
+    const QString where = PathOf(widget, window);
+    const QString text = TextOf(widget);
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    // Multi-line check boxes and radio buttons wrap their captions.
+    const bool wrapped = (label && label->wordWrap())
+        || QByteArray(widget->metaObject()->className()).startsWith("TMultiline");
+    const bool textual = !text.trimmed().isEmpty() && !wrapped
+        && (label
+            || (qobject_cast<const QAbstractButton*>(widget) && !qobject_cast<const QToolButton*>(widget)));
+    if (textual && widget->width() < widget->sizeHint().width())
+        faults << QStringLiteral("%1 \"%2\": %3 px wide, its text needs %4")
+                      .arg(where, text.simplified())
+                      .arg(widget->width())
+                      .arg(widget->sizeHint().width());
+    else if (!wrapped && !qobject_cast<QAbstractScrollArea*>(widget)
+        && widget->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
+        const QSize least = widget->minimumSizeHint();
+        if (least.isValid() && widget->width() + kSlack < least.width())
+            faults << QStringLiteral("%1: %2 px wide, needs at least %3")
+                          .arg(where)
+                          .arg(widget->width())
+                          .arg(least.width());
+    }
+    QWidget* parent = widget->parentWidget();
+    if (parent && !widget->isWindow() && !IsScrolledViewport(parent)
+        && !parent->rect().adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(widget->geometry()))
+        faults << QStringLiteral("%1 lies outside %2 (%3,%4 %5x%6 in %7x%8)")
+                      .arg(where, NameOf(parent))
+                      .arg(widget->x())
+                      .arg(widget->y())
+                      .arg(widget->width())
+                      .arg(widget->height())
+                      .arg(parent->width())
+                      .arg(parent->height());
+    // A page laid out in a scroll area must fit its width; samples and lists may scroll.
+    if (auto* area = qobject_cast<QScrollArea*>(widget);
+        area && area->widgetResizable() && area->horizontalScrollBar()->isVisible())
+        faults << QStringLiteral("%1 scrolls sideways").arg(where);
+    if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+        const bool scrolls = std::any_of(bar->children().begin(), bar->children().end(), [](QObject* child) {
+            auto* arrow = qobject_cast<QToolButton*>(child);
+            return arrow && arrow->isVisible();
+        });
+        if (scrolls && !IsListTabRow(qobject_cast<QTabWidget*>(bar->parentWidget())))
+            faults << QStringLiteral("%1: the tabs need scroll arrows (%2 px for %3)")
+                          .arg(where)
+                          .arg(bar->width())
+                          .arg(bar->sizeHint().width());
+    }
+}
+
+void CheckShown(QWidget* scope, QWidget* window, QStringList& faults)
+{
+    for (QWidget* widget : scope->findChildren<QWidget*>())
+        if (widget->isVisible() && !widget->isWindow() && widget->window() == window)
+            CheckWidget(widget, window, faults);
+}
+
+// The tab widgets directly under scope (none of their own pages counted).
+QList<QTabWidget*> OuterTabWidgets(QWidget* scope)
+{
+    QList<QTabWidget*> outer;
+    for (QTabWidget* tabs : scope->findChildren<QTabWidget*>()) {
+        bool nested = false;
+        for (QWidget* w = tabs->parentWidget(); w && w != scope; w = w->parentWidget())
+            nested = nested || qobject_cast<QTabWidget*>(w);
+        if (!nested && !IsListTabRow(tabs))
+            outer << tabs;
+    }
+    return outer;
+}
+
+void CheckTabs(QWidget* scope, QWidget* window, const QString& name, QStringList& faults)
+{
+    for (QTabWidget* tabs : OuterTabWidgets(scope)) {
+        if (!tabs->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i) || i == shown)
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            const QString page = name + u'_' + tabs->tabText(i).remove(u'&').simplified().replace(u' ', u'_');
+            CheckShown(tabs->widget(i), window, faults);
+            SaveArtifact(window->grab().toImage(), page);
+            CheckTabs(tabs->widget(i), window, page, faults);
+        }
+        tabs->setCurrentIndex(shown);
+        QApplication::processEvents();
+    }
+}
+
+// Ends a modal window at once, past any question its own cancel would ask.
+void CloseNow(QDialog* dialog)
+{
+    dialog->QDialog::done(QDialog::Rejected);
+}
+
+// Looks the window over as shown, then on every tab. A window that a tab opens by itself is
+// closed again (and named): the check goes on.
+QStringList CheckWindow(QWidget* window, const QString& name)
+{
+    QApplication::processEvents();
+    QStringList faults;
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [window, &opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog != window) {
+            opened << dialog->windowTitle();
+            CloseNow(dialog);
+        }
+    });
+    closer.start();
+    CheckShown(window, window, faults);
+    SaveArtifact(window->grab().toImage(), name);
+    CheckTabs(window, window, name, faults);
+    closer.stop();
+    if (!opened.isEmpty())
+        qInfo("%s: tabs opened %s", qPrintable(name), qPrintable(opened.join(QStringLiteral(", "))));
+    for (QString& fault : faults)
+        fault.prepend(name + QStringLiteral(": "));
+    return faults;
+}
+
+class LayoutCheck : public ::testing::Test {
+protected:
+    LayoutCheck()
+        : m_saved(MainDialogs())
+    {
+        if (!OptionsFile())
+            OpenProgramOptions(nullptr);
+        InstallProgramDialogs();
+    }
+    ~LayoutCheck() override { MainDialogs() = m_saved; }
+
+    // Runs a modal window; it is checked once shown, then closed. A window that does not come
+    // within 10 s, or a run that stays modal after the check, fails the case, not the program.
+    void CheckModal(const QString& name, const std::function<void()>& run)
+    {
+        SCOPED_TRACE(name.toStdString());
+        bool seen = false;
+        QList<QDialog*> checked;
+        QTimer poll;
+        poll.setInterval(10);
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && !checked.contains(dialog)) {
+                // A new field may first ask for its file: the chooser is Qt's, not checked.
+                checked << dialog;
+                if (!qobject_cast<QFileDialog*>(dialog)) {
+                    seen = true;
+                    Faults << CheckWindow(dialog, name);
+                }
+                CloseNow(dialog);
+            } else if (dialog && clock.elapsed() > 10000) {
+                ADD_FAILURE() << "left open: " << dialog->windowTitle().toStdString();
+                CloseNow(dialog);
+            }
+        });
+        poll.start();
+        run();
+        poll.stop();
+        QApplication::processEvents();
+        EXPECT_TRUE(seen) << "no window: " << name.toStdString();
+    }
+
+    void ExpectNoFaults() { EXPECT_TRUE(Faults.isEmpty()) << Faults.join(u'\n').toStdString(); }
+
+    fieldtest::TSheetFixture Sheet;
+    fieldtest::TFakePreview Preview { 0.2 };
+    QStringList Faults;
+
+private:
+    TMainDialogs m_saved;
+};
+
+TEST_F(LayoutCheck, FieldDialogsOnEveryTab)
+{
+    struct TKind {
+        int Kind;
+        const char* Name;
+    };
+    const TKind kinds[]
+        = { { fkText, "text" }, { fkPicture, "picture" }, { fkArea, "area" }, { fkForm, "form" },
+              { fkLine, "line" }, { fkGraphic, "graphic" }, { fkObject, "object" }, { fkFrame, "frame" },
+              { fkQuantityText, "quantity_text" }, { fkShape, "shape" }, { fkGraphicText, "graphic_text" } };
+    for (const TKind& kind : kinds) {
+        const TFeldDialogEntry* entry = FeldDialogFor(kind.Kind);
+        ASSERT_NE(entry, nullptr) << kind.Name;
+        std::unique_ptr<TFeldBasis> field = CreateNewField(kind.Kind, Sheet.Area, &Preview, 200, 200);
+        ASSERT_NE(field, nullptr) << kind.Name;
+        CheckModal(QStringLiteral("layout_field_") + QLatin1String(kind.Name),
+            [&] { entry->Execute(field.get(), &Preview, 0); });
+    }
+    ExpectNoFaults();
+}
+
+TEST_F(LayoutCheck, FillDialogOnEveryPatternPage)
+{
+    auto fill = TFillInfo::CreateWithBlend(4, 0xFFFFE080, 0xFF2060C0, true, fvsInRecord);
+    CheckModal(QStringLiteral("layout_fill_dialog"), [&] { TDlgFuellung::Execute(fill.get(), nullptr); });
+    TDlgFuellung::FreeInstance();
+    ExpectNoFaults();
+}
+
+TEST_F(LayoutCheck, SheetPageAndSmallDialogs)
+{
+    TMainDialogs& d = MainDialogs();
+    TFelder fields(&Preview);
+    CheckModal(
+        QStringLiteral("layout_sheet_dialog"), [&] { d.LayoutKarte(nullptr, Sheet.Sheet, fields, false); });
+    CheckModal(QStringLiteral("layout_page_dialog"),
+        [&] { d.LayoutSeite(nullptr, Sheet.Sheet, *Sheet.Sheet.GetSeite(0)); });
+    CheckModal(QStringLiteral("layout_area_dialog"), [&] {
+        bool allSides = false;
+        d.LayoutBereich(nullptr, *Sheet.Area,
+            { QStringLiteral("Vorderseite"), QStringLiteral("wie Seite"), QStringLiteral("wie Seite") },
+            allSides);
+    });
+    CheckModal(QStringLiteral("layout_about"), [&] { d.About(nullptr); });
+    CheckModal(QStringLiteral("layout_welcome"), [&] {
+        int choice = 0;
+        d.Welcome(nullptr, QString(), choice);
+    });
+    CheckModal(QStringLiteral("layout_update_settings"), [&] { d.ProgramUpdateSettings(nullptr); });
+    CheckModal(QStringLiteral("layout_font_dialog"), [] {
+        TGPFontInfo font;
+        TDlgSchriften::Execute(QStringLiteral("Schriftart"), font, QStringLiteral("Beispiel"));
+    });
+    CheckModal(QStringLiteral("layout_colour_dialog"), [] {
+        TColor colour = 0;
+        uint8_t alpha = 255;
+        ExecuteColorOpacityDialog(colour, alpha);
+    });
+    CheckModal(QStringLiteral("layout_clone_dialog"), [] {
+        int count = 2;
+        bool horizontal = true;
+        int distance = 10;
+        ExecuteKlonenDlg(count, horizontal, distance);
+    });
+    CheckModal(QStringLiteral("layout_quantity_print"), [] {
+        int copies = 1;
+        bool sorted = false;
+        ExecuteMengenDruckDlg(true, copies, sorted);
+    });
+    CheckModal(QStringLiteral("layout_merge_print_mode"), [] {
+        int mode = 0;
+        ExecuteSeriendruckDlg(true, 4, mode);
+    });
+    ExpectNoFaults();
+}
+
+TEST_F(LayoutCheck, TextImportWizard)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("adressen.csv"));
+    testsupport::WriteFile(file, "Name;Ort\nAnna;Bonn\nBernd;Celle\n");
+    TSeriendruckInfo info;
+    CheckModal(QStringLiteral("layout_text_import"), [&] { ExecuteTextImport(nullptr, file, info); });
+    ExpectNoFaults();
+}
+
+} // namespace
