@@ -1,10 +1,11 @@
 #include "app/folder_paths.h"
 
+#include "platform/filer/file_errors.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 QString WithSlash(const QString& folder)
 {
@@ -22,6 +23,6 @@ bool ReplaceFile(const QString& source, const QString& target, QString& error)
 {
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
         return true;
-    error = QString::fromLocal8Bit(std::strerror(errno));
+    error = FileErrorCause(errno);
     return false;
 }

@@ -9,5 +9,5 @@ QString WithSlash(const QString& folder);
 QString WithoutSlash(QString folder);
 
 // Renames `source` over `target` in one step (rename(2); QFile::rename refuses an existing
-// target); on failure the target stays as it was and `error` holds the system's reason.
+// target); on failure the target stays as it was and `error` holds the cause in German.
 bool ReplaceFile(const QString& source, const QString& target, QString& error);

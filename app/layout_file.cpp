@@ -18,6 +18,7 @@
 #include "fills/textures.h"
 #include "pictures/busy_cursor.h"
 #include "pictures/mem_bilder.h"
+#include "platform/filer/file_errors.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "printing/seriendruck_info.h"
@@ -25,6 +26,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -342,6 +345,8 @@ void TLayoutFile::AttachDataSource()
             RunMessage(QStringLiteral("MsgNoWordDataSource"), { source });
         else
             RunMessage(QStringLiteral("DlgDQNotFound"), { source });
+    } else if (!info.LoadNote.isEmpty()) {
+        RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
     }
     if (Events.RefreshMailMergeActions)
         Events.RefreshMailMergeActions();
@@ -472,9 +477,12 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
         return false;
     };
 
+    // Every failure names its cause (a full disk, missing rights), taken from the system's
+    // error number right after the failing call.
     QFile file(tempName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(file.errorString());
+        return fail(FileErrorCause(file, errno));
     try {
         WriteLayout(file);
     } catch (const Exception& e) {
@@ -487,22 +495,25 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
         file.close();
         return fail(QString::fromUtf8(e.what()));
     }
+    errno = 0;
     if (!SyncFile(file)) {
-        const QString reason = file.errorString();
+        const QString reason = FileErrorCause(file, errno);
         file.close();
         return fail(reason);
     }
+    errno = 0;
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return fail(FileErrorCause(file, errno));
 
     // The old file is copied, not moved: until the rename below the ".gal" stays in place.
     const bool backup = Options().BackupFile && QFileInfo::exists(galName);
     if (backup) {
         QFile::remove(backupTemp);
         QFile old(galName);
+        errno = 0;
         if (!old.copy(backupTemp) || !SyncPath(backupTemp))
-            return fail(old.errorString());
+            return fail(FileErrorCause(old, errno));
     }
     QString error;
     if (!ReplaceFile(tempName, galName, error))

@@ -176,6 +176,8 @@ void TMergeCommands::AcSDQuelleVorhanden()
             RunMessage(QStringLiteral("MsgNoWordDataSource"), { file });
             return;
         }
+        if (!info.LoadNote.isEmpty())
+            RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
         LayoutModified = true;
         UpdateMailMergeActions();
     } else {

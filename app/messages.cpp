@@ -112,6 +112,8 @@ QHash<QString, TMessageEntry> BuildProgramMessages()
             QStringLiteral("konnte nicht gefunden werden, ist beschädigt"),
             QStringLiteral("oder hat nicht das erwartete Format."), QString() },
         TMsgButtons::Ok, TMsgIcon::Warning);
+    list << MakeMessageEntry("MsgDataSourceNote", "Hinweis zur Datenquelle", { QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Information);
     list << MakeMessageEntry("MsgNoWordDataSource", "Keine Word-Datenquelle!",
         { QStringLiteral("Das angegebene Word-Dokument"), QStringLiteral("\"%s\""),
             QStringLiteral("ist vermutlich keine Seriendruck-Datenquelle."), QString(),

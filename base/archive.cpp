@@ -1,6 +1,7 @@
 #include "base/archive.h"
 
 #include "platform/filer/cp1252.h"
+#include "platform/filer/file_errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -50,14 +52,15 @@ EVCCouldNotOpenCompressedFile::EVCCouldNotOpenCompressedFile(const QString& file
 {
 }
 
-EVCCouldNotCreateFile::EVCCouldNotCreateFile(const QString& fileName)
-    : EVC(QStringLiteral("Could not create the file ") + fileName)
+EVCCouldNotCreateFile::EVCCouldNotCreateFile(const QString& fileName, const QString& cause)
+    : EVC(QStringLiteral("Could not create the file ") + fileName
+        + (cause.isEmpty() ? QString() : QStringLiteral(" (error = ") + cause + QLatin1Char(')')))
     , m_fileName(fileName)
 {
 }
 
 EVCDiskFull::EVCDiskFull()
-    : EVC(QStringLiteral("Disk is full"))
+    : EVC(FileErrorCause(ENOSPC))
 {
 }
 
@@ -670,7 +673,11 @@ void TVaroCompress::Compress(bool append)
     // A new archive is written beside the old one and takes its place only when complete, so
     // that a failure leaves the old archive as it was; the temporary file goes with it.
     std::unique_ptr<QTemporaryFile> fresh;
+    qint64 appendedFrom = -1; // the old archive's size while appending to it
+    bool completed = false;
     TFinally ending([&] {
+        if (appendedFrom >= 0 && !completed)
+            UndoAppend(archive, appendedFrom);
         m_headersLoaded = false;
         archive.close();
         fresh.reset();
@@ -689,18 +696,23 @@ void TVaroCompress::Compress(bool append)
         m_headers.clear();
         QFile* target = &archive;
         if (append && QFileInfo::exists(m_compressedFile)) {
+            errno = 0;
             if (!archive.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-                throw EVCCouldNotCreateFile(m_compressedFile);
+                throw EVCCouldNotCreateFile(m_compressedFile, FileErrorCause(archive, errno));
             ReadHeaderTable(archive);
             m_volumeFlag = 0;
+            appendedFrom = archive.size();
         } else {
             fresh = std::make_unique<QTemporaryFile>(m_compressedFile + QStringLiteral(".XXXXXX"));
+            errno = 0;
             if (!fresh->open())
-                throw EVCCouldNotCreateFile(m_compressedFile);
+                throw EVCCouldNotCreateFile(m_compressedFile, FileErrorCause(*fresh, errno));
             target = fresh.get();
         }
         m_headers.append(added);
-        WriteTableHead(*target);
+        // An append writes the new count only after all data is in place.
+        if (fresh)
+            WriteTableHead(*target);
         target->seek(target->size());
         FillTotals(int(m_headers.size() - added.size()), int(m_headers.size()) - 1);
         m_stats.TotalPackedSize = 0;
@@ -708,15 +720,51 @@ void TVaroCompress::Compress(bool append)
             if (!header.ReadFromArchive)
                 CompressOne(*target, header);
         }
-        if (fresh)
+        if (fresh) {
             ReplaceArchive(*fresh);
+        } else {
+            SyncOrFail(archive);
+            WriteTableHead(archive);
+        }
+        completed = true;
     });
+}
+
+// An append that did not complete: the archive is cut back to its old end and its old count,
+// so that it reads as it did before.
+void TVaroCompress::UndoAppend(QFile& archive, qint64 oldSize)
+{
+    m_headers.erase(std::remove_if(m_headers.begin(), m_headers.end(),
+                        [](const TFileHeader& header) { return !header.ReadFromArchive; }),
+        m_headers.end());
+    archive.resize(oldSize);
+    try {
+        WriteTableHead(archive);
+    } catch (const Exception&) {
+        // The head's few bytes lie inside the old file: rewriting them takes no new space.
+    }
+    ::fsync(archive.handle());
+}
+
+void TVaroCompress::SyncOrFail(QFile& file)
+{
+    errno = 0;
+    if (!file.flush() || ::fsync(file.handle()) != 0)
+        WriteFailed(file, errno);
+}
+
+void TVaroCompress::WriteFailed(const QFileDevice& file, int errorNumber)
+{
+    if (errorNumber == 0 || IsDiskFullError(errorNumber)) {
+        DoFullDisk();
+        return;
+    }
+    throw EVCCouldNotCreateFile(file.fileName(), FileErrorCause(file, errorNumber));
 }
 
 void TVaroCompress::ReplaceArchive(QTemporaryFile& fresh)
 {
-    if (!fresh.flush() || ::fsync(fresh.handle()) != 0)
-        DoFullDisk();
+    SyncOrFail(fresh);
     // The temporary file was made with owner-only rights; the archive gets a normal file's.
     const QFileInfo old(m_compressedFile);
     fresh.setPermissions(old.exists() ? old.permissions()
@@ -725,15 +773,19 @@ void TVaroCompress::ReplaceArchive(QTemporaryFile& fresh)
     const QByteArray from = QFile::encodeName(fresh.fileName());
     const QByteArray to = QFile::encodeName(m_compressedFile);
     if (::rename(from.constData(), to.constData()) != 0)
-        throw EVCCouldNotCreateFile(m_compressedFile);
+        throw EVCCouldNotCreateFile(m_compressedFile, FileErrorCause(errno));
     fresh.setAutoRemove(false);
 }
 
 void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
 {
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/lzhXXXXXX"));
-    if (!temp.open())
+    errno = 0;
+    if (!temp.open()) {
+        if (IsDiskFullError(errno))
+            DoFullDisk();
         throw EVCCannotCreateTemp();
+    }
     QFile source(header.SourcePath);
     if (!source.open(QIODevice::ReadOnly))
         throw EVCCouldNotOpenFile(header.SourcePath, source.errorString());
@@ -757,8 +809,9 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
                 throw EVCTooLarge(
                     QStringLiteral("Die Datei „%1“ ist zu groß für das Archiv (höchstens 2 GB).")
                         .arg(header.SourcePath));
+            errno = 0;
             if (zip.write(buffer.constData(), n) != n)
-                throw EVCCouldNotCreateFile(temp.fileName());
+                WriteFailed(temp, errno);
         }
         zip.Finish();
     }
@@ -777,11 +830,13 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
         RaiseArchiveTooLarge();
     if (!temp.seek(0))
         throw EVCCannotCreateTemp();
+    errno = 0;
     if (archive.write(record) != record.size())
-        DoFullDisk();
+        WriteFailed(archive, errno);
     header.DataStart = int32_t(archive.pos());
     qint64 copied = 0;
     QByteArray buffer(CopyBufferSize, Qt::Uninitialized);
+    errno = 0;
     for (;;) {
         const qint64 n = temp.read(buffer.data(), buffer.size());
         if (n <= 0)
@@ -792,7 +847,7 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
             break;
     }
     if (copied < packedSize)
-        DoFullDisk();
+        WriteFailed(archive, errno);
     m_stats.TotalPackedSize += packedSize;
     m_stats.TotalRatio = RatioOf(double(m_stats.TotalPackedSize), double(m_stats.TotalUnpackedSize));
     header.LastDataByte = int32_t(archive.pos() - 1);

@@ -18,10 +18,12 @@
 #include <memory>
 
 class QFile;
+class QFileDevice;
 class QTemporaryFile;
 class QSaveFile;
 
-// The archive's own failures keep the English texts that callers and logs know them by.
+// The archive's own failures keep the English texts that callers and logs know them by; the
+// causes they name (a full disk, missing rights) are German, as the user reads them.
 class EVC : public Exception {
 public:
     using Exception::Exception;
@@ -51,7 +53,7 @@ public:
 
 class EVCCouldNotCreateFile : public EVC {
 public:
-    explicit EVCCouldNotCreateFile(const QString& fileName);
+    explicit EVCCouldNotCreateFile(const QString& fileName, const QString& cause = QString());
     const QString& FileName() const { return m_fileName; }
 
 private:
@@ -269,6 +271,12 @@ private:
 
     void CompressOne(QFile& archive, TFileHeader& header);
     void ReplaceArchive(QTemporaryFile& fresh);
+    void UndoAppend(QFile& archive, qint64 oldSize);
+    // Flushes the file to the disk; a failure goes to WriteFailed.
+    void SyncOrFail(QFile& file);
+    // A write to the file failed with the system error number: a full disk (or a number that
+    // was lost) goes to DoFullDisk, anything else raises EVCCouldNotCreateFile with its cause.
+    void WriteFailed(const QFileDevice& file, int errorNumber);
     void AddStatusStep(qint64 sourcePosition, qint64 tempSize);
 
     QString VolumeName(const QString& name, int number) const;

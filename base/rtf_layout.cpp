@@ -89,13 +89,24 @@ public:
 
     TRtfLayout Run()
     {
-        for (qsizetype i = 0; i + 1 < m_doc.Paragraphs.size(); ++i)
-            LayoutParagraph(m_doc.Paragraphs[i]);
+        // The last paragraph is the empty one a final paragraph end opens; one that holds text
+        // was left unfinished (no closing paragraph end) and is drawn like the others.
+        const qsizetype count = m_doc.Paragraphs.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i + 1 < count || HoldsText(m_doc.Paragraphs[i]))
+                LayoutParagraph(m_doc.Paragraphs[i]);
+        }
         m_result.Height = m_top;
         return std::move(m_result);
     }
 
 private:
+    static bool HoldsText(const TRtfParagraph& para)
+    {
+        return std::any_of(
+            para.Runs.begin(), para.Runs.end(), [](const TRtfRun& run) { return !run.Text.isEmpty(); });
+    }
+
     void SetFont(const TRtfFontRequest& font)
     {
         if (m_hasFont && font == m_font)

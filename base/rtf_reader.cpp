@@ -465,12 +465,23 @@ private:
         }
     }
 
+    // Takes one unit of the text budget; false (and the document marked) when it is spent.
+    // The budget holds one unit more than the limit: the paragraph end that closes a text is
+    // the rich edit's own and not part of its length.
+    bool TakeTextUnit()
+    {
+        if (m_doc.TextLength > TRtfLimits::kMaxText) {
+            m_doc.Truncated = true;
+            return false;
+        }
+        ++m_doc.TextLength;
+        return true;
+    }
+
     void AddText(QChar c)
     {
-        if (m_textCount >= TRtfLimits::kMaxText)
-            return;
-        ++m_textCount;
-        CurrentRun().Text.append(c);
+        if (TakeTextUnit())
+            CurrentRun().Text.append(c);
     }
 
     // The text collected so far becomes a run; the next one starts in the same format.
@@ -492,7 +503,7 @@ private:
 
     void NewParagraph()
     {
-        if (m_doc.Paragraphs.size() >= TRtfLimits::kMaxParagraphs)
+        if (!TakeTextUnit())
             return;
         TRtfParagraph next;
         const TRtfParagraph& cur = Paragraph();
@@ -779,7 +790,6 @@ private:
     TRtfTokenizer m_tokens;
     qsizetype m_start;
     TRtfDocument m_doc;
-    int m_textCount = 0;
     uint8_t m_pendingKind = rtkLeft;
     uint8_t m_pendingLeader = rtlNone;
 };

@@ -58,6 +58,11 @@ struct TRtfDocument {
     QStringList Fonts; // face names; a font number is a position here
     QList<QRgb> Colors; // opaque
     QList<TRtfParagraph> Paragraphs;
+    // Characters of text plus one for every paragraph end read: what inserting the document
+    // adds to a rich edit's length (loading drops a closing paragraph end again).
+    int TextLength = 0;
+    // The text went on beyond TRtfLimits::kMaxText; what lies beyond was not read.
+    bool Truncated = false;
 
     // The face of a font number; numbers outside the table mean the first entry.
     QString FontName(int number) const;
@@ -69,8 +74,10 @@ struct TRtfDocument {
 // Limits on what outside text can make the reader hold.
 struct TRtfLimits {
     static constexpr int kMaxDepth = 128; // deeper groups are skipped whole
-    static constexpr int kMaxText = 1 << 18; // characters of text, all runs together
-    static constexpr int kMaxParagraphs = 1 << 16; // further paragraph ends are ignored
+    // The one length rule of rich text, shared by this reader and the rich edit: characters of
+    // all runs together plus one for each paragraph end, not counting the one that closes the
+    // text. The edit takes no more; a longer text is read up to here and marked Truncated.
+    static constexpr int kMaxText = 1 << 18;
     static constexpr int kMaxFonts = 1024;
     static constexpr int kMaxColors = 1024;
     static constexpr int kMaxTabs = 32; // per paragraph, as the rich edit keeps them

@@ -3,8 +3,10 @@
 #include "base/rounding.h"
 #include "base/rtf_reader.h"
 #include "base/rtf_render.h"
+#include "controls/ext_dlg.h"
 #include "controls/rich_edit_document.h"
 #include "controls/rtf_document.h"
+#include "controls/sounds.h"
 #include "platform/filer/cp1252.h"
 #include "platform/gdiplus/gp_graphics.h"
 
@@ -16,6 +18,7 @@
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -26,6 +29,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <cmath>
 
@@ -92,6 +96,73 @@ QString PlainOfHtml(QString html)
 TRichTextUnits UnitsOf(const TCustomRichEdit2& edit)
 {
     return TRichTextUnits { edit.Resolution() };
+}
+
+// What pasting, dropping or setting a text puts in: rich text as our reader reads it, else
+// plain text.
+struct TRichInsertion {
+    bool Rich = false;
+    TRtfDocument Rtf;
+    QString Plain; // with the document's line ends
+    qint64 Length = 0; // characters it adds, paragraph ends counting one
+    bool Overlong = false; // beyond the length rule on its own
+};
+
+TRichInsertion InsertionOfText(const QString& text)
+{
+    TRichInsertion insertion;
+    if (IsRtfText(text)) {
+        insertion.Rich = true;
+        insertion.Rtf = ReadRtf(text);
+        insertion.Length = insertion.Rtf.TextLength;
+        insertion.Overlong = insertion.Rtf.Truncated;
+    } else {
+        insertion.Plain = DocumentText(text);
+        insertion.Length = insertion.Plain.size();
+    }
+    return insertion;
+}
+
+// Rich text when the data carry RTF, else their text (an HTML entry only as its text).
+TRichInsertion InsertionOfMimeData(const QMimeData& source)
+{
+    for (const char* type : kRtfMimeTypes) {
+        if (!source.hasFormat(QLatin1String(type)))
+            continue;
+        const QByteArray rtf = source.data(QLatin1String(type));
+        if (IsRtfText(rtf))
+            return InsertionOfText(DecodeWindows1252(rtf));
+        break;
+    }
+    TRichInsertion insertion;
+    insertion.Plain = DocumentText(source.hasText() ? source.text()
+            : source.hasHtml()                      ? PlainOfHtml(source.html())
+                                                    : QString());
+    insertion.Length = insertion.Plain.size();
+    return insertion;
+}
+
+void InsertInto(QTextCursor& cursor, const TRichInsertion& insertion, const TRichTextUnits& units)
+{
+    if (insertion.Rich)
+        InsertRtf(cursor, insertion.Rtf, units);
+    else
+        cursor.insertText(insertion.Plain);
+}
+
+QString GermanCount(int count)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(count);
+}
+
+void ShowRichTextLengthMessage(QWidget* owner, const QStringList& lines)
+{
+    TExtDialog dialog(owner);
+    dialog.Title = QStringLiteral("Text zu lang");
+    dialog.DialogType = mtWarning;
+    dialog.SetBtnSystem({ mbOK });
+    dialog.Info = lines;
+    dialog.Run();
 }
 
 } // namespace
@@ -161,7 +232,7 @@ QString TCustomRichEdit2::SelText() const
 void TCustomRichEdit2::SetSelText(const QString& text)
 {
     const QTextCursor c = textCursor();
-    if (ProtectionAllows(c.selectionStart(), c.selectionEnd()))
+    if (!HoldsOverlongText() && ProtectionAllows(c.selectionStart(), c.selectionEnd()))
         InsertAtCursor(text);
 }
 
@@ -204,6 +275,7 @@ void TCustomRichEdit2::SetText(const QString& text)
 
 void TCustomRichEdit2::Clear()
 {
+    ReleaseOverlongText();
     clear();
     document()->setModified(false);
 }
@@ -216,6 +288,16 @@ bool TCustomRichEdit2::Modified() const
 void TCustomRichEdit2::SetModified(bool on)
 {
     document()->setModified(on);
+}
+
+int TCustomRichEdit2::TextLength() const
+{
+    return document()->characterCount() - 1;
+}
+
+int TCustomRichEdit2::LengthLimit() const
+{
+    return m_maxLength > 0 ? std::min(m_maxLength, TRtfLimits::kMaxText) : TRtfLimits::kMaxText;
 }
 
 void TCustomRichEdit2::SetHideScrollBars(bool on)
@@ -372,6 +454,8 @@ TCharFormat2 TCustomRichEdit2::GetCharFormat(bool selection) const
 
 void TCustomRichEdit2::SetCharFormat(bool selection, const TCharFormat2& r)
 {
+    if (HoldsOverlongText())
+        return; // its RTF goes back as it came
     if (selection) {
         QTextCursor c = textCursor();
         if (c.hasSelection()) {
@@ -422,6 +506,8 @@ TParaFormat2 TCustomRichEdit2::GetParaFormat() const
 
 void TCustomRichEdit2::SetParaFormat(const TParaFormat2& record)
 {
+    if (HoldsOverlongText())
+        return;
     const QTextCursor c = textCursor();
     ApplyParaFormat(*document(), c.selectionStart(), c.selectionEnd(), record, UnitsOf(*this));
 }
@@ -507,14 +593,41 @@ bool TCustomRichEdit2::SaveClipboard(int objects, int chars)
 
 // ---- edits by the user ----
 
-bool TCustomRichEdit2::CanEdit(int start, int end, int insertLength)
+bool TCustomRichEdit2::CanEdit(int start, int end, qint64 insertLength, bool typed)
 {
     if (isReadOnly())
         return false;
-    const int length = document()->characterCount() - 1;
-    if (m_maxLength > 0 && insertLength > 0 && length - (end - start) + insertLength > m_maxLength)
+    if (!FitsLength(start, end, insertLength)) {
+        RefuseLength(typed);
         return false;
+    }
     return ProtectionAllows(start, end);
+}
+
+bool TCustomRichEdit2::FitsLength(int start, int end, qint64 insertLength) const
+{
+    // An edit that does not lengthen the text is always taken, also in a text that is already
+    // too long (loaded whole from plain text, say).
+    if (insertLength <= end - start)
+        return true;
+    return TextLength() - (end - start) + insertLength <= LengthLimit();
+}
+
+void TCustomRichEdit2::RefuseLength(bool typed, bool deferred)
+{
+    // A key typed past MaxLength only beeps, as in any edit field; everything else is named.
+    if (typed && m_maxLength > 0 && m_maxLength < TRtfLimits::kMaxText) {
+        PlaySystemSound(TSystemSound::Beep);
+        return;
+    }
+    const QStringList lines { QStringLiteral("Der Text darf höchstens %1 Zeichen lang sein.")
+                                  .arg(GermanCount(LengthLimit())),
+        QStringLiteral("Die Eingabe wurde nicht übernommen, der Text bleibt unverändert.") };
+    if (!deferred) {
+        ShowRichTextLengthMessage(this, lines);
+        return;
+    }
+    QTimer::singleShot(0, this, [this, lines] { ShowRichTextLengthMessage(this, lines); });
 }
 
 bool TCustomRichEdit2::ProtectionAllows(int start, int end)
@@ -535,25 +648,28 @@ bool TCustomRichEdit2::ProtectionAllows(int start, int end)
     return !touches || ProtectChange(start, end);
 }
 
-bool TCustomRichEdit2::CanReplaceSelection(int insertLength)
+bool TCustomRichEdit2::CanReplaceSelection(qint64 insertLength, bool typed)
 {
     const QTextCursor c = textCursor();
-    return CanEdit(c.selectionStart(), c.selectionEnd(), insertLength);
+    return CanEdit(c.selectionStart(), c.selectionEnd(), insertLength, typed);
 }
 
 void TCustomRichEdit2::UserInsert(const QString& text)
 {
-    if (CanReplaceSelection(int(text.size())))
+    if (CanReplaceSelection(int(text.size()), true))
         InsertAtCursor(text);
 }
 
 void TCustomRichEdit2::InsertAtCursor(const QString& text)
 {
     QTextCursor c = textCursor();
-    if (IsRtfText(text))
-        InsertRtf(c, ReadRtf(text), UnitsOf(*this));
-    else
-        c.insertText(DocumentText(text));
+    const TRichInsertion insertion = InsertionOfText(text);
+    if (insertion.Overlong
+        || !FitsLength(c.selectionStart(), c.selectionEnd(), insertion.Length)) {
+        RefuseLength(false);
+        return;
+    }
+    InsertInto(c, insertion, UnitsOf(*this));
     setTextCursor(c);
 }
 
@@ -632,7 +748,7 @@ void TCustomRichEdit2::keyPressEvent(QKeyEvent* event)
     }
     int start = 0, end = 0, insertLength = 0;
     if (!isReadOnly() && KeyEditRange(event, start, end, insertLength)
-        && !CanEdit(start, end, insertLength)) {
+        && !CanEdit(start, end, insertLength, true)) {
         event->accept();
         return;
     }
@@ -642,7 +758,7 @@ void TCustomRichEdit2::keyPressEvent(QKeyEvent* event)
 void TCustomRichEdit2::inputMethodEvent(QInputMethodEvent* event)
 {
     const bool edits = !event->commitString().isEmpty() || !event->preeditString().isEmpty();
-    if (edits && !isReadOnly() && !CanReplaceSelection(int(event->commitString().size()))) {
+    if (edits && !isReadOnly() && !CanReplaceSelection(int(event->commitString().size()), true)) {
         event->accept();
         return;
     }
@@ -662,9 +778,21 @@ void TCustomRichEdit2::dropEvent(QDropEvent* event)
     }
     // Moving out of protected text leaves the text where it is.
     const QTextCursor c = textCursor();
-    if (event->source() == this && event->dropAction() == Qt::MoveAction && c.hasSelection()
-        && !CanEdit(c.selectionStart(), c.selectionEnd(), 0))
+    bool moveWithin = event->source() == this && event->dropAction() == Qt::MoveAction && c.hasSelection();
+    if (moveWithin && !CanEdit(c.selectionStart(), c.selectionEnd(), 0)) {
         event->setDropAction(Qt::CopyAction);
+        moveWithin = false;
+    }
+    // Text moved within the edit keeps its length; anything else must fit. Refused here, before
+    // the drop is accepted, so that a source that moves its text keeps it.
+    if (!moveWithin) {
+        const TRichInsertion insertion = InsertionOfMimeData(*event->mimeData());
+        if (insertion.Overlong || !FitsLength(at, at, insertion.Length)) {
+            event->ignore();
+            RefuseLength(false, true);
+            return;
+        }
+    }
     m_dropping = true;
     QTextEdit::dropEvent(event);
     m_dropping = false;
@@ -684,25 +812,18 @@ void TCustomRichEdit2::insertFromMimeData(const QMimeData* source)
 {
     if (!source || isReadOnly())
         return;
-    QByteArray rtf;
-    for (const char* type : kRtfMimeTypes) {
-        if (source->hasFormat(QLatin1String(type))) {
-            rtf = source->data(QLatin1String(type));
-            break;
+    const TRichInsertion insertion = InsertionOfMimeData(*source);
+    // A drop was checked before it was accepted.
+    if (!m_dropping) {
+        if (insertion.Overlong) {
+            RefuseLength(false);
+            return;
         }
+        if (!CanReplaceSelection(insertion.Length))
+            return;
     }
-    QString plain;
-    if (!IsRtfText(rtf))
-        plain = source->hasText() ? source->text()
-            : source->hasHtml()   ? PlainOfHtml(source->html())
-                                  : QString();
-    if (!m_dropping && !CanReplaceSelection(rtf.isEmpty() ? int(plain.size()) : 1))
-        return;
     QTextCursor c = textCursor();
-    if (IsRtfText(rtf))
-        InsertRtf(c, ReadRtf(DecodeWindows1252(rtf)), UnitsOf(*this));
-    else
-        c.insertText(DocumentText(plain));
+    InsertInto(c, insertion, UnitsOf(*this));
     setTextCursor(c);
     ensureCursorVisible();
 }
@@ -723,17 +844,21 @@ QMimeData* TCustomRichEdit2::createMimeDataFromSelection() const
 
 QString TCustomRichEdit2::DocumentRtf() const
 {
-    return WriteRtf(*document(), Defaults());
+    return HoldsOverlongText() ? m_keptRtf : WriteRtf(*document(), Defaults());
 }
 
 void TCustomRichEdit2::LoadDocument(const QString& text, bool asPlainText)
 {
+    ReleaseOverlongText();
     QTextDocument* doc = document();
     doc->setUndoRedoEnabled(false);
     clear();
     QTextCursor c(doc);
+    bool overlong = false;
     if (!asPlainText && IsRtfText(text)) {
-        InsertRtf(c, ReadRtf(text), UnitsOf(*this));
+        const TRtfDocument rtf = ReadRtf(text);
+        overlong = rtf.Truncated;
+        InsertRtf(c, rtf, UnitsOf(*this));
         // The text's last paragraph end is the document's own.
         if (doc->blockCount() > 1 && doc->lastBlock().length() <= 1) {
             c.movePosition(QTextCursor::End);
@@ -746,6 +871,28 @@ void TCustomRichEdit2::LoadDocument(const QString& text, bool asPlainText)
     doc->setModified(false);
     c.movePosition(QTextCursor::Start);
     setTextCursor(c);
+    if (overlong)
+        HoldOverlongText(text);
+}
+
+void TCustomRichEdit2::HoldOverlongText(const QString& rtf)
+{
+    m_readOnlyBeforeKept = isReadOnly();
+    setReadOnly(true);
+    m_keptRtf = rtf;
+    ShowRichTextLengthMessage(this,
+        { QStringLiteral("Der gespeicherte Text ist länger als die erlaubten %1 Zeichen.")
+                .arg(GermanCount(TRtfLimits::kMaxText)),
+            QStringLiteral("Er bleibt unverändert erhalten, wird hier aber nur zum Teil angezeigt"),
+            QStringLiteral("und kann nicht bearbeitet werden.") });
+}
+
+void TCustomRichEdit2::ReleaseOverlongText()
+{
+    if (!HoldsOverlongText())
+        return;
+    m_keptRtf = QString();
+    setReadOnly(m_readOnlyBeforeKept);
 }
 
 // ---- TMyRichEdit ----

@@ -76,9 +76,18 @@ public:
     void Clear(); // also resets Modified
     bool Modified() const;
     void SetModified(bool on);
-    // The most characters the user can type or paste; 0 for no limit.
+    // The most characters the user can type or paste; 0 for no limit. Beyond it, and beyond
+    // the length rule every rich text keeps (TRtfLimits::kMaxText), an edit is refused with a
+    // message (a key typed past MaxLength only beeps).
     int MaxLength() const { return m_maxLength; }
     void SetMaxLength(int length) { m_maxLength = length; }
+    // Characters, paragraph ends between paragraphs counting one each.
+    int TextLength() const;
+    // The smaller of MaxLength and the length rule.
+    int LengthLimit() const;
+    // A stored text longer than the length rule was loaded: it is shown as far as it was read,
+    // read-only, and its RTF is handed back unchanged, so that it is never cut.
+    bool HoldsOverlongText() const { return !m_keptRtf.isNull(); }
 
     // ---- look ----
     bool HideScrollBars() const { return m_hideScrollBars; }
@@ -160,9 +169,15 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
     // Whether the user may replace [start, end) (start == end: insert there) by
-    // insertLength characters: protected text asks OnProtectChange, MaxLength must hold.
-    bool CanEdit(int start, int end, int insertLength);
-    bool CanReplaceSelection(int insertLength);
+    // insertLength characters: protected text asks OnProtectChange, the length limit must
+    // hold (refused with a message, or a beep for a key typed past MaxLength).
+    bool CanEdit(int start, int end, qint64 insertLength, bool typed = false);
+    bool CanReplaceSelection(qint64 insertLength, bool typed = false);
+    // Whether replacing [start, end) by insertLength characters keeps the length limit.
+    bool FitsLength(int start, int end, qint64 insertLength) const;
+    // Tells the user that an edit would make the text longer than its limit; later with
+    // deferred, for edits made inside a drop.
+    void RefuseLength(bool typed, bool deferred = false);
     // Whether protected text lets [start, end) change (start == end: an insertion there).
     bool ProtectionAllows(int start, int end);
     // Replaces the selection as typing would, when allowed.
@@ -174,6 +189,8 @@ private:
     // The range a key would change; false for keys that change nothing.
     bool KeyEditRange(QKeyEvent* event, int& start, int& end, int& insertLength) const;
     void ApplyScrollBarPolicy();
+    void HoldOverlongText(const QString& rtf);
+    void ReleaseOverlongText();
     void ApplySelectionLook(bool focused);
     void NotifySelection();
     TRichTextDefaults& Defaults() const { return *m_defaults; }
@@ -192,6 +209,8 @@ private:
     bool m_plainText = false;
     bool m_changeNotify = true;
     bool m_dropping = false;
+    QString m_keptRtf; // null unless an overlong text is held whole
+    bool m_readOnlyBeforeKept = false;
     int m_lastSelStart = -1;
     int m_lastSelLength = -1;
 };

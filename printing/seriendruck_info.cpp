@@ -135,6 +135,8 @@ void TSeriendruckInfo::ClearRecords()
     m_filteredPosition = -1;
     m_recordIndex = -1;
     m_valuesDropped = false;
+    m_columnsCapped = false;
+    m_valuesCut = false;
 }
 
 void TSeriendruckInfo::SetTextSourceDefaults()
@@ -193,7 +195,8 @@ void TSeriendruckInfo::SetFieldNames(const QStringList& names)
     ClearColumnLayout();
     ClearRecords();
     m_fieldNames.clear();
-    for (const QString& name : names)
+    m_columnsCapped = names.size() > MaxFieldCount;
+    for (const QString& name : names.mid(0, MaxFieldCount))
         m_fieldNames.append(BlankOutSeparators(name));
     m_records.SetColumnCount(int(m_fieldNames.size()));
 }

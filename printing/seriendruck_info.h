@@ -114,8 +114,11 @@ public:
     bool DataChanged = false;
     uint8_t LoadError = leNone;
     // After loading: what the main window tells the user about the source (the field list
-    // was taken from the file's header, or the file opens read-only); empty when all is well.
+    // was taken from the file's header, columns or values were left out or cut, or the file
+    // opens read-only); empty when all is well.
     QString LoadNote;
+    // Why the last SaveOwnDataSource failed, in German; empty after a success.
+    QString SaveError;
 
     // ---- lifecycle
     void CloseDataSource();
@@ -204,12 +207,18 @@ private:
     void WriteConditions(TWriter& writer) const;
     void ForgetSource();
     bool IsOwnFileForm() const;
+    // The table holds every byte of the file as it was read, so saving may replace it.
+    bool HoldsWholeFile() const;
+    // Adds the notes on columns left out, values cut and a damaged encoding.
+    void NoteLoadLimits();
+    // The value as a record keeps it: separators blanked, cut at MaxCellLength.
+    QString CellValue(QStringView value);
     uint8_t TextSourceKind() const; // own file or other text file, by form, folder and load
     void TakeOwnFileHeader(const QString& headerLine);
     void NoteValuesDropped();
     void AppendTextRecords(const QStringList& lines);
     void AppendFixedWidthRecord(const QString& line, int record);
-    bool WriteOwnDataFile() const;
+    bool WriteOwnDataFile();
 
     QStringList m_fieldNames;
     TDynStringTabs m_records;
@@ -221,6 +230,10 @@ private:
     bool m_valuesDropped = false;
     // The own file's header could not be matched to a field list: the file is read-only.
     bool m_headerUnmatched = false;
+    // The source had more than MaxFieldCount columns; those beyond were left out.
+    bool m_columnsCapped = false;
+    // A value was longer than MaxCellLength and was cut.
+    bool m_valuesCut = false;
     TTextEncoding m_sourceEncoding = TTextEncoding::Windows1252;
 };
 

@@ -6,6 +6,7 @@
 #include "printing/seriendruck_info.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 
 namespace {
@@ -32,10 +33,15 @@ bool TSeriendruckInfo::IsOwnFileForm() const
     return Delimited == 1 && Separator == Tab && QuoteChar == QChar(0) && NamesInFirstLine;
 }
 
+bool TSeriendruckInfo::HoldsWholeFile() const
+{
+    return !m_valuesDropped && !m_headerUnmatched && !m_columnsCapped && !m_valuesCut
+        && m_sourceEncoding != TTextEncoding::Utf8BomDamaged;
+}
+
 uint8_t TSeriendruckInfo::TextSourceKind() const
 {
-    const bool writable = !m_valuesDropped && !m_headerUnmatched;
-    return writable && IsOwnFileForm() && LiesInMergeDataFolder(SourceFile) ? skOwnFile : skTextFile;
+    return HoldsWholeFile() && IsOwnFileForm() && LiesInMergeDataFolder(SourceFile) ? skOwnFile : skTextFile;
 }
 
 // The header line of an own file is its field list; the layout's stored names only remember
@@ -46,6 +52,10 @@ void TSeriendruckInfo::TakeOwnFileHeader(const QString& headerLine)
     QStringList names = headerLine.split(Tab);
     if (names.size() > 1 && names.last().isEmpty())
         names.removeLast(); // a closing Tab makes no name
+    if (names.size() > MaxFieldCount) {
+        names.resize(MaxFieldCount);
+        m_columnsCapped = true;
+    }
     QSet<QString> seen;
     for (const QString& name : names) {
         const QString key = TrimValue(name).toCaseFolded();
@@ -91,6 +101,40 @@ void TSeriendruckInfo::TakeOwnFileHeader(const QString& headerLine)
             .arg(FileNameOf(SourceFile)));
 }
 
+void TSeriendruckInfo::NoteLoadLimits()
+{
+    const QString file = FileNameOf(SourceFile);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString readOnly = SourceKind == skWordDocument
+        ? QString()
+        : QStringLiteral(" Die Datei wird nur zum Lesen geöffnet.");
+    if (m_columnsCapped)
+        AddNoteLine(LoadNote,
+            QStringLiteral("Die Datenquelle \u201E%1\u201C hat mehr als %2 Spalten. Nur die ersten %2 "
+                           "werden übernommen.%3")
+                .arg(file, german.toString(MaxFieldCount), readOnly));
+    if (m_valuesCut)
+        AddNoteLine(LoadNote,
+            QStringLiteral("Einige Werte der Datenquelle \u201E%1\u201C sind länger als %2 Zeichen und "
+                           "wurden gekürzt.%3")
+                .arg(file, german.toString(MaxCellLength), readOnly));
+    if (m_sourceEncoding == TTextEncoding::Utf8BomDamaged && SourceKind != skWordDocument)
+        AddNoteLine(LoadNote,
+            QStringLiteral("Die Datenquelle \u201E%1\u201C ist als UTF-8 gekennzeichnet, enthält aber "
+                           "ungültige Bytes. Die Datei wird nur zum Lesen geöffnet, damit sie unverändert "
+                           "bleibt.")
+                .arg(file));
+}
+
+QString TSeriendruckInfo::CellValue(QStringView value)
+{
+    if (value.size() > MaxCellLength) {
+        value = value.first(MaxCellLength);
+        m_valuesCut = true;
+    }
+    return BlankOutSeparators(value.toString());
+}
+
 void TSeriendruckInfo::NoteValuesDropped()
 {
     if (!m_valuesDropped || !IsOwnFileForm() || !LiesInMergeDataFolder(SourceFile))
@@ -104,35 +148,50 @@ void TSeriendruckInfo::NoteValuesDropped()
 void TSeriendruckInfo::SplitRecordLine(const QString& line, int record, QChar quoteChar, QChar separator)
 {
     const bool quoted = quoteChar != QChar(0) && line.contains(quoteChar);
+    // A source cut down to MaxFieldCount columns leaves the values beyond them out; with fewer
+    // fields, two or more values too many make the table raise its index error.
+    const int columns = m_records.ColumnCount();
+    const bool capped = columns >= MaxFieldCount;
+    const auto store = [&](int column, QStringView value) {
+        if (capped && column >= columns) {
+            m_columnsCapped = true;
+            return false;
+        }
+        m_records.SetCell(column, record, CellValue(value));
+        return true;
+    };
     int column = 0;
     if (!quoted) {
         // The common case, cut without copying character by character.
+        const QStringView text(line);
         qsizetype start = 0;
-        for (qsizetype end; (end = line.indexOf(separator, start)) >= 0; start = end + 1)
-            m_records.SetCell(column++, record, BlankOutSeparators(line.mid(start, end - start)));
-        if (column < m_records.ColumnCount())
-            m_records.SetCell(column, record, BlankOutSeparators(line.mid(start)));
+        for (qsizetype end; (end = text.indexOf(separator, start)) >= 0; start = end + 1) {
+            if (!store(column++, text.sliced(start, end - start)))
+                return;
+        }
+        if (column < columns)
+            m_records.SetCell(column, record, CellValue(text.sliced(start)));
         else if (start < line.size())
             m_valuesDropped = true; // one value too many
         return;
     }
     bool insideQuotes = false;
     QString value;
-    value.reserve(line.size());
+    value.reserve(std::min<qsizetype>(line.size(), MaxCellLength + 1));
     for (const QChar c : line) {
         if (c == quoteChar) {
             insideQuotes = !insideQuotes;
         } else if (c == separator && !insideQuotes) {
-            // Two or more values too many: the table raises its index error.
-            m_records.SetCell(column, record, BlankOutSeparators(value));
+            if (!store(column, value))
+                return;
             ++column;
             value.clear();
-        } else {
-            value += c;
+        } else if (value.size() <= MaxCellLength) {
+            value += c; // one character beyond the length tells CellValue to cut
         }
     }
-    if (column < m_records.ColumnCount())
-        m_records.SetCell(column, record, BlankOutSeparators(value));
+    if (column < columns)
+        m_records.SetCell(column, record, CellValue(value));
     else if (!value.isEmpty())
         m_valuesDropped = true;
 }
@@ -145,7 +204,7 @@ void TSeriendruckInfo::AppendFixedWidthRecord(const QString& line, int record)
         const qsizetype width = std::max(ColumnWidths.at(field), 0);
         if (start >= line.size())
             continue;
-        m_records.SetCell(field, record, BlankOutSeparators(TrimValue(line.mid(start, width))));
+        m_records.SetCell(field, record, CellValue(TrimValue(line.mid(start, width))));
     }
 }
 
@@ -192,8 +251,9 @@ void TSeriendruckInfo::ImportTextRows(const QStringList& lines, TTextEncoding en
     m_headerUnmatched = false;
     LoadNote.clear();
     LoadTextRows(lines);
-    NoteValuesDropped();
     SourceKind = TextSourceKind();
+    NoteValuesDropped();
+    NoteLoadLimits();
 }
 
 bool TSeriendruckInfo::LoadTextDataSource()
@@ -221,6 +281,7 @@ bool TSeriendruckInfo::LoadTextDataSource()
         return false;
     }
     NoteValuesDropped();
+    NoteLoadLimits();
     return true;
 }
 
@@ -271,21 +332,22 @@ bool TSeriendruckInfo::ReloadDataSource()
     return loaded;
 }
 
-bool TSeriendruckInfo::WriteOwnDataFile() const
+bool TSeriendruckInfo::WriteOwnDataFile()
 {
     QStringList lines;
     lines.reserve(m_records.RowCount() + 1);
     lines.append(m_fieldNames.join(Tab));
     for (int row = 0; row < m_records.RowCount(); ++row)
         lines.append(m_records.Row(row).join(Tab));
-    return WriteTextFileLines(SourceFile, lines, m_sourceEncoding);
+    return WriteTextFileLines(SourceFile, lines, m_sourceEncoding, &SaveError);
 }
 
 bool TSeriendruckInfo::SaveOwnDataSource()
 {
-    // A table that lacks some of the file's values never replaces the file.
-    if (!DataChanged || SourceKind != skOwnFile || SourceFile.isEmpty() || m_valuesDropped
-        || m_headerUnmatched)
+    SaveError.clear();
+    // A table that lacks some of the file's values, or holds replacement characters for bytes
+    // it could not read, never replaces the file.
+    if (!DataChanged || SourceKind != skOwnFile || SourceFile.isEmpty() || !HoldsWholeFile())
         return false;
     if (!WriteOwnDataFile())
         return false;

@@ -61,8 +61,8 @@ TWordTableResult ReadConvertedDoc(const QString& file, TWordTable& table)
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return TWordTableResult::NotReadable;
-    return ReadWordTableFile(
-        folder.filePath(info.completeBaseName() + QStringLiteral(".docx")), table, MaxRecordCells);
+    return ReadWordTableFile(folder.filePath(info.completeBaseName() + QStringLiteral(".docx")), table,
+        MaxRecordCells, MaxCellLength);
 }
 
 } // namespace
@@ -106,8 +106,9 @@ bool TSeriendruckInfo::LoadWordDataSource(const QString& file)
 {
     LoadError = leNone;
     TWordTable table;
-    const TWordTableResult result = SuffixOf(file) == u"doc" ? ReadConvertedDoc(file, table)
-                                                             : ReadWordTableFile(file, table, MaxRecordCells);
+    const TWordTableResult result = SuffixOf(file) == u"doc"
+        ? ReadConvertedDoc(file, table)
+        : ReadWordTableFile(file, table, MaxRecordCells, MaxCellLength);
     if (result != TWordTableResult::Ok) {
         LoadError = uint8_t(result);
         return false;
@@ -127,7 +128,9 @@ bool TSeriendruckInfo::LoadWordDataSource(const QString& file)
     source.SourceFile = file;
     source.SourceKind = skWordDocument;
     source.DataChanged = false;
+    source.m_valuesCut = source.m_valuesCut || table.CellsCut;
     source.LoadNote.clear();
+    source.NoteLoadLimits();
     *this = std::move(source);
     return true;
 }

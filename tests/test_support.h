@@ -55,4 +55,19 @@ QByteArray ReadFile(const QString& path);
 // "0A FF 10" -> bytes; blanks are ignored.
 QByteArray Hex(const char* text);
 
+// A full disk for the files this process writes while the object lives: no file may grow
+// beyond `bytes` (RLIMIT_FSIZE), and the signal that would end the process is ignored, so a
+// write beyond the limit fails as on a full disk (EFBIG). The old limit comes back after.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    long long m_oldSoft = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 } // namespace testsupport

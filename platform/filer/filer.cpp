@@ -2,9 +2,12 @@
 
 #include "platform/filer/cp1252.h"
 #include "platform/filer/extended.h"
+#include "platform/filer/file_errors.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 
+#include <cerrno>
 #include <limits>
 
 // ---------------------------------------------------------------- TWriter
@@ -18,8 +21,14 @@ void TWriter::Write(const void* data, qint64 count)
 {
     if (count <= 0)
         return;
-    if (m_stream->write(static_cast<const char*>(data), count) != count)
-        throw EWriteError(QStringLiteral("Fehler beim Schreiben des Datenstroms: %1").arg(m_stream->errorString()));
+    errno = 0;
+    if (m_stream->write(static_cast<const char*>(data), count) == count)
+        return;
+    // A file names the cause (a full disk, say); other streams have only their own text.
+    const int error = errno;
+    const auto* file = qobject_cast<const QFileDevice*>(m_stream);
+    throw EWriteError(QStringLiteral("Fehler beim Schreiben des Datenstroms: %1")
+            .arg(file ? FileErrorCause(*file, error) : m_stream->errorString()));
 }
 
 void TWriter::WriteValue(TValueType type) { WriteU8(type); }

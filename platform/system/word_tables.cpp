@@ -65,12 +65,26 @@ QString Blanked(QString text)
     return text.trimmed();
 }
 
-// The paragraphs of one cell, joined by a blank; empty paragraphs add nothing.
+// The paragraphs of one cell, joined by a blank; empty paragraphs add nothing. Text beyond
+// the cell's limit is not kept; Cut() tells that some was left out.
 class TCellText {
 public:
+    explicit TCellText(int maxLength)
+        : m_maxLength(maxLength)
+    {
+    }
     void BeginParagraph() { m_paragraph.clear(); }
-    void Append(QStringView text) { m_paragraph += text; }
-    void Append(QChar c) { m_paragraph += c; }
+    void Append(QStringView text)
+    {
+        // A little more than the limit is kept, so that trimming the paragraph cannot hide a cut.
+        const qsizetype room = qsizetype(m_maxLength) + 1 - Size();
+        if (text.size() > room) {
+            m_cut = true;
+            text = text.first(std::max<qsizetype>(room, 0));
+        }
+        m_paragraph += text;
+    }
+    void Append(QChar c) { Append(QStringView(&c, 1)); }
     void EndParagraph()
     {
         const QString text = Blanked(m_paragraph);
@@ -87,10 +101,17 @@ public:
         QString text = std::move(m_text);
         m_text.clear();
         m_paragraph.clear();
+        if (text.size() > m_maxLength) {
+            m_cut = true;
+            text.truncate(m_maxLength);
+        }
         return text;
     }
+    bool Cut() const { return m_cut; }
 
 private:
+    int m_maxLength;
+    bool m_cut = false;
     QString m_paragraph;
     QString m_text;
 };
@@ -139,7 +160,7 @@ const QLatin1StringView CompatibilityNs("http://schemas.openxmlformats.org/marku
 // Columns a cell can span; a wider value is damage.
 constexpr int MaxSpan = 1000;
 
-TWordTableResult ParseDocx(const QByteArray& xml, TWordTable& table, TBudget& budget)
+TWordTableResult ParseDocx(const QByteArray& xml, TWordTable& table, TBudget& budget, TCellText& cell)
 {
     QXmlStreamReader reader(xml);
     int topTables = 0;
@@ -150,7 +171,6 @@ TWordTableResult ParseDocx(const QByteArray& xml, TWordTable& table, TBudget& bu
     bool inRow = false;
     int span = 1;
     QStringList row;
-    TCellText cell;
 
     auto isWord = [&](QStringView ns) { return ns == WordNs || ns == WordStrictNs; };
     auto addCells = [&](QString text, int count) {
@@ -288,7 +308,7 @@ TWordTableResult ExpandOdtRows(QList<TOdtRow>& rows, TWordTable& table, TBudget&
     return TWordTableResult::Ok;
 }
 
-TWordTableResult ParseOdt(const QByteArray& xml, TWordTable& table, TBudget& budget)
+TWordTableResult ParseOdt(const QByteArray& xml, TWordTable& table, TBudget& budget, TCellText& cell)
 {
     QXmlStreamReader reader(xml);
     int topTables = 0;
@@ -300,7 +320,6 @@ TWordTableResult ParseOdt(const QByteArray& xml, TWordTable& table, TBudget& bud
     QList<TOdtRow> rows;
     TOdtRow row;
     TRepeated pending;
-    TCellText cell;
 
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -394,9 +413,11 @@ TWordTableResult ParseOdt(const QByteArray& xml, TWordTable& table, TBudget& bud
 
 } // namespace
 
-TWordTableResult ReadWordTable(const QByteArray& document, TWordTable& table, qint64 maxCells)
+TWordTableResult ReadWordTable(
+    const QByteArray& document, TWordTable& table, qint64 maxCells, int maxCellLength)
 {
     table.Rows.clear();
+    table.CellsCut = false;
     if (document.isEmpty() || document.size() > MaxWordDocumentSize)
         return TWordTableResult::NotReadable;
     zip_error_t error;
@@ -416,27 +437,31 @@ TWordTableResult ReadWordTable(const QByteArray& document, TWordTable& table, qi
 
     QByteArray xml;
     TBudget budget(maxCells);
+    TCellText cell(std::max(maxCellLength, 0));
     TWordTableResult result = TWordTableResult::NotReadable;
     TPartRead read = ReadPart(archive.get(), "word/document.xml", xml);
     if (read == TPartRead::Ok)
-        result = ParseDocx(xml, table, budget);
+        result = ParseDocx(xml, table, budget, cell);
     else if (read == TPartRead::Missing && ReadPart(archive.get(), "content.xml", xml) == TPartRead::Ok)
-        result = ParseOdt(xml, table, budget);
+        result = ParseOdt(xml, table, budget, cell);
     if (result != TWordTableResult::Ok)
         table.Rows.clear();
+    else
+        table.CellsCut = cell.Cut();
     return result;
 }
 
-TWordTableResult ReadWordTableFile(const QString& path, TWordTable& table, qint64 maxCells)
+TWordTableResult ReadWordTableFile(const QString& path, TWordTable& table, qint64 maxCells, int maxCellLength)
 {
     table.Rows.clear();
+    table.CellsCut = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxWordDocumentSize)
         return TWordTableResult::NotReadable;
     QByteArray bytes;
     if (!ReadAllAtMost(file, MaxWordDocumentSize, bytes))
         return TWordTableResult::NotReadable;
-    return ReadWordTable(bytes, table, maxCells);
+    return ReadWordTable(bytes, table, maxCells, maxCellLength);
 }
 
 QStringList WordTableLines(const TWordTable& table)

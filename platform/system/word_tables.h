@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <cstdint>
 
 // The values match the mail-merge settings' load errors.
@@ -31,12 +32,17 @@ struct TWordTable {
     // cell spanning columns counts as that many cells (the text in the first); tabs and
     // line breaks inside a cell are blanks.
     QList<QStringList> Rows;
+    // A cell held more text than the reader was allowed to keep; it was cut.
+    bool CellsCut = false;
 };
 
 // Reads the document's only top-level table. A .docx is recognised by "word/document.xml",
-// an .odt by "content.xml". maxCells bounds rows times cells (NotReadable beyond it).
-TWordTableResult ReadWordTable(const QByteArray& document, TWordTable& table, qint64 maxCells);
-TWordTableResult ReadWordTableFile(const QString& path, TWordTable& table, qint64 maxCells);
+// an .odt by "content.xml". maxCells bounds rows times cells (NotReadable beyond it); a
+// cell keeps at most maxCellLength characters, and CellsCut tells when one held more.
+TWordTableResult ReadWordTable(
+    const QByteArray& document, TWordTable& table, qint64 maxCells, int maxCellLength = INT_MAX);
+TWordTableResult ReadWordTableFile(
+    const QString& path, TWordTable& table, qint64 maxCells, int maxCellLength = INT_MAX);
 
 // The rows in the clipboard text form: cells joined by Tab, one line per row.
 QStringList WordTableLines(const TWordTable& table);

@@ -12,11 +12,11 @@ bool SaveOwnSource(TSeriendruckInfo& info)
     return info.SaveOwnDataSource() || !info.DataChanged;
 }
 
-QString OwnSourceSaveErrorText(const QString& file)
+QString OwnSourceSaveErrorText(const QString& file, const QString& cause)
 {
-    return QStringLiteral("Die Datenquelle \u201E%1\u201C konnte nicht gespeichert werden.\n\n"
+    return QStringLiteral("Die Datenquelle \u201E%1\u201C konnte nicht gespeichert werden.\n%2\n"
                           "Die Änderungen bleiben erhalten, sind aber noch nicht in der Datei.")
-        .arg(QDir::toNativeSeparators(file));
+        .arg(QDir::toNativeSeparators(file), cause);
 }
 
 bool SaveOwnSourceOrWarn(TSeriendruckInfo& info, QWidget* owner)
@@ -27,7 +27,7 @@ bool SaveOwnSourceOrWarn(TSeriendruckInfo& info, QWidget* owner)
     dialog.Title = QStringLiteral("Fehler");
     dialog.DialogType = mtError;
     dialog.SetBtnSystem({ mbOK });
-    dialog.Info = OwnSourceSaveErrorText(info.SourceFile).split(u'\n');
+    dialog.Info = OwnSourceSaveErrorText(info.SourceFile, info.SaveError).split(u'\n');
     dialog.Run();
     return false;
 }

@@ -11,7 +11,7 @@ class TSeriendruckInfo;
 bool SaveOwnSource(TSeriendruckInfo& info);
 
 // The message shown when the own data file could not be written.
-QString OwnSourceSaveErrorText(const QString& file);
+QString OwnSourceSaveErrorText(const QString& file, const QString& cause);
 
 // Saves and, on failure, tells the user with a German message naming the file.
 bool SaveOwnSourceOrWarn(TSeriendruckInfo& info, QWidget* owner);

@@ -5,7 +5,9 @@
 #include "controls/image_buttons.h"
 #include "printing/dialogs/fixed_width_view.h"
 #include "printing/seriendruck_info.h"
+#include "printing/text_file_reading.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,10 +16,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +86,9 @@ TFrmTextImport::TFrmTextImport(QWidget* owner, TSeriendruckInfo& info)
     SGTrenner->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     SGTrenner->horizontalHeader()->setHighlightSections(false);
     SGTrenner->setWordWrap(false);
+    LbSpalten = WrappedLabel(QString(), this);
+    LbSpalten->setObjectName(QStringLiteral("LbSpalten"));
+    LbSpalten->hide();
 
     BuildPage0(pages[0]);
     BuildPage1(pages[1]);
@@ -103,9 +111,17 @@ TFrmTextImport::TFrmTextImport(QWidget* owner, TSeriendruckInfo& info)
     BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
     BtnZurueck->OnClick = [this](QObject*) { ZurueckClick(); };
     BtnWeiter->OnClick = [this](QObject*) { WeiterClick(); };
+    PBLesen = new QProgressBar(this);
+    PBLesen->setObjectName(QStringLiteral("PBLesen"));
+    PBLesen->setRange(0, 100);
+    PBLesen->setFormat(QStringLiteral("Lesen: %p %"));
+    m_readingTimer = new QTimer(this);
+    m_readingTimer->setInterval(50);
+    connect(m_readingTimer, &QTimer::timeout, this, [this] { PollReading(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnCancel);
+    buttons->addWidget(PBLesen, 1);
     buttons->addStretch();
     buttons->addWidget(BtnZurueck);
     buttons->addWidget(BtnWeiter);
@@ -117,9 +133,11 @@ TFrmTextImport::TFrmTextImport(QWidget* owner, TSeriendruckInfo& info)
 
     // The designed size, or wider where the texts need it.
     setFixedSize(minimumSizeHint().expandedTo(QSize(660, 480)));
+    SetReadingShown(false);
     ShowPage(pgDateiArt);
 }
 
+// A reading still running is cancelled and waited for.
 TFrmTextImport::~TFrmTextImport() = default;
 
 void TFrmTextImport::BuildPage0(QWidget* page)
@@ -155,9 +173,13 @@ void TFrmTextImport::BuildPage0(QWidget* page)
     CBFeldNamen = new TMyCheckBox(QStringLiteral("Die 1. Zeile enthält die Feldnamen"), page);
     CBFeldNamen->setObjectName(QStringLiteral("CBFeldNamen"));
     CBFeldNamen->setChecked(true);
+    LbHinweis = WrappedLabel(QString(), page);
+    LbHinweis->setObjectName(QStringLiteral("LbHinweis"));
+    LbHinweis->hide();
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(MMInhalt, 1);
+    layout->addWidget(LbHinweis);
     layout->addWidget(group);
     layout->addWidget(CBFeldNamen);
 }
@@ -204,7 +226,7 @@ void TFrmTextImport::BuildPage2(QWidget* page)
 {
     m_gridHolder2 = new QWidget(page);
     (new QVBoxLayout(m_gridHolder2))->setContentsMargins(0, 0, 0, 0);
-    m_gridHolder2->layout()->addWidget(SGTrenner);
+    PlaceGrid(m_gridHolder2);
 
     auto* separators = new QGroupBox(QStringLiteral("Trennzeichen: "), page);
     RBTab = Radio(QStringLiteral("Tab(ulator)"), QStringLiteral("RBTab"), separators);
@@ -315,11 +337,66 @@ void TFrmTextImport::BuildPage3(QWidget* page)
 
 bool TFrmTextImport::LoadFile(const QString& path)
 {
-    if (!m_model.LoadFile(path))
-        return false;
+    StartReading(path);
+    return FinishReading();
+}
+
+void TFrmTextImport::StartReading(const QString& path)
+{
     m_file = path;
-    QStringList shown = m_model.Lines.mid(0, PreviewLineCount);
-    MMInhalt->setPlainText(shown.join(QLatin1Char('\n')));
+    m_readFailed = false;
+    m_reading = std::make_unique<TTextFileReading>(path);
+    SetReadingShown(true);
+    m_readingTimer->start();
+}
+
+void TFrmTextImport::PollReading()
+{
+    if (!m_reading)
+        return;
+    PBLesen->setValue(m_reading->Percent());
+    if (m_reading->Done() && !FinishReading() && isVisible())
+        SetModalResult(mrCancel); // the caller reports the file
+}
+
+bool TFrmTextImport::FinishReading()
+{
+    m_readingTimer->stop();
+    TTextLines text;
+    const bool ok = m_reading && m_reading->Finish(text);
+    m_reading.reset();
+    SetReadingShown(false);
+    if (!ok) {
+        m_readFailed = true;
+        return false;
+    }
+    m_model.SetText(std::move(text));
+    ShowLoadedLines();
+    return true;
+}
+
+// While the file is read only "Abbrechen" acts; the bar beside it shows how far it got.
+void TFrmTextImport::SetReadingShown(bool on)
+{
+    PBLesen->setVisible(on);
+    PBLesen->setValue(0);
+    NBSchritte->setEnabled(!on);
+    if (on)
+        BtnWeiter->setEnabled(false);
+}
+
+void TFrmTextImport::ShowLoadedLines()
+{
+    bool longLines = false;
+    MMInhalt->setPlainText(m_model.MemoText(&longLines));
+    QStringList notes;
+    if (!m_model.EncodingNote.isEmpty())
+        notes.append(m_model.EncodingNote);
+    if (longLines)
+        notes.append(QStringLiteral("Lange Zeilen sind hier nach %1 Zeichen gekürzt.")
+                .arg(QLocale(QLocale::German, QLocale::Germany).toString(PreviewLineLength)));
+    LbHinweis->setText(notes.join(QLatin1Char('\n')));
+    LbHinweis->setVisible(!notes.isEmpty());
 
     const TFormatProposal proposal = m_model.Detect();
     if (proposal.Format == TImportFormat::FixedWidth) {
@@ -335,7 +412,14 @@ bool TFrmTextImport::LoadFile(const QString& path)
         button->setChecked(true);
         RBTrennzeichen->setChecked(true);
     }
-    return true;
+    BtnWeiter->setEnabled(RBTrennzeichen->isChecked() || RBFesteBreite->isChecked());
+}
+
+// The grid and the note on the columns it leaves out go from page to page together.
+void TFrmTextImport::PlaceGrid(QWidget* holder)
+{
+    holder->layout()->addWidget(SGTrenner);
+    holder->layout()->addWidget(LbSpalten);
 }
 
 int TFrmTextImport::CurrentPage() const
@@ -388,6 +472,9 @@ void TFrmTextImport::QuoteChanged()
 
 void TFrmTextImport::FillGrid(const QStringList& header, const QList<QStringList>& rows)
 {
+    const QString hidden = m_model.HiddenColumnsNote();
+    LbSpalten->setText(hidden);
+    LbSpalten->setVisible(!hidden.isEmpty());
     SGTrenner->clear();
     SGTrenner->setColumnCount(int(header.size()));
     SGTrenner->setRowCount(int(rows.size()));
@@ -470,7 +557,7 @@ void TFrmTextImport::WeiterClick()
     case pgTrennzeichen:
         m_model.FillPreview();
         FillGrid(m_model.FieldNames, m_model.PreviewRows());
-        m_gridHolder3->layout()->addWidget(SGTrenner);
+        PlaceGrid(m_gridHolder3);
         ShowPage(pgFeldNamen);
         SelectColumn(0);
         break;
@@ -492,7 +579,7 @@ void TFrmTextImport::ZurueckClick()
         m_selectedColumn = -1;
         SGTrenner->clearSelection();
         if (m_model.Format == TImportFormat::Delimited) {
-            m_gridHolder2->layout()->addWidget(SGTrenner);
+            PlaceGrid(m_gridHolder2);
             ShowPage(pgTrennzeichen);
             SplitPreview();
         } else {
@@ -506,10 +593,23 @@ void TFrmTextImport::Finish()
 {
     StoreFieldName();
     if (m_model.Apply(m_info, m_file)) {
+        ShowDataSourceNote(this, m_info);
         SetModalResult(mrOk);
         return;
     }
     ShowDataSourceNotReadable(this, m_file);
+}
+
+void ShowDataSourceNote(QWidget* owner, const TSeriendruckInfo& info)
+{
+    if (info.LoadNote.isEmpty())
+        return;
+    TExtDialog message(owner);
+    message.Title = QStringLiteral("Hinweis zur Datenquelle");
+    message.DialogType = mtInformation;
+    message.Info = info.LoadNote.split(QLatin1Char('\n'));
+    message.SetBtnSystem({ mbOK });
+    message.Run();
 }
 
 void ShowDataSourceNotReadable(QWidget* owner, const QString& file)
@@ -526,13 +626,20 @@ void ShowDataSourceNotReadable(QWidget* owner, const QString& file)
 
 bool ExecuteTextImport(QWidget* owner, const QString& file, TSeriendruckInfo& info)
 {
-    TFrmTextImport form(owner, info);
-    if (!form.LoadFile(file)) {
-        info.LoadError = leNotReadable;
-        ShowDataSourceNotReadable(owner, file);
-        return false;
+    // What can be told at once is told before the wizard shows.
+    QFile probe(file);
+    bool ok = probe.open(QIODevice::ReadOnly) && probe.size() <= MaxDataFileSize;
+    probe.close();
+    if (ok) {
+        TFrmTextImport form(owner, info);
+        form.StartReading(file);
+        ok = form.ShowModal() == mrOk;
+        if (!form.ReadFailed())
+            return ok;
     }
-    return form.ShowModal() == mrOk;
+    info.LoadError = leNotReadable;
+    ShowDataSourceNotReadable(owner, file);
+    return false;
 }
 
 bool ExecuteTextImport(QWidget* owner, const QString& file)

@@ -6,9 +6,14 @@
 #include "controls/form.h"
 #include "printing/dialogs/text_import_model.h"
 
+#include <memory>
+
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QScrollBar;
+class QTimer;
 class QStackedWidget;
 class QTableWidget;
 class QWidget;
@@ -16,6 +21,7 @@ class TFixedWidthView;
 class TMyCheckBox;
 class TMyRadioButton;
 class TSeriendruckInfo;
+class TTextFileReading;
 
 // Help contexts of the wizard's pages.
 enum : int {
@@ -33,6 +39,12 @@ public:
 
     // Reads the file, fills the memo and guesses the format; false when it cannot be read.
     bool LoadFile(const QString& path);
+    // Starts reading the file off the window's thread; the page waits with a progress bar
+    // beside "Abbrechen" and fills in when the lines are there. A file that turns out
+    // unreadable while the form is shown closes it (ReadFailed).
+    void StartReading(const QString& path);
+    bool Reading() const { return m_reading != nullptr; }
+    bool ReadFailed() const { return m_readFailed; }
 
     enum TPage { pgDateiArt, pgFesteLaenge, pgTrennzeichen, pgFeldNamen };
     int CurrentPage() const;
@@ -43,17 +55,20 @@ public:
     TImgButton* BtnZurueck = nullptr;
     TImgButton* BtnWeiter = nullptr;
     TImgButton* BtnHilfe = nullptr;
+    QProgressBar* PBLesen = nullptr; // while the file is read
     // Page 0
     QPlainTextEdit* MMInhalt = nullptr;
     TMyRadioButton* RBTrennzeichen = nullptr;
     TMyRadioButton* RBFesteBreite = nullptr;
     TMyCheckBox* CBFeldNamen = nullptr;
+    QLabel* LbHinweis = nullptr; // how the file was read, when the user should know
     // Page 1
     TFixedWidthView* PBFesteBreite = nullptr;
     QScrollBar* SBHFesteBreite = nullptr;
     QScrollBar* SBVFesteBreite = nullptr;
     // Page 2
     QTableWidget* SGTrenner = nullptr;
+    QLabel* LbSpalten = nullptr; // under the grid: the columns it leaves out
     TMyRadioButton* RBTab = nullptr;
     TMyRadioButton* RBSemikolon = nullptr;
     TMyRadioButton* RBKomma = nullptr;
@@ -69,6 +84,11 @@ public:
     QLineEdit* EdtFeldname = nullptr;
 
 private:
+    void PollReading();
+    bool FinishReading();
+    void SetReadingShown(bool on);
+    void ShowLoadedLines();
+    void PlaceGrid(QWidget* holder);
     void BuildPage0(QWidget* page);
     void BuildPage1(QWidget* page);
     void BuildPage2(QWidget* page);
@@ -89,6 +109,9 @@ private:
     TSeriendruckInfo& m_info;
     TTextImportModel m_model;
     QString m_file;
+    std::unique_ptr<TTextFileReading> m_reading;
+    QTimer* m_readingTimer = nullptr;
+    bool m_readFailed = false;
     QWidget* m_gridHolder2 = nullptr;
     QWidget* m_gridHolder3 = nullptr;
     int m_selectedColumn = -1;
@@ -103,3 +126,6 @@ bool ExecuteTextImport(QWidget* owner, const QString& file, TSeriendruckInfo& in
 bool ExecuteTextImport(QWidget* owner, const QString& file);
 // The message for a data source that cannot be read or has not the expected form.
 void ShowDataSourceNotReadable(QWidget* owner, const QString& file);
+// Tells the user what loading noted about the source (LoadNote: columns left out, values cut,
+// opened read-only); nothing when there is no note.
+void ShowDataSourceNote(QWidget* owner, const TSeriendruckInfo& info);

@@ -3,6 +3,8 @@
 #include "platform/filer/exceptions.h"
 #include "printing/seriendruck_info.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 namespace {
@@ -86,7 +88,8 @@ QStringList SplitPreviewLine(const QString& line, QChar separator, QChar quote, 
         } else if (!separator.isNull() && c == separator && !inside) {
             if (column < cells.size())
                 cells[column] = value;
-            ++column;
+            if (++column >= cells.size())
+                return cells; // the rest is not shown
             value.clear();
         } else {
             value += c;
@@ -97,16 +100,21 @@ QStringList SplitPreviewLine(const QString& line, QChar separator, QChar quote, 
     return cells;
 }
 
-QStringList CutAtBreaks(const QString& line, const QList<int>& breaks)
+QStringList CutAtBreaks(const QString& line, const QList<int>& breaks, int maxCells)
 {
+    const qsizetype count = std::min<qsizetype>(breaks.size() + 1, std::max(maxCells, 0));
     QStringList cells;
-    cells.reserve(breaks.size() + 1);
+    cells.reserve(count);
     int start = 0;
-    for (const int end : breaks) {
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i == breaks.size()) {
+            cells.append(line.mid(start));
+            break;
+        }
+        const int end = breaks.at(i);
         cells.append(line.mid(start, std::max(end - start, 0)));
         start = end;
     }
-    cells.append(line.mid(start));
     return cells;
 }
 
@@ -139,7 +147,7 @@ bool TTextImportModel::LoadFile(const QString& path)
     TTextLines text;
     if (!ReadTextFileLines(path, text))
         return false;
-    SetLines(text.Lines, text.Encoding);
+    SetText(std::move(text));
     return true;
 }
 
@@ -147,6 +155,14 @@ void TTextImportModel::SetLines(const QStringList& lines, TTextEncoding encoding
 {
     Lines = lines;
     Encoding = encoding;
+    EncodingNote.clear();
+}
+
+void TTextImportModel::SetText(TTextLines text)
+{
+    EncodingNote = ::EncodingNote(text);
+    Lines = std::move(text.Lines);
+    Encoding = text.Encoding;
 }
 
 TFormatProposal TTextImportModel::Detect()
@@ -172,28 +188,67 @@ int TTextImportModel::ColumnCount() const
     return DelimitedColumnCount(Lines.value(0), Separator, QuoteChar);
 }
 
-QStringList TTextImportModel::HeaderRow() const
+int TTextImportModel::ShownColumnCount() const
+{
+    return std::min(ColumnCount(), PreviewColumnCount);
+}
+
+QString TTextImportModel::HiddenColumnsNote() const
 {
     const int columns = ColumnCount();
+    if (columns <= PreviewColumnCount)
+        return {};
+    const QLocale german(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Die Datei hat %1 Spalten. Nur die ersten %2 werden angezeigt und übernommen, "
+                          "%3 Spalten bleiben weg.")
+        .arg(german.toString(columns), german.toString(PreviewColumnCount),
+            german.toString(columns - PreviewColumnCount));
+}
+
+QStringList TTextImportModel::HeaderRow() const
+{
+    const int columns = ShownColumnCount();
     if (!NamesInFirstLine)
         return NumberedFieldNames(columns);
     if (Format == TImportFormat::FixedWidth)
-        return CutAtBreaks(Lines.value(0), Breaks);
+        return CutAtBreaks(Lines.value(0), Breaks, columns);
     return SplitPreviewLine(Lines.value(0), Separator, QuoteChar, columns);
 }
 
 QList<QStringList> TTextImportModel::PreviewRows() const
 {
     QList<QStringList> rows;
-    const int columns = ColumnCount();
+    const int columns = ShownColumnCount();
     const qsizetype end = std::min<qsizetype>(Lines.size(), PreviewLineCount);
     for (qsizetype i = NamesInFirstLine ? 1 : 0; i < end; ++i) {
         if (Format == TImportFormat::FixedWidth)
-            rows.append(CutAtBreaks(Lines.at(i), Breaks));
+            rows.append(CutAtBreaks(Lines.at(i), Breaks, columns));
         else
             rows.append(SplitPreviewLine(Lines.at(i), Separator, QuoteChar, columns));
     }
     return rows;
+}
+
+QString TTextImportModel::MemoText(bool* longLines) const
+{
+    bool cut = false;
+    QString text;
+    const qsizetype end = std::min<qsizetype>(Lines.size(), PreviewLineCount);
+    for (qsizetype i = 0; i < end; ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        const QString& line = Lines.at(i);
+        if (line.size() > PreviewLineLength) {
+            text += QStringView(line).first(PreviewLineLength);
+            text += QChar(0x2026);
+            cut = true;
+        } else {
+            text += line;
+        }
+    }
+    if (longLines)
+        *longLines = cut;
+    return text;
 }
 
 int TTextImportModel::BreakAt(int offset) const

@@ -7,6 +7,8 @@
 
 #include <QChar>
 #include <QList>
+
+#include <climits>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,10 @@ enum class TImportFormat { None, Delimited, FixedWidth };
 
 // Lines the wizard's memo and previews show; detection and import use all lines.
 inline constexpr int PreviewLineCount = 500;
+// Columns the previews show, as many as a source keeps.
+inline constexpr int PreviewColumnCount = MaxFieldCount;
+// Characters of a line the memo shows.
+inline constexpr int PreviewLineLength = 1000;
 // Width the last fixed-width column gets.
 inline constexpr int LastColumnWidth = 255;
 
@@ -41,10 +47,11 @@ TBreakProposal ProposeBreaks(const QStringList& lines, bool namesInFirstLine);
 // 1 plus the separators of the line outside quotes. A separator or quote of character 0 is
 // none.
 int DelimitedColumnCount(const QString& line, QChar separator, QChar quote);
-// The line split like a record line into exactly `columns` cells; values beyond are dropped.
+// The line split like a record line into exactly `columns` cells; values beyond are dropped
+// (and not even looked at).
 QStringList SplitPreviewLine(const QString& line, QChar separator, QChar quote, int columns);
-// The line cut at the breaks, untrimmed: breaks.size() + 1 cells.
-QStringList CutAtBreaks(const QString& line, const QList<int>& breaks);
+// The line cut at the breaks, untrimmed: breaks.size() + 1 cells, at most maxCells.
+QStringList CutAtBreaks(const QString& line, const QList<int>& breaks, int maxCells = INT_MAX);
 
 struct TColumnLayout {
     QList<int32_t> Starts;
@@ -61,9 +68,12 @@ public:
     // Reads the file with its encoding detected; false when it cannot be read.
     bool LoadFile(const QString& path);
     void SetLines(const QStringList& lines, TTextEncoding encoding = TTextEncoding::Windows1252);
+    void SetText(TTextLines text);
 
     QStringList Lines;
     TTextEncoding Encoding = TTextEncoding::Windows1252;
+    // How the file was read, when the user should know it (not UTF-8, damaged UTF-8).
+    QString EncodingNote;
 
     TImportFormat Format = TImportFormat::None;
     QChar Separator = QLatin1Char('\t'); // character 0: none
@@ -79,11 +89,18 @@ public:
     // Replaces the breaks with the proposal for the current lines.
     void ProposeBreaks();
 
+    // The columns of the file; the previews show at most PreviewColumnCount of them.
     int ColumnCount() const;
+    int ShownColumnCount() const;
+    // What the previews say about the columns they leave out; empty when they show all.
+    QString HiddenColumnsNote() const;
     // The header row as the current settings give it (from the first line or numbered).
     QStringList HeaderRow() const;
     // The data rows of the preview, at most PreviewLineCount lines of the file.
     QList<QStringList> PreviewRows() const;
+    // The memo's text: the first PreviewLineCount lines, each cut after PreviewLineLength
+    // characters (marked with an ellipsis); longLines tells whether one was.
+    QString MemoText(bool* longLines = nullptr) const;
     // FieldNames := HeaderRow().
     void FillPreview() { FieldNames = HeaderRow(); }
 

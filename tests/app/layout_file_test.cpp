@@ -636,6 +636,33 @@ TEST_F(LayoutFileTest, FailedSavesLeaveTheFilesAndTheChangedDocument)
     EXPECT_FALSE(QFile::exists(base + ".~gal"));
 }
 
+TEST_F(LayoutFileTest, AFullDiskIsNamedAndTheOldFileKept)
+{
+    const QString base = Dir.file("Voll");
+    const QByteArray oldGal("alte Datei");
+    WriteAll(base + ".gal", oldGal);
+    Options().BackupFile = false;
+    // Enough pictures that the layout cannot fit the space left.
+    for (int i = 0; i < 4; ++i)
+        Fields.Add(std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(10 * i), REAL(0),
+            TestPicture(200, 200, qRgb(i * 60, 255 - i * 60, 7 * i))));
+    File.CurrentFileName = QStringLiteral("Voll");
+    File.CurrentBasePath = base;
+    LayoutModified = true;
+    Messages.Shown.clear();
+    {
+        const testsupport::FileSizeLimit full(2048);
+        EXPECT_FALSE(File.SaveLayout(false));
+    }
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgSaveError") });
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("Der Datenträger ist voll")))
+        << Messages.Shown.first().Text.toStdString();
+    EXPECT_FALSE(Messages.Shown.first().Text.contains(QStringLiteral("Unbekannt")));
+    EXPECT_EQ(ReadAll(base + ".gal"), oldGal);
+    EXPECT_FALSE(QFile::exists(base + ".~gal"));
+    EXPECT_TRUE(LayoutModified);
+}
+
 TEST_F(LayoutFileTest, SavingOutsideTheLayoutsFolderAsksFirst)
 {
     TScriptedChooser chooser;
@@ -708,6 +735,7 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
             oldOther = folder;
     SetMergeDataFolders(daten, QString());
     TSeriendruckInfo& info = GetSeriendruckInfo();
+    info.SetFieldNames({ "Name" });
     info.SourceKind = skTextFile;
     info.SourceFile = Dir.file("weg/gaeste.txt");
     const QByteArray bytes = Saved();
@@ -730,6 +758,35 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
         Messages.Names(), (QStringList { QStringLiteral("DlgSameSDFile"), QStringLiteral("DlgDQNotFound") }));
     EXPECT_EQ(info.SourceKind, skNone);
     EXPECT_FALSE(LayoutModified);
+    SetMergeDataFolders(oldUser, oldOther);
+}
+
+// What loading the source noted (here: a file marked UTF-8 holding a stray byte, opened
+// read-only) is told when the layout opens.
+TEST_F(LayoutFileTest, TheSourcesLoadNoteIsShown)
+{
+    const QString daten = Dir.file("Daten/");
+    QDir().mkpath(daten);
+    const QString oldUser = UserMergeDataFolder();
+    QString oldOther;
+    for (const QString& folder : MergeDataFolders())
+        if (folder != oldUser)
+            oldOther = folder;
+    SetMergeDataFolders(daten, QString());
+    const QByteArray file = "\xEF\xBB\xBFName\tOrt\r\nBerg\tK\xF6ln\r\n";
+    WriteAll(daten + "gaeste.txt", file);
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    info.SetOwnFieldNames({ "Name", "Ort" });
+    info.SourceFile = daten + "gaeste.txt";
+    const QByteArray bytes = Saved();
+    info.CloseDataSource();
+
+    Messages.Shown.clear();
+    ASSERT_TRUE(Load(bytes));
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgDataSourceNote") });
+    EXPECT_TRUE(Messages.Shown[0].Text.contains(QStringLiteral("nur zum Lesen")));
+    EXPECT_EQ(info.SourceKind, skTextFile);
+    EXPECT_EQ(ReadAll(daten + "gaeste.txt"), file);
     SetMergeDataFolders(oldUser, oldOther);
 }
 

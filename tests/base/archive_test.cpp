@@ -501,6 +501,41 @@ TEST_F(Archive, AFailedRewriteLeavesTheOldArchiveWholeAndNoTemporaryFile)
     EXPECT_EQ(reader.GetFileCount(), 1);
 }
 
+TEST_F(Archive, AFailedAppendLeavesTheArchiveAsItWas)
+{
+    TVaroCompress first;
+    Pack(first, { Source("alt.txt", Noise(20000, 5)) });
+    const QByteArray before = ReadAll(archiveName);
+    const QString big = Source("gross.txt", Noise(200000, 9));
+
+    // The disk fills while the new data is copied in: the error names the full disk.
+    {
+        TVaroCompress archive;
+        const testsupport::FileSizeLimit full(210000);
+        try {
+            Pack(archive, { Source("klein.txt", "klein"), big }, true);
+            ADD_FAILURE() << "no error";
+        } catch (const EVCDiskFull& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Der Datenträger ist voll"))) << e.what();
+        }
+    }
+    EXPECT_EQ(ReadAll(archiveName), before);
+
+    // Stopped half-way by the user.
+    TVaroCompress aborted;
+    aborted.OnAfterAdding = [](TVaroCompress& a, const TlzhFileStats&) { a.Abort = true; };
+    EXPECT_NO_THROW(Pack(aborted, { Source("eins.txt", "1"), big }, true));
+    EXPECT_EQ(ReadAll(archiveName), before);
+
+    TVaroCompress complete;
+    Pack(complete, { big }, true);
+    TVaroCompress reader;
+    reader.SetCompressedFile(archiveName);
+    ASSERT_EQ(reader.GetFileCount(), 2);
+    Unpack(reader, target);
+    EXPECT_EQ(ReadAll(target + "gross.txt"), Noise(200000, 9));
+}
+
 TEST_F(Archive, FilesBeyondTheFormatsTwoGigabytesAreRefused)
 {
     TVaroCompress first;

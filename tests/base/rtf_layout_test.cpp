@@ -242,7 +242,9 @@ TEST(RtfLayout, RaisedAndLoweredTextKeepTheLineHeight)
 
 TEST(RtfLayout, ParagraphsLinesAndTheLastEmptyParagraph)
 {
-    EXPECT_TRUE(Layout("{\\fs24 ohne Absatzende}", 1000).Lines.isEmpty());
+    // A paragraph left without its end is laid out like a finished one.
+    EXPECT_EQ(LineTexts(Layout("{\\fs24 ohne Absatzende}", 100000)), QStringList { "ohne Absatzende" });
+    EXPECT_EQ(LineTexts(Layout("{\\fs24 eins\\par zwei}", 100000)), (QStringList { "eins", "zwei" }));
     EXPECT_EQ(LineTexts(Layout("{a\\line b\\par}", 1000)), (QStringList { "a", "b" }));
     // Empty paragraphs take the height of their font.
     const TRtfLayout empty = Layout("{\\fs24 a\\par\\par\\fs48\\par}", 1000);

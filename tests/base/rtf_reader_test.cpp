@@ -208,13 +208,24 @@ TEST(RtfReader, HostileInputStaysBounded)
     // Deep nesting: groups below the limit are skipped, the text above stays.
     const QString deep = "{a" + QString(200000, u'{') + "x" + QString(200000, u'}') + "b\\par}";
     EXPECT_EQ(FirstParagraphText(deep), "ab");
-    // Text, paragraphs, tab stops and tables stop growing at their limits.
+    // Text and paragraph ends share one budget; what lies beyond it is not read, and the
+    // document says so.
+    // The paragraph end that closes the text is not counted.
+    const TRtfDocument fits = ReadRtf("{" + QString(TRtfLimits::kMaxText, u'x') + "\\par}");
+    EXPECT_EQ(fits.TextLength, TRtfLimits::kMaxText + 1);
+    EXPECT_EQ(fits.Paragraphs.size(), 2);
+    EXPECT_FALSE(fits.Truncated);
     const TRtfDocument big = ReadRtf("{" + QString(TRtfLimits::kMaxText + 5000, u'x') + "\\par}");
-    EXPECT_EQ(Text(big.Paragraphs.first()).size(), TRtfLimits::kMaxText);
-    QString pars = "{";
-    for (int i = 0; i < TRtfLimits::kMaxParagraphs + 100; ++i)
+    EXPECT_EQ(Text(big.Paragraphs.first()).size(), TRtfLimits::kMaxText + 1);
+    EXPECT_EQ(big.Paragraphs.size(), 1);
+    EXPECT_TRUE(big.Truncated);
+    QString pars = "{ab";
+    for (int i = 0; i < TRtfLimits::kMaxText + 100; ++i)
         pars += "\\par";
-    EXPECT_EQ(ReadRtf(pars + "}").Paragraphs.size(), TRtfLimits::kMaxParagraphs);
+    const TRtfDocument many = ReadRtf(pars + "}");
+    EXPECT_EQ(many.Paragraphs.size(), TRtfLimits::kMaxText);
+    EXPECT_EQ(many.TextLength, TRtfLimits::kMaxText + 1);
+    EXPECT_TRUE(many.Truncated);
     QString tabs = "{";
     for (int i = 0; i < 100; ++i)
         tabs += QStringLiteral("\\tx%1").arg(i * 10);

@@ -76,8 +76,18 @@ TEST(RtfRender, TextWithoutBraceDrawsNothing)
 {
     const QImage image = Render(QStringLiteral("\\b nur Text ohne Gruppe\\par"));
     EXPECT_TRUE(BoxWhere(image, [](QRgb p) { return p != qRgb(255, 255, 255); }).isEmpty());
-    // One paragraph without its end draws nothing either.
-    EXPECT_TRUE(BoxWhere(Render(QStringLiteral("{\\rtf1 Text}")), IsDark).isEmpty());
+}
+
+TEST(RtfRender, UnfinishedLastParagraphIsDrawn)
+{
+    // A paragraph without its closing end is drawn like a finished one, on the line below.
+    const QRect open = BoxWhere(Render(QStringLiteral("{\\rtf1\\fs24 Text}")), IsDark);
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_EQ(open, BoxWhere(Render(QStringLiteral("{\\rtf1\\fs24 Text\\par}")), IsDark));
+    const QRect two = BoxWhere(Render(QStringLiteral("{\\rtf1\\fs24 Eins\\par Zwei}")), IsDark);
+    EXPECT_GT(two.height(), open.height() * 3 / 2);
+    // The empty paragraph a final paragraph end opens adds no line.
+    EXPECT_EQ(BoxWhere(Render(QStringLiteral("{\\rtf1\\fs24 Eins\\par Zwei\\par}")), IsDark), two);
 }
 
 TEST(RtfRender, TextStartsAtTheRectangleAndWrapsInsideIt)

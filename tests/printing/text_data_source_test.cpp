@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using testsupport::Hex;
 using testsupport::TempDir;
@@ -51,20 +49,29 @@ TEST(TextLines, EncodingAndLineEnds)
         QByteArray Bytes;
         QStringList Lines;
         TTextEncoding Encoding;
+        const char* Note; // part of what the user is told, empty for nothing
     } cases[] = {
-        { "A\tB\r\n1\t2\r\n", { "A\tB", "1\t2" }, TTextEncoding::Windows1252 },
-        { "A\nB\r\n\r\nC", { "A", "B", "", "C" }, TTextEncoding::Windows1252 },
-        { Hex("4D FC 6C 6C 65 72 09 80"), { "Müller\t€" }, TTextEncoding::Windows1252 },
-        { "M\xC3\xBCller\t\xE2\x82\xAC\n", { "Müller\t€" }, TTextEncoding::Utf8 },
-        { "\xEF\xBB\xBFName\r\nx", { "Name", "x" }, TTextEncoding::Utf8Bom },
-        { "\xC3(", { "Ã(" }, TTextEncoding::Windows1252 }, // not valid UTF-8
-        { "", {}, TTextEncoding::Windows1252 },
+        { "A\tB\r\n1\t2\r\n", { "A\tB", "1\t2" }, TTextEncoding::Windows1252, "" },
+        { "A\nB\r\n\r\nC", { "A", "B", "", "C" }, TTextEncoding::Windows1252, "" },
+        { Hex("4D FC 6C 6C 65 72 09 80"), { "Müller\t€" }, TTextEncoding::Windows1252,
+            "kein gültiges UTF-8" },
+        { "M\xC3\xBCller\t\xE2\x82\xAC\n", { "Müller\t€" }, TTextEncoding::Utf8, "" },
+        { "\xEF\xBB\xBFName\r\nx", { "Name", "x" }, TTextEncoding::Utf8Bom, "" },
+        // One stray byte in UTF-8 without the mark: every umlaut reads wrong, and the user is told.
+        { "M\xC3\xBCller\tK\xF6ln", { "MÃ¼ller\tKöln" }, TTextEncoding::Windows1252, "kein gültiges UTF-8" },
+        // With the mark the file is damaged UTF-8: read, but never to be written back.
+        { "\xEF\xBB\xBFM\xC3\xBCller\tK\xF6ln", { "Müller\tK\uFFFDln" }, TTextEncoding::Utf8BomDamaged,
+            "ungültige Bytes" },
+        { "", {}, TTextEncoding::Windows1252, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Bytes.toHex(' ').toStdString());
         const TTextLines text = DecodeTextLines(c.Bytes);
         EXPECT_EQ(text.Lines, c.Lines);
         EXPECT_EQ(text.Encoding, c.Encoding);
+        const QString note = EncodingNote(text);
+        EXPECT_EQ(note.isEmpty(), !*c.Note) << note.toStdString();
+        EXPECT_TRUE(note.contains(QString::fromUtf8(c.Note)));
     }
 }
 
@@ -288,7 +295,7 @@ TEST_F(TextSource, OnlyOwnSourcesInTheDataFoldersAreSaved)
     }
 }
 
-// The size limit of the process makes the write fail even for root.
+// The size limit of the process makes the write fail even for root, as a full disk would.
 TEST_F(TextSource, FailedWriteKeepsTheOldFileAndTheChangeMark)
 {
     const QString path = DataFile("klein.txt");
@@ -303,20 +310,17 @@ TEST_F(TextSource, FailedWriteKeepsTheOldFileAndTheChangeMark)
     }
     info.DataChanged = true;
 
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 256;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved1 = info.SaveOwnDataSource();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_FALSE(saved1);
+    bool saved = true;
+    {
+        const testsupport::FileSizeLimit full(256);
+        saved = info.SaveOwnDataSource();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(info.SaveError.startsWith("Der Datenträger ist voll")) << info.SaveError.toStdString();
     EXPECT_TRUE(info.DataChanged);
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_TRUE(info.SaveOwnDataSource());
+    EXPECT_TRUE(info.SaveError.isEmpty());
     EXPECT_EQ(ReadFile(path).count("\r\n"), 202);
 }
 
@@ -413,4 +417,88 @@ TEST_F(TextSource, TabFileWithoutHeaderIsReadOnly)
     ASSERT_TRUE(info.ReloadDataSource());
     EXPECT_EQ(info.SourceKind, skTextFile);
     EXPECT_EQ(info.GetFieldValue(0, 1), "Nord");
+}
+
+// A file marked as UTF-8 that holds a stray byte of another code page: the byte reads as a
+// replacement character, so the file opens read-only and is never written over.
+TEST_F(TextSource, DamagedUtf8OpensReadOnlyAndKeepsItsBytes)
+{
+    const QByteArray bytes = "\xEF\xBB\xBFName\tOrt\r\nM\xC3\xBCller\tK\xF6ln\r\n";
+    const QString path = DataFile("eigen.txt");
+    WriteFile(path, bytes);
+    for (const bool wizard : { false, true }) {
+        SCOPED_TRACE(wizard ? "imported" : "reloaded");
+        TSeriendruckInfo info;
+        Describe(info, skOwnFile, path, { "Name", "Ort" });
+        if (wizard) {
+            TTextLines text;
+            ASSERT_TRUE(ReadTextFileLines(path, text));
+            info.ImportTextRows(text.Lines, text.Encoding);
+        } else {
+            ASSERT_TRUE(info.ReloadDataSource());
+        }
+        EXPECT_EQ(info.SourceKind, skTextFile);
+        EXPECT_EQ(info.GetFieldValue(0, 0), "Müller");
+        EXPECT_TRUE(info.LoadNote.contains("ungültige Bytes")) << info.LoadNote.toStdString();
+        info.SourceKind = skOwnFile; // even when asked to
+        info.SetFieldValue(0, 0, "Acker");
+        info.DataChanged = true;
+        EXPECT_FALSE(info.SaveOwnDataSource());
+        EXPECT_EQ(ReadFile(path), bytes);
+        EXPECT_FALSE(WriteTextFileLines(path, { "x" }, TTextEncoding::Utf8BomDamaged));
+        EXPECT_EQ(ReadFile(path), bytes);
+    }
+}
+
+// Columns beyond the limit are left out, values beyond their length cut, each with a note;
+// such a source no longer holds its file whole and opens read-only.
+TEST_F(TextSource, WideFilesAndLongValuesAreCutWithANote)
+{
+    QStringList names;
+    QStringList values;
+    for (int i = 0; i < 300; ++i) {
+        names.append(QStringLiteral("F%1").arg(i));
+        values.append(QString::number(i));
+    }
+    const QString longValue(MaxCellLength + 500, u'w');
+    const struct {
+        const char* What;
+        QByteArray Bytes;
+        const char* Note;
+        int Fields;
+    } cases[] = {
+        { "300 columns", (names.join('\t') + "\r\n" + values.join('\t') + "\r\n").toUtf8(), "mehr als 256 Spalten",
+            MaxFieldCount },
+        { "a long value", ("Name\tText\r\nBerg\t" + longValue + "\r\n").toUtf8(), "gekürzt", 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString path = DataFile("gross.txt");
+        WriteFile(path, c.Bytes);
+        TSeriendruckInfo info;
+        Describe(info, skOwnFile, path, { "Name", "Text" });
+        ASSERT_TRUE(info.ReloadDataSource());
+        EXPECT_EQ(info.GetFieldCount(), c.Fields);
+        EXPECT_EQ(info.SourceKind, skTextFile);
+        EXPECT_TRUE(info.LoadNote.contains(QString::fromUtf8(c.Note))) << info.LoadNote.toStdString();
+        info.SourceKind = skOwnFile;
+        info.DataChanged = true;
+        EXPECT_FALSE(info.SaveOwnDataSource());
+        EXPECT_EQ(ReadFile(path), c.Bytes);
+    }
+    TSeriendruckInfo info;
+    Describe(info, skTextFile, DataFile("gross.txt"), { "Name", "Text" });
+    ASSERT_TRUE(info.ReloadDataSource());
+    EXPECT_EQ(info.GetFieldValue(0, 1), longValue.left(MaxCellLength));
+
+    // Delimited by another character and with more values than fields: still cut, not failed.
+    const QString wide = OtherFile("breit.csv");
+    WriteFile(wide, (names.join(';') + "\r\n" + values.join(';') + "\r\n").toUtf8());
+    TSeriendruckInfo csv;
+    Describe(csv, skTextFile, wide, names);
+    csv.Separator = u';';
+    ASSERT_TRUE(csv.ReloadDataSource());
+    EXPECT_EQ(csv.GetFieldCount(), MaxFieldCount);
+    EXPECT_EQ(csv.GetFieldValue(0, MaxFieldCount - 1), QString::number(MaxFieldCount - 1));
+    EXPECT_TRUE(csv.LoadNote.contains("mehr als 256 Spalten"));
 }

@@ -205,3 +205,19 @@ TEST_F(WordSource, OldDocumentsGoThroughTheConverter)
     qputenv("PATH", oldPath);
     DetectDocConverter();
 }
+
+// A cell's text is capped as a text file's value is: cut, with a note.
+TEST_F(WordSource, LongCellsAreCutWithANote)
+{
+    const QString longText(MaxCellLength + 1000, u'z');
+    const QList<QStringList> rows = { { "Name", "Text" }, { "Berg", longText } };
+    for (const bool odt : { false, true }) {
+        SCOPED_TRACE(odt ? "odt" : "docx");
+        const QString file = m_dir.file(odt ? "lang.odt" : "lang.docx");
+        WriteFile(file, odt ? OdtBytes(OdtTable(rows)) : DocxBytes(DocxTable(rows)));
+        TSeriendruckInfo info;
+        ASSERT_TRUE(info.LoadWordDataSource(file));
+        EXPECT_EQ(info.GetFieldValue(0, 1), longText.left(MaxCellLength));
+        EXPECT_TRUE(info.LoadNote.contains("gekürzt")) << info.LoadNote.toStdString();
+    }
+}

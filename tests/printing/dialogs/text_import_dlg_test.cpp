@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -266,6 +267,124 @@ TEST_F(TextImportDlg, ExecuteReportsUnreadableFilesAndCancels)
     });
     EXPECT_FALSE(ExecuteTextImport(Host(), path, m_info));
     ExpectPreviousSource();
+}
+
+TEST_F(TextImportDlg, AWideFileShowsItsFirstColumnsAndSaysHowManyAreLeftOut)
+{
+    // 20,000 columns in 500 lines.
+    QByteArray bytes;
+    for (int row = 0; row < 500; ++row) {
+        for (int column = 0; column < 20000; ++column) {
+            if (column > 0)
+                bytes += ';';
+            bytes += row == 0 ? "F" + QByteArray::number(column) : QByteArray::number(row * 7 + column % 13);
+        }
+        bytes += "\r\n";
+    }
+    const QString path = WriteFile("breit.csv", bytes);
+    auto form = Open(path);
+    const QStringList memo = form->MMInhalt->toPlainText().split(u'\n');
+    ASSERT_EQ(memo.size(), 500);
+    EXPECT_EQ(memo.first().size(), PreviewLineLength + 1); // and an ellipsis
+    EXPECT_TRUE(form->LbHinweis->isVisible());
+    EXPECT_TRUE(form->LbHinweis->text().contains("nach 1.000 Zeichen gekürzt"));
+    ASSERT_TRUE(form->RBSemikolon->isChecked());
+
+    Click(form->BtnWeiter);
+    ASSERT_EQ(form->CurrentPage(), TFrmTextImport::pgTrennzeichen);
+    QTableWidget* grid = form->SGTrenner;
+    EXPECT_EQ(grid->columnCount(), PreviewColumnCount);
+    EXPECT_EQ(grid->rowCount(), 499);
+    EXPECT_EQ(grid->horizontalHeaderItem(255)->text(), "F255");
+    EXPECT_TRUE(form->LbSpalten->isVisible());
+    EXPECT_EQ(form->LbSpalten->text(),
+        "Die Datei hat 20.000 Spalten. Nur die ersten 256 werden angezeigt und übernommen, 19.744 Spalten "
+        "bleiben weg.");
+    SaveGrab(form.get(), "text_import_breit");
+
+    Click(form->BtnWeiter);
+    ASSERT_EQ(form->CurrentPage(), TFrmTextImport::pgFeldNamen);
+    EXPECT_TRUE(form->LbSpalten->isVisible());
+    QString note;
+    WhenModalShown([&](QWidget* message) {
+        note = message->windowTitle();
+        Key(Qt::Key_Return);
+    });
+    Click(form->BtnWeiter);
+    EXPECT_EQ(note, "Hinweis zur Datenquelle");
+    EXPECT_EQ(form->ModalResult(), mrOk);
+    EXPECT_EQ(m_info.GetFieldCount(), MaxFieldCount);
+    ASSERT_EQ(m_info.GetRecordCount(), 499);
+    EXPECT_EQ(m_info.GetFieldValue(0, 255), QString::number(7 + 255 % 13));
+    EXPECT_TRUE(m_info.LoadNote.contains("mehr als 256 Spalten"));
+}
+
+TEST_F(TextImportDlg, ReadingRunsBesideTheWindowAndAbbrechenStopsIt)
+{
+    QByteArray bytes = "Name;Ort\r\n";
+    for (int i = 0; i < 400000; ++i)
+        bytes += "Berg;Nordstadt " + QByteArray::number(i) + "\r\n";
+    const QString path = WriteFile("lang.csv", bytes);
+
+    auto form = std::make_unique<TFrmTextImport>(Host(), m_info);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->StartReading(path);
+    // While reading only "Abbrechen" acts, beside the progress bar.
+    EXPECT_TRUE(form->Reading());
+    EXPECT_TRUE(form->PBLesen->isVisible());
+    EXPECT_FALSE(form->NBSchritte->isEnabled());
+    EXPECT_FALSE(form->BtnWeiter->isEnabled());
+    EXPECT_TRUE(form->BtnCancel->isEnabled());
+    SaveGrab(form.get(), "text_import_lesen");
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Reading(), 20000);
+    EXPECT_FALSE(form->PBLesen->isVisible());
+    EXPECT_TRUE(form->NBSchritte->isEnabled());
+    EXPECT_TRUE(form->BtnWeiter->isEnabled());
+    EXPECT_TRUE(form->MMInhalt->toPlainText().startsWith("Name;Ort\nBerg;Nordstadt 0\n"));
+    EXPECT_EQ(form->Model().Lines.size(), 400001);
+
+    // "Abbrechen" while the file is read ends the wizard at once; the source stays.
+    auto cancelled = std::make_unique<TFrmTextImport>(Host(), m_info);
+    cancelled->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cancelled.get()));
+    cancelled->StartReading(path);
+    Click(cancelled->BtnCancel);
+    EXPECT_EQ(cancelled->ModalResult(), mrCancel);
+    cancelled.reset();
+    ExpectPreviousSource();
+}
+
+TEST_F(TextImportDlg, HowTheFileWasReadIsNoted)
+{
+    // UTF-8 with one stray byte of another code page is read as Windows-1252.
+    const QString stray = WriteFile("streu.csv", "Name;Ort\r\nM\xC3\xBCller;K\xF6ln\r\n");
+    auto form = Open(stray);
+    EXPECT_EQ(form->MMInhalt->toPlainText(), QStringLiteral("Name;Ort\nMÃ¼ller;Köln"));
+    EXPECT_TRUE(form->LbHinweis->isVisible());
+    EXPECT_TRUE(form->LbHinweis->text().startsWith("Die Datei ist kein gültiges UTF-8"));
+    form.reset();
+
+    // With the byte-order mark it opens read-only, and finishing says so.
+    const QString damaged = WriteFile("bom.csv", "\xEF\xBB\xBFName;Ort\r\nM\xC3\xBCller;K\xF6ln\r\n");
+    form = Open(damaged);
+    EXPECT_EQ(form->MMInhalt->toPlainText(), QStringLiteral("Name;Ort\nMüller;K\uFFFDln"));
+    EXPECT_TRUE(form->LbHinweis->text().contains("nur zum Lesen"));
+    Click(form->BtnWeiter);
+    Click(form->BtnWeiter);
+    QString note;
+    WhenModalShown([&](QWidget* message) {
+        note = message->windowTitle();
+        Key(Qt::Key_Return);
+    });
+    Click(form->BtnWeiter);
+    EXPECT_EQ(note, "Hinweis zur Datenquelle");
+    EXPECT_EQ(m_info.SourceEncoding(), TTextEncoding::Utf8BomDamaged);
+    EXPECT_EQ(m_info.SourceKind, skTextFile);
+
+    // A plain Windows-1252 file without umlauts is told nothing.
+    form = Open(WriteFile("ascii.csv", "Name;Ort\r\nBerg;Nord\r\n"));
+    EXPECT_FALSE(form->LbHinweis->isVisible());
 }
 
 TEST_F(TextImportDlg, HelpPagesOfTheWizardExist)
