@@ -200,12 +200,21 @@ void TBitmapGrid::keyPressEvent(QKeyEvent* event)
     const int count = static_cast<int>(m_items.size());
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     int key = event->key();
-    if ((key == Qt::Key_Left || key == Qt::Key_Right) && !ctrl) {
-        if (OnKeyDown) {
-            OnKeyDown(this, key, TShiftState());
-            if (key == 0)
-                return;
-        }
+    const bool sideways = (key == Qt::Key_Left || key == Qt::Key_Right) && !ctrl;
+    const bool upDown = key == Qt::Key_Up || key == Qt::Key_Down;
+    const bool jump = key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp
+        || key == Qt::Key_PageDown;
+    if (!sideways && !upDown && !jump) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    // The owner sees the navigation keys first and may swallow them.
+    if (OnKeyDown) {
+        OnKeyDown(this, key, TShiftState());
+        if (key == 0)
+            return;
+    }
+    if (sideways) {
         if (count == 0)
             return;
         // In list order, whatever the reading direction.
@@ -215,12 +224,7 @@ void TBitmapGrid::keyPressEvent(QKeyEvent* event)
             SelectByUser(m_selectedIndex <= 0 ? count - 1 : m_selectedIndex - 1);
         return;
     }
-    if (key == Qt::Key_Up || key == Qt::Key_Down) {
-        if (OnKeyDown) {
-            OnKeyDown(this, key, TShiftState());
-            if (key == 0)
-                return;
-        }
+    if (upDown) {
         if (m_selectedIndex < 0)
             return;
         const int target = m_selectedIndex + (key == Qt::Key_Down ? m_colCount : -m_colCount);
@@ -230,29 +234,18 @@ void TBitmapGrid::keyPressEvent(QKeyEvent* event)
     }
     // As a list does: Home and End go to the first and last picture, the page keys move the
     // selection by the rows in view.
-    if (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        if (OnKeyDown) {
-            OnKeyDown(this, key, TShiftState());
-            if (key == 0)
-                return;
-        }
-        if (count == 0)
-            return;
-        const int pageRows = std::max(1, viewport()->height() / m_rowHeight);
-        const int from = std::max(m_selectedIndex, 0);
-        int target = 0;
-        if (key == Qt::Key_Home)
-            target = 0;
-        else if (key == Qt::Key_End)
-            target = count - 1;
-        else if (key == Qt::Key_PageDown)
-            target = std::min(count - 1, from + pageRows * m_colCount);
-        else
-            target = std::max(0, from - pageRows * m_colCount);
-        SelectByUser(target);
+    if (count == 0)
         return;
-    }
-    QAbstractScrollArea::keyPressEvent(event);
+    const int pageRows = std::max(1, viewport()->height() / m_rowHeight);
+    const int from = std::max(m_selectedIndex, 0);
+    int target = 0;
+    if (key == Qt::Key_End)
+        target = count - 1;
+    else if (key == Qt::Key_PageDown)
+        target = std::min(count - 1, from + pageRows * m_colCount);
+    else if (key == Qt::Key_PageUp)
+        target = std::max(0, from - pageRows * m_colCount);
+    SelectByUser(target);
 }
 
 void TBitmapGrid::resizeEvent(QResizeEvent* event)

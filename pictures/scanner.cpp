@@ -436,6 +436,17 @@ const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
 {
     if (!IsAvailable())
         return m_sources;
+    ReadDeviceList();
+    m_indexKnown = false;
+    GetSourceIndex();
+    return m_sources;
+}
+
+// Searching the network can take seconds: under the busy cursor. A failed search keeps the
+// list as it was.
+void TTwain32::ReadDeviceList()
+{
+    m_sourcesBuilt = true;
     TBusyCursor busy;
     const bool wasOpen = m_dsmOpen;
     OpenDSM();
@@ -447,29 +458,17 @@ const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
     }
     if (!wasOpen)
         CloseDSM();
-    m_sourcesBuilt = true;
-    m_indexKnown = false;
-    GetSourceIndex();
-    return m_sources;
 }
 
 const QList<TTwainSource>& TTwain32::GetSources()
 {
     if (m_sourcesBuilt || !IsAvailable())
         return m_sources;
-    m_sourcesBuilt = true;
-    // Searching the network can take seconds; it is done once per run.
-    TBusyCursor busy;
-    const bool wasOpen = m_dsmOpen;
-    OpenDSM();
-    if (!m_sourceOpen) {
-        QList<TSaneDeviceInfo> devices;
-        if (m_library->GetDevices(devices) == ssGood)
-            for (const TSaneDeviceInfo& d : devices)
-                m_sources.append({ SourceCaption(d), d.Name });
-    }
-    if (!wasOpen)
-        CloseDSM();
+    // Built once per run, and not while a source is open.
+    if (m_sourceOpen)
+        m_sourcesBuilt = true;
+    else
+        ReadDeviceList();
     return m_sources;
 }
 

@@ -170,6 +170,7 @@ private:
         int condition, const QString& context, bool manager, int saneStatus) const;
     void Setup(const QString& productName);
     bool RunOptionsStep();
+    void ReadDeviceList();
     void StartTransfer();
     void TransferReady();
     void QueueCloseRequest();
