@@ -132,8 +132,15 @@ void TForm::done(int result)
 void TForm::reject()
 {
     // QDialog rejects on Escape and on close; both are handled by the form's own rules.
+    PressCancel();
+}
+
+void TForm::PressCancel()
+{
     if (TImgButton* cancel = CancelButton())
         cancel->click();
+    else if (m_cancelAction)
+        m_cancelAction();
 }
 
 void TForm::SetKeyPreview(bool on)
@@ -217,8 +224,7 @@ void TForm::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     if (!m_closeBox) {
-        if (TImgButton* cancel = CancelButton())
-            cancel->click();
+        PressCancel();
         return;
     }
     if (!m_inModal) {
@@ -237,8 +243,7 @@ void TForm::keyPressEvent(QKeyEvent* event)
     }
     switch (event->key()) {
     case Qt::Key_Escape:
-        if (TImgButton* cancel = CancelButton())
-            cancel->click();
+        PressCancel();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -305,7 +310,7 @@ bool FormHasCancel(QWidget* input, const QWidget* ownCancelButton)
     if (ownCancelButton)
         return true;
     const TForm* form = ParentTForm(input);
-    return form && form->CancelButton();
+    return form && form->HasCancel();
 }
 
 void SetHelpContext(QWidget* widget, int context)

@@ -20,6 +20,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAbstractButton;
 class QPushButton;
 class TImgButton;
@@ -66,6 +68,11 @@ public:
 
     // The enabled, visible button that Escape clicks; nullptr without one.
     TImgButton* CancelButton() const;
+    // What Escape does in a form whose cancelling control is no TImgButton (the field dialogs'
+    // frame of speed buttons); the cancel button, where there is one, comes first.
+    void SetCancelAction(std::function<void()> action) { m_cancelAction = std::move(action); }
+    // Escape cancels this form.
+    bool HasCancel() const { return CancelButton() || m_cancelAction; }
     // The enabled, visible default button; nullptr without one.
     QPushButton* DefaultButton() const;
 
@@ -89,6 +96,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Clicks the cancel button, else runs the cancel action.
+    void PressCancel();
     bool CloseQuery();
     void EndModal();
     void UpdatePreviewFilter();
@@ -98,6 +107,7 @@ private:
     bool m_showing = false;
     bool m_keyPreview = false;
     bool m_closeBox = true;
+    std::function<void()> m_cancelAction;
     bool m_inModal = false;
     bool m_filtering = false;
     bool m_endPending = false;

@@ -354,6 +354,13 @@ TDlgFeldBasis::TDlgFeldBasis(QWidget* parent)
     row->addWidget(PageControl1, 1);
     FraDlgButtons = new TFraDlgButtons(this);
     row->addWidget(FraDlgButtons);
+    // Escape discards, as the frame's "Verwerfen" does (its buttons are speed buttons, which
+    // the form cannot find as its cancel button).
+    SetCancelAction([this] {
+        TImgSpeedBtn* discard = FraDlgButtons->BtnVerwerfen;
+        if (discard->isEnabled() && discard->isVisible())
+            discard->Click();
+    });
     PMTabSheets = new QMenu(this);
     PMTabSheets->setObjectName(QStringLiteral("PMTabSheets"));
     MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegebene Wert muss"));

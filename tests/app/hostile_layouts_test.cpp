@@ -220,9 +220,11 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
     AddField<TFeldFlaeche>(fkArea).Fill->Visible = true;
     const TCost plain = SaveReadPaint();
     Fields.Clear();
-    // Generous beside the cost of the plain card, so that slow builds (sanitizers) pass too.
+    // A guard against the minutes these cases cost without their bounds, not a speed target
+    // (the figures are printed and the benchmarks measure speed): far beside the cost of the
+    // plain card, so that loaded two-core machines and sanitizer builds pass too.
     const qint64 plainMs = plain.SaveMs + plain.ReadMs + plain.PaintMs;
-    const qint64 budgetMs = 2500 + 50 * plainMs;
+    const qint64 budgetMs = 30000 + 50 * plainMs;
     const qint64 memoryCap = refcard::PeakResidentBytes() + 700LL * 1024 * 1024;
 
     const THostileCase cases[] = {

@@ -230,3 +230,17 @@ TEST_F(DlgFeldFlaecheTest, AssignedThenDiscardedKeepsTheAssignedStateAndAnswersC
     EXPECT_TRUE(Close(dialog)) << "the field was changed by the assignment";
     EXPECT_FLOAT_EQ(field->Width, 800) << "back to the assigned state, not the opened one";
 }
+
+// Escape in a number field discards the dialog at the first press, as "Verwerfen" does: the
+// frame's buttons are speed buttons, so the form learns its cancelling from the frame.
+TEST_F(DlgFeldFlaecheTest, EscapeInANumberFieldDiscardsAtTheFirstPress)
+{
+    auto field = MakeAreaField();
+    TDlgFeldFlaeche& dialog = Open(field.get(), TDlgFeldFlaeche::TabLageGroesse);
+    TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("999"));
+    QTest::keyClick(static_cast<QWidget*>(dialog.FraLageGroesse->FIWidth->NumEdit()), Qt::Key_Escape);
+    controlstest::Settle();
+    EXPECT_EQ(dialog.ModalResult(), mrNo) << "ended as by \"Verwerfen\"";
+    EXPECT_FALSE(Close(dialog)) << "nothing changed";
+    EXPECT_FLOAT_EQ(field->Width, 500);
+}
