@@ -5,6 +5,8 @@
 // needs scroll arrows. A picture of every window and tab goes to TEST_ARTIFACTS_DIR.
 #include "app/main_window_dialogs.h"
 
+#include "app/frm_main.h"
+#include "app/status_windows.h"
 #include "app/optionen.h"
 #include "base/gp_font_info.h"
 #include "controls/color_dialog.h"
@@ -18,9 +20,13 @@
 #include "document/feld_basis.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
+#include "document/selection.h"
 #include "fills/fill_info.h"
+#include "pictures/bild_basis.h"
+#include "pictures/dialogs/dlg_bilder.h"
 #include "printing/dialogs/envelope_dialog.h"
 #include "printing/dialogs/merge_print_mode.h"
+#include "printing/dialogs/printer_info.h"
 #include "printing/dialogs/quantity_print_dlg.h"
 #include "printing/dialogs/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
@@ -40,8 +46,10 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -142,10 +150,16 @@ void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
     }
 }
 
+// Qt's own parts of a widget (a dock's title buttons) are sized by the style, not by us.
+bool IsQtPart(const QWidget* widget)
+{
+    return widget->objectName().startsWith(QLatin1String("qt_"));
+}
+
 void CheckShown(QWidget* scope, QWidget* window, QStringList& faults)
 {
     for (QWidget* widget : scope->findChildren<QWidget*>())
-        if (widget->isVisible() && !widget->isWindow() && widget->window() == window)
+        if (widget->isVisible() && !widget->isWindow() && widget->window() == window && !IsQtPart(widget))
             CheckWidget(widget, window, faults);
 }
 
@@ -355,6 +369,108 @@ TEST_F(LayoutCheck, TextImportWizard)
     testsupport::WriteFile(file, "Name;Ort\nAnna;Bonn\nBernd;Celle\n");
     TSeriendruckInfo info;
     CheckModal(QStringLiteral("layout_text_import"), [&] { ExecuteTextImport(nullptr, file, info); });
+    ExpectNoFaults();
+}
+
+// The main window as a person sees it: a card of three areas, every field kind in turn the
+// current field (its kind, page, area, position and size in the field panel), the mouse over
+// the page; on a large screen and on a small one.
+TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
+{
+    testsupport::TempDir dir;
+    TMainDialogs& d = MainDialogs();
+    d.ProgramUpdateCheck = nullptr;
+    d.DataFolder = [&dir](QString& folder) {
+        folder = dir.path();
+        return true;
+    };
+    d.Welcome = [](QWidget*, const QString&, int& choice) {
+        choice = 2; // a new empty layout
+        return true;
+    };
+    d.LayoutKarte = [](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
+        sheet.SetCardType(3); // three areas, each with its page tab
+        return true;
+    };
+    Options().RootPath = dir.path();
+    OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), dir.path());
+    OptionsFile()->WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
+    TMessageRecorder messages;
+
+    TFrmMain frm;
+    frm.Terminate = [&frm] { frm.Terminated = true; };
+    frm.StartIdleSteps();
+    for (int i = 0; i < 100 && !frm.MainShown && !frm.Terminated; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(frm.MainShown);
+
+    TLayoutBereich* area = frm.Karte().GetBereich1();
+    ASSERT_NE(area, nullptr);
+    const int kinds[] = { fkText, fkPicture, fkArea, fkForm, fkLine, fkGraphic, fkObject, fkFrame,
+        fkQuantityText, fkShape, fkGraphicText };
+    QList<TFeldBasis*> fields;
+    for (const int kind : kinds) {
+        std::unique_ptr<TFeldBasis> field
+            = CreateNewField(kind, area, frm.LWPreview->Preview(), area->WorkRect.X + 100, area->WorkRect.Y + 100);
+        ASSERT_NE(field, nullptr) << kind;
+        field->IsNew = false;
+        fields << field.get();
+        frm.Felder().Add(std::move(field));
+    }
+    frm.Felder().RebuildTree();
+
+    for (const QSize size : { QSize(1600, 1000), QSize(1024, 700) }) {
+        frm.resize(size);
+        QApplication::processEvents();
+        const QString name = QStringLiteral("layout_main_window_%1x%2").arg(size.width()).arg(size.height());
+        for (TFeldBasis* field : fields) {
+            frm.Selection().SelectField(field, true);
+            frm.Selection().FocusedField = field;
+            frm.UpdateSelectionStatus();
+            EXPECT_FALSE(frm.TxtFeldArt->text().isEmpty());
+            QTest::mouseMove(frm.LWPreview, frm.LWPreview->rect().center());
+            QApplication::processEvents();
+            Faults << CheckWindow(&frm, name + u'_' + field->GetKindName().replace(u' ', u'_'));
+        }
+    }
+    ExpectNoFaults();
+}
+
+TEST_F(LayoutCheck, PictureEnvelopeAndPrinterDialogs)
+{
+    doctest::InstallFakePrinter();
+    CheckModal(QStringLiteral("layout_picture_dialog"), [] {
+        TBildBasis picture;
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        picture.LoadFromBitmap(image);
+        TDlgBilder::Execute(picture, true);
+    });
+    CheckModal(QStringLiteral("layout_envelope_dialog"), [] {
+        TSeriendruckInfo info;
+        info.AddFieldName(QStringLiteral("Name"));
+        info.AddFieldName(QStringLiteral("Ort"));
+        info.RecipientText = QStringLiteral("Herrn \u00BBName\u00AB\r\nin \u00BBOrt\u00AB");
+        info.SenderText = QStringLiteral("Eva Sender, Postfach 7");
+        ExecuteUmschlaegeDlg(info);
+    });
+    CheckModal(QStringLiteral("layout_printer_info"), [] { ExecutePrinterInfoDlg(); });
+    ExpectNoFaults();
+}
+
+// The status window with the longest texts the program gives it, with and without its button.
+TEST_F(LayoutCheck, StatusWindow)
+{
+    TFrmStatus status;
+    const QString name = QStringLiteral("\"Einladung zum 80. Geburtstag von Oma Hildegard\" wird gespeichert ...");
+    status.ShowProgress(name, 10);
+    status.SetProgress(4);
+    Faults << CheckWindow(&status, QStringLiteral("layout_status_window"));
+    status.SetCancelHandler([] {});
+    status.ShowText(QStringLiteral("Druck der Rückseite von Karte 1000 ..."), false);
+    Faults << CheckWindow(&status, QStringLiteral("layout_status_window_cancel"));
+    status.SetCancelHandler({});
+    status.HideStatus(true);
     ExpectNoFaults();
 }
 
