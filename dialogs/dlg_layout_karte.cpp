@@ -73,7 +73,7 @@ QLabel* CoupledLabel(QWidget* parent, const char* name, const TIntInput* like)
     label->setObjectName(QString::fromLatin1(name));
     label->setFixedWidth(like->width());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setContentsMargins(0, 0, like->SpinControl()->width() + 7, 0);
+    label->setContentsMargins(0, 0, like->SpinControl()->width() + 3, 0);
     return label;
 }
 

@@ -372,9 +372,9 @@ TEST_F(LayoutCheck, TextImportWizard)
     ExpectNoFaults();
 }
 
-// The main window as a person sees it: a card of three areas, every field kind in turn the
-// current field (its kind, page, area, position and size in the field panel), the mouse over
-// the page; on a large screen and on a small one.
+// The main window as a person sees it: every field kind in turn the current field (its kind,
+// page, area, position and size in the field panel), in the areas with the longest names (a
+// sheet in thirds, a folded card), the mouse over the page; on a large screen and a small one.
 TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
 {
     testsupport::TempDir dir;
@@ -388,8 +388,9 @@ TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
         choice = 2; // a new empty layout
         return true;
     };
-    d.LayoutKarte = [](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
-        sheet.SetCardType(3); // three areas, each with its page tab
+    int kind = 4;
+    d.LayoutKarte = [&kind](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
+        sheet.SetCardType(kind);
         return true;
     };
     Options().RootPath = dir.path();
@@ -404,35 +405,49 @@ TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
         QCoreApplication::processEvents();
     ASSERT_TRUE(frm.MainShown);
 
-    TLayoutBereich* area = frm.Karte().GetBereich1();
-    ASSERT_NE(area, nullptr);
-    const int kinds[] = { fkText, fkPicture, fkArea, fkForm, fkLine, fkGraphic, fkObject, fkFrame,
-        fkQuantityText, fkShape, fkGraphicText };
-    QList<TFeldBasis*> fields;
-    for (const int kind : kinds) {
-        std::unique_ptr<TFeldBasis> field
-            = CreateNewField(kind, area, frm.LWPreview->Preview(), area->WorkRect.X + 100, area->WorkRect.Y + 100);
-        ASSERT_NE(field, nullptr) << kind;
-        field->IsNew = false;
-        fields << field.get();
-        frm.Felder().Add(std::move(field));
-    }
-    frm.Felder().RebuildTree();
-
-    for (const QSize size : { QSize(1600, 1000), QSize(1024, 700) }) {
-        frm.resize(size);
-        QApplication::processEvents();
-        const QString name = QStringLiteral("layout_main_window_%1x%2").arg(size.width()).arg(size.height());
-        for (TFeldBasis* field : fields) {
-            frm.Selection().SelectField(field, true);
-            frm.Selection().FocusedField = field;
-            frm.UpdateSelectionStatus();
-            EXPECT_FALSE(frm.TxtFeldArt->text().isEmpty());
-            QTest::mouseMove(frm.LWPreview, frm.LWPreview->rect().center());
-            QApplication::processEvents();
-            Faults << CheckWindow(&frm, name + u'_' + field->GetKindName().replace(u' ', u'_'));
+    // "Bereich Rechts (3)" of a landscape sheet in thirds; page 1 of a folded card, on
+    // "Außenseite (4 + 1)".
+    const std::pair<int, int> places[] = { { 4, 2 }, { 7, 0 } };
+    for (const auto& [cardKind, position] : places) {
+        kind = cardKind;
+        LayoutModified = false;
+        frm.Action(QStringLiteral("AcDateiNeu"))->trigger();
+        ASSERT_EQ(frm.Karte().CardKind, cardKind);
+        TLayoutBereich* area = frm.Karte().GetBereichByPosition(position);
+        ASSERT_NE(area, nullptr);
+        const int kinds[] = { fkText, fkPicture, fkArea, fkForm, fkLine, fkGraphic, fkObject, fkFrame,
+            fkQuantityText, fkShape, fkGraphicText };
+        QList<TFeldBasis*> fields;
+        for (const int fieldKind : kinds) {
+            std::unique_ptr<TFeldBasis> field = CreateNewField(
+                fieldKind, area, frm.LWPreview->Preview(), area->WorkRect.X + 100, area->WorkRect.Y + 100);
+            ASSERT_NE(field, nullptr) << fieldKind;
+            field->IsNew = false;
+            field->Width = 1234;
+            field->Height = 567;
+            fields << field.get();
+            frm.Felder().Add(std::move(field));
         }
+        frm.Felder().RebuildTree();
+
+        for (const QSize size : { QSize(1600, 1000), QSize(1024, 700) }) {
+            frm.resize(size);
+            QApplication::processEvents();
+            const QString name
+                = QStringLiteral("layout_main_window_%1_%2x%3").arg(cardKind).arg(size.width()).arg(size.height());
+            for (TFeldBasis* field : fields) {
+                frm.Selection().SelectField(field, true);
+                frm.Selection().FocusedField = field;
+                frm.UpdateSelectionStatus();
+                EXPECT_FALSE(frm.TxtFeldArt->text().isEmpty());
+                QTest::mouseMove(frm.LWPreview, frm.LWPreview->rect().center());
+                QApplication::processEvents();
+                Faults << CheckWindow(&frm, name + u'_' + field->GetKindName().replace(u' ', u'_'));
+            }
+        }
+        frm.Selection().DeselectAll();
     }
+    LayoutModified = false;
     ExpectNoFaults();
 }
 
