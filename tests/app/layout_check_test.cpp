@@ -245,7 +245,9 @@ protected:
 
     // Runs a modal window; it is checked once shown, then closed. A window that does not come
     // within 10 s, or a run that stays modal after the check, fails the case, not the program.
-    void CheckModal(const QString& name, const std::function<void()>& run)
+    // Each step acts on the window (a wizard's "Weiter"), which is then checked again.
+    void CheckModal(const QString& name, const std::function<void()>& run,
+        const QList<std::function<void(QDialog*)>>& steps = {})
     {
         SCOPED_TRACE(name.toStdString());
         bool seen = false;
@@ -262,6 +264,11 @@ protected:
                 if (!qobject_cast<QFileDialog*>(dialog)) {
                     seen = true;
                     Faults << CheckWindow(dialog, name);
+                    for (int i = 0; i < steps.size(); ++i) {
+                        steps[i](dialog);
+                        QApplication::processEvents();
+                        Faults << CheckWindow(dialog, name + QStringLiteral("_step%1").arg(i + 1));
+                    }
                 }
                 CloseNow(dialog);
             } else if (dialog && clock.elapsed() > 10000) {
@@ -368,7 +375,15 @@ TEST_F(LayoutCheck, TextImportWizard)
     const QString file = dir.filePath(QStringLiteral("adressen.csv"));
     testsupport::WriteFile(file, "Name;Ort\nAnna;Bonn\nBernd;Celle\n");
     TSeriendruckInfo info;
-    CheckModal(QStringLiteral("layout_text_import"), [&] { ExecuteTextImport(nullptr, file, info); });
+    // Every step of the wizard: the separators ("Tab(ulator)", "Anführungszeichen (\")") on the
+    // second, the columns on the third.
+    const auto next = [](QDialog* dialog) {
+        auto* wizard = static_cast<TFrmTextImport*>(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(wizard->BtnWeiter->isEnabled(), 5000);
+        wizard->BtnWeiter->click();
+    };
+    CheckModal(QStringLiteral("layout_text_import"), [&] { ExecuteTextImport(nullptr, file, info); },
+        { next, next });
     ExpectNoFaults();
 }
 
