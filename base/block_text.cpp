@@ -96,9 +96,9 @@ void TCachedGlyphSource::LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) c
     }
     glyph.BlackBox = cached.BlackBox;
     glyph.Advance = cached.Advance;
-    glyph.Path = cached.Points.empty()
-        ? std::make_unique<TGPGraphicsPath>()
-        : std::make_unique<TGPGraphicsPath>(cached.Points.data(), cached.Types.data(), int(cached.Points.size()));
+    glyph.Path = cached.Points.empty() ? std::make_unique<TGPGraphicsPath>()
+                                       : std::make_unique<TGPGraphicsPath>(cached.Points.data(),
+                                           cached.Types.data(), int(cached.Points.size()));
 }
 
 void TGdiGlyphSource::LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const

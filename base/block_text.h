@@ -114,7 +114,10 @@ private:
 class TETKernings {
 public:
     void Assign(const std::vector<TKerningPair>& pairs);
-    void Share(std::shared_ptr<const std::vector<TKerningPair>> sortedPairs) { m_pairs = std::move(sortedPairs); }
+    void Share(std::shared_ptr<const std::vector<TKerningPair>> sortedPairs)
+    {
+        m_pairs = std::move(sortedPairs);
+    }
     int Amount(char16_t first, char16_t second) const;
     int Count() const { return m_pairs ? int(m_pairs->size()) : 0; }
     void Clear() { m_pairs.reset(); }

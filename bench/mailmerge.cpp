@@ -157,7 +157,6 @@ void BM_LoadFilterSort(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * RecordCount);
 }
 
-
 // ---- Merge print: 1,000 cards from a CSV through the main window's "Druckausgabe" into one PDF.
 
 struct TMergeRecordNames {
@@ -183,7 +182,10 @@ QString WriteMergeCsv(const QString& folder, int count)
     for (int i = 0; i < count; ++i) {
         const TMergeRecordNames n = MergeRecordNames(i);
         lines.append(QStringList { n.First, n.Name, QStringLiteral("Hauptstraße %1").arg(i % 199 + 1),
-            QStringLiteral("\"%1 %2, Ortsteil %3\"").arg(10000 + i * 7).arg(QString::fromUtf8(towns[i % 6])).arg(i % 5),
+            QStringLiteral("\"%1 %2, Ortsteil %3\"")
+                .arg(10000 + i * 7)
+                .arg(QString::fromUtf8(towns[i % 6]))
+                .arg(i % 5),
             i % 2 ? QStringLiteral("Lieber") : QStringLiteral("Liebe") }
                          .join(','));
     }
@@ -219,13 +221,14 @@ struct TMergeCard {
             picture->Recalc();
             Fields.Add(std::move(picture));
         }
-        TFeldText& greeting = AddText(front, QStringLiteral("»Anrede« »Vorname«,"), "DejaVu Serif", false, true,
-            6.5, 0xFF7B2CBF, 50, 700, 950, 1);
+        TFeldText& greeting = AddText(front, QStringLiteral("»Anrede« »Vorname«,"), "DejaVu Serif", false,
+            true, 6.5, 0xFF7B2CBF, 50, 700, 950, 1);
         TFeldText& name = AddText(front, QStringLiteral("»Vorname« »Name«"), "Liberation Sans", true, false,
             8, 0xFFC9184A, 50, 800, 950, 1);
-        TFeldText& street
-            = AddText(front, QStringLiteral("»Straße«"), "DejaVu Serif", true, true, 4, 0xFFC9184A, 50, 920, 950, 1);
-        AddText(front, QStringLiteral("»Ort«"), "Liberation Sans", false, false, 3.6, 0xFF333333, 50, 990, 950, 1);
+        TFeldText& street = AddText(
+            front, QStringLiteral("»Straße«"), "DejaVu Serif", true, true, 4, 0xFFC9184A, 50, 920, 950, 1);
+        AddText(front, QStringLiteral("»Ort«"), "Liberation Sans", false, false, 3.6, 0xFF333333, 50, 990,
+            950, 1);
         AddText(front,
             QStringLiteral("wir laden Dich, »Vorname«, herzlich ein:\rAm Samstag feiern wir in »Ort«\r"
                            "mit Familie und Freunden. Bring gute Laune mit!\rDeine Jürgen & Käthe"),
@@ -233,8 +236,8 @@ struct TMergeCard {
         if (effects) {
             Shadow(greeting);
             name.Effects->FillKind = tfAreaFill;
-            name.Effects->Fill().Assign(*TFillInfo::CreateWithBlend(
-                bfHorz, 0xFFC9184A, 0xFF7B2CBF, true, fvsByOwner));
+            name.Effects->Fill().Assign(
+                *TFillInfo::CreateWithBlend(bfHorz, 0xFFC9184A, 0xFF7B2CBF, true, fvsByOwner));
             Outline(name, 0xFFFFFFFF, 7);
             Shadow(name);
             Outline(street, 0xFFFFD60A, 3.5f);

@@ -623,8 +623,8 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
     // a line, as everywhere); letters of other fills stay outlines and carry text that is found
     // but not seen.
     const bool fillAsText = FillKind == tfFontColor
-        && DrawCharsAsPdfText(
-            graphics, chars, centre, frameAngle, fieldAngle, fontInfo, QColor::fromRgba(fontInfo.Color), path);
+        && DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
+            QColor::fromRgba(fontInfo.Color), path);
     if (!fillAsText)
         DrawLetterFill(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
     DrawOutline(graphics, path);
@@ -644,11 +644,28 @@ bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* c
     REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const QColor& color,
     const TGPGraphicsPath& path) const
 {
+    return DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
+        { TPdfTextCopy { QPointF(0, 0), color } }, path);
+}
+
+bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const std::vector<TPdfTextCopy>& copies,
+    const TGPGraphicsPath& path) const
+{
     if (!chars || chars->GetCount() == 0 || m_pathText.isEmpty() || !DrawsIntoPdf(graphics))
         return false;
     const QRectF drawnBounds = graphics.WorldToDevice().map(path.ToQPainterPath()).boundingRect();
+    // Copies are moved in the world, before the text's frame turns.
+    const QTransform worldToDevice = graphics.WorldToDevice();
     const GraphicsState state = graphics.Save();
     EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
+    const QTransform frameToDevice = graphics.WorldToDevice();
+    std::vector<TPdfTextCopy> framed = copies;
+    const QTransform deviceToFrame = frameToDevice.inverted();
+    for (TPdfTextCopy& copy : framed) {
+        const QPointF device = worldToDevice.map(copy.Offset) - worldToDevice.map(QPointF(0, 0));
+        copy.Offset = deviceToFrame.map(device) - deviceToFrame.map(QPointF(0, 0));
+    }
     std::vector<QPainterPath> outlines;
     QRectF charBounds;
     for (int i = 0; i < chars->GetCount(); ++i) {
@@ -666,7 +683,7 @@ bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* c
         const int style = NearestFontStyle(family, fontInfo.GetGPFontStyle());
         const TPdfTextFace face { family.ResolvedName(), (style & FontStyleBold) != 0,
             (style & FontStyleItalic) != 0 };
-        drawn = DrawOutlinesAsPdfText(graphics, face, m_pathText, outlines, color);
+        drawn = DrawOutlinesAsPdfText(graphics, face, m_pathText, outlines, framed);
     }
     graphics.Restore(state);
     return drawn;
@@ -721,24 +738,16 @@ void TSchriftInfo::DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, co
     auto offset = [&](REAL size) { return EffectOffset(EffectDirection, size); };
     // In a PDF each copy of a step shadow is the text in the copy's colour where the letters
     // allow, not the outlines again.
-    auto copyAsText = [&](const TShadowStep& step) {
-        const GraphicsState one = graphics.Save();
-        graphics.TranslateTransform(step.Offset.X, step.Offset.Y);
-        const bool drawn = DrawCharsAsPdfText(
-            graphics, chars, centre, frameAngle, fieldAngle, fontInfo, QColor::fromRgba(step.Color), path);
-        graphics.Restore(one);
-        return drawn;
-    };
     auto stepShadow = [&](const TGPPointF& o, ARGB color) {
-        const std::vector<TShadowStep> steps = PathStepShadowSteps(SoftEdge, o.X, o.Y, color);
-        // The letters are the same at every offset: the first copy decides for all.
-        if (steps.empty() || !copyAsText(steps.front())) {
+        std::vector<TPdfTextCopy> copies;
+        for (const TShadowStep& step : PathStepShadowSteps(SoftEdge, o.X, o.Y, color))
+            copies.push_back({ QPointF(step.Offset.X, step.Offset.Y), QColor::fromRgba(step.Color) });
+        if (copies.empty()
+            || !DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, copies, path)) {
             DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, color);
             return;
         }
-        for (size_t i = 1; i < steps.size(); ++i)
-            copyAsText(steps[i]);
-        CountPathEffectSteps(int(steps.size()));
+        CountPathEffectSteps(int(copies.size()));
     };
     switch (EffectKind) {
     case teShadow:

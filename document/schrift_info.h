@@ -19,6 +19,7 @@
 
 class TFillInfo;
 class TGPFontInfo;
+struct TPdfTextCopy;
 class TMyGraphics;
 class TReader;
 class TTextInfo;
@@ -176,6 +177,10 @@ private:
     bool DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const QColor& color,
         const TGPGraphicsPath& path) const;
+    // Copies of the characters, each moved in the world and in its colour, in turn.
+    bool DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+        REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo,
+        const std::vector<TPdfTextCopy>& copies, const TGPGraphicsPath& path) const;
 
     std::unique_ptr<TFillInfo> m_fill;
     QString m_pathText; // the text of the last path built, as its characters were laid out

@@ -53,7 +53,6 @@ struct TPdfGlyph {
 struct TPdfFaceGlyphs {
     QRawFont Raw;
     std::unordered_map<QString, TPdfGlyph> Glyphs; // entries stay where they are
-
 };
 
 struct TPdfFaceKey {
@@ -73,7 +72,8 @@ using TPdfFaceTable = QHash<TPdfFaceKey, std::shared_ptr<TPdfFaceGlyphs>>;
 TPdfFaceGlyphs& PdfFaceGlyphs(const TPdfTextFace& face)
 {
     static TPerThread<TPdfFaceTable> faces;
-    std::shared_ptr<TPdfFaceGlyphs>& slot = faces.Local()[TPdfFaceKey { face.Family, face.Bold, face.Italic }];
+    std::shared_ptr<TPdfFaceGlyphs>& slot
+        = faces.Local()[TPdfFaceKey { face.Family, face.Bold, face.Italic }];
     if (!slot) {
         slot = std::make_shared<TPdfFaceGlyphs>();
         slot->Raw = QRawFont::fromFont(PdfTextFont(face, PdfTextProbeSize));
@@ -156,8 +156,8 @@ const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one)
             glyph.Index = indexes.first();
             glyph.Outline = WithoutTrailingMoves(face.Raw.pathForGlyph(glyph.Index));
             glyph.FirstFigureLength = FirstFigureLength(glyph.Outline);
-            WidestTriangle(glyph.Outline, std::min(glyph.FirstFigureLength - 1, PdfFitPoints), glyph.A, glyph.B,
-                glyph.C);
+            WidestTriangle(glyph.Outline, std::min(glyph.FirstFigureLength - 1, PdfFitPoints), glyph.A,
+                glyph.B, glyph.C);
         }
         it = face.Glyphs.emplace(one, std::move(glyph)).first;
     }
@@ -216,7 +216,8 @@ bool FitGlyphToOutline(const TPdfGlyph& glyph, const QPainterPath& drawn, QTrans
 
 bool SameLinearPart(const QTransform& a, const QTransform& b)
 {
-    const qreal size = std::max({ std::abs(a.m11()), std::abs(a.m12()), std::abs(a.m21()), std::abs(a.m22()) });
+    const qreal size
+        = std::max({ std::abs(a.m11()), std::abs(a.m12()), std::abs(a.m21()), std::abs(a.m22()) });
     const qreal tolerance = PdfRunLinearTolerance * size;
     return std::abs(a.m11() - b.m11()) <= tolerance && std::abs(a.m12() - b.m12()) <= tolerance
         && std::abs(a.m21() - b.m21()) <= tolerance && std::abs(a.m22() - b.m22()) <= tolerance;
@@ -269,7 +270,13 @@ bool DrawsIntoPdf(TGPGraphics& graphics)
 bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
     const std::vector<QPainterPath>& outlines, const QColor& color)
 {
-    if (outlines.empty() || !DrawsIntoPdf(graphics))
+    return DrawOutlinesAsPdfText(graphics, face, text, outlines, { TPdfTextCopy { QPointF(0, 0), color } });
+}
+
+bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
+    const std::vector<QPainterPath>& outlines, const std::vector<TPdfTextCopy>& copies)
+{
+    if (outlines.empty() || copies.empty() || !DrawsIntoPdf(graphics))
         return false;
     TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(face);
     if (!glyphs.Raw.isValid())
@@ -291,14 +298,20 @@ bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, cons
 
     QPainter& painter = *graphics.Painter();
     painter.save();
-    painter.setPen(color);
     painter.setBrush(Qt::NoBrush);
-    for (size_t first = 0; first < chars.size();) {
-        size_t last = first + 1;
-        while (last < chars.size() && SameLinearPart(toDevice[first], toDevice[last]))
-            ++last;
-        DrawPdfGlyphRun(painter, glyphs.Raw, chars, toDevice, first, last);
-        first = last;
+    std::vector<QTransform> moved(toDevice.size());
+    for (const TPdfTextCopy& copy : copies) {
+        const QPointF shift = worldToDevice.map(copy.Offset) - worldToDevice.map(QPointF(0, 0));
+        for (size_t i = 0; i < toDevice.size(); ++i)
+            moved[i] = toDevice[i] * QTransform::fromTranslate(shift.x(), shift.y());
+        painter.setPen(copy.Color);
+        for (size_t first = 0; first < chars.size();) {
+            size_t last = first + 1;
+            while (last < chars.size() && SameLinearPart(moved[first], moved[last]))
+                ++last;
+            DrawPdfGlyphRun(painter, glyphs.Raw, chars, moved, first, last);
+            first = last;
+        }
     }
     painter.restore();
     return true;

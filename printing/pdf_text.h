@@ -26,6 +26,17 @@ bool DrawsIntoPdf(TGPGraphics& graphics);
 // Draws text character by character, each where its outline lies: `outlines` holds one
 // outline per character of `text` that has one, in order, in the graphics' world
 // coordinates (fewer when the layout stopped early: the first ones). False, with nothing
-// drawn, when the outlines are not the face's glyphs of the text. A transparent colour gives text that is found but not seen.
+// drawn, when the outlines are not the face's glyphs of the text. A transparent colour gives text that is
+// found but not seen.
 bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
     const std::vector<QPainterPath>& outlines, const QColor& color);
+
+// One copy of the text: moved by Offset (world units of the graphics), in its colour.
+struct TPdfTextCopy {
+    QPointF Offset;
+    QColor Color;
+};
+// The same for several copies in turn (the steps of a shadow), fitted once and drawn under one
+// state, so that the page states the clip once for all of them.
+bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
+    const std::vector<QPainterPath>& outlines, const std::vector<TPdfTextCopy>& copies);

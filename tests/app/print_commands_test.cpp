@@ -6,16 +6,16 @@
 
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
+#include "app/zentral.h"
 #include "base/program_state.h"
 #include "controls/modal_results.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_text.h"
-#include "document/schrift_info.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
+#include "document/schrift_info.h"
 #include "fills/fill_info.h"
 #include "platform/gdiplus/gp_graphics.h"
-#include "app/zentral.h"
 #include "printing/dialogs/pdf_output_file.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
@@ -625,7 +625,8 @@ protected:
 TEST_F(OwnPrinterTest, RefusedJobIsReportedAndNothingIsAskedAfterIt)
 {
     // The queue refuses when the job starts (rejecting, paused, gone) or when it is handed over.
-    const QString refusal = QStringLiteral("Der Drucker \"Laser\" nimmt zur Zeit keine Aufträge an.\nGrund: Wartung");
+    const QString refusal
+        = QStringLiteral("Der Drucker \"Laser\" nimmt zur Zeit keine Aufträge an.\nGrund: Wartung");
     for (const bool atStart : { true, false }) {
         SCOPED_TRACE(atStart);
         TFakePrinter laser;
@@ -759,7 +760,8 @@ TEST_F(OwnPrinterTest, MergedPdfHoldsEachRecordsTextWithEachFaceOnce)
     const QString fonts = testsupport::RunPdfTool(QStringLiteral("pdffonts"), { merge });
     EXPECT_EQ(fonts.count(QStringLiteral("DejaVuSans")), 1) << fonts.toStdString();
     EXPECT_EQ(fonts.count(QStringLiteral("LiberationSerif")), 1) << fonts.toStdString();
-    EXPECT_FALSE(fonts.contains(QStringLiteral(" no "))) << "all embedded: " << fonts.toStdString();
+    for (const QString& line : fonts.split(u'\n').mid(2, 2)) // the embedded column says "yes"
+        EXPECT_EQ(line.simplified().split(u' ').value(4), QStringLiteral("yes")) << line.toStdString();
     // Each card's pages name its own record.
     QStringList fronts;
     const int pages = int(testsupport::PdfPageSizesMM(merge).size());
@@ -773,7 +775,8 @@ TEST_F(OwnPrinterTest, MergedPdfHoldsEachRecordsTextWithEachFaceOnce)
     }
     ASSERT_EQ(fronts.size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(fronts[i].startsWith(QStringLiteral("Liebe(r) Gast %1").arg(i + 1))) << fronts[i].toStdString();
+        EXPECT_TRUE(fronts[i].startsWith(QStringLiteral("Liebe(r) Gast %1").arg(i + 1)))
+            << fronts[i].toStdString();
     // Letters and shadow copies went in as text, not as outlines again and again.
     EXPECT_LT(QFileInfo(merge).size(), 60'000);
 }
