@@ -410,31 +410,45 @@ bool DrawStepsInLayer(TGPGraphics& graphics, const TGPGraphicsPath& path,
 
 } // namespace
 
-void DrawPathStepShadow(
-    TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color)
+std::vector<TShadowStep> PathStepShadowSteps(bool soft, REAL offsetX, REAL offsetY, ARGB color)
 {
-    if (!soft) {
-        SharedBrush().SetColor(WithAlpha(color, 96));
-        FillPathAt(graphics, SharedBrush(), path, TGPPointF(offsetX, offsetY));
-        return;
-    }
+    if (!soft)
+        return { { TGPPointF(offsetX, offsetY), WithAlpha(color, 96) } };
     const int n = RoundHalfEven(std::min(std::fabs(double(offsetX)), std::fabs(double(offsetY))));
     // From 97 copies on the step 96 div n is 0 and every copy transparent.
     if (n <= 0 || n > 96)
-        return;
+        return {};
     const int step = uint8_t(96 / n);
     const std::vector<TGPPointF> offsets = StepOffsets(offsetX, offsetY, n);
-    std::vector<ARGB> colors;
-    colors.reserve(size_t(n));
+    std::vector<TShadowStep> steps;
+    steps.reserve(size_t(n));
     for (int i = 0, alpha = step; i < n; ++i, alpha = uint8_t(alpha + step))
-        colors.push_back(WithAlpha(color, alpha));
+        steps.push_back({ offsets[size_t(i)], WithAlpha(color, alpha) });
+    return steps;
+}
+
+void DrawPathStepShadow(
+    TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color)
+{
+    const std::vector<TShadowStep> steps = PathStepShadowSteps(soft, offsetX, offsetY, color);
+    if (!soft) {
+        SharedBrush().SetColor(steps.front().Color);
+        FillPathAt(graphics, SharedBrush(), path, steps.front().Offset);
+        return;
+    }
+    std::vector<TGPPointF> offsets;
+    std::vector<ARGB> colors;
+    for (const TShadowStep& s : steps) {
+        offsets.push_back(s.Offset);
+        colors.push_back(s.Color);
+    }
     if (!DrawStepsInLayer(graphics, path, offsets, colors)) {
-        for (int i = 0; i < n; ++i) {
-            SharedBrush().SetColor(colors[size_t(i)]);
-            FillPathAt(graphics, SharedBrush(), path, offsets[size_t(i)]);
+        for (const TShadowStep& s : steps) {
+            SharedBrush().SetColor(s.Color);
+            FillPathAt(graphics, SharedBrush(), path, s.Offset);
         }
     }
-    g_effectSteps += uint64_t(n);
+    g_effectSteps += uint64_t(steps.size());
 }
 
 uint64_t PathEffectSteps()

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // The colour's red, green and blue with the alpha cut to 8 bits.
 inline ARGB WithAlpha(ARGB color, int alpha)
@@ -56,6 +57,12 @@ void DrawPathShadow(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB col
 // one faintest.
 void DrawPathStepShadow(
     TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color);
+// The copies DrawPathStepShadow fills: the path at each offset in its colour, in order.
+struct TShadowStep {
+    TGPPointF Offset;
+    ARGB Color = 0;
+};
+std::vector<TShadowStep> PathStepShadowSteps(bool soft, REAL offsetX, REAL offsetY, ARGB color);
 // plateRect is given relative to the centre of destRect.
 void DrawBackgroundPlate(TMyGraphics& graphics, const TGPRectF& destRect, const TGPRectF& plateRect,
     REAL proportion, int shape, REAL glowSize, REAL marginY, REAL marginX, ARGB color);
