@@ -133,8 +133,11 @@ void BM_FillDialogLongLists(benchmark::State& state)
     TPatternVichy vichy;
     for (int i = tartan.GetBandCount(); i < count; ++i)
         tartan.AddBand(std::make_unique<TPatternTartanBand>());
-    for (int i = vichy.GetHStripeCount(); i < count; ++i)
+    // Gingham stripes half in each direction: a file carries at most 1,000 per direction.
+    for (int i = vichy.GetHStripeCount(); i < count / 2; ++i)
         vichy.AddHStripe(std::make_unique<TPatternWebStripe>());
+    for (int i = vichy.GetVStripeCount(); i < count / 2; ++i)
+        vichy.AddVStripe(std::make_unique<TPatternWebStripe>());
     TFuellungPageTartan tartanPage;
     TFuellungPageVichy vichyPage;
     QWidget& page = gingham ? static_cast<QWidget&>(vichyPage) : tartanPage;
@@ -156,7 +159,7 @@ void BM_FillDialogLongLists(benchmark::State& state)
         open();
     }
     // Every band has its tab; the stripes shown have their rows, bound to their stripes.
-    const bool done = gingham ? !vichyPage.RowsH().isEmpty() && vichyPage.RowsH().size() <= count
+    const bool done = gingham ? !vichyPage.RowsH().isEmpty() && vichyPage.RowsH().size() <= count / 2
             && vichyPage.RowsH().last()->Stripe() == vichy.GetHStripe(int(vichyPage.RowsH().size()) - 1)
                               : tartanPage.BandSheetCount() == count;
     if (!done)

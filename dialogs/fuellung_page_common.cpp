@@ -328,6 +328,11 @@ void TFuellungRowListBase::Place(QWidget* row, int at) const
     m_layout->insertWidget(at, row);
 }
 
+void TFuellungRowListBase::SetAddEnabled(bool enabled) const
+{
+    BtnAdd->setEnabled(enabled);
+}
+
 void TFuellungRowListBase::SetScrollStep(QWidget* row) const
 {
     Area->verticalScrollBar()->setSingleStep(row->sizeHint().height());

@@ -203,6 +203,7 @@ protected:
     void Place(QWidget* row, int at) const;
     // One click on the scroll bar's arrows moves by one row.
     void SetScrollStep(QWidget* row) const;
+    void SetAddEnabled(bool enabled) const;
     // Hides the inner widget while many rows go in, so that the layout settles once.
     void Suspend(bool suspended) const;
 
@@ -234,9 +235,11 @@ public:
         std::function<void()> Changed;
     };
 
-    TFuellungRowList(QWidget* parent, const char* areaName, const char* addName, TItems items)
+    // The list holds at most maxCount items (what a file can carry): the add button is off there.
+    TFuellungRowList(QWidget* parent, const char* areaName, const char* addName, int maxCount, TItems items)
         : TFuellungRowListBase(parent, areaName, addName, [this] { MakeRowsInView(); })
         , m_items(std::move(items))
+        , m_maxCount(maxCount)
     {
         BindAdd([this] { Append(); });
     }
@@ -250,6 +253,7 @@ public:
             TFuellungPage::ReleaseLater(row);
         m_rows.clear();
         MakeRows(RowBatch);
+        EnableAdd();
     }
 
     // Binds every row to the item at its place.
@@ -290,7 +294,7 @@ public:
 
     void Append()
     {
-        if (m_items.Count() == 0)
+        if (m_items.Count() == 0 || m_items.Count() >= m_maxCount)
             return;
         m_items.AppendCopy();
         // The new item's row is the last: every row before it is made too.
@@ -326,14 +330,18 @@ private:
         return row;
     }
 
+    void EnableAdd() const { SetAddEnabled(m_items.Count() < m_maxCount); }
+
     void Done()
     {
         Refresh();
+        EnableAdd();
         if (m_items.Changed)
             m_items.Changed();
     }
 
     TItems m_items;
+    int m_maxCount;
     QList<TRow*> m_rows;
 };
 

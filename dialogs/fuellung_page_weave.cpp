@@ -264,7 +264,7 @@ TFraFuellungTartanBand::TFraFuellungTartanBand(QWidget* parent)
         head->addWidget(button);
     column->addLayout(head);
     column->addWidget(new QLabel(QStringLiteral("* in % der Breite "), PnBand), 0, Qt::AlignRight);
-    m_list = std::make_unique<TFuellungRowList<TFraFuellungTartanStripe>>(PnBand, "SBStripes", "BtnStripeAdd",
+    m_list = std::make_unique<TFuellungRowList<TFraFuellungTartanStripe>>(PnBand, "SBStripes", "BtnStripeAdd", kMaxWeaveBandCount,
         TFuellungRowList<TFraFuellungTartanStripe>::TItems {
             [this] { return m_band ? m_band->GetStripeCount() : 0; },
             [this](QWidget* parent, int index) {
@@ -507,7 +507,7 @@ std::unique_ptr<TFuellungRowList<TFraFuellungStoffStreifen>> TFuellungPageVichy:
     using TList = TFuellungRowList<TFraFuellungStoffStreifen>;
     const bool h = direction == 0;
     return std::make_unique<TList>(sheet, h ? "SBVichyStripesH" : "SBVichyStripesV",
-        h ? "BtnVichyHAdd" : "BtnVichyAddV",
+        h ? "BtnVichyHAdd" : "BtnVichyAddV", kMaxWeaveBandCount,
         TList::TItems { [this, direction] { return m_vichy ? StripeCount(direction) : 0; },
             [this, h](QWidget* parent, int index) {
                 auto* row = new TFraFuellungStoffStreifen(parent);
@@ -692,11 +692,18 @@ void TFuellungPageTartan::BuildBandPages()
         CreateBandSheet(i);
     PCTartanBands->setCurrentIndex(0);
     m_lastTab = 0;
+    EnableAddBand();
     // The other bands' frames are made when their tabs are first shown.
     BandFrame(0);
     if (shown)
         PCTartanBands->show();
     --m_changingTabs;
+}
+
+void TFuellungPageTartan::EnableAddBand()
+{
+    PCTartanBands->setTabEnabled(
+        PCTartanBands->indexOf(m_addSheet), m_tartan && m_tartan->GetBandCount() < kMaxWeaveBandCount);
 }
 
 void TFuellungPageTartan::RefreshBandFrames()
@@ -731,6 +738,7 @@ void TFuellungPageTartan::DeleteBandMessage(int index)
     if (PCTartanBands->currentWidget() == m_addSheet)
         PCTartanBands->setCurrentIndex(int(m_sheets.size()) - 1);
     m_lastTab = PCTartanBands->currentIndex();
+    EnableAddBand();
     --m_changingTabs;
     RefreshBandFrames();
     BandFrame(m_lastTab);
@@ -746,7 +754,7 @@ void TFuellungPageTartan::BandsTabChanged(int tab)
         BandFrame(tab);
         return;
     }
-    TPatternTartanBand* last = m_tartan->GetLastBand();
+    TPatternTartanBand* last = m_tartan->GetBandCount() < kMaxWeaveBandCount ? m_tartan->GetLastBand() : nullptr;
     TColor colour = last ? ARGBToColor(last->Color) : 0;
     uint8_t alpha = last ? uint8_t(last->Color >> 24) : 255;
     if (!last || !ExecuteColorOpacityDialog(colour, alpha)) {
@@ -762,6 +770,7 @@ void TFuellungPageTartan::BandsTabChanged(int tab)
     CreateBandSheet(index);
     PCTartanBands->setCurrentIndex(index);
     m_lastTab = index;
+    EnableAddBand();
     --m_changingTabs;
     RefreshBandFrames();
     BandFrame(index);

@@ -662,6 +662,34 @@ TEST_F(FuellungPagesTest, LongGinghamListMakesItsRowsAsTheyScrollIntoView)
     EXPECT_TRUE(page->RowsH()[count - 2]->BtnMoveDown->isEnabled());
 }
 
+// A file carries at most kMaxWeaveBandCount stripes per list and bands per tartan: the dialog
+// adds none beyond, so that what it saves can be opened again.
+TEST_F(FuellungPagesTest, ListsStopAtWhatAFileCarries)
+{
+    TPatternVichy vichy;
+    for (int i = vichy.GetHStripeCount(); i < kMaxWeaveBandCount; ++i)
+        vichy.AddHStripe(std::make_unique<TPatternWebStripe>());
+    auto* page = Place(new TFuellungPageVichy(Host()));
+    page->LoadVichy(&vichy);
+    EXPECT_FALSE(page->BtnVichyHAdd->isEnabled());
+    EXPECT_TRUE(page->BtnVichyAddV->isEnabled());
+    Click(page->RowsH()[0]->BtnDelete);
+    FlushReleased();
+    EXPECT_TRUE(page->BtnVichyHAdd->isEnabled());
+
+    TPatternTartan tartan;
+    for (int i = tartan.GetBandCount(); i < kMaxWeaveBandCount; ++i)
+        tartan.AddBand(std::make_unique<TPatternTartanBand>());
+    auto* tartanPage = Place(new TFuellungPageTartan(Host()));
+    tartanPage->LoadTartan(&tartan);
+    QTabWidget* tabs = tartanPage->PCTartanBands;
+    EXPECT_FALSE(tabs->isTabEnabled(tabs->count() - 1));
+    tartan.DeleteBand(0);
+    tartanPage->LoadTartan(&tartan);
+    EXPECT_TRUE(tabs->isTabEnabled(tabs->count() - 1));
+    EXPECT_EQ(tartanPage->BandSheetCount(), kMaxWeaveBandCount - 1);
+}
+
 class TartanPageTest : public FuellungPagesTest {
 protected:
     void SetUp() override
