@@ -704,15 +704,15 @@ void TSchriftInfo::DrawEffect(TMyGraphics& graphics, const TGPGraphicsPath& path
 {
     if (EffectKind == teNone)
         return;
+    auto offset = [&](REAL size) { return EffectOffset(EffectDirection, size); };
+    if (EffectKind == teShadow) { // cuts the letters out itself
+        const TGPPointF o = offset(ShadowSize);
+        DrawPathStepShadowOutside(graphics, path, SoftEdge, o.X, o.Y, ShadowColor);
+        return;
+    }
     const GraphicsState state = graphics.Save();
     graphics.SetClip(&path, CombineModeExclude); // effects show only outside the letters
-    auto offset = [&](REAL size) { return EffectOffset(EffectDirection, size); };
     switch (EffectKind) {
-    case teShadow: {
-        const TGPPointF o = offset(ShadowSize);
-        DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, ShadowColor);
-        break;
-    }
     case teRelief:
     case teEngraved: {
         const TGPPointF o = offset(ReliefSize);
