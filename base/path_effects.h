@@ -63,6 +63,11 @@ struct TShadowStep {
     ARGB Color = 0;
 };
 std::vector<TShadowStep> PathStepShadowSteps(bool soft, REAL offsetX, REAL offsetY, ARGB color);
+// The same shadow seen only outside the path, as text effects want it. Soft steps are laid into
+// a picture with the path cut out of it, kept for the next paint and print; on a vector device
+// the picture has at most 300 dpi. Otherwise the steps are drawn under an exclude clip.
+void DrawPathStepShadowOutside(
+    TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color);
 // plateRect is given relative to the centre of destRect.
 void DrawBackgroundPlate(TMyGraphics& graphics, const TGPRectF& destRect, const TGPRectF& plateRect,
     REAL proportion, int shape, REAL glowSize, REAL marginY, REAL marginX, ARGB color);

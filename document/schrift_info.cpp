@@ -733,26 +733,36 @@ void TSchriftInfo::DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, co
 {
     if (EffectKind == teNone)
         return;
-    const GraphicsState state = graphics.Save();
-    graphics.SetClip(&path, CombineModeExclude); // effects show only outside the letters
     auto offset = [&](REAL size) { return EffectOffset(EffectDirection, size); };
     // In a PDF each copy of a step shadow is the text in the copy's colour where the letters
     // allow, not the outlines again.
-    auto stepShadow = [&](const TGPPointF& o, ARGB color) {
+    auto pdfStepShadow = [&](const TGPPointF& o, ARGB color) {
         std::vector<TPdfTextCopy> copies;
         for (const TShadowStep& step : PathStepShadowSteps(SoftEdge, o.X, o.Y, color))
             copies.push_back({ QPointF(step.Offset.X, step.Offset.Y), QColor::fromRgba(step.Color) });
         if (copies.empty()
-            || !DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, copies, path)) {
-            DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, color);
-            return;
-        }
+            || !DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, copies, path))
+            return false;
         CountPathEffectSteps(int(copies.size()));
+        return true;
     };
+    auto stepShadow = [&](const TGPPointF& o, ARGB color) {
+        if (!pdfStepShadow(o, color))
+            DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, color);
+    };
+    if (EffectKind == teShadow) {
+        const TGPPointF o = offset(ShadowSize);
+        const GraphicsState state = graphics.Save();
+        graphics.SetClip(&path, CombineModeExclude);
+        const bool asText = pdfStepShadow(o, ShadowColor);
+        graphics.Restore(state);
+        if (!asText) // cuts the letters out itself, kept as a picture for the next paint
+            DrawPathStepShadowOutside(graphics, path, SoftEdge, o.X, o.Y, ShadowColor);
+        return;
+    }
+    const GraphicsState state = graphics.Save();
+    graphics.SetClip(&path, CombineModeExclude); // effects show only outside the letters
     switch (EffectKind) {
-    case teShadow:
-        stepShadow(offset(ShadowSize), ShadowColor);
-        break;
     case teRelief:
     case teEngraved: {
         const TGPPointF o = offset(ReliefSize);
