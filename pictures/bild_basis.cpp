@@ -441,7 +441,10 @@ TGPBitmap* TBildBasis::SelectShownRaster(
     const QTransform toDevice = graphics.WorldToDeviceExact();
     const double alongX = std::hypot(toDevice.m11(), toDevice.m12()) * std::abs(target.Width) / Bildteil.Width;
     const double alongY = std::hypot(toDevice.m21(), toDevice.m22()) * std::abs(target.Height) / Bildteil.Height;
-    Gerendert->RenderShown(std::max(alongX, alongY));
+    const double scale = std::max(alongX, alongY);
+    if (!(scale > 0)) // nothing to show, or a transform that is no number
+        return nullptr;
+    Gerendert->RenderShown(scale);
     TGPBitmap* raster = Gerendert->Bitmap;
     if (!raster)
         return nullptr;

@@ -52,7 +52,8 @@ public:
     bool Komplett = true;
     TBildRect Ausschnitt;
     // The bitmap to draw, owned by the cache entry or the picture; valid from SelectBitmap until
-    // the next change of a user of the same entry.
+    // the next change of a user of the same entry (for a metafile: until it is drawn at another
+    // size).
     TGPBitmap* Bitmap = nullptr;
 };
 
