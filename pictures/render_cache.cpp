@@ -125,6 +125,7 @@ int ScaledEffectParameter(int effect, int parameter, double pixelScale)
     case peSmear:
     case peTriangleRipple:
     case peSawtoothRipple:
+    case peRandomRipple:
         return std::max(1, int(std::lround(parameter * pixelScale)));
     default:
         return parameter;
