@@ -369,7 +369,7 @@ int PdfImageObjectCount(const QString& pdf)
     std::set<int> objects;
     for (qsizetype at = bytes.indexOf("/Subtype /Image"); at >= 0;
          at = bytes.indexOf("/Subtype /Image", at + 1)) {
-        qsizetype end = bytes.lastIndexOf(" 0 obj", at);
+        const qsizetype end = bytes.lastIndexOf(" 0 obj", at);
         qsizetype from = end;
         while (from > 0 && bytes[from - 1] >= '0' && bytes[from - 1] <= '9')
             --from;
