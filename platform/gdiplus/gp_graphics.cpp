@@ -152,8 +152,9 @@ qreal TGPGraphics::DevicePixelsPerUnit(Unit unit, qreal dpi, bool printer)
 QTransform TGPGraphics::PageTransform() const
 {
     const REAL s = m_state.PageScale;
-    return QTransform::fromScale(DevicePixelsPerUnit(m_state.PageUnit, m_dpiX, m_printer) * s,
-        DevicePixelsPerUnit(m_state.PageUnit, m_dpiY, m_printer) * s);
+    return QTransform(DevicePixelsPerUnit(m_state.PageUnit, m_dpiX, m_printer) * s, 0, 0,
+        DevicePixelsPerUnit(m_state.PageUnit, m_dpiY, m_printer) * s, -m_deviceOrigin.x(),
+        -m_deviceOrigin.y());
 }
 
 QTransform TGPGraphics::WorldToDeviceExact() const
@@ -348,6 +349,11 @@ Status TGPGraphics::SetRenderingOrigin(int x, int y)
     return Ok;
 }
 
+void TGPGraphics::SetDeviceOrigin(int x, int y)
+{
+    m_deviceOrigin = QPoint(x, y);
+}
+
 bool TGPGraphics::CanPaint()
 {
     if (m_painter)
@@ -369,7 +375,7 @@ void TGPGraphics::PrepareRenderSettings()
     m_painter->setCompositionMode(m_state.Compositing == CompositingModeSourceCopy
             ? QPainter::CompositionMode_Source
             : QPainter::CompositionMode_SourceOver);
-    m_painter->setBrushOrigin(m_state.RenderingOrigin);
+    m_painter->setBrushOrigin(m_state.RenderingOrigin - m_deviceOrigin);
 }
 
 Status TGPGraphics::Clear(ARGB color)
