@@ -11,6 +11,7 @@
 #include "base/settings_storage.h"
 #include "controls/check_boxes.h"
 #include "controls/check_page.h"
+#include "controls/ext_dlg.h"
 #include "controls/folder_tree.h"
 #include "controls/image_buttons.h"
 #include "controls/num_edit.h"
@@ -308,6 +309,14 @@ QWidget* TDlgDatensicherung::BuildAutoPage()
     buttons->addWidget(help);
     layout->addLayout(buttons);
 
+    // A number outside its range is said; "Abbruch" never stops at it.
+    MsgRangeError = MakeRangeErrorDialog(this);
+    for (TIntInput* input : { NEGenerationen, NEIntervall }) {
+        input->SetCancelButton(BtnAutoAbbruch);
+        input->OnRangeError = [this](QObject*, const QString& min, const QString& max, const QString&) {
+            MsgRangeError->RunFmt(min, max);
+        };
+    }
     RGZeitpunkt->OnClick = [this](QObject*) { UpdateAutoEnabling(); };
     BtnJetzt->OnClick = [this](QObject*) { BackupNow(); };
     BtnAutoOK->OnClick = [this](QObject*) {

@@ -17,6 +17,7 @@ class QRadioButton;
 class TCheckPageControl;
 class TCheckTabSheet;
 class TDirTreeView;
+class TExtDialog;
 class TFrmBackupCopy;
 class TFrmMain;
 class TImgButton;
@@ -80,6 +81,7 @@ public:
     TImgButton* BtnJetzt = nullptr;
     TImgButton* BtnAutoOK = nullptr;
     TImgButton* BtnAutoAbbruch = nullptr;
+    TExtDialog* MsgRangeError = nullptr;
 
     TFrmBackupCopy* FrmBackupCopy = nullptr;
 

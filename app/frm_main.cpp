@@ -633,7 +633,9 @@ QWidget* TFrmMain::CreateFieldPanel()
             LbFeldBereich = caption;
         value = new QLabel(one);
         value->setObjectName(name);
-        line->addWidget(caption);
+        // The panel keeps its width: a long name ("Außenseite (4 + 1)") goes on to a second line.
+        value->setWordWrap(true);
+        line->addWidget(caption, 0, Qt::AlignTop);
         line->addWidget(value, 1);
         oneRows->addLayout(line);
     };

@@ -392,6 +392,22 @@ QRect FieldPixels(const TFeldBasis& field, const TPagePreview& preview)
     return preview.SheetRectToPixels(sheet);
 }
 
+// A name wraps in the narrow field panel between its words, never inside its brackets:
+// "Außenseite" over "(4 + 1)".
+QString PanelText(QString text)
+{
+    int depth = 0;
+    for (QChar& c : text) {
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            depth = std::max(depth - 1, 0);
+        else if (c == u' ' && depth > 0)
+            c = QChar(0x00A0);
+    }
+    return text;
+}
+
 } // namespace
 
 void TFrmMain::ZoomTo(int percent)
@@ -450,9 +466,9 @@ void TFrmMain::UpdateSelectionStatus()
         LBAuswahl->addItems(texts.Lines);
         return;
     }
-    TxtFeldArt->setText(texts.Kind);
-    TxtFeldSeite->setText(texts.Page_);
-    TxtFeldBereich->setText(texts.Area);
+    TxtFeldArt->setText(PanelText(texts.Kind));
+    TxtFeldSeite->setText(PanelText(texts.Page_));
+    TxtFeldBereich->setText(PanelText(texts.Area));
     TxtFeldPosition->setText(texts.Position);
     TxtFeldGroesse->setText(texts.Size);
     for (QLabel* label : { TxtFeldArt, TxtFeldSeite, TxtFeldBereich, TxtFeldPosition, TxtFeldGroesse })

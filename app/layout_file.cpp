@@ -18,7 +18,9 @@
 #include "fills/textures.h"
 #include "pictures/busy_cursor.h"
 #include "pictures/mem_bilder.h"
+#include "platform/filer/bounded_read.h"
 #include "platform/filer/file_errors.h"
+#include "platform/filer/file_source.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "printing/seriendruck_info.h"
@@ -26,6 +28,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 
@@ -41,30 +44,9 @@ struct TStatusHider {
     ~TStatusHider() { StatusWindow().HideStatus(true); }
 };
 
-// Reads what the stream holds from its position, at most `limit` bytes; false when more follow.
-bool ReadAllLimited(QIODevice& stream, qint64 limit, QByteArray& bytes)
+QString TooLargeReason()
 {
-    bytes.clear();
-    if (!stream.isSequential()) {
-        // One read straight into the array: a layout of pictures is tens of megabytes.
-        const qint64 left = std::max<qint64>(stream.size() - stream.pos(), 0);
-        if (left > limit)
-            return false;
-        bytes.resize(qsizetype(left));
-        const qint64 n = stream.read(bytes.data(), left);
-        bytes.truncate(qsizetype(std::max<qint64>(n, 0)));
-        return n >= 0;
-    }
-    char chunk[65536];
-    for (;;) {
-        const qint64 n = stream.read(chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        if (bytes.size() + n > limit)
-            return false;
-        bytes.append(chunk, qsizetype(n));
-    }
-    return true;
+    return QStringLiteral("Die Datei ist größer als 1 GB und kann nicht gelesen werden.");
 }
 
 QString QuotedName(const QString& name)
@@ -90,12 +72,11 @@ QString FolderOf(const QString& path)
 
 } // namespace
 
-TLayoutHead ReadLayoutHead(const QByteArray& bytes)
+TLayoutHead ReadLayoutHead(QIODevice& stream)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(&buffer);
+    const qint64 start = stream.pos();
+    const auto back = qScopeGuard([&] { stream.seek(start); });
+    TReader reader(&stream);
     TLayoutHead head;
     if (reader.ReadString() != LayoutFileMarker)
         return head;
@@ -144,13 +125,22 @@ TLayoutFile::TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, 
 
 bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, bool asTemplate)
 {
+    if (!stream.isSequential()) {
+        if (stream.size() - stream.pos() > MaxLayoutFileBytes) {
+            RunMessage(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
+            return false;
+        }
+        return LoadFromStream(stream, name, QString(), asTemplate);
+    }
+    // A stream that cannot go back is taken into memory first: the head is read twice.
     QByteArray bytes;
-    if (!ReadAllLimited(stream, MaxLayoutFileBytes, bytes)) {
-        RunMessage(QStringLiteral("MsgOpenError"),
-            { name, QStringLiteral("Die Datei ist größer als 1 GB und kann nicht gelesen werden.") });
+    if (!ReadAllAtMost(stream, MaxLayoutFileBytes, bytes)) {
+        RunMessage(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
         return false;
     }
-    return LoadFromBytes(bytes, name, QString(), asTemplate);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return LoadFromStream(buffer, name, QString(), asTemplate);
 }
 
 bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
@@ -160,19 +150,14 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
         RunMessage(QStringLiteral("MsgOpenError"), { path, file.errorString() });
         return false;
     }
-    QByteArray bytes;
-    if (!ReadAllLimited(file, MaxLayoutFileBytes, bytes)) {
-        RunMessage(QStringLiteral("MsgOpenError"),
-            { path, QStringLiteral("Die Datei ist größer als 1 GB und kann nicht gelesen werden.") });
+    if (file.size() > MaxLayoutFileBytes) {
+        RunMessage(QStringLiteral("MsgOpenError"), { path, TooLargeReason() });
         return false;
     }
-    if (file.error() != QFileDevice::NoError) {
-        RunMessage(QStringLiteral("MsgOpenError"), { path, file.errorString() });
-        return false;
-    }
-    file.close();
-    if (!LoadFromBytes(
-            bytes, ExtractNameOnly(path), asTemplate ? QString() : LayoutBasePath(path), asTemplate))
+    // Read in place: each picture goes from the file straight into its own memory.
+    TFileSource source(file);
+    if (!LoadFromStream(
+            source, ExtractNameOnly(path), asTemplate ? QString() : LayoutBasePath(path), asTemplate))
         return false;
     if (!asTemplate && Events.AddRecentFile
         && QFileInfo(path).suffix().compare(QLatin1String("gal"), Qt::CaseInsensitive) == 0)
@@ -213,6 +198,9 @@ bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
     }
     m_fields.RebuildTree();
     m_undo.ClearUndo();
+    // With the old fields and every undo step gone, a picture nothing uses any more can never
+    // come back: it leaves memory now instead of staying until the next open.
+    MemBilder().DropUnused();
     m_undo.MarkSaved();
     LayoutModified = false;
     if (Events.DocumentReplaced)
@@ -220,13 +208,13 @@ bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
     return filled;
 }
 
-bool TLayoutFile::LoadFromBytes(
-    const QByteArray& bytes, const QString& name, const QString& basePath, bool asTemplate)
+bool TLayoutFile::LoadFromStream(
+    QIODevice& stream, const QString& name, const QString& basePath, bool asTemplate)
 {
     // Everything that rejects the file as a whole is found before the document is touched.
     TLayoutHead head;
     try {
-        head = ReadLayoutHead(bytes);
+        head = ReadLayoutHead(stream);
     } catch (const Exception&) {
         RunMessage(QStringLiteral("MsgReadError"));
         return false;
@@ -240,7 +228,7 @@ bool TLayoutFile::LoadFromBytes(
     const bool read = ReplaceDocument([&] {
         const TStatusHider hider;
         StatusWindow().ShowText(QuotedName(name) + QStringLiteral(" wird geladen ..."), false);
-        if (!ReadBody(bytes, head, asTemplate)) {
+        if (!ReadBody(stream, head, asTemplate)) {
             // A body that failed leaves an empty document without name.
             m_fields.Clear();
             GetSeriendruckInfo().CloseDataSource();
@@ -262,20 +250,17 @@ bool TLayoutFile::LoadFromBytes(
     return read;
 }
 
-bool TLayoutFile::ReadBody(const QByteArray& bytes, const TLayoutHead& head, bool asTemplate)
+bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate)
 {
     MemBilder().Clear();
 
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    ProgressLine().Start(bytes.size());
+    ProgressLine().Start(stream.size());
     DocumentMajor = head.Major;
     DocumentMinor = head.Minor;
     int code = 3;
     try {
         {
-            TReader reader(&buffer, TDocVersion { head.Major, head.Minor });
+            TReader reader(&stream, TDocVersion { head.Major, head.Minor });
             reader.ReadString();
             reader.ReadInteger();
             if (head.Major >= 17)
@@ -304,7 +289,7 @@ bool TLayoutFile::ReadBody(const QByteArray& bytes, const TLayoutHead& head, boo
         }
         if (code == 0) {
             // The raw field data begins right behind the last value.
-            m_fields.ReadRawObjectData(buffer);
+            m_fields.ReadRawObjectData(stream);
             return true;
         }
         m_fields.Clear();

@@ -32,8 +32,9 @@ struct TLayoutHead {
     int Major = 0;
     int Minor = 0;
 };
-// Reads marker and versions; a first value that is no string raises EReadError.
-TLayoutHead ReadLayoutHead(const QByteArray& bytes);
+// Reads marker and versions from the stream's position and goes back there (the stream must be
+// able to seek); a first value that is no string raises EReadError.
+TLayoutHead ReadLayoutHead(QIODevice& stream);
 
 // The reason line of "MsgLayoutError" for the result codes 1 to 3.
 QString LayoutErrorReason(int code);
@@ -63,14 +64,18 @@ public:
     // tree nodes, the mail-merge source with its preview and record position, the undo list,
     // name and base path. `fill` then puts the new document into the emptied card and field
     // list (setting name and base path) and answers whether it came in. Afterwards the
-    // document is unchanged with an empty undo list, and DocumentReplaced refreshes the window.
+    // document is unchanged with an empty undo list, the picture pool holds only pictures in use,
+    // and DocumentReplaced refreshes the window.
     bool ReplaceDocument(const std::function<bool()>& fill);
 
-    // Reads a layout from the stream's current position. The head is checked first: a stream
-    // that is no layout, is newer or cannot be read at all is reported and changes nothing.
-    // A body that fails leaves an empty document without name. True when the document was read.
+    // Reads a layout from the stream's current position, in place (a stream that cannot seek is
+    // taken into memory first). The head is checked first: a stream that is no layout, is newer,
+    // cannot be read at all or holds more than MaxLayoutFileBytes is reported and changes
+    // nothing. A body that fails leaves an empty document without name. True when the document
+    // was read.
     bool LoadLayoutFromStream(QIODevice& stream, const QString& name, bool asTemplate);
-    // The file is read into memory first (larger than MaxLayoutFileBytes: refused).
+    // The file is read in place, each picture straight into its own memory (larger than
+    // MaxLayoutFileBytes: refused).
     bool LoadLayoutFile(const QString& path, bool asTemplate = false);
     // With a name: completed into the Layouts folder and loaded. Without: the open dialog.
     // "LayoutPath" becomes the file's folder either way.
@@ -99,8 +104,8 @@ public:
     std::function<QString(const TFileChoice& choice)> ChooseFileToOpen;
 
 private:
-    bool LoadFromBytes(const QByteArray& bytes, const QString& name, const QString& basePath, bool asTemplate);
-    bool ReadBody(const QByteArray& bytes, const TLayoutHead& head, bool asTemplate);
+    bool LoadFromStream(QIODevice& stream, const QString& name, const QString& basePath, bool asTemplate);
+    bool ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate);
     void AttachDataSource();
     bool ChooseSaveName(QString& basePath);
     bool WriteFiles(const QString& basePath);

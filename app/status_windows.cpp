@@ -25,6 +25,39 @@ void ProcessPendingMessages()
 
 TFrmStatus* Instance = nullptr;
 
+// Tells the status window of every other modal window that shows or hides while it is up.
+class TModalWindowWatch : public QObject {
+public:
+    TModalWindowWatch(QWidget* status, std::function<void(QWidget*)> shown, std::function<void()> hidden)
+        : QObject(status)
+        , m_status(status)
+        , m_shown(std::move(shown))
+        , m_hidden(std::move(hidden))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window != m_status && window->isWindow()) {
+                if (type == QEvent::Show && window->isModal())
+                    m_shown(window);
+                else if (type == QEvent::Hide)
+                    m_hidden();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_status;
+    std::function<void(QWidget*)> m_shown;
+    std::function<void()> m_hidden;
+};
+
 } // namespace
 
 // ---- percentage arithmetic
@@ -134,6 +167,11 @@ TFrmStatus::~TFrmStatus()
 void TFrmStatus::ShowText(const QString& text, bool marquee)
 {
     m_text->setText(text);
+    if (text.trimmed().isEmpty()) {
+        HideStatus(true);
+        ResetProgress(0);
+        return;
+    }
     ProcessPendingMessages();
     ShowWindow();
     StatusProgressBar = m_bar;
@@ -147,6 +185,11 @@ void TFrmStatus::ShowText(const QString& text, bool marquee)
 void TFrmStatus::ShowProgress(const QString& text, int steps)
 {
     m_text->setText(text);
+    if (text.trimmed().isEmpty()) {
+        HideStatus(true);
+        ResetProgress(steps);
+        return;
+    }
     ProcessPendingMessages();
     StatusProgressBar = m_bar;
     ResetProgress(steps);
@@ -200,7 +243,8 @@ void TFrmStatus::UpdateProgressBar()
 void TFrmStatus::ShowWindow()
 {
     StopFade();
-    if (isVisible())
+    WatchModalWindows(true);
+    if (isVisible() || m_steppedAside)
         return;
     m_animate = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
     CenterFormOn(this, poScreenCenter);
@@ -231,11 +275,54 @@ void TFrmStatus::StopFade()
     setWindowOpacity(1);
 }
 
+void TFrmStatus::WatchModalWindows(bool on)
+{
+    if (on == bool(m_modalWatch))
+        return;
+    if (!on) {
+        delete m_modalWatch;
+        m_modalWatch = nullptr;
+        return;
+    }
+    m_modalWatch = new TModalWindowWatch(
+        this, [this](QWidget*) { StepAside(); },
+        // Checked once the window is gone from the stack of modal windows.
+        [this] { QMetaObject::invokeMethod(this, [this] { ReturnIfNoModal(); }, Qt::QueuedConnection); });
+    qApp->installEventFilter(m_modalWatch);
+}
+
+void TFrmStatus::StepAside()
+{
+    if (m_steppedAside || !isVisible())
+        return;
+    StopFade();
+    m_steppedAside = true;
+    hide();
+}
+
+void TFrmStatus::ReturnIfNoModal()
+{
+    if (!m_steppedAside)
+        return;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this)
+        return;
+    m_steppedAside = false;
+    setWindowOpacity(1);
+    show();
+    m_progress.Update();
+}
+
 void TFrmStatus::HideStatus(bool noAnimation)
 {
     if (noAnimation)
         m_animate = false;
     StopFade();
+    WatchModalWindows(false);
+    if (m_steppedAside) {
+        m_steppedAside = false;
+        GiveBarBack();
+    }
     if (!isVisible())
         return;
     if (!m_animate) {
@@ -263,12 +350,19 @@ void TFrmStatus::showEvent(QShowEvent* event)
 void TFrmStatus::hideEvent(QHideEvent* event)
 {
     m_progress.Visible = false;
+    // Stepped aside, the work still owns the bar: it comes back as it was.
+    if (!m_steppedAside)
+        GiveBarBack();
+    TForm::hideEvent(event);
+}
+
+void TFrmStatus::GiveBarBack()
+{
     m_bar->SetMarquee(false);
     m_bar->SetAnimateMarquee(false);
     m_bar->SetPosition(0);
     if (StatusProgressBar == m_bar)
         StatusProgressBar = nullptr;
-    TForm::hideEvent(event);
 }
 
 TFrmStatus* FrmStatus()

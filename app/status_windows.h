@@ -40,7 +40,8 @@ public:
     ~TFrmStatus() override;
 
     // Message, then pending painting, then the window with its bar lent out as the status bar
-    // of the progress reporter; marquee runs the bar without a percentage.
+    // of the progress reporter; marquee runs the bar without a percentage. The window shows
+    // only with a text: an empty one hides it.
     void ShowText(const QString& text, bool marquee) override;
     // The same with a number of steps; the bar is lent out before the window shows.
     void ShowProgress(const QString& text, int steps) override;
@@ -64,6 +65,9 @@ public:
     const TStatusProgress& Progress() const { return m_progress; }
     // Read from the system's tool-tip animation setting each time the window is shown.
     bool Animated() const { return m_animate; }
+    // Hidden while another modal window (a message, a file chooser) is up; it comes back,
+    // bar and all, when the last one goes.
+    bool SteppedAside() const { return m_steppedAside; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +76,10 @@ protected:
 private:
     void ShowWindow();
     void StopFade();
+    void WatchModalWindows(bool on);
+    void StepAside();
+    void ReturnIfNoModal();
+    void GiveBarBack();
 
     QLabel* m_text;
     TExtProgressBar* m_bar;
@@ -80,6 +88,8 @@ private:
     TStatusProgress m_progress;
     bool m_animate = false;
     QPropertyAnimation* m_fade = nullptr;
+    QObject* m_modalWatch = nullptr;
+    bool m_steppedAside = false;
 };
 
 // The program's one status window, made at start; null before and after.

@@ -1,5 +1,7 @@
 #include "base/block_text.h"
 
+#include "base/text_cache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -39,6 +41,64 @@ TTextMetric TGdiGlyphSource::TextMetrics() const
 std::vector<TKerningPair> TGdiGlyphSource::KerningPairs() const
 {
     return m_font ? m_font->GetKerningPairs() : std::vector<TKerningPair>();
+}
+
+std::shared_ptr<const std::vector<TKerningPair>> TGlyphSource::SortedKerningPairs() const
+{
+    auto pairs = std::make_shared<std::vector<TKerningPair>>(KerningPairs());
+    std::sort(pairs->begin(), pairs->end(), KerningPairOrder);
+    return pairs;
+}
+
+TCachedGlyphSource::TCachedGlyphSource(const TLogFontA& logFont)
+    : m_logFont(logFont)
+    , m_entry(TTextCache::Instance().Find(logFont))
+{
+    if (!m_entry)
+        m_entry = TTextCache::Instance().Font(logFont, *Font());
+}
+
+const std::shared_ptr<TGdiFont>& TCachedGlyphSource::Font() const
+{
+    if (!m_font)
+        m_font = CreateFontIndirect(m_logFont);
+    return m_font;
+}
+
+TTextMetric TCachedGlyphSource::TextMetrics() const
+{
+    return m_entry->Metrics;
+}
+
+std::vector<TKerningPair> TCachedGlyphSource::KerningPairs() const
+{
+    return *m_entry->Kerning;
+}
+
+std::shared_ptr<const std::vector<TKerningPair>> TCachedGlyphSource::SortedKerningPairs() const
+{
+    return m_entry->Kerning;
+}
+
+void TCachedGlyphSource::LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const
+{
+    TCachedGlyph cached;
+    if (!m_entry->FindGlyph(ch, flipY, cached)) {
+        TGdiGlyphSource(Font()).LoadGlyph(ch, flipY, glyph);
+        if (glyph.Path) {
+            cached.Points = glyph.Path->Points();
+            cached.Types = glyph.Path->Types();
+        }
+        cached.BlackBox = glyph.BlackBox;
+        cached.Advance = glyph.Advance;
+        m_entry->StoreGlyph(ch, flipY, cached);
+        return;
+    }
+    glyph.BlackBox = cached.BlackBox;
+    glyph.Advance = cached.Advance;
+    glyph.Path = cached.Points.empty() ? std::make_unique<TGPGraphicsPath>()
+                                       : std::make_unique<TGPGraphicsPath>(cached.Points.data(),
+                                           cached.Types.data(), int(cached.Points.size()));
 }
 
 void TGdiGlyphSource::LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const
@@ -191,46 +251,27 @@ TGlyphData* TGPGlyphCache::Add(std::unique_ptr<TGlyphData> glyph)
     return g;
 }
 
-namespace {
-// Pairs are ordered by first + second x 65536 compared as signed 32-bit values.
-int32_t KerningKey(const TKerningPair& p)
-{
-    return int32_t(uint32_t(p.wFirst) + (uint32_t(p.wSecond) << 16));
-}
-} // namespace
-
-TETKernings::TETKernings()
-    : Pairs([](const TKerningPair* item, const void* key) {
-        const int32_t a = KerningKey(*item);
-        const int32_t b = KerningKey(*static_cast<const TKerningPair*>(key));
-        return a < b ? -1 : a > b ? 1 : 0;
-    })
-{
-}
-
 void TETKernings::Assign(const std::vector<TKerningPair>& pairs)
 {
-    Pairs.Clear();
-    Pairs.SetSorted(false); // sorting suspended while adding
-    for (const TKerningPair& pair : pairs)
-        Pairs.Add(new TKerningPair(pair));
-    Pairs.SetSorted(true);
+    auto sorted = std::make_shared<std::vector<TKerningPair>>(pairs);
+    std::sort(sorted->begin(), sorted->end(), KerningPairOrder);
+    m_pairs = std::move(sorted);
 }
 
 int TETKernings::Amount(char16_t first, char16_t second) const
 {
-    if (Pairs.Count() == 0)
+    if (!m_pairs || m_pairs->empty())
         return 0;
     const TKerningPair key { first, second, 0 };
-    const TKerningPair* pair = Pairs.FindItem(&key);
-    return pair ? pair->iKernAmount : 0;
+    const auto it = std::lower_bound(m_pairs->begin(), m_pairs->end(), key, KerningPairOrder);
+    return it != m_pairs->end() && it->wFirst == first && it->wSecond == second ? it->iKernAmount : 0;
 }
 
 // ---- graphics text --------------------------------------------------------------------------
 
 void TGPGraphicsText::SetFont(const TLogFontA& logFont, bool flipY)
 {
-    SetGlyphSource(std::make_unique<TGdiGlyphSource>(CreateFontIndirect(logFont)), flipY);
+    SetGlyphSource(std::make_unique<TCachedGlyphSource>(logFont), flipY);
 }
 
 void TGPGraphicsText::SetGlyphSource(std::unique_ptr<TGlyphSource> source, bool flipY)
@@ -240,7 +281,7 @@ void TGPGraphicsText::SetGlyphSource(std::unique_ptr<TGlyphSource> source, bool 
     Kernings.Clear();
     m_source = std::move(source);
     if (m_source)
-        Kernings.Assign(m_source->KerningPairs());
+        Kernings.Share(m_source->SortedKerningPairs());
 }
 
 TGlyphData* TGPGraphicsText::GetGlyph(char16_t ch)

@@ -54,6 +54,8 @@ public:
     // Fills path (y down when flipY), black box and advance of one character.
     virtual void LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const = 0;
     virtual std::vector<TKerningPair> KerningPairs() const = 0;
+    // The pairs sorted by KerningPairOrder; sources that keep them share their table.
+    virtual std::shared_ptr<const std::vector<TKerningPair>> SortedKerningPairs() const;
 };
 
 // Glyphs of a GDI font, read as native outlines (lines and quadratic splines).
@@ -69,6 +71,26 @@ public:
 
 private:
     std::shared_ptr<TGdiFont> m_font;
+};
+
+class TTextCacheFont;
+
+// The glyphs of a logical font through the program-wide text cache (base/text_cache.h):
+// metrics, kerning pairs and glyphs are read from a font only the first time the program
+// asks for them.
+class TCachedGlyphSource : public TGlyphSource {
+public:
+    explicit TCachedGlyphSource(const TLogFontA& logFont);
+    TTextMetric TextMetrics() const override;
+    void LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const override;
+    std::vector<TKerningPair> KerningPairs() const override;
+    std::shared_ptr<const std::vector<TKerningPair>> SortedKerningPairs() const override;
+
+private:
+    const std::shared_ptr<TGdiFont>& Font() const;
+    TLogFontA m_logFont;
+    mutable std::shared_ptr<TGdiFont> m_font; // made when a glyph is not cached yet
+    std::shared_ptr<TTextCacheFont> m_entry;
 };
 
 // Adds a native outline buffer (polygons of lines and quadratic splines, 16.16 points) to the
@@ -88,14 +110,20 @@ private:
     mutable TGlyphData Key;
 };
 
+// Kerning pairs of a font, sorted for a binary search; the text cache's table is shared.
 class TETKernings {
 public:
-    TETKernings();
     void Assign(const std::vector<TKerningPair>& pairs);
+    void Share(std::shared_ptr<const std::vector<TKerningPair>> sortedPairs)
+    {
+        m_pairs = std::move(sortedPairs);
+    }
     int Amount(char16_t first, char16_t second) const;
-    void Clear() { Pairs.Clear(); }
+    int Count() const { return m_pairs ? int(m_pairs->size()) : 0; }
+    void Clear() { m_pairs.reset(); }
 
-    TSortList<TKerningPair> Pairs;
+private:
+    std::shared_ptr<const std::vector<TKerningPair>> m_pairs;
 };
 
 class TGPGraphicsText {
@@ -103,7 +131,7 @@ public:
     TGPGraphicsText() = default;
     virtual ~TGPGraphicsText() = default;
 
-    // Makes the GDI font of the logical font and loads its kerning pairs.
+    // Takes the logical font's glyphs and kerning pairs from the text cache.
     void SetFont(const TLogFontA& logFont, bool flipY = true);
     // The same with another glyph source (null: no font, empty glyphs).
     void SetGlyphSource(std::unique_ptr<TGlyphSource> source, bool flipY = true);

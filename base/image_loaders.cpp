@@ -5,6 +5,7 @@
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_metafile.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,11 +105,14 @@ std::unique_ptr<TGPBitmap> RasteriseImage(const TGPImage* image)
     auto bitmap = std::make_unique<TGPBitmap>(width, height, PixelFormat32bppARGB);
     if (bitmap->Image().isNull())
         return FailedBitmap();
-    TGPGraphics graphics(bitmap.get());
-    graphics.SetPageUnit(UnitPixel);
-    graphics.SetSmoothingMode(SmoothingModeAntiAlias);
-    graphics.Clear(0);
-    graphics.DrawImage(image, 0, 0, REAL(width), REAL(height));
+    // A metafile's many fills: on any other thread each would hand its rows to Qt's pool and wait.
+    RunOnPaintingThread([&] {
+        TGPGraphics graphics(bitmap.get());
+        graphics.SetPageUnit(UnitPixel);
+        graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+        graphics.Clear(0);
+        graphics.DrawImage(image, 0, 0, REAL(width), REAL(height));
+    });
     return bitmap;
 }
 

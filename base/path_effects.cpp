@@ -1,5 +1,6 @@
 #include "base/path_effects.h"
 
+#include "base/effect_pictures.h"
 #include "base/gdip_stuff.h"
 #include "base/geometry.h"
 #include "base/pixel_effects.h"
@@ -314,18 +315,26 @@ void DrawPathShadow(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB col
         InflateGPRectF(bounds, distance, distance);
         const REAL w = std::ceil(bounds.Width), h = std::ceil(bounds.Height);
         if (UsableBitmapSize(w, h)) {
-            TGPBitmap bitmap(int(w), int(h), PixelFormat32bppARGB);
-            ClearGPBitmapToColor(bitmap.Image(), color);
-            {
-                const auto onBitmap = TMyGraphics::CreateForBitmap(&bitmap);
-                onBitmap->SetPageUnit(UnitMillimeter);
-                onBitmap->SetPageScale(onBitmap->Scale);
-                onBitmap->SetSmoothingMode(SmoothingModeAntiAlias);
-                onBitmap->TranslateTransform(-bounds.X, -bounds.Y);
-                SharedBrush().SetColor(color);
-                onBitmap->FillPath(&SharedBrush(), &copy);
-            }
-            GPBitmapGaussBlur(bitmap.Image(), 3);
+            // One pixel per world unit whatever the device, so the picture depends only on
+            // the moved outline and the colour.
+            TEffectPictureKey key('S');
+            key.Add(color).Add(bounds.X).Add(bounds.Y).Add(w).Add(h).AddPath(copy.ToQPainterPath());
+            const QImage shadow = CachedEffectPicture(key, [&] {
+                TGPBitmap bitmap(int(w), int(h), PixelFormat32bppARGB);
+                ClearGPBitmapToColor(bitmap.Image(), color);
+                {
+                    const auto onBitmap = TMyGraphics::CreateForBitmap(&bitmap);
+                    onBitmap->SetPageUnit(UnitMillimeter);
+                    onBitmap->SetPageScale(onBitmap->Scale);
+                    onBitmap->SetSmoothingMode(SmoothingModeAntiAlias);
+                    onBitmap->TranslateTransform(-bounds.X, -bounds.Y);
+                    SharedBrush().SetColor(color);
+                    onBitmap->FillPath(&SharedBrush(), &copy);
+                }
+                GPBitmapGaussBlur(bitmap.Image(), 3);
+                return bitmap.Image();
+            });
+            const TGPBitmap bitmap(shadow);
             graphics.DrawImage(&bitmap, bounds);
         }
     }
@@ -408,33 +417,137 @@ bool DrawStepsInLayer(TGPGraphics& graphics, const TGPGraphicsPath& path,
     return true;
 }
 
+// A vector device (a PDF) gets the picture of a soft shadow at this resolution at most: the
+// shadow has no edge that more pixels would sharpen.
+constexpr double kVectorShadowDpi = 300;
+
+// The soft steps laid into a picture with the path cut out of it, so that the picture's own
+// alpha keeps the shadow outside the letters and no clip through the path is needed. The
+// picture is kept (see effect_pictures.h); the device's own clip is left as it is and applies
+// once, when the picture is laid onto the device. False where no picture can serve.
+bool DrawCutOutStepLayer(TGPGraphics& graphics, const TGPGraphicsPath& path,
+    const std::vector<TGPPointF>& offsets, const std::vector<ARGB>& colors)
+{
+    QPainter* target = graphics.Painter();
+    if (!target || !target->isActive() || !target->paintEngine() || !target->device()
+        || graphics.GetCompositingMode() != CompositingModeSourceOver)
+        return false;
+    const bool raster = target->paintEngine()->type() == QPaintEngine::Raster;
+    const double dpi = target->device()->logicalDpiX();
+    const double toLayerScale = raster || !(dpi > kVectorShadowDpi) ? 1.0 : kVectorShadowDpi / dpi;
+    const QTransform toLayer = graphics.WorldToDevice() * QTransform::fromScale(toLayerScale, toLayerScale);
+    const QPainterPath source = path.ToQPainterPath();
+    const QPainterPath letters = toLayer.map(source);
+    const QRectF letterBounds = letters.controlPointRect();
+    QRectF bounds;
+    for (const TGPPointF& offset : offsets) {
+        const QPointF shift = toLayer.map(QPointF(offset.X, offset.Y)) - toLayer.map(QPointF(0, 0));
+        bounds |= letterBounds.translated(shift);
+    }
+    // Bounded in floating point first: hostile sizes would overflow whole pixel numbers.
+    const QRectF device = QTransform::fromScale(toLayerScale, toLayerScale).mapRect(QRectF(graphics.DeviceBounds()));
+    QRect pixels = (bounds.adjusted(-1, -1, 1, 1) & device).toAlignedRect();
+    if (pixels.isEmpty())
+        return true;
+    if (!UsableBitmapSize(REAL(pixels.width()), REAL(pixels.height())))
+        return false;
+    const SmoothingMode smoothing = graphics.GetSmoothingMode();
+    const bool antialiased = smoothing == SmoothingModeAntiAlias || smoothing == SmoothingModeHighQuality;
+    TEffectPictureKey key('T');
+    key.AddTransform(toLayer).Add(pixels).Add(antialiased).AddPath(source);
+    for (size_t i = 0; i < offsets.size(); ++i)
+        key.Add(offsets[i].X).Add(offsets[i].Y).Add(colors[i]);
+    const QImage layer = CachedEffectPicture(key, [&] {
+        QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
+        const QPointF corner = -QPointF(pixels.topLeft());
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            const QPainterPath step = toLayer.map(source.translated(offsets[i].X, offsets[i].Y));
+            FillDevicePath(painter, step.translated(corner), QBrush(ARGBToQColor(colors[i])));
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        FillDevicePath(painter, letters.translated(corner), QBrush(Qt::black));
+        return picture;
+    });
+    target->save();
+    target->resetTransform();
+    target->setOpacity(1);
+    target->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    target->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    target->setRenderHint(QPainter::LosslessImageRendering, true); // alpha must stay exact
+    if (toLayerScale == 1.0)
+        target->drawImage(pixels.topLeft(), layer);
+    else
+        target->drawImage(QTransform::fromScale(1 / toLayerScale, 1 / toLayerScale).mapRect(QRectF(pixels)), layer);
+    target->restore();
+    return true;
+}
+
 } // namespace
+
+std::vector<TShadowStep> PathStepShadowSteps(bool soft, REAL offsetX, REAL offsetY, ARGB color)
+{
+    if (!soft)
+        return { { TGPPointF(offsetX, offsetY), WithAlpha(color, 96) } };
+    const int n = RoundHalfEven(std::min(std::fabs(double(offsetX)), std::fabs(double(offsetY))));
+    // From 97 copies on the step 96 div n is 0 and every copy transparent.
+    if (n <= 0 || n > 96)
+        return {};
+    const int step = uint8_t(96 / n);
+    const std::vector<TGPPointF> offsets = StepOffsets(offsetX, offsetY, n);
+    std::vector<TShadowStep> steps;
+    steps.reserve(size_t(n));
+    for (int i = 0, alpha = step; i < n; ++i, alpha = uint8_t(alpha + step))
+        steps.push_back({ offsets[size_t(i)], WithAlpha(color, alpha) });
+    return steps;
+}
 
 void DrawPathStepShadow(
     TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color)
 {
+    const std::vector<TShadowStep> steps = PathStepShadowSteps(soft, offsetX, offsetY, color);
     if (!soft) {
-        SharedBrush().SetColor(WithAlpha(color, 96));
-        FillPathAt(graphics, SharedBrush(), path, TGPPointF(offsetX, offsetY));
+        SharedBrush().SetColor(steps.front().Color);
+        FillPathAt(graphics, SharedBrush(), path, steps.front().Offset);
         return;
     }
-    const int n = RoundHalfEven(std::min(std::fabs(double(offsetX)), std::fabs(double(offsetY))));
-    // From 97 copies on the step 96 div n is 0 and every copy transparent.
-    if (n <= 0 || n > 96)
-        return;
-    const int step = uint8_t(96 / n);
-    const std::vector<TGPPointF> offsets = StepOffsets(offsetX, offsetY, n);
+    std::vector<TGPPointF> offsets;
     std::vector<ARGB> colors;
-    colors.reserve(size_t(n));
-    for (int i = 0, alpha = step; i < n; ++i, alpha = uint8_t(alpha + step))
-        colors.push_back(WithAlpha(color, alpha));
+    for (const TShadowStep& s : steps) {
+        offsets.push_back(s.Offset);
+        colors.push_back(s.Color);
+    }
     if (!DrawStepsInLayer(graphics, path, offsets, colors)) {
-        for (int i = 0; i < n; ++i) {
-            SharedBrush().SetColor(colors[size_t(i)]);
-            FillPathAt(graphics, SharedBrush(), path, offsets[size_t(i)]);
+        for (const TShadowStep& s : steps) {
+            SharedBrush().SetColor(s.Color);
+            FillPathAt(graphics, SharedBrush(), path, s.Offset);
         }
     }
-    g_effectSteps += uint64_t(n);
+    g_effectSteps += uint64_t(steps.size());
+}
+
+void DrawPathStepShadowOutside(
+    TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color)
+{
+    const int n = RoundHalfEven(std::min(std::fabs(double(offsetX)), std::fabs(double(offsetY))));
+    if (soft && n > 0 && n <= 96) {
+        const int step = uint8_t(96 / n);
+        const std::vector<TGPPointF> offsets = StepOffsets(offsetX, offsetY, n);
+        std::vector<ARGB> colors;
+        colors.reserve(size_t(n));
+        for (int i = 0, alpha = step; i < n; ++i, alpha = uint8_t(alpha + step))
+            colors.push_back(WithAlpha(color, alpha));
+        if (DrawCutOutStepLayer(graphics, path, offsets, colors)) {
+            g_effectSteps += uint64_t(n);
+            return;
+        }
+    }
+    const GraphicsState state = graphics.Save();
+    graphics.SetClip(&path, CombineModeExclude);
+    DrawPathStepShadow(graphics, path, soft, offsetX, offsetY, color);
+    graphics.Restore(state);
 }
 
 uint64_t PathEffectSteps()

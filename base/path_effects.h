@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // The colour's red, green and blue with the alpha cut to 8 bits.
 inline ARGB WithAlpha(ARGB color, int alpha)
@@ -55,6 +56,17 @@ void DrawPathShadow(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB col
 // Alpha 96 in one fill, or soft: a run of copies from the offset in towards the shape, the far
 // one faintest.
 void DrawPathStepShadow(
+    TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color);
+// The copies DrawPathStepShadow fills: the path at each offset in its colour, in order.
+struct TShadowStep {
+    TGPPointF Offset;
+    ARGB Color = 0;
+};
+std::vector<TShadowStep> PathStepShadowSteps(bool soft, REAL offsetX, REAL offsetY, ARGB color);
+// The same shadow seen only outside the path, as text effects want it. Soft steps are laid into
+// a picture with the path cut out of it, kept for the next paint and print; on a vector device
+// the picture has at most 300 dpi. Otherwise the steps are drawn under an exclude clip.
+void DrawPathStepShadowOutside(
     TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color);
 // plateRect is given relative to the centre of destRect.
 void DrawBackgroundPlate(TMyGraphics& graphics, const TGPRectF& destRect, const TGPRectF& plateRect,

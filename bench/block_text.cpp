@@ -62,7 +62,7 @@ void BM_SetFontWithKerning(benchmark::State& state)
     for (auto _ : state) {
         TGPBlockText text;
         text.SetFont(Font());
-        benchmark::DoNotOptimize(text.Kernings.Pairs.Count());
+        benchmark::DoNotOptimize(text.Kernings.Count());
     }
 }
 

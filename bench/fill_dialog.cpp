@@ -121,43 +121,60 @@ void PreviewCases(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_FillDialogPreview)->Apply(PreviewCases)->Unit(benchmark::kMillisecond);
 
 // Long pattern lists from a file: range(0) tartan bands, or gingham stripes when range(1) is 1,
-// loaded into their page twice (opening the dialog, then opening it again), the page shown.
+// loaded into their page (the page shown, its events run); range(2) 0 times the first opening,
+// 1 the next opening of the same page.
 void BM_FillDialogLongLists(benchmark::State& state)
 {
     Program();
     const int count = int(state.range(0));
     const bool gingham = state.range(1) == 1;
+    const bool reopen = state.range(2) == 1;
     TPatternTartan tartan;
     TPatternVichy vichy;
     for (int i = tartan.GetBandCount(); i < count; ++i)
         tartan.AddBand(std::make_unique<TPatternTartanBand>());
-    for (int i = vichy.GetHStripeCount(); i < count; ++i)
+    // Gingham stripes half in each direction: a file carries at most 1,000 per direction.
+    for (int i = vichy.GetHStripeCount(); i < count / 2; ++i)
         vichy.AddHStripe(std::make_unique<TPatternWebStripe>());
+    for (int i = vichy.GetVStripeCount(); i < count / 2; ++i)
+        vichy.AddVStripe(std::make_unique<TPatternWebStripe>());
     TFuellungPageTartan tartanPage;
     TFuellungPageVichy vichyPage;
     QWidget& page = gingham ? static_cast<QWidget&>(vichyPage) : tartanPage;
     page.resize(800, 300);
     page.show();
+    auto open = [&] {
+        if (gingham)
+            vichyPage.LoadVichy(&vichy);
+        else
+            tartanPage.LoadTartan(&tartan);
+        QApplication::processEvents();
+    };
     for (auto _ : state) {
-        for (int opening = 0; opening < 2; ++opening) {
-            if (gingham)
-                vichyPage.LoadVichy(&vichy);
-            else
-                tartanPage.LoadTartan(&tartan);
-            QApplication::processEvents();
+        if (reopen) {
+            state.PauseTiming();
+            open();
+            state.ResumeTiming();
         }
+        open();
     }
-    const int made = gingham ? int(vichyPage.RowsH().size()) : tartanPage.BandSheetCount();
-    if (made != count)
-        state.SkipWithError("not every item has its row or tab");
-    state.SetLabel(QStringLiteral("%1 %2, opened twice")
+    // Every band has its tab; the stripes shown have their rows, bound to their stripes.
+    const bool done = gingham ? !vichyPage.RowsH().isEmpty() && vichyPage.RowsH().size() <= count / 2
+            && vichyPage.RowsH().last()->Stripe() == vichy.GetHStripe(int(vichyPage.RowsH().size()) - 1)
+                              : tartanPage.BandSheetCount() == count;
+    if (!done)
+        state.SkipWithError("the list was not opened");
+    state.SetLabel(QStringLiteral("%1 %2, %3")
                        .arg(count)
                        .arg(gingham ? QStringLiteral("gingham stripes") : QStringLiteral("tartan bands"))
+                       .arg(reopen ? QStringLiteral("opened again") : QStringLiteral("opened"))
                        .toStdString());
 }
 BENCHMARK(BM_FillDialogLongLists)
-    ->Args({ 1000, 0 })
-    ->Args({ 2000, 1 })
+    ->Args({ 1000, 0, 0 })
+    ->Args({ 1000, 0, 1 })
+    ->Args({ 2000, 1, 0 })
+    ->Args({ 2000, 1, 1 })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -91,6 +91,29 @@ void BM_WeaveRebuild(benchmark::State& state)
     }
 }
 
+// A tartan of 100 or 1,000 bands of 1,000 stripes each, as a crafted layout brings it: the
+// tile is painted anew after every rebuild, within the tile's budget of rectangles.
+void BM_TartanTileOfManyStripes(benchmark::State& state)
+{
+    TPatternTartan tartan;
+    tartan.Bands.clear();
+    for (int b = 0; b < state.range(0); ++b) {
+        auto band = std::make_unique<TPatternTartanBand>(ARGB(0x90000000 | (b * 0x0A1B2C & 0xFFFFFF)));
+        band->Width = 40;
+        band->ClearStripes();
+        for (int s = 0; s < 1000; ++s)
+            band->AddStripe(std::make_unique<TPatternTartanStripe>(0x90FFFFFF, 2.0f, s / 1000.0f));
+        tartan.AddBand(std::move(band));
+    }
+    const int64_t rendersBefore = PatternTileRenders();
+    for (auto _ : state) {
+        tartan.Rebuild();
+        benchmark::DoNotOptimize(tartan.GetTile());
+    }
+    if (PatternTileRenders() - rendersBefore != int64_t(state.iterations()) || !tartan.GetTile())
+        state.SkipWithError("the tile was not painted every time");
+}
+
 void BM_TilesSheet(benchmark::State& state)
 {
     auto shape = NewPatternTile(uint8_t(state.range(0)));
@@ -108,4 +131,5 @@ BENCHMARK(BM_ThreadsRebuildAtDialogMaximum)->Arg(0)->Arg(1)->Unit(benchmark::kMi
 BENCHMARK(BM_GinghamSheet)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TartanSheet)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeaveRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TartanTileOfManyStripes)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TilesSheet)->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 0, 30 } })->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
-// Opening and saving a layout file that holds 50 MB of pictures: ten photos of 5 MB each as
+// Opening and saving a layout file that holds 48 MB of pictures: ten photos of 5 MB each as
 // picture fields on page 1 of a folded card. Open reads the file from the page cache into a
-// fresh document; save writes the temporary file, syncs it, keeps the old file as backup when
-// asked and renames. Bytes processed are the file's size.
+// fresh document and checks that all ten pictures came in whole; save writes the temporary
+// file, syncs it, keeps the old file as backup when asked and renames. A plain read of the same
+// file into fresh memory is the yardstick. Bytes processed are the file's size.
 
 #include "app/layout_file.h"
 #include "app/messages.h"
@@ -104,12 +105,27 @@ struct TBigLayout {
     QString FileName;
 };
 
+// All ten pictures are in the pool, used by the ten fields, with their bytes.
+bool AllPicturesRead(const TBigLayout& big)
+{
+    if (big.Fields.GetCount() != 10 || MemBilder().GetCount() != 10)
+        return false;
+    qint64 bytes = 0;
+    for (int i = 0; i < MemBilder().GetCount(); ++i) {
+        const TMemBildRef blob = MemBilder().Get(i);
+        if (blob->UseCount != 1)
+            return false;
+        bytes += blob->Bytes().size();
+    }
+    return bytes > 10 * 4'900'000;
+}
+
 void OpenLayout50MB(benchmark::State& state)
 {
     TBigLayout big;
     const qint64 size = QFileInfo(big.FileName).size();
     for (auto _ : state) {
-        if (!big.File.LoadLayoutFile(big.FileName))
+        if (!big.File.LoadLayoutFile(big.FileName) || !AllPicturesRead(big))
             state.SkipWithError("not read");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * size);
@@ -117,6 +133,22 @@ void OpenLayout50MB(benchmark::State& state)
         std::to_string(size / (1024 * 1024)) + " MB, " + std::to_string(big.Fields.GetCount()) + " fields");
 }
 BENCHMARK(OpenLayout50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+// The yardstick: the same file read whole into fresh memory, as a plain block read.
+void ReadFile50MB(benchmark::State& state)
+{
+    TBigLayout big;
+    const qint64 size = QFileInfo(big.FileName).size();
+    for (auto _ : state) {
+        QFile file(big.FileName);
+        QByteArray bytes;
+        if (!file.open(QIODevice::ReadOnly) || (bytes = file.readAll()).size() != size)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * size);
+}
+BENCHMARK(ReadFile50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 void SaveLayout50MB(benchmark::State& state)
 {

@@ -1,6 +1,8 @@
 // Playing a clip-art-like EMF: 2,000 filled and outlined polygons, each drawn between
-// SaveDC and RestoreDC with a brush of its own, into a card preview of 800 x 800 pixels.
+// SaveDC and RestoreDC with a brush of its own, into a card preview of 800 x 800 pixels; and
+// an A4 WMF of 300,000 small rectangles becoming a picture at 300 dpi within its record budget.
 
+#include "base/image_loaders.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_metafile.h"
 
@@ -93,5 +95,61 @@ void BM_PlayMetafile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlayMetafile)->Unit(benchmark::kMillisecond);
+
+void Put16(QByteArray& b, uint16_t v)
+{
+    char bytes[2];
+    qToLittleEndian(v, bytes);
+    b.append(bytes, 2);
+}
+
+// A placeable WMF of 2000 x 2828 units at 240 units an inch (A4) holding `count` rectangles of
+// 2 x 2 units scattered over it.
+QByteArray MakeManySmallRectangles(int count)
+{
+    QByteArray records;
+    auto record = [&records](uint16_t function, std::initializer_list<uint16_t> params) {
+        Put32(records, uint32_t(3 + params.size()));
+        Put16(records, function);
+        for (uint16_t v : params)
+            Put16(records, v);
+    };
+    record(0x020B, { 0, 0 });
+    record(0x020C, { 2828, 2000 });
+    for (int i = 0; i < count; ++i) {
+        const auto x = uint16_t(i * 7 % 1998), y = uint16_t(i * 13 % 2826);
+        record(0x041B, { uint16_t(y + 2), uint16_t(x + 2), y, x });
+    }
+    record(0x0000, {});
+    QByteArray wmf;
+    Put32(wmf, 0x9AC6CDD7);
+    for (uint16_t v : { 0, 0, 0, 2000, 2828, 240 })
+        Put16(wmf, v);
+    Put32(wmf, 0);
+    uint16_t checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
+    Put16(wmf, checksum);
+    for (uint16_t v : { 1, 9, 0x300 })
+        Put16(wmf, v);
+    Put32(wmf, uint32_t((18 + records.size()) / 2));
+    Put16(wmf, 1);
+    Put32(wmf, 7);
+    Put16(wmf, 0);
+    return wmf + records;
+}
+
+void BM_RasteriseManyRecords(benchmark::State& state)
+{
+    const QByteArray bytes = MakeManySmallRectangles(300000);
+    for (auto _ : state) {
+        const auto bitmap = LoadGPBitmapFromBytes(bytes);
+        if (bitmap->GetWidth() != 2500 || bitmap->GetHeight() != 3535) {
+            state.SkipWithError("the metafile did not become an A4 picture at 300 dpi");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RasteriseManyRecords)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -66,7 +66,8 @@ struct TCard {
         auto text = std::make_unique<TFeldText>(front, nullptr, 100, 100);
         text->Width = 800;
         text->Height = 200;
-        text->SetText(QStringLiteral("Liebe(r) »Name«"));
+        text->TextKind = tkMerge; // merged per card; bench_mailmerge measures the full merge
+        text->SetMergeText(QStringLiteral("Liebe(r) »Name«"));
         Fields.Add(std::move(text));
     }
     ~TCard()

@@ -245,8 +245,14 @@ void TCustomNumEdit::keyReleaseEvent(QKeyEvent* event)
 void TCustomNumEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (!IsFocusMove(event->reason()))
+    if (!IsFocusMove(event->reason())) {
+        // A window that opens with the focus here offers its value to be typed over; one that
+        // comes back to the front keeps the selection it had.
+        if (!m_focusKeptByWindow && m_autoSelect && hasFocus())
+            selectAll();
+        m_focusKeptByWindow = false;
         return;
+    }
     if (OnEnter)
         OnEnter(this);
     if (m_autoSelect && hasFocus())
@@ -257,6 +263,8 @@ void TCustomNumEdit::focusInEvent(QFocusEvent* event)
 void TCustomNumEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // A hidden window gives its focus up for good: shown again, it opens anew.
+    m_focusKeptByWindow = !IsFocusMove(event->reason()) && isVisible();
     if (!IsFocusMove(event->reason()))
         return;
     bool accept = true;

@@ -123,6 +123,7 @@ private:
     bool m_hideSelection = true;
     int m_maxLength = 0;
     bool m_pressedInside = false;
+    bool m_focusKeptByWindow = false;
 };
 
 class TNumEdit : public TCustomNumEdit {

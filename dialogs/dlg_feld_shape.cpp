@@ -25,6 +25,7 @@
 #include "shapes/shape_previews.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -161,8 +162,14 @@ void TDlgFeldShape::BindHandlers()
 
     BGOuterForm->OnDrawCell
         = [](QObject*, int, int, int data, const QRect& rect, TGridDrawState, QPainter& painter) {
-              if (data > 0)
-                  Previews().DrawPreview(painter, rect, data);
+              if (data <= 0)
+                  return;
+              Previews().DrawPreview(painter, rect, data);
+              // A cut-out at an edge is white like the gap beside it: without its square's
+              // outline, the cut-outs of two neighbours run together into one white circle.
+              painter.setPen(QColor(0xC8, 0xC8, 0xC8));
+              painter.setBrush(Qt::NoBrush);
+              painter.drawRect(rect.adjusted(-1, -1, 0, 0));
           };
     BGOuterForm->OnSelectCell = [this](QObject*, int, int, int data) { BGOuterFormSelectCell(data); };
     FraOFShape->OnChange = [this, live](QObject*) {

@@ -13,6 +13,7 @@
 #include "controls/num_input.h"
 #include "controls/paint_box.h"
 #include "controls/panels.h"
+#include "controls/up_down_spin.h"
 #include "dialogs/dlg_schriften.h"
 #include "dialogs/fra_schrift.h"
 #include "dialogs/strip_button.h"
@@ -63,14 +64,16 @@ void DrawLine(
     painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
 }
 
-QLabel* CoupledLabel(QWidget* parent, const char* name)
+// A side that the page couples to another: its value as plain text where an input would
+// stand, the digits under those of the inputs, so that it does not pass for an input that
+// lost its arrows.
+QLabel* CoupledLabel(QWidget* parent, const char* name, const TIntInput* like)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFixedWidth(40);
+    label->setFixedWidth(like->width());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
+    label->setContentsMargins(0, 0, like->SpinControl()->width() + 3, 0);
     return label;
 }
 
@@ -288,15 +291,15 @@ void TDlgLayoutKarte::BuildBleedPanel(QGridLayout* grid)
     TSLinksRechts = pages[bpLinksRechts];
     TSObenUnten = pages[bpObenUnten];
     TSGleich = pages[bpGleich];
-    TxtLRRechts = CoupledLabel(TSLinksRechts, "TxtLRRechts");
+    TxtLRRechts = CoupledLabel(TSLinksRechts, "TxtLRRechts", IILinks);
     m_pageGrids[bpLinksRechts]->addWidget(TxtLRRechts, 0, 4);
-    TxtOUUnten = CoupledLabel(TSObenUnten, "TxtOUUnten");
+    TxtOUUnten = CoupledLabel(TSObenUnten, "TxtOUUnten", IILinks);
     m_pageGrids[bpObenUnten]->addWidget(TxtOUUnten, 1, 4);
-    TxtAGRechts = CoupledLabel(TSGleich, "TxtAGRechts");
+    TxtAGRechts = CoupledLabel(TSGleich, "TxtAGRechts", IILinks);
     m_pageGrids[bpGleich]->addWidget(TxtAGRechts, 0, 4);
-    TxtAGOben = CoupledLabel(TSGleich, "TxtAGOben");
+    TxtAGOben = CoupledLabel(TSGleich, "TxtAGOben", IILinks);
     m_pageGrids[bpGleich]->addWidget(TxtAGOben, 1, 1);
-    TxtAGUnten = CoupledLabel(TSGleich, "TxtAGUnten");
+    TxtAGUnten = CoupledLabel(TSGleich, "TxtAGUnten", IILinks);
     m_pageGrids[bpGleich]->addWidget(TxtAGUnten, 1, 4);
     ShowBleedPage();
 

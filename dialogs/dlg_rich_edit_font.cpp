@@ -3,6 +3,7 @@
 #include "base/font_services.h"
 #include "base/font_style_lists.h"
 #include "base/gp_font_info.h"
+#include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "controls/modal_results.h"
 #include "controls/num_edit.h"
@@ -208,6 +209,12 @@ TDlgRichEditFont::TDlgRichEditFont()
     connect(LBSchnitt, &QListWidget::itemClicked, this, [this] { LBSchnittClick(); });
     connect(LBGrad, &QListWidget::itemClicked, this, [this] { LBGradClick(); });
     IIGrad->OnChangeValue = [this](QObject*) { IIGradCommitted(); };
+    // A size outside 4..72 is said, and "Verwerfen" never stops at it.
+    IIGrad->SetCancelButton(BtnVerwerfen);
+    MsgRangeError = MakeRangeErrorDialog(this);
+    IIGrad->OnRangeError = [this](QObject*, const QString& min, const QString& max, const QString&) {
+        MsgRangeError->RunFmt(min, max);
+    };
     for (QCheckBox* check : { CBUnderline, CBDotted, CBStrikeOut, CBSuperScript, CBSubScript })
         connect(check, &QCheckBox::clicked, this, [this, check] { EffectClick(check); });
 }

@@ -15,6 +15,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class TCustomRichEdit2;
+class TExtDialog;
 class TImgButton;
 class TIntInput;
 class TPaintBox;
@@ -69,6 +70,7 @@ public:
     TPaintBox* PBVorschau = nullptr;
     TImgButton* BtnUebernehmen = nullptr;
     TImgButton* BtnVerwerfen = nullptr;
+    TExtDialog* MsgRangeError = nullptr;
 
     // Handlers, public so that tests act as the user does.
     void LBArtClick();

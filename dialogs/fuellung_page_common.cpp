@@ -278,7 +278,8 @@ void TFuellungPage::ReleaseLater(QWidget* frame)
 
 // --- Row lists ----------------------------------------------------------------------------------
 
-TFuellungRowListBase::TFuellungRowListBase(QWidget* parent, const char* areaName, const char* addName)
+TFuellungRowListBase::TFuellungRowListBase(
+    QWidget* parent, const char* areaName, const char* addName, std::function<void()> more)
 {
     Area = new QScrollArea(parent);
     Area->setObjectName(QLatin1String(areaName));
@@ -293,6 +294,17 @@ TFuellungRowListBase::TFuellungRowListBase(QWidget* parent, const char* areaName
     BtnAdd = new TImgButton(parent);
     BtnAdd->setObjectName(QLatin1String(addName));
     BtnAdd->SetCaption(QStringLiteral("Weiteren Streifen hinzufügen"));
+    // The range changes when rows come or the view is resized; rows made then may change it again,
+    // until the view is filled. Queued, so that no row is made inside the layout pass.
+    QScrollBar* bar = Area->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, Area, [more] { more(); }, Qt::QueuedConnection);
+    QObject::connect(bar, &QScrollBar::rangeChanged, Area, [more] { more(); }, Qt::QueuedConnection);
+}
+
+bool TFuellungRowListBase::NearEnd() const
+{
+    const QScrollBar* bar = Area->verticalScrollBar();
+    return bar->value() >= bar->maximum() - bar->pageStep();
 }
 
 void TFuellungRowListBase::AddTo(QVBoxLayout* column) const
@@ -314,6 +326,11 @@ void TFuellungRowListBase::BindAdd(std::function<void()> append) const
 void TFuellungRowListBase::Place(QWidget* row, int at) const
 {
     m_layout->insertWidget(at, row);
+}
+
+void TFuellungRowListBase::SetAddEnabled(bool enabled) const
+{
+    BtnAdd->setEnabled(enabled);
 }
 
 void TFuellungRowListBase::SetScrollStep(QWidget* row) const

@@ -13,6 +13,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <functional>
 
 class QGridLayout;
@@ -187,13 +188,22 @@ public:
     void AddTo(QVBoxLayout* column) const;
 
 protected:
-    // The area and button carry the names given.
-    TFuellungRowListBase(QWidget* parent, const char* areaName, const char* addName);
+    // Rows are made in batches of this many, the next batch when the view reaches the last rows
+    // made (or is not filled by them): a long list opens at the speed of a short one.
+    static constexpr int RowBatch = 24;
+
+    // The area and button carry the names given; `more` runs when the view is scrolled or
+    // resized, to make the rows that came into view.
+    TFuellungRowListBase(
+        QWidget* parent, const char* areaName, const char* addName, std::function<void()> more);
+    // The view shows the last rows made, or has room for more.
+    bool NearEnd() const;
     QWidget* Inner() const;
     void BindAdd(std::function<void()> append) const;
     void Place(QWidget* row, int at) const;
     // One click on the scroll bar's arrows moves by one row.
     void SetScrollStep(QWidget* row) const;
+    void SetAddEnabled(bool enabled) const;
     // Hides the inner widget while many rows go in, so that the layout settles once.
     void Suspend(bool suspended) const;
 
@@ -205,7 +215,8 @@ private:
 // stripes page, of a gingham direction, of a tartan band), with the moves, deletions and
 // additions the rows' buttons and the add button ask for. Rows only ever go from the end, so no
 // row moves in the layout: after a move or a deletion the rows are bound again to the items now
-// at their places.
+// at their places. Rows are made for the first items only, further ones as they scroll into
+// view: Rows() may be shorter than the list, never longer.
 template <class TRow> class TFuellungRowList : public TFuellungRowListBase {
 public:
     struct TItems {
@@ -224,29 +235,25 @@ public:
         std::function<void()> Changed;
     };
 
-    TFuellungRowList(QWidget* parent, const char* areaName, const char* addName, TItems items)
-        : TFuellungRowListBase(parent, areaName, addName)
+    // The list holds at most maxCount items (what a file can carry): the add button is off there.
+    TFuellungRowList(QWidget* parent, const char* areaName, const char* addName, int maxCount, TItems items)
+        : TFuellungRowListBase(parent, areaName, addName, [this] { MakeRowsInView(); })
         , m_items(std::move(items))
+        , m_maxCount(maxCount)
     {
         BindAdd([this] { Append(); });
     }
 
     const QList<TRow*>& Rows() const { return m_rows; }
 
-    // One row per item, the former rows released.
+    // Rows for the first items, the former rows released.
     void Build()
     {
         for (TRow* row : std::as_const(m_rows))
             TFuellungPage::ReleaseLater(row);
         m_rows.clear();
-        const int count = m_items.Count();
-        Suspend(true);
-        m_rows.reserve(count);
-        for (int i = 0; i < count; ++i)
-            AddRow(i, count);
-        Suspend(false);
-        if (!m_rows.isEmpty())
-            SetScrollStep(m_rows.first());
+        MakeRows(RowBatch);
+        EnableAdd();
     }
 
     // Binds every row to the item at its place.
@@ -257,6 +264,13 @@ public:
             m_items.Load(m_rows[i], i, count);
     }
 
+    // Makes the rows of the next items when the view has come to the last row made.
+    void MakeRowsInView()
+    {
+        if (m_rows.size() < m_items.Count() && NearEnd())
+            MakeRows(int(m_rows.size()) + RowBatch);
+    }
+
     // The sole item stays.
     void Delete(int index)
     {
@@ -264,8 +278,9 @@ public:
         if (count <= 1 || index < 0 || index >= count)
             return;
         m_items.Delete(index);
-        // The last row goes; the pressed row may be that one.
-        TFuellungPage::ReleaseLater(m_rows.takeLast());
+        // The last row goes if it has no item left; the pressed row may be that one.
+        if (m_rows.size() > m_items.Count())
+            TFuellungPage::ReleaseLater(m_rows.takeLast());
         Done();
     }
 
@@ -279,17 +294,32 @@ public:
 
     void Append()
     {
-        if (m_items.Count() == 0)
+        if (m_items.Count() == 0 || m_items.Count() >= m_maxCount)
             return;
         m_items.AppendCopy();
-        const int count = m_items.Count();
-        TRow* row = AddRow(count - 1, count);
+        // The new item's row is the last: every row before it is made too.
+        MakeRows(m_items.Count());
         if (m_items.Appended)
-            m_items.Appended(row);
+            m_items.Appended(m_rows.last());
         Done();
     }
 
 private:
+    // Rows up to the item `upTo` (or the last), in one layout pass.
+    void MakeRows(int upTo)
+    {
+        const int count = m_items.Count();
+        const int end = std::min(upTo, count);
+        if (m_rows.size() >= end)
+            return;
+        Suspend(true);
+        m_rows.reserve(end);
+        for (int i = int(m_rows.size()); i < end; ++i)
+            AddRow(i, count);
+        Suspend(false);
+        SetScrollStep(m_rows.first());
+    }
+
     TRow* AddRow(int index, int count)
     {
         TRow* row = m_items.Make(Inner(), index);
@@ -300,14 +330,18 @@ private:
         return row;
     }
 
+    void EnableAdd() const { SetAddEnabled(m_items.Count() < m_maxCount); }
+
     void Done()
     {
         Refresh();
+        EnableAdd();
         if (m_items.Changed)
             m_items.Changed();
     }
 
     TItems m_items;
+    int m_maxCount;
     QList<TRow*> m_rows;
 };
 

@@ -11,6 +11,7 @@
 #include "dialogs/fra_pattern_fill.h"
 #include "dialogs/fuellung_page_core.h"
 #include "fills/pattern_rays_stripes.h"
+#include "fills/pattern_values.h"
 #include "fills/pattern_threads.h"
 
 #include <QGridLayout>
@@ -165,7 +166,7 @@ TFuellungPageStripes::TFuellungPageStripes(QWidget* parent)
     same->addStretch();
     page->addLayout(same);
 
-    m_list = std::make_unique<TFuellungRowList<TFraFuellungStreifen>>(this, "SBStripes", "BtnStripesAppend",
+    m_list = std::make_unique<TFuellungRowList<TFraFuellungStreifen>>(this, "SBStripes", "BtnStripesAppend", kMaxPatternStripeCount,
         TFuellungRowList<TFraFuellungStreifen>::TItems {
             [this] { return m_stripes ? m_stripes->GetStripeCount() : 0; },
             [this](QWidget* parent, int index) {

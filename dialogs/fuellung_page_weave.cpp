@@ -12,7 +12,9 @@
 #include "dialogs/fuellung_page_core.h"
 #include "fills/pattern_vichy_tartan.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -26,6 +28,52 @@ using namespace fuellung;
 namespace {
 
 const char* const WeaveNames[6] = { "Solid", "Hatch50", "Downward", "Upward", "Vert", "Horz" };
+
+// A tab bar that measures each caption once: Qt lays out every tab on each insertion, so
+// a thousand band tabs would otherwise be measured half a million times. The captions carry no
+// icons or buttons, so a tab's size follows from its text, the font and the style alone.
+class TBandTabBar final : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override { return Cached(m_sizes, index, false); }
+    QSize minimumTabSizeHint(int index) const override { return Cached(m_minimumSizes, index, true); }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            m_sizes.clear();
+            m_minimumSizes.clear();
+        }
+        QTabBar::changeEvent(event);
+    }
+
+private:
+    QSize Cached(QHash<QString, QSize>& cache, int index, bool minimum) const
+    {
+        // The base measures the tab's text as it is at this moment (an elided one while the
+        // minimum is asked for).
+        const QString text = tabText(index);
+        auto found = cache.constFind(text);
+        if (found != cache.constEnd())
+            return *found;
+        const QSize size = minimum ? QTabBar::minimumTabSizeHint(index) : QTabBar::tabSizeHint(index);
+        cache.insert(text, size);
+        return size;
+    }
+
+    mutable QHash<QString, QSize> m_sizes;
+    mutable QHash<QString, QSize> m_minimumSizes;
+};
+
+class TBandTabWidget final : public QTabWidget {
+public:
+    explicit TBandTabWidget(QWidget* parent)
+        : QTabWidget(parent)
+    {
+        setTabBar(new TBandTabBar(this));
+    }
+};
 
 // Presses the weave button of the style, or none for a style of none.
 void PressWeave(TImgSpeedBtn* const (&buttons)[6], uint8_t style)
@@ -216,7 +264,7 @@ TFraFuellungTartanBand::TFraFuellungTartanBand(QWidget* parent)
         head->addWidget(button);
     column->addLayout(head);
     column->addWidget(new QLabel(QStringLiteral("* in % der Breite "), PnBand), 0, Qt::AlignRight);
-    m_list = std::make_unique<TFuellungRowList<TFraFuellungTartanStripe>>(PnBand, "SBStripes", "BtnStripeAdd",
+    m_list = std::make_unique<TFuellungRowList<TFraFuellungTartanStripe>>(PnBand, "SBStripes", "BtnStripeAdd", kMaxWeaveBandCount,
         TFuellungRowList<TFraFuellungTartanStripe>::TItems {
             [this] { return m_band ? m_band->GetStripeCount() : 0; },
             [this](QWidget* parent, int index) {
@@ -459,7 +507,7 @@ std::unique_ptr<TFuellungRowList<TFraFuellungStoffStreifen>> TFuellungPageVichy:
     using TList = TFuellungRowList<TFraFuellungStoffStreifen>;
     const bool h = direction == 0;
     return std::make_unique<TList>(sheet, h ? "SBVichyStripesH" : "SBVichyStripesV",
-        h ? "BtnVichyHAdd" : "BtnVichyAddV",
+        h ? "BtnVichyHAdd" : "BtnVichyAddV", kMaxWeaveBandCount,
         TList::TItems { [this, direction] { return m_vichy ? StripeCount(direction) : 0; },
             [this, h](QWidget* parent, int index) {
                 auto* row = new TFraFuellungStoffStreifen(parent);
@@ -541,7 +589,7 @@ TFuellungPageTartan::TFuellungPageTartan(QWidget* parent)
     head->addStretch();
     page->addLayout(head);
 
-    PCTartanBands = new QTabWidget(this);
+    PCTartanBands = new TBandTabWidget(this);
     PCTartanBands->setObjectName(QStringLiteral("PCTartanBands"));
     m_addSheet = new QWidget(PCTartanBands);
     m_addSheet->setObjectName(QStringLiteral("TSTartanBandAdd"));
@@ -622,30 +670,40 @@ void TFuellungPageTartan::BuildBandPages()
     const bool shown = PCTartanBands->isVisible();
     if (shown)
         PCTartanBands->hide();
-    // From the back, the first band's tab current: no tab moves, none becomes current.
+    // The tabs are kept by place (their captions are), only their frames go: the first band's
+    // tab current, surplus tabs go from the back, so no tab moves and none becomes current.
     if (!m_sheets.isEmpty())
         PCTartanBands->setCurrentIndex(0);
-    while (!m_sheets.isEmpty()) {
-        if (TFraFuellungTartanBand* frame = m_frames.takeLast())
+    for (TFraFuellungTartanBand*& frame : m_frames) {
+        if (frame)
             ReleaseLater(frame);
+        frame = nullptr;
+    }
+    const int count = m_tartan ? m_tartan->GetBandCount() : 0;
+    while (m_sheets.size() > count) {
+        m_frames.removeLast();
         QWidget* sheet = m_sheets.takeLast();
         PCTartanBands->removeTab(int(m_sheets.size()));
         ReleaseLater(sheet);
     }
-    if (m_tartan) {
-        const int count = m_tartan->GetBandCount();
-        m_sheets.reserve(count);
-        m_frames.reserve(count);
-        for (int i = 0; i < count; ++i)
-            CreateBandSheet(i);
-    }
+    m_sheets.reserve(count);
+    m_frames.reserve(count);
+    for (int i = int(m_sheets.size()); i < count; ++i)
+        CreateBandSheet(i);
     PCTartanBands->setCurrentIndex(0);
     m_lastTab = 0;
+    EnableAddBand();
     // The other bands' frames are made when their tabs are first shown.
     BandFrame(0);
     if (shown)
         PCTartanBands->show();
     --m_changingTabs;
+}
+
+void TFuellungPageTartan::EnableAddBand()
+{
+    PCTartanBands->setTabEnabled(
+        PCTartanBands->indexOf(m_addSheet), m_tartan && m_tartan->GetBandCount() < kMaxWeaveBandCount);
 }
 
 void TFuellungPageTartan::RefreshBandFrames()
@@ -680,6 +738,7 @@ void TFuellungPageTartan::DeleteBandMessage(int index)
     if (PCTartanBands->currentWidget() == m_addSheet)
         PCTartanBands->setCurrentIndex(int(m_sheets.size()) - 1);
     m_lastTab = PCTartanBands->currentIndex();
+    EnableAddBand();
     --m_changingTabs;
     RefreshBandFrames();
     BandFrame(m_lastTab);
@@ -695,7 +754,7 @@ void TFuellungPageTartan::BandsTabChanged(int tab)
         BandFrame(tab);
         return;
     }
-    TPatternTartanBand* last = m_tartan->GetLastBand();
+    TPatternTartanBand* last = m_tartan->GetBandCount() < kMaxWeaveBandCount ? m_tartan->GetLastBand() : nullptr;
     TColor colour = last ? ARGBToColor(last->Color) : 0;
     uint8_t alpha = last ? uint8_t(last->Color >> 24) : 255;
     if (!last || !ExecuteColorOpacityDialog(colour, alpha)) {
@@ -711,6 +770,7 @@ void TFuellungPageTartan::BandsTabChanged(int tab)
     CreateBandSheet(index);
     PCTartanBands->setCurrentIndex(index);
     m_lastTab = index;
+    EnableAddBand();
     --m_changingTabs;
     RefreshBandFrames();
     BandFrame(index);

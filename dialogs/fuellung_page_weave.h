@@ -162,6 +162,8 @@ public:
 
 private:
     void CreateBandSheet(int index);
+    // "Band hinzufügen" is off once the pattern holds as many bands as a file can carry.
+    void EnableAddBand();
     void BandsTabChanged(int tab);
     // What the queued band deletion message does.
     void DeleteBandMessage(int index);

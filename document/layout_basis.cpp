@@ -30,11 +30,11 @@ std::unique_ptr<TFillInfo> CreateLayoutFill()
     return std::make_unique<TFillInfo>(false, fvsInRecord);
 }
 
-// Hidden, with a blend from opaque blue to opaque cyan as base fill.
+// Hidden, with a blend from opaque blue to opaque cyan as base fill and nothing else: a new
+// layout keeps no second fill, pattern or structure (and so no picture) of the last one.
 void ResetLayoutFill(TFillInfo& fill, uint8_t blendKind)
 {
-    fill.Visible = false;
-    fill.SetBaseBlending(*TFillBlending::CreateWithColors(blendKind, 0xFF0000FF, 0xFF00FFFF));
+    fill.Assign(*TFillInfo::CreateWithBlend(blendKind, 0xFF0000FF, 0xFF00FFFF, false, fill.VisibleStorage));
 }
 
 // The base fill of an area record before version 13, from the old fill kind and its records.

@@ -357,12 +357,20 @@ void TSchriftInfo::MarkFillUsed()
         m_fill->MarkStructureUsed();
 }
 
-void TSchriftInfo::MergeOutline(TGPGraphicsPath& path) const
+bool TSchriftInfo::OnlyFillsPath() const
 {
-    if (FillKind != tfMultiColor && OutlineKind != tolMultiColor) {
-        path.SetFillMode(FillModeWinding);
+    return OutlineKind == tolNone && BackgroundKind != tbOversize && EffectKind != teGlow;
+}
+
+void TSchriftInfo::MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled) const
+{
+    if (FillKind == tfMultiColor || OutlineKind == tolMultiColor)
+        return;
+    path.SetFillMode(FillModeWinding);
+    // Filled by the winding rule, overlapping glyph parts look merged already; only a line
+    // along the path would show where they overlap.
+    if (evenWhenOnlyFilled || !OnlyFillsPath())
         path.Outline(nullptr, 0.1f);
-    }
 }
 
 std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graphics, const QString& text,
@@ -382,7 +390,9 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graph
     else
         chars = BuildLinear(graphics, text, fillRect, textCentre, fieldCentre, path, fieldAngle, textInfo,
             fontInfo, textRect);
-    MergeOutline(path);
+    // The shape field bends a text deformed to its shape point by point: it gets the merged
+    // outline it always had.
+    MergeOutline(path, textInfo.Orientation == toDeformToShape);
     return chars;
 }
 
@@ -394,7 +404,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildPlainTextPath(TMyGraphics& 
     const bool stacked = textInfo.Orientation == toVertical && textInfo.CanStackOrCurve(text);
     auto chars = BuildLinear(graphics, stacked ? SplitToCharLines(text) : text, fillRect, textCentre,
         fieldCentre, path, fieldAngle, textInfo, fontInfo, textRect);
-    MergeOutline(path);
+    MergeOutline(path, false);
     return chars;
 }
 
@@ -585,7 +595,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildEnvelopeTextPath(TMyGraphic
         RotatePathAbout(path, -fieldAngle, centre);
         fillRect = PathBounds(path);
     }
-    MergeOutline(path);
+    MergeOutline(path, true);
     return chars;
 }
 
@@ -608,18 +618,19 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
         graphics.Restore(inner);
     }
     DrawBackground(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
-    DrawEffect(graphics, path);
-    // In a PDF, letters of a plain fill are text; letters with effects stay outlines and carry
-    // text that is found but not seen.
-    const bool plain = FillKind == tfFontColor && EffectKind == teNone && OutlineKind == tolNone;
-    if (!plain
-        || !DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
-            QColor::fromRgba(fontInfo.Color), path)) {
+    DrawEffect(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
+    // In a PDF, letters filled with the font colour are text (an outline is drawn over them as
+    // a line, as everywhere); letters of other fills stay outlines and carry text that is found
+    // but not seen.
+    const bool fillAsText = FillKind == tfFontColor
+        && DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
+            QColor::fromRgba(fontInfo.Color), path);
+    if (!fillAsText)
         DrawLetterFill(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
-        DrawOutline(graphics, path);
+    DrawOutline(graphics, path);
+    if (!fillAsText)
         DrawCharsAsPdfText(
             graphics, chars, centre, frameAngle, fieldAngle, fontInfo, QColor(Qt::transparent), path);
-    }
     graphics.Restore(state);
 }
 
@@ -633,11 +644,28 @@ bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* c
     REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const QColor& color,
     const TGPGraphicsPath& path) const
 {
+    return DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
+        { TPdfTextCopy { QPointF(0, 0), color } }, path);
+}
+
+bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const std::vector<TPdfTextCopy>& copies,
+    const TGPGraphicsPath& path) const
+{
     if (!chars || chars->GetCount() == 0 || m_pathText.isEmpty() || !DrawsIntoPdf(graphics))
         return false;
     const QRectF drawnBounds = graphics.WorldToDevice().map(path.ToQPainterPath()).boundingRect();
+    // Copies are moved in the world, before the text's frame turns.
+    const QTransform worldToDevice = graphics.WorldToDevice();
     const GraphicsState state = graphics.Save();
     EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
+    const QTransform frameToDevice = graphics.WorldToDevice();
+    std::vector<TPdfTextCopy> framed = copies;
+    const QTransform deviceToFrame = frameToDevice.inverted();
+    for (TPdfTextCopy& copy : framed) {
+        const QPointF device = worldToDevice.map(copy.Offset) - worldToDevice.map(QPointF(0, 0));
+        copy.Offset = deviceToFrame.map(device) - deviceToFrame.map(QPointF(0, 0));
+    }
     std::vector<QPainterPath> outlines;
     QRectF charBounds;
     for (int i = 0; i < chars->GetCount(); ++i) {
@@ -655,7 +683,7 @@ bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* c
         const int style = NearestFontStyle(family, fontInfo.GetGPFontStyle());
         const TPdfTextFace face { family.ResolvedName(), (style & FontStyleBold) != 0,
             (style & FontStyleItalic) != 0 };
-        drawn = DrawOutlinesAsPdfText(graphics, face, m_pathText, outlines, color);
+        drawn = DrawOutlinesAsPdfText(graphics, face, m_pathText, outlines, framed);
     }
     graphics.Restore(state);
     return drawn;
@@ -700,26 +728,48 @@ void TSchriftInfo::DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars
     graphics.Restore(state);
 }
 
-void TSchriftInfo::DrawEffect(TMyGraphics& graphics, const TGPGraphicsPath& path)
+void TSchriftInfo::DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path)
 {
     if (EffectKind == teNone)
         return;
+    auto offset = [&](REAL size) { return EffectOffset(EffectDirection, size); };
+    // In a PDF each copy of a step shadow is the text in the copy's colour where the letters
+    // allow, not the outlines again.
+    auto pdfStepShadow = [&](const TGPPointF& o, ARGB color) {
+        std::vector<TPdfTextCopy> copies;
+        for (const TShadowStep& step : PathStepShadowSteps(SoftEdge, o.X, o.Y, color))
+            copies.push_back({ QPointF(step.Offset.X, step.Offset.Y), QColor::fromRgba(step.Color) });
+        if (copies.empty()
+            || !DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, copies, path))
+            return false;
+        CountPathEffectSteps(int(copies.size()));
+        return true;
+    };
+    auto stepShadow = [&](const TGPPointF& o, ARGB color) {
+        if (!pdfStepShadow(o, color))
+            DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, color);
+    };
+    if (EffectKind == teShadow) {
+        const TGPPointF o = offset(ShadowSize);
+        const GraphicsState state = graphics.Save();
+        graphics.SetClip(&path, CombineModeExclude);
+        const bool asText = pdfStepShadow(o, ShadowColor);
+        graphics.Restore(state);
+        if (!asText) // cuts the letters out itself, kept as a picture for the next paint
+            DrawPathStepShadowOutside(graphics, path, SoftEdge, o.X, o.Y, ShadowColor);
+        return;
+    }
     const GraphicsState state = graphics.Save();
     graphics.SetClip(&path, CombineModeExclude); // effects show only outside the letters
-    auto offset = [&](REAL size) { return EffectOffset(EffectDirection, size); };
     switch (EffectKind) {
-    case teShadow: {
-        const TGPPointF o = offset(ShadowSize);
-        DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, ShadowColor);
-        break;
-    }
     case teRelief:
     case teEngraved: {
         const TGPPointF o = offset(ReliefSize);
         const ARGB first = EffectKind == teRelief ? ReliefLightColor : ReliefDarkColor;
         const ARGB second = EffectKind == teRelief ? ReliefDarkColor : ReliefLightColor;
-        DrawPathStepShadow(graphics, path, SoftEdge, -o.X, -o.Y, first);
-        DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, second);
+        stepShadow(TGPPointF(-o.X, -o.Y), first);
+        stepShadow(o, second);
         break;
     }
     case teExtruded:

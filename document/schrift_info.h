@@ -19,6 +19,7 @@
 
 class TFillInfo;
 class TGPFontInfo;
+struct TPdfTextCopy;
 class TMyGraphics;
 class TReader;
 class TTextInfo;
@@ -156,11 +157,16 @@ private:
     std::unique_ptr<TGPTextCharPaths> BuildCurved(TMyGraphics& graphics, const QString& text,
         TGPRectF& fillRect, TGPGraphicsPath& path, REAL fieldAngle, const TTextInfo& textInfo,
         const TGPFontInfo& fontInfo, const TGPRectF& textRect);
-    // Outline merge of overlapping glyph parts, unless the kinds colour characters one by one.
-    void MergeOutline(TGPGraphicsPath& path) const;
+    // Whether nothing draws a line along the letters' outline (their fill, shadow and clips
+    // look the same with overlapping glyph parts).
+    bool OnlyFillsPath() const;
+    // Outline merge of overlapping glyph parts, unless the kinds colour characters one by one
+    // or (unless asked for even then) the path is only filled.
+    void MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled) const;
     void DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path);
-    void DrawEffect(TMyGraphics& graphics, const TGPGraphicsPath& path);
+    void DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre, REAL frameAngle,
+        REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path);
     void DrawLetterFill(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,
         const TGPGraphicsPath& path);
@@ -171,6 +177,10 @@ private:
     bool DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const QColor& color,
         const TGPGraphicsPath& path) const;
+    // Copies of the characters, each moved in the world and in its colour, in turn.
+    bool DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+        REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo,
+        const std::vector<TPdfTextCopy>& copies, const TGPGraphicsPath& path) const;
 
     std::unique_ptr<TFillInfo> m_fill;
     QString m_pathText; // the text of the last path built, as its characters were laid out

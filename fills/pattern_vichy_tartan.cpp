@@ -7,6 +7,7 @@
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "platform/gdiplus/gp_texture_brush.h"
 
 #include <algorithm>
@@ -123,18 +124,6 @@ TPatternTilePtr TileOf(TWeaveTile& tile)
     return result;
 }
 
-// The tile of these settings: shared when a pattern still holds it, else painted and kept.
-template <typename Paint> TPatternTilePtr SharedTile(const TPatternBasic& pattern, Paint paint)
-{
-    const QByteArray key = PatternTileKey(pattern);
-    if (TPatternTilePtr tile = FindPatternTile(key))
-        return tile;
-    TPatternTilePtr tile = paint();
-    if (tile)
-        StorePatternTile(key, tile);
-    return tile;
-}
-
 // One rectangle of a woven tile: a band or stripe across the tile (at height Pos) or down it
 // (at Pos from the left), the whole tile long.
 struct TWeaveRect {
@@ -184,6 +173,41 @@ TPatternTilePtr PaintWeaveRects(
         PaintWeaveRect(*tile.Graphics, rect, style, r.Color, opaque, r.AsBack);
     }
     return TileOf(tile);
+}
+
+// What a woven tile shows: its period, style, opacity and rectangles. Far shorter than a long
+// pattern record, of which the rectangles take no more than their cap.
+QByteArray WeaveTileKey(const std::vector<TWeaveRect>& rects, double width, double height, int style, bool opaque)
+{
+    QByteArray key("woven tile:");
+    key.reserve(key.size() + 24 + qsizetype(rects.size()) * 13);
+    auto put = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    put(width);
+    put(height);
+    put(int32_t(style));
+    put(uint8_t(opaque));
+    for (const TWeaveRect& r : rects) {
+        put(uint8_t(r.Across | r.AsBack << 1));
+        put(r.Pos);
+        put(r.Width);
+        put(r.Color);
+    }
+    return key;
+}
+
+// The tile of these rectangles: shared when a pattern still holds it, else painted and kept.
+TPatternTilePtr SharedWeaveTile(
+    const std::vector<TWeaveRect>& rects, double width, double height, int style, bool opaque)
+{
+    const QByteArray key = WeaveTileKey(rects, width, height, style, opaque);
+    if (TPatternTilePtr tile = FindPatternTile(key))
+        return tile;
+    TPatternTilePtr tile;
+    // Thousands of fills: on any other thread, each would hand its rows to Qt's pool and wait.
+    RunOnPaintingThread([&] { tile = PaintWeaveRects(rects, width, height, style, opaque); });
+    if (tile)
+        StorePatternTile(key, tile);
+    return tile;
 }
 
 // Fills the area with the period, turned about the area's centre, the weave starting at its corner.
@@ -471,7 +495,7 @@ const TPatternTile* TPatternVichy::GetTile() const
         const auto down = VerticalBands();
         // An empty list or one without width leaves no tile: the area keeps its background.
         if ((across || down) && HasPeriod(across) && HasPeriod(down))
-            Tile = SharedTile(*this, [&] { return PaintTile(across, down); });
+            Tile = FindOrPaintTile(across, down);
     }
     return Tile.get();
 }
@@ -482,7 +506,7 @@ const TGPTextureBrush* TPatternVichy::GetBrush() const
     return tile ? tile->Brush.get() : nullptr;
 }
 
-TPatternTilePtr TPatternVichy::PaintTile(
+TPatternTilePtr TPatternVichy::FindOrPaintTile(
     const std::optional<TWeaveBandList>& across, const std::optional<TWeaveBandList>& down) const
 {
     const double height = across ? across->Period() : down->Period();
@@ -496,7 +520,7 @@ TPatternTilePtr TPatternVichy::PaintTile(
         WalkBands(*down, width, [&](float x, float bandWidth, ARGB color) {
             rects.push_back({ false, x, bandWidth, color, false });
         });
-    return PaintWeaveRects(rects, width, height, HatchStyle, Opaque);
+    return SharedWeaveTile(rects, width, height, HatchStyle, Opaque);
 }
 
 void TPatternVichy::Draw(TGPGraphics& graphics, const TGPRectF& rect)
@@ -687,7 +711,7 @@ const TPatternTile* TPatternTartan::GetTile() const
     if (TileStale) {
         TileStale = false;
         if (!Bands.empty() && Period() >= kMinWeavePeriod)
-            Tile = SharedTile(*this, [&] { return PaintTile(); });
+            Tile = FindOrPaintTile();
     }
     return Tile.get();
 }
@@ -734,10 +758,10 @@ std::vector<TWeaveRect> TartanRects(const std::vector<std::unique_ptr<TPatternTa
 
 } // namespace
 
-TPatternTilePtr TPatternTartan::PaintTile() const
+TPatternTilePtr TPatternTartan::FindOrPaintTile() const
 {
     const float side = Period();
-    return PaintWeaveRects(TartanRects(Bands, side), side, side, HatchStyle, Opaque);
+    return SharedWeaveTile(TartanRects(Bands, side), side, side, HatchStyle, Opaque);
 }
 
 void TPatternTartan::Draw(TGPGraphics& graphics, const TGPRectF& rect)

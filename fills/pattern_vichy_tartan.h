@@ -111,7 +111,7 @@ protected:
 private:
     TWeaveBandList ListOfH() const;
     TWeaveBandList ListOfV() const;
-    TPatternTilePtr PaintTile(
+    TPatternTilePtr FindOrPaintTile(
         const std::optional<TWeaveBandList>& across, const std::optional<TWeaveBandList>& down) const;
 
     mutable TPatternTilePtr Tile;
@@ -195,7 +195,7 @@ protected:
     TPatternPtr CreateCopy() const override;
 
 private:
-    TPatternTilePtr PaintTile() const;
+    TPatternTilePtr FindOrPaintTile() const;
 
     mutable TPatternTilePtr Tile;
     mutable bool TileStale = true;

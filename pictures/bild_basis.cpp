@@ -5,6 +5,7 @@
 #include "base/debug_log.h"
 #include "base/file_services.h"
 #include "base/image_loaders.h"
+#include "base/pdf_photos.h"
 #include "base/pixel_operations.h"
 #include "base/program_state.h"
 #include "pictures/busy_cursor.h"
@@ -17,6 +18,8 @@
 #include "platform/gdiplus/gp_pen.h"
 
 #include <QFile>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -499,12 +502,48 @@ void TBildBasis::DrawWithOptions(TGPGraphics& graphics, const TGPRectF& rect, bo
         const TGPSolidBrush brush(under);
         graphics.FillRectangle(&brush, target);
     }
-    graphics.DrawImage(picture, target, Bildteil.X, Bildteil.Y, Bildteil.Width, Bildteil.Height, UnitPixel);
+    if (vignetted || !DrawAsFileBytes(graphics, *picture, target))
+        graphics.DrawImage(picture, target, Bildteil.X, Bildteil.Y, Bildteil.Width, Bildteil.Height, UnitPixel);
     if (Rahmen)
         DrawBorder(graphics, Zielrechteck);
     graphics.Restore(state);
     if (Vignette && ShortOfMemory())
         VignettenBild.reset();
+}
+
+bool TBildBasis::RendersFileUnchanged() const
+{
+    return !Transparent && !Graustufen && Effekt == 0 && Rot == 0 && Gruen == 0 && Blau == 0 && Kontrast == 0
+        && Helligkeit == 0 && Saettigung == 256 && Deckungsgrad == 255;
+}
+
+bool TBildBasis::DrawAsFileBytes(TGPGraphics& graphics, const TGPBitmap& picture, const TGPRectF& target)
+{
+    QPainter* painter = graphics.Painter();
+    if (!painter || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Pdf || !Bild
+        || !Gerendert || &picture != Gerendert->Bitmap || !RendersFileUnchanged() || !(Bildteil.Width > 0)
+        || !(Bildteil.Height > 0))
+        return false;
+    const QImage standIn
+        = PdfPhotoStandIn(*painter, Bild.get(), [this] { return Bild->Bytes(); }, picture.Image());
+    if (standIn.isNull())
+        return false;
+    // The stand-in stands for the whole picture; a part of it is cut out by a clip.
+    const REAL sx = target.Width / Bildteil.Width, sy = target.Height / Bildteil.Height;
+    const TGPRectF whole(target.X - Bildteil.X * sx, target.Y - Bildteil.Y * sy, REAL(picture.GetWidth()) * sx,
+        REAL(picture.GetHeight()) * sy);
+    const GraphicsState state = graphics.Save();
+    if (Bildteil.X > 0 || Bildteil.Y > 0 || Bildteil.Width < REAL(picture.GetWidth())
+        || Bildteil.Height < REAL(picture.GetHeight()))
+        graphics.SetClip(target, CombineModeIntersect);
+    QPainter* device = graphics.Painter();
+    const bool wasLossless = device->testRenderHint(QPainter::LosslessImageRendering);
+    device->setRenderHint(QPainter::LosslessImageRendering, true); // the stand-in is found by its pixels
+    const TGPBitmap bitmap(standIn);
+    graphics.DrawImage(&bitmap, whole);
+    device->setRenderHint(QPainter::LosslessImageRendering, wasLossless);
+    graphics.Restore(state);
+    return true;
 }
 
 void TBildBasis::ApplyVignette(QImage& bitmap) const

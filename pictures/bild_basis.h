@@ -144,6 +144,11 @@ private:
     const TGPBitmap* PictureToDraw(
         const TGPGraphics& graphics, const TGPRectF& rect, bool thumbnail, bool& missing);
     void DrawBorder(TGPGraphics& graphics, const TGPRectF& rect) const;
+    // Whether the rendered bitmap is the decoded file unchanged (no colour work, no effect).
+    bool RendersFileUnchanged() const;
+    // On a PDF job that takes file bytes, an unchanged picture goes in as its file (see
+    // base/pdf_photos.h); false where it must be drawn as pixels.
+    bool DrawAsFileBytes(TGPGraphics& graphics, const TGPBitmap& picture, const TGPRectF& target);
 
     bool m_privat;
 };

@@ -530,6 +530,16 @@ void TMemBilder::Clear()
     ComputeSpillThreshold();
 }
 
+void TMemBilder::DropUnused()
+{
+    std::erase_if(m_blobs, [](const TMemBildRef& blob) {
+        if (blob->UseCount > 0)
+            return false;
+        blob->Pooled = false;
+        return true;
+    });
+}
+
 void TMemBilder::ReadFromReader(TReader& reader)
 {
     for (const TMemBildRef& blob : m_blobs)

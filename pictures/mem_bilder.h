@@ -132,6 +132,9 @@ public:
     TMemBildRef ReadReference(TReader& reader);
 
     void Clear();
+    // Forgets the blobs nobody uses (use count 0): for when the document is replaced, so that
+    // no undo step can ask for them again. Holders that keep one keep valid bytes.
+    void DropUnused();
     int GetCount() const { return int(m_blobs.size()); }
     TMemBildRef Get(int index) const { return m_blobs[size_t(index)]; }
 

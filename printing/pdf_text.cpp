@@ -3,23 +3,28 @@
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
 
+#include "platform/gdiplus/gp_thread_caches.h"
+
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
 // Large enough that outlines come in the face's own units for common faces.
 constexpr int PdfTextProbeSize = 1000;
-
-struct TPdfTextChar {
-    QString Text;
-    QPainterPath Outline; // font units, baseline origin, y down
-};
+// Characters whose maps share their linear part within this fraction go into one glyph run:
+// at 300 dpi and a 10 mm em that moves no point by a fortieth of a pixel.
+constexpr qreal PdfRunLinearTolerance = 2e-4;
 
 // As the drawing layer loads its faces, so that both find the same file.
 QFont PdfTextFont(const TPdfTextFace& face, int pixelSize)
@@ -34,24 +39,46 @@ QFont PdfTextFont(const TPdfTextFace& face, int pixelSize)
     return font;
 }
 
-// The characters of the text that have an outline; false when one has no glyph in the face.
-bool PdfTextChars(const QRawFont& raw, const QString& text, std::vector<TPdfTextChar>& chars)
+// A glyph of the face as the fit needs it: its outline and the widest triangle of points of
+// its first figure, both found once.
+struct TPdfGlyph {
+    quint32 Index = 0; // 0: the face has no glyph for the character
+    QPainterPath Outline; // font units, baseline origin, y down; no empty figures
+    int FirstFigureLength = 0;
+    int A = -1, B = -1, C = -1;
+};
+
+// A face at the probe size with the glyphs looked up so far. It holds a QRawFont, so it is
+// the calling thread's own (see gp_thread_caches.h).
+struct TPdfFaceGlyphs {
+    QRawFont Raw;
+    std::unordered_map<QString, TPdfGlyph> Glyphs; // entries stay where they are
+};
+
+struct TPdfFaceKey {
+    QString Family;
+    bool Bold = false;
+    bool Italic = false;
+    bool operator==(const TPdfFaceKey&) const = default;
+};
+
+size_t qHash(const TPdfFaceKey& key, size_t seed)
 {
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length
-            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString one = text.mid(i, length);
-        i += length;
-        if (one.at(0).category() == QChar::Other_Control || one.at(0).isSpace())
-            continue;
-        const QList<quint32> glyphs = raw.glyphIndexesForString(one);
-        if (glyphs.size() != 1 || glyphs.first() == 0)
-            return false;
-        const QPainterPath outline = raw.pathForGlyph(glyphs.first());
-        if (!outline.isEmpty())
-            chars.push_back({ one, outline });
+    return qHashMulti(seed, key.Family, key.Bold, key.Italic);
+}
+
+using TPdfFaceTable = QHash<TPdfFaceKey, std::shared_ptr<TPdfFaceGlyphs>>;
+
+TPdfFaceGlyphs& PdfFaceGlyphs(const TPdfTextFace& face)
+{
+    static TPerThread<TPdfFaceTable> faces;
+    std::shared_ptr<TPdfFaceGlyphs>& slot
+        = faces.Local()[TPdfFaceKey { face.Family, face.Bold, face.Italic }];
+    if (!slot) {
+        slot = std::make_shared<TPdfFaceGlyphs>();
+        slot->Raw = QRawFont::fromFont(PdfTextFont(face, PdfTextProbeSize));
     }
-    return true;
+    return *slot;
 }
 
 QPointF PdfTextPoint(const QPainterPath& path, int i)
@@ -65,20 +92,46 @@ qreal PdfTextTriangleArea(const QPointF& a, const QPointF& b, const QPointF& c)
     return std::abs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y())) / 2;
 }
 
-// The affine map that takes the glyph's outline onto the drawn one, from the widest triangle
-// of corresponding points of the first figure; checked against the whole outline's bounds.
-bool FitGlyphToOutline(const QPainterPath& glyph, const QPainterPath& drawn, QTransform& map)
+// Elements of the first figure.
+int FirstFigureLength(const QPainterPath& path)
 {
-    int n = std::min(glyph.elementCount(), drawn.elementCount());
-    for (int i = 1; i < n; ++i) {
-        if (glyph.elementAt(i).isMoveTo() || drawn.elementAt(i).isMoveTo()) {
-            n = i;
-            break;
+    for (int i = 1; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isMoveTo())
+            return i;
+    return path.elementCount();
+}
+
+// The font engine may end an outline with a move that starts no figure; it would widen the
+// bounds the fit is checked against.
+QPainterPath WithoutTrailingMoves(const QPainterPath& path)
+{
+    int n = path.elementCount();
+    while (n > 0 && path.elementAt(n - 1).isMoveTo())
+        --n;
+    if (n == path.elementCount())
+        return path;
+    QPainterPath trimmed;
+    trimmed.setFillRule(path.fillRule());
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            trimmed.moveTo(e.x, e.y);
+        } else if (e.isLineTo()) {
+            trimmed.lineTo(e.x, e.y);
+        } else if (e.isCurveTo() && i + 2 < n) {
+            trimmed.cubicTo(QPointF(e.x, e.y), PdfTextPoint(path, i + 1), PdfTextPoint(path, i + 2));
+            i += 2;
         }
     }
-    n = std::min(n - 1, 24); // the last point of a figure may be a closing repeat on one side only
+    return trimmed;
+}
+
+// The widest triangle of the first `n` points of the glyph (the last point of a figure may
+// be a closing repeat on one side only, so it is left out by the caller).
+void WidestTriangle(const QPainterPath& glyph, int n, int& a, int& b, int& c)
+{
     qreal best = 0;
-    int a = -1, b = -1, c = -1;
+    a = b = c = -1;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
             for (int k = j + 1; k < n; ++k) {
@@ -89,22 +142,107 @@ bool FitGlyphToOutline(const QPainterPath& glyph, const QPainterPath& drawn, QTr
                     a = i, b = j, c = k;
                 }
             }
-    if (a < 0 || best <= 0)
+}
+
+constexpr int PdfFitPoints = 24;
+
+const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one)
+{
+    auto it = face.Glyphs.find(one);
+    if (it == face.Glyphs.end()) {
+        TPdfGlyph glyph;
+        const QList<quint32> indexes = face.Raw.glyphIndexesForString(one);
+        if (indexes.size() == 1 && indexes.first() != 0) {
+            glyph.Index = indexes.first();
+            glyph.Outline = WithoutTrailingMoves(face.Raw.pathForGlyph(glyph.Index));
+            glyph.FirstFigureLength = FirstFigureLength(glyph.Outline);
+            WidestTriangle(glyph.Outline, std::min(glyph.FirstFigureLength - 1, PdfFitPoints), glyph.A,
+                glyph.B, glyph.C);
+        }
+        it = face.Glyphs.emplace(one, std::move(glyph)).first;
+    }
+    return &it->second;
+}
+
+struct TPdfTextChar {
+    const TPdfGlyph* Glyph = nullptr;
+};
+
+// The glyphs of the characters of the text that have an outline; false when one has no glyph
+// in the face.
+bool PdfTextChars(TPdfFaceGlyphs& face, const QString& text, std::vector<TPdfTextChar>& chars)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length
+            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString one = text.mid(i, length);
+        i += length;
+        if (one.at(0).category() == QChar::Other_Control || one.at(0).isSpace())
+            continue;
+        const TPdfGlyph* glyph = PdfGlyphOf(face, one);
+        if (glyph->Index == 0)
+            return false;
+        if (!glyph->Outline.isEmpty())
+            chars.push_back({ glyph });
+    }
+    return true;
+}
+
+// The affine map that takes the glyph's outline onto the drawn one, from the widest triangle
+// of corresponding points of the first figure; checked against the whole outline's bounds.
+bool FitGlyphToOutline(const TPdfGlyph& glyph, const QPainterPath& drawn, QTransform& map)
+{
+    int a = glyph.A, b = glyph.B, c = glyph.C;
+    const int n = std::min(glyph.FirstFigureLength, FirstFigureLength(drawn));
+    if (c >= n - 1) // the drawn figure is shorter: the widest triangle within both
+        WidestTriangle(glyph.Outline, std::min(n - 1, PdfFitPoints), a, b, c);
+    if (a < 0)
         return false;
-    const QPolygonF from { PdfTextPoint(glyph, a), PdfTextPoint(glyph, b), PdfTextPoint(glyph, c) };
-    const QPolygonF to { PdfTextPoint(drawn, a), PdfTextPoint(drawn, b), PdfTextPoint(drawn, c) };
+    const QPainterPath& from = glyph.Outline;
+    const QPolygonF from4 { PdfTextPoint(from, a), PdfTextPoint(from, b), PdfTextPoint(from, c),
+        PdfTextPoint(from, b) + PdfTextPoint(from, c) - PdfTextPoint(from, a) };
     // QTransform::quadToQuad needs four points: the fourth completes each parallelogram.
-    QPolygonF from4 = from, to4 = to;
-    from4 << from[1] + from[2] - from[0];
-    to4 << to[1] + to[2] - to[0];
+    const QPolygonF to4 { PdfTextPoint(drawn, a), PdfTextPoint(drawn, b), PdfTextPoint(drawn, c),
+        PdfTextPoint(drawn, b) + PdfTextPoint(drawn, c) - PdfTextPoint(drawn, a) };
     if (!QTransform::quadToQuad(from4, to4, map) || map.type() == QTransform::TxProject)
         return false;
     const QRectF want = drawn.controlPointRect();
-    const QRectF got = map.map(glyph).controlPointRect();
+    const QRectF got = map.map(from).controlPointRect();
     const qreal tolerance = 0.005 * std::max(want.width(), want.height()) + 1e-4;
     return std::abs(want.left() - got.left()) <= tolerance && std::abs(want.top() - got.top()) <= tolerance
         && std::abs(want.right() - got.right()) <= tolerance
         && std::abs(want.bottom() - got.bottom()) <= tolerance;
+}
+
+bool SameLinearPart(const QTransform& a, const QTransform& b)
+{
+    const qreal size
+        = std::max({ std::abs(a.m11()), std::abs(a.m12()), std::abs(a.m21()), std::abs(a.m22()) });
+    const qreal tolerance = PdfRunLinearTolerance * size;
+    return std::abs(a.m11() - b.m11()) <= tolerance && std::abs(a.m12() - b.m12()) <= tolerance
+        && std::abs(a.m21() - b.m21()) <= tolerance && std::abs(a.m22() - b.m22()) <= tolerance;
+}
+
+// Characters [first, last) share the linear part of the first one's map: one glyph run,
+// each glyph at its own origin.
+void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<TPdfTextChar>& chars,
+    const std::vector<QTransform>& toDevice, size_t first, size_t last)
+{
+    const QTransform& lead = toDevice[first];
+    const QTransform linear(lead.m11(), lead.m12(), lead.m21(), lead.m22(), 0, 0);
+    const QTransform back = linear.inverted();
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    for (size_t i = first; i < last; ++i) {
+        indexes.append(chars[i].Glyph->Index);
+        positions.append(back.map(QPointF(toDevice[i].dx(), toDevice[i].dy())));
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.setTransform(linear);
+    painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
 } // namespace
@@ -132,28 +270,48 @@ bool DrawsIntoPdf(TGPGraphics& graphics)
 bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
     const std::vector<QPainterPath>& outlines, const QColor& color)
 {
-    if (outlines.empty() || !DrawsIntoPdf(graphics))
+    return DrawOutlinesAsPdfText(graphics, face, text, outlines, { TPdfTextCopy { QPointF(0, 0), color } });
+}
+
+bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
+    const std::vector<QPainterPath>& outlines, const std::vector<TPdfTextCopy>& copies)
+{
+    if (outlines.empty() || copies.empty() || !DrawsIntoPdf(graphics))
         return false;
-    const QRawFont raw = QRawFont::fromFont(PdfTextFont(face, PdfTextProbeSize));
-    if (!raw.isValid())
+    TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(face);
+    if (!glyphs.Raw.isValid())
         return false;
     std::vector<TPdfTextChar> chars;
-    if (!PdfTextChars(raw, text, chars) || chars.size() != outlines.size())
+    // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
+    // first characters.
+    if (!PdfTextChars(glyphs, text, chars) || chars.size() < outlines.size())
         return false;
-    std::vector<QTransform> maps(chars.size());
-    for (size_t i = 0; i < chars.size(); ++i)
-        if (!FitGlyphToOutline(chars[i].Outline, outlines[i], maps[i]))
+    chars.resize(outlines.size());
+    const QTransform worldToDevice = graphics.WorldToDevice();
+    std::vector<QTransform> toDevice(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
+        QTransform map;
+        if (!FitGlyphToOutline(*chars[i].Glyph, outlines[i], map))
             return false;
+        toDevice[i] = map * worldToDevice;
+    }
 
     QPainter& painter = *graphics.Painter();
-    const QTransform toDevice = graphics.WorldToDevice();
     painter.save();
-    painter.setFont(PdfTextFont(face, PdfTextProbeSize));
-    painter.setPen(color);
     painter.setBrush(Qt::NoBrush);
-    for (size_t i = 0; i < chars.size(); ++i) {
-        painter.setTransform(maps[i] * toDevice);
-        painter.drawText(QPointF(0, 0), chars[i].Text);
+    std::vector<QTransform> moved(toDevice.size());
+    for (const TPdfTextCopy& copy : copies) {
+        const QPointF shift = worldToDevice.map(copy.Offset) - worldToDevice.map(QPointF(0, 0));
+        for (size_t i = 0; i < toDevice.size(); ++i)
+            moved[i] = toDevice[i] * QTransform::fromTranslate(shift.x(), shift.y());
+        painter.setPen(copy.Color);
+        for (size_t first = 0; first < chars.size();) {
+            size_t last = first + 1;
+            while (last < chars.size() && SameLinearPart(moved[first], moved[last]))
+                ++last;
+            DrawPdfGlyphRun(painter, glyphs.Raw, chars, moved, first, last);
+            first = last;
+        }
     }
     painter.restore();
     return true;

@@ -2,7 +2,9 @@
 // Characters of a card as text in PDF output. The card draws its letters as outlines; where
 // the output is a PDF, each outline that is a glyph of the text's face (under any affine map)
 // is drawn as that character instead, so that the file can be searched and copied from and
-// looks the same. The font objects made here live only for the call, on the calling thread.
+// looks the same. Characters that share size and turn go out as one glyph run, each font
+// once as a subset. The faces and glyph outlines looked up here are kept per thread (they
+// hold a QRawFont of the thread, see gp_thread_caches.h).
 
 #include <QColor>
 #include <QPainterPath>
@@ -23,7 +25,18 @@ bool DrawsIntoPdf(TGPGraphics& graphics);
 
 // Draws text character by character, each where its outline lies: `outlines` holds one
 // outline per character of `text` that has one, in order, in the graphics' world
-// coordinates. False, with nothing drawn, when the outlines are not the face's glyphs of the
-// text. A transparent colour gives text that is found but not seen.
+// coordinates (fewer when the layout stopped early: the first ones). False, with nothing
+// drawn, when the outlines are not the face's glyphs of the text. A transparent colour gives text that is
+// found but not seen.
 bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
     const std::vector<QPainterPath>& outlines, const QColor& color);
+
+// One copy of the text: moved by Offset (world units of the graphics), in its colour.
+struct TPdfTextCopy {
+    QPointF Offset;
+    QColor Color;
+};
+// The same for several copies in turn (the steps of a shadow), fitted once and drawn under one
+// state, so that the page states the clip once for all of them.
+bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
+    const std::vector<QPainterPath>& outlines, const std::vector<TPdfTextCopy>& copies);

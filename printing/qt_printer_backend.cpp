@@ -1,5 +1,6 @@
 #include "printing/qt_printer_backend.h"
 
+#include "base/pdf_photos.h"
 #include "base/rounding.h"
 #include "base/settings_storage.h"
 #include "printing/cups_queue.h"
@@ -180,6 +181,7 @@ public:
             if (!painter->begin(&m_printer))
                 return false;
             m_outputFile = outputFile;
+            BeginPdfPhotos(&m_printer);
         } else {
             m_failure = CupsQueueRefusal(m_device);
             if (!m_failure.isEmpty() || !OpenSpool(title))
@@ -188,6 +190,7 @@ public:
                 CloseSpool();
                 return false;
             }
+            BeginPdfPhotos(m_spoolWriter.get());
         }
         m_painter = std::move(painter);
         return true;
@@ -207,10 +210,18 @@ public:
             return false;
         const bool finished = m_painter->end();
         m_painter.reset();
-        if (m_writesFile)
+        // A file whose photos cannot be swapped in keeps the photos Qt stored.
+        if (m_writesFile) {
+            if (finished)
+                FinishPdfPhotos(&m_printer, m_outputFile);
+            ForgetPdfPhotos(&m_printer);
             return finished;
-        m_spoolWriter.reset();
+        }
         m_spool->flush();
+        if (finished)
+            FinishPdfPhotos(m_spoolWriter.get(), m_spool->fileName());
+        ForgetPdfPhotos(m_spoolWriter.get());
+        m_spoolWriter.reset();
         if (finished)
             m_failure = SubmitCupsJob(m_device, m_spool->fileName(), m_title, CupsJobOptions(m_mode, m_paper));
         CloseSpool();
@@ -225,6 +236,7 @@ public:
             m_printer.abort();
         m_painter->end();
         m_painter.reset();
+        ForgetPdfPhotos(Device());
         CloseSpool();
         if (m_writesFile && !m_outputFile.isEmpty())
             QFile::remove(m_outputFile); // an incomplete file helps nobody

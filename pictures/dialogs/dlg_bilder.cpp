@@ -300,9 +300,18 @@ TDlgBilder::TDlgBilder()
     buttons->addStretch();
     main->addWidget(PnButtons);
 
-    for (TIntInput* input : { IIStreifen, IISchwelle, IIEffektStaerke, IIDeckungsgrad })
+    // Every number input says its range when a value outside it is confirmed.
+    const auto range = [this](QObject*, const QString& min, const QString& max, const QString&) {
+        ShowRangeError(min, max);
+    };
+    for (TIntInput* input : { IIStreifen, IISchwelle, IIEffektStaerke, IIDeckungsgrad }) {
         input->SetCancelButton(BtnVerwerfen);
+        input->OnRangeError = range;
+    }
+    for (TIntInput* input : { IIOFKAufnahme, IIOFKBild })
+        input->OnRangeError = range;
     FIRahmenDicke->SetCancelButton(BtnVerwerfen);
+    FIRahmenDicke->OnRangeError = range;
     // A thickness typed out of range is not taken over.
     OnCloseQuery = [this](QObject*, bool& canClose) {
         if (ModalResult() != mrYes || !FIRahmenDicke->isEnabled())
@@ -361,7 +370,9 @@ void TDlgBilder::BuildSourceGroup()
     TSOFK = new QWidget;
     auto* ol = new QHBoxLayout(TSOFK);
     IIOFKAufnahme = MakeIntInput(0, 9999, TSOFK);
+    IIOFKAufnahme->setObjectName(QStringLiteral("IIOFKAufnahme"));
     IIOFKBild = MakeIntInput(0, 9999, TSOFK);
+    IIOFKBild->setObjectName(QStringLiteral("IIOFKBild"));
     ol->addWidget(IIOFKAufnahme);
     ol->addWidget(IIOFKBild);
     ol->addStretch();
@@ -442,9 +453,6 @@ void TDlgBilder::BuildOptionGroups()
     FIRahmenDicke->SetIncrement(1);
     FIRahmenDicke->SetPrecision(1);
     FIRahmenDicke->setFixedWidth(70);
-    FIRahmenDicke->OnRangeError = [this](QObject*, const QString& min, const QString& max, const QString&) {
-        ShowRangeError(min, max);
-    };
     pl->addWidget(TransparentLabel(QStringLiteral("Dicke: "), PnRahmen));
     pl->addWidget(FIRahmenDicke);
     pl->addWidget(TransparentLabel(QStringLiteral("mm"), PnRahmen));
@@ -467,9 +475,7 @@ void TDlgBilder::BuildOptionGroups()
     RBKomplett = new TMyRadioButton(QStringLiteral("Komplettes Bild"), GBStreifen);
     RBStreifen = new TMyRadioButton(QStringLiteral("Bild in Streifen aufteilen:"), GBStreifen);
     IIStreifen = MakeIntInput(1, 20, GBStreifen);
-    IIStreifen->OnRangeError = [this](QObject*, const QString& min, const QString& max, const QString&) {
-        ShowRangeError(min, max);
-    };
+    IIStreifen->setObjectName(QStringLiteral("IIStreifen"));
     stl->addWidget(RBKomplett);
     stl->addWidget(RBStreifen);
     stl->addWidget(
@@ -508,6 +514,7 @@ void TDlgBilder::BuildTransparentPage()
     fl->addStretch();
     TBSchwelle = MakeTrackBar(0, 255, 51, PnTransparent);
     IISchwelle = MakeIntInput(0, 255, PnTransparent);
+    IISchwelle->setObjectName(QStringLiteral("IISchwelle"));
     pl->addWidget(RBTransAuto, 0, 0);
     pl->addWidget(RBTransFarbe, 1, 0);
     pl->addWidget(PnTransFarbe, 1, 1);
@@ -610,11 +617,13 @@ void TDlgBilder::BuildEffectPage()
     auto* el = new QHBoxLayout(PnEffektStaerke);
     el->setContentsMargins(0, 0, 0, 0);
     IIEffektStaerke = MakeIntInput(0, 100, PnEffektStaerke);
+    IIEffektStaerke->setObjectName(QStringLiteral("IIEffektStaerke"));
     el->addWidget(TransparentLabel(QStringLiteral("Effekt-Stärke:"), PnEffektStaerke));
     el->addWidget(IIEffektStaerke);
     el->addStretch();
     TBDeckungsgrad = MakeTrackBar(0, 100, 25, page);
     IIDeckungsgrad = MakeIntInput(0, 100, page);
+    IIDeckungsgrad->setObjectName(QStringLiteral("IIDeckungsgrad"));
     PBEffektBild = new TBilderPaintBox(page);
     l->addWidget(Row(page, { CBBildEffekt, PnEffektStaerke }));
     l->addWidget(Row(page,

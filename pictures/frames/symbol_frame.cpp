@@ -13,6 +13,7 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_string_format.h"
 #include "platform/gdiplus/gp_texture_brush.h"
+#include "platform/gdiplus/metafile_budget.h"
 
 #include <cmath>
 
@@ -342,7 +343,13 @@ void TFeldRahmen::DrawGraphicSymbolFrame(TGPGraphics& graphics, const TGPRectF& 
     InnenRect = layout.Inner;
     const TGPMetafile* horizontal = h.Grafik();
     const TGPMetafile* vertical = v.Grafik();
+    // The pieces share the budget of one metafile shown on the frame's area: a frame of many
+    // pieces costs no more than one picture, however many records a piece has.
+    const QRectF shown = graphics.WorldToDevice().mapRect(r.ToQ()).intersected(QRectF(graphics.DeviceBounds()));
+    const metafile::TMetafileBudgetScope budget(double(shown.width()) * double(shown.height()));
     for (const TSymbolCell& cell : layout.Cells) {
+        if (budget.Exhausted())
+            break;
         const TGPMetafile* piece = cell.Edge == seTop || cell.Edge == seBottom ? horizontal : vertical;
         if (piece)
             DrawGraphicPiece(graphics, *piece, cell.Cell, cell.MirrorX, cell.MirrorY);

@@ -14,8 +14,18 @@ constexpr qint64 kPortion = qint64(1) << 20;
 bool ReadExactly(QIODevice& stream, qint64 count, QByteArray& out)
 {
     out.clear();
-    if (!stream.isSequential() && count > stream.size() - stream.pos())
+    if (count <= 0)
+        return true;
+    if (!stream.isSequential()) {
+        // The bytes are known to be there: one read straight into place.
+        if (count > stream.size() - stream.pos())
+            return false;
+        out.resize(qsizetype(count));
+        if (stream.read(out.data(), count) == count)
+            return true;
+        out.clear();
         return false;
+    }
     while (out.size() < count) {
         const QByteArray part = stream.read(std::min(kPortion, count - out.size()));
         if (part.isEmpty())

@@ -7,8 +7,9 @@
 class QByteArray;
 class QIODevice;
 
-// Exactly `count` bytes, read in portions; false when the stream ends first (a random-access
-// stream with fewer bytes left is refused before anything is read).
+// Exactly `count` bytes; false when the stream ends first. A random-access stream with fewer
+// bytes left is refused before anything is read, otherwise read in one go straight into place;
+// a sequential one is read in portions.
 bool ReadExactly(QIODevice& stream, qint64 count, QByteArray& out);
 
 // The rest of the device; false when it holds more than `limit` bytes or a read fails.

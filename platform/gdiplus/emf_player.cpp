@@ -680,7 +680,7 @@ void PlayEmf(const uint8_t* data, uint64_t size, const TEmfHeader& header, TMeta
     while (all.Fits(offset, 8)) {
         const uint32_t type = all.U32(offset);
         const uint32_t recordSize = all.U32(offset + 4);
-        if (recordSize < 8 || !all.Fits(offset, recordSize) || type == U_EMR_EOF)
+        if (recordSize < 8 || !all.Fits(offset, recordSize) || type == U_EMR_EOF || !dc.TakeRecordWork(recordSize))
             break;
         const auto* record = data + offset;
         offset += recordSize;

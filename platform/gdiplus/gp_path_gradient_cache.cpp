@@ -1,10 +1,9 @@
 #include "platform/gdiplus/gp_path_gradient_cache.h"
+#include "platform/gdiplus/gp_picture_lru.h"
 
 #include <QByteArray>
 
 #include <cstring>
-#include <list>
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -45,63 +44,9 @@ QByteArray KeyOf(const QRect& band, const TPathGradientShape& shape, const TPath
     return key;
 }
 
-struct TEntry {
-    QByteArray Key;
-    size_t Hash;
-    QImage Picture;
-};
-
-class TPathGradientCache {
-public:
-    QImage Band(const QRect& band, const TPathGradientShape& shape, const TPathGradientTable& table)
-    {
-        QByteArray key = KeyOf(band, shape, table);
-        const size_t hash = qHash(key);
-        {
-            std::lock_guard lock(m_mutex);
-            for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-                if (it->Hash == hash && it->Key == key) {
-                    m_entries.splice(m_entries.begin(), m_entries, it); // most recent first
-                    return m_entries.front().Picture;
-                }
-        }
-        QImage picture(band.size(), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        RasterizePathGradient(picture, band.topLeft(), shape, table);
-        std::lock_guard lock(m_mutex);
-        ++m_rasterCount;
-        m_bytes += picture.sizeInBytes();
-        m_entries.push_front({ std::move(key), hash, picture });
-        while (m_bytes > kMaxCacheBytes && m_entries.size() > 1) {
-            m_bytes -= m_entries.back().Picture.sizeInBytes();
-            m_entries.pop_back();
-        }
-        return picture;
-    }
-
-    void Clear()
-    {
-        std::lock_guard lock(m_mutex);
-        m_entries.clear();
-        m_bytes = 0;
-    }
-
-    int RasterCount()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_rasterCount;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::list<TEntry> m_entries;
-    qsizetype m_bytes = 0;
-    int m_rasterCount = 0;
-};
-
-TPathGradientCache& Cache()
+TPictureLru& Cache()
 {
-    static TPathGradientCache cache;
+    static TPictureLru cache(kMaxCacheBytes);
     return cache;
 }
 
@@ -110,7 +55,12 @@ TPathGradientCache& Cache()
 QImage CachedPathGradientBand(
     const QRect& band, const TPathGradientShape& shape, const TPathGradientTable& table)
 {
-    return Cache().Band(band, shape, table);
+    return Cache().Get(KeyOf(band, shape, table), [&] {
+        QImage picture(band.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        RasterizePathGradient(picture, band.topLeft(), shape, table);
+        return picture;
+    });
 }
 
 void ClearPathGradientCache()
@@ -120,5 +70,5 @@ void ClearPathGradientCache()
 
 int PathGradientRasterCount()
 {
-    return Cache().RasterCount();
+    return Cache().Made();
 }

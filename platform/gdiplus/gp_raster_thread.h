@@ -1,9 +1,10 @@
 #pragma once
 // Where painting runs.
 //
-// Pages (the page view, the JPEG export, the benchmarks' reference card) are painted on the
-// painting thread; everything else (dialog previews, printing, widgets) paints on the
-// user-interface thread. No other thread paints.
+// Pages (the page view, the JPEG export, the benchmarks' reference card), woven pattern tiles
+// and metafiles turned into pictures are painted on the painting thread; everything else
+// (dialog previews, printing, widgets) paints on the user-interface thread. No other thread
+// paints.
 //
 // The painting thread is one thread of Qt's global pool that the program holds from its first
 // page until QCoreApplication ends. Qt's raster engine splits every fill of more than 95 spans

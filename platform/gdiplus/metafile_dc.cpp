@@ -34,6 +34,34 @@ constexpr qreal kMaxDashesPerLine = 20000;
 constexpr double kMetafileOverdraw = 24;
 constexpr double kMetafileBudgetFloor = 4'000'000;
 constexpr double kMetafileDrawingCost = 64;
+// The records one playing works through, whatever they draw: a unit a record and one more
+// for every so many of its bytes (the points it carries), some more for a drawing or a change
+// of the clip and for each character of a text. Clip art of tens of thousands of records uses a
+// small part; a file of millions of records stops within about half a second.
+constexpr double kMetafileWorkBudget = 500'000;
+constexpr double kMetafileBytesPerWork = 64;
+constexpr double kMetafileDrawingWork = 10;
+constexpr double kMetafileCharacterWork = 2;
+// Filling a path costs with the length of its edges as well: a polygon of a thousand points
+// criss-crossing the page costs the rasteriser far more than the pixels it covers.
+constexpr double kMetafileEdgePixelsPerWork = 1;
+
+thread_local TMetafileBudget* CurrentMetafileBudget = nullptr;
+
+// The length of the path's control polygon on the target, in pixels (an upper bound of its edges).
+double EdgeLengthOnTarget(const QPainterPath& path, const QTransform& toTarget)
+{
+    double length = 0;
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF p = toTarget.map(QPointF(e.x, e.y));
+        if (!e.isMoveTo())
+            length += std::abs(p.x() - last.x()) + std::abs(p.y() - last.y());
+        last = p;
+    }
+    return std::isfinite(length) ? length : 0;
+}
 
 qreal AverageScale(const QTransform& t)
 {
@@ -173,14 +201,33 @@ TMetafileDc::TMetafileDc(TGPGraphics& graphics, const QTransform& deviceToTarget
     m_state.Brush.BrushKind = TMetaBrush::Solid;
     m_state.Brush.Color = 0xFFFFFFFF;
     m_g.SetPageUnit(UnitPixel);
-    ApplyClip();
     const QRectF visible = m_baseClip.boundingRect();
-    m_budgetLeft = std::max(kMetafileBudgetFloor, kMetafileOverdraw * visible.width() * visible.height());
+    m_ownBudget = MetafileBudgetFor(double(visible.width()) * double(visible.height()));
+    if (TMetafileBudget* shared = TMetafileBudgetScope::Current())
+        m_budget = shared;
+    ApplyClip();
+}
+
+bool TMetafileDc::TakeWork(double units)
+{
+    if (m_budget->Exhausted)
+        return false;
+    if (!(units <= m_budget->Work)) {
+        m_budget->Exhausted = true;
+        return false;
+    }
+    m_budget->Work -= units;
+    return true;
+}
+
+bool TMetafileDc::TakeRecordWork(uint64_t bytes)
+{
+    return TakeWork(1 + double(bytes) / kMetafileBytesPerWork);
 }
 
 bool TMetafileDc::TakePaintBudget(const QRectF& targetBounds, qreal penWidth)
 {
-    if (m_budgetExhausted)
+    if (!TakeWork(kMetafileDrawingWork))
         return false;
     const qreal grow = std::isfinite(penWidth) ? std::abs(penWidth) / 2 + 1 : 0;
     const QRectF covered = targetBounds.normalized()
@@ -188,12 +235,42 @@ bool TMetafileDc::TakePaintBudget(const QRectF& targetBounds, qreal penWidth)
                                .intersected(m_baseClip.boundingRect());
     const double area = double(covered.width()) * double(covered.height());
     const double pixels = (std::isfinite(area) ? area : 0) + kMetafileDrawingCost;
-    if (!(pixels <= m_budgetLeft)) {
-        m_budgetExhausted = true;
+    if (!(pixels <= m_budget->Pixels)) {
+        m_budget->Exhausted = true;
         return false;
     }
-    m_budgetLeft -= pixels;
+    m_budget->Pixels -= pixels;
     return true;
+}
+
+// ---- budgets -----------------------------------------------------------------------------
+
+TMetafileBudget MetafileBudgetFor(double visiblePixels)
+{
+    TMetafileBudget budget;
+    budget.Pixels = std::max(kMetafileBudgetFloor, kMetafileOverdraw * (visiblePixels > 0 ? visiblePixels : 0));
+    budget.Work = kMetafileWorkBudget;
+    return budget;
+}
+
+TMetafileBudgetScope::TMetafileBudgetScope(double visiblePixels)
+    : m_budget(MetafileBudgetFor(visiblePixels))
+{
+    if (CurrentMetafileBudget)
+        return;
+    CurrentMetafileBudget = &m_budget;
+    m_installed = true;
+}
+
+TMetafileBudgetScope::~TMetafileBudgetScope()
+{
+    if (m_installed)
+        CurrentMetafileBudget = nullptr;
+}
+
+TMetafileBudget* TMetafileBudgetScope::Current()
+{
+    return CurrentMetafileBudget;
 }
 
 TMetafileDc::~TMetafileDc() = default;
@@ -503,8 +580,10 @@ void TMetafileDc::DrawShape(TGPGraphicsPath& path, bool fill, bool stroke)
         return;
     }
     const QTransform toTarget = LogicalToTarget();
-    if (!TakePaintBudget(toTarget.mapRect(path.ToQPainterPath().controlPointRect()),
+    const QPainterPath outline = path.ToQPainterPath();
+    if (!TakePaintBudget(toTarget.mapRect(outline.controlPointRect()),
             stroke ? m_state.Pen.Width * AverageScale(toTarget) : 0)
+        || !TakeWork(EdgeLengthOnTarget(outline, toTarget) / kMetafileEdgePixelsPerWork)
         || !PrepareTransform(toTarget))
         return;
     if (fill) {
@@ -567,8 +646,10 @@ void TMetafileDc::PaintPath(bool fill, bool stroke)
     if (m_pathOpen || !m_path)
         return;
     std::unique_ptr<TGPGraphicsPath> path = std::move(m_path);
-    if (!TakePaintBudget(m_deviceToTarget.mapRect(path->ToQPainterPath().controlPointRect()),
+    const QPainterPath outline = path->ToQPainterPath();
+    if (!TakePaintBudget(m_deviceToTarget.mapRect(outline.controlPointRect()),
             stroke ? m_state.Pen.Width * AverageScale(LogicalToDevice()) * AverageScale(m_deviceToTarget) : 0)
+        || !TakeWork(EdgeLengthOnTarget(outline, m_deviceToTarget) / kMetafileEdgePixelsPerWork)
         || !PrepareTransform(m_deviceToTarget))
         return;
     if (fill) {
@@ -854,7 +935,8 @@ QPainterPath TMetafileDc::VisiblePart(const QPainterPath& targetArea) const
 
 void TMetafileDc::CombineClip(const QPainterPath& deviceArea, uint32_t mode)
 {
-    if (deviceArea.elementCount() > kMaxClipElements || !IsUsable(m_deviceToTarget))
+    if (deviceArea.elementCount() > kMaxClipElements || !IsUsable(m_deviceToTarget)
+        || !TakeWork(kMetafileDrawingWork + m_state.Clip.elementCount() + deviceArea.elementCount()))
         return;
     bool infinite = false;
     m_state.Clip = TGPRegion::CombineAreas(m_state.Clip, !m_state.Clipped,
@@ -938,7 +1020,8 @@ void TMetafileDc::TextOut(const TMetaText& text)
     if (text.Text.isEmpty())
         return;
     const QTransform toTarget = LogicalToTarget();
-    if (!IsUsable(toTarget) || !m_g.Painter() || !TakePaintBudget(QRectF()))
+    if (!IsUsable(toTarget) || !m_g.Painter() || !TakePaintBudget(QRectF())
+        || !TakeWork(kMetafileCharacterWork * double(text.Text.size())))
         return;
     TMetaText placed = text;
     if (m_state.TextAlignValue & TaUpdateCp)

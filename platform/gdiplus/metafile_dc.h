@@ -6,6 +6,7 @@
 // device, which deviceToTarget maps onto the target.
 
 #include "platform/gdiplus/gp_types.h"
+#include "platform/gdiplus/metafile_budget.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -221,10 +222,14 @@ public:
     // rectangles into a path in the current logical units.
     static QPainterPath RectsToPath(const std::vector<QRectF>& rects);
 
-    // Whether drawings were left out because the paint budget was used up.
-    bool BudgetExhausted() const { return m_budgetExhausted; }
+    // Charges a record of this many bytes against the budget; false once the budget is used
+    // up, and the player stops there.
+    bool TakeRecordWork(uint64_t bytes);
+    // Whether drawings were left out because the budget was used up.
+    bool BudgetExhausted() const { return m_budget->Exhausted; }
 
 private:
+    bool TakeWork(double units);
     // Charges a drawing covering these target pixels against the paint budget; false (and
     // nothing drawn from then on) once the budget is used up.
     bool TakePaintBudget(const QRectF& targetBounds, qreal penWidth = 0);
@@ -253,8 +258,8 @@ private:
     QPainterPath m_appliedClip;
     bool m_pathOpen = false;
     std::unique_ptr<TGPGraphicsPath> m_path; // device units
-    double m_budgetLeft = 0; // target pixels the remaining drawings may cover
-    bool m_budgetExhausted = false;
+    TMetafileBudget m_ownBudget;
+    TMetafileBudget* m_budget = &m_ownBudget; // the own one or the scope's
 };
 
 } // namespace metafile

@@ -507,7 +507,7 @@ void PlayWmf(const uint8_t* data, uint64_t size, const TWmfHeader& header, TMeta
     while (all.Fits(offset, 6)) {
         const uint64_t bytes = uint64_t(all.U32(offset)) * 2;
         const uint16_t function = all.U16(offset + 4);
-        if (bytes < 6 || !all.Fits(offset, bytes) || function == 0)
+        if (bytes < 6 || !all.Fits(offset, bytes) || function == 0 || !dc.TakeRecordWork(bytes))
             break;
         TRecordView view(data + offset, bytes);
         player.Play(view, function);

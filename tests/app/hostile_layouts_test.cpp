@@ -37,43 +37,79 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A placeable WMF of `count` rectangles over its whole box, in changing colours: 14 bytes a
-// rectangle, so 5,000 of them make a file of 70 KB.
-QByteArray FullBoxRectanglesWmf(int count)
-{
-    QByteArray records;
-    auto record = [&](uint16_t function, std::initializer_list<uint16_t> params) {
-        cfbtest::Append32(records, uint32_t(3 + params.size()));
-        cfbtest::Append16(records, function);
-        for (uint16_t v : params)
-            cfbtest::Append16(records, v);
-    };
-    record(0x020B, { 0, 0 }); // SETWINDOWORG
-    record(0x020C, { 2000, 2000 }); // SETWINDOWEXT
-    for (int i = 0; i < count; ++i) {
-        if (i % 100 == 0) {
-            record(0x02FC, { 0, uint16_t(i * 37), uint16_t(i & 0xFF), 0 }); // CREATEBRUSHINDIRECT
-            record(0x012D, { 0 }); // SELECTOBJECT
-        }
-        record(0x041B, { 2000, 2000, 0, 0 }); // RECTANGLE
+// WMF records of rectangles, as a placeable WMF of a box of w x h units at `inch` units per inch.
+class TWmfRectangles {
+public:
+    TWmfRectangles(uint16_t w, uint16_t h)
+        : W(w)
+        , H(h)
+    {
+        Record(0x020B, { 0, 0 }); // SETWINDOWORG
+        Record(0x020C, { h, w }); // SETWINDOWEXT
     }
-    record(0x0000, {});
-    QByteArray wmf;
-    cfbtest::Append32(wmf, 0x9AC6CDD7);
-    for (uint16_t v : { 0, 0, 0, 2000, 2000, 1440 })
-        cfbtest::Append16(wmf, v);
-    cfbtest::Append32(wmf, 0);
-    uint16_t checksum = 0;
-    for (int i = 0; i < 20; i += 2)
-        checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
-    cfbtest::Append16(wmf, checksum);
-    for (uint16_t v : { 1, 9, 0x300 })
-        cfbtest::Append16(wmf, v);
-    cfbtest::Append32(wmf, uint32_t((18 + records.size()) / 2));
-    cfbtest::Append16(wmf, 1);
-    cfbtest::Append32(wmf, 7);
-    cfbtest::Append16(wmf, 0);
-    return wmf + records;
+    void Record(uint16_t function, std::initializer_list<uint16_t> params)
+    {
+        cfbtest::Append32(Records, uint32_t(3 + params.size()));
+        cfbtest::Append16(Records, function);
+        for (uint16_t v : params)
+            cfbtest::Append16(Records, v);
+    }
+    void Brush(int i) // CREATEBRUSHINDIRECT, SELECTOBJECT
+    {
+        Record(0x02FC, { 0, uint16_t(i * 37), uint16_t(i & 0xFF), 0 });
+        Record(0x012D, { 0 });
+    }
+    void Rectangle(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom)
+    {
+        Record(0x041B, { bottom, right, top, left });
+    }
+    QByteArray Placeable(uint16_t inch)
+    {
+        Record(0x0000, {});
+        QByteArray wmf;
+        cfbtest::Append32(wmf, 0x9AC6CDD7);
+        for (uint16_t v : { uint16_t(0), uint16_t(0), uint16_t(0), W, H, inch })
+            cfbtest::Append16(wmf, v);
+        cfbtest::Append32(wmf, 0);
+        uint16_t checksum = 0;
+        for (int i = 0; i < 20; i += 2)
+            checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
+        cfbtest::Append16(wmf, checksum);
+        for (uint16_t v : { 1, 9, 0x300 })
+            cfbtest::Append16(wmf, v);
+        cfbtest::Append32(wmf, uint32_t((18 + Records.size()) / 2));
+        cfbtest::Append16(wmf, 1);
+        cfbtest::Append32(wmf, 7);
+        cfbtest::Append16(wmf, 0);
+        return wmf + Records;
+    }
+
+    uint16_t W, H;
+    QByteArray Records;
+};
+
+// `count` rectangles over the whole box in changing colours: 14 bytes a rectangle, so 5,000 of
+// them make a file of 70 KB.
+QByteArray FullBoxRectanglesWmf(int count, uint16_t w, uint16_t h, uint16_t inch)
+{
+    TWmfRectangles wmf(w, h);
+    for (int i = 0; i < count; ++i) {
+        if (i % 100 == 0)
+            wmf.Brush(i);
+        wmf.Rectangle(0, 0, w, h);
+    }
+    return wmf.Placeable(inch);
+}
+
+// `count` rectangles of 2 x 2 units scattered over a box of 2000 x 2828 units.
+QByteArray SmallRectanglesWmf(int count, uint16_t inch)
+{
+    TWmfRectangles wmf(2000, 2828);
+    for (int i = 0; i < count; ++i) {
+        const auto x = uint16_t(i * 7 % 1998), y = uint16_t(i * 13 % 2826);
+        wmf.Rectangle(x, y, uint16_t(x + 2), uint16_t(y + 2));
+    }
+    return wmf.Placeable(inch);
 }
 
 // Words and line breaks, `length` characters.
@@ -140,14 +176,24 @@ public:
         area.Fill->Visible = true;
         area.Fill->SetPattern(&tartan);
     }
-    void AddMetafilePicture(int rectangles)
+    void AddMetafilePicture(const QByteArray& wmf)
     {
         const QString file = Dir.file(QStringLiteral("rechtecke.wmf"));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(FullBoxRectanglesWmf(rectangles));
+        out.write(wmf);
         out.close();
         AddField<TFeldBild>(fkPicture).LoadPictureFile(file);
+    }
+    // A frame of small graphic pieces, each a metafile of many records.
+    void AddSymbolFrame(const QByteArray& piece)
+    {
+        AddFrame([&](TFeldRahmen& f) {
+            f.Art = 2;
+            f.SRQuelle = 1;
+            f.SRGrafikH = std::make_unique<TRSMetaInfo>(piece, 50, 50);
+            f.SRGrafikV.reset();
+        });
     }
     void AddText(int length) { AddField<TFeldText>(fkText).SetText(LongText(length)); }
 
@@ -270,7 +316,14 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
             } },
         { "tartan of 100 bands with 1000 stripes each", [](HostileLayoutsTest& t) { t.AddTartanArea(100, 1000); } },
         { "picture field showing a 70 KB WMF of full-box rectangles",
-            [](HostileLayoutsTest& t) { t.AddMetafilePicture(5000); } },
+            [](HostileLayoutsTest& t) { t.AddMetafilePicture(FullBoxRectanglesWmf(5000, 2000, 2000, 1440)); } },
+        { "picture field showing a 70 KB A4 WMF of full-page rectangles",
+            [](HostileLayoutsTest& t) { t.AddMetafilePicture(FullBoxRectanglesWmf(5000, 2000, 2828, 240)); } },
+        { "picture field showing an A4 WMF of 300,000 small rectangles",
+            [](HostileLayoutsTest& t) { t.AddMetafilePicture(SmallRectanglesWmf(300000, 240)); } },
+        { "symbol frame of pieces with 100,000 small rectangles each",
+            [](HostileLayoutsTest& t) { t.AddSymbolFrame(SmallRectanglesWmf(100000, 240)); } },
+        { "tartan of 1000 bands with 1000 stripes each", [](HostileLayoutsTest& t) { t.AddTartanArea(1000, 1000); } },
         { "text field of 20,000 characters", [](HostileLayoutsTest& t) { t.AddText(20000); } },
     };
     for (const THostileCase& c : cases) {

@@ -5,6 +5,8 @@
 // needs scroll arrows. A picture of every window and tab goes to TEST_ARTIFACTS_DIR.
 #include "app/main_window_dialogs.h"
 
+#include "app/frm_main.h"
+#include "app/status_windows.h"
 #include "app/optionen.h"
 #include "base/gp_font_info.h"
 #include "controls/color_dialog.h"
@@ -18,9 +20,13 @@
 #include "document/feld_basis.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
+#include "document/selection.h"
 #include "fills/fill_info.h"
+#include "pictures/bild_basis.h"
+#include "pictures/dialogs/dlg_bilder.h"
 #include "printing/dialogs/envelope_dialog.h"
 #include "printing/dialogs/merge_print_mode.h"
+#include "printing/dialogs/printer_info.h"
 #include "printing/dialogs/quantity_print_dlg.h"
 #include "printing/dialogs/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
@@ -40,8 +46,10 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -142,10 +150,16 @@ void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
     }
 }
 
+// Qt's own parts of a widget (a dock's title buttons) are sized by the style, not by us.
+bool IsQtPart(const QWidget* widget)
+{
+    return widget->objectName().startsWith(QLatin1String("qt_"));
+}
+
 void CheckShown(QWidget* scope, QWidget* window, QStringList& faults)
 {
     for (QWidget* widget : scope->findChildren<QWidget*>())
-        if (widget->isVisible() && !widget->isWindow() && widget->window() == window)
+        if (widget->isVisible() && !widget->isWindow() && widget->window() == window && !IsQtPart(widget))
             CheckWidget(widget, window, faults);
 }
 
@@ -231,7 +245,9 @@ protected:
 
     // Runs a modal window; it is checked once shown, then closed. A window that does not come
     // within 10 s, or a run that stays modal after the check, fails the case, not the program.
-    void CheckModal(const QString& name, const std::function<void()>& run)
+    // Each step acts on the window (a wizard's "Weiter"), which is then checked again.
+    void CheckModal(const QString& name, const std::function<void()>& run,
+        const QList<std::function<void(QDialog*)>>& steps = {})
     {
         SCOPED_TRACE(name.toStdString());
         bool seen = false;
@@ -248,6 +264,11 @@ protected:
                 if (!qobject_cast<QFileDialog*>(dialog)) {
                     seen = true;
                     Faults << CheckWindow(dialog, name);
+                    for (int i = 0; i < steps.size(); ++i) {
+                        steps[i](dialog);
+                        QApplication::processEvents();
+                        Faults << CheckWindow(dialog, name + QStringLiteral("_step%1").arg(i + 1));
+                    }
                 }
                 CloseNow(dialog);
             } else if (dialog && clock.elapsed() > 10000) {
@@ -354,7 +375,132 @@ TEST_F(LayoutCheck, TextImportWizard)
     const QString file = dir.filePath(QStringLiteral("adressen.csv"));
     testsupport::WriteFile(file, "Name;Ort\nAnna;Bonn\nBernd;Celle\n");
     TSeriendruckInfo info;
-    CheckModal(QStringLiteral("layout_text_import"), [&] { ExecuteTextImport(nullptr, file, info); });
+    // Every step of the wizard: the separators ("Tab(ulator)", "Anführungszeichen (\")") on the
+    // second, the columns on the third.
+    const auto next = [](QDialog* dialog) {
+        auto* wizard = static_cast<TFrmTextImport*>(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(wizard->BtnWeiter->isEnabled(), 5000);
+        wizard->BtnWeiter->click();
+    };
+    CheckModal(QStringLiteral("layout_text_import"), [&] { ExecuteTextImport(nullptr, file, info); },
+        { next, next });
+    ExpectNoFaults();
+}
+
+// The main window as a person sees it: every field kind in turn the current field (its kind,
+// page, area, position and size in the field panel), in the areas with the longest names (a
+// sheet in thirds, a folded card), the mouse over the page; on a large screen and a small one.
+TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
+{
+    testsupport::TempDir dir;
+    TMainDialogs& d = MainDialogs();
+    d.ProgramUpdateCheck = nullptr;
+    d.DataFolder = [&dir](QString& folder) {
+        folder = dir.path();
+        return true;
+    };
+    d.Welcome = [](QWidget*, const QString&, int& choice) {
+        choice = 2; // a new empty layout
+        return true;
+    };
+    int kind = 4;
+    d.LayoutKarte = [&kind](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
+        sheet.SetCardType(kind);
+        return true;
+    };
+    Options().RootPath = dir.path();
+    OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), dir.path());
+    OptionsFile()->WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
+    TMessageRecorder messages;
+
+    TFrmMain frm;
+    frm.Terminate = [&frm] { frm.Terminated = true; };
+    frm.StartIdleSteps();
+    for (int i = 0; i < 100 && !frm.MainShown && !frm.Terminated; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(frm.MainShown);
+
+    // "Bereich Rechts (3)" of a landscape sheet in thirds; page 1 of a folded card, on
+    // "Außenseite (4 + 1)".
+    const std::pair<int, int> places[] = { { 4, 2 }, { 7, 0 } };
+    for (const auto& [cardKind, position] : places) {
+        kind = cardKind;
+        LayoutModified = false;
+        frm.Action(QStringLiteral("AcDateiNeu"))->trigger();
+        ASSERT_EQ(frm.Karte().CardKind, cardKind);
+        TLayoutBereich* area = frm.Karte().GetBereichByPosition(position);
+        ASSERT_NE(area, nullptr);
+        const int kinds[] = { fkText, fkPicture, fkArea, fkForm, fkLine, fkGraphic, fkObject, fkFrame,
+            fkQuantityText, fkShape, fkGraphicText };
+        QList<TFeldBasis*> fields;
+        for (const int fieldKind : kinds) {
+            std::unique_ptr<TFeldBasis> field = CreateNewField(
+                fieldKind, area, frm.LWPreview->Preview(), area->WorkRect.X + 100, area->WorkRect.Y + 100);
+            ASSERT_NE(field, nullptr) << fieldKind;
+            field->IsNew = false;
+            field->Width = 1234;
+            field->Height = 567;
+            fields << field.get();
+            frm.Felder().Add(std::move(field));
+        }
+        frm.Felder().RebuildTree();
+
+        for (const QSize size : { QSize(1600, 1000), QSize(1024, 700) }) {
+            frm.resize(size);
+            QApplication::processEvents();
+            const QString name
+                = QStringLiteral("layout_main_window_%1_%2x%3").arg(cardKind).arg(size.width()).arg(size.height());
+            for (TFeldBasis* field : fields) {
+                frm.Selection().SelectField(field, true);
+                frm.Selection().FocusedField = field;
+                frm.UpdateSelectionStatus();
+                EXPECT_FALSE(frm.TxtFeldArt->text().isEmpty());
+                QTest::mouseMove(frm.LWPreview, frm.LWPreview->rect().center());
+                QApplication::processEvents();
+                Faults << CheckWindow(&frm, name + u'_' + field->GetKindName().replace(u' ', u'_'));
+            }
+        }
+        frm.Selection().DeselectAll();
+    }
+    LayoutModified = false;
+    ExpectNoFaults();
+}
+
+TEST_F(LayoutCheck, PictureEnvelopeAndPrinterDialogs)
+{
+    doctest::InstallFakePrinter();
+    CheckModal(QStringLiteral("layout_picture_dialog"), [] {
+        TBildBasis picture;
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        picture.LoadFromBitmap(image);
+        TDlgBilder::Execute(picture, true);
+    });
+    CheckModal(QStringLiteral("layout_envelope_dialog"), [] {
+        TSeriendruckInfo info;
+        info.AddFieldName(QStringLiteral("Name"));
+        info.AddFieldName(QStringLiteral("Ort"));
+        info.RecipientText = QStringLiteral("Herrn \u00BBName\u00AB\r\nin \u00BBOrt\u00AB");
+        info.SenderText = QStringLiteral("Eva Sender, Postfach 7");
+        ExecuteUmschlaegeDlg(info);
+    });
+    CheckModal(QStringLiteral("layout_printer_info"), [] { ExecutePrinterInfoDlg(); });
+    ExpectNoFaults();
+}
+
+// The status window with the longest texts the program gives it, with and without its button.
+TEST_F(LayoutCheck, StatusWindow)
+{
+    TFrmStatus status;
+    const QString name = QStringLiteral("\"Einladung zum 80. Geburtstag von Oma Hildegard\" wird gespeichert ...");
+    status.ShowProgress(name, 10);
+    status.SetProgress(4);
+    Faults << CheckWindow(&status, QStringLiteral("layout_status_window"));
+    status.SetCancelHandler([] {});
+    status.ShowText(QStringLiteral("Druck der Rückseite von Karte 1000 ..."), false);
+    Faults << CheckWindow(&status, QStringLiteral("layout_status_window_cancel"));
+    status.SetCancelHandler({});
+    status.HideStatus(true);
     ExpectNoFaults();
 }
 

@@ -5,6 +5,7 @@
 #include "app/optionen.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
+#include "document/bild_info.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_grafik.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,6 +233,19 @@ QImage TestPicture(int w, int h, QRgb colour)
     return image;
 }
 
+// Noise, which PNG cannot shrink: the file is about three bytes a pixel.
+QImage NoisePicture(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = 0xFF000000 | (random.generate() & 0xFFFFFF);
+    }
+    return image;
+}
+
 class LayoutFileTest : public ::testing::Test {
 protected:
     LayoutFileTest()
@@ -420,7 +435,13 @@ TEST_F(LayoutFileTest, FilesThatCannotBeOpenedChangeNothing)
     File.CurrentFileName = QStringLiteral("Vorher");
     QDir().mkpath(Dir.file("ordner.gal"));
     WriteAll(Dir.file("fremd.gal"), "Kein Layout, nur Text.");
-    for (const QString& path : { Dir.file("fehlt.gal"), Dir.file("ordner.gal"), Dir.file("fremd.gal") }) {
+    {
+        // Sparse: refused by its size before a byte is read.
+        QFile huge(Dir.file("riesig.gal"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(MaxLayoutFileBytes + 1));
+    }
+    for (const QString& path :
+        { Dir.file("fehlt.gal"), Dir.file("ordner.gal"), Dir.file("fremd.gal"), Dir.file("riesig.gal") }) {
         SCOPED_TRACE(path.toStdString());
         Messages.Shown.clear();
         EXPECT_FALSE(File.LoadLayoutFile(path));
@@ -499,6 +520,115 @@ TEST_F(LayoutFileTest, EveryFieldKindWithPicturesStructuresAndAnObjectSavesByteI
 
     // Head: the marker as a short string, both versions in one byte each, then the preview.
     EXPECT_TRUE(first.startsWith(QByteArray("\x06\x0B@@GAT-GAL@@\x02\x11\x02\x1B\x09\x0A", 19)));
+}
+
+// Opening reads the pictures straight from the file: a file of several pictures (one of them
+// spilled) opens to what was saved, byte for byte, and a file cut inside a picture is refused
+// whole, its half-read pictures gone.
+TEST_F(LayoutFileTest, PicturesAreReadFromTheFileAsTheyWereSaved)
+{
+    SetSpillThreshold(20000);
+    for (int i = 0; i < 3; ++i) {
+        const QString name = Dir.file(QStringLiteral("foto%1.png").arg(i));
+        NoisePicture(60 + 90 * i, 50 + 40 * i, quint32(i)).save(name);
+        auto field = std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(100 * i), REAL(80), name);
+        field->Recalc();
+        Fields.Add(std::move(field));
+    }
+    const QByteArray saved = Saved();
+    const QString path = Dir.file("Fotos.gal");
+    WriteAll(path, saved);
+    ASSERT_TRUE(File.LoadLayoutFile(path));
+    EXPECT_TRUE(Messages.Shown.isEmpty());
+    ASSERT_EQ(MemBilder().GetCount(), 3);
+    int spilled = 0;
+    for (int i = 0; i < 3; ++i)
+        spilled += MemBilder().Get(i)->IsSpilled();
+    EXPECT_GE(spilled, 1) << "the threshold lets at least one picture spill";
+    EXPECT_EQ(Saved(), saved);
+
+    const QByteArray lastPicture = ReadAll(Dir.file("foto2.png"));
+    const qsizetype inPicture = saved.indexOf(lastPicture) + lastPicture.size() / 2;
+    ASSERT_GT(inPicture, lastPicture.size() / 2);
+    WriteAll(path, saved.left(inPicture));
+    EXPECT_FALSE(File.LoadLayoutFile(path));
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgReadError") });
+    EXPECT_EQ(Fields.GetCount(), 0);
+    EXPECT_EQ(MemBilder().GetCount(), 0);
+    SetSpillThreshold(int64_t(1) << 40);
+}
+
+// Replacing the document ("Neu", opening another) leaves none of its pictures in the pool or in
+// the next file, while a picture something still holds keeps its place and its bytes; within a
+// document a picture an undo step can bring back stays, and saving writes only what is used.
+TEST_F(LayoutFileTest, ReplacingTheDocumentLeavesNoPictureOfTheOldOneBehind)
+{
+    const QString photo = Dir.file("foto.png");
+    const QString paper = Dir.file("papier.png");
+    const QString other = Dir.file("andere.png");
+    TestPicture(64, 48, qRgb(10, 120, 30)).save(photo);
+    TestPicture(48, 48, qRgb(200, 40, 40)).save(paper);
+    TestPicture(32, 40, qRgb(40, 40, 200)).save(other);
+    const QByteArray photoBytes = ReadAll(photo);
+    const QByteArray paperBytes = ReadAll(paper);
+    const QByteArray otherBytes = ReadAll(other);
+    const auto newLayout = [this] {
+        return File.ReplaceDocument([this] {
+            Sheet.ResetSides();
+            return true;
+        });
+    };
+    const auto photoField = [this]() -> TFeldBild& { return static_cast<TFeldBild&>(*Fields.Items(0)); };
+
+    // Layout A: a picture field, and an outside page whose pattern fill keeps a second picture.
+    auto field = std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(100), REAL(100), photo);
+    field->Recalc();
+    Fields.Add(std::move(field));
+    Sheet.GetSeiteAt(0)->Fill->SetSecondFill(TFillImage::CreateFromFile(paper).release());
+    const QString layoutA = Dir.file("A.gal");
+    WriteAll(layoutA, Saved());
+    ASSERT_TRUE(File.LoadLayoutFile(layoutA));
+    ASSERT_EQ(MemBilder().GetCount(), 2);
+
+    newLayout();
+    EXPECT_EQ(MemBilder().GetCount(), 0);
+    const QByteArray empty = Saved();
+    EXPECT_FALSE(empty.contains(photoBytes));
+    EXPECT_FALSE(empty.contains(paperBytes));
+
+    // Held outside the document across "Neu": kept, and written once a field uses it again.
+    ASSERT_TRUE(File.LoadLayoutFile(layoutA));
+    TBildInfo kept;
+    kept.Assign(*static_cast<TFeldBild&>(*Fields.Items(0)).BildInfo);
+    newLayout();
+    ASSERT_EQ(MemBilder().GetCount(), 1);
+    ASSERT_TRUE(kept.Bild);
+    EXPECT_EQ(kept.Bild->Bytes(), photoBytes);
+    auto again = std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(100), REAL(100));
+    again->BildInfo->Assign(kept);
+    Fields.Add(std::move(again));
+    EXPECT_EQ(Saved().count(photoBytes), 1);
+
+    // Opening another layout keeps only that layout's pictures.
+    static_cast<TFeldBild&>(*Fields.Items(0)).LoadPictureFile(other);
+    const QString layoutB = Dir.file("B.gal");
+    WriteAll(layoutB, Saved());
+    ASSERT_TRUE(File.LoadLayoutFile(layoutA));
+    ASSERT_TRUE(File.LoadLayoutFile(layoutB));
+    ASSERT_EQ(MemBilder().GetCount(), 1);
+    EXPECT_EQ(MemBilder().Get(0)->Bytes(), otherBytes);
+
+    // An undo step keeps a replaced picture; the file holds only the one in use.
+    Undo.PushUndo(QStringLiteral("Bild"));
+    photoField().LoadPictureFile(photo);
+    const QByteArray replaced = Saved();
+    EXPECT_TRUE(replaced.contains(photoBytes));
+    EXPECT_FALSE(replaced.contains(otherBytes));
+    Undo.Undo();
+    const QByteArray undone = Saved();
+    EXPECT_TRUE(undone.contains(otherBytes));
+    EXPECT_FALSE(undone.contains(photoBytes));
+    EXPECT_TRUE(Messages.Shown.isEmpty());
 }
 
 TEST_F(LayoutFileTest, SavingReplacesTheFileAndKeepsThePreviousOneAsBackup)

@@ -1,7 +1,8 @@
 // Every dialog of the program that has a number input, opened as the program opens it (the
 // field dialogs and the main window's dialogs through their registries, the others through
 // their Execute routines): a value outside the input's range typed and confirmed with the
-// dialog's OK keeps the dialog open, and the dialog then ends without the value.
+// dialog's OK keeps the dialog open with the range message (or pulls the value to its bound
+// in view), and the dialog then ends without the value.
 #include "app/backup_dialog.h"
 #include "app/main_window_dialogs.h"
 #include "base/formatting.h"
@@ -39,6 +40,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -143,16 +145,18 @@ bool PressOk(QWidget* dialog)
 {
     if (auto* apply = dialog->findChild<TImgSpeedBtn*>(QStringLiteral("BtnUebernehmen"))) {
         apply->Click();
-        return true;
+        return apply->isEnabled();
     }
     auto* form = qobject_cast<TForm*>(dialog);
     if (form && form->DefaultButton()) {
         form->DefaultButton()->click();
         return true;
     }
+    // A disabled OK would keep any dialog open: it does not count as pressed.
     const auto buttons = dialog->findChildren<TImgButton*>();
     for (TImgButton* button : buttons)
-        if ((button->ModalResult() == mrOk || button->ModalResult() == mrYes) && button->isVisible()) {
+        if ((button->ModalResult() == mrOk || button->ModalResult() == mrYes) && button->isVisible()
+            && button->isEnabled()) {
             button->click();
             return true;
         }
@@ -257,11 +261,14 @@ protected:
                 SettleEvents(20);
                 EXPECT_TRUE(modal->isVisible())
                     << "OK ended the dialog with " << input->OutOfRange.toStdString();
-                if (PullsIntoRange(input->Input))
+                if (PullsIntoRange(input->Input)) {
                     EXPECT_NE(input->Edit->text(), input->OutOfRange) << "pulled to the bound in view";
-                else
+                } else {
                     EXPECT_EQ(input->Edit->text(), input->OutOfRange)
                         << "the value typed stays to be corrected";
+                    EXPECT_FALSE(messages.isEmpty())
+                        << input->Input->objectName().toStdString() << " refuses without saying its range";
+                }
                 Checked.append(QString::fromUtf8(c.Name) + QStringLiteral(": ") + input->Input->objectName()
                     + u' ' + input->OutOfRange
                     + (messages.isEmpty() ? QStringLiteral(" (no message)") : QString()));
@@ -369,13 +376,20 @@ TEST_F(NumberInputDialogs, OkWithAValueOutOfRangeKeepsTheDialogOpen)
                       TGPFontInfo font;
                       return TDlgSchriften::Execute(QStringLiteral("Schrift"), font, QStringLiteral("Probe"));
                   } });
-    cases.append({ "Rich-Text-Schrift", [] {
-                      TMyRichEdit edit;
-                      edit.setPlainText(QStringLiteral("Probe"));
-                      edit.selectAll();
-                      return TDlgRichEditFont::Execute(
-                          edit.SelAttributes(), QStringLiteral("Probe"), { QStringLiteral("Arial") });
-                  } });
+    cases.append({ "Rich-Text-Schrift",
+        [] {
+            TMyRichEdit edit;
+            edit.setPlainText(QStringLiteral("Probe"));
+            edit.selectAll();
+            return TDlgRichEditFont::Execute(
+                edit.SelAttributes(), QStringLiteral("Probe"), { QStringLiteral("Arial") });
+        },
+        [](QWidget* modal) {
+            // "Übernehmen" waits for a face of the list.
+            auto* dialog = static_cast<TDlgRichEditFont*>(modal);
+            dialog->LBArt->setCurrentRow(0);
+            dialog->LBArtClick();
+        } });
     cases.append({ "Bild", [] {
                       TBildBasis picture;
                       QImage image(60, 40, QImage::Format_RGB32);

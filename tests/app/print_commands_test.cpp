@@ -6,14 +6,16 @@
 
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
+#include "app/zentral.h"
 #include "base/program_state.h"
 #include "controls/modal_results.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_text.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
+#include "document/schrift_info.h"
 #include "fills/fill_info.h"
 #include "platform/gdiplus/gp_graphics.h"
-#include "app/zentral.h"
 #include "printing/dialogs/pdf_output_file.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
@@ -25,6 +27,7 @@
 #include "tests/test_support.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -622,7 +625,8 @@ protected:
 TEST_F(OwnPrinterTest, RefusedJobIsReportedAndNothingIsAskedAfterIt)
 {
     // The queue refuses when the job starts (rejecting, paused, gone) or when it is handed over.
-    const QString refusal = QStringLiteral("Der Drucker \"Laser\" nimmt zur Zeit keine Aufträge an.\nGrund: Wartung");
+    const QString refusal
+        = QStringLiteral("Der Drucker \"Laser\" nimmt zur Zeit keine Aufträge an.\nGrund: Wartung");
     for (const bool atStart : { true, false }) {
         SCOPED_TRACE(atStart);
         TFakePrinter laser;
@@ -708,6 +712,73 @@ TEST_F(OwnPrinterTest, PdfFileIsOneFilePerRunWithoutPaperQuestions)
     Commands.AcDateiDrucken();
     EXPECT_EQ(FileQuestions, 2) << "once per run";
     EXPECT_TRUE(Messages.Names().isEmpty());
+}
+
+TEST_F(OwnPrinterTest, MergedPdfHoldsEachRecordsTextWithEachFaceOnce)
+{
+    TFakePrinter file;
+    file.Name = PdfFilePrinterName;
+    file.WritesPdf = true;
+    file.ResolutionX = file.ResolutionY = 300;
+    Install(file);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        GTEST_SKIP() << "pdffonts (poppler-utils) missing";
+    // A plain merged text, and one outlined with a soft shadow, in two faces.
+    auto addText = [&](const char* face, REAL y) -> TFeldText& {
+        auto field = std::make_unique<TFeldText>(Sheet.GetBereichByPosition(0), nullptr, REAL(100), y);
+        TFeldText& text = *field;
+        text.Width = 1200;
+        text.Height = 150;
+        text.InheritFont = false;
+        text.Font.SetName(QString::fromLatin1(face));
+        text.Font.Size = 24;
+        text.Font.Color = 0xFF1D3557;
+        text.TextKind = tkMerge;
+        text.SetMergeText(QStringLiteral("Liebe(r) »Name«"));
+        text.Recalc();
+        Fields.Add(std::move(field));
+        return text;
+    };
+    addText("DejaVu Sans", 900);
+    TFeldText& effects = addText("Liberation Serif", 1100);
+    effects.Effects->EffectKind = teShadow;
+    effects.Effects->SoftEdge = true;
+    effects.Effects->ShadowSize = 7;
+    effects.Effects->OutlineKind = tolSingle;
+    effects.Effects->OutlineColor = 0xFFFFD60A;
+    effects.Effects->OutlineWidth = 3;
+    FillRecords(3);
+    Commands.MergeDialog = [](bool, int, int& mode) {
+        mode = 0;
+        return true;
+    };
+    const QString merge = Dir.file(QStringLiteral("serie.pdf"));
+    AnswerPdfFile(merge);
+    Commands.AcSDDrucken();
+
+    // One embedded subset per face, however many records, texts and shadow copies.
+    const QString fonts = testsupport::RunPdfTool(QStringLiteral("pdffonts"), { merge });
+    EXPECT_EQ(fonts.count(QStringLiteral("DejaVuSans")), 1) << fonts.toStdString();
+    EXPECT_EQ(fonts.count(QStringLiteral("LiberationSerif")), 1) << fonts.toStdString();
+    for (const QString& line : fonts.split(u'\n').mid(2, 2)) // the embedded column says "yes"
+        EXPECT_EQ(line.simplified().split(u' ').value(4), QStringLiteral("yes")) << line.toStdString();
+    // Each card's pages name its own record.
+    QStringList fronts;
+    const int pages = int(testsupport::PdfPageSizesMM(merge).size());
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), merge,
+                QStringLiteral("-") })
+                                 .simplified();
+        if (!text.isEmpty())
+            fronts.append(text);
+    }
+    ASSERT_EQ(fronts.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(fronts[i].startsWith(QStringLiteral("Liebe(r) Gast %1").arg(i + 1)))
+            << fronts[i].toStdString();
+    // Letters and shadow copies went in as text, not as outlines again and again.
+    EXPECT_LT(QFileInfo(merge).size(), 60'000);
 }
 
 } // namespace

@@ -26,8 +26,11 @@ TEST(ReferenceCard, PrintedPageMatchesThePaintingAt300Dpi)
 
     const QString pdf = dir.file(QStringLiteral("karte.pdf"));
     refcard::PrintToPdf(card, pdf);
-    // Blends are shadings and the photos pictures embedded once: small beside the photos.
-    EXPECT_LT(QFileInfo(pdf).size(), 4'000'000);
+    // Blends are shadings and the photos their own files, each embedded once: the rest is small
+    // beside the photos.
+    const qint64 photos = QFileInfo(dir.file(QStringLiteral("foto1.png"))).size()
+        + QFileInfo(dir.file(QStringLiteral("foto2.png"))).size();
+    EXPECT_LT(QFileInfo(pdf).size(), photos + 1'000'000);
     const QImage page = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
     ASSERT_FALSE(page.isNull()) << "no PDF rasteriser";
     testsupport::SaveArtifact(page, QStringLiteral("reference_card_pdf_page1"));

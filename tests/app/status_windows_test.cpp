@@ -7,8 +7,10 @@
 #include "tests/test_support.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +128,49 @@ TEST(FrmStatus, FadesInAndOutWhenTheSystemAnimatesToolTips)
     status.HideStatus(true);
     EXPECT_FALSE(status.isVisible()) << "without animation it goes at once";
     EXPECT_EQ(StatusProgressBar.data(), nullptr);
+}
+
+TEST(FrmStatus, ShowsOnlyWithATextAndStepsAsideForModalWindows)
+{
+    const TAnimationSetting noAnimation(false);
+    TFrmStatus status;
+    status.ShowText(QString(), false);
+    EXPECT_FALSE(status.isVisible()) << "an empty status window is no status";
+    EXPECT_EQ(StatusProgressBar.data(), nullptr);
+    status.ShowProgress(QStringLiteral("Druck von Blatt 1 ..."), 4);
+    ASSERT_TRUE(status.isVisible());
+    status.StepProgress();
+
+    // A question or a file chooser that comes up during the work is not covered.
+    bool hiddenWhileAsked = false;
+    QDialog question;
+    QTimer::singleShot(50, &question, [&] {
+        hiddenWhileAsked = !status.isVisible() && status.SteppedAside();
+        question.accept();
+    });
+    question.exec();
+    EXPECT_TRUE(hiddenWhileAsked);
+    QTRY_VERIFY_WITH_TIMEOUT(status.isVisible(), 1000);
+    EXPECT_EQ(StatusProgressBar.data(), status.MyProgressBar()) << "the work keeps its bar";
+    EXPECT_EQ(status.MyProgressBar()->Position(), 25);
+    status.StepProgress();
+    EXPECT_EQ(status.MyProgressBar()->Position(), 50);
+
+    // Ending the work while stepped aside gives the bar back; nothing comes back afterwards.
+    QDialog error;
+    QTimer::singleShot(50, &error, [&] {
+        status.HideStatus(false);
+        error.accept();
+    });
+    error.exec();
+    QTest::qWait(20);
+    EXPECT_FALSE(status.isVisible());
+    EXPECT_FALSE(status.SteppedAside());
+    EXPECT_EQ(StatusProgressBar.data(), nullptr);
+
+    status.ShowText(QStringLiteral("Bitte warten ..."), false);
+    status.ShowText(QStringLiteral("  "), false);
+    EXPECT_FALSE(status.isVisible()) << "a text emptied hides the window";
 }
 
 TEST(FrmStatus, IsTheProgramsStatusWindowAfterStart)

@@ -1,8 +1,12 @@
 #include "base/block_text.h"
+#include "base/text_cache.h"
+#include "platform/gdi/gdi_font.h"
 
 #include "synthetic_glyphs.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -240,7 +244,7 @@ TEST(GraphicsText, LiberationSansKernsAVAndGivesMarkedOutlines)
     lf.FaceName = "Liberation Sans";
     text.SetFont(lf);
     EXPECT_LT(text.GetAdvance(u'A', u'V'), text.GetAdvance(0, u'V'));
-    EXPECT_GT(text.Kernings.Pairs.Count(), 100);
+    EXPECT_GT(text.Kernings.Count(), 100);
 
     TGPGraphicsPath path;
     TGPPointF pos(0, 0);
@@ -258,4 +262,60 @@ TEST(GraphicsText, LiberationSansKernsAVAndGivesMarkedOutlines)
     EXPECT_NEAR(box.GetBottom(), 0, 8);
     EXPECT_NEAR(box.Y, -0.72 * 423, 15);
     EXPECT_EQ(text.GetGlyph(u'O'), text.GetGlyph(u'O')); // cached
+}
+
+// What a glyph source reads straight from its font, for comparing with the cached road.
+struct TFreshGlyph {
+    std::vector<TGPPointF> Points;
+    std::vector<uint8_t> Types;
+    TGPPointF Advance, BlackBox;
+};
+TFreshGlyph GlyphOf(const TGlyphSource& source, char16_t ch, bool flipY)
+{
+    TGlyphData glyph;
+    source.LoadGlyph(ch, flipY, glyph);
+    return { glyph.Path->Points(), glyph.Path->Types(), glyph.Advance, glyph.BlackBox };
+}
+
+TEST(TextCache, HitsGiveWhatTheFontGivesOnEveryThread)
+{
+    TTextCache::Instance().Clear();
+    TLogFontA lf;
+    lf.Height = -361;
+    lf.Weight = FW_BOLD;
+    lf.Italic = 1;
+    lf.FaceName = "DejaVu Serif";
+    const TGdiGlyphSource fresh(CreateFontIndirect(lf));
+    const QString sample = QStringLiteral("Äpfel, Wörter & Grüße: AVATAR 0123");
+    const uint64_t hitsBefore = TTextCache::GlyphHits();
+    // A text on another thread fills the cache (the painting thread does so), this one reads it.
+    std::thread([&] {
+        TGPBlockText block;
+        block.SetFont(lf);
+        for (const QChar ch : sample)
+            block.GetGlyph(ch.unicode());
+    }).join();
+    EXPECT_EQ(TTextCache::Instance().FontCount(), 1);
+    TGPBlockText block;
+    block.SetFont(lf);
+    EXPECT_EQ(block.TextMetrics().tmAscent, fresh.TextMetrics().tmAscent);
+    for (const QChar ch : sample) {
+        SCOPED_TRACE(QString(ch).toStdString());
+        for (const bool flipY : { true, false }) {
+            const TFreshGlyph want = GlyphOf(fresh, ch.unicode(), flipY);
+            const TFreshGlyph got = GlyphOf(TCachedGlyphSource(lf), ch.unicode(), flipY);
+            EXPECT_EQ(got.Points.size(), want.Points.size());
+            EXPECT_TRUE(got.Points == want.Points && got.Types == want.Types);
+            EXPECT_EQ(got.Advance.X, want.Advance.X);
+            EXPECT_EQ(got.BlackBox.Y, want.BlackBox.Y);
+        }
+    }
+    EXPECT_GE(TTextCache::GlyphHits() - hitsBefore, uint64_t(sample.size()));
+    // Kerning as the font reads it, sorted for the search.
+    std::vector<TKerningPair> pairs = CreateFontIndirect(lf)->GetKerningPairs();
+    ASSERT_GT(pairs.size(), 100u);
+    for (const TKerningPair& p : pairs)
+        ASSERT_EQ(block.Kernings.Amount(p.wFirst, p.wSecond), p.iKernAmount);
+    EXPECT_EQ(block.Kernings.Count(), int(pairs.size()));
+    EXPECT_EQ(block.Kernings.Amount(u'x', u'x'), 0);
 }

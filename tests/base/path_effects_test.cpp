@@ -1,3 +1,4 @@
+#include "base/effect_pictures.h"
 #include "base/gdip_stuff.h"
 #include "base/geometry.h"
 #include "base/path_effects.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +183,109 @@ TEST(PathStepShadow, SoftStepsMatchTheStepsFilledOneByOne)
             }
         EXPECT_NE(together, draw([](TGPGraphics&) {})); // the shadow shows
         EXPECT_LE(largest, 3); // 8-bit rounding of the steps laid over each other
+    }
+}
+
+// A blurred shadow is made once and served again while its outline, colour and size stay; a
+// change of any of them makes a new one, and a shadow served again paints the same pixels.
+TEST_F(PathEffectFixture, BlurredShadowIsKeptUntilWhatItShowsChanges)
+{
+    ClearEffectPictures();
+    const TGPGraphicsPath square = Rect(60, 40, 50, 50);
+    auto paint = [&](const TGPGraphicsPath& path, ARGB color, REAL distance, REAL angle) {
+        Start(Qt::white);
+        DrawPathShadow(*graphics, path, color, true, 0, distance, angle);
+        return Finished();
+    };
+    const int before = EffectPicturesMade();
+    const QImage first = paint(square, 0xFF000080, 12, 0);
+    EXPECT_EQ(EffectPicturesMade(), before + 1);
+    EXPECT_EQ(paint(square, 0xFF000080, 12, 0), first);
+    EXPECT_EQ(EffectPicturesMade(), before + 1);
+    struct Change {
+        const char* Name;
+        TGPGraphicsPath Path;
+        ARGB Color;
+        REAL Distance, Angle;
+    };
+    const Change changes[] = {
+        { "moved", Rect(61, 40, 50, 50), 0xFF000080, 12, 0 },
+        { "other outline", Rect(60, 40, 50, 40), 0xFF000080, 12, 0 },
+        { "colour", square, 0xFF800000, 12, 0 },
+        { "distance", square, 0xFF000080, 8, 0 },
+        { "turned", square, 0xFF000080, 12, 10 },
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.Name);
+        const int made = EffectPicturesMade();
+        EXPECT_NE(paint(c.Path, c.Color, c.Distance, c.Angle), first);
+        EXPECT_EQ(EffectPicturesMade(), made + 1);
+    }
+}
+
+// The soft shadow that cuts the letters out of its own picture paints what the steps under an
+// exclude clip of the letters paint, keeps the letters' inside untouched and is made once.
+TEST(PathStepShadow, OutsideTheLettersWithoutAClip)
+{
+    TGPGraphicsPath letters(FillModeAlternate);
+    letters.AddEllipse(TGPRectF(20, 20, 60, 70));
+    letters.AddEllipse(TGPRectF(35, 35, 30, 40)); // a counter
+    letters.AddRectangle(TGPRectF(135, 20, 3, 75));
+    struct Case {
+        const char* Name;
+        REAL Scale, Angle, OffsetX, OffsetY;
+    };
+    const Case cases[] = {
+        { "300 dpi", REAL(300 / 254.0), 0, 7, 7 },
+        { "turned, up-left", 2.3f, 12, -5, -6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto draw = [&](const std::function<void(TGPGraphics&)>& shadow) {
+            QImage image(420, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(250, 240, 200));
+            {
+                TMyGraphics graphics(&image, false, true);
+                graphics.ScaleTransform(c.Scale, c.Scale);
+                graphics.RotateTransform(c.Angle);
+                graphics.SetSmoothingMode(SmoothingModeAntiAlias); // as text is drawn
+                shadow(graphics);
+            }
+            return image;
+        };
+        const QImage clipped = draw([&](TGPGraphics& g) {
+            g.SetClip(&letters, CombineModeExclude);
+            DrawPathStepShadow(g, letters, true, c.OffsetX, c.OffsetY, 0xFF202020);
+        });
+        ClearEffectPictures();
+        const int before = EffectPicturesMade();
+        auto outside
+            = [&](TGPGraphics& g) { DrawPathStepShadowOutside(g, letters, true, c.OffsetX, c.OffsetY, 0xFF202020); };
+        const QImage cutOut = draw(outside);
+        EXPECT_EQ(draw(outside), cutOut); // served again
+        EXPECT_EQ(EffectPicturesMade(), before + 1);
+        // The letters' edge pixels differ: the cut is anti-aliased, the clip is not. Elsewhere
+        // the two agree.
+        QImage edges(cutOut.size(), QImage::Format_ARGB32_Premultiplied);
+        edges.fill(Qt::transparent);
+        {
+            QPainter painter(&edges);
+            painter.setTransform(QTransform().scale(c.Scale, c.Scale).rotate(c.Angle));
+            QPen pen(Qt::black, 3);
+            pen.setCosmetic(true); // three device pixels along the outline
+            painter.strokePath(letters.ToQPainterPath(), pen);
+        }
+        int largest = 0;
+        for (int py = 0; py < cutOut.height(); ++py)
+            for (int px = 0; px < cutOut.width(); ++px) {
+                if (qAlpha(edges.pixel(px, py)) != 0)
+                    continue;
+                const QRgb a = cutOut.pixel(px, py), b = clipped.pixel(px, py);
+                largest = std::max({ largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)) });
+            }
+        EXPECT_NE(cutOut, draw([](TGPGraphics&) {})); // the shadow shows
+        EXPECT_LE(largest, 3);
     }
 }
 

@@ -241,6 +241,38 @@ TEST_F(NumEdit, ReturnTabAndKeyEvents)
     EXPECT_TRUE(Log.Entries().contains("OnKeyDown(E, Tab)"));
 }
 
+// A window that opens with the focus in the edit offers the value to be typed over, also when
+// the same dialog opens again; a window that only comes back to the front keeps the user's
+// selection.
+TEST_F(NumEdit, SelectsItsValueWhenAWindowOpensWithTheFocusInIt)
+{
+    QDialog dialog(Host());
+    auto* edit = new TNumEdit(&dialog);
+    edit->SetMaxValue(999);
+    edit->setFocus();
+    for (const char* value : { "25", "480" }) {
+        SCOPED_TRACE(value);
+        edit->setText(QString::fromLatin1(value));
+        QString selected;
+        QTimer::singleShot(0, &dialog, [&] {
+            (void)QTest::qWaitForWindowActive(&dialog);
+            Settle();
+            selected = edit->hasFocus() ? edit->selectedText() : QStringLiteral("(no focus)");
+            // Another window to the front and back again, as the window system reports it.
+            edit->setCursorPosition(1);
+            QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(edit, &away);
+            QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(edit, &back);
+            EXPECT_TRUE(edit->selectedText().isEmpty()) << "back to the front, the cursor stays put";
+            EXPECT_EQ(edit->cursorPosition(), 1);
+            dialog.accept();
+        });
+        dialog.exec();
+        EXPECT_EQ(selected, QString::fromLatin1(value));
+    }
+}
+
 TEST_F(NumEdit, ExitChecksTheRange)
 {
     auto* edit = MakeEdit<TNumEdit>();

@@ -28,6 +28,8 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 using namespace controlstest;
@@ -605,6 +607,87 @@ TEST_F(FuellungPagesTest, AddedGinghamStripeCopiesTheLastAndAsksForItsColour)
     EXPECT_TRUE(page->RowsH()[0]->BtnMoveDown->isEnabled());
     EXPECT_EQ(page->RowsV().size(), 1);
     EXPECT_FALSE(page->RowsV()[0]->BtnDelete->isEnabled());
+}
+
+// A list from a file may hold thousands of stripes: rows are made as they scroll into view, and
+// deleting or adding works on a list whose later rows are not made yet.
+TEST_F(FuellungPagesTest, LongGinghamListMakesItsRowsAsTheyScrollIntoView)
+{
+    const int count = 400;
+    TPatternVichy vichy;
+    for (int i = vichy.GetHStripeCount(); i < count; ++i)
+        vichy.AddHStripe(std::make_unique<TPatternWebStripe>());
+    auto* page = Place(new TFuellungPageVichy(Host()));
+    page->LoadVichy(&vichy);
+    Settle();
+    auto boundInOrder = [&] {
+        for (qsizetype i = 0; i < page->RowsH().size(); ++i)
+            if (page->RowsH()[i]->Stripe() != vichy.GetHStripe(int(i)))
+                return false;
+        return true;
+    };
+    const qsizetype first = page->RowsH().size();
+    ASSERT_GT(first, 0);
+    EXPECT_LT(first, 100);
+    // The view is filled: its scroll bar has somewhere to go.
+    QScrollBar* bar = page->SBVichyStripesH->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+
+    // Deleting the first stripe rebinds the rows made; none goes while later items lack rows.
+    TPatternWebStripe* second = vichy.GetHStripe(1);
+    Click(page->RowsH()[0]->BtnDelete);
+    FlushReleased();
+    ASSERT_EQ(vichy.GetHStripeCount(), count - 1);
+    EXPECT_EQ(page->RowsH().size(), first);
+    EXPECT_EQ(page->RowsH()[0]->Stripe(), second);
+    EXPECT_TRUE(boundInOrder());
+
+    for (int round = 0; round < count && page->RowsH().size() < count - 1; ++round) {
+        bar->setValue(bar->maximum());
+        Settle();
+    }
+    ASSERT_EQ(page->RowsH().size(), count - 1);
+    EXPECT_TRUE(boundInOrder());
+    EXPECT_FALSE(page->RowsH().last()->BtnMoveDown->isEnabled());
+
+    // Adding to a list opened again makes every row up to the new one.
+    page->LoadVichy(&vichy);
+    Settle();
+    ASSERT_LT(page->RowsH().size(), count - 1);
+    WhenModalShown([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    page->BtnVichyHAdd->click();
+    ASSERT_EQ(vichy.GetHStripeCount(), count);
+    ASSERT_EQ(page->RowsH().size(), count);
+    EXPECT_TRUE(boundInOrder());
+    EXPECT_TRUE(page->RowsH()[count - 2]->BtnMoveDown->isEnabled());
+}
+
+// A file carries at most kMaxWeaveBandCount stripes per list and bands per tartan: the dialog
+// adds none beyond, so that what it saves can be opened again.
+TEST_F(FuellungPagesTest, ListsStopAtWhatAFileCarries)
+{
+    TPatternVichy vichy;
+    for (int i = vichy.GetHStripeCount(); i < kMaxWeaveBandCount; ++i)
+        vichy.AddHStripe(std::make_unique<TPatternWebStripe>());
+    auto* page = Place(new TFuellungPageVichy(Host()));
+    page->LoadVichy(&vichy);
+    EXPECT_FALSE(page->BtnVichyHAdd->isEnabled());
+    EXPECT_TRUE(page->BtnVichyAddV->isEnabled());
+    Click(page->RowsH()[0]->BtnDelete);
+    FlushReleased();
+    EXPECT_TRUE(page->BtnVichyHAdd->isEnabled());
+
+    TPatternTartan tartan;
+    for (int i = tartan.GetBandCount(); i < kMaxWeaveBandCount; ++i)
+        tartan.AddBand(std::make_unique<TPatternTartanBand>());
+    auto* tartanPage = Place(new TFuellungPageTartan(Host()));
+    tartanPage->LoadTartan(&tartan);
+    QTabWidget* tabs = tartanPage->PCTartanBands;
+    EXPECT_FALSE(tabs->isTabEnabled(tabs->count() - 1));
+    tartan.DeleteBand(0);
+    tartanPage->LoadTartan(&tartan);
+    EXPECT_TRUE(tabs->isTabEnabled(tabs->count() - 1));
+    EXPECT_EQ(tartanPage->BandSheetCount(), kMaxWeaveBandCount - 1);
 }
 
 class TartanPageTest : public FuellungPagesTest {

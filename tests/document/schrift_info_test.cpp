@@ -303,11 +303,18 @@ TEST(SchriftInfo, MultiColouredTextKeepsOneSectionPerCharacter)
     scene.Build(effects, *canvas.Graphics, QStringLiteral("WAVE"));
     ASSERT_EQ(scene.Chars->GetCount(), 4);
     EXPECT_EQ(MarkerSections(scene.Path), 4);
-    // Letters that overlap keep their own sub-paths; the merged outline has fewer figures.
+    // Letters that overlap keep their own sub-paths; an outlined text gets the merged outline
+    // (its line would show where they overlap), of other figures.
     const int separate = int(scene.Path.Points().size());
     effects.FillKind = tfFontColor;
+    effects.OutlineKind = tolSingle;
     scene.Build(effects, *canvas.Graphics, QStringLiteral("WAVE"));
     EXPECT_NE(int(scene.Path.Points().size()), separate);
+    // Only filled, the letters keep their curves: the winding rule fills overlaps alike.
+    effects.OutlineKind = tolNone;
+    scene.Build(effects, *canvas.Graphics, QStringLiteral("WAVE"));
+    EXPECT_EQ(int(scene.Path.Points().size()), separate);
+    EXPECT_EQ(scene.Path.GetFillMode(), FillModeWinding);
 }
 
 TEST(SchriftInfo, UpperHalfCircleRunsClockwiseOverTheTop)

@@ -1,7 +1,10 @@
 // Print jobs that produce output: pictures of the fake printer and PDF files of the system's
 // PDF-file printer, checked at the pixels where the drawing must land.
 #include "base/my_graphics.h"
+#include "base/effect_pictures.h"
+#include "base/path_effects.h"
 #include "base/settings_storage.h"
+#include "pictures/bild_basis.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_image.h"
@@ -18,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -257,6 +262,135 @@ TEST(PrinterOutput, PdfEmbedsEachPictureOnce)
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count("/Subtype /Image"), 2);
+}
+
+// A field's soft shadow printed on two pages is blurred once and stored in the PDF once.
+TEST(PrinterOutput, PdfStoresAKeptShadowOnce)
+{
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("schatten.pdf"));
+    TGPGraphicsPath frame;
+    frame.AddRectangle(TGPRectF(200, 200, 600, 400));
+    ClearEffectPictures();
+    const int before = EffectPicturesMade();
+    TPrinter printer(CreateSystemPrinterBackend());
+    printer.SetPrinterByName(PdfFilePrinterName);
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.SetPaperFormat(1);
+    printer.SetOrientation(1);
+    printer.SetOutputFileRequest([&](const QString&) { return file; });
+    printer.BeginDoc();
+    {
+        auto graphics = CreatePrinterGraphics(printer, true);
+        DrawPathShadow(*graphics, frame, 0xCC808080, true, 0, 20, 0);
+        printer.NewPage(true);
+        DrawPathShadow(*graphics, frame, 0xCC808080, true, 0, 20, 0);
+    }
+    printer.EndDoc();
+    EXPECT_EQ(PdfPageCount(file), 2);
+    EXPECT_EQ(EffectPicturesMade(), before + 1);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("/Subtype /Image"), 2); // the shadow's colour and its mask
+}
+
+namespace {
+
+// The pictures pdfimages takes out of the PDF, in their stored form (-all: JPEG as its bytes).
+QStringList ExtractPdfImages(const QString& pdf, const QString& folder)
+{
+    QDir().mkpath(folder);
+    QProcess extract;
+    extract.start(QStringLiteral("pdfimages"), { QStringLiteral("-all"), pdf, folder + QStringLiteral("/bild") });
+    if (!extract.waitForFinished(60000) || extract.exitCode() != 0)
+        return {};
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        files << folder + u'/' + name;
+    return files;
+}
+
+// The distinct pictures of the PDF as pdfimages lists them: kind ("image", "smask") and object.
+QSet<QString> PdfPictureObjects(const QString& pdf)
+{
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+    QSet<QString> objects;
+    if (!list.waitForFinished(60000) || list.exitCode() != 0)
+        return objects;
+    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n').mid(2)) {
+        const QStringList columns = line.simplified().split(u' ');
+        if (columns.size() > 10)
+            objects.insert(columns[2] + u' ' + columns[10]);
+    }
+    return objects;
+}
+
+QByteArray FileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Photos go into the PDF as their files, however often they are drawn: a JPEG as its own bytes,
+// a PNG as its own compressed rows, which come back pixel for pixel; a PNG with transparency
+// as lossless pixels. A reader shows the photo where it was drawn.
+TEST(PrinterOutput, PdfHoldsPhotosAsTheirFiles)
+{
+    testsupport::TempDir dir;
+    QImage photo(240, 160, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(40 + x * 200 / 240, 30 + y * 200 / 160, (x + y) / 2));
+    QImage translucent = photo.convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(5, 5, qRgba(10, 20, 30, 128));
+    ASSERT_TRUE(photo.save(dir.file(QStringLiteral("foto.jpg")), "JPEG", 85));
+    ASSERT_TRUE(photo.save(dir.file(QStringLiteral("foto.png")), "PNG"));
+    ASSERT_TRUE(translucent.save(dir.file(QStringLiteral("durchsichtig.png")), "PNG"));
+    struct Case {
+        const char* File;
+        const char* Stored; // what pdfimages -all writes for it
+        bool AsFileBytes;
+    };
+    for (const Case& c : { Case { "foto.jpg", ".jpg", true }, Case { "foto.png", ".png", true },
+             Case { "durchsichtig.png", ".png", false } }) {
+        SCOPED_TRACE(c.File);
+        const QString source = dir.file(QString::fromLatin1(c.File));
+        TBildBasis bild;
+        ASSERT_TRUE(bild.SetFromFile(source));
+        const QString pdf = dir.file(QString::fromLatin1(c.File) + QStringLiteral(".pdf"));
+        PrintLandscapePdf(pdf, [&](TGPGraphics& graphics) {
+            bild.Draw(graphics, TGPRectF(100, 100, 600, 400), false, false);
+            bild.Draw(graphics, TGPRectF(800, 100, 300, 200), false, false);
+        });
+        const QByteArray written = FileBytes(pdf);
+        EXPECT_EQ(written.contains(FileBytes(source)), c.AsFileBytes && QByteArray(c.Stored) == ".jpg");
+        const QStringList images
+            = ExtractPdfImages(pdf, dir.file(QString::fromLatin1(c.File) + QStringLiteral("-bilder")));
+        ASSERT_FALSE(images.isEmpty()) << "pdfimages is missing or failed";
+        // The photo once (and for the translucent one its mask), never as a JPEG made anew.
+        EXPECT_EQ(PdfPictureObjects(pdf).size(), c.AsFileBytes ? 1 : 2);
+        ASSERT_TRUE(images.front().endsWith(QLatin1String(c.Stored))) << images.front().toStdString();
+        if (QByteArray(c.Stored) == ".jpg")
+            EXPECT_EQ(FileBytes(images.front()), FileBytes(source));
+        else if (c.AsFileBytes)
+            EXPECT_EQ(QImage(images.front()).convertToFormat(QImage::Format_RGB32), photo);
+        else
+            EXPECT_EQ(QImage(images.front()).convertToFormat(QImage::Format_RGB32).pixel(5, 5), qRgb(10, 20, 30));
+
+        const QImage page = RenderPdf(pdf, dir.file(QString::fromLatin1(c.File) + QStringLiteral("-seite")));
+        ASSERT_FALSE(page.isNull());
+        for (const QPoint& at : { QPoint(40, 30), QPoint(95, 20) }) { // millimetres: the middle of each
+            const QRgb shown = page.pixel(int(at.x() * 100 / 25.4), int(at.y() * 100 / 25.4));
+            const QRgb drawn = photo.pixel(120, 80);
+            EXPECT_LE(std::abs(qRed(shown) - qRed(drawn)) + std::abs(qGreen(shown) - qGreen(drawn))
+                    + std::abs(qBlue(shown) - qBlue(drawn)),
+                40)
+                << at.x() << " mm";
+        }
+    }
 }
 
 // A linear blend (one period over its rectangle) and an elliptic blend, printed to a PDF and

@@ -1,6 +1,7 @@
 #include "platform/filer/bounded_read.h"
 #include "platform/filer/cp1252.h"
 #include "platform/filer/extended.h"
+#include "platform/filer/file_source.h"
 #include "platform/filer/filer.h"
 #include "tests/platform/filer/filer_test_support.h"
 #include "tests/test_support.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -284,4 +286,42 @@ TEST(BoundedRead, ReadsWhatArrivesAndNoMore)
     TPipeLike again(data);
     EXPECT_TRUE(ReadAllAtMost(again, qint64(1) << 42, out));
     EXPECT_EQ(out, data);
+}
+
+// A file read in place reads as the same bytes in memory do: values across the window's edges, a
+// block larger than the window, a peek, a seek back, the bytes behind the last value; a file
+// cut short gives a short read.
+TEST(FileSource, ReadsAFileAsTheSameBytesInMemory)
+{
+    QByteArray block(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block[i] = char(i * 7 % 251);
+    const QByteArray bytes = Written([&](TWriter& w) {
+        for (int i = 0; i < 9000; ++i)
+            w.WriteString(QStringLiteral("Wert %1").arg(i));
+        w.WriteBinary(block);
+        w.WriteInteger(int32_t(70000));
+    }) + "TAIL";
+    testsupport::TempDir dir;
+    QFile file(dir.file("werte.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.seek(0));
+
+    TFileSource source(file);
+    EXPECT_EQ(source.size(), bytes.size());
+    TReader reader(&source);
+    for (int i = 0; i < 9000; ++i)
+        ASSERT_EQ(reader.ReadString(), QStringLiteral("Wert %1").arg(i));
+    EXPECT_EQ(reader.NextValue(), vaBinary);
+    const qint64 blockAt = reader.Position();
+    EXPECT_EQ(reader.ReadBinary(), block);
+    EXPECT_EQ(reader.ReadInteger(), 70000);
+    EXPECT_EQ(source.readAll(), QByteArray("TAIL"));
+    ASSERT_TRUE(source.seek(blockAt));
+    EXPECT_EQ(reader.ReadBinary(), block);
+
+    ASSERT_TRUE(file.resize(blockAt + 1000));
+    ASSERT_TRUE(source.seek(blockAt));
+    EXPECT_THROW(reader.ReadBinary(), EReadError);
 }

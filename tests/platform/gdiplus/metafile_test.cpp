@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_metafile.h"
+#include "platform/gdiplus/metafile_budget.h"
 #include "tests/platform/gdiplus/gp_test_support.h"
 #include "tests/test_support.h"
 
@@ -789,6 +790,38 @@ TEST(WmfPlayer, DrawingsBeyondThePaintBudgetAreLeftOut)
     const QImage stopped = Play(endingInGreen(400, 1000), "wmf_budget_stopped");
     EXPECT_EQ(At(stopped, 100, 100), 0xFFFF0000u);
     EXPECT_EQ(At(stopped, 180, 180), 0xFFFF0000u);
+}
+
+// Records cost work whatever they draw: a file of a million colour changes stops before its
+// last drawing, and the pieces played within one budget scope share it, so that a second piece
+// draws nothing once the first has used the budget up.
+TEST(WmfPlayer, RecordsBeyondTheWorkBudgetAreLeftOutAndScopesShareOneBudget)
+{
+    auto greenAfter = [](int colourChanges) {
+        TWmfBuilder wmf;
+        wmf.Rec(0x020B, { 0, 0 }).Rec(0x020C, { 1000, 1000 });
+        for (int i = 0; i < colourChanges; ++i)
+            wmf.Rec(0x0209, { i & 0xFF, 0 }); // SETTEXTCOLOR
+        wmf.Rec(0x02FC, { 0, 0xFF00, 0, 0 }).Rec(0x012D, { 0 }).Rec(0x041B, { 950, 950, 850, 850 });
+        return wmf.Finish();
+    };
+    EXPECT_EQ(At(Play(greenAfter(1000), "wmf_work_small"), 180, 180), 0xFF00FF00u);
+    EXPECT_EQ(At(Play(greenAfter(1'000'000), "wmf_work_stopped"), 180, 180), kWhite);
+
+    const auto heavy = TGPMetafile::FromBytes(greenAfter(300'000));
+    QImage first(200, 200, QImage::Format_ARGB32_Premultiplied), second = first;
+    first.fill(Qt::white);
+    second.fill(Qt::white);
+    {
+        const metafile::TMetafileBudgetScope shared(200.0 * 200.0);
+        for (QImage* image : { &first, &second }) {
+            TGPGraphics g(image);
+            EXPECT_EQ(g.DrawImage(heavy.get(), TGPRectF(0, 0, 200, 200)), Ok);
+        }
+        EXPECT_TRUE(shared.Exhausted());
+    }
+    EXPECT_EQ(At(first, 180, 180), 0xFF00FF00u);
+    EXPECT_EQ(At(second, 180, 180), kWhite);
 }
 
 TEST(WmfPlayer, TextIsCentredOnItsBaseline)

@@ -205,6 +205,24 @@ TEST_F(TPrintDialogsTest, QuantitySingleSidedOkAnswersUnsorted)
     EXPECT_FALSE(sorted);
 }
 
+// The dialog opens with the focus in the number of copies, selected: what is typed replaces it.
+TEST_F(TPrintDialogsTest, QuantityOpensWithTheNumberSelectedToTypeOver)
+{
+    int copies = 4;
+    bool sorted = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = static_cast<TDlgMengenDruck*>(modal);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        Settle();
+        EXPECT_TRUE(dialog->IIKopien->NumEdit()->hasFocus());
+        EXPECT_EQ(dialog->IIKopien->NumEdit()->selectedText(), "4");
+        Type(QStringLiteral("12"));
+        Click(dialog->BtnOK);
+    });
+    EXPECT_TRUE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    EXPECT_EQ(copies, 12);
+}
+
 TEST_F(TPrintDialogsTest, QuantityTwoSidedPreselectsAndAnswersTheOrder)
 {
     int copies = 2;
