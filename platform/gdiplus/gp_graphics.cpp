@@ -362,7 +362,7 @@ bool TGPGraphics::CanPaint()
     return false;
 }
 
-void TGPGraphics::PrepareRenderSettings()
+void TGPGraphics::PrepareRenderSettings(const TGPBrush* brush)
 {
     const bool smooth
         = m_state.Smoothing == SmoothingModeAntiAlias || m_state.Smoothing == SmoothingModeHighQuality;
@@ -375,7 +375,11 @@ void TGPGraphics::PrepareRenderSettings()
     m_painter->setCompositionMode(m_state.Compositing == CompositingModeSourceCopy
             ? QPainter::CompositionMode_Source
             : QPainter::CompositionMode_SourceOver);
-    m_painter->setBrushOrigin(m_state.RenderingOrigin - m_deviceOrigin);
+    // Qt moves every brush by the brush origin, but only hatch tiles lie on the device's pixel
+    // grid; gradients and textures are placed by their own transforms, which already hold the
+    // device origin.
+    const bool onPixelGrid = brush && brush->GetType() == BrushTypeHatchFill;
+    m_painter->setBrushOrigin(onPixelGrid ? m_state.RenderingOrigin - m_deviceOrigin : QPoint());
 }
 
 Status TGPGraphics::Clear(ARGB color)
@@ -689,7 +693,7 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
     // GDI+ draws a pen thinner than a device pixel one pixel wide.
     const qreal width = std::max<qreal>(pen->GetWidth(), 1.0 / scale);
     const REAL flatness = REAL(0.2 / scale);
-    PrepareRenderSettings();
+    PrepareRenderSettings(&pen->Brush());
     QBrush qbrush;
     const bool hasQBrush = pen->Brush().GetQBrush(toDevice, qbrush);
     const bool opaque = hasQBrush && PaintsOpaque(qbrush, m_state.Compositing);
@@ -705,7 +709,15 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
             else
                 StrokeDevicePath(*m_painter, toDevice.map(path.ToQPainterPath()), qpen);
         } else if (width * scale <= 1 || !m_painter->testRenderHint(QPainter::Antialiasing)) {
-            m_painter->setTransform(toDevice); // a stretched pen: stroke in world space
+            // A stretched pen: stroke in world space. Qt would take the brush origin in world
+            // units there; the brush gets it in device pixels instead.
+            const QPointF origin = m_painter->brushOrigin();
+            if (!origin.isNull() && toDevice.isInvertible()) {
+                qbrush.setTransform(
+                    qbrush.transform() * toDevice * QTransform::fromTranslate(origin.x(), origin.y()) * toDevice.inverted());
+                m_painter->setBrushOrigin(QPointF());
+            }
+            m_painter->setTransform(toDevice);
             m_painter->strokePath(path.ToQPainterPath(), MakeQPen(*pen, width, qbrush));
         } else {
             // A stretched pen: the outline is made in world space and filled on the device.
@@ -856,7 +868,7 @@ void TGPGraphics::FillDeviceArea(const TGPBrush& brush, const QPainterPath& devi
 {
     if (!CanPaint())
         return;
-    PrepareRenderSettings();
+    PrepareRenderSettings(&brush);
     brush.FillDeviceArea(*m_painter, deviceArea, WorldToDevice());
 }
 
@@ -949,7 +961,7 @@ Status TGPGraphics::FillRegion(const TGPBrush* brush, const TGPRegion* region)
         for (const QRect& r : region->Scans(WorldToDeviceExact()))
             area.addRect(QRectF(r));
     const bool smooth = m_painter->testRenderHint(QPainter::Antialiasing);
-    PrepareRenderSettings();
+    PrepareRenderSettings(brush);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     brush->FillDeviceArea(*m_painter, area, WorldToDevice());
     m_painter->setRenderHint(QPainter::Antialiasing, smooth);

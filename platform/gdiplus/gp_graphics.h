@@ -208,7 +208,7 @@ private:
     QTransform PageTransform() const;
     Status Fail(Status s) { return m_lastStatus = s; }
     bool CanPaint();
-    void PrepareRenderSettings();
+    void PrepareRenderSettings(const TGPBrush* brush = nullptr);
     void ApplyClipToPainter();
     // Starts, keeps or ends the clip layer as the state's mask asks.
     void SyncClipLayer();
