@@ -190,14 +190,13 @@ void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& b
     const int columns = std::clamp(int(std::ceil(perRow / kEdgesPerRow)), 1, 64);
     const double perTileRow = perRow / columns;
     const int bandRows = std::clamp(int(kCellsPerBand / std::max(perTileRow, 1.0)), 4, 256);
-    // The cuts lie on a grid of whole pixels from the path's own corner, never from the device's
-    // or the clip's: a cut edge is rasterised a trace differently, so a band of a larger picture
-    // must cut where the whole picture does.
+    // A cut edge is rasterised a trace differently, so a band of a larger picture must cut where
+    // the whole picture does: rows on a grid from the path's own top, columns on a grid from the
+    // device's left edge (bands lie one below the other), never from the clip.
     const double columnWidth = std::ceil(ColumnSpan(painter, bounds) / columns);
-    const double gridTop = std::floor(bounds.top()), gridLeft = std::floor(bounds.left());
+    const double gridTop = std::floor(bounds.top());
     const double firstTop = gridTop + std::floor((std::floor(visible.top()) - gridTop) / bandRows) * bandRows;
-    const double firstLeft
-        = gridLeft + std::floor((std::floor(visible.left()) - gridLeft) / columnWidth) * columnWidth;
+    const double firstLeft = std::floor(std::floor(visible.left()) / columnWidth) * columnWidth;
     const std::vector<TPiece> pieces = Pieces(polygons);
     const double bottom = std::ceil(visible.bottom());
     for (double top = firstTop; top < bottom; top += bandRows) {
