@@ -9,7 +9,6 @@
 #include "app/main_window_dialogs.h"
 #include "app/messages.h"
 #include "app/optionen.h"
-#include "base/image_codecs.h"
 #include "base/status_window.h"
 #include "pictures/busy_cursor.h"
 #include "printing/osk_printer.h"
@@ -195,8 +194,7 @@ void TMainCommands::ExportJpeg()
     bool written = false;
     {
         const TBusyCursor busy;
-        const QImage image = PaintCardJpegImage(m_frm.Karte(), file);
-        written = !image.isNull() && SaveImageAsJpegFile(target, image, 100);
+        written = WriteCardJpegFile(m_frm.Karte(), file, target, 100);
     }
     StatusWindow().HideStatus();
     if (!written)

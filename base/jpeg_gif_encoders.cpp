@@ -1,6 +1,7 @@
 #include "base/jpeg_gif_encoders.h"
 
 #include <QHash>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cmath>
@@ -258,4 +259,173 @@ bool EncodeGif(const QImage& image, QByteArray& out)
     if (ok)
         out.append(bytes);
     return ok;
+}
+
+// --- JPEG line by line --------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t JpegOutputChunk = 64 * 1024;
+
+// 16-bit RGB 565 to the bytes of a 32-bit pixel, each channel widened as Qt widens it.
+void Rgb16ToBgrx(const quint16* in, quint32* out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const quint32 c = in[x];
+        out[x] = 0xFF000000u | (((c << 3) & 0xF8) | ((c >> 2) & 0x7))
+            | (((c << 5) & 0xFC00) | ((c >> 1) & 0x300)) | (((c << 8) & 0xF80000) | ((c << 3) & 0x70000));
+    }
+}
+
+} // namespace
+
+struct TJpegLineWriter::TState {
+    jpeg_compress_struct Info {};
+    TJpegError Error {};
+    jpeg_destination_mgr Destination {};
+    QIODevice* Device = nullptr;
+    std::vector<JOCTET> Output = std::vector<JOCTET>(JpegOutputChunk);
+    std::vector<quint32> Row; // a converted line
+    bool Created = false;
+    bool Failed = false;
+    bool Finished = false;
+
+    static TState& Of(j_compress_ptr info) { return *reinterpret_cast<TState*>(info->client_data); }
+    void Flush(size_t bytes)
+    {
+        if (bytes > 0
+            && Device->write(reinterpret_cast<const char*>(Output.data()), qint64(bytes)) != qint64(bytes))
+            Failed = true;
+    }
+};
+
+namespace {
+
+void JpegStartOutput(j_compress_ptr info)
+{
+    auto& state = TJpegLineWriter::TState::Of(info);
+    info->dest->next_output_byte = state.Output.data();
+    info->dest->free_in_buffer = state.Output.size();
+}
+
+boolean JpegOutputFull(j_compress_ptr info)
+{
+    auto& state = TJpegLineWriter::TState::Of(info);
+    state.Flush(state.Output.size());
+    JpegStartOutput(info);
+    return TRUE;
+}
+
+void JpegEndOutput(j_compress_ptr info)
+{
+    auto& state = TJpegLineWriter::TState::Of(info);
+    state.Flush(state.Output.size() - info->dest->free_in_buffer);
+}
+
+// The libjpeg calls of the writer, each in a frame that holds no C++ object with a destructor
+// (libjpeg reports errors by a long jump).
+bool StartJpegCompression(j_compress_ptr info, TJpegError& error, QSize size, int quality, int dpi)
+{
+    if (setjmp(error.jump))
+        return false;
+    info->image_width = static_cast<JDIMENSION>(size.width());
+    info->image_height = static_cast<JDIMENSION>(size.height());
+    info->input_components = 4;
+    info->in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(info);
+    jpeg_set_quality(info, std::clamp(quality, 0, 100), TRUE);
+    info->density_unit = 1; // dots per inch
+    info->X_density = info->Y_density = static_cast<UINT16>(std::clamp(dpi, 1, 0xFFFF));
+    jpeg_start_compress(info, TRUE);
+    return true;
+}
+
+bool WriteJpegRow(j_compress_ptr info, TJpegError& error, const void* row)
+{
+    if (setjmp(error.jump))
+        return false;
+    JSAMPROW line = const_cast<JSAMPROW>(static_cast<const JSAMPLE*>(row));
+    jpeg_write_scanlines(info, &line, 1);
+    return true;
+}
+
+bool FinishJpegCompression(j_compress_ptr info, TJpegError& error)
+{
+    if (setjmp(error.jump))
+        return false;
+    jpeg_finish_compress(info);
+    return true;
+}
+
+} // namespace
+
+TJpegLineWriter::TJpegLineWriter(QIODevice& device, QSize size, int quality, int dotsPerInch)
+    : m_state(std::make_unique<TState>())
+{
+    TState& s = *m_state;
+    s.Device = &device;
+    s.Info.err = jpeg_std_error(&s.Error.manager);
+    s.Error.manager.error_exit = JpegErrorExit;
+    s.Error.manager.output_message = JpegQuiet;
+    if (size.isEmpty() || size.width() > JPEG_MAX_DIMENSION || size.height() > JPEG_MAX_DIMENSION) {
+        s.Failed = true;
+        return;
+    }
+    jpeg_create_compress(&s.Info);
+    s.Created = true;
+    s.Info.client_data = &s;
+    s.Destination.init_destination = JpegStartOutput;
+    s.Destination.empty_output_buffer = JpegOutputFull;
+    s.Destination.term_destination = JpegEndOutput;
+    s.Info.dest = &s.Destination;
+    s.Row.resize(size_t(size.width()));
+    if (!StartJpegCompression(&s.Info, s.Error, size, quality, dotsPerInch))
+        s.Failed = true;
+}
+
+TJpegLineWriter::~TJpegLineWriter()
+{
+    if (m_state->Created)
+        jpeg_destroy_compress(&m_state->Info);
+}
+
+bool TJpegLineWriter::WriteLines(const QImage& image, int rows)
+{
+    TState& s = *m_state;
+    if (s.Failed || s.Finished || image.width() != int(s.Info.image_width) || rows < 0
+        || rows > image.height() || s.Info.next_scanline + JDIMENSION(rows) > s.Info.image_height) {
+        s.Failed = true;
+        return false;
+    }
+    const QImage::Format format = image.format();
+    const bool direct = image.depth() == 32;
+    const QImage converted = direct || format == QImage::Format_RGB16
+        ? QImage()
+        : image.copy(0, 0, image.width(), rows).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rows && !s.Failed; ++y) {
+        const void* line = nullptr;
+        if (direct) {
+            line = image.constScanLine(y);
+        } else if (format == QImage::Format_RGB16) {
+            Rgb16ToBgrx(
+                reinterpret_cast<const quint16*>(image.constScanLine(y)), s.Row.data(), image.width());
+            line = s.Row.data();
+        } else {
+            line = converted.constScanLine(y);
+        }
+        if (!WriteJpegRow(&s.Info, s.Error, line))
+            s.Failed = true;
+    }
+    return !s.Failed;
+}
+
+bool TJpegLineWriter::Finish()
+{
+    TState& s = *m_state;
+    if (s.Failed || s.Finished || s.Info.next_scanline != s.Info.image_height)
+        return false;
+    s.Finished = true;
+    if (!FinishJpegCompression(&s.Info, s.Error))
+        s.Failed = true;
+    return !s.Failed;
 }

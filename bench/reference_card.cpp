@@ -49,6 +49,30 @@ void BM_PaintOutsideAt300Dpi(benchmark::State& state)
 }
 BENCHMARK(BM_PaintOutsideAt300Dpi)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The same painting band by band into one reused image of 256 or 512 lines, or as the exports
+// choose (0: 832 lines at this width): every band paints every field, clipped to the band.
+void BM_PaintOutsideInBandsAt300Dpi(benchmark::State& state)
+{
+    refcard::TReferenceCard card(PhotoFolder());
+    card.PaintOutside(300);
+    for (auto _ : state) {
+        int rows = 0;
+        card.PaintOutsideInBands(300, int(state.range(0)), [&](const QImage&, int, int n) {
+            rows += n;
+            return true;
+        });
+        if (rows != 1754)
+            state.SkipWithError("not every line was painted");
+    }
+    Report(state);
+}
+BENCHMARK(BM_PaintOutsideInBandsAt300Dpi)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
 void BM_JpegQuality90(benchmark::State& state)
 {
     refcard::TReferenceCard card(PhotoFolder());
@@ -65,6 +89,21 @@ void BM_JpegQuality90(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_JpegQuality90)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Painting in bands and writing the JPEG line by line, as the driver and the program export.
+void BM_WriteJpegInBands(benchmark::State& state)
+{
+    refcard::TReferenceCard card(PhotoFolder());
+    card.PaintOutside(300);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("karte.jpg"));
+    for (auto _ : state)
+        if (!card.WriteOutsideJpeg(300, 90, file))
+            state.SkipWithError("the JPEG was not written");
+    state.counters["jpeg_MB"] = double(QFileInfo(file).size()) / 1e6;
+    Report(state);
+}
+BENCHMARK(BM_WriteJpegInBands)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PrintPdf(benchmark::State& state)
 {

@@ -1,5 +1,7 @@
 #include "bench/common/reference_card.h"
 
+#include "base/banded_painting.h"
+#include "base/jpeg_gif_encoders.h"
 #include "base/my_graphics.h"
 #include "document/bild_info.h"
 #include "document/feld_bild.h"
@@ -25,6 +27,7 @@
 #include <QColor>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -339,14 +342,19 @@ void PaintSide(TReferenceCard& card, TGPGraphics& graphics, TKartenSeite& side)
     }
 }
 
+QSize OutsideSize(TKartenSeite& side, double dpi)
+{
+    const double scale = dpi / 254.0;
+    return QSize(int(std::lround(side.Width * scale)), int(std::lround(side.Height * scale)));
+}
+
 } // namespace
 
 QImage TReferenceCard::PaintOutside(double dpi)
 {
     TKartenSeite& side = *Sheet.GetOutside();
     const double scale = dpi / 254.0;
-    QImage image(int(std::lround(side.Width * scale)), int(std::lround(side.Height * scale)),
-        QImage::Format_ARGB32_Premultiplied);
+    QImage image(OutsideSize(side, dpi), QImage::Format_ARGB32_Premultiplied);
     RunOnPaintingThread([&] {
         image.fill(Qt::white);
         TMyGraphics graphics(&image, false, true);
@@ -354,6 +362,34 @@ QImage TReferenceCard::PaintOutside(double dpi)
         PaintSide(*this, graphics, side);
     });
     return image;
+}
+
+bool TReferenceCard::PaintOutsideInBands(
+    double dpi, int bandRows, const std::function<bool(const QImage&, int, int)>& takeBand)
+{
+    TKartenSeite& side = *Sheet.GetOutside();
+    TBandedPainting painting;
+    painting.Size = OutsideSize(side, dpi);
+    painting.BandRows = bandRows;
+    painting.Paint = [&](TMyGraphics& graphics) {
+        graphics.ScaleTransform(REAL(dpi / 254.0), REAL(dpi / 254.0));
+        PaintSide(*this, graphics, side);
+    };
+    painting.TakeBand = takeBand;
+    bool done = false;
+    RunOnPaintingThread([&] { done = PaintInBands(painting); });
+    return done;
+}
+
+bool TReferenceCard::WriteOutsideJpeg(double dpi, int quality, const QString& file)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    TJpegLineWriter writer(out, OutsideSize(*Sheet.GetOutside(), dpi), quality, int(std::lround(dpi)));
+    const bool painted = PaintOutsideInBands(
+        dpi, 0, [&](const QImage& band, int, int rows) { return writer.WriteLines(band, rows); });
+    return painted && writer.Finish() && out.commit();
 }
 
 void TReferenceCard::PrintOutside(TPrinter& printer)

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class TPrinter;
 
 namespace refcard {
@@ -25,6 +27,13 @@ public:
 
     // The outside (back and front pages) at the resolution, on white.
     QImage PaintOutside(double dpi);
+    // The same, painted band by band into one reused image of bandRows lines (0: as the
+    // program's exports choose); takeBand gets
+    // each band (band, its top line, its rows) and may stop the painting with false.
+    bool PaintOutsideInBands(
+        double dpi, int bandRows, const std::function<bool(const QImage&, int, int)>& takeBand);
+    // The outside painted in bands and written line by line as a JPEG file.
+    bool WriteOutsideJpeg(double dpi, int quality, const QString& file);
     // The outside on one A5 landscape page of the printer, which must be set up.
     void PrintOutside(TPrinter& printer);
 

@@ -1,14 +1,14 @@
 // The reference card in one process, to be timed whole:
 //   bench_reference_card_driver jpeg|pdf OUTPUT [PHOTO_FOLDER]
 // Builds the card (photos from the folder, written there first when missing) and writes its
-// outside as a JPEG at 300 dpi, quality 90, or as a PDF through the printer object.
+// outside as a JPEG at 300 dpi, quality 90 (painted in bands and encoded line by line, as the
+// program exports), or as a PDF through the printer object.
 
 #include "bench/common/reference_card.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageWriter>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -39,10 +39,8 @@ int main(int argc, char** argv)
     if (args[1] == QLatin1String("pdf")) {
         refcard::PrintToPdf(card, args[2]);
     } else {
-        QImageWriter writer(args[2], "jpeg");
-        writer.setQuality(90);
-        if (!writer.write(card.PaintOutside(300))) {
-            std::fprintf(stderr, "%s\n", qPrintable(writer.errorString()));
+        if (!card.WriteOutsideJpeg(300, 90, args[2])) {
+            std::fprintf(stderr, "%s kann nicht geschrieben werden.\n", qPrintable(args[2]));
             return 1;
         }
     }

@@ -143,6 +143,17 @@ QRectF VisibleRows(const QPainter& painter, const QRectF& bounds)
     return visible;
 }
 
+// The path's width within the device's columns: the same for every band of a larger picture.
+double ColumnSpan(const QPainter& painter, const QRectF& bounds)
+{
+    double left = bounds.left(), right = bounds.right();
+    if (const QPaintDevice* device = painter.device()) {
+        left = std::max(left, 0.0);
+        right = std::min(right, double(device->width()));
+    }
+    return std::max(1.0, right - left);
+}
+
 // Only Qt's own rasteriser needs the bands; vector devices (PDF, printers) take the path whole.
 bool RastersWithQt(const QPainter& painter)
 {
@@ -179,16 +190,22 @@ void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& b
     const int columns = std::clamp(int(std::ceil(perRow / kEdgesPerRow)), 1, 64);
     const double perTileRow = perRow / columns;
     const int bandRows = std::clamp(int(kCellsPerBand / std::max(perTileRow, 1.0)), 4, 256);
-    const double columnWidth = std::ceil(visible.width() / columns);
+    // A cut edge is rasterised a trace differently, so a band of a larger picture must cut where
+    // the whole picture does: rows on a grid from the path's own top, columns on a grid from the
+    // device's left edge (bands lie one below the other), never from the clip.
+    const double columnWidth = std::ceil(ColumnSpan(painter, bounds) / columns);
+    const double gridTop = std::floor(bounds.top());
+    const double firstTop = gridTop + std::floor((std::floor(visible.top()) - gridTop) / bandRows) * bandRows;
+    const double firstLeft = std::floor(std::floor(visible.left()) / columnWidth) * columnWidth;
     const std::vector<TPiece> pieces = Pieces(polygons);
     const double bottom = std::ceil(visible.bottom());
-    for (double top = std::floor(visible.top()); top < bottom; top += bandRows) {
+    for (double top = firstTop; top < bottom; top += bandRows) {
         const std::vector<TPiece> band = PartsInSlab(pieces, top, top + bandRows, false);
         if (columns == 1) {
             FillParts(painter, band, path.fillRule(), brush);
             continue;
         }
-        for (double left = std::floor(visible.left()); left < visible.right(); left += columnWidth)
+        for (double left = firstLeft; left < visible.right(); left += columnWidth)
             FillParts(painter, PartsInSlab(band, left, left + columnWidth, true), path.fillRule(), brush);
     }
 }
@@ -202,7 +219,9 @@ void StrokeDevicePath(QPainter& painter, const QPainterPath& path, const QPen& p
         return;
     }
     const QRectF bounds = path.controlPointRect();
-    if (bounds.width() + bounds.height() < kBandingThreshold) {
+    // Qt's own dasher skips what lies outside the device and loses the dashes' phase there,
+    // so a band of a larger picture would show other dashes: dashed pens are outlined whole.
+    if (bounds.width() + bounds.height() < kBandingThreshold && pen.style() == Qt::SolidLine) {
         painter.strokePath(path, pen);
         return;
     }

@@ -152,8 +152,9 @@ qreal TGPGraphics::DevicePixelsPerUnit(Unit unit, qreal dpi, bool printer)
 QTransform TGPGraphics::PageTransform() const
 {
     const REAL s = m_state.PageScale;
-    return QTransform::fromScale(DevicePixelsPerUnit(m_state.PageUnit, m_dpiX, m_printer) * s,
-        DevicePixelsPerUnit(m_state.PageUnit, m_dpiY, m_printer) * s);
+    return QTransform(DevicePixelsPerUnit(m_state.PageUnit, m_dpiX, m_printer) * s, 0, 0,
+        DevicePixelsPerUnit(m_state.PageUnit, m_dpiY, m_printer) * s, -m_deviceOrigin.x(),
+        -m_deviceOrigin.y());
 }
 
 QTransform TGPGraphics::WorldToDeviceExact() const
@@ -348,6 +349,11 @@ Status TGPGraphics::SetRenderingOrigin(int x, int y)
     return Ok;
 }
 
+void TGPGraphics::SetDeviceOrigin(int x, int y)
+{
+    m_deviceOrigin = QPoint(x, y);
+}
+
 bool TGPGraphics::CanPaint()
 {
     if (m_painter)
@@ -356,7 +362,7 @@ bool TGPGraphics::CanPaint()
     return false;
 }
 
-void TGPGraphics::PrepareRenderSettings()
+void TGPGraphics::PrepareRenderSettings(const TGPBrush* brush)
 {
     const bool smooth
         = m_state.Smoothing == SmoothingModeAntiAlias || m_state.Smoothing == SmoothingModeHighQuality;
@@ -369,7 +375,11 @@ void TGPGraphics::PrepareRenderSettings()
     m_painter->setCompositionMode(m_state.Compositing == CompositingModeSourceCopy
             ? QPainter::CompositionMode_Source
             : QPainter::CompositionMode_SourceOver);
-    m_painter->setBrushOrigin(m_state.RenderingOrigin);
+    // Qt moves every brush by the brush origin, but only hatch tiles lie on the device's pixel
+    // grid; gradients and textures are placed by their own transforms, which already hold the
+    // device origin.
+    const bool onPixelGrid = brush && brush->GetType() == BrushTypeHatchFill;
+    m_painter->setBrushOrigin(onPixelGrid ? m_state.RenderingOrigin - m_deviceOrigin : QPoint());
 }
 
 Status TGPGraphics::Clear(ARGB color)
@@ -683,7 +693,7 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
     // GDI+ draws a pen thinner than a device pixel one pixel wide.
     const qreal width = std::max<qreal>(pen->GetWidth(), 1.0 / scale);
     const REAL flatness = REAL(0.2 / scale);
-    PrepareRenderSettings();
+    PrepareRenderSettings(&pen->Brush());
     QBrush qbrush;
     const bool hasQBrush = pen->Brush().GetQBrush(toDevice, qbrush);
     const bool opaque = hasQBrush && PaintsOpaque(qbrush, m_state.Compositing);
@@ -699,7 +709,15 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
             else
                 StrokeDevicePath(*m_painter, toDevice.map(path.ToQPainterPath()), qpen);
         } else if (width * scale <= 1 || !m_painter->testRenderHint(QPainter::Antialiasing)) {
-            m_painter->setTransform(toDevice); // a stretched pen: stroke in world space
+            // A stretched pen: stroke in world space. Qt would take the brush origin in world
+            // units there; the brush gets it in device pixels instead.
+            const QPointF origin = m_painter->brushOrigin();
+            if (!origin.isNull() && toDevice.isInvertible()) {
+                qbrush.setTransform(
+                    qbrush.transform() * toDevice * QTransform::fromTranslate(origin.x(), origin.y()) * toDevice.inverted());
+                m_painter->setBrushOrigin(QPointF());
+            }
+            m_painter->setTransform(toDevice);
             m_painter->strokePath(path.ToQPainterPath(), MakeQPen(*pen, width, qbrush));
         } else {
             // A stretched pen: the outline is made in world space and filled on the device.
@@ -850,7 +868,7 @@ void TGPGraphics::FillDeviceArea(const TGPBrush& brush, const QPainterPath& devi
 {
     if (!CanPaint())
         return;
-    PrepareRenderSettings();
+    PrepareRenderSettings(&brush);
     brush.FillDeviceArea(*m_painter, deviceArea, WorldToDevice());
 }
 
@@ -943,7 +961,7 @@ Status TGPGraphics::FillRegion(const TGPBrush* brush, const TGPRegion* region)
         for (const QRect& r : region->Scans(WorldToDeviceExact()))
             area.addRect(QRectF(r));
     const bool smooth = m_painter->testRenderHint(QPainter::Antialiasing);
-    PrepareRenderSettings();
+    PrepareRenderSettings(brush);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     brush->FillDeviceArea(*m_painter, area, WorldToDevice());
     m_painter->setRenderHint(QPainter::Antialiasing, smooth);

@@ -84,6 +84,9 @@ public:
     Status SetTextContrast(uint32_t contrast);
     uint32_t GetTextContrast() const { return m_state.TextContrast; }
     Status SetRenderingOrigin(int x, int y);
+    // The device shows the part of a larger picture whose top-left pixel is (x, y) of it: a
+    // band of a page painted into a small image gets the same pixels as the whole page would.
+    void SetDeviceOrigin(int x, int y);
 
     Status Clear(ARGB color);
 
@@ -205,7 +208,7 @@ private:
     QTransform PageTransform() const;
     Status Fail(Status s) { return m_lastStatus = s; }
     bool CanPaint();
-    void PrepareRenderSettings();
+    void PrepareRenderSettings(const TGPBrush* brush = nullptr);
     void ApplyClipToPainter();
     // Starts, keeps or ends the clip layer as the state's mask asks.
     void SyncClipLayer();
@@ -225,6 +228,7 @@ private:
     qreal m_dpiY = 96;
     bool m_printer = false;
     QRect m_deviceBounds;
+    QPoint m_deviceOrigin;
     State m_state;
     std::vector<std::pair<GraphicsState, State>> m_saved;
     GraphicsState m_nextStateId = 1;

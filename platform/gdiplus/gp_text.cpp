@@ -478,7 +478,7 @@ Status TGPGraphics::DrawString(const QString& text, const TGPFont* font, const T
     auto clipped = [&](const QPainterPath& area) {
         return clip.isEmpty() || clip.contains(area.boundingRect()) ? area : area.intersected(clip);
     };
-    PrepareRenderSettings();
+    PrepareRenderSettings(brush);
     const bool aliased = m_state.TextHint == TextRenderingHintSingleBitPerPixel
         || m_state.TextHint == TextRenderingHintSingleBitPerPixelGridFit;
     m_painter->setRenderHint(QPainter::Antialiasing, !aliased);

@@ -6,19 +6,24 @@
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
 #include "base/image_codecs.h"
+#include "base/jpeg_gif_encoders.h"
 #include "base/program_state.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/undo.h"
+#include "fills/blends/blend_kinds.h"
 #include "fills/fill_info.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"
 #include "tests/test_support.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using testsupport::SaveArtifact;
 
@@ -98,6 +103,90 @@ TEST_F(ExportTest, JpegOfTheFirstPage)
 
     // At 300 dpi an A5 page is 1754 x 2480.
     EXPECT_EQ(PaintCardJpegImage(Sheet, File, 300).size(), QSize(1754, 2480));
+}
+
+// The file export paints in bands and encodes line by line: it decodes to the same pixels as
+// the whole picture encoded at once, and a failed write leaves an older file as it was.
+TEST_F(ExportTest, JpegFileWrittenInBandsMatchesTheWholePicture)
+{
+    Sheet.SetCardType(4);
+    TLayoutBereich* page1 = Sheet.GetBereichByPosition(0);
+    auto block = std::make_unique<TFeldFlaeche>(page1, nullptr, 0, 0);
+    block->IsNew = false;
+    block->PosX = 200;
+    block->PosY = 300;
+    block->Width = 900;
+    block->Height = 1400; // across several bands at 150 dpi
+    block->Fill = TFillInfo::CreateWithBlend(bfElliptic, 0xFFFFFFFF, 0xFF3A86FF, true, fvsByOwner);
+    block->SetAngle(7);
+    block->Recalc();
+    Fields.Add(std::move(block));
+
+    testsupport::TempDir dir;
+    const QString whole = dir.file(QStringLiteral("ganz.jpg"));
+    const QString banded = dir.file(QStringLiteral("baender.jpg"));
+    ASSERT_TRUE(SaveImageAsJpegFile(whole, PaintCardJpegImage(Sheet, File, 150), 90));
+    ASSERT_TRUE(WriteCardJpegFile(Sheet, File, banded, 90, 150));
+    QImage a, b;
+    ASSERT_TRUE(a.load(whole, "JPG"));
+    ASSERT_TRUE(b.load(banded, "JPG"));
+    ASSERT_EQ(b.size(), QSize(877, 1240));
+    SaveArtifact(b, QStringLiteral("jpeg_export_in_bands"));
+    EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(qRound(b.dotsPerMeterX() * 0.0254), 150);
+
+    // A target that cannot be written: false, and the file already there stays.
+    const QString locked = dir.file(QStringLiteral("gesperrt"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    EXPECT_FALSE(WriteCardJpegFile(Sheet, File, locked + QStringLiteral("/fehlt/karte.jpg"), 90));
+    const qint64 before = QFileInfo(banded).size();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool written = WriteCardJpegFile(Sheet, File, banded, 50, 150);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (getuid() != 0) { // root writes anyway
+        EXPECT_FALSE(written);
+        EXPECT_EQ(QFileInfo(banded).size(), before);
+    }
+}
+
+TEST(JpegLineWriter, RefusesWrongLinesAndEndsOnlyWhenComplete)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImage lines(40, 10, QImage::Format_RGB16);
+    lines.fill(Qt::red);
+    {
+        TJpegLineWriter writer(buffer, QSize(40, 20), 90, 300);
+        EXPECT_TRUE(writer.WriteLines(lines, 10));
+        EXPECT_FALSE(writer.Finish()) << "ten lines are missing";
+    }
+    {
+        TJpegLineWriter writer(buffer, QSize(40, 20), 90, 300);
+        EXPECT_FALSE(writer.WriteLines(lines.copy(0, 0, 39, 10), 10)) << "another width";
+        EXPECT_FALSE(writer.WriteLines(lines, 10)) << "a writer that failed stays failed";
+    }
+    buffer.close();
+    buffer.setData(QByteArray());
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TJpegLineWriter writer(buffer, QSize(40, 20), 90, 300);
+        EXPECT_TRUE(writer.WriteLines(lines, 10));
+        EXPECT_TRUE(writer.WriteLines(lines, 10));
+        EXPECT_FALSE(writer.WriteLines(lines, 1)) << "more lines than the picture has";
+    }
+    buffer.close();
+    buffer.setData(QByteArray());
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TJpegLineWriter writer(buffer, QSize(40, 20), 90, 300);
+        EXPECT_TRUE(writer.WriteLines(lines, 10));
+        EXPECT_TRUE(writer.WriteLines(lines.convertToFormat(QImage::Format_ARGB32_Premultiplied), 10));
+        EXPECT_TRUE(writer.Finish());
+    }
+    const QImage back = QImage::fromData(buffer.data(), "JPG");
+    ASSERT_EQ(back.size(), QSize(40, 20));
+    EXPECT_GT(qRed(back.pixel(20, 15)), 240);
+    EXPECT_LT(qGreen(back.pixel(20, 5)), 15);
 }
 
 TEST(JpegFileOfBase, TheWholeBaseNameIsKept)

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +55,51 @@ TEST(ReferenceCard, PrintedPageMatchesThePaintingAt300Dpi)
     const testsupport::TPageDifference difference = testsupport::ComparePages(painted, page);
     EXPECT_GT(difference.Inked, painted.width() * painted.height() / 2);
     EXPECT_LT(difference.Differing, difference.Inked / 100);
+}
+
+// Bands of an odd height put edges through the photo frames, the turned photo, the titles with
+// their soft shadows and outlines, the blends, the pattern bands and the dashed frames; joined,
+// they are the whole painting.
+TEST(ReferenceCard, BandsJoinIntoTheWholePainting)
+{
+    testsupport::TempDir dir;
+    refcard::WritePhotos(dir.path());
+    refcard::TReferenceCard card(dir.path());
+    constexpr double dpi = 100;
+    const QImage whole = card.PaintOutside(dpi);
+    QImage joined(whole.size(), whole.format());
+    joined.fill(Qt::black);
+    int nextTop = 0;
+    const bool painted = card.PaintOutsideInBands(dpi, 37, [&](const QImage& band, int top, int rows) {
+        EXPECT_EQ(top, nextTop);
+        nextTop = top + rows;
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(joined.scanLine(top + y), band.constScanLine(y), size_t(band.bytesPerLine()));
+        return true;
+    });
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(nextTop, whole.height());
+    testsupport::SaveArtifact(joined, QStringLiteral("reference_card_outside_in_bands"));
+    int differing = 0, largest = 0;
+    QImage marks(whole.size(), QImage::Format_RGB32);
+    marks.fill(Qt::white);
+    for (int y = 0; y < whole.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(joined.constScanLine(y));
+        for (int x = 0; x < whole.width(); ++x) {
+            const int d = std::max({ std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                std::abs(qBlue(a[x]) - qBlue(b[x])) });
+            differing += d > 0;
+            largest = std::max(largest, d);
+            if (d > 0)
+                marks.setPixel(x, y, qRgb(255, 255 - std::min(255, d * 8), 0));
+        }
+    }
+    testsupport::SaveArtifact(marks, QStringLiteral("reference_card_bands_differences"));
+    // Exact but for traces: Qt samples turned pictures and places a few edge pixels from
+    // coordinates a band computes from its own corner (a few dozen pixels of the half a million,
+    // nearly all by one or two levels).
+    EXPECT_LT(differing, whole.width() * whole.height() / 5000) << "largest difference " << largest;
 }
 
 } // namespace
