@@ -106,6 +106,9 @@ public:
 
     // For drawing and clipping: curves stay curves, the fill mode becomes the fill rule.
     QPainterPath ToQPainterPath() const;
+    // The bounds ToQPainterPath().boundingRect() gives (curves by their extent), found without
+    // building the path.
+    QRectF ExactBounds() const;
     // Every figure as straight segments; flatness is the largest distance from the curve.
     std::vector<TGPPolyline> ToPolylines(REAL flatness) const;
     // Replaces the contents by closed polygons (used for outlines built elsewhere).
