@@ -697,7 +697,7 @@ bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* c
 {
     if (!chars || chars->GetCount() == 0 || m_pathText.isEmpty() || !DrawsIntoPdf(graphics))
         return false;
-    const QRectF drawnBounds = graphics.WorldToDevice().map(path.ToQPainterPath()).boundingRect();
+    const QRectF drawnBounds = path.ExactBounds(graphics.WorldToDevice());
     // Copies are moved in the world, before the text's frame turns.
     const QTransform worldToDevice = graphics.WorldToDevice();
     const GraphicsState state = graphics.Save();
@@ -713,7 +713,7 @@ bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* c
     QRectF charBounds;
     for (int i = 0; i < chars->GetCount(); ++i) {
         outlines.push_back(chars->GetChar(i)->Path.ToQPainterPath());
-        charBounds |= graphics.WorldToDevice().map(outlines.back()).boundingRect();
+        charBounds |= chars->GetChar(i)->Path.ExactBounds(frameToDevice);
     }
     // The characters must lie where the letters are drawn, or the text would stray.
     const qreal tolerance = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + 0.5;

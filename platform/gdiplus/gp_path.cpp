@@ -560,7 +560,7 @@ QPainterPath TGPGraphicsPath::ToQPainterPath() const
     return path;
 }
 
-QRectF TGPGraphicsPath::ExactBounds() const
+QRectF TGPGraphicsPath::ExactBounds(const QTransform& map) const
 {
     // As ToQPainterPath().boundingRect(), without building the path: a start followed by
     // another start gives way to it, curves count with their turning points.
@@ -569,7 +569,7 @@ QRectF TGPGraphicsPath::ExactBounds() const
     const int n = GetPointCount();
     for (int i = 0; i < n; ++i) {
         const uint8_t kind = m_types[size_t(i)] & kTypeMask;
-        const QPointF p = m_points[size_t(i)].ToQ();
+        const QPointF p = map.map(m_points[size_t(i)].ToQ());
         if (kind == PathPointTypeStart || i == 0) {
             start = p;
             continue;
@@ -579,8 +579,9 @@ QRectF TGPGraphicsPath::ExactBounds() const
             start.reset();
         }
         if (kind == PathPointTypeBezier && i + 2 < n) {
-            const QPointF c[4] = { m_points[size_t(i - 1)].ToQ(), p, m_points[size_t(i + 1)].ToQ(),
-                m_points[size_t(i + 2)].ToQ() };
+            // An affine map takes a cubic onto the cubic of the mapped points.
+            const QPointF c[4] = { map.map(m_points[size_t(i - 1)].ToQ()), p, map.map(m_points[size_t(i + 1)].ToQ()),
+                map.map(m_points[size_t(i + 2)].ToQ()) };
             extent.Add(c[3]);
             AddCubicExtrema(extent, c, c[0].x(), c[1].x(), c[2].x(), c[3].x());
             AddCubicExtrema(extent, c, c[0].y(), c[1].y(), c[2].y(), c[3].y());

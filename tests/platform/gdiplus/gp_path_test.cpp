@@ -54,6 +54,13 @@ TEST(GpPath, BoundsWithoutAPathAgreeWithQt)
         EXPECT_FLOAT_EQ(ours.Y, REAL(qt.y()));
         EXPECT_FLOAT_EQ(ours.Width, REAL(qt.width()));
         EXPECT_FLOAT_EQ(ours.Height, REAL(qt.height()));
+        const QTransform turned = QTransform().rotate(33).scale(2, 0.5).translate(4, 5);
+        const QRectF mapped = turned.map(path.ToQPainterPath()).boundingRect();
+        const QRectF exact = path.ExactBounds(turned);
+        EXPECT_NEAR(exact.left(), mapped.left(), 1e-9 * (1 + std::abs(mapped.left())));
+        EXPECT_NEAR(exact.top(), mapped.top(), 1e-9 * (1 + std::abs(mapped.top())));
+        EXPECT_NEAR(exact.right(), mapped.right(), 1e-9 * (1 + std::abs(mapped.right())));
+        EXPECT_NEAR(exact.bottom(), mapped.bottom(), 1e-9 * (1 + std::abs(mapped.bottom())));
     }
 }
 
