@@ -12,6 +12,7 @@
 #include "document/text_info.h"
 #include "fills/fill_info.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "printing/pdf_text.h"
@@ -619,12 +620,14 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
     }
     DrawBackground(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
     DrawEffect(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
-    // In a PDF, letters filled with the font colour are text (an outline is drawn over them as
-    // a line, as everywhere); letters of other fills stay outlines and carry text that is found
-    // but not seen.
-    const bool fillAsText = FillKind == tfFontColor
+    // In a PDF, letters filled with the font colour or with one brush (a linear blend) are text
+    // (an outline is drawn over them as a line, as everywhere); letters of other fills stay
+    // outlines and carry text that is found but not seen.
+    QBrush textBrush;
+    const bool fillAsText = LetterFillAsOneBrush(graphics, centre, frameAngle, fieldAngle, fontInfo, fillRect,
+                                path, textBrush)
         && DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
-            QColor::fromRgba(fontInfo.Color), path);
+            { TPdfTextCopy { QPointF(0, 0), textBrush } }, path);
     if (!fillAsText)
         DrawLetterFill(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
     DrawOutline(graphics, path);
@@ -632,6 +635,46 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
         DrawCharsAsPdfText(
             graphics, chars, centre, frameAngle, fieldAngle, fontInfo, QColor(Qt::transparent), path);
     graphics.Restore(state);
+}
+
+bool TSchriftInfo::LetterFillAsOneBrush(TMyGraphics& graphics, const TGPPointF& centre, REAL frameAngle,
+    REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect, const TGPGraphicsPath& path,
+    QBrush& deviceBrush) const
+{
+    if (!DrawsIntoPdf(graphics))
+        return false;
+    if (FillKind == tfFontColor) {
+        deviceBrush = QBrush(QColor::fromRgba(fontInfo.Color));
+        return true;
+    }
+    if (FillKind != tfAreaFill || FillRotation == 3)
+        return false;
+    // The fill as DrawLetterFill lays it out: over the letters' bounds, or over the text's own
+    // rectangle turned with the field (and the text).
+    TGPRectF rect = PathBounds(path);
+    QTransform fillToWorld;
+    if (FillRotation != 0) {
+        rect = fillRect;
+        if (FillRotation == 2)
+            fillToWorld.translate(centre.X, centre.Y).rotate(-frameAngle).translate(-centre.X, -centre.Y);
+        fillToWorld *= QTransform().rotate(-fieldAngle);
+    }
+    const std::unique_ptr<TGPBrush> brush = m_fill->OneBrushOver(rect);
+    if (!brush)
+        return false;
+    const QTransform fillToDevice = fillToWorld * graphics.WorldToDevice();
+    return brush->GetVectorDeviceBrush(fillToDevice.map(path.ToQPainterPath()), fillToDevice, deviceBrush);
+}
+
+bool TSchriftInfo::LettersHideWhatLiesUnder(const TGPFontInfo& fontInfo) const
+{
+    if (FillKind == tfFontColor)
+        return QColor::fromRgba(fontInfo.Color).alpha() == 255;
+    if (FillKind != tfAreaFill)
+        return false;
+    const std::unique_ptr<TGPBrush> brush = m_fill->OneBrushOver(TGPRectF(0, 0, 1, 1));
+    QBrush qbrush;
+    return brush && brush->GetQBrush(QTransform(), qbrush) && qbrush.isOpaque();
 }
 
 void TSchriftInfo::RememberPathText(const QString& text)
@@ -654,7 +697,7 @@ bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* c
 {
     if (!chars || chars->GetCount() == 0 || m_pathText.isEmpty() || !DrawsIntoPdf(graphics))
         return false;
-    const QRectF drawnBounds = graphics.WorldToDevice().map(path.ToQPainterPath()).boundingRect();
+    const QRectF drawnBounds = path.ExactBounds(graphics.WorldToDevice());
     // Copies are moved in the world, before the text's frame turns.
     const QTransform worldToDevice = graphics.WorldToDevice();
     const GraphicsState state = graphics.Save();
@@ -670,7 +713,7 @@ bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* c
     QRectF charBounds;
     for (int i = 0; i < chars->GetCount(); ++i) {
         outlines.push_back(chars->GetChar(i)->Path.ToQPainterPath());
-        charBounds |= graphics.WorldToDevice().map(outlines.back()).boundingRect();
+        charBounds |= chars->GetChar(i)->Path.ExactBounds(frameToDevice);
     }
     // The characters must lie where the letters are drawn, or the text would stray.
     const qreal tolerance = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + 0.5;
@@ -752,6 +795,9 @@ void TSchriftInfo::DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, co
     };
     if (EffectKind == teShadow) {
         const TGPPointF o = offset(ShadowSize);
+        // Under letters that hide what lies beneath them the copies need no clip to stay outside.
+        if (DrawsIntoPdf(graphics) && LettersHideWhatLiesUnder(fontInfo) && pdfStepShadow(o, ShadowColor))
+            return;
         const GraphicsState state = graphics.Save();
         graphics.SetClip(&path, CombineModeExclude);
         const bool asText = pdfStepShadow(o, ShadowColor);

@@ -10,6 +10,7 @@
 #include "base/stream_records.h" // TSingleDynArray
 #include "platform/gdiplus/gp_path.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QString>
 
@@ -172,6 +173,15 @@ private:
         const TGPGraphicsPath& path);
     void DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& path);
     void RememberPathText(const QString& text);
+    // Only where the output is a PDF: the brush, in device coordinates, that the letters' fill
+    // is, where it is one (the font colour, or an area fill of one brush laid out as
+    // DrawLetterFill lays it); false otherwise.
+    bool LetterFillAsOneBrush(TMyGraphics& graphics, const TGPPointF& centre, REAL frameAngle, REAL fieldAngle,
+        const TGPFontInfo& fontInfo, const TGPRectF& fillRect, const TGPGraphicsPath& path,
+        QBrush& deviceBrush) const;
+    // Whether the letters' fill covers them wholly with opaque colour, so that nothing drawn
+    // under them shows.
+    bool LettersHideWhatLiesUnder(const TGPFontInfo& fontInfo) const;
     // Only where the output is a PDF: the characters as text of the font; false when they
     // cannot be (nothing is drawn then).
     bool DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,

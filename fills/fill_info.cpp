@@ -5,6 +5,7 @@
 #include "fills/textures.h"
 #include "pictures/bild_basis.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_hatch_brush.h"
 #include "platform/gdiplus/gp_path.h"
@@ -153,6 +154,13 @@ void TFillInfo::Draw(TGPGraphics& graphics, const TGPRectF& rect)
         m_pattern->Draw(graphics, rect);
     if (StructureOn)
         Structure->Draw(graphics, rect, false);
+}
+
+std::unique_ptr<TGPBrush> TFillInfo::OneBrushOver(const TGPRectF& rect) const
+{
+    if (!Visible || m_pattern->Code != patNone || StructureOn)
+        return nullptr;
+    return m_baseFill->OneBrushOver(rect);
 }
 
 void TFillInfo::DrawInPath(TGPGraphics& graphics, const TGPRectF& rect, const TGPGraphicsPath& path)

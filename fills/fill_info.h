@@ -67,6 +67,9 @@ public:
     // rect; nothing when invisible.
     void Draw(TGPGraphics& graphics, const TGPRectF& rect);
     void DrawInPath(TGPGraphics& graphics, const TGPRectF& rect, const TGPGraphicsPath& path);
+    // The one brush Draw fills rect with, where the whole fill is one brush (a colour or a
+    // linear blend, without pattern or structure); nullptr otherwise.
+    std::unique_ptr<TGPBrush> OneBrushOver(const TGPRectF& rect) const;
     // As DrawInPath, the painted region reaching the border line's outer edge (position 1), its
     // inner edge (2) or its middle (0).
     void DrawInPathWithLine(TGPGraphics& graphics, const TGPRectF& rect, const TGPGraphicsPath& path,

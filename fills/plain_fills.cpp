@@ -6,6 +6,7 @@
 #include "fills/textures.h"
 #include "pictures/bild_basis.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 
@@ -40,6 +41,11 @@ TFillPtr TFillBasic::Clone() const
 void TFillBasic::WriteToWriter(TWriter& writer) const
 {
     writer.WriteInteger(int32_t(Code));
+}
+
+std::unique_ptr<TGPBrush> TFillBasic::OneBrushOver(const TGPRectF&) const
+{
+    return nullptr;
 }
 
 void TFillBasic::DrawInPath(TGPGraphics& graphics, const TGPRectF& rect, const TGPGraphicsPath& path)
@@ -214,6 +220,11 @@ void TFillBlending::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 bool TFillBlending::IsSingleColor() const
 {
     return Blend.Kind == bfColor1 || Blend.Kind == bfColor2;
+}
+
+std::unique_ptr<TGPBrush> TFillBlending::OneBrushOver(const TGPRectF& rect) const
+{
+    return BlendBrushOver(rect, Blend);
 }
 
 void TFillBlending::WriteToWriter(TWriter& writer) const

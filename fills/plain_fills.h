@@ -12,6 +12,7 @@
 #include <memory>
 
 class TBildBasis;
+class TGPBrush;
 class TGPGraphics;
 class TGPGraphicsPath;
 class TGPTexture;
@@ -52,6 +53,8 @@ public:
     virtual void Draw(TGPGraphics&, const TGPRectF&) { }
     // One solid colour: a line can then be drawn with a plain pen.
     virtual bool IsSingleColor() const { return false; }
+    // The one brush Draw fills rect with, where the kind's whole look is one brush; else nullptr.
+    virtual std::unique_ptr<TGPBrush> OneBrushOver(const TGPRectF& rect) const;
     virtual void ClearSourceName() { }
     // The type code; the kinds append their values.
     virtual void WriteToWriter(TWriter& writer) const;
@@ -114,6 +117,7 @@ public:
     void Draw(TGPGraphics& graphics, const TGPRectF& rect) override;
     // Blend kinds 0 and 1 are one colour.
     bool IsSingleColor() const override;
+    std::unique_ptr<TGPBrush> OneBrushOver(const TGPRectF& rect) const override;
     void WriteToWriter(TWriter& writer) const override;
 
     TBlendInfo Blend;

@@ -1,6 +1,5 @@
 #include "printing/pdf_text.h"
 
-#include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
 
 #include "platform/gdiplus/gp_thread_caches.h"
@@ -10,6 +9,7 @@
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 #include <QRawFont>
 #include <QTransform>
 
@@ -226,7 +226,7 @@ bool SameLinearPart(const QTransform& a, const QTransform& b)
 // Characters [first, last) share the linear part of the first one's map: one glyph run,
 // each glyph at its own origin.
 void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<TPdfTextChar>& chars,
-    const std::vector<QTransform>& toDevice, size_t first, size_t last)
+    const std::vector<QTransform>& toDevice, size_t first, size_t last, const QBrush& deviceBrush)
 {
     const QTransform& lead = toDevice[first];
     const QTransform linear(lead.m11(), lead.m12(), lead.m21(), lead.m22(), 0, 0);
@@ -242,6 +242,11 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
     painter.setTransform(linear);
+    // The glyphs are filled with the pen's brush, which lies in the painter's coordinates.
+    QBrush brush = deviceBrush;
+    if (brush.style() != Qt::SolidPattern)
+        brush.setTransform(brush.transform() * back);
+    painter.setPen(QPen(brush, 1));
     painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
@@ -259,11 +264,8 @@ bool PaintsPdf(const QPainter* painter)
 
 bool DrawsIntoPdf(TGPGraphics& graphics)
 {
-    if (!PaintsPdf(graphics.Painter()))
-        return false;
-    // An empty fill brings the painter up to date with the graphics' clip (an intricate clip
-    // paints through a picture, which is no PDF).
-    graphics.FillDeviceArea(TGPSolidBrush(0), QPainterPath());
+    // An intricate clip paints through a picture, but only on raster devices: a graphics over a
+    // PDF always paints straight into it.
     return PaintsPdf(graphics.Painter());
 }
 
@@ -304,12 +306,11 @@ bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, cons
         const QPointF shift = worldToDevice.map(copy.Offset) - worldToDevice.map(QPointF(0, 0));
         for (size_t i = 0; i < toDevice.size(); ++i)
             moved[i] = toDevice[i] * QTransform::fromTranslate(shift.x(), shift.y());
-        painter.setPen(copy.Color);
         for (size_t first = 0; first < chars.size();) {
             size_t last = first + 1;
             while (last < chars.size() && SameLinearPart(moved[first], moved[last]))
                 ++last;
-            DrawPdfGlyphRun(painter, glyphs.Raw, chars, moved, first, last);
+            DrawPdfGlyphRun(painter, glyphs.Raw, chars, moved, first, last, copy.Brush);
             first = last;
         }
     }

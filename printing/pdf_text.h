@@ -6,6 +6,7 @@
 // once as a subset. The faces and glyph outlines looked up here are kept per thread (they
 // hold a QRawFont of the thread, see gp_thread_caches.h).
 
+#include <QBrush>
 #include <QColor>
 #include <QPainterPath>
 #include <QString>
@@ -31,10 +32,11 @@ bool DrawsIntoPdf(TGPGraphics& graphics);
 bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
     const std::vector<QPainterPath>& outlines, const QColor& color);
 
-// One copy of the text: moved by Offset (world units of the graphics), in its colour.
+// One copy of the text: moved by Offset (world units of the graphics), painted with Brush: a
+// colour, or a gradient in device coordinates (it stays where it is when the copy moves).
 struct TPdfTextCopy {
     QPointF Offset;
-    QColor Color;
+    QBrush Brush;
 };
 // The same for several copies in turn (the steps of a shadow), fitted once and drawn under one
 // state, so that the page states the clip once for all of them.

@@ -63,6 +63,12 @@ std::unique_ptr<TGPLinearGradientBrush> Angled(const TGPRectF& r, ARGB c1, ARGB 
 }
 
 // The solid or linear-gradient brush of a brush kind laid out over r.
+// One unit beyond the clip on every side, so that no anti-aliased edge shows inside.
+TGPRectF BlendPaintRect(const TGPRectF& rect)
+{
+    return TGPRectF(rect.X - 1, rect.Y - 1, rect.Width + 2, rect.Height + 2);
+}
+
 std::unique_ptr<TGPBrush> MakeKindBrush(int kind, const TGPRectF& r, ARGB c1, ARGB c2)
 {
     switch (kind) {
@@ -292,8 +298,7 @@ void PaintGPBlend(TGPGraphics& graphics, const TGPRectF& rect, ARGB color1, REAL
 {
     TGPStateGuard guard(graphics);
     graphics.IntersectClip(rect);
-    // One unit beyond the clip on every side, so that no anti-aliased edge shows inside.
-    const TGPRectF r(rect.X - 1, rect.Y - 1, rect.Width + 2, rect.Height + 2);
+    const TGPRectF r = BlendPaintRect(rect);
     if (IsBrushKind(kind)) {
         const auto brush = MakeKindBrush(kind, r, color1, color2);
         graphics.FillRectangle(brush.get(), r);
@@ -312,6 +317,13 @@ void PaintGPBlend(TGPGraphics& graphics, const TGPRectF& rect, ARGB color1, REAL
 void PaintBlendInfo(TGPGraphics& graphics, const TGPRectF& rect, const TBlendInfo& blend)
 {
     PaintGPBlend(graphics, rect, blend.Color1, 0, 0, false, blend.Kind, blend.Color2);
+}
+
+std::unique_ptr<TGPBrush> BlendBrushOver(const TGPRectF& rect, const TBlendInfo& blend)
+{
+    if (!IsBrushKind(blend.Kind))
+        return nullptr;
+    return MakeKindBrush(blend.Kind, BlendPaintRect(rect), blend.Color1, blend.Color2);
 }
 
 void PaintGPBlendInPath(

@@ -6,6 +6,9 @@
 #include "fills/blends/hatch_blend_info.h"
 #include "platform/gdiplus/gp_types.h"
 
+#include <memory>
+
+class TGPBrush;
 class TGPGraphics;
 class TGPGraphicsPath;
 
@@ -15,6 +18,9 @@ class TGPGraphicsPath;
 void PaintGPBlend(TGPGraphics& graphics, const TGPRectF& rect, ARGB color1, REAL focusX, REAL focusY,
     bool useFocus, int kind, ARGB color2);
 void PaintBlendInfo(TGPGraphics& graphics, const TGPRectF& rect, const TBlendInfo& blend);
+// The one brush PaintBlendInfo fills rect with, for the kinds that are one (a colour, a linear
+// blend); nullptr for the others.
+std::unique_ptr<TGPBrush> BlendBrushOver(const TGPRectF& rect, const TBlendInfo& blend);
 
 // The blend laid out over rect, painted into the path.
 void PaintGPBlendInPath(

@@ -228,9 +228,7 @@ TGdiFont::TGdiFont(const TLogFontA& logFont)
     const TFontClassFacts facts = FontClassOfFace(face);
     m_familyClass = facts.FamilyClass;
     m_symbol = facts.Symbol;
-    m_trueType = !raw.fontTable("head").isEmpty()
-        && (!raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty()
-            || !raw.fontTable("CFF2").isEmpty());
+    m_trueType = face.HasOutlineTables();
     const int cell = m_metrics.WinAscent + m_metrics.WinDescent;
     if (logFont.Height < 0)
         m_scale = double(-int64_t(logFont.Height)) / m_metrics.UnitsPerEm;

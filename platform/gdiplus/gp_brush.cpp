@@ -25,10 +25,20 @@ void TGPBrush::FillDeviceArea(
     FillDevicePath(painter, deviceArea, brush);
 }
 
+bool TGPBrush::GetVectorDeviceBrush(const QPainterPath&, const QTransform&, QBrush&) const
+{
+    return false;
+}
+
 bool TGPSolidBrush::GetQBrush(const QTransform&, QBrush& brush) const
 {
     brush = QBrush(ARGBToQColor(m_color));
     return true;
+}
+
+bool TGPSolidBrush::GetVectorDeviceBrush(const QPainterPath&, const QTransform& worldToDevice, QBrush& brush) const
+{
+    return GetQBrush(worldToDevice, brush);
 }
 
 Status TGPSolidBrush::GetColor(ARGB* color) const

@@ -32,6 +32,12 @@ public:
     virtual void FillDeviceArea(
         QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const;
 
+    // The QBrush, in device coordinates, that FillDeviceArea fills deviceArea with on a vector
+    // device, so that other marks (glyph runs) can be painted with it. False for brushes that
+    // paint themselves.
+    virtual bool GetVectorDeviceBrush(
+        const QPainterPath& deviceArea, const QTransform& worldToDevice, QBrush& brush) const;
+
     Status GetLastStatus() { return std::exchange(m_lastStatus, Ok); }
 
 protected:
@@ -52,6 +58,8 @@ public:
     TGPBrush* Clone() const override { return new TGPSolidBrush(*this); }
     BrushType GetType() const override { return BrushTypeSolidColor; }
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
+    bool GetVectorDeviceBrush(
+        const QPainterPath& deviceArea, const QTransform& worldToDevice, QBrush& brush) const override;
 
     Status GetColor(ARGB* color) const;
     ARGB GetColor() const { return m_color; }

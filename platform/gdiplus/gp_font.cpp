@@ -124,6 +124,15 @@ void TFontFace::Load(const QString& family, bool bold, bool italic)
     m_strikeoutPos = -xHeight / 2;
 }
 
+bool TFontFace::HasOutlineTables() const
+{
+    if (m_outlineTables < 0)
+        m_outlineTables = !m_raw.fontTable("head").isEmpty()
+            && (!m_raw.fontTable("glyf").isEmpty() || !m_raw.fontTable("CFF ").isEmpty()
+                || !m_raw.fontTable("CFF2").isEmpty());
+    return m_outlineTables > 0;
+}
+
 void TFontFace::LoadMappedGlyphs()
 {
     m_mapped.assign(0x100, TMappedGlyph());

@@ -53,6 +53,10 @@ public:
     qreal LineThickness() const { return m_lineThickness; }
     qreal StrikeoutPosition() const { return m_strikeoutPos; }
 
+    // Whether the face holds TrueType or CFF outlines (a head table and a glyf, CFF or CFF2
+    // table); found on first use, as the tables are large to copy.
+    bool HasOutlineTables() const;
+
     // Glyph of one character (a surrogate pair counts as one), 0 when the face lacks it.
     quint32 GlyphOf(const QChar* chars, int count) const;
     // Outline in font units, baseline origin, y down; cached.
@@ -76,6 +80,7 @@ private:
     qreal m_lineThickness = 0;
     qreal m_strikeoutPos = 0;
     mutable QHash<quint32, QPainterPath> m_paths;
+    mutable int8_t m_outlineTables = -1; // unknown until asked
 
     void Load(const QString& family, bool bold, bool italic);
 

@@ -265,10 +265,25 @@ void TGPLinearGradientBrush::FillDeviceArea(
     QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const
 {
     QBrush brush;
-    if (!GetQBrush(worldToDevice, brush))
-        return;
-    const QTransform unitToDevice = brush.transform() * worldToDevice;
     const bool vector = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
+    if (!DeviceBrush(deviceArea, worldToDevice, vector, brush))
+        return;
+    painter.resetTransform();
+    FillDevicePath(painter, deviceArea, brush);
+}
+
+bool TGPLinearGradientBrush::GetVectorDeviceBrush(
+    const QPainterPath& deviceArea, const QTransform& worldToDevice, QBrush& brush) const
+{
+    return DeviceBrush(deviceArea, worldToDevice, true, brush);
+}
+
+bool TGPLinearGradientBrush::DeviceBrush(
+    const QPainterPath& deviceArea, const QTransform& worldToDevice, bool vector, QBrush& brush) const
+{
+    if (!GetQBrush(worldToDevice, brush))
+        return false;
+    const QTransform unitToDevice = brush.transform() * worldToDevice;
     bool invertible = false;
     const QTransform deviceToUnit = unitToDevice.inverted(&invertible);
     if (invertible) {
@@ -286,6 +301,5 @@ void TGPLinearGradientBrush::FillDeviceArea(
         }
     }
     brush.setTransform(unitToDevice);
-    painter.resetTransform();
-    FillDevicePath(painter, deviceArea, brush);
+    return true;
 }

@@ -65,10 +65,14 @@ public:
     // period across the page.
     void FillDeviceArea(
         QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const override;
+    bool GetVectorDeviceBrush(
+        const QPainterPath& deviceArea, const QTransform& worldToDevice, QBrush& brush) const override;
 
 private:
     void SetGeometry(const TGPRectF& rect, REAL angle, bool scalable);
     const QGradientStops& Stops() const;
+    bool DeviceBrush(
+        const QPainterPath& deviceArea, const QTransform& worldToDevice, bool vector, QBrush& brush) const;
 
     ARGB m_color1;
     ARGB m_color2;

@@ -6,12 +6,69 @@
 #include "platform/gdiplus/gp_stroke.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace {
 
 constexpr uint8_t kTypeMask = PathPointTypePathTypeMask;
 constexpr uint8_t kClose = PathPointTypeCloseSubpath;
+
+// Running bounds of points.
+struct TPathExtent {
+    qreal MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    bool Empty = true;
+    void Add(const QPointF& p)
+    {
+        if (Empty) {
+            MinX = MaxX = p.x();
+            MinY = MaxY = p.y();
+            Empty = false;
+            return;
+        }
+        MinX = std::min(MinX, p.x());
+        MaxX = std::max(MaxX, p.x());
+        MinY = std::min(MinY, p.y());
+        MaxY = std::max(MaxY, p.y());
+    }
+};
+
+// A point of the cubic, computed as Qt computes it, so that the bounds agree with Qt's.
+QPointF CubicPointAt(const QPointF (&c)[4], qreal t)
+{
+    const qreal mt = 1 - t;
+    auto along = [&](qreal p1, qreal p2, qreal p3, qreal p4) {
+        qreal a = p1 * mt + p2 * t, b = p2 * mt + p3 * t;
+        const qreal d = p3 * mt + p4 * t;
+        a = a * mt + b * t;
+        b = b * mt + d * t;
+        return a * mt + b * t;
+    };
+    return QPointF(along(c[0].x(), c[1].x(), c[2].x(), c[3].x()), along(c[0].y(), c[1].y(), c[2].y(), c[3].y()));
+}
+
+// Adds the turning points of the cubic along one axis (its ends are added by the caller).
+void AddCubicExtrema(TPathExtent& extent, const QPointF (&c)[4], qreal p1, qreal p2, qreal p3, qreal p4)
+{
+    const qreal a = 3 * (-p1 + 3 * p2 - 3 * p3 + p4);
+    const qreal b = 6 * (p1 - 2 * p2 + p3);
+    const qreal k = 3 * (-p1 + p2);
+    auto check = [&](qreal t) {
+        if (t >= 0 && t <= 1)
+            extent.Add(CubicPointAt(c, t));
+    };
+    if (qFuzzyIsNull(a)) {
+        if (!qFuzzyIsNull(b))
+            check(-k / b);
+        return;
+    }
+    const qreal discriminant = b * b - 4 * a * k;
+    if (discriminant < 0)
+        return;
+    const qreal root = std::sqrt(discriminant), reciprocal = 1 / (2 * a);
+    check((-b + root) * reciprocal);
+    check((-b - root) * reciprocal);
+}
 constexpr uint8_t kMarker = PathPointTypePathMarker;
 // Figures merged together at most by Outline (a few words of joined letters).
 constexpr int OutlineGroupFigures = 256;
@@ -503,6 +560,41 @@ QPainterPath TGPGraphicsPath::ToQPainterPath() const
     return path;
 }
 
+QRectF TGPGraphicsPath::ExactBounds(const QTransform& map) const
+{
+    // As ToQPainterPath().boundingRect(), without building the path: a start followed by
+    // another start gives way to it, curves count with their turning points.
+    TPathExtent extent;
+    std::optional<QPointF> start;
+    const int n = GetPointCount();
+    for (int i = 0; i < n; ++i) {
+        const uint8_t kind = m_types[size_t(i)] & kTypeMask;
+        const QPointF p = map.map(m_points[size_t(i)].ToQ());
+        if (kind == PathPointTypeStart || i == 0) {
+            start = p;
+            continue;
+        }
+        if (start) {
+            extent.Add(*start);
+            start.reset();
+        }
+        if (kind == PathPointTypeBezier && i + 2 < n) {
+            // An affine map takes a cubic onto the cubic of the mapped points.
+            const QPointF c[4] = { map.map(m_points[size_t(i - 1)].ToQ()), p, map.map(m_points[size_t(i + 1)].ToQ()),
+                map.map(m_points[size_t(i + 2)].ToQ()) };
+            extent.Add(c[3]);
+            AddCubicExtrema(extent, c, c[0].x(), c[1].x(), c[2].x(), c[3].x());
+            AddCubicExtrema(extent, c, c[0].y(), c[1].y(), c[2].y(), c[3].y());
+            i += 2;
+        } else {
+            extent.Add(p);
+        }
+    }
+    if (start)
+        extent.Add(*start);
+    return extent.Empty ? QRectF() : QRectF(QPointF(extent.MinX, extent.MinY), QPointF(extent.MaxX, extent.MaxY));
+}
+
 void TGPGraphicsPath::AssignPolygons(const QList<QPolygonF>& polygons)
 {
     m_points.clear();
@@ -655,6 +747,10 @@ Status TGPGraphicsPath::GetBounds(TGPRectF* bounds, const TGPMatrix* matrix, con
         return InvalidParameter;
     if (m_points.empty()) {
         *bounds = TGPRectF();
+        return Ok;
+    }
+    if (!matrix && !pen) {
+        *bounds = TGPRectF::FromQ(ExactBounds());
         return Ok;
     }
     TGPGraphicsPath copy(*this);

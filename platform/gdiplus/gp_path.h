@@ -8,6 +8,7 @@
 
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <cstdint>
 #include <utility>
@@ -106,6 +107,9 @@ public:
 
     // For drawing and clipping: curves stay curves, the fill mode becomes the fill rule.
     QPainterPath ToQPainterPath() const;
+    // The bounds map.map(ToQPainterPath()).boundingRect() gives (curves by their extent) for an
+    // affine map, found without building the path.
+    QRectF ExactBounds(const QTransform& map = QTransform()) const;
     // Every figure as straight segments; flatness is the largest distance from the curve.
     std::vector<TGPPolyline> ToPolylines(REAL flatness) const;
     // Replaces the contents by closed polygons (used for outlines built elsewhere).

@@ -6,16 +6,20 @@
 #include "base/path_effects.h"
 #include "document/font_info.h"
 #include "document/text_info.h"
+#include "fills/blends/blend_kinds.h"
 #include "fills/fill_info.h"
 #include "fills/plain_fills.h"
 #include "tests/fills/fills_test_support.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/platform/filer/filer_test_support.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
+#include <QPdfWriter>
 
 #include <cmath>
 #include <functional>
@@ -535,4 +539,128 @@ TEST(SchriftInfo, OldestFormTakesTheBlendAsLetterFill)
     EXPECT_EQ(info.FillKind, tfAreaFill);
     EXPECT_EQ(info.OutlineColor, 0xFF00FF00u);
     EXPECT_NE(dynamic_cast<TFillBlending*>(info.Fill().BaseFill()), nullptr);
+}
+
+namespace {
+
+// A text scene in tenths of a millimetre on an A6 page, painted at 300 dpi and printed into a
+// PDF at 300 dpi; the PDF's page rendered back.
+struct TPrintedText {
+    QImage Painted, Printed;
+    QString PdfText, Fonts;
+    qint64 PdfSize = 0;
+};
+
+TPrintedText PaintAndPrint(TSchriftInfo& effects, TTextScene& scene, const QString& text)
+{
+    TPrintedText result;
+    auto draw = [&](TMyGraphics& graphics) {
+        graphics.TranslateTransform(525, 300); // the field's centre, about which it turns
+        scene.Build(effects, graphics, text, scene.FieldAngle);
+        scene.Draw(effects, graphics, scene.FieldAngle);
+    };
+    result.Painted = QImage(1240, 1748, QImage::Format_RGB32); // A6 at 300 dpi
+    result.Painted.fill(Qt::white);
+    {
+        TMyGraphics graphics(&result.Painted, false, true);
+        const REAL scale = REAL(300 / 254.0);
+        graphics.ScaleTransform(scale, scale);
+        draw(graphics);
+    }
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("text.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A6));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+        graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
+        draw(*graphics);
+    }
+    result.PdfSize = QFileInfo(pdf).size();
+    result.Printed = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
+    result.PdfText = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { QStringLiteral("-raw"), pdf, QStringLiteral("-") });
+    result.Fonts = testsupport::RunPdfTool(QStringLiteral("pdffonts"), { pdf });
+    return result;
+}
+
+// Pixels of the printed page that differ by more than 64 in a channel from every pixel within
+// one pixel of them in the painting: what is wrong beyond the edges the two rasterisers
+// smooth differently.
+int DifferingBeyondEdges(const QImage& painted, const QImage& printed)
+{
+    int differing = 0;
+    const int w = std::min(painted.width(), printed.width()), h = std::min(painted.height(), printed.height());
+    for (int y = 1; y + 1 < h; ++y)
+        for (int x = 1; x + 1 < w; ++x) {
+            const QRgb b = printed.pixel(x, y);
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const QRgb a = painted.pixel(x + dx, y + dy);
+                    near = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                               std::abs(qBlue(a) - qBlue(b)) })
+                        <= 64;
+                }
+            differing += !near;
+        }
+    return differing;
+}
+
+} // namespace
+
+// Letters of the font colour or of a linear blend go into a PDF as text painted with that colour
+// or blend, their shadow copies as text too; the page looks as the painting does.
+TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
+{
+    struct Case {
+        const char* Name;
+        bool Blend;
+        ARGB Color; // the font colour
+        REAL FieldAngle;
+        uint8_t FillRotation;
+        bool Outline;
+    };
+    const Case cases[] = {
+        { "blend_outline_shadow", true, 0xFFC9184A, 0, 0, true },
+        { "blend_turned_with_text", true, 0xFFC9184A, 12, 2, true },
+        { "blend_turned_upright", true, 0xFFC9184A, -20, 1, false },
+        { "colour_outline_shadow", false, 0xFF1D3557, 0, 0, true },
+        // Half-transparent letters: their shadow must stay outside them.
+        { "translucent_shadow", false, 0x801D3557, 0, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTextScene scene;
+        scene.TextRect = TGPRectF(-450, -150, 900, 300);
+        scene.ClipRect = TGPRectF(-525, -300, 1050, 1480);
+        scene.FieldAngle = c.FieldAngle;
+        scene.Font = TFontInfo(QStringLiteral("DejaVu Serif"), c.Color, 28);
+        TSchriftInfo effects;
+        effects.EffectKind = teShadow;
+        effects.SoftEdge = true;
+        effects.ShadowSize = 7;
+        effects.ShadowColor = 0xFF000000;
+        if (c.Blend) {
+            effects.FillKind = tfAreaFill;
+            effects.FillRotation = c.FillRotation;
+            effects.Fill().Assign(*TFillInfo::CreateWithBlend(bfHorz, 0xFFC9184A, 0xFF2A9D8F, true, fvsByOwner));
+        }
+        if (c.Outline) {
+            effects.OutlineKind = tolSingle;
+            effects.OutlineColor = 0xFFFFD60A;
+            effects.OutlineWidth = 4;
+        }
+        const TPrintedText result = PaintAndPrint(effects, scene, QStringLiteral("Grüße, Anna!"));
+        ASSERT_FALSE(result.Printed.isNull()) << "no PDF rasteriser";
+        testsupport::SaveArtifact(result.Painted, QStringLiteral("effect_text_painted_%1").arg(c.Name));
+        testsupport::SaveArtifact(result.Printed, QStringLiteral("effect_text_printed_%1").arg(c.Name));
+        const testsupport::TPageDifference difference = testsupport::ComparePages(result.Painted, result.Printed);
+        EXPECT_GT(difference.Inked, 20'000);
+        EXPECT_LT(DifferingBeyondEdges(result.Painted, result.Printed), difference.Inked / 1000);
+        EXPECT_TRUE(QString(result.PdfText).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("Grüße,Anna!")))
+            << result.PdfText.toStdString();
+        EXPECT_TRUE(result.Fonts.contains(QStringLiteral("DejaVuSerif"))) << result.Fonts.toStdString();
+    }
 }

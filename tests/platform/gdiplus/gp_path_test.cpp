@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_figure_groups.h"
+#include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -28,6 +29,39 @@ TGPRectF Bounds(const TGPGraphicsPath& path)
     TGPRectF r;
     path.GetBounds(&r);
     return r;
+}
+
+// Bounds found from the points agree with Qt's bounds of the same path: curves by their extent,
+// a start followed by another start giving way to it.
+TEST(GpPath, BoundsWithoutAPathAgreeWithQt)
+{
+    std::vector<TGPGraphicsPath> paths(5);
+    paths[0].AddBezier(0, 0, 40, -30, -10, 50, 30, 20); // bulges beyond its ends on both axes
+    paths[1].AddEllipse(TGPRectF(-3, 2, 17, 9));
+    paths[1].AddArc(TGPRectF(20, 20, 10, 30), 30, 250);
+    paths[2].AddLine(5, 5, 6, 6);
+    paths[2].StartFigure();
+    paths[2].AddBezier(10, 10, 10, 10, 12, 12, 12, 12); // straight: no turning point
+    const TGPFontFamily family(QStringLiteral("DejaVu Serif"));
+    paths[3].AddString(QStringLiteral("Jürgen & Käthe"), &family, FontStyleItalic, 50, TGPPointF(3, 4), nullptr);
+    const TGPPointF points[] = { { 100, 100 }, { 1, 2 }, { 3, 5 }, { 7, 1 } };
+    const uint8_t types[] = { 0, 0, 1, 0 }; // the first start gives way; the last stands alone
+    paths[4] = TGPGraphicsPath(points, types, 4);
+    for (const TGPGraphicsPath& path : paths) {
+        const QRectF qt = path.ToQPainterPath().boundingRect();
+        const TGPRectF ours = Bounds(path);
+        EXPECT_FLOAT_EQ(ours.X, REAL(qt.x()));
+        EXPECT_FLOAT_EQ(ours.Y, REAL(qt.y()));
+        EXPECT_FLOAT_EQ(ours.Width, REAL(qt.width()));
+        EXPECT_FLOAT_EQ(ours.Height, REAL(qt.height()));
+        const QTransform turned = QTransform().rotate(33).scale(2, 0.5).translate(4, 5);
+        const QRectF mapped = turned.map(path.ToQPainterPath()).boundingRect();
+        const QRectF exact = path.ExactBounds(turned);
+        EXPECT_NEAR(exact.left(), mapped.left(), 1e-9 * (1 + std::abs(mapped.left())));
+        EXPECT_NEAR(exact.top(), mapped.top(), 1e-9 * (1 + std::abs(mapped.top())));
+        EXPECT_NEAR(exact.right(), mapped.right(), 1e-9 * (1 + std::abs(mapped.right())));
+        EXPECT_NEAR(exact.bottom(), mapped.bottom(), 1e-9 * (1 + std::abs(mapped.bottom())));
+    }
 }
 
 TEST(GpPath, FiguresAndTypeBytes)
