@@ -1,9 +1,10 @@
 // Mail merge: loading an own data file of 100,000 records, filtering and sorting; and the merge
 // print of 1,000 cards read from a CSV file, five merged texts on each (plain, or with the
-// reference card's text effects; with or without a photo), through the main window's merge
-// print into one PDF. The merge print checks that page i names record i and that pages differ,
-// and gives the time per card, the PDF's size, the peak resident memory while it ran and the
-// number of embedded font files.
+// reference card's text effects; without a photo, with a photo the PDF holds as its file, or with
+// a photo in grey that goes in as pixels), through the main window's merge print into one PDF.
+// The merge print checks that page i names record i, that pages differ and that a photo is in
+// the file, and gives the time per card, the PDF's size, the peak resident memory while it ran,
+// the number of embedded font files and of picture objects.
 
 #include "app/messages.h"
 #include "app/print_commands.h"
@@ -201,23 +202,27 @@ public:
     TMessageAnswer Run(const TMessageEntry&, const QString&) override { return { mrYes, false }; }
 };
 
+enum TMergePhoto { mpNone, mpFile, mpGrey };
+
 // A sheet of card kind 1 with a photo and five merged texts; with effects the texts look as the
 // reference card's: blend-filled, outlined letters with a soft shadow.
 struct TMergeCard {
-    TMergeCard(bool effects, bool photo)
+    TMergeCard(bool effects, TMergePhoto photo)
     {
         SetMessageRunner(&Messages);
         SetLayoutKarte(&Sheet);
         Sheet.SetCardType(1);
         Sheet.PaperFormat = uint8_t(Sheet.AutomaticPaperFormat());
         TLayoutBereich* front = Sheet.GetBereichByPosition(0);
-        if (photo) {
+        if (photo != mpNone) {
             refcard::WritePhotos(Folder.path());
             auto picture = std::make_unique<TFeldBild>(
                 front, nullptr, REAL(100), REAL(100), Folder.path() + QStringLiteral("/foto1.png"));
             picture->Width = 850;
             picture->Height = 560;
             picture->BildInfo->BildFormat = bildKomplett;
+            picture->BildInfo->Graustufen = photo == mpGrey; // colour work: drawn as pixels
+            picture->BildInfo->UpdateBitmap();
             picture->Recalc();
             Fields.Add(std::move(picture));
         }
@@ -349,6 +354,32 @@ qint64 ResidentBytes(const char* key)
     return 0;
 }
 
+// Picture objects in the PDF: object numbers whose dictionary is an image (an object replaced by
+// an incremental update counts once).
+int PdfImageObjectCount(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return 0;
+    uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        return 0;
+    const QByteArray bytes
+        = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size()));
+    std::set<int> objects;
+    for (qsizetype at = bytes.indexOf("/Subtype /Image"); at >= 0;
+         at = bytes.indexOf("/Subtype /Image", at + 1)) {
+        const qsizetype end = bytes.lastIndexOf(" 0 obj", at);
+        qsizetype from = end;
+        while (from > 0 && bytes[from - 1] >= '0' && bytes[from - 1] <= '9')
+            --from;
+        if (end >= 0 && from < end)
+            objects.insert(bytes.mid(from, end - from).toInt());
+    }
+    file.unmap(mapped);
+    return int(objects.size());
+}
+
 // Resets the process's peak resident set to its current size (Linux: clear_refs 5).
 void ResetPeakResident()
 {
@@ -357,14 +388,15 @@ void ResetPeakResident()
         refs.write("5");
 }
 
-// Args: effects (0 plain, 1 the reference card's text effects), photo (0, 1).
+// Args: effects (0 plain, 1 the reference card's text effects), photo (TMergePhoto).
 void BM_MergePrintCsvToPdf(benchmark::State& state)
 {
     // GAT_BENCH_CARDS=n merges fewer records for a quick look.
     const int cards = qEnvironmentVariableIntValue("GAT_BENCH_CARDS") > 0
         ? std::min(qEnvironmentVariableIntValue("GAT_BENCH_CARDS"), 1000)
         : 1000;
-    const bool effects = state.range(0) != 0, photo = state.range(1) != 0;
+    const bool effects = state.range(0) != 0;
+    const auto photo = TMergePhoto(state.range(1));
     SetOskPrinterBackend(CreateSystemPrinterBackend());
     OskPrinter().SetMeasureUnit(muTenthsMM);
     OskPrinter().SetPrinterIndex(OskPrinter().GetPrinters().indexOf(PdfFilePrinterName));
@@ -399,6 +431,8 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
         commands.AcSDDrucken();
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
     const qint64 peakDelta = ResidentBytes("VmHWM:") - residentBefore;
+    // The peak was reset before the merge: this is the process's largest size while it ran.
+    const qint64 peak = refcard::PeakResidentBytes();
     SetPdfSaveFileQuery({});
     info.CloseDataSource();
     if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
@@ -407,18 +441,23 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
         state.SkipWithError(message.c_str());
         return;
     }
+    const int images = PdfImageObjectCount(pdf);
+    if (photo != mpNone && images == 0) {
+        state.SkipWithError("the photo is not in the PDF");
+        return;
+    }
     // GAT_BENCH_KEEP=folder keeps the PDF for a look.
     if (const QString keep = qEnvironmentVariable("GAT_BENCH_KEEP"); !keep.isEmpty()) {
-        const QString kept = keep + QStringLiteral("/serie-%1%2.pdf").arg(effects).arg(photo);
+        const QString kept = keep + QStringLiteral("/serie-%1%2.pdf").arg(effects).arg(int(photo));
         QFile::remove(kept);
         QFile::copy(pdf, kept);
     }
     state.counters["ms_per_card"] = milliseconds / cards;
     state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / 1e6;
     state.counters["peak_rss_delta_MB"] = double(peakDelta) / 1e6;
-    // The peak was reset before the merge: this is the process's largest size while it ran.
-    state.counters["peak_rss_MB"] = double(refcard::PeakResidentBytes()) / 1e6;
+    state.counters["peak_rss_MB"] = double(peak) / 1e6;
     state.counters["fonts_embedded"] = EmbeddedFontCount(pdf);
+    state.counters["image_objects"] = images;
 }
 
 } // namespace
@@ -428,7 +467,7 @@ BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFilterSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergePrintCsvToPdf)
-    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgsProduct({ { 0, 1 }, { mpNone, mpFile, mpGrey } })
     ->ArgNames({ "effects", "photo" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QSizeF>
 #include <QStandardPaths>
 #include <QString>
@@ -37,6 +38,29 @@ inline QList<QSizeF> PdfPageSizesMM(const QString& pdf)
         sizes.append(QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72));
     }
     return sizes;
+}
+
+// Every use of a picture on a page of the PDF, as pdfimages -list gives it; empty when pdfimages
+// is missing or fails.
+struct TPdfPictureUse {
+    int Page = 0;
+    QString Kind; // "image", "smask"
+    QSize Size;
+    int Object = 0;
+};
+
+inline QList<TPdfPictureUse> PdfPictureUses(const QString& pdf)
+{
+    QList<TPdfPictureUse> uses;
+    const QStringList lines
+        = RunPdfTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf }).split(u'\n');
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.simplified().split(u' ');
+        if (columns.size() > 10)
+            uses.append({ columns[0].toInt(), columns[2], QSize(columns[3].toInt(), columns[4].toInt()),
+                columns[10].toInt() });
+    }
+    return uses;
 }
 
 } // namespace testsupport

@@ -253,6 +253,8 @@ void TDlgBilderCore::Open(const TBildBasis& picture)
         : int(bqDatei);
     m_pictureSource = m_sourcePage;
     Crop.Rect = IsEmptyRect(picture.Ausschnitt) ? WholePicture(m_original) : picture.Ausschnitt;
+    m_opened = m_sourcePage == bqDatei ? TOpenedPicture { m_original, Crop.Rect, Ordner, DateiName, Gespeichert }
+                                       : TOpenedPicture {};
 }
 
 void TDlgBilderCore::WriteBack(TBildBasis& picture)
@@ -314,6 +316,7 @@ void TDlgBilderCore::Close()
     m_original = QImage();
     m_adjusted = QImage();
     m_bitmapSource = QImage();
+    m_opened = {};
     QmfBytes.clear();
     PipetteColor.reset();
 }
@@ -327,7 +330,10 @@ bool TDlgBilderCore::SelectSourcePage(int page)
     // has no file to be read again.
     if (page == m_pictureSource || (page != bqDatei && page != bqQMF))
         return false;
-    LoadSource();
+    if (RestoreOpenedPicture())
+        m_pictureSource = page;
+    else
+        LoadSource();
     return true;
 }
 
@@ -346,6 +352,19 @@ bool TDlgBilderCore::LoadSource()
     Gespeichert = true;
     TakeDecoded(decoded);
     return !decoded.isNull();
+}
+
+bool TDlgBilderCore::RestoreOpenedPicture()
+{
+    if (m_sourcePage != bqDatei || VonBitmap || m_opened.Original.isNull() || Ordner != m_opened.Ordner
+        || DateiName != m_opened.DateiName)
+        return false;
+    m_original = m_opened.Original;
+    m_adjusted = QImage();
+    Crop.Rect = m_opened.Crop;
+    Gespeichert = m_opened.Gespeichert;
+    NeuesBild = false;
+    return true;
 }
 
 void TDlgBilderCore::TakeDecoded(const QImage& image)

@@ -159,11 +159,21 @@ public:
 
 private:
     void TakeDecoded(const QImage& image);
+    bool RestoreOpenedPicture();
     int PageOfPicture() const { return m_pictureSource; }
 
     QImage m_original; // the unadjusted picture
     QImage m_adjusted;
     QImage m_bitmapSource; // the clipboard or scanner picture, kept for the file page
+    // The file page's picture as the dialog opened it: a pasted, scanned or embedded picture
+    // may have no readable file, so going back to that page restores it instead.
+    struct TOpenedPicture {
+        QImage Original;
+        TBildRect Crop {};
+        QString Ordner;
+        QString DateiName;
+        bool Gespeichert = true;
+    } m_opened;
     int m_sourcePage = bqDatei;
     int m_pictureSource = bqDatei; // the page whose source the current picture is
 };

@@ -1,8 +1,10 @@
 #include "platform/gdiplus/gp_image.h"
+#include "platform/gdiplus/gp_picture_lru.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -33,6 +35,30 @@ bool IsHighQuality(InterpolationMode mode)
 {
     return mode == InterpolationModeHighQuality || mode == InterpolationModeHighQualityBicubic
         || mode == InterpolationModeHighQualityBilinear;
+}
+
+// Qt's PDF writer stores a picture once per document only when it is handed the same QImage
+// again (it knows pictures by QImage::cacheKey); a part it cuts out itself or a reduced copy
+// made per drawing is a new picture on every page, written and compressed anew.
+bool DrawsIntoPdf(const QPainter& painter)
+{
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+// Reduced copies drawn into PDFs, so that the same reduction on the next page or card is the
+// same QImage. Keyed by the source's cacheKey, which changes with every change of its pixels.
+constexpr qsizetype kMaxPdfReductionBytes = 64 * 1024 * 1024;
+
+QImage PdfReducedPicture(const QImage& picture, const QRect& part, const QSize& size)
+{
+    static TPictureLru reductions(kMaxPdfReductionBytes);
+    QByteArray key;
+    const int values[] = { part.x(), part.y(), part.width(), part.height(), size.width(), size.height() };
+    const qint64 source = picture.cacheKey();
+    key.append(reinterpret_cast<const char*>(&source), sizeof source);
+    key.append(reinterpret_cast<const char*>(values), sizeof values);
+    return reductions.Get(std::move(key),
+        [&] { return picture.copy(part).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
 }
 
 } // namespace
@@ -273,17 +299,27 @@ Status TGPBitmap::DrawOn(QPainter& painter, const QRectF& sourceRect, const QTra
     // Large reductions sample poorly through the painter; the high-quality modes average instead.
     const bool axisAligned = toDevice.type() <= QTransform::TxScale;
     const QRectF target = toDevice.mapRect(source);
+    const bool pdf = DrawsIntoPdf(painter);
     if (IsHighQuality(context.Interpolation) && axisAligned && toDevice.m11() > 0 && toDevice.m22() > 0
         && (target.width() < source.width() / 2 || target.height() < source.height() / 2)) {
-        const QRect targetPixels = target.toAlignedRect();
-        const QImage reduced
-            = picture.copy(source.toAlignedRect())
-                  .scaled(targetPixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QRect part = source.toAlignedRect();
+        const QSize size = target.toAlignedRect().size();
+        const QImage reduced = pdf && !context.Attributes
+            ? PdfReducedPicture(picture, part, size)
+            : picture.copy(part).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         painter.resetTransform();
         painter.drawImage(target, reduced, QRectF(reduced.rect()));
         return Ok;
     }
     painter.setTransform(toDevice);
+    if (pdf && source.toRect() != picture.rect()) {
+        // The whole picture under a clip shows the part, and stays one picture in the file.
+        painter.save();
+        painter.setClipRect(source, Qt::IntersectClip);
+        painter.drawImage(QRectF(picture.rect()), picture, QRectF(picture.rect()));
+        painter.restore();
+        return Ok;
+    }
     painter.drawImage(source, picture, source);
     return Ok;
 }

@@ -9,6 +9,8 @@
 #include "app/zentral.h"
 #include "base/program_state.h"
 #include "controls/modal_results.h"
+#include "document/bild_info.h"
+#include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
@@ -26,12 +28,15 @@
 #include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::SaveArtifact;
@@ -779,6 +784,80 @@ TEST_F(OwnPrinterTest, MergedPdfHoldsEachRecordsTextWithEachFaceOnce)
             << fronts[i].toStdString();
     // Letters and shadow copies went in as text, not as outlines again and again.
     EXPECT_LT(QFileInfo(merge).size(), 60'000);
+}
+
+// A photo on every card of a merge is one picture in the PDF, used on each card's page: as its
+// own file's bytes where the photo is shown unchanged, as Qt's pixels (in grey) where its colours
+// are worked on. The picture fills its field, so only a part of it shows.
+TEST_F(OwnPrinterTest, MergedPdfHoldsACardsPhotoOnce)
+{
+    SetOskPrinterBackend(CreateSystemPrinterBackend());
+    OskPrinter().SetMeasureUnit(muTenthsMM);
+    OskPrinter().SetPrinterIndex(OskPrinter().GetPrinters().indexOf(PdfFilePrinterName));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "pdfimages (poppler-utils) missing";
+    QImage photo(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(60 + x * 180 / 300, 40 + y * 200 / 200, 200 - (x + y) / 4));
+    const QString jpeg = Dir.file(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(photo.save(jpeg, "JPEG", 85));
+    QFile jpegFile(jpeg);
+    ASSERT_TRUE(jpegFile.open(QIODevice::ReadOnly));
+    const QByteArray jpegBytes = jpegFile.readAll();
+    FillRecords(3);
+    Commands.MergeDialog = [](bool, int, int& mode) {
+        mode = 0;
+        return true;
+    };
+    for (const bool grey : { false, true }) {
+        SCOPED_TRACE(grey ? "grey" : "as its file");
+        auto field
+            = std::make_unique<TFeldBild>(Sheet.GetBereichByPosition(0), nullptr, REAL(200), REAL(900), jpeg);
+        TFeldBild& picture = *field;
+        picture.Width = 1000;
+        picture.Height = 500;
+        picture.BildInfo->BildFormat = bildKomplett;
+        picture.BildInfo->Graustufen = grey;
+        picture.BildInfo->UpdateBitmap();
+        picture.Recalc();
+        Fields.Add(std::move(field));
+        const QString merge = Dir.file(grey ? QStringLiteral("grau.pdf") : QStringLiteral("datei.pdf"));
+        AnswerPdfFile(merge);
+        Commands.AcSDDrucken();
+        Fields.Remove(&picture);
+
+        QSet<int> pages, objects;
+        for (const testsupport::TPdfPictureUse& use : testsupport::PdfPictureUses(merge)) {
+            pages.insert(use.Page);
+            objects.insert(use.Object);
+            EXPECT_EQ(use.Size, photo.size()) << "the whole photo, shown in part";
+        }
+        EXPECT_EQ(pages.size(), 3) << "one page of each card shows it";
+        EXPECT_EQ(objects.size(), 1);
+        QFile written(merge);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll().count(jpegBytes), grey ? 0 : 1);
+
+        // The stored picture, taken out of the first page that shows it.
+        const QString folder = Dir.file(grey ? QStringLiteral("grau") : QStringLiteral("datei"));
+        const QString first = QString::number(*std::min_element(pages.begin(), pages.end()));
+        QDir().mkpath(folder);
+        testsupport::RunPdfTool(QStringLiteral("pdfimages"),
+            { QStringLiteral("-all"), QStringLiteral("-f"), first, QStringLiteral("-l"), first, merge,
+                folder + QStringLiteral("/bild") });
+        const QStringList extracted = QDir(folder).entryList(QDir::Files);
+        ASSERT_EQ(extracted.size(), 1);
+        QFile stored(folder + u'/' + extracted.front());
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        if (grey) {
+            const QRgb middle = QImage(stored.fileName()).pixel(150, 100);
+            EXPECT_LE(std::abs(qRed(middle) - qGreen(middle)) + std::abs(qGreen(middle) - qBlue(middle)), 4);
+            EXPECT_NEAR(qGray(middle), qGray(photo.pixel(150, 100)), 12);
+        } else {
+            EXPECT_EQ(stored.readAll(), jpegBytes) << "the same JPEG";
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Print jobs that produce output: pictures of the fake printer and PDF files of the system's
 // PDF-file printer, checked at the pixels where the drawing must land.
-#include "base/my_graphics.h"
 #include "base/effect_pictures.h"
+#include "base/my_graphics.h"
 #include "base/path_effects.h"
 #include "base/settings_storage.h"
 #include "pictures/bild_basis.h"
@@ -17,6 +17,7 @@
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
 #include "tests/base/base_test_environment.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -155,8 +156,9 @@ TEST(PrinterOutput, PdfFilePrinterIsAlwaysListedLast)
     EXPECT_TRUE(printer.IsAvailable()); // at least the PDF printer
 }
 
-// Prints one landscape page of the first paper format, in tenths of millimetres, to a PDF file.
-void PrintLandscapePdf(const QString& file, const std::function<void(TGPGraphics&)>& draw)
+// Prints landscape pages of the first paper format, in tenths of millimetres, to a PDF file;
+// draw paints each page.
+void PrintLandscapePdf(const QString& file, const std::function<void(TGPGraphics&)>& draw, int pages = 1)
 {
     TPrinter printer(CreateSystemPrinterBackend());
     printer.SetPrinterByName(PdfFilePrinterName);
@@ -167,7 +169,11 @@ void PrintLandscapePdf(const QString& file, const std::function<void(TGPGraphics
     printer.BeginDoc();
     {
         auto graphics = CreatePrinterGraphics(printer, true);
-        draw(*graphics);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                printer.NewPage(true);
+            draw(*graphics);
+        }
     }
     printer.EndDoc();
 }
@@ -264,6 +270,77 @@ TEST(PrinterOutput, PdfEmbedsEachPictureOnce)
     EXPECT_EQ(written.readAll().count("/Subtype /Image"), 2);
 }
 
+// A part of a picture, and a picture reduced to a small size, drawn on three pages are one
+// picture in the PDF (Qt's writer stores each part it cuts out, each copy it is handed anew), and
+// each page shows just the part, in its place.
+TEST(PrinterOutput, PdfStoresAPartOrAReductionOfAPictureOnce)
+{
+    // Quadrants red, green (right), blue (below), yellow.
+    auto quadrants = [](int side) {
+        QImage image(side, side, QImage::Format_RGB32);
+        const int half = side / 2;
+        QPainter painter(&image);
+        painter.fillRect(0, 0, half, half, QColor(220, 0, 0));
+        painter.fillRect(half, 0, half, half, QColor(0, 200, 0));
+        painter.fillRect(0, half, half, half, QColor(0, 0, 220));
+        painter.fillRect(half, half, half, half, QColor(240, 220, 0));
+        return image;
+    };
+    struct Case {
+        const char* Name;
+        int Side; // of the picture
+        REAL Part; // the middle part drawn, as a share of the side
+        REAL Target; // square from (100, 100), tenths of millimetres
+        InterpolationMode Interpolation;
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : { Case { "part", 400, 0.5f, 400, InterpolationModeDefault },
+             Case { "reduced-part", 3000, 0.5f, 400, InterpolationModeHighQualityBicubic },
+             Case { "reduced-whole", 3000, 1.0f, 400, InterpolationModeHighQualityBicubic } }) {
+        SCOPED_TRACE(c.Name);
+        const TGPBitmap picture(quadrants(c.Side));
+        const REAL part = REAL(c.Side) * c.Part, from = (REAL(c.Side) - part) / 2;
+        const QString file = dir.file(QString::fromLatin1(c.Name) + QStringLiteral(".pdf"));
+        PrintLandscapePdf(
+            file,
+            [&](TGPGraphics& graphics) {
+                graphics.SetInterpolationMode(c.Interpolation);
+                graphics.DrawImage(
+                    &picture, TGPRectF(100, 100, c.Target, c.Target), from, from, part, part, UnitPixel);
+            },
+            3);
+        ASSERT_EQ(PdfPageCount(file), 3);
+        QList<int> pages;
+        QSet<int> objects;
+        for (const testsupport::TPdfPictureUse& use : testsupport::PdfPictureUses(file)) {
+            pages.append(use.Page);
+            objects.insert(use.Object);
+        }
+        EXPECT_EQ(pages, QList<int>({ 1, 2, 3 }));
+        EXPECT_EQ(objects.size(), 1);
+
+        const QImage page = RenderPdf(file, dir.file(QString::fromLatin1(c.Name)));
+        ASSERT_FALSE(page.isNull());
+        testsupport::SaveArtifact(page, QStringLiteral("printer_pdf_picture_") + QString::fromLatin1(c.Name));
+        // At 100 dpi the target spans 39.4 to 196.9 pixels; a quarter of it is 39 pixels.
+        const auto at
+            = [&](qreal x, qreal y) { return page.pixel(int(x * 100 / 25.4), int(y * 100 / 25.4)); };
+        const REAL quarter = c.Target / 40; // millimetres
+        const auto near = [](QRgb shown, QRgb drawn) { // Qt stores the picture as a JPEG
+            return std::abs(qRed(shown) - qRed(drawn)) + std::abs(qGreen(shown) - qGreen(drawn))
+                + std::abs(qBlue(shown) - qBlue(drawn))
+                <= 24;
+        };
+        EXPECT_TRUE(near(at(10 + quarter, 10 + quarter), qRgb(220, 0, 0)));
+        EXPECT_TRUE(near(at(10 + 3 * quarter, 10 + quarter), qRgb(0, 200, 0)));
+        EXPECT_TRUE(near(at(10 + quarter, 10 + 3 * quarter), qRgb(0, 0, 220)));
+        EXPECT_TRUE(near(at(10 + 3 * quarter, 10 + 3 * quarter), qRgb(240, 220, 0)));
+        // Nothing of the rest of the picture beside the target.
+        for (const QPointF& outside : { QPointF(9, 30), QPointF(51, 30), QPointF(30, 9), QPointF(30, 51) })
+            EXPECT_EQ(at(outside.x(), outside.y()), White) << outside.x() << ", " << outside.y() << " mm";
+    }
+}
+
 // A field's soft shadow printed on two pages is blurred once and stored in the PDF once.
 TEST(PrinterOutput, PdfStoresAKeptShadowOnce)
 {
@@ -301,7 +378,8 @@ QStringList ExtractPdfImages(const QString& pdf, const QString& folder)
 {
     QDir().mkpath(folder);
     QProcess extract;
-    extract.start(QStringLiteral("pdfimages"), { QStringLiteral("-all"), pdf, folder + QStringLiteral("/bild") });
+    extract.start(
+        QStringLiteral("pdfimages"), { QStringLiteral("-all"), pdf, folder + QStringLiteral("/bild") });
     if (!extract.waitForFinished(60000) || extract.exitCode() != 0)
         return {};
     QStringList files;
@@ -313,16 +391,9 @@ QStringList ExtractPdfImages(const QString& pdf, const QString& folder)
 // The distinct pictures of the PDF as pdfimages lists them: kind ("image", "smask") and object.
 QSet<QString> PdfPictureObjects(const QString& pdf)
 {
-    QProcess list;
-    list.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
     QSet<QString> objects;
-    if (!list.waitForFinished(60000) || list.exitCode() != 0)
-        return objects;
-    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n').mid(2)) {
-        const QStringList columns = line.simplified().split(u' ');
-        if (columns.size() > 10)
-            objects.insert(columns[2] + u' ' + columns[10]);
-    }
+    for (const testsupport::TPdfPictureUse& use : testsupport::PdfPictureUses(pdf))
+        objects.insert(use.Kind + u' ' + QString::number(use.Object));
     return objects;
 }
 
@@ -378,7 +449,8 @@ TEST(PrinterOutput, PdfHoldsPhotosAsTheirFiles)
         else if (c.AsFileBytes)
             EXPECT_EQ(QImage(images.front()).convertToFormat(QImage::Format_RGB32), photo);
         else
-            EXPECT_EQ(QImage(images.front()).convertToFormat(QImage::Format_RGB32).pixel(5, 5), qRgb(10, 20, 30));
+            EXPECT_EQ(
+                QImage(images.front()).convertToFormat(QImage::Format_RGB32).pixel(5, 5), qRgb(10, 20, 30));
 
         const QImage page = RenderPdf(pdf, dir.file(QString::fromLatin1(c.File) + QStringLiteral("-seite")));
         ASSERT_FALSE(page.isNull());

@@ -567,6 +567,27 @@ TEST_F(PictureDialog, ClipboardPictureSurvivesSwitchingTheSourcePage)
     QGuiApplication::clipboard()->clear();
 }
 
+// A picture pasted in an earlier session has no file to read again: looking at the collection
+// page and going back must bring it back with its crop, not an empty box.
+TEST_F(PictureDialog, PictureWithoutFileSurvivesLookingAtTheCollectionPage)
+{
+    TBildBasis picture;
+    picture.LoadFromBitmap(TwoHalves(40, 30));
+    picture.Komplett = false;
+    picture.Ausschnitt = { 4, 3, 30, 20 };
+    const QStringList before = Settings(picture);
+    bool originalShown = false;
+    RunDialog(picture, [&](TDlgBilder& d) {
+        d.PCBildQuelle->setCurrentWidget(d.TSQMF);
+        d.PCBildQuelle->setCurrentWidget(d.TSDatei);
+        originalShown = d.Core.Original().size() == QSize(40, 30);
+    });
+    EXPECT_TRUE(originalShown);
+    EXPECT_EQ(Settings(picture), before);
+    ASSERT_FALSE(picture.IsEmpty());
+    EXPECT_EQ(picture.Bild->DecodeImage().size(), QSize(40, 30));
+}
+
 // A narrow picture (20 x 30) on the crop page: a frame pulled open from the bottom right to the top left
 // with the right button, then its bottom-right corner dragged far out with the left button.
 TEST_F(PictureDialog, CropFrameByMouseKeepsItsClampsAndIsNormalised)
