@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv)
 {
@@ -12,6 +13,12 @@ int main(int argc, char** argv)
     qputenv("QT_FONT_DPI", "96");
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("LANG", "C.UTF-8");
+    // The machine's scanners stay out of the tests: SANE finds no backend in an empty folder
+    // (the scanner tests set up a folder of their own). Otherwise every picture dialog would
+    // probe each installed backend, slowly, and some of them leak what they allocate.
+    QTemporaryDir noScanners;
+    if (qEnvironmentVariableIsEmpty("SANE_CONFIG_DIR"))
+        qputenv("SANE_CONFIG_DIR", noScanners.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

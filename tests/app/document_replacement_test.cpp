@@ -425,7 +425,9 @@ TEST_F(DocumentReplacementTest, EnvelopeChangeThenQuitAsksAndYesSavesIt)
 TEST_F(DocumentReplacementTest, EveryDialogThatChangesAStoredSettingMarksTheLayoutChanged)
 {
     MakeLayouts();
-    TDlgDQStruktur::FileAsker() = [this](QWidget*) { return Root() + QStringLiteral("Daten/gaeste.txt"); };
+    // The explicit QString: a string builder over the temporary Root() would outlive it.
+    TDlgDQStruktur::FileAsker()
+        = [this](QWidget*) -> QString { return Root() + QStringLiteral("Daten/gaeste.txt"); };
     const struct {
         const char* Action;
         std::function<void()> Act; // acts on the dialog once it is shown

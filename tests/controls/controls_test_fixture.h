@@ -232,8 +232,10 @@ protected:
     QWidget* Host() const { return m_host.get(); }
 
     // Runs the action once with the next modal dialog, as soon as it is shown and active.
-    // The action drives the dialog (keys, clicks) and checks it; a dialog still open after
-    // the timeout is ended with -1 and the test fails, so that no test hangs.
+    // The action drives the dialog (keys, clicks) and checks it; a dialog still open
+    // `timeoutMs` after the action, or none shown within that time, is ended with -1 and the
+    // test fails, so that no test hangs. The time counts from the action, not from the call:
+    // the work before the dialog shows may be slow under a sanitizer.
     void WhenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000)
     {
         m_watch = std::make_unique<QTimer>();
@@ -243,6 +245,14 @@ protected:
         auto acted = std::make_shared<bool>(false);
         QObject::connect(m_watch.get(), &QTimer::timeout, [this, action, clock, acted, timeoutMs] {
             QWidget* modal = QApplication::activeModalWidget();
+            if (!*acted && modal && modal->isVisible()) {
+                *acted = true;
+                WaitActive(modal);
+                Settle();
+                action(modal);
+                clock->restart();
+                return;
+            }
             if (clock->elapsed() > timeoutMs) {
                 m_watch->stop();
                 if (auto* dialog = qobject_cast<QDialog*>(modal)) {
@@ -251,14 +261,7 @@ protected:
                 } else if (!*acted) {
                     ADD_FAILURE() << "no modal dialog was shown";
                 }
-                return;
             }
-            if (*acted || !modal || !modal->isVisible())
-                return;
-            *acted = true;
-            WaitActive(modal);
-            Settle();
-            action(modal);
         });
         m_watch->start();
     }

@@ -866,8 +866,10 @@ TEST_F(PictureDialog, UnreachableScannerIsToldPlainly)
     RunDialog(picture, [&](TDlgBilder& d) {
         WhenDialogShown(&d, [&](QDialog* message) {
             title = message->windowTitle();
-            for (TExtDialog* shown : d.findChildren<TExtDialog*>())
-                if (shown->Form() == message)
+            // TExtDialog has no meta-object of its own, so findChildren<TExtDialog*> would
+            // answer every child object: each one is tested by its dynamic type.
+            for (QObject* child : d.findChildren<QObject*>())
+                if (auto* shown = dynamic_cast<TExtDialog*>(child); shown && shown->Form() == message)
                     text = shown->Info.join(QLatin1Char(' '));
             message->findChild<TImgButton*>()->click();
         });
