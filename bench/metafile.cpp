@@ -107,6 +107,27 @@ void Put16(QByteArray& b, uint16_t v)
     b.append(bytes, 2);
 }
 
+// The placeable header of an A4 WMF (2000 x 2828 units at 240 an inch) before its records.
+QByteArray PlaceableA4Wmf(const QByteArray& records)
+{
+    QByteArray wmf;
+    Put32(wmf, 0x9AC6CDD7);
+    for (uint16_t v : { 0, 0, 0, 2000, 2828, 240 })
+        Put16(wmf, v);
+    Put32(wmf, 0);
+    uint16_t checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
+    Put16(wmf, checksum);
+    for (uint16_t v : { 1, 9, 0x300 })
+        Put16(wmf, v);
+    Put32(wmf, uint32_t((18 + records.size()) / 2));
+    Put16(wmf, 1);
+    Put32(wmf, 7);
+    Put16(wmf, 0);
+    return wmf + records;
+}
+
 // A placeable WMF of 2000 x 2828 units at 240 units an inch (A4) holding `count` rectangles of
 // 2 x 2 units scattered over it.
 QByteArray MakeManySmallRectangles(int count)
@@ -125,22 +146,7 @@ QByteArray MakeManySmallRectangles(int count)
         record(0x041B, { uint16_t(y + 2), uint16_t(x + 2), y, x });
     }
     record(0x0000, {});
-    QByteArray wmf;
-    Put32(wmf, 0x9AC6CDD7);
-    for (uint16_t v : { 0, 0, 0, 2000, 2828, 240 })
-        Put16(wmf, v);
-    Put32(wmf, 0);
-    uint16_t checksum = 0;
-    for (int i = 0; i < 20; i += 2)
-        checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
-    Put16(wmf, checksum);
-    for (uint16_t v : { 1, 9, 0x300 })
-        Put16(wmf, v);
-    Put32(wmf, uint32_t((18 + records.size()) / 2));
-    Put16(wmf, 1);
-    Put32(wmf, 7);
-    Put16(wmf, 0);
-    return wmf + records;
+    return PlaceableA4Wmf(records);
 }
 
 void BM_RasteriseManyRecords(benchmark::State& state)
@@ -177,22 +183,7 @@ QByteArray MakeFullPageRectangles(int count)
         record(0x041B, { 2828, 2000, 0, 0 });
     }
     record(0x0000, {});
-    QByteArray wmf;
-    Put32(wmf, 0x9AC6CDD7);
-    for (uint16_t v : { 0, 0, 0, 2000, 2828, 240 })
-        Put16(wmf, v);
-    Put32(wmf, 0);
-    uint16_t checksum = 0;
-    for (int i = 0; i < 20; i += 2)
-        checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
-    Put16(wmf, checksum);
-    for (uint16_t v : { 1, 9, 0x300 })
-        Put16(wmf, v);
-    Put32(wmf, uint32_t((18 + records.size()) / 2));
-    Put16(wmf, 1);
-    Put32(wmf, 7);
-    Put16(wmf, 0);
-    return wmf + records;
+    return PlaceableA4Wmf(records);
 }
 
 // First paint of a picture field in the page view at 38 %: an A4 field (800 x 1130 pixels)
