@@ -81,6 +81,62 @@ void FlattenBezierRec(const QPointF& p0, const QPointF& p1, const QPointF& p2, c
     FlattenBezierRec(mid, p123, p23, p3, flatness, depth + 1, out);
 }
 
+
+// The exact bounds of a path's points and curves, as QPainterPath::boundingRect finds them but
+// without building one: a text asks for its bounds once per letter group on every paint.
+class TPathBoundsWalker {
+public:
+    void Add(const QPointF& p)
+    {
+        if (m_empty) {
+            m_min = m_max = p;
+            m_empty = false;
+            return;
+        }
+        m_min = { std::min(m_min.x(), p.x()), std::min(m_min.y(), p.y()) };
+        m_max = { std::max(m_max.x(), p.x()), std::max(m_max.y(), p.y()) };
+    }
+    // The end points are added by the caller; this adds the turning points between them.
+    void AddCurveExtrema(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3)
+    {
+        AddAxisExtrema(p0, p1, p2, p3, p0.x(), p1.x(), p2.x(), p3.x());
+        AddAxisExtrema(p0, p1, p2, p3, p0.y(), p1.y(), p2.y(), p3.y());
+    }
+    QRectF Bounds() const { return m_empty ? QRectF() : QRectF(m_min, m_max); }
+
+private:
+    void AddAxisExtrema(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3,
+        qreal c0, qreal c1, qreal c2, qreal c3)
+    {
+        const qreal a = 3 * (-c0 + 3 * c1 - 3 * c2 + c3);
+        const qreal b = 6 * (c0 - 2 * c1 + c2);
+        const qreal c = 3 * (-c0 + c1);
+        if (qFuzzyIsNull(a)) {
+            if (!qFuzzyIsNull(b))
+                AddCurvePoint(p0, p1, p2, p3, -c / b);
+            return;
+        }
+        const qreal discriminant = b * b - 4 * a * c;
+        if (discriminant < 0)
+            return;
+        const qreal root = std::sqrt(discriminant);
+        const qreal reciprocal = 1 / (2 * a);
+        AddCurvePoint(p0, p1, p2, p3, (-b + root) * reciprocal);
+        AddCurvePoint(p0, p1, p2, p3, (-b - root) * reciprocal);
+    }
+    void AddCurvePoint(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, qreal t)
+    {
+        if (!(t >= 0 && t <= 1))
+            return;
+        const qreal u = 1 - t;
+        const QPointF a = p0 * u + p1 * t, b = p1 * u + p2 * t, c = p2 * u + p3 * t;
+        const QPointF d = a * u + b * t, e = b * u + c * t;
+        Add(d * u + e * t);
+    }
+
+    QPointF m_min, m_max;
+    bool m_empty = true;
+};
 } // namespace
 
 void FlattenBezier(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, qreal flatness,
@@ -657,13 +713,47 @@ Status TGPGraphicsPath::GetBounds(TGPRectF* bounds, const TGPMatrix* matrix, con
         *bounds = TGPRectF();
         return Ok;
     }
-    TGPGraphicsPath copy(*this);
-    copy.Transform(matrix);
-    QRectF r = copy.ToQPainterPath().boundingRect();
-    if (pen)
-        r = r.united(BuildStrokeOutline(copy, *pen, FlatnessDefault).boundingRect());
-    *bounds = TGPRectF::FromQ(r);
+    if (pen) {
+        TGPGraphicsPath copy(*this);
+        copy.Transform(matrix);
+        const QRectF r = copy.ToQPainterPath().boundingRect();
+        *bounds = TGPRectF::FromQ(r.united(BuildStrokeOutline(copy, *pen, FlatnessDefault).boundingRect()));
+        return Ok;
+    }
+    *bounds = TGPRectF::FromQ(PointBounds(matrix));
     return Ok;
+}
+
+QRectF TGPGraphicsPath::PointBounds(const TGPMatrix* matrix) const
+{
+    const QTransform transform = matrix ? matrix->ToQ() : QTransform();
+    // As Transform stores them: mapped, then kept as REAL.
+    const auto point = [&](int i) {
+        return matrix ? TGPPointF::FromQ(transform.map(m_points[i].ToQ())).ToQ() : m_points[i].ToQ();
+    };
+    const auto startsFigure = [&](int i) { return i == 0 || (m_types[i] & kTypeMask) == PathPointTypeStart; };
+    TPathBoundsWalker walker;
+    const int n = GetPointCount();
+    int figureStart = 0;
+    for (int i = 0; i < n; ++i) {
+        // A start followed by another start is no point of the path (QPainterPath replaces it).
+        if (startsFigure(i)) {
+            figureStart = i;
+            if (i + 1 >= n || !startsFigure(i + 1))
+                walker.Add(point(i));
+            continue;
+        }
+        if ((m_types[i] & kTypeMask) == PathPointTypeBezier && i + 2 < n) {
+            // After a closed figure the curve goes on from the figure's start.
+            const QPointF p0 = point((m_types[i - 1] & kClose) ? figureStart : i - 1), p1 = point(i), p2 = point(i + 1), p3 = point(i + 2);
+            walker.Add(p3);
+            walker.AddCurveExtrema(p0, p1, p2, p3);
+            i += 2;
+            continue;
+        }
+        walker.Add(point(i));
+    }
+    return walker.Bounds();
 }
 
 bool TGPGraphicsPath::IsVisible(REAL x, REAL y, const TGPGraphics*) const

@@ -91,6 +91,8 @@ public:
     Status Reverse();
 
     Status GetBounds(TGPRectF* bounds, const TGPMatrix* matrix = nullptr, const TGPPen* pen = nullptr) const;
+    // The bounds of the points and curves, mapped by matrix when given.
+    QRectF PointBounds(const TGPMatrix* matrix = nullptr) const;
     bool IsVisible(REAL x, REAL y, const TGPGraphics* g = nullptr) const;
     bool IsVisible(const TGPPointF& point, const TGPGraphics* g = nullptr) const
     {
