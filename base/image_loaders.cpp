@@ -77,35 +77,23 @@ bool IsMetafile(const TGPImage* image)
     return image && image->GetType() == ImageTypeMetafile;
 }
 
-// The pixel size of a metafile's bitmap; false when the metafile has no usable size.
-bool MetafileRasterSize(const TGPImage* image, int& width, int& height)
-{
-    const double dpiX = image->GetHorizontalResolution(), dpiY = image->GetVerticalResolution();
-    const double w = image->GetWidth() / dpiX * kMetafileRasterDpi;
-    const double h = image->GetHeight() / dpiY * kMetafileRasterDpi;
-    if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0) || !(h > 0))
-        return false;
-    const double scale = std::min(
-        { 1.0, std::sqrt(kMetafilePixelBudget / (w * h)), kMaxRasterSide / w, kMaxRasterSide / h });
-    width = int(std::max(1.0, std::floor(w * scale + 0.5)));
-    height = int(std::max(1.0, std::floor(h * scale + 0.5)));
-    return double(width) * height <= kMetafilePixelBudget + kMaxRasterSide;
-}
-
-// A metafile played into a bitmap of its physical size (another image of its own size).
+// A metafile played into a bitmap of its full size (another image of its own size).
 std::unique_ptr<TGPBitmap> RasteriseImage(const TGPImage* image)
 {
     if (!image)
         return FailedBitmap();
     int width = int(image->GetWidth()), height = int(image->GetHeight());
-    if (IsMetafile(image) && !MetafileRasterSize(image, width, height))
-        return FailedBitmap();
+    if (IsMetafile(image)) {
+        if (!MetafileRasterSize(image, width, height))
+            return FailedBitmap();
+        return RasteriseMetafilePart(image, QRectF(0, 0, width, height), width, height);
+    }
     if (width <= 0 || height <= 0 || int64_t(width) * height > TGPBitmap::kMaxPixels)
         return FailedBitmap();
     auto bitmap = std::make_unique<TGPBitmap>(width, height, PixelFormat32bppARGB);
     if (bitmap->Image().isNull())
         return FailedBitmap();
-    // A metafile's many fills: on any other thread each would hand its rows to Qt's pool and wait.
+    // Another player's image, painted where a metafile is.
     RunOnPaintingThread([&] {
         TGPGraphics graphics(bitmap.get());
         graphics.SetPageUnit(UnitPixel);
@@ -166,6 +154,45 @@ TGPRectF FitKeepAspect(REAL sourceWidth, REAL sourceHeight, const TGPRectF& dest
 void SetMetafileLoader(TMetafileLoader loader)
 {
     MetafileLoader() = std::move(loader);
+}
+
+bool MetafileRasterSize(const TGPImage* image, int& width, int& height)
+{
+    if (!IsMetafile(image))
+        return false;
+    const double dpiX = image->GetHorizontalResolution(), dpiY = image->GetVerticalResolution();
+    const double w = image->GetWidth() / dpiX * kMetafileRasterDpi;
+    const double h = image->GetHeight() / dpiY * kMetafileRasterDpi;
+    if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0) || !(h > 0))
+        return false;
+    const double scale = std::min(
+        { 1.0, std::sqrt(kMetafilePixelBudget / (w * h)), kMaxRasterSide / w, kMaxRasterSide / h });
+    width = int(std::max(1.0, std::floor(w * scale + 0.5)));
+    height = int(std::max(1.0, std::floor(h * scale + 0.5)));
+    return double(width) * height <= kMetafilePixelBudget + kMaxRasterSide;
+}
+
+std::unique_ptr<TGPBitmap> RasteriseMetafilePart(const TGPImage* metafile, const QRectF& part, int width, int height)
+{
+    int fullWidth = 0, fullHeight = 0;
+    if (!MetafileRasterSize(metafile, fullWidth, fullHeight) || !(part.width() > 0) || !(part.height() > 0)
+        || width <= 0 || height <= 0 || double(width) * height > kMetafilePixelBudget + kMaxRasterSide)
+        return FailedBitmap();
+    auto bitmap = std::make_unique<TGPBitmap>(width, height, PixelFormat32bppARGB);
+    if (bitmap->Image().isNull())
+        return FailedBitmap();
+    // The metafile's own pixels per picture pixel.
+    const double fx = metafile->GetWidth() / double(fullWidth), fy = metafile->GetHeight() / double(fullHeight);
+    // A metafile's many fills: on any other thread each would hand its rows to Qt's pool and wait.
+    RunOnPaintingThread([&] {
+        TGPGraphics graphics(bitmap.get());
+        graphics.SetPageUnit(UnitPixel);
+        graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+        graphics.Clear(0);
+        graphics.DrawImage(metafile, TGPRectF(0, 0, REAL(width), REAL(height)), REAL(part.x() * fx),
+            REAL(part.y() * fy), REAL(part.width() * fx), REAL(part.height() * fy), UnitPixel);
+    });
+    return bitmap;
 }
 
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromResource(const QString& resName, TResourceType)

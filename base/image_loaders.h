@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,14 @@ public:
 // (nullptr restores the real one): it gets the bytes and answers the image that replays them.
 using TMetafileLoader = std::function<std::unique_ptr<TGPImage>(const QByteArray& data)>;
 void SetMetafileLoader(TMetafileLoader loader);
+
+// A metafile's full size in picture pixels: its physical size at 300 dpi, at a lower
+// resolution when that exceeds 16 megapixels. Crops and placements of metafile pictures are
+// in these pixels, whatever size the metafile is rasterised at. False without a usable size.
+bool MetafileRasterSize(const TGPImage* metafile, int& width, int& height);
+// The part of a metafile, in full-size picture pixels, played into a new bitmap of width x
+// height pixels; a bitmap of size 0 when it cannot be made.
+std::unique_ptr<TGPBitmap> RasteriseMetafilePart(const TGPImage* metafile, const QRectF& part, int width, int height);
 
 // --- Loading --------------------------------------------------------------------------
 

@@ -1,9 +1,13 @@
 // Playing a clip-art-like EMF: 2,000 filled and outlined polygons, each drawn between
-// SaveDC and RestoreDC with a brush of its own, into a card preview of 800 x 800 pixels; and
-// an A4 WMF of 300,000 small rectangles becoming a picture at 300 dpi within its record budget.
+// SaveDC and RestoreDC with a brush of its own, into a card preview of 800 x 800 pixels; an
+// A4 WMF of 300,000 small rectangles becoming a picture at 300 dpi within its record budget;
+// and the first paint of a picture field showing an A4 WMF of 5,000 full-page rectangles in
+// the page view, rasterised at the size shown or, as before, at its full size.
 
 #include "base/image_loaders.h"
+#include "pictures/bild_basis.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_metafile.h"
 
 #include <benchmark/benchmark.h>
@@ -151,5 +155,95 @@ void BM_RasteriseManyRecords(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RasteriseManyRecords)->Unit(benchmark::kMillisecond);
+
+// A placeable A4 WMF (2000 x 2828 units at 240 an inch) of `count` rectangles over the whole
+// page, a new colour every 100: 14 bytes a rectangle, 70 KB for 5,000.
+QByteArray MakeFullPageRectangles(int count)
+{
+    QByteArray records;
+    auto record = [&records](uint16_t function, std::initializer_list<uint16_t> params) {
+        Put32(records, uint32_t(3 + params.size()));
+        Put16(records, function);
+        for (uint16_t v : params)
+            Put16(records, v);
+    };
+    record(0x020B, { 0, 0 });
+    record(0x020C, { 2828, 2000 });
+    for (int i = 0; i < count; ++i) {
+        if (i % 100 == 0) {
+            record(0x02FC, { 0, uint16_t(i * 37), uint16_t(i & 0xFF), 0 }); // CREATEBRUSHINDIRECT
+            record(0x012D, { 0 }); // SELECTOBJECT
+        }
+        record(0x041B, { 2828, 2000, 0, 0 });
+    }
+    record(0x0000, {});
+    QByteArray wmf;
+    Put32(wmf, 0x9AC6CDD7);
+    for (uint16_t v : { 0, 0, 0, 2000, 2828, 240 })
+        Put16(wmf, v);
+    Put32(wmf, 0);
+    uint16_t checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= uint16_t(uint8_t(wmf[i]) | uint8_t(wmf[i + 1]) << 8);
+    Put16(wmf, checksum);
+    for (uint16_t v : { 1, 9, 0x300 })
+        Put16(wmf, v);
+    Put32(wmf, uint32_t((18 + records.size()) / 2));
+    Put16(wmf, 1);
+    Put32(wmf, 7);
+    Put16(wmf, 0);
+    return wmf + records;
+}
+
+// First paint of a picture field in the page view at 38 %: an A4 field (800 x 1130 pixels)
+// or one of 4 x 3 cm. Argument 0: the picture's full-size raster drawn scaled, as before;
+// argument 1: the raster made for the size shown. Each round is a new picture object, so the
+// raster is made anew.
+void BM_FirstPaintOfMetafileField(benchmark::State& state)
+{
+    const bool shownSize = state.range(0) == 1;
+    const bool wholePage = state.range(1) == 1;
+    const QByteArray bytes = MakeFullPageRectangles(5000);
+    const TGPRectF field = wholePage ? TGPRectF(0, 0, 2100, 2970) : TGPRectF(100, 100, 400, 300);
+    constexpr REAL kZoom = 0.38f;
+    QImage view(800, 1130, QImage::Format_ARGB32_Premultiplied);
+    QSize raster;
+    for (auto _ : state) {
+        view.fill(Qt::white);
+        TBildBasis bild(true); // a picture of its own: no raster of an earlier round is found
+        bild.Clear();
+        bild.SetFromStream(bytes);
+        TGPGraphics graphics(&view);
+        graphics.SetPageUnit(UnitPixel);
+        graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+        graphics.ScaleTransform(kZoom, kZoom);
+        if (shownSize) {
+            bild.Draw(graphics, field, false, false);
+        } else {
+            bild.SelectBitmap(true);
+            const TGPBitmap* full = bild.Bitmap;
+            bild.DrawPicture(graphics, field, false, false, 1, 1);
+            if (full)
+                graphics.DrawImage(full, bild.Zielrechteck, bild.Bildteil.X, bild.Bildteil.Y, bild.Bildteil.Width,
+                    bild.Bildteil.Height, UnitPixel);
+        }
+        const TGPBitmap* made = bild.Gerendert ? bild.Gerendert->Bitmap : nullptr;
+        raster = made ? QSize(int(made->GetWidth()), int(made->GetHeight())) : QSize();
+        const QPoint middle((field.X + field.Width / 2) * kZoom, (field.Y + field.Height / 2) * kZoom);
+        if (raster.isEmpty() || view.pixel(middle) == qRgb(255, 255, 255)) {
+            state.SkipWithError("the metafile was not painted");
+            break;
+        }
+    }
+    state.SetLabel(QStringLiteral("%1, raster %2 x %3")
+                       .arg(shownSize ? QStringLiteral("shown size") : QStringLiteral("full size"))
+                       .arg(raster.width())
+                       .arg(raster.height())
+                       .toStdString());
+}
+BENCHMARK(BM_FirstPaintOfMetafileField)
+    ->ArgNames({ "shown", "page" })
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

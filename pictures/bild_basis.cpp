@@ -23,6 +23,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -254,8 +255,10 @@ void TBildBasis::Assign(const TBildBasis& source)
     }
     VignettenBild.reset();
     Bitmap = nullptr;
-    if (source.VignettenBild && Bild == source.Bild)
+    if (source.VignettenBild && Bild == source.Bild) {
         VignettenBild.reset(static_cast<TGPBitmap*>(source.VignettenBild->Clone()));
+        m_vignetteSource = source.m_vignetteSource;
+    }
 }
 
 QString TBildBasis::GetFullFileName() const
@@ -391,18 +394,66 @@ void TBildBasis::SelectBitmap(bool withVignette)
     if (!Bild)
         return;
     AcquireEntry();
-    if (!Gerendert->Bitmap)
+    // A metafile's entry may hold a raster of another size: this one is of the full size.
+    if (!Gerendert->Bitmap || Gerendert->IsMetafile())
         Gerendert->Render();
-    if (withVignette && Vignette && Gerendert->Bitmap) {
-        if (!VignettenBild) {
-            QImage copy = Gerendert->Bitmap->Image().convertToFormat(QImage::Format_ARGB32);
-            ApplyVignette(copy);
-            VignettenBild = std::make_unique<TGPBitmap>(copy);
-        }
-        Bitmap = VignettenBild.get();
-    } else {
+    if (withVignette && Vignette && Gerendert->Bitmap)
+        Bitmap = VignettedBitmap(*Gerendert->Bitmap);
+    else
         Bitmap = Gerendert->Bitmap;
+}
+
+TGPBitmap* TBildBasis::VignettedBitmap(const TGPBitmap& rendered)
+{
+    // A metafile's rasters change with the size shown; other pictures render once per setting.
+    const qint64 source = rendered.Image().cacheKey();
+    if (!VignettenBild || (source != m_vignetteSource && Gerendert && Gerendert->IsMetafile())) {
+        QImage copy = rendered.Image().convertToFormat(QImage::Format_ARGB32);
+        ApplyVignette(copy);
+        VignettenBild = std::make_unique<TGPBitmap>(copy);
+        m_vignetteSource = source;
     }
+    return VignettenBild.get();
+}
+
+QSizeF TBildBasis::SelectForPlacement(bool withVignette)
+{
+    if (Bild) {
+        AcquireEntry();
+        if (Gerendert->IsMetafile()) {
+            Bitmap = nullptr;
+            return QSizeF(Gerendert->PictureSize());
+        }
+    }
+    SelectBitmap(withVignette);
+    if (!Bitmap || Bitmap->GetWidth() == 0 || Bitmap->GetHeight() == 0)
+        return {};
+    return QSizeF(Bitmap->GetWidth(), Bitmap->GetHeight());
+}
+
+TGPBitmap* TBildBasis::SelectShownRaster(
+    const TGPGraphics& graphics, const TGPRectF& target, TGPRectF& part)
+{
+    const QSize size = Gerendert ? Gerendert->PictureSize() : QSize();
+    if (size.isEmpty() || !(Bildteil.Width > 0) || !(Bildteil.Height > 0))
+        return nullptr;
+    // Device pixels per picture pixel along each axis of the picture, turned or not.
+    const QTransform toDevice = graphics.WorldToDeviceExact();
+    const double alongX = std::hypot(toDevice.m11(), toDevice.m12()) * std::abs(target.Width) / Bildteil.Width;
+    const double alongY = std::hypot(toDevice.m21(), toDevice.m22()) * std::abs(target.Height) / Bildteil.Height;
+    const double scale = std::max(alongX, alongY);
+    if (!(scale > 0)) // nothing to show, or a transform that is no number
+        return nullptr;
+    Gerendert->RenderShown(scale);
+    TGPBitmap* raster = Gerendert->Bitmap;
+    if (!raster)
+        return nullptr;
+    if (Vignette)
+        raster = VignettedBitmap(*raster);
+    Bitmap = raster;
+    const REAL fx = REAL(raster->GetWidth()) / REAL(size.width()), fy = REAL(raster->GetHeight()) / REAL(size.height());
+    part = TGPRectF(Bildteil.X * fx, Bildteil.Y * fy, Bildteil.Width * fx, Bildteil.Height * fy);
+    return raster;
 }
 
 std::unique_ptr<TGPBitmap> TBildBasis::GetOriginalBitmap() const
@@ -430,19 +481,22 @@ void TBildBasis::DrawPicture(
     TGPGraphics& graphics, const TGPRectF& rect, bool allowStrips, bool thumbnail, int hAlign, int vAlign)
 {
     const int mode = Streifen ? int(bildHoehe) : (thumbnail ? int(bildOptimal) : int(BildFormat));
-    SelectBitmap(false);
-    bool missing = false;
-    const TGPBitmap* picture = PictureToDraw(graphics, rect, thumbnail, missing);
+    QSizeF size = SelectForPlacement(false);
     Zielrechteck = rect;
-    if (!picture)
-        return;
-    const REAL w = REAL(picture->GetWidth()), h = REAL(picture->GetHeight());
-    if (missing) {
-        // The missing-picture bitmap is made for the target and fills it.
-        Bildteil = TGPRectF(0, 0, w, h);
-        return;
+    if (size.isEmpty()) {
+        bool missing = false;
+        const TGPBitmap* picture = PictureToDraw(graphics, rect, thumbnail, missing);
+        if (!picture)
+            return;
+        size = QSizeF(picture->GetWidth(), picture->GetHeight());
+        if (missing) {
+            // The missing-picture bitmap is made for the target and fills it.
+            Bildteil = TGPRectF(0, 0, REAL(size.width()), REAL(size.height()));
+            return;
+        }
     }
-    const TBildPlacement p = PlaceBild(rect, w, h, mode, allowStrips, Streifen, StreifenNr, hAlign, vAlign);
+    const TBildPlacement p = PlaceBild(rect, REAL(size.width()), REAL(size.height()), mode, allowStrips, Streifen,
+        StreifenNr, hAlign, vAlign);
     Zielrechteck = p.Ziel;
     Bildteil = p.Teil;
     BreiteBegrenzt = p.BreiteBegrenzt;
@@ -450,12 +504,12 @@ void TBildBasis::DrawPicture(
 
 TGPRectF TBildBasis::GetDrawRect(const TGPRectF& target)
 {
-    SelectBitmap(false);
-    if (!Bitmap || Bitmap->GetWidth() == 0 || Bitmap->GetHeight() == 0)
+    const QSizeF size = SelectForPlacement(false);
+    if (size.isEmpty())
         return TGPRectF();
     const int mode = Streifen ? int(bildHoehe) : int(BildFormat);
     const TBildPlacement p = PlaceBild(
-        target, REAL(Bitmap->GetWidth()), REAL(Bitmap->GetHeight()), mode, false, Streifen, StreifenNr, 1, 1);
+        target, REAL(size.width()), REAL(size.height()), mode, false, Streifen, StreifenNr, 1, 1);
     BreiteBegrenzt = p.BreiteBegrenzt;
     return p.Ziel;
 }
@@ -476,10 +530,12 @@ void TBildBasis::DrawBorder(TGPGraphics& graphics, const TGPRectF& rect) const
 void TBildBasis::DrawWithOptions(TGPGraphics& graphics, const TGPRectF& rect, bool allowStrips,
     bool thumbnail, REAL angle, int hAlign, int vAlign)
 {
-    SelectBitmap(true);
+    // A metafile is placed by its size and rasterised below, for the size it is shown at.
+    const bool placed = !SelectForPlacement(true).isEmpty();
+    const bool metafile = placed && !Bitmap;
     bool missing = false;
-    const TGPBitmap* picture = PictureToDraw(graphics, rect, thumbnail, missing);
-    if (!picture) {
+    const TGPBitmap* picture = placed ? Bitmap : PictureToDraw(graphics, rect, thumbnail, missing);
+    if (!picture && !metafile) {
         if (!Fuellen)
             return;
         const TGPSolidBrush fill(ColorToARGB(FuellFarbe));
@@ -488,7 +544,7 @@ void TBildBasis::DrawWithOptions(TGPGraphics& graphics, const TGPRectF& rect, bo
             DrawBorder(graphics, rect);
         return;
     }
-    const bool vignetted = Vignette && ((Gerendert && Gerendert->Bitmap) || PaintingPreviewBlock);
+    const bool vignetted = Vignette && ((Gerendert && (Gerendert->Bitmap || metafile)) || PaintingPreviewBlock);
     DrawPicture(graphics, rect, allowStrips, thumbnail, hAlign, vAlign);
     const GraphicsState state = graphics.Save();
     if (angle != 0)
@@ -502,8 +558,11 @@ void TBildBasis::DrawWithOptions(TGPGraphics& graphics, const TGPRectF& rect, bo
         const TGPSolidBrush brush(under);
         graphics.FillRectangle(&brush, target);
     }
-    if (vignetted || !DrawAsFileBytes(graphics, *picture, target))
-        graphics.DrawImage(picture, target, Bildteil.X, Bildteil.Y, Bildteil.Width, Bildteil.Height, UnitPixel);
+    TGPRectF part = Bildteil;
+    if (metafile)
+        picture = SelectShownRaster(graphics, target, part);
+    if (picture && (vignetted || metafile || !DrawAsFileBytes(graphics, *picture, target)))
+        graphics.DrawImage(picture, target, part.X, part.Y, part.Width, part.Height, UnitPixel);
     if (Rahmen)
         DrawBorder(graphics, Zielrechteck);
     graphics.Restore(state);

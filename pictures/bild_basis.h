@@ -139,6 +139,15 @@ private:
     void ReadBlobPart(TReader& reader, int version);
     void WriteBlobPart(TWriter& writer);
     void ReadVignette(TReader& reader, int version);
+    // The picture's size in picture pixels for placing it; empty when there is no picture to
+    // draw. Selects the bitmap it comes from, except for a metafile, which tells its size
+    // without being rasterised.
+    QSizeF SelectForPlacement(bool withVignette);
+    // The vignetted copy of the rendered bitmap, made anew when that bitmap changed.
+    TGPBitmap* VignettedBitmap(const TGPBitmap& rendered);
+    // A metafile's raster for the size the placed part is shown at on the graphics' device, and
+    // the placed part in the raster's pixels.
+    TGPBitmap* SelectShownRaster(const TGPGraphics& graphics, const TGPRectF& target, TGPRectF& part);
     // The picture to draw: the bitmap, a preview placeholder or the missing picture; none to
     // draw nothing. `missing` tells the missing-picture case.
     const TGPBitmap* PictureToDraw(
@@ -151,6 +160,7 @@ private:
     bool DrawAsFileBytes(TGPGraphics& graphics, const TGPBitmap& picture, const TGPRectF& target);
 
     bool m_privat;
+    qint64 m_vignetteSource = 0; // the cache key of the bitmap VignettenBild was made from
 };
 
 // A plain picture object; old area and fill readers make one to read an old record.

@@ -229,6 +229,7 @@ void TMemBild::TakeBytes(const QByteArray& data)
     Data = data;
     Size = data.size();
     Key = GetStreamKey(data);
+    m_metafile = IsMetafileData(data);
 }
 
 void TMemBild::SpillIfLarge()
@@ -267,6 +268,7 @@ void TMemBild::ReadFromReader(TReader& reader)
         throw EReadError(QStringLiteral("Ungültige Bildgröße im Bilderspeicher: %1 Bytes").arg(length));
     reader.CheckRemaining(length);
     Data = reader.ReadBytes(length);
+    m_metafile = IsMetafileData(Data);
     SpillIfLarge();
 }
 

@@ -69,6 +69,8 @@ public:
     std::unique_ptr<TGPBitmap> CreateGPBitmap() const;
 
     bool IsSpilled() const { return Data.isEmpty() && Size > 0; }
+    // EMF or WMF bytes: drawn from a raster made for the size they are shown at.
+    bool IsMetafile() const { return m_metafile; }
     bool SameIdentity(int64_t size, int64_t key) const
     {
         return int32_t(Size) == int32_t(size) && int32_t(Key) == int32_t(key);
@@ -92,6 +94,7 @@ private:
     QString m_tempPath;
     qint64 m_spilledBytes = 0; // what the spill file holds
     mutable QImage m_decoded; // decoded on loading, until the render cache takes it
+    bool m_metafile = false; // told from the bytes when they are taken, before any spill
 };
 
 using TMemBildRef = std::shared_ptr<TMemBild>;

@@ -1,12 +1,14 @@
 #include "pictures/render_cache.h"
 
 #include "base/color_matrix.h"
+#include "base/image_loaders.h"
 #include "base/pixel_effects.h"
 #include "base/pixel_operations.h"
 #include "pictures/busy_cursor.h"
 #include "platform/gdiplus/gp_image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <mutex>
 
@@ -108,12 +110,37 @@ int PictureEffectParameter(int code, int strength)
     }
 }
 
-void ApplyPictureEffect(int code, QImage& bitmap, int strength)
+namespace {
+
+// An effect's parameter for a raster of `pixelScale` pixels per picture pixel: lengths scale
+// with it (never to 0 where the effect works at all), the other parameters stay.
+int ScaledEffectParameter(int effect, int parameter, double pixelScale)
+{
+    if (pixelScale == 1 || parameter <= 0)
+        return parameter;
+    switch (effect) {
+    case peShake:
+    case peGaussBlur:
+    case peMosaic:
+    case peSmear:
+    case peTriangleRipple:
+    case peSawtoothRipple:
+    case peRandomRipple:
+        return std::max(1, int(std::lround(parameter * pixelScale)));
+    default:
+        return parameter;
+    }
+}
+
+} // namespace
+
+void ApplyPictureEffect(int code, QImage& bitmap, int strength, double pixelScale)
 {
     const int effect = code & 0x7F;
     if (effect == peNone || effect >= PictureEffectCount)
         return;
-    GPBitmapApplyEffect(bitmap, effect, PictureEffectParameter(effect, strength));
+    GPBitmapApplyEffect(
+        bitmap, effect, ScaledEffectParameter(effect, PictureEffectParameter(effect, strength), pixelScale));
 }
 
 void GetTransparentKeyRange(ARGB key, int tolerance, ARGB& low, ARGB& high)
@@ -144,24 +171,26 @@ QImage ThroughColorMatrix(const QImage& source, const TImageInfo& s)
         matrix.SetColorShift(float(s.Rot) / 255.0f, float(s.Gruen) / 255.0f, float(s.Blau) / 255.0f);
     matrix.SetBrightness(float(s.Helligkeit) / 255.0f);
     matrix.SetSaturation(float(s.Saettigung) / 255.0f);
-    if (!s.Komplett) {
-        // Edges from a file may be anything: cut them to the picture before taking differences.
-        const auto cut = [](int v, int limit) { return std::clamp(v, 0, limit); };
-        const int left = cut(s.Ausschnitt.Left, source.width()),
-                  right = cut(s.Ausschnitt.Right, source.width());
-        const int top = cut(s.Ausschnitt.Top, source.height()),
-                  bottom = cut(s.Ausschnitt.Bottom, source.height());
-        const QRect crop(left, top, right - left, bottom - top);
-        // A crop outside the picture (a damaged record) shows the whole picture.
-        if (!crop.intersected(source.rect()).isEmpty())
-            return matrix.ApplyToImageRect(source, crop);
-    }
-    return matrix.ApplyToImage(source);
+    return matrix.ApplyToImageRect(source, CroppedPart(s, source.size()));
 }
 
 } // namespace
 
-QImage RenderImage(const QImage& source, const TImageInfo& s)
+QRect CroppedPart(const TImageInfo& s, const QSize& size)
+{
+    const QRect whole(QPoint(0, 0), size);
+    if (s.Komplett)
+        return whole;
+    // Edges from a file may be anything: cut them to the picture before taking differences.
+    const auto cut = [](int v, int limit) { return std::clamp(v, 0, limit); };
+    const int left = cut(s.Ausschnitt.Left, size.width()), right = cut(s.Ausschnitt.Right, size.width());
+    const int top = cut(s.Ausschnitt.Top, size.height()), bottom = cut(s.Ausschnitt.Bottom, size.height());
+    const QRect part = QRect(left, top, right - left, bottom - top).intersected(whole);
+    // A crop outside the picture (a damaged record) shows the whole picture.
+    return part.isEmpty() ? whole : part;
+}
+
+QImage RenderImage(const QImage& source, const TImageInfo& s, double pixelScale)
 {
     if (source.isNull())
         return {};
@@ -176,7 +205,7 @@ QImage RenderImage(const QImage& source, const TImageInfo& s)
         image.convertTo(QImage::Format_ARGB32);
     if (s.Kontrast != 0)
         AdjustGPBitmapContrast(image, s.Kontrast);
-    ApplyPictureEffect(s.Effekt, image, s.EffektStaerke);
+    ApplyPictureEffect(s.Effekt, image, s.EffektStaerke, pixelScale);
     if (s.Deckungsgrad < 255)
         LimitGPBitmapAlpha(image, uint8_t(std::max(s.Deckungsgrad, 0)));
     if (s.Transparent) {
@@ -207,10 +236,16 @@ void TMemImage::FreeBitmap()
 {
     Bitmap = nullptr;
     m_rendered.reset();
+    for (TShownRaster& raster : m_shown)
+        raster = TShownRaster();
 }
 
 void TMemImage::Render()
 {
+    if (IsMetafile()) {
+        SelectRaster(1, 1, 1);
+        return;
+    }
     FreeBitmap();
     if (!Bild)
         return;
@@ -220,6 +255,92 @@ void TMemImage::Render()
         return;
     m_rendered = std::make_unique<TGPBitmap>(rendered);
     Bitmap = m_rendered.get();
+}
+
+const TGPImage* TMemImage::Metafile()
+{
+    if (!m_metafileParsed && Bild && Bild->IsMetafile()) {
+        m_metafileParsed = true;
+        auto metafile = LoadGPImageFromBytes(Bild->Bytes());
+        int width = 0, height = 0;
+        if (MetafileRasterSize(metafile.get(), width, height)) {
+            m_metafile = std::move(metafile);
+            m_metafileSize = QSize(width, height);
+        }
+    }
+    return m_metafile.get();
+}
+
+bool TMemImage::IsMetafile()
+{
+    return Metafile() != nullptr;
+}
+
+QRect TMemImage::MetafilePart()
+{
+    return Metafile() ? CroppedPart(*this, m_metafileSize) : QRect();
+}
+
+QSize TMemImage::PictureSize()
+{
+    if (IsMetafile())
+        return MetafilePart().size();
+    if (!Bitmap)
+        Render();
+    return Bitmap ? QSize(int(Bitmap->GetWidth()), int(Bitmap->GetHeight())) : QSize();
+}
+
+void TMemImage::RenderShown(double scale)
+{
+    if (!IsMetafile())
+        return;
+    // Never beyond the full size: no raster costs more than the metafile's full-size picture.
+    if (!std::isfinite(scale) || !(scale > 0) || scale >= 1) {
+        SelectRaster(1, 1, 1);
+        return;
+    }
+    // Steps of sqrt(2): zooming makes a new raster every few steps, not on each.
+    const double step = std::pow(2.0, std::ceil(2 * std::log2(scale) - 1e-9) / 2);
+    SelectRaster(scale, 2 * scale, std::min(step, 1.0));
+}
+
+void TMemImage::SelectRaster(double low, double high, double make)
+{
+    TShownRaster* found = nullptr;
+    for (TShownRaster& raster : m_shown)
+        if (raster.Bitmap && raster.Scale >= low && raster.Scale <= high) {
+            found = &raster;
+            break;
+        }
+    if (!found) {
+        found = &m_shown[1]; // the one used longer ago makes room
+        found->Bitmap = RasteriseShown(make);
+        found->Scale = make;
+    }
+    if (found != &m_shown[0])
+        std::swap(m_shown[0], m_shown[1]);
+    Bitmap = m_shown[0].Bitmap.get();
+}
+
+std::unique_ptr<TGPBitmap> TMemImage::RasteriseShown(double scale)
+{
+    const QRect part = MetafilePart();
+    if (part.isEmpty())
+        return nullptr;
+    TBusyCursor busy;
+    const int width = std::max(1, int(std::lround(part.width() * scale)));
+    const int height = std::max(1, int(std::lround(part.height() * scale)));
+    const auto raster = RasteriseMetafilePart(Metafile(), part, width, height);
+    if (!raster || raster->Image().isNull())
+        return nullptr;
+    // The crop is played already; the rest of the settings work on the raster.
+    TImageInfo settings;
+    settings.AssignSettings(*this);
+    settings.Komplett = true;
+    QImage rendered = RenderImage(raster->Image(), settings, scale);
+    if (rendered.isNull())
+        return nullptr;
+    return std::make_unique<TGPBitmap>(rendered);
 }
 
 TMemImages::~TMemImages()

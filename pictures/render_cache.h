@@ -16,6 +16,7 @@
 #include <vector>
 
 class TGPBitmap;
+class TGPImage;
 
 // Crop rectangle in picture pixels, as stored.
 struct TBildRect {
@@ -51,7 +52,8 @@ public:
     bool Komplett = true;
     TBildRect Ausschnitt;
     // The bitmap to draw, owned by the cache entry or the picture; valid from SelectBitmap until
-    // the next change of a user of the same entry.
+    // the next change of a user of the same entry (for a metafile: until it is drawn at another
+    // size).
     TGPBitmap* Bitmap = nullptr;
 };
 
@@ -68,12 +70,39 @@ public:
     int Release();
     void FreeBitmap();
     // (Re)builds the bitmap from the blob; none without a blob or for bytes that cannot be decoded.
+    // A metafile's bitmap has its full size (see PictureSize).
     void Render();
+
+    // A metafile that is drawn from a raster of the size it is shown at.
+    bool IsMetafile();
+    // The size of the rendered picture in picture pixels, the units of crops and placements: the
+    // bitmap's size; for a metafile the size of its part at full size, told without rasterising.
+    // Renders other pictures when they are not rendered yet. Empty without a picture.
+    QSize PictureSize();
+    // Metafiles: Bitmap becomes a raster of about `scale` raster pixels per picture pixel, at most
+    // the full size. A raster of 1 to 2 times that scale is reused, else one is made at the next
+    // step of a factor of sqrt(2); the rasters of the two sizes used last are kept.
+    void RenderShown(double scale);
 
     int UseCount = 1;
 
 private:
+    struct TShownRaster {
+        double Scale = 0; // raster pixels per picture pixel
+        std::unique_ptr<TGPBitmap> Bitmap;
+    };
+    // The parsed metafile and its full size; none for other pictures.
+    const TGPImage* Metafile();
+    QRect MetafilePart();
+    // Bitmap becomes a kept raster of a scale in [low, high), or one made at `make`.
+    void SelectRaster(double low, double high, double make);
+    std::unique_ptr<TGPBitmap> RasteriseShown(double scale);
+
     std::unique_ptr<TGPBitmap> m_rendered;
+    bool m_metafileParsed = false;
+    std::unique_ptr<TGPImage> m_metafile;
+    QSize m_metafileSize;
+    TShownRaster m_shown[2]; // the one used last first
 };
 
 class TMemImages {
@@ -100,11 +129,15 @@ private:
 
 TMemImages& MemImages();
 
-// The rendering steps on a decoded picture, shared with the picture dialog's previews.
-QImage RenderImage(const QImage& source, const TImageInfo& settings);
+// The rendering steps on a decoded picture, shared with the picture dialog's previews. A source
+// of `pixelScale` pixels per picture pixel (a metafile's raster) gets effects of lengths scaled
+// alike, so that it looks as the picture at its full size does.
+QImage RenderImage(const QImage& source, const TImageInfo& settings, double pixelScale = 1);
+// The part of a picture of the size that the settings' crop leaves, as rendering cuts it.
+QRect CroppedPart(const TImageInfo& settings, const QSize& size);
 // The parameter the effect of the code gets for a strength in percent.
 int PictureEffectParameter(int code, int strength);
 // The effect (low seven bits of the code) on a 32-bit ARGB picture in place.
-void ApplyPictureEffect(int code, QImage& bitmap, int strength);
+void ApplyPictureEffect(int code, QImage& bitmap, int strength, double pixelScale = 1);
 // The colour range keyed out: from key - tolerance to key + tolerance per channel, opaque.
 void GetTransparentKeyRange(ARGB key, int tolerance, ARGB& low, ARGB& high);

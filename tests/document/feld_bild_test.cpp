@@ -1,5 +1,6 @@
 #include "document/feld_bild.h"
 
+#include "document/bild_info.h"
 #include "document/felder.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/exceptions.h"
@@ -395,3 +396,78 @@ TEST_F(FeldBildTest, FitModesFillTheFieldAsTheyShould)
 }
 
 } // namespace
+
+namespace {
+
+// An A4 page (2000 x 2828 units at 240 an inch, 2500 x 3535 pixels at full size) covered by a
+// red rectangle.
+QByteArray RedPageWmf()
+{
+    return testsupport::PlaceableWmf(2000, 2828, 240,
+        { { 5, 0, 0x020B, 0, 0 }, { 5, 0, 0x020C, 2828, 2000 }, { 7, 0, 0x02FC, 0, 0x00FF, 0, 0 },
+            { 4, 0, 0x012D, 0 }, { 7, 0, 0x041B, 2828, 2000, 0, 0 } });
+}
+
+// The field painted with one layout unit on `pixelsPerUnit` pixels; the picture's raster after it.
+QImage PaintedAt(TFeldBasis& field, double pixelsPerUnit, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    TGPGraphics graphics(&image);
+    graphics.SetPageUnit(UnitPixel);
+    graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+    graphics.ScaleTransform(REAL(pixelsPerUnit), REAL(pixelsPerUnit));
+    field.Paint(graphics);
+    return image;
+}
+
+} // namespace
+
+TEST_F(FeldBildTest, MetafileIsRasterisedAtTheSizeItIsShown)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("seite.wmf"), RedPageWmf());
+    TFeldBild field(Fixture.Area, nullptr, 100, 100, dir.file("seite.wmf"));
+    field.Width = 400; // 4 x 3 cm
+    field.Height = 300;
+    field.Recalc();
+    TBildInfo& bild = *field.BildInfo;
+    const auto raster = [&] { return bild.Gerendert->Bitmap; };
+    const auto key = [&] { return raster()->Image().cacheKey(); };
+
+    // The page view at 38 %: the page fitted into the field is 114 pixels high.
+    const QImage view = PaintedAt(field, 0.38, QSize(220, 200));
+    ASSERT_TRUE(raster());
+    const QSize full = bild.Gerendert->PictureSize();
+    EXPECT_EQ(full, QSize(2500, 3535)); // crops and placements keep the full size
+    const double shownHeight = 300 * 0.38;
+    EXPECT_GE(raster()->GetHeight(), shownHeight);
+    EXPECT_LE(raster()->GetHeight(), shownHeight * 1.42 + 1);
+    EXPECT_NEAR(double(raster()->GetWidth()) / raster()->GetHeight(), 2500.0 / 3535, 0.02);
+    EXPECT_TRUE(IsRed(view.pixel(int(300 * 0.38), int(250 * 0.38))));
+    EXPECT_EQ(view.pixel(int(110 * 0.38), int(250 * 0.38)), qRgb(255, 255, 255)); // beside the page
+
+    // A repaint and a small zoom step draw the same raster; three times the zoom makes a new
+    // one, and going back finds the first again.
+    const qint64 first = key();
+    PaintedAt(field, 0.38, QSize(220, 200));
+    EXPECT_EQ(key(), first);
+    PaintedAt(field, 0.42, QSize(240, 220));
+    EXPECT_EQ(key(), first);
+    PaintedAt(field, 1.2, QSize(640, 560));
+    EXPECT_NE(key(), first);
+    EXPECT_GE(raster()->GetHeight(), 300 * 1.2);
+    PaintedAt(field, 0.38, QSize(220, 200));
+    EXPECT_EQ(key(), first);
+
+    // Printed at 300 dpi the field is 354 pixels high; a whole page at 300 dpi asks for the
+    // full size, and never more.
+    PaintedAt(field, 300 / 254.0, QSize(620, 560));
+    EXPECT_GE(raster()->GetHeight(), 300 * 300 / 254.0);
+    EXPECT_LT(raster()->GetHeight(), 600u);
+    field.Width = 2100;
+    field.Height = 2970;
+    field.Recalc();
+    PaintedAt(field, 600 / 254.0, QSize(600, 600));
+    EXPECT_EQ(QSize(int(raster()->GetWidth()), int(raster()->GetHeight())), full);
+}

@@ -1,5 +1,6 @@
 #include "pictures/bild_basis.h"
 
+#include "base/pixel_effects.h"
 #include "pictures/picture_placeholders.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -747,5 +749,149 @@ TEST_F(BildBasisTest, LoadedFileKeepsItsOwnBytesWhereThePoolStoresTheFormat)
         ASSERT_FALSE(copy.IsEmpty());
         EXPECT_EQ(copy.Bild->Bytes(), pooled);
         EXPECT_EQ(WriteBytes([&](TWriter& w) { copy.WriteToWriter(w, false); }), record);
+    }
+}
+
+// --- Metafiles, rasterised at the size shown ----------------------------------------------------
+
+namespace {
+
+// A WMF of 2400 x 1600 units at 240 units an inch (3000 x 2000 pixels at full size): four
+// coloured quarters with black outlines and a white ellipse across their corner.
+QByteArray QuartersWmf()
+{
+    std::vector<std::vector<uint16_t>> records = { { 5, 0, 0x020B, 0, 0 }, { 5, 0, 0x020C, 1600, 2400 } };
+    const auto shape = [&](uint16_t function, uint32_t colour, int left, int top, int right, int bottom) {
+        records.push_back({ 7, 0, 0x02FC, 0, uint16_t(colour & 0xFFFF), uint16_t(colour >> 16), 0 });
+        records.push_back({ 4, 0, 0x012D, 0 });
+        records.push_back(
+            { 7, 0, function, uint16_t(bottom), uint16_t(right), uint16_t(top), uint16_t(left) });
+        records.push_back({ 4, 0, 0x01F0, 0 });
+    };
+    shape(0x041B, 0x0000FF, 0, 0, 1200, 800); // red
+    shape(0x041B, 0x00FF00, 1200, 0, 2400, 800); // green
+    shape(0x041B, 0xFF0000, 0, 800, 1200, 1600); // blue
+    shape(0x041B, 0x00FFFF, 1200, 800, 2400, 1600); // yellow
+    shape(0x0418, 0xFFFFFF, 900, 500, 1500, 1100); // white ellipse
+    return testsupport::PlaceableWmf(2400, 1600, 240, records);
+}
+
+// A canvas at `pixelsPerUnit` device pixels per unit of the target, as a printer or the page
+// view gives it.
+QImage DrawnAtScale(QSize size, double pixelsPerUnit, const std::function<void(TGPGraphics&)>& draw)
+{
+    QImage canvas = Canvas(size.width(), size.height());
+    TGPGraphics graphics(&canvas);
+    graphics.SetPageUnit(UnitPixel);
+    graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+    graphics.SetInterpolationMode(InterpolationModeHighQualityBilinear);
+    graphics.ScaleTransform(REAL(pixelsPerUnit), REAL(pixelsPerUnit));
+    draw(graphics);
+    return canvas.convertToFormat(QImage::Format_RGB32);
+}
+
+// The road a metafile picture took before: its full-size raster cropped, adjusted, vignetted,
+// placed by its size and drawn scaled.
+void DrawThroughFullRaster(TGPGraphics& graphics, const TBildBasis& bild, const TGPRectF& target)
+{
+    QImage rendered = RenderImage(bild.GetOriginalBitmap()->Image(), bild).convertToFormat(QImage::Format_ARGB32);
+    if (bild.Vignette)
+        bild.ApplyVignette(rendered);
+    const TBildPlacement p
+        = PlaceBild(target, REAL(rendered.width()), REAL(rendered.height()), bild.BildFormat, false, false, 0, 1, 1);
+    const TGPBitmap bitmap(rendered);
+    graphics.DrawImage(&bitmap, p.Ziel, p.Teil.X, p.Teil.Y, p.Teil.Width, p.Teil.Height, UnitPixel);
+}
+
+// The mean difference of the channels, 0 .. 255.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+TEST_F(BildBasisTest, MetafileLooksAsItsFullSizeRasterDidAtAnyScale)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("viertel.wmf"), QuartersWmf());
+    constexpr double kPrint = 300 / 254.0; // device pixels per layout unit at 300 dpi
+    const TBildRect aroundTheMiddle { 600, 200, 2700, 1800 };
+    const struct {
+        const char* Name;
+        double PixelsPerUnit;
+        uint8_t Mode;
+        TBildRect Crop;
+        std::function<void(TBildBasis&)> Set;
+        double MaxMeanDifference;
+    } cases[] = {
+        { "crop", kPrint, bildOptimal, aroundTheMiddle, [](TBildBasis&) {}, 1.5 },
+        { "crop and vignette", kPrint, bildOptimal, aroundTheMiddle,
+            [](TBildBasis& b) {
+                b.Vignette = true;
+                b.VignetteRand = 3;
+            },
+            1.5 },
+        { "crop and shake", kPrint, bildOptimal, aroundTheMiddle,
+            [](TBildBasis& b) {
+                b.Effekt = peShake;
+                b.EffektStaerke = 100;
+            },
+            3 },
+        { "crop, grey levels and the bottom left colour keyed out", kPrint, bildKomplett, aroundTheMiddle,
+            [](TBildBasis& b) {
+                b.Graustufen = true;
+                b.Transparent = true;
+            },
+            1.5 },
+        { "crop at original size, cut on every side, in the page view", 0.08, bildOriginal, { 1300, 800, 2300, 1400 },
+            [](TBildBasis&) {}, 1.5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBildBasis bild;
+        bild.Clear();
+        bild.LoadFromFile(dir.file("viertel.wmf"));
+        bild.BildFormat = c.Mode;
+        bild.Komplett = false;
+        bild.Ausschnitt = c.Crop;
+        c.Set(bild);
+        bild.UpdateBitmap();
+        const TGPRectF target(20, 20, 600, 400);
+        const QSize size(int(660 * c.PixelsPerUnit), int(440 * c.PixelsPerUnit));
+        const QImage before
+            = DrawnAtScale(size, c.PixelsPerUnit, [&](TGPGraphics& g) { DrawThroughFullRaster(g, bild, target); });
+        const QImage now = DrawnAtScale(size, c.PixelsPerUnit, [&](TGPGraphics& g) { bild.Draw(g, target, false, false); });
+        testsupport::SaveArtifact(now, QStringLiteral("metafile_%1").arg(c.Name));
+
+        // Rasterised for the size shown, not at the full size of the crop.
+        const QSize cropped(c.Crop.Right - c.Crop.Left, c.Crop.Bottom - c.Crop.Top);
+        ASSERT_TRUE(bild.Gerendert && bild.Gerendert->Bitmap);
+        EXPECT_EQ(bild.Gerendert->PictureSize(), cropped);
+        EXPECT_LE(bild.Gerendert->Bitmap->GetWidth(), cropped.width() * 0.5);
+        EXPECT_LT(MeanDifference(before, now), c.MaxMeanDifference);
+        // Where the picture was of one colour it still is; edges may differ by their anti-aliasing.
+        int probed = 0;
+        for (int y = 4; y < size.height() - 4; y += 3)
+            for (int x = 4; x < size.width() - 4; x += 3) {
+                const QRgb a = before.pixel(x, y);
+                bool flat = true;
+                for (int dy = -3; dy <= 3 && flat; ++dy)
+                    for (int dx = -3; dx <= 3 && flat; ++dx)
+                        flat = qGray(before.pixel(x + dx, y + dy)) == qGray(a);
+                if (!flat)
+                    continue;
+                ++probed;
+                const QRgb b = now.pixel(x, y);
+                ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 24)
+                    << x << "," << y;
+            }
+        EXPECT_GT(probed, 50);
     }
 }
