@@ -138,6 +138,7 @@ void FlattenBezierRec(const QPointF& p0, const QPointF& p1, const QPointF& p2, c
     FlattenBezierRec(mid, p123, p23, p3, flatness, depth + 1, out);
 }
 
+
 } // namespace
 
 void FlattenBezier(const QPointF& p0, const QPointF& p1, const QPointF& p2, const QPointF& p3, qreal flatness,
@@ -566,12 +567,13 @@ QRectF TGPGraphicsPath::ExactBounds(const QTransform& map) const
     // another start gives way to it, curves count with their turning points.
     TPathExtent extent;
     std::optional<QPointF> start;
+    QPointF figureStart;
     const int n = GetPointCount();
     for (int i = 0; i < n; ++i) {
         const uint8_t kind = m_types[size_t(i)] & kTypeMask;
         const QPointF p = map.map(m_points[size_t(i)].ToQ());
         if (kind == PathPointTypeStart || i == 0) {
-            start = p;
+            start = figureStart = p;
             continue;
         }
         if (start) {
@@ -580,8 +582,9 @@ QRectF TGPGraphicsPath::ExactBounds(const QTransform& map) const
         }
         if (kind == PathPointTypeBezier && i + 2 < n) {
             // An affine map takes a cubic onto the cubic of the mapped points.
-            const QPointF c[4] = { map.map(m_points[size_t(i - 1)].ToQ()), p, map.map(m_points[size_t(i + 1)].ToQ()),
-                map.map(m_points[size_t(i + 2)].ToQ()) };
+            // After a closed figure the curve goes on from the figure's start, as in a QPainterPath.
+            const QPointF from = (m_types[size_t(i - 1)] & kClose) ? figureStart : map.map(m_points[size_t(i - 1)].ToQ());
+            const QPointF c[4] = { from, p, map.map(m_points[size_t(i + 1)].ToQ()), map.map(m_points[size_t(i + 2)].ToQ()) };
             extent.Add(c[3]);
             AddCubicExtrema(extent, c, c[0].x(), c[1].x(), c[2].x(), c[3].x());
             AddCubicExtrema(extent, c, c[0].y(), c[1].y(), c[2].y(), c[3].y());

@@ -308,6 +308,41 @@ TEST(GpPath, BoundsWithPenAndOutlineHitTest)
     EXPECT_TRUE(donut.IsVisible(50, 50));
 }
 
+// Bounds are found from the points and curves directly; they must be those of the path Qt draws.
+TEST(GpPath, BoundsMatchTheDrawnPath)
+{
+    std::vector<TGPGraphicsPath> paths(5);
+    paths[0].AddEllipse(10.5f, -3, 80, 41);
+    paths[0].AddBezier(0, 0, 120, -60, -40, 90, 30, 30); // turning points beyond its ends
+    const TGPFontFamily family(QStringLiteral("Liberation Serif"));
+    ASSERT_EQ(paths[1].AddString(QStringLiteral("Gruß Ag"), &family, FontStyleRegular, 37, TGPPointF(5, 7), nullptr), Ok);
+    const TGPPointF points[] = { { 200, 200 }, { 0, 0 }, { 10, 10 }, { 20, 0 }, { 50, 60 }, { 10, 80 },
+        { 90, -70 }, { 30, 10 }, { -5, 5 } };
+    // A lone start replaced by the next start, and a curve going on from a closed figure's start.
+    const uint8_t types[] = { PathPointTypeStart, PathPointTypeStart, PathPointTypeLine,
+        PathPointTypeLine | PathPointTypeCloseSubpath, PathPointTypeBezier, PathPointTypeBezier,
+        PathPointTypeBezier, PathPointTypeLine, PathPointTypeStart };
+    paths[2] = TGPGraphicsPath(points, types, 9);
+    paths[3] = TGPGraphicsPath(points + 1, types + 1, 7); // ends in a curve's first points only
+    paths[4] = TGPGraphicsPath(points, types, 1); // a single point
+    TGPMatrix turned;
+    turned.RotateAt(33, TGPPointF(40, 20));
+    turned.Scale(1.5f, 0.75f, MatrixOrderAppend);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        for (const TGPMatrix* matrix : std::initializer_list<const TGPMatrix*> { nullptr, &turned }) {
+            TGPGraphicsPath moved(paths[i]);
+            moved.Transform(matrix);
+            TGPRectF bounds;
+            paths[i].GetBounds(&bounds, matrix);
+            const TGPRectF drawn = TGPRectF::FromQ(moved.ToQPainterPath().boundingRect());
+            EXPECT_NEAR(bounds.X, drawn.X, 1e-3) << i;
+            EXPECT_NEAR(bounds.Y, drawn.Y, 1e-3) << i;
+            EXPECT_NEAR(bounds.Width, drawn.Width, 1e-3) << i;
+            EXPECT_NEAR(bounds.Height, drawn.Height, 1e-3) << i;
+        }
+    }
+}
+
 TEST(GpPathIterator, SubpathsMarkersAndTypeRuns)
 {
     TGPGraphicsPath path;
