@@ -107,6 +107,21 @@ void Put16(QByteArray& b, uint16_t v)
     b.append(bytes, 2);
 }
 
+void AppendWmfRecord(QByteArray& records, uint16_t function, std::initializer_list<uint16_t> params)
+{
+    Put32(records, uint32_t(3 + params.size()));
+    Put16(records, function);
+    for (uint16_t v : params)
+        Put16(records, v);
+}
+
+// The window origin and extent of an A4 page (2000 x 2828 units).
+void StartA4WmfRecords(QByteArray& records)
+{
+    AppendWmfRecord(records, 0x020B, { 0, 0 });
+    AppendWmfRecord(records, 0x020C, { 2828, 2000 });
+}
+
 // The placeable header of an A4 WMF (2000 x 2828 units at 240 an inch) before its records.
 QByteArray PlaceableA4Wmf(const QByteArray& records)
 {
@@ -133,14 +148,10 @@ QByteArray PlaceableA4Wmf(const QByteArray& records)
 QByteArray MakeManySmallRectangles(int count)
 {
     QByteArray records;
-    auto record = [&records](uint16_t function, std::initializer_list<uint16_t> params) {
-        Put32(records, uint32_t(3 + params.size()));
-        Put16(records, function);
-        for (uint16_t v : params)
-            Put16(records, v);
+    const auto record = [&records](uint16_t function, std::initializer_list<uint16_t> params) {
+        AppendWmfRecord(records, function, params);
     };
-    record(0x020B, { 0, 0 });
-    record(0x020C, { 2828, 2000 });
+    StartA4WmfRecords(records);
     for (int i = 0; i < count; ++i) {
         const auto x = uint16_t(i * 7 % 1998), y = uint16_t(i * 13 % 2826);
         record(0x041B, { uint16_t(y + 2), uint16_t(x + 2), y, x });
@@ -167,14 +178,10 @@ BENCHMARK(BM_RasteriseManyRecords)->Unit(benchmark::kMillisecond);
 QByteArray MakeFullPageRectangles(int count)
 {
     QByteArray records;
-    auto record = [&records](uint16_t function, std::initializer_list<uint16_t> params) {
-        Put32(records, uint32_t(3 + params.size()));
-        Put16(records, function);
-        for (uint16_t v : params)
-            Put16(records, v);
+    const auto record = [&records](uint16_t function, std::initializer_list<uint16_t> params) {
+        AppendWmfRecord(records, function, params);
     };
-    record(0x020B, { 0, 0 });
-    record(0x020C, { 2828, 2000 });
+    StartA4WmfRecords(records);
     for (int i = 0; i < count; ++i) {
         if (i % 100 == 0) {
             record(0x02FC, { 0, uint16_t(i * 37), uint16_t(i & 0xFF), 0 }); // CREATEBRUSHINDIRECT
