@@ -14,6 +14,7 @@
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
 #include "printing/views/layout_window.h"
+#include "bench/common/bench_page_view.h"
 #include "tests/base/test_pictures.h"
 
 #include <benchmark/benchmark.h>
@@ -25,42 +26,15 @@ namespace {
 
 constexpr int kFirstPaintColumns = 25;
 
-class ManyFieldsView {
+class ManyFieldsView : public TBenchPageView {
 public:
     explicit ManyFieldsView(int fieldCount)
         : FieldCount(fieldCount)
         , Photo(testpictures::GradientScene(1200, 800))
     {
-        auto backend = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter printer;
-        printer.Name = QStringLiteral("Testdrucker");
-        printer.ResolutionX = printer.ResolutionY = 254;
-        backend->Printers = { printer };
-        backend->DefaultName = printer.Name;
-        SetOskPrinterBackend(std::move(backend));
 
-        Sheet.SetCardType(5);
-        SetLayoutKarte(&Sheet);
-        Area = Sheet.GetBereich1();
-
-        Window.SetPrinterPage(false);
-        Window.SetSheetUnitsPerMM(10);
-        Window.resize(900, 680);
-        Window.SetUserPage(
-            QSize(int(std::lround(Area->Width / 10)), int(std::lround(Area->Height / 10))), 0, 0);
-        Window.show(); // lays the parts out at the window's size
-        Window.OnPaint = [this](QObject*, TMyGraphics& graphics) {
-            Area->ResetWorkRect();
-            Area->PaintBackground(graphics);
-            Felder.PaintFieldsOfBereich(graphics, Area);
-        };
+        Show();
     }
-    ~ManyFieldsView()
-    {
-        Felder.Clear();
-        SetLayoutKarte(nullptr);
-    }
-
     // Of every 20 fields: 10 texts, 4 plain areas, 3 blended areas, 2 lines and, on every
     // fifth round, a picture of the shared photo in place of a text.
     void MakeFields()
@@ -114,18 +88,6 @@ public:
         return field;
     }
 
-    static void Place(TFeldBasis& field, REAL x, REAL y, REAL w, REAL h)
-    {
-        field.IsNew = false;
-        field.PosX = x;
-        field.PosY = y;
-        field.Width = w;
-        field.Height = h;
-        field.Dirty = false;
-        field.ResizePending = false;
-        field.Recalc();
-    }
-
     QImage Paint()
     {
         TPagePreview& preview = *Window.Preview();
@@ -136,10 +98,6 @@ public:
 
     int FieldCount;
     QImage Photo;
-    TLayoutWindow Window;
-    TLayoutKarte Sheet;
-    TLayoutBereich* Area = nullptr;
-    TFelder Felder { nullptr };
 };
 
 // Counts the pixels where the painted page differs from the empty sheet, so that a benchmark

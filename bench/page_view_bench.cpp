@@ -11,6 +11,7 @@
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
 #include "printing/views/layout_window.h"
+#include "bench/common/bench_page_view.h"
 #include "tests/base/test_pictures.h"
 
 #include <benchmark/benchmark.h>
@@ -19,21 +20,10 @@
 
 namespace {
 
-class CardView {
+class CardView : public TBenchPageView {
 public:
     CardView()
     {
-        auto backend = std::make_unique<TFakePrinterBackend>();
-        TFakePrinter printer;
-        printer.Name = QStringLiteral("Testdrucker");
-        printer.ResolutionX = printer.ResolutionY = 254;
-        backend->Printers = { printer };
-        backend->DefaultName = printer.Name;
-        SetOskPrinterBackend(std::move(backend));
-
-        Sheet.SetCardType(5);
-        SetLayoutKarte(&Sheet);
-        Area = Sheet.GetBereich1();
         TPreview* preview = Window.Preview();
         for (int i = 0; i < 12; ++i) {
             auto field = std::make_unique<TFeldFlaeche>(Area, preview, 0, 0);
@@ -56,40 +46,8 @@ public:
         Place(*photo, 200, 20, 1000, 260);
         Felder.Add(std::move(photo));
 
-        Window.SetPrinterPage(false);
-        Window.SetSheetUnitsPerMM(10);
-        Window.resize(900, 680);
-        Window.SetUserPage(
-            QSize(int(std::lround(Area->Width / 10)), int(std::lround(Area->Height / 10))), 0, 0);
-        Window.show(); // lays the parts out at the window's size
-        Window.OnPaint = [this](QObject*, TMyGraphics& graphics) {
-            Area->ResetWorkRect();
-            Area->PaintBackground(graphics);
-            Felder.PaintFieldsOfBereich(graphics, Area);
-        };
+        Show();
     }
-    ~CardView()
-    {
-        Felder.Clear();
-        SetLayoutKarte(nullptr);
-    }
-
-    static void Place(TFeldBasis& field, REAL x, REAL y, REAL w, REAL h)
-    {
-        field.IsNew = false;
-        field.PosX = x;
-        field.PosY = y;
-        field.Width = w;
-        field.Height = h;
-        field.Dirty = false;
-        field.ResizePending = false;
-        field.Recalc();
-    }
-
-    TLayoutWindow Window;
-    TLayoutKarte Sheet;
-    TLayoutBereich* Area = nullptr;
-    TFelder Felder { nullptr };
 };
 
 void RepaintCard(benchmark::State& state)

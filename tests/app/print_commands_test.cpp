@@ -602,6 +602,16 @@ protected:
         return *backend;
     }
 
+    // The PDF-file printer at 300 dpi, as the only printer.
+    void InstallPdfFilePrinter()
+    {
+        TFakePrinter file;
+        file.Name = PdfFilePrinterName;
+        file.WritesPdf = true;
+        file.ResolutionX = file.ResolutionY = 300;
+        Install(file);
+    }
+
     // The file printer writes where the test says; counts the questions for a file name.
     void AnswerPdfFile(const QString& file)
     {
@@ -674,11 +684,7 @@ TEST_F(OwnPrinterTest, PrinterOfBothSidesGetsAFoldedCardAsOneJob)
 
 TEST_F(OwnPrinterTest, PdfFileIsOneFilePerRunWithoutPaperQuestions)
 {
-    TFakePrinter file;
-    file.Name = PdfFilePrinterName;
-    file.WritesPdf = true;
-    file.ResolutionX = file.ResolutionY = 300;
-    Install(file);
+    InstallPdfFilePrinter();
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
         GTEST_SKIP() << "pdfinfo (poppler-utils) missing";
 
@@ -721,11 +727,7 @@ TEST_F(OwnPrinterTest, PdfFileIsOneFilePerRunWithoutPaperQuestions)
 
 TEST_F(OwnPrinterTest, MergedPdfHoldsEachRecordsTextWithEachFaceOnce)
 {
-    TFakePrinter file;
-    file.Name = PdfFilePrinterName;
-    file.WritesPdf = true;
-    file.ResolutionX = file.ResolutionY = 300;
-    Install(file);
+    InstallPdfFilePrinter();
     if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
         GTEST_SKIP() << "pdffonts (poppler-utils) missing";
     // A plain merged text, and one outlined with a soft shadow, in two faces.

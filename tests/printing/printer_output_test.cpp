@@ -350,20 +350,8 @@ TEST(PrinterOutput, PdfStoresAKeptShadowOnce)
     frame.AddRectangle(TGPRectF(200, 200, 600, 400));
     ClearEffectPictures();
     const int before = EffectPicturesMade();
-    TPrinter printer(CreateSystemPrinterBackend());
-    printer.SetPrinterByName(PdfFilePrinterName);
-    printer.SetMeasureUnit(muTenthsMM);
-    printer.SetPaperFormat(1);
-    printer.SetOrientation(1);
-    printer.SetOutputFileRequest([&](const QString&) { return file; });
-    printer.BeginDoc();
-    {
-        auto graphics = CreatePrinterGraphics(printer, true);
-        DrawPathShadow(*graphics, frame, 0xCC808080, true, 0, 20, 0);
-        printer.NewPage(true);
-        DrawPathShadow(*graphics, frame, 0xCC808080, true, 0, 20, 0);
-    }
-    printer.EndDoc();
+    PrintLandscapePdf(
+        file, [&](TGPGraphics& graphics) { DrawPathShadow(graphics, frame, 0xCC808080, true, 0, 20, 0); }, 2);
     EXPECT_EQ(PdfPageCount(file), 2);
     EXPECT_EQ(EffectPicturesMade(), before + 1);
     QFile written(file);
