@@ -1,4 +1,6 @@
 #include "pictures/bild_basis.h"
+
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/filer/finite_values.h"
 
 #include "base/data_folders.h"
@@ -579,7 +581,7 @@ bool TBildBasis::RendersFileUnchanged() const
 bool TBildBasis::DrawAsFileBytes(TGPGraphics& graphics, const TGPBitmap& picture, const TGPRectF& target)
 {
     QPainter* painter = graphics.Painter();
-    if (!painter || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Pdf || !Bild
+    if (!PaintsIntoPdf(painter) || !Bild
         || !Gerendert || &picture != Gerendert->Bitmap || !RendersFileUnchanged() || !(Bildteil.Width > 0)
         || !(Bildteil.Height > 0))
         return false;

@@ -1,6 +1,7 @@
 #include "printing/pdf_text.h"
 
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 
 #include "platform/gdiplus/gp_thread_caches.h"
 
@@ -252,21 +253,11 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
 
 } // namespace
 
-namespace {
-
-bool PaintsPdf(const QPainter* painter)
-{
-    return painter && painter->isActive() && painter->paintEngine()
-        && painter->paintEngine()->type() == QPaintEngine::Pdf;
-}
-
-} // namespace
-
 bool DrawsIntoPdf(TGPGraphics& graphics)
 {
     // An intricate clip paints through a picture, but only on raster devices: a graphics over a
     // PDF always paints straight into it.
-    return PaintsPdf(graphics.Painter());
+    return PaintsIntoPdf(graphics.Painter());
 }
 
 bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,

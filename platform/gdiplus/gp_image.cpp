@@ -1,10 +1,10 @@
 #include "platform/gdiplus/gp_image.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_picture_lru.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -39,14 +39,8 @@ bool IsHighQuality(InterpolationMode mode)
 
 // Qt's PDF writer stores a picture once per document only when it is handed the same QImage
 // again (it knows pictures by QImage::cacheKey); a part it cuts out itself or a reduced copy
-// made per drawing is a new picture on every page, written and compressed anew.
-bool DrawsIntoPdf(const QPainter& painter)
-{
-    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
-}
-
-// Reduced copies drawn into PDFs, so that the same reduction on the next page or card is the
-// same QImage. Keyed by the source's cacheKey, which changes with every change of its pixels.
+// made per drawing is a new picture on every page, written and compressed anew. So reduced
+// copies drawn into PDFs are kept: the same reduction on the next page or card is the same QImage. Keyed by the source's cacheKey, which changes with every change of its pixels.
 constexpr qsizetype kMaxPdfReductionBytes = 64 * 1024 * 1024;
 
 QImage PdfReducedPicture(const QImage& picture, const QRect& part, const QSize& size)
@@ -299,7 +293,7 @@ Status TGPBitmap::DrawOn(QPainter& painter, const QRectF& sourceRect, const QTra
     // Large reductions sample poorly through the painter; the high-quality modes average instead.
     const bool axisAligned = toDevice.type() <= QTransform::TxScale;
     const QRectF target = toDevice.mapRect(source);
-    const bool pdf = DrawsIntoPdf(painter);
+    const bool pdf = PaintsIntoPdf(&painter);
     if (IsHighQuality(context.Interpolation) && axisAligned && toDevice.m11() > 0 && toDevice.m22() > 0
         && (target.width() < source.width() / 2 || target.height() < source.height() / 2)) {
         const QRect part = source.toAlignedRect();
