@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -15,13 +16,59 @@
 
 namespace {
 
-// One manager for the run, so that connections to the same server are reused; it belongs to
-// the application object and goes with it.
-QNetworkAccessManager& Manager()
+// A transfer given up or finished hands Qt's network thread a little work to do: closing the
+// connection and deleting its half of the transfer. Shutting that thread down in the middle of
+// it strands the work, and with it the thread's memory. The thread needs well under a
+// millisecond; this is how long the program waits for it at the end, at most.
+constexpr qint64 NetworkSettleMs = 250;
+
+QPointer<QNetworkAccessManager>& ManagerSlot()
 {
     static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+QElapsedTimer& SinceLastReplyReleased()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+void ReleaseReply(QNetworkReply* reply)
+{
+    SinceLastReplyReleased().start();
+    reply->deleteLater();
+}
+
+// Runs as the application object goes, before it deletes the manager and with it the network
+// thread: the replies still held are deleted, then the thread is given time to finish what the
+// last of them handed it.
+void ShutDownNetworkInOrder()
+{
+    QNetworkAccessManager* manager = ManagerSlot();
     if (!manager)
+        return;
+    const QList<QNetworkReply*> replies = manager->findChildren<QNetworkReply*>();
+    for (QNetworkReply* reply : replies) {
+        reply->abort();
+        SinceLastReplyReleased().start();
+    }
+    qDeleteAll(replies);
+    QElapsedTimer& clock = SinceLastReplyReleased();
+    if (clock.isValid() && clock.elapsed() < NetworkSettleMs)
+        QThread::msleep(static_cast<unsigned long>(NetworkSettleMs - clock.elapsed()));
+    delete manager;
+}
+
+// One manager for the run, so that connections to the same server are reused; it belongs to
+// the application object and goes with it, after the network has settled.
+QNetworkAccessManager& Manager()
+{
+    QPointer<QNetworkAccessManager>& manager = ManagerSlot();
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        qAddPostRoutine(ShutDownNetworkInOrder);
+    }
     return *manager;
 }
 
@@ -86,7 +133,7 @@ public:
         if (m_reply) {
             m_reply->disconnect(this);
             m_reply->abort();
-            m_reply->deleteLater();
+            ReleaseReply(m_reply);
         }
     }
 
@@ -206,7 +253,7 @@ private:
         const QString qtText = m_reply ? m_reply->errorString() : QString();
         if (m_reply) {
             m_reply->disconnect(this);
-            m_reply->deleteLater();
+            ReleaseReply(m_reply);
             m_reply = nullptr;
         }
         Judge(error, qtText);
