@@ -1,6 +1,8 @@
 #include "base/banded_painting.h"
 
+#include "base/large_images.h"
 #include "base/my_graphics.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
 #include <algorithm>
 
@@ -19,9 +21,10 @@ bool PaintInBands(const TBandedPainting& painting)
         = qsizetype(size.width()) * QImage::toPixelFormat(painting.Format).bitsPerPixel() / 8;
     const int rows = painting.BandRows > 0 ? painting.BandRows : BandRowsFor(bytesPerLine);
     const int bandRows = std::clamp(rows, 1, size.height());
-    QImage band(size.width(), bandRows, painting.Format);
+    QImage band = NewLargeImage(QSize(size.width(), bandRows), painting.Format);
     if (band.isNull())
         return false;
+    const TPaintedOnceScope paintedOnce;
     for (int top = 0; top < size.height(); top += bandRows) {
         band.fill(painting.Background);
         {

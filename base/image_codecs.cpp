@@ -1,6 +1,7 @@
 #include "base/image_codecs.h"
 
 #include "base/jpeg_gif_encoders.h"
+#include "base/large_images.h"
 #include "platform/gdiplus/gp_metafile.h"
 
 #include <QBuffer>
@@ -81,7 +82,12 @@ QImage DecodeWithQt(const QByteArray& data, QString& error)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // A photo of several megabytes goes into huge pages (the reader fills a picture of its
+    // size and format in place).
     QImage image;
+    if (const QSize size = reader.size(); size.isValid())
+        if (const QImage::Format format = reader.imageFormat(); format != QImage::Format_Invalid)
+            image = NewLargeImage(size, format);
     if (!reader.read(&image)) {
         error = QStringLiteral("Das Bild kann nicht gelesen werden (%1).").arg(reader.errorString());
         return {};
@@ -90,6 +96,24 @@ QImage DecodeWithQt(const QByteArray& data, QString& error)
 }
 
 } // namespace
+
+QSize ImageDataSize(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.canRead() ? reader.size() : QSize();
+    if (size.isEmpty())
+        return {};
+    // As the reader's allocation limit refuses it (32-bit pixels), so a picture it would not
+    // decode is not taken for one.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    if (limit > 0 && qint64(size.width()) * size.height() * 4 > limit)
+        return {};
+    return size;
+}
 
 const QList<TImageEncoderInfo>& ImageEncoders()
 {

@@ -70,3 +70,6 @@ bool IsMetafileData(const QByteArray& data);
 // picture and a German reason in `error` when the data cannot be read; Qt's allocation
 // limit guards against absurd sizes.
 QImage DecodeImageData(const QByteArray& data, QString* error = nullptr, const QString& extension = {});
+// The size in pixels that the header of a picture Qt reads tells, without decoding it; invalid
+// when the header cannot be read or the picture is beyond what decoding accepts.
+QSize ImageDataSize(const QByteArray& data);

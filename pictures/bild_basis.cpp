@@ -290,13 +290,18 @@ bool TBildBasis::SetFromFile(const QString& fileName)
 
 QSize TBildBasis::TakeFileBytes(const QString& fileName)
 {
-    QImage decoded;
-    const QByteArray bytes = PictureFileBytes(fileName, &decoded); // raises before anything changes
-    TakeNewBlob(m_privat ? TMemBild::CreateFromStream(bytes) : MemBilder().AddStream(bytes));
-    if (Bild && Bild->UseCount == 1) // a new blob: the render cache need not decode it again
-        Bild->HandOverDecoded(decoded);
+    const TPictureFile picture = ReadPictureForPool(fileName); // raises before anything changes
+    TakeNewBlob(m_privat ? TMemBild::CreateFromStream(picture.Bytes) : MemBilder().AddStream(picture.Bytes));
+    // A new blob: the render cache takes the picture decoded here, or decoded meanwhile on a
+    // worker thread, instead of decoding it when it is first drawn.
+    if (Bild && Bild->UseCount == 1) {
+        if (!picture.Decoded.isNull())
+            Bild->HandOverDecoded(picture.Decoded);
+        else
+            Bild->StartDecoding();
+    }
     UpdateBitmap();
-    return decoded.size();
+    return picture.Size;
 }
 
 bool TBildBasis::SetFromStream(const QByteArray& data)

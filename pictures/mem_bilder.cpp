@@ -15,11 +15,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,28 +188,37 @@ bool IsKeptFormat(const QByteArray& bytes)
 
 } // namespace
 
-QByteArray PictureFileBytes(const QString& fileName, QImage* decoded)
+TPictureFile ReadPictureForPool(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureFileBytes)
         throw EPictureLoad(QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden.").arg(fileName));
-    const QByteArray bytes = file.readAll();
-    if (IsMetafileData(bytes)) {
+    TPictureFile picture;
+    picture.Bytes = file.readAll();
+    const auto notAPicture = [&] {
+        return EPictureLoad(QStringLiteral("Die Datei \"%1\" ist kein lesbares Bild.").arg(fileName));
+    };
+    if (IsMetafileData(picture.Bytes)) {
         // Kept as the metafile: it is drawn from its records and rasterised only on demand.
-        const auto metafile = LoadGPImageFromBytes(bytes);
+        const auto metafile = LoadGPImageFromBytes(picture.Bytes);
         if (metafile->GetWidth() == 0 || metafile->GetHeight() == 0)
-            throw EPictureLoad(QStringLiteral("Die Datei \"%1\" ist kein lesbares Bild.").arg(fileName));
-        return bytes;
+            throw notAPicture();
+        return picture;
+    }
+    if (IsKeptFormat(picture.Bytes)) {
+        picture.Size = ImageDataSize(picture.Bytes);
+        if (!picture.Size.isEmpty())
+            return picture;
     }
     const QString extension = QFileInfo(fileName).suffix().toLower();
-    auto bitmap = LoadGPBitmapFromBytes(bytes, extension);
+    auto bitmap = LoadGPBitmapFromBytes(picture.Bytes, extension);
     if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
-        throw EPictureLoad(QStringLiteral("Die Datei \"%1\" ist kein lesbares Bild.").arg(fileName));
-    if (decoded)
-        *decoded = bitmap->Image();
-    if (extension == QLatin1String("bmp") || IsKeptFormat(bytes))
-        return bytes;
-    return EncodePng(bitmap->Image());
+        throw notAPicture();
+    picture.Decoded = bitmap->Image();
+    picture.Size = picture.Decoded.size();
+    if (extension != QLatin1String("bmp") && !IsKeptFormat(picture.Bytes))
+        picture.Bytes = EncodePng(picture.Decoded);
+    return picture;
 }
 
 // --- TMemBild ---------------------------------------------------------------------------
@@ -392,9 +404,49 @@ bool TMemBild::ReadBytes(QByteArray& bytes) const
     return true;
 }
 
+namespace {
+
+// The picture of a blob's bytes as the render cache draws it; null when they do not decode.
+QImage DecodeBlobBytes(const QByteArray& bytes)
+{
+    const auto bitmap = LoadGPBitmapFromBytes(bytes);
+    if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
+        return {};
+    return bitmap->Image();
+}
+
+} // namespace
+
+// Shared by the blob and its worker, so that either may go first.
+struct TMemBild::TDecoding {
+    std::mutex Mutex;
+    std::condition_variable Finished;
+    bool Done = false; // guarded by the mutex, as the picture
+    QImage Picture;
+};
+
 void TMemBild::HandOverDecoded(const QImage& image)
 {
     m_decoded = image;
+    m_decoding.reset();
+}
+
+void TMemBild::StartDecoding()
+{
+    if (m_metafile || HasDecodedPicture())
+        return;
+    QByteArray bytes;
+    if (!ReadBytes(bytes) || bytes.isEmpty())
+        return;
+    auto decoding = std::make_shared<TDecoding>();
+    m_decoding = decoding;
+    QThreadPool::globalInstance()->start([decoding, bytes] {
+        QImage picture = DecodeBlobBytes(bytes);
+        std::lock_guard lock(decoding->Mutex);
+        decoding->Picture = std::move(picture);
+        decoding->Done = true;
+        decoding->Finished.notify_all();
+    });
 }
 
 QImage TMemBild::DecodeImage() const
@@ -404,8 +456,12 @@ QImage TMemBild::DecodeImage() const
         m_decoded = QImage();
         return image;
     }
-    auto bitmap = CreateGPBitmap();
-    return bitmap ? bitmap->Image() : QImage();
+    if (const std::shared_ptr<TDecoding> decoding = std::move(m_decoding)) {
+        std::unique_lock lock(decoding->Mutex);
+        decoding->Finished.wait(lock, [&] { return decoding->Done; });
+        return std::move(decoding->Picture);
+    }
+    return DecodeBlobBytes(Bytes());
 }
 
 std::unique_ptr<TGPBitmap> TMemBild::CreateGPBitmap() const
@@ -490,7 +546,7 @@ TMemBildRef TMemBilder::AddStream(const QByteArray& data)
 
 TMemBildRef TMemBilder::AddFile(const QString& fileName)
 {
-    return AddStream(PictureFileBytes(fileName));
+    return AddStream(ReadPictureForPool(fileName).Bytes);
 }
 
 TMemBildRef TMemBilder::AddBitmap(const QImage& image)

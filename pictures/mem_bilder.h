@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -62,10 +63,18 @@ public:
     // The spill file's path; empty while the blob has none.
     QString TempPath() const { return m_tempPath; }
     // The decoded picture; a null picture when the bytes cannot be decoded. A picture handed
-    // over on loading is returned once instead of decoding the bytes again.
+    // over on loading, or decoded by StartDecoding, is returned once instead of decoding the
+    // bytes again (waiting for a decode under way).
     QImage DecodeImage() const;
     // The picture as just decoded from the bytes, for the first DecodeImage.
     void HandOverDecoded(const QImage& image);
+    // Decodes the bytes on a worker thread for the first DecodeImage, so that the pictures of a
+    // page decode side by side while the page is built or painted; nothing for a metafile, a
+    // picture decoded already, or while a decode is under way. The worker holds a copy of the
+    // bytes and its own result only: the blob itself stays with the thread that uses it.
+    void StartDecoding();
+    // Whether a decoded picture waits for DecodeImage or a decode is under way.
+    bool HasDecodedPicture() const { return !m_decoded.isNull() || m_decoding; }
     std::unique_ptr<TGPBitmap> CreateGPBitmap() const;
 
     bool IsSpilled() const { return Data.isEmpty() && Size > 0; }
@@ -94,15 +103,25 @@ private:
     QString m_tempPath;
     qint64 m_spilledBytes = 0; // what the spill file holds
     mutable QImage m_decoded; // decoded on loading, until the render cache takes it
+    struct TDecoding; // a decode on a worker thread and its result
+    mutable std::shared_ptr<TDecoding> m_decoding;
     bool m_metafile = false; // told from the bytes when they are taken, before any spill
 };
 
 using TMemBildRef = std::shared_ptr<TMemBild>;
 
-// The bytes a picture file is pooled with: the file is decoded first (a file that is no
-// picture raises EPictureLoad; the picture goes to decoded when given); PNG, JPEG and BMP files
-// keep their own bytes, every other format becomes PNG.
-QByteArray PictureFileBytes(const QString& fileName, QImage* decoded = nullptr);
+// A picture file as the pool takes it.
+struct TPictureFile {
+    QByteArray Bytes; // PNG, JPEG and BMP files keep their own bytes, other formats become PNG
+    QSize Size; // in pixels; empty for a metafile
+    // The picture when the file had to be decoded to be taken; null for a PNG, JPEG or BMP file
+    // whose header tells its size: its bytes are decoded when it is drawn (TMemBild::StartDecoding
+    // decodes them beforehand), and a file damaged behind its header then shows the placeholder
+    // of a missing picture.
+    QImage Decoded;
+};
+// Reads a picture file; a file that cannot be read or is no picture raises EPictureLoad.
+TPictureFile ReadPictureForPool(const QString& fileName);
 
 // The key of data: bytes 128..135 little-endian; shorter data gets a hash of all its bytes,
 // so that equal data gives equal keys.

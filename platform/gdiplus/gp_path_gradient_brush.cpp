@@ -1,6 +1,7 @@
 #include "platform/gdiplus/gp_path_gradient_brush.h"
 
 #include "platform/gdiplus/gp_path_gradient_cache.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -350,10 +351,11 @@ void TGPPathGradientBrush::FillDeviceArea(
         painter.setClipPath(rasterToDevice.map(boundary), Qt::IntersectClip);
     // A vector device gets one picture: bands joined there show a seam once rendered.
     const int bandRows = vector ? pixels.height() : kBandRows;
+    const bool paintedOnce = IsPaintedOnce();
     for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
         const QRect band(pixels.left(), top, pixels.width(), std::min(bandRows, pixels.bottom() + 1 - top));
         QImage image;
-        if (vector) { // printed once; caching would only hold memory
+        if (vector || paintedOnce) { // printed or exported once; caching would only hold memory
             image = QImage(band.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             RasterizePathGradient(image, band.topLeft(), shape, table);

@@ -151,3 +151,24 @@ bool IsPaintingThread()
 {
     return TPaintingThread::Instance().IsCurrent();
 }
+
+namespace {
+
+thread_local int PaintedOnceDepth = 0;
+
+} // namespace
+
+TPaintedOnceScope::TPaintedOnceScope()
+{
+    ++PaintedOnceDepth;
+}
+
+TPaintedOnceScope::~TPaintedOnceScope()
+{
+    --PaintedOnceDepth;
+}
+
+bool IsPaintedOnce()
+{
+    return PaintedOnceDepth > 0;
+}

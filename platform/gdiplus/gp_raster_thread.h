@@ -23,3 +23,17 @@ void RunOnPaintingThread(const std::function<void()>& work);
 
 // Whether the calling thread is the painting thread.
 bool IsPaintingThread();
+
+// Marks the painting of the calling thread, while it lives, as painted once (an export's
+// bands): caches of pictures made for repainting the screen keep none of it, since every band
+// paints rows of its own and would only push the screen's pictures out. Scopes nest.
+class TPaintedOnceScope {
+public:
+    TPaintedOnceScope();
+    ~TPaintedOnceScope();
+    TPaintedOnceScope(const TPaintedOnceScope&) = delete;
+    TPaintedOnceScope& operator=(const TPaintedOnceScope&) = delete;
+};
+
+// Whether the calling thread paints within a TPaintedOnceScope.
+bool IsPaintedOnce();
