@@ -89,6 +89,7 @@ bool PaintCardJpegBands(TLayoutKarte& sheet, TLayoutFile& file, double dpi, int 
     painting.PixelUnit = false;
     painting.Paint = [&](TMyGraphics& graphics) { PaintCardJpeg(graphics, file, picture.UnitsPerPixel); };
     painting.TakeBand = takeBand;
+    file.StartDecodingPreviewPictures();
     bool painted = false;
     RunOnPaintingThread([&] { painted = PaintInBands(painting); });
     return painted;

@@ -541,6 +541,13 @@ void TLayoutFile::PaintStoredPreview(TGPGraphics& graphics)
     m_fields.PaintFieldsOfBereich(graphics, page1);
 }
 
+void TLayoutFile::StartDecodingPreviewPictures()
+{
+    m_fields.StartDecodingPicturesOf(m_sheet.GetBereichByPosition(0));
+    if (m_sheet.SeitenCount == 2)
+        m_fields.StartDecodingPicturesOf(m_sheet.GetBereichByPosition(3));
+}
+
 // ---- the open dialog's picture
 
 void TPreviewImage::LoadFromStream(QIODevice& stream)

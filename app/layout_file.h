@@ -90,6 +90,8 @@ public:
     void WriteLayout(QIODevice& stream);
     // Card page 1 with its fields, and on folded cards what of page 4 reaches over the fold.
     void PaintStoredPreview(TGPGraphics& graphics);
+    // Starts decoding the photos that the stored preview shows, ahead of painting it.
+    void StartDecodingPreviewPictures();
 
     QString CurrentFileName; // without folder and extension; empty for a new or template document
     QString CurrentBasePath; // full path without extension

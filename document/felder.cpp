@@ -375,6 +375,13 @@ void TFelder::PaintFieldsOfBereich(TGPGraphics& graphics, const TLayoutBereich* 
     }
 }
 
+void TFelder::StartDecodingPicturesOf(const TLayoutBereich* area)
+{
+    for (const auto& field : m_items)
+        if (auto* picture = dynamic_cast<TFeldBild*>(field.get()); picture && field->Bereich == area)
+            picture->BildInfo->StartDecodingForPainting();
+}
+
 void TFelder::DrawHandlesOfBereich(
     QImage& screen, const QTransform& sheetToPixels, const TLayoutBereich* area)
 {

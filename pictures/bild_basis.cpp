@@ -395,6 +395,15 @@ bool TBildBasis::RefreshRenderedImage()
     return entry != old;
 }
 
+void TBildBasis::StartDecodingForPainting()
+{
+    if (!Bild || Bild->IsMetafile())
+        return;
+    AcquireEntry();
+    if (!Gerendert->Bitmap)
+        Bild->StartDecoding();
+}
+
 void TBildBasis::SelectBitmap(bool withVignette)
 {
     Bitmap = nullptr;

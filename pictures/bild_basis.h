@@ -73,7 +73,8 @@ public:
     bool SetFromFile(const QString& fileName);
     bool SetFromStream(const QByteArray& data);
     bool SetFromGPBitmap(const QImage& image);
-    // Decodes the file (a failure raises EPictureLoad and leaves the picture as it was).
+    // Takes the file (one that is no picture raises EPictureLoad and leaves the picture as it
+    // was); a PNG or JPEG photo decodes on a worker thread meanwhile.
     void LoadFromFile(const QString& fileName);
     // A clipboard picture, "(über Zwischenablage)".
     void LoadFromBitmap(const QImage& bitmap);
@@ -83,6 +84,9 @@ public:
     void InvalidateBitmap();
     bool RefreshRenderedImage();
     void SelectBitmap(bool withVignette);
+    // Starts decoding the picture on a worker thread when drawing it next would decode it, so
+    // that the pictures of a page decode side by side before it is painted.
+    void StartDecodingForPainting();
     // The decoded picture without any setting; none without a blob.
     std::unique_ptr<TGPBitmap> GetOriginalBitmap() const;
 

@@ -8,6 +8,8 @@
 #include "base/image_codecs.h"
 #include "base/jpeg_gif_encoders.h"
 #include "base/program_state.h"
+#include "document/bild_info.h"
+#include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -103,6 +105,48 @@ TEST_F(ExportTest, JpegOfTheFirstPage)
 
     // At 300 dpi an A5 page is 1754 x 2480.
     EXPECT_EQ(PaintCardJpegImage(Sheet, File, 300).size(), QSize(1754, 2480));
+}
+
+// The photos the export shows start decoding on worker threads before the painting takes them;
+// photos of pages it does not show are left alone.
+TEST_F(ExportTest, JpegFileDecodesThePhotosItShowsAhead)
+{
+    Sheet.SetCardType(4);
+    const auto photo = [&](TLayoutBereich* page, QRgb colour) {
+        auto field = std::make_unique<TFeldBild>(page, nullptr, 0, 0);
+        field->IsNew = false;
+        field->PosX = 300;
+        field->PosY = 300;
+        field->Width = 800;
+        field->Height = 600;
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray png;
+        EXPECT_TRUE(EncodeImageAs(picture, QStringLiteral("image/png"), png));
+        EXPECT_TRUE(field->BildInfo->SetFromStream(png));
+        field->Recalc();
+        TMemBild* blob = field->BildInfo->Bild.get();
+        Fields.Add(std::move(field));
+        return blob;
+    };
+    TMemBild* shown = photo(Sheet.GetBereichByPosition(0), 0xFF2080C0);
+    TMemBild* elsewhere = photo(Sheet.GetBereichByPosition(1), 0xFFC02080);
+    ASSERT_FALSE(shown->HasDecodedPicture());
+
+    File.StartDecodingPreviewPictures();
+    EXPECT_TRUE(shown->HasDecodedPicture());
+    EXPECT_FALSE(elsewhere->HasDecodedPicture());
+
+    testsupport::TempDir dir;
+    const QString target = dir.file(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(WriteCardJpegFile(Sheet, File, target, 95, 100));
+    EXPECT_FALSE(shown->HasDecodedPicture()); // the painting took it
+    QImage written;
+    ASSERT_TRUE(written.load(target, "JPG"));
+    const QRgb centre = written.pixel(QPoint(700, 600) * 100 / 254);
+    EXPECT_NEAR(qRed(centre), 0x20, 6);
+    EXPECT_NEAR(qGreen(centre), 0x80, 6);
+    EXPECT_NEAR(qBlue(centre), 0xC0, 6);
 }
 
 // The file export paints in bands and encodes line by line: it decodes to the same pixels as

@@ -1,4 +1,5 @@
 #include "base/image_codecs.h"
+#include "base/large_images.h"
 #include "tests/base/test_pictures.h"
 #include "tests/test_support.h"
 
@@ -159,4 +160,31 @@ TEST(ImageCodecs, JpegFileExport)
     EXPECT_EQ(DecodeImageData(file.readAll()).size(), QSize(160, 110));
     EXPECT_FALSE(SaveImageAsJpegFile(
         dir.file(QStringLiteral("fehlt/karte.jpg")), QImage(4, 4, QImage::Format_ARGB32), 80));
+}
+
+TEST(ImageCodecs, LargePicturesLiveInTheirOwnMemoryAndBehaveAsAnyPicture)
+{
+    // Above a huge page: its own mapping; below: an ordinary picture. Both paint, copy and
+    // compare as a QImage of the same size does.
+    for (const QSize size : { QSize(1500, 1000), QSize(40, 30) }) {
+        SCOPED_TRACE(size.width());
+        QImage image = NewLargeImage(size, QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(image.size(), size);
+        EXPECT_EQ(image.bytesPerLine(), QImage(size, QImage::Format_ARGB32_Premultiplied).bytesPerLine());
+        image.fill(0xFF336699);
+        image.setPixel(size.width() - 1, size.height() - 1, 0xFF000000);
+        QImage copy = image;
+        copy.setPixel(0, 0, 0xFFFFFFFF); // detaches: the original keeps its pixels
+        EXPECT_EQ(image.pixel(0, 0), 0xFF336699u);
+        EXPECT_EQ(copy.pixel(size.width() - 1, size.height() - 1), 0xFF000000u);
+    }
+    EXPECT_TRUE(NewLargeImage(QSize(), QImage::Format_RGB32).isNull());
+
+    // A photo of megabytes decodes into such memory with the pixels Qt's reader gives.
+    const QImage photo = testpictures::GradientScene(1400, 900);
+    QByteArray png;
+    ASSERT_TRUE(EncodeImageAs(photo, QStringLiteral("image/png"), png));
+    EXPECT_EQ(ImageDataSize(png), photo.size());
+    EXPECT_EQ(DecodeImageData(png), QImage::fromData(png));
+    EXPECT_FALSE(ImageDataSize(png.left(12)).isValid());
 }

@@ -487,6 +487,38 @@ TEST_F(BildBasisTest, ClearSourceNamesForgetsFolderAndFile)
     EXPECT_FALSE(bild.IsEmpty());
 }
 
+TEST_F(BildBasisTest, APhotoIsTakenByItsHeaderAndDecodedMeanwhile)
+{
+    testsupport::TempDir dir;
+    const QByteArray png = PngBytes(Photo());
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(dir.file(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return dir.file(name);
+    };
+    TBildBasis bild;
+    bild.LoadFromFile(write("foto.png", png));
+    EXPECT_EQ(bild.Ausschnitt, (TBildRect { 0, 0, Photo().width(), Photo().height() }));
+    EXPECT_TRUE(bild.Bild->HasDecodedPicture()); // decoding on a worker thread
+    bild.SelectBitmap(false);
+    ASSERT_NE(bild.Bitmap, nullptr);
+    EXPECT_EQ(bild.Bitmap->Image().convertToFormat(QImage::Format_RGB32),
+        DecodeImageData(png).convertToFormat(QImage::Format_RGB32));
+
+    // Damaged behind a good header: taken at the header's size, drawn as a missing picture.
+    QByteArray damaged = png;
+    for (qsizetype i = damaged.size() / 3; i < damaged.size() - 20; i += 7)
+        damaged[i] = char(damaged[i] ^ 0x5A);
+    TBildBasis broken;
+    broken.LoadFromFile(write("kaputt.png", damaged));
+    EXPECT_EQ(broken.Ausschnitt, (TBildRect { 0, 0, Photo().width(), Photo().height() }));
+    broken.SelectBitmap(false);
+    EXPECT_EQ(broken.Bitmap, nullptr);
+    // A header that tells no picture is refused on loading, as before.
+    EXPECT_THROW(broken.LoadFromFile(write("kopf.png", png.left(20))), EPictureLoad);
+}
+
 TEST_F(BildBasisTest, OpeningASecondDocumentWhileAFillHoldsItsPicture)
 {
     // The sheet's fill survives the field list; the pool is emptied under it.

@@ -111,6 +111,41 @@ TEST_F(MemBilderTest, FileThatIsNoPictureIsRefused)
     EXPECT_EQ(MemBilder().GetCount(), 0);
 }
 
+TEST_F(MemBilderTest, PicturesDecodedOnWorkerThreadsAreThoseDecodedHere)
+{
+    // Small and large (huge pages), PNG and JPEG, decoded side by side.
+    const QImage large = testpictures::GradientScene(1200, 800);
+    QByteArray jpeg;
+    ASSERT_TRUE(EncodeImageAs(Photo(), QStringLiteral("image/jpeg"), jpeg, 90));
+    const QByteArray files[] = { PngBytes(Photo()), jpeg, PngBytes(large) };
+    std::vector<TMemBildRef> blobs;
+    for (const QByteArray& bytes : files)
+        blobs.push_back(MemBilder().AddStream(bytes));
+    for (const TMemBildRef& blob : blobs) {
+        blob->StartDecoding();
+        EXPECT_TRUE(blob->HasDecodedPicture());
+        blob->StartDecoding(); // under way already: nothing more
+    }
+    for (size_t i = 0; i < blobs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage here = DecodeImageData(files[i]);
+        const QImage decoded = blobs[i]->DecodeImage();
+        EXPECT_FALSE(blobs[i]->HasDecodedPicture()); // handed over once
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), here.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(blobs[i]->DecodeImage().convertToFormat(QImage::Format_RGB32),
+            here.convertToFormat(QImage::Format_RGB32)); // and decoded again after
+    }
+    // A blob freed while its worker still decodes leaves the worker its own bytes and result.
+    for (int i = 0; i < 4; ++i) {
+        auto blob = TMemBild::CreateFromStream(files[2]);
+        blob->StartDecoding();
+    }
+    // A metafile is never decoded ahead: it is rasterised at the size it is shown.
+    const TMemBildRef metafile = MemBilder().AddStream(testsupport::PlaceableWmf(1000, 1000, 1440, {}));
+    metafile->StartDecoding();
+    EXPECT_FALSE(metafile->HasDecodedPicture());
+}
+
 TEST_F(MemBilderTest, KeyIsBytes128To135OrAHashOfShortData)
 {
     QByteArray data(200, '\0');

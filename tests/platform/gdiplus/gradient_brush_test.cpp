@@ -2,6 +2,7 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_path_gradient_brush.h"
 #include "platform/gdiplus/gp_path_gradient_cache.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "tests/platform/gdiplus/brush_test_support.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,19 @@ TEST(PathGradientBrush, ScreenRepaintsReuseTheRasterisedBlendUntilItChanges)
     const QImage green = paint(kGreen, 0); // another blend is never served the old picture
     EXPECT_EQ(PathGradientRasterCount(), before + 2);
     EXPECT_COLOR_NEAR(green.pixel(60, 60), kGreen, 6);
+
+    // Painted once (an export's bands): the same pixels, and nothing kept that would push the
+    // screen's pictures out.
+    ClearPathGradientCache();
+    const int exported = PathGradientRasterCount();
+    {
+        const TPaintedOnceScope once;
+        EXPECT_EQ(paint(kRed, 0), first);
+        EXPECT_EQ(paint(kRed, 0), first);
+    }
+    EXPECT_EQ(PathGradientRasterCount(), exported); // made outside the cache
+    paint(kRed, 0);
+    EXPECT_EQ(PathGradientRasterCount(), exported + 1); // the export left nothing to reuse
 }
 
 TEST(PathGradientBrush, CentrePointMayLieAwayFromTheMiddle)
