@@ -75,13 +75,33 @@ const TExtraImageDecoder* FindExtraDecoder(const QByteArray& data, const QString
     return nullptr;
 }
 
+// Told to find the format itself, Qt loads every image plugin (TIFF, WebP, SVG, ...) to ask
+// each of them, which costs more than reading a photo's header. Formats whose signatures
+// leave no doubt are named instead, and only their reader is asked.
+void ChooseReaderFormat(QImageReader& reader, const QByteArray& data)
+{
+    struct TSignature {
+        const char* Bytes;
+        const char* Format;
+    };
+    static constexpr TSignature Signatures[] = { { "\x89PNG\r\n\x1a\n", "png" },
+        { "\xFF\xD8\xFF", "jpeg" }, { "GIF87a", "gif" }, { "GIF89a", "gif" } };
+    for (const TSignature& signature : Signatures)
+        if (data.startsWith(signature.Bytes)) {
+            reader.setFormat(signature.Format);
+            reader.setAutoDetectImageFormat(false);
+            return;
+        }
+    reader.setDecideFormatFromContent(true);
+}
+
 QImage DecodeWithQt(const QByteArray& data, QString& error)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    ChooseReaderFormat(reader, data);
     // A photo of several megabytes goes into huge pages (the reader fills a picture of its
     // size and format in place).
     QImage image;
@@ -103,7 +123,7 @@ QSize ImageDataSize(const QByteArray& data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    ChooseReaderFormat(reader, data);
     const QSize size = reader.canRead() ? reader.size() : QSize();
     if (size.isEmpty())
         return {};
