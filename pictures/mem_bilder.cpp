@@ -18,10 +18,12 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -415,6 +417,10 @@ QImage DecodeBlobBytes(const QByteArray& bytes)
     return bitmap->Image();
 }
 
+// Qt's pool hands a task over under its own futex lock, which ThreadSanitizer cannot see; this
+// release before the start and the worker's acquire tell it the same order.
+std::atomic<int> DecodingHandOvers = 0;
+
 } // namespace
 
 // Shared by the blob and its worker, so that either may go first.
@@ -440,13 +446,16 @@ void TMemBild::StartDecoding()
         return;
     auto decoding = std::make_shared<TDecoding>();
     m_decoding = decoding;
-    QThreadPool::globalInstance()->start([decoding, bytes] {
+    std::function<void()> decode = [decoding, bytes] {
+        DecodingHandOvers.load(std::memory_order_acquire);
         QImage picture = DecodeBlobBytes(bytes);
         std::lock_guard lock(decoding->Mutex);
         decoding->Picture = std::move(picture);
         decoding->Done = true;
         decoding->Finished.notify_all();
-    });
+    };
+    DecodingHandOvers.fetch_add(1, std::memory_order_release); // the task is made
+    QThreadPool::globalInstance()->start(std::move(decode));
 }
 
 QImage TMemBild::DecodeImage() const
