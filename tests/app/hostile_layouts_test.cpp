@@ -271,7 +271,12 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
     // plain card, so that loaded two-core machines and sanitizer builds pass too.
     const qint64 plainMs = plain.SaveMs + plain.ReadMs + plain.PaintMs;
     const qint64 budgetMs = 30000 + 50 * plainMs;
-    const qint64 memoryCap = refcard::PeakResidentBytes() + 700LL * 1024 * 1024;
+#ifdef __SANITIZE_THREAD__
+    const qint64 shadowFactor = 4; // ThreadSanitizer keeps shadow memory beside every byte touched
+#else
+    const qint64 shadowFactor = 1;
+#endif
+    const qint64 memoryCap = refcard::PeakResidentBytes() + shadowFactor * 700LL * 1024 * 1024;
 
     const THostileCase cases[] = {
         { "frame pattern heights and thickness near INT_MAX",

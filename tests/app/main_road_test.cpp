@@ -40,24 +40,60 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 #include <gtest/gtest.h>
 
 using testsupport::SaveArtifact;
 
 namespace {
 
+// The tool's standard output. Started through posix_spawn rather than QProcess: ThreadSanitizer
+// loses the order of the main thread's later hand-overs to the painting thread once QProcess
+// has started a child, and this test goes on to paint there.
 QString RunTool(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
+    std::vector<QByteArray> words { program.toLocal8Bit() };
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
         return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    QByteArray output;
+    char buffer[4096];
+    for (ssize_t n; started == 0 && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            output.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    if (started == 0)
+        waitpid(child, nullptr, 0);
+    return QString::fromUtf8(output);
 }
 
 // Answers the start-up's real dialogs as a new user would, saving a picture of each: the data
