@@ -119,9 +119,8 @@ TGPPointF EffectOffset(int direction, REAL size)
     }
 }
 
-// Turns the graphics into the text's frame: minus the field angle, then about the centre.
 // Tells paths apart by their points, point types and fill mode.
-size_t PathKey(const TGPGraphicsPath& path)
+size_t TextPathKey(const TGPGraphicsPath& path)
 {
     const std::vector<TGPPointF>& points = path.Points();
     const std::vector<uint8_t>& types = path.Types();
@@ -129,6 +128,7 @@ size_t PathKey(const TGPGraphicsPath& path)
     return qHashBits(types.data(), types.size(), key);
 }
 
+// Turns the graphics into the text's frame: minus the field angle, then about the centre.
 void EnterTextFrame(TGPGraphics& graphics, REAL fieldAngle, const TGPPointF& centre, REAL frameAngle)
 {
     graphics.RotateTransform(-fieldAngle);
@@ -391,7 +391,7 @@ void TSchriftInfo::MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled)
     path.Outline(nullptr, 0.1f, apart);
     if (apart && OutlineKind == tolSingle) {
         m_lettersApart = std::move(letters);
-        m_lettersApartKey = PathKey(path);
+        m_lettersApartKey = TextPathKey(path);
     }
 }
 
@@ -899,7 +899,7 @@ const TGPGraphicsPath& TSchriftInfo::SingleOutlinePath(
     TMyGraphics& graphics, const TGPGraphicsPath& path) const
 {
     // On pixels the merged outline stays, as it always looked.
-    if (m_lettersApart.GetPointCount() > 0 && DrawsIntoPdf(graphics) && PathKey(path) == m_lettersApartKey)
+    if (m_lettersApart.GetPointCount() > 0 && DrawsIntoPdf(graphics) && TextPathKey(path) == m_lettersApartKey)
         return m_lettersApart;
     return path;
 }
