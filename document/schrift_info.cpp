@@ -17,6 +17,8 @@
 #include "platform/gdiplus/gp_pen.h"
 #include "printing/pdf_text.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -115,6 +117,15 @@ TGPPointF EffectOffset(int direction, REAL size)
     default:
         return TGPPointF(size, size);
     }
+}
+
+// Tells paths apart by their points, point types and fill mode.
+size_t TextPathKey(const TGPGraphicsPath& path)
+{
+    const std::vector<TGPPointF>& points = path.Points();
+    const std::vector<uint8_t>& types = path.Types();
+    size_t key = qHashBits(points.data(), points.size() * sizeof(TGPPointF), size_t(path.GetFillMode()));
+    return qHashBits(types.data(), types.size(), key);
 }
 
 // Turns the graphics into the text's frame: minus the field angle, then about the centre.
@@ -363,15 +374,25 @@ bool TSchriftInfo::OnlyFillsPath() const
     return OutlineKind == tolNone && BackgroundKind != tbOversize && EffectKind != teGlow;
 }
 
-void TSchriftInfo::MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled) const
+void TSchriftInfo::MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled)
 {
+    m_lettersApart.Reset();
     if (FillKind == tfMultiColor || OutlineKind == tolMultiColor)
         return;
     path.SetFillMode(FillModeWinding);
     // Filled by the winding rule, overlapping glyph parts look merged already; only a line
     // along the path would show where they overlap.
-    if (evenWhenOnlyFilled || !OnlyFillsPath())
-        path.Outline(nullptr, 0.1f);
+    if (!evenWhenOnlyFilled && OnlyFillsPath())
+        return;
+    // Where the letters lie apart, a single outline along them is the merged one, without its
+    // flattening: a PDF takes their curves in far fewer bytes.
+    TGPGraphicsPath letters = OutlineKind == tolSingle ? path : TGPGraphicsPath();
+    bool apart = false;
+    path.Outline(nullptr, 0.1f, apart);
+    if (apart && OutlineKind == tolSingle) {
+        m_lettersApart = std::move(letters);
+        m_lettersApartKey = TextPathKey(path);
+    }
 }
 
 std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graphics, const QString& text,
@@ -874,6 +895,15 @@ void TSchriftInfo::DrawLetterFill(TMyGraphics& graphics, TGPTextCharPaths* chars
     graphics.Restore(state);
 }
 
+const TGPGraphicsPath& TSchriftInfo::SingleOutlinePath(
+    TMyGraphics& graphics, const TGPGraphicsPath& path) const
+{
+    // On pixels the merged outline stays, as it always looked.
+    if (m_lettersApart.GetPointCount() > 0 && DrawsIntoPdf(graphics) && TextPathKey(path) == m_lettersApartKey)
+        return m_lettersApart;
+    return path;
+}
+
 void TSchriftInfo::DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& path)
 {
     if (OutlineKind == tolNone)
@@ -887,7 +917,7 @@ void TSchriftInfo::DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& pat
     }
     switch (OutlineKind) {
     case tolSingle:
-        graphics.DrawPath(&pen, &path);
+        graphics.DrawPath(&pen, &SingleOutlinePath(graphics, path));
         break;
     case tolDouble: {
         const GraphicsState state = graphics.Save();

@@ -163,7 +163,7 @@ private:
     bool OnlyFillsPath() const;
     // Outline merge of overlapping glyph parts, unless the kinds colour characters one by one
     // or (unless asked for even then) the path is only filled.
-    void MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled) const;
+    void MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled);
     void DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path);
     void DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre, REAL frameAngle,
@@ -172,6 +172,9 @@ private:
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,
         const TGPGraphicsPath& path);
     void DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& path);
+    // What a single outline strokes: into a PDF the letters as they were laid out, where
+    // merging them only flattened them; the merged outline path otherwise.
+    const TGPGraphicsPath& SingleOutlinePath(TMyGraphics& graphics, const TGPGraphicsPath& path) const;
     void RememberPathText(const QString& text);
     // Only where the output is a PDF: the brush, in device coordinates, that the letters' fill
     // is, where it is one (the font colour, or an area fill of one brush laid out as
@@ -194,6 +197,11 @@ private:
 
     std::unique_ptr<TFillInfo> m_fill;
     QString m_pathText; // the text of the last path built, as its characters were laid out
+    // The letters of the last path built, before merging, where no two of them overlap (else
+    // empty), and the key of the merged path they belong to (a path bent or turned afterwards
+    // has another).
+    TGPGraphicsPath m_lettersApart;
+    size_t m_lettersApartKey = 0;
 };
 
 // List editing of the dialogs; indices outside the list change nothing.

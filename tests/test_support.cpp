@@ -45,6 +45,37 @@ QImage RenderPdfPage(const QString& pdf, const QString& prefix)
     return QImage(prefix + QStringLiteral(".png"));
 }
 
+QByteArray PdfStreams(const QString& pdf)
+{
+    const QByteArray file = ReadFile(pdf);
+    QByteArray streams;
+    for (qsizetype at = file.indexOf("stream"); at >= 0; at = file.indexOf("stream", at + 6)) {
+        if (at > 0 && file[at - 1] == 'd') // "endstream"
+            continue;
+        qsizetype start = at + 6;
+        if (file.mid(start, 2) == "\r\n")
+            start += 2;
+        else if (start < file.size() && file[start] == '\n')
+            ++start;
+        const qsizetype end = file.indexOf("endstream", start);
+        if (end < 0)
+            break;
+        const QByteArray bytes = file.mid(start, end - start);
+        const qsizetype dictionary = file.lastIndexOf(" obj", at);
+        if (dictionary >= 0 && file.mid(dictionary, at - dictionary).contains("/FlateDecode")) {
+            // qUncompress wants the size first; it grows its buffer beyond a low guess.
+            QByteArray sized(4, '\0');
+            qToBigEndian(quint32(bytes.size()) * 4, sized.data());
+            streams += qUncompress(sized + bytes);
+        } else {
+            streams += bytes;
+        }
+        streams += '\n';
+        at = end;
+    }
+    return streams;
+}
+
 TPageDifference ComparePages(const QImage& screen, const QImage& page)
 {
     TPageDifference result;

@@ -33,6 +33,10 @@ private:
 // PDF rasteriser (pdftocairo, else pdftoppm) is installed or it fails.
 QImage RenderPdfPage(const QString& pdf, const QString& prefix);
 
+// The streams of a PDF file one after the other, those compressed with zlib inflated: page
+// contents to look for drawing operators in (font programs and pictures come along).
+QByteArray PdfStreams(const QString& pdf);
+
 // How a printed page matches the screen picture of the same drawing: pixels that are not white
 // in either, and pixels whose channels differ by more than 64.
 struct TPageDifference {

@@ -7,6 +7,7 @@
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_region.h"
 #include "platform/gdiplus/gp_stroke.h"
@@ -704,7 +705,9 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
                 qbrush.setTransform(qbrush.transform() * toDevice);
             m_painter->resetTransform();
             const QPen qpen = MakeQPen(*pen, width * scale, qbrush);
-            if (opaque && PiecesKeepTheShape(*pen))
+            if (PaintsIntoPdf(m_painter))
+                StrokeDevicePathIntoPdf(*m_painter, toDevice.map(path.ToQPainterPath()), qpen);
+            else if (opaque && PiecesKeepTheShape(*pen))
                 StrokeInPieces(*m_painter, path.ToPolylines(flatness), toDevice, qpen);
             else
                 StrokeDevicePath(*m_painter, toDevice.map(path.ToQPainterPath()), qpen);

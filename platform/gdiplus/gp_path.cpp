@@ -685,6 +685,24 @@ Status TGPGraphicsPath::Widen(const TGPPen* pen, const TGPMatrix* matrix, REAL f
 
 Status TGPGraphicsPath::Outline(const TGPMatrix* matrix, REAL flatness)
 {
+    bool figuresApart = false;
+    return Outline(matrix, flatness, figuresApart);
+}
+
+namespace {
+
+qreal ClosedPolygonLength(const QPolygonF& polygon)
+{
+    qreal length = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i)
+        length += QLineF(polygon[i], polygon[(i + 1) % polygon.size()]).length();
+    return length;
+}
+
+} // namespace
+
+Status TGPGraphicsPath::Outline(const TGPMatrix* matrix, REAL flatness, bool& figuresApart)
+{
     Transform(matrix);
     // Figures apart from one another are merged apart: simplifying a whole long text at once
     // costs the square of its length.
@@ -694,15 +712,23 @@ Status TGPGraphicsPath::Outline(const TGPMatrix* matrix, REAL flatness)
     for (const TGPPolyline& figure : figures)
         bounds.append(figure.Points.boundingRect());
     QList<QPolygonF> contours;
+    // The merged outline runs along the figures only: where it is as long as they are, every
+    // piece of every figure is on it, so no figure overlaps another or itself.
+    qreal figuresLength = 0, outlineLength = 0;
     for (const std::vector<int>& group : OverlappingFigureGroups(bounds, OutlineGroupFigures)) {
         QPainterPath flat;
         flat.setFillRule(m_fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
         for (int i : group) {
             flat.addPolygon(figures[size_t(i)].Points);
             flat.closeSubpath();
+            figuresLength += ClosedPolygonLength(figures[size_t(i)].Points);
         }
-        contours.append(flat.simplified().toSubpathPolygons());
+        const QList<QPolygonF> merged = flat.simplified().toSubpathPolygons();
+        for (const QPolygonF& contour : merged)
+            outlineLength += ClosedPolygonLength(contour);
+        contours.append(merged);
     }
+    figuresApart = std::abs(figuresLength - outlineLength) <= 1e-6 * figuresLength;
     // Outer contours before the holes they enclose, as callers take "the first" as the outer one.
     auto area = [](const QPolygonF& p) {
         const QRectF b = p.boundingRect();

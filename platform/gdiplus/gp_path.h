@@ -89,6 +89,9 @@ public:
     Status Flatten(const TGPMatrix* matrix = nullptr, REAL flatness = FlatnessDefault);
     Status Widen(const TGPPen* pen, const TGPMatrix* matrix = nullptr, REAL flatness = FlatnessDefault);
     Status Outline(const TGPMatrix* matrix = nullptr, REAL flatness = FlatnessDefault);
+    // The same; figuresApart tells whether every figure lies whole on the merged outline (none
+    // overlaps another or itself), so that the figures as they were have the same outline.
+    Status Outline(const TGPMatrix* matrix, REAL flatness, bool& figuresApart);
     Status Reverse();
 
     Status GetBounds(TGPRectF* bounds, const TGPMatrix* matrix = nullptr, const TGPPen* pen = nullptr) const;

@@ -3,6 +3,9 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+class QPainterPath;
+class QPen;
+
 // Whether the painter draws into Qt's PDF writer, where pictures, text and clips take other
 // roads than on pixels.
 inline bool PaintsIntoPdf(const QPainter* painter)
@@ -10,3 +13,9 @@ inline bool PaintsIntoPdf(const QPainter* painter)
     return painter && painter->isActive() && painter->paintEngine()
         && painter->paintEngine()->type() == QPaintEngine::Pdf;
 }
+
+// Strokes a path of device coordinates into Qt's PDF writer, whose transform is the identity
+// (and stays so), with its curves and on a grid of a hundredth of a point: the writer prints
+// every coordinate with nine significant digits, most of them noise of the arithmetic, and
+// whole numbers on that grid take about half the bytes of a page of outlined text.
+void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, const QPen& pen);

@@ -549,6 +549,7 @@ struct TPrintedText {
     QImage Painted, Printed;
     QString PdfText, Fonts;
     qint64 PdfSize = 0;
+    QByteArray PdfStreams;
 };
 
 TPrintedText PaintAndPrint(TSchriftInfo& effects, TTextScene& scene, const QString& text)
@@ -579,6 +580,7 @@ TPrintedText PaintAndPrint(TSchriftInfo& effects, TTextScene& scene, const QStri
         draw(*graphics);
     }
     result.PdfSize = QFileInfo(pdf).size();
+    result.PdfStreams = testsupport::PdfStreams(pdf);
     result.Printed = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
     result.PdfText = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { QStringLiteral("-raw"), pdf, QStringLiteral("-") });
     result.Fonts = testsupport::RunPdfTool(QStringLiteral("pdffonts"), { pdf });
@@ -621,6 +623,7 @@ TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
         REAL FieldAngle;
         uint8_t FillRotation;
         bool Outline;
+        REAL Overlap = 0; // every other letter moved left by this much, onto its neighbour
     };
     const Case cases[] = {
         { "blend_outline_shadow", true, 0xFFC9184A, 0, 0, true },
@@ -629,6 +632,8 @@ TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
         { "colour_outline_shadow", false, 0xFF1D3557, 0, 0, true },
         // Half-transparent letters: their shadow must stay outside them.
         { "translucent_shadow", false, 0x801D3557, 0, 0, false },
+        // The outline runs round the overlapping letters together, never across them.
+        { "overlapping_letters_outlined", true, 0xFFC9184A, 8, 0, true, 30 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -652,6 +657,10 @@ TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
             effects.OutlineColor = 0xFFFFD60A;
             effects.OutlineWidth = 4;
         }
+        if (c.Overlap != 0) {
+            effects.OffsetEachChar = true;
+            effects.CharOffsets = { TGPPointF(0, 0), TGPPointF(-c.Overlap, 0) };
+        }
         const TPrintedText result = PaintAndPrint(effects, scene, QStringLiteral("Grüße, Anna!"));
         ASSERT_FALSE(result.Printed.isNull()) << "no PDF rasteriser";
         testsupport::SaveArtifact(result.Painted, QStringLiteral("effect_text_painted_%1").arg(c.Name));
@@ -662,5 +671,12 @@ TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
         EXPECT_TRUE(QString(result.PdfText).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("Grüße,Anna!")))
             << result.PdfText.toStdString();
         EXPECT_TRUE(result.Fonts.contains(QStringLiteral("DejaVuSerif"))) << result.Fonts.toStdString();
+        // The outline of letters apart runs along their curves, on whole numbers of a fine
+        // grid; that of overlapping letters is the merged one, flattened. Nothing else here
+        // draws curves.
+        const QString streams = QString::fromLatin1(result.PdfStreams);
+        const qsizetype curves = streams.count(QRegularExpression(QStringLiteral("(?m)^(-?[0-9.]+ ){6}c$")));
+        EXPECT_EQ(curves > 0, c.Outline && c.Overlap == 0) << curves;
+        EXPECT_EQ(streams.count(QRegularExpression(QStringLiteral("(?m)^(-?[0-9]+ ){6}c$"))), curves);
     }
 }

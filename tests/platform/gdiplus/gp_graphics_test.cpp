@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_image.h"
+#include "platform/gdiplus/gp_linear_gradient_brush.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <cmath>
 #include <limits>
@@ -518,4 +521,59 @@ TEST(GpPen, RefusesNonFiniteAndAbsurdWidths)
         EXPECT_EQ(widened.Widen(&pen), c.Usable ? Ok : InvalidParameter);
         EXPECT_EQ(path.IsOutlineVisible(50, 20, &pen), c.Usable && c.Width > 0);
     }
+}
+
+// Strokes go into a PDF whole, on a grid of whole numbers under a scale: wide and thin pens,
+// dashes (counted in pen widths) and a blended pen (laid out on the device) look as painted.
+TEST(GpPen, StrokesIntoAPdfLookAsPainted)
+{
+    auto draw = [](TGPGraphics& g) {
+        g.SetPageUnit(UnitPixel);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.TranslateTransform(0.37f, 0.61f); // off the pixel grid
+        TGPPen wide(0xFF1D3557, 14);
+        wide.SetLineJoin(LineJoinMiterClipped);
+        wide.SetMiterLimit(2);
+        TGPGraphicsPath letter(FillModeWinding);
+        letter.AddEllipse(TGPRectF(40, 40, 240, 160));
+        letter.AddBezier(60, 300, 160, 200, 260, 420, 330, 300);
+        g.DrawPath(&wide, &letter);
+        TGPPen dashed(0xFFC9184A, 6);
+        const REAL dashes[] = { 4, 2 };
+        dashed.SetDashPattern(dashes, 2);
+        g.DrawLine(&dashed, 40, 380, 560, 380);
+        const TGPLinearGradientBrush blend(TGPPointF(340, 0), TGPPointF(560, 0), 0xFFFF0000, 0xFF0000FF);
+        const TGPPen blended(&blend, 30);
+        g.DrawLine(&blended, 340, 120, 560, 120);
+        TGPPen thin(0xFF000000, 1.5f);
+        g.DrawRectangle(&thin, TGPRectF(330.3f, 200.2f, 230, 120));
+    };
+    // A6 at 300 dpi: the painting and the page have the same pixels.
+    QImage painted(1240, 1748, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::white);
+    {
+        TGPGraphics g(&painted);
+        draw(g);
+    }
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("striche.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A6));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        TGPGraphics g(&writer);
+        draw(g);
+    }
+    const QImage printed = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
+    if (printed.isNull())
+        GTEST_SKIP() << "no PDF rasteriser installed";
+    testsupport::SaveArtifact(painted, QStringLiteral("gp_pdf_strokes_painted"));
+    testsupport::SaveArtifact(printed, QStringLiteral("gp_pdf_strokes_printed"));
+    const testsupport::TPageDifference difference = testsupport::ComparePages(painted, printed);
+    EXPECT_GT(difference.Inked, 15'000);
+    EXPECT_LT(difference.Differing, difference.Inked / 100) << difference.Differing;
+    // The blend runs from red to blue along the pen, as painted.
+    EXPECT_GT(qRed(printed.pixel(350, 121)), 200);
+    EXPECT_GT(qBlue(printed.pixel(550, 121)), 200);
 }

@@ -491,3 +491,49 @@ TEST(GpPath, OutlineOfManyApartFiguresKeepsEveryContour)
     EXPECT_TRUE(rings.IsVisible(1, 1));
     EXPECT_FALSE(rings.IsVisible(6, 6));
 }
+
+// The outline tells whether every figure lies whole on it, so that stroking the figures as
+// they are looks the same as stroking the merged outline.
+TEST(GpPath, OutlineTellsWhetherTheFiguresLieApart)
+{
+    struct Figure {
+        bool Round;
+        REAL X, Y, Size;
+        bool Reversed = false; // a square turned the other way round: a hole
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Figure> Figures;
+        bool Apart;
+    };
+    const Case cases[] = {
+        { "two squares apart", { { false, 0, 0, 10 }, { false, 20, 0, 10 } }, true },
+        { "a square with a hole", { { false, 0, 0, 10 }, { false, 3, 3, 4, true } }, true },
+        { "a letter in another's hole",
+            { { false, 0, 0, 30 }, { false, 5, 5, 20, true }, { false, 10, 10, 10 } }, true },
+        { "round letters apart", { { true, 0, 0, 40 }, { true, 50, 0, 40 } }, true },
+        { "overlapping squares", { { false, 0, 0, 10 }, { false, 7, 2, 10 } }, false },
+        { "overlapping rings", { { true, 0, 0, 40 }, { true, 30, 0, 40 } }, false },
+        { "squares sharing an edge", { { false, 0, 0, 10 }, { false, 10, 0, 10 } }, false },
+        // Turned alike, the inner square only covers the fill again: no edge of it.
+        { "a square inside the fill of another", { { false, 0, 0, 10 }, { false, 3, 3, 4 } }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGPGraphicsPath path(FillModeWinding);
+        for (const Figure& f : c.Figures) {
+            if (f.Round) {
+                path.AddEllipse(f.X, f.Y, f.Size, f.Size);
+                continue;
+            }
+            std::vector<TGPPointF> corners { { f.X, f.Y }, { f.X + f.Size, f.Y },
+                { f.X + f.Size, f.Y + f.Size }, { f.X, f.Y + f.Size } };
+            if (f.Reversed)
+                std::reverse(corners.begin(), corners.end());
+            path.AddPolygon(corners.data(), int(corners.size()));
+        }
+        bool apart = !c.Apart;
+        path.Outline(nullptr, 0.1f, apart);
+        EXPECT_EQ(apart, c.Apart);
+    }
+}

@@ -1,0 +1,42 @@
+#include "platform/gdiplus/gp_pdf_device.h"
+
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+// A hundredth of a point: 3.5 µm, far below what a printer or a zoomed viewer shows.
+constexpr qreal PdfGridPerInch = 7200;
+
+} // namespace
+
+void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, const QPen& pen)
+{
+    const int dpi = painter.device() ? painter.device()->logicalDpiX() : 0;
+    // A cosmetic pen keeps its width whatever the transform: it goes in as it is.
+    if (dpi <= 0 || pen.isCosmetic()) {
+        painter.strokePath(devicePath, pen);
+        return;
+    }
+    const qreal gridPerUnit = PdfGridPerInch / dpi;
+    QPainterPath onGrid = QTransform::fromScale(gridPerUnit, gridPerUnit).map(devicePath);
+    for (int i = 0; i < onGrid.elementCount(); ++i) {
+        const QPainterPath::Element e = onGrid.elementAt(i);
+        onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
+    // Dashes, offsets and the miter limit count in pen widths: they scale with the width.
+    QPen gridPen = pen;
+    gridPen.setWidthF(pen.widthF() * gridPerUnit);
+    QBrush brush = pen.brush();
+    if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush) {
+        brush.setTransform(brush.transform() * QTransform::fromScale(gridPerUnit, gridPerUnit));
+        gridPen.setBrush(brush);
+    }
+    const QTransform before = painter.transform();
+    painter.setTransform(QTransform::fromScale(1 / gridPerUnit, 1 / gridPerUnit));
+    painter.strokePath(onGrid, gridPen);
+    painter.setTransform(before);
+}
