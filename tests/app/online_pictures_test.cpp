@@ -304,7 +304,10 @@ TEST_F(OnlinePicturesTest, UserPreviewsAPictureAndLoadsItWithoutASecondDownload)
         dialog->LBThemen->setCurrentRow(1); // "Tiere (2)"
         ASSERT_NE(dialog->CurrentTheme(), nullptr);
         EXPECT_EQ(dialog->CurrentTheme()->Name(), QStringLiteral("Tiere"));
-        EXPECT_EQ(Server.FileRequests(QStringLiteral(".qv")), 2) << "the theme's previews";
+        // Each of the theme's previews once (the list may have chosen the first theme on
+        // taking the focus, and fetched its preview, before this).
+        EXPECT_EQ(Server.FileRequests(QStringLiteral("tiere/QMF000042.qv")), 1);
+        EXPECT_EQ(Server.FileRequests(QStringLiteral("tiere/QMF000007.qv")), 1);
         EXPECT_FALSE(dialog->CurrentTheme()->Picture(1)->Preview().isNull());
         dialog->PVBilder->SetSelectedItem(dialog->CurrentTheme()->Picture(1));
         EXPECT_EQ(dialog->TxtAktuell->text(), QStringLiteral("Katze  (ca. 120 KB)"));
