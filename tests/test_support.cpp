@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +28,13 @@ void SaveArtifact(const QImage& image, const QString& name)
         return;
     QDir().mkpath(QString::fromLocal8Bit(dir));
     image.save(QString::fromLocal8Bit(dir) + "/" + name + ".png", "PNG");
+}
+
+void UseA6At300Dpi(QPdfWriter& writer)
+{
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A6));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
 QImage RenderPdfPage(const QString& pdf, const QString& prefix)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QImage;
+class QPdfWriter;
 
 namespace testsupport {
 
@@ -28,6 +29,10 @@ public:
 private:
     QString m_path;
 };
+
+// Sets the writer to an A6 page at 300 dpi without margins: the page of the A6 paintings that
+// printed output is compared with.
+void UseA6At300Dpi(QPdfWriter& writer);
 
 // Page 1 of a PDF rendered at 300 dpi into <prefix>.png and read back; a null image when no
 // PDF rasteriser (pdftocairo, else pdftoppm) is installed or it fails.

@@ -232,9 +232,7 @@ TEST(MyGraphicsPrinter, TextOnAPdfDeviceLandsWhereTheLayoutPutsIt)
     TGPPointF deviceOrigin;
     {
         QPdfWriter writer(pdf);
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(QPageSize::A6));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        testsupport::UseA6At300Dpi(writer);
         const auto g = TMyGraphics::CreateForPrinter(&writer, true);
         EXPECT_NEAR(g->Scale, 25.4f / 300, 1e-6);
         EXPECT_EQ(g->GetPageUnit(), UnitMillimeter);

@@ -572,9 +572,7 @@ TPrintedText PaintAndPrint(TSchriftInfo& effects, TTextScene& scene, const QStri
     const QString pdf = dir.file(QStringLiteral("text.pdf"));
     {
         QPdfWriter writer(pdf);
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(QPageSize::A6));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        testsupport::UseA6At300Dpi(writer);
         const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
         graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
         draw(*graphics);

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QPageSize>
 #include <QPdfWriter>
 
 using namespace fieldtest;
@@ -71,9 +70,7 @@ TEST(FramesPrinted, FieldListRoundTripsAndPrintsLikeTheScreen)
     const QString pdf = dir.file(QStringLiteral("rahmen.pdf"));
     {
         QPdfWriter writer(pdf);
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(QPageSize::A6));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        testsupport::UseA6At300Dpi(writer);
         const auto g = TMyGraphics::CreateForPrinter(&writer, true);
         g->SetSmoothingMode(SmoothingModeAntiAlias);
         g->ScaleTransform(0.1f / g->Scale, 0.1f / g->Scale);

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -559,9 +558,7 @@ TEST(GpPen, StrokesIntoAPdfLookAsPainted)
     const QString pdf = dir.file(QStringLiteral("striche.pdf"));
     {
         QPdfWriter writer(pdf);
-        writer.setResolution(300);
-        writer.setPageSize(QPageSize(QPageSize::A6));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        testsupport::UseA6At300Dpi(writer);
         TGPGraphics g(&writer);
         draw(g);
     }
