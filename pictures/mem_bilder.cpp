@@ -446,7 +446,9 @@ void TMemBild::StartDecoding()
         return;
     auto decoding = std::make_shared<TDecoding>();
     m_decoding = decoding;
-    std::function<void()> decode = [decoding, bytes] {
+    // The worker gets bytes of its own: bytes shared with the blob would be counted, and freed,
+    // on both threads.
+    std::function<void()> decode = [decoding, bytes = QByteArray(bytes.constData(), bytes.size())] {
         DecodingHandOvers.load(std::memory_order_acquire);
         QImage picture = DecodeBlobBytes(bytes);
         std::lock_guard lock(decoding->Mutex);
