@@ -73,16 +73,6 @@ TBenchProgram& Program()
     return program;
 }
 
-void Place(TFeldBasis& field, REAL x, REAL y, REAL w, REAL h)
-{
-    field.IsNew = false;
-    field.PosX = x;
-    field.PosY = y;
-    field.Width = w;
-    field.Height = h;
-    field.Recalc();
-}
-
 // A folded A6 card: blended page fills, twelve blended areas with borders, seven lines of
 // text and a photo on the front; a photo and two texts on the back.
 void BuildTypicalCard(TFrmMain& window)
@@ -95,14 +85,14 @@ void BuildTypicalCard(TFrmMain& window)
     TPreview* preview = window.LWPreview->Preview();
     for (int i = 0; i < 12; ++i) {
         auto field = std::make_unique<TFeldFlaeche>(front, preview, 0, 0);
-        Place(*field, 60 + (i % 4) * 240, 700 + (i / 4) * 240, 200, 200);
+        refcard::PlaceField(*field, 60 + (i % 4) * 240, 700 + (i / 4) * 240, 200, 200);
         field->Fill = TFillInfo::CreateWithBlend(uint8_t(i), 0xFF2E8B57, 0xFFF0E68C, true, fvsByOwner);
         field->BorderVisible = i % 2 == 0;
         window.Felder().Add(std::move(field));
     }
     const auto text = [&](TLayoutBereich* area, REAL y, const QString& line) {
         auto field = std::make_unique<TFeldText>(area, preview, 0, 0);
-        Place(*field, 80, y, 900, 110);
+        refcard::PlaceField(*field, 80, y, 900, 110);
         field->InheritFont = false;
         field->Font.SetName(QStringLiteral("Liberation Serif"));
         field->Font.Size = 12;
@@ -115,10 +105,10 @@ void BuildTypicalCard(TFrmMain& window)
     text(back, 200, QStringLiteral("Alles Gute!"));
     text(back, 320, QStringLiteral("Von uns allen"));
     auto photo = std::make_unique<TFeldBild>(front, preview, 0, 0, testpictures::GradientScene(3000, 2000));
-    Place(*photo, 100, 80, 850, 560);
+    refcard::PlaceField(*photo, 100, 80, 850, 560);
     window.Felder().Add(std::move(photo));
     auto small = std::make_unique<TFeldBild>(back, preview, 0, 0, testpictures::GradientScene(1500, 1000));
-    Place(*small, 250, 600, 500, 330);
+    refcard::PlaceField(*small, 250, 600, 500, 330);
     window.Felder().Add(std::move(small));
     window.RefreshLayoutView();
 }

@@ -33,6 +33,16 @@
 
 namespace refcard {
 
+void PlaceField(TFeldBasis& field, REAL x, REAL y, REAL w, REAL h)
+{
+    field.IsNew = false;
+    field.PosX = x;
+    field.PosY = y;
+    field.Width = w;
+    field.Height = h;
+    field.Recalc();
+}
+
 namespace {
 
 constexpr ARGB Opaque(uint32_t rgb)
@@ -65,12 +75,7 @@ template <typename T> T& Place(TFelder& felder, TLayoutBereich* area, REAL x, RE
 {
     auto field = std::make_unique<T>(area, nullptr, x, y);
     T& ref = *field;
-    ref.IsNew = false;
-    ref.PosX = x;
-    ref.PosY = y;
-    ref.Width = w;
-    ref.Height = h;
-    ref.Recalc();
+    PlaceField(ref, x, y, w, h);
     felder.Add(std::move(field));
     return ref;
 }

@@ -15,6 +15,9 @@ class TPrinter;
 
 namespace refcard {
 
+// Sets a field where the user would have drawn it: placed, sized and laid out.
+void PlaceField(TFeldBasis& field, REAL x, REAL y, REAL w, REAL h);
+
 // Writes the two photos (1500 x 1000 PNG, a smooth colour field with noise) into folder.
 void WritePhotos(const QString& folder);
 

@@ -197,6 +197,11 @@ TEST(JpegLineWriter, RefusesWrongLinesAndEndsOnlyWhenComplete)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    const auto startAfresh = [&buffer] {
+        buffer.close();
+        buffer.setData(QByteArray());
+        buffer.open(QIODevice::WriteOnly);
+    };
     QImage lines(40, 10, QImage::Format_RGB16);
     lines.fill(Qt::red);
     {
@@ -209,18 +214,14 @@ TEST(JpegLineWriter, RefusesWrongLinesAndEndsOnlyWhenComplete)
         EXPECT_FALSE(writer.WriteLines(lines.copy(0, 0, 39, 10), 10)) << "another width";
         EXPECT_FALSE(writer.WriteLines(lines, 10)) << "a writer that failed stays failed";
     }
-    buffer.close();
-    buffer.setData(QByteArray());
-    buffer.open(QIODevice::WriteOnly);
+    startAfresh();
     {
         TJpegLineWriter writer(buffer, QSize(40, 20), 90, 300);
         EXPECT_TRUE(writer.WriteLines(lines, 10));
         EXPECT_TRUE(writer.WriteLines(lines, 10));
         EXPECT_FALSE(writer.WriteLines(lines, 1)) << "more lines than the picture has";
     }
-    buffer.close();
-    buffer.setData(QByteArray());
-    buffer.open(QIODevice::WriteOnly);
+    startAfresh();
     {
         TJpegLineWriter writer(buffer, QSize(40, 20), 90, 300);
         EXPECT_TRUE(writer.WriteLines(lines, 10));
