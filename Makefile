@@ -57,7 +57,7 @@ sanitize: deps
 
 # The tests of the libraries that paint off the user-interface thread, under ThreadSanitizer,
 # run by hand. Qt is not instrumented: tests/tsan.supp names the reports that lie inside Qt.
-TSAN_LABELS ?= platform-gdiplus platform-gdi base fills printing printing-views app
+TSAN_LABELS ?= platform-gdiplus platform-gdi base fills printing views app
 empty :=
 space := $(empty) $(empty)
 tsan: deps

@@ -5,7 +5,7 @@
 #include "base/cursors.h"
 #include "base/program_state.h"
 #include "base/status_window.h"
-#include "dialogs/feld_dialog_registry.h"
+#include "dialogs/layout/feld_dialog_registry.h"
 #include "document/feld_bild.h"
 #include "document/feld_geometry.h"
 #include "document/feld_grafik.h"

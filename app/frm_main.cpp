@@ -19,15 +19,15 @@
 #include "controls/paint_box.h"
 #include "controls/tab_control.h"
 #include "controls/zoom_track_bar.h"
-#include "dialogs/dlg_feld_text.h"
+#include "dialogs/layout/dlg_feld_text.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/selection.h"
 #include "document/undo.h"
-#include "pictures/dialogs/graphic_font_editor.h"
-#include "pictures/dialogs/graphic_font_manager.h"
+#include "dialogs/pictures/graphic_font_editor.h"
+#include "dialogs/pictures/graphic_font_manager.h"
 #include "printing/osk_printer.h"
-#include "printing/views/layout_window.h"
+#include "views/layout_window.h"
 
 #include <QAction>
 #include <QApplication>

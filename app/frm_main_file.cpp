@@ -18,10 +18,10 @@
 #include "document/layout_karte.h"
 #include "document/selection.h"
 #include "document/undo.h"
-#include "pictures/dialogs/graphic_font_manager.h"
+#include "dialogs/pictures/graphic_font_manager.h"
 #include "platform/system/clipboard.h"
 #include "printing/osk_printer.h"
-#include "printing/views/layout_window.h"
+#include "views/layout_window.h"
 
 #include <QAction>
 #include <QApplication>

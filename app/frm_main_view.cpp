@@ -16,7 +16,7 @@
 #include "document/page_canvas.h"
 #include "document/selection.h"
 #include "platform/gdiplus/gp_pen.h"
-#include "printing/views/layout_window.h"
+#include "views/layout_window.h"
 
 #include <QAction>
 #include <QFontMetrics>

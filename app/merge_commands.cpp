@@ -9,11 +9,11 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "platform/filer/filer.h"
-#include "printing/dialogs/envelope_dialog.h"
-#include "printing/dialogs/field_names_dlg.h"
-#include "printing/dialogs/query_options_dlg.h"
-#include "printing/dialogs/record_editor_dlg.h"
-#include "printing/dialogs/text_import_dlg.h"
+#include "dialogs/printing/envelope_dialog.h"
+#include "dialogs/printing/field_names_dlg.h"
+#include "dialogs/printing/query_options_dlg.h"
+#include "dialogs/printing/record_editor_dlg.h"
+#include "dialogs/printing/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
 
 #include <QBuffer>

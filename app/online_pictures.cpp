@@ -12,7 +12,7 @@
 #include "base/settings_storage.h"
 #include "base/status_window.h"
 #include "pictures/busy_cursor.h"
-#include "pictures/dialogs/dlg_bilder.h"
+#include "dialogs/pictures/dlg_bilder.h"
 #include "platform/filer/filer.h"
 
 #include <QApplication>

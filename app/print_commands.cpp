@@ -10,9 +10,9 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "pictures/busy_cursor.h"
-#include "printing/dialogs/merge_print_mode.h"
-#include "printing/dialogs/printer_setup.h"
-#include "printing/dialogs/quantity_print_dlg.h"
+#include "dialogs/printing/merge_print_mode.h"
+#include "dialogs/printing/printer_setup.h"
+#include "dialogs/printing/quantity_print_dlg.h"
 #include "printing/osk_printer.h"
 #include "printing/seriendruck_info.h"
 

@@ -6,7 +6,7 @@
 #include "document/layout_karte.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_matrix.h"
-#include "printing/dialogs/pdf_output_file.h"
+#include "dialogs/printing/pdf_output_file.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_graphics.h"
 

@@ -12,7 +12,7 @@
 #include "base/status_window.h"
 #include "base/text_helpers.h"
 #include "fills/shipped_fill_pictures.h"
-#include "pictures/frames/shipped_frame_symbols.h"
+#include "document/frames/shipped_frame_symbols.h"
 #include "pictures/scanner.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_font.h"

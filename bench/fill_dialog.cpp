@@ -5,8 +5,8 @@
 
 #include "base/startup.h"
 #include "controls/paint_box.h"
-#include "dialogs/dlg_fuellung.h"
-#include "dialogs/fuellung_page_weave.h"
+#include "dialogs/layout/dlg_fuellung.h"
+#include "dialogs/layout/fuellung_page_weave.h"
 #include "fills/fill_info.h"
 #include "fills/fills_startup.h"
 #include "fills/pattern_basic.h"

@@ -1,8 +1,8 @@
 // Two-colour blends over an A5 page at 300 dpi (1748 x 2480 pixels): the drawing-layer painters
 // of the characteristic kinds and the band painters.
 
-#include "fills/blends/band_blends.h"
-#include "fills/blends/gp_blend_painting.h"
+#include "blends/band_blends.h"
+#include "blends/gp_blend_painting.h"
 #include "platform/gdiplus/gp_graphics.h"
 
 #include <QImage>

@@ -9,11 +9,11 @@
 #include "document/feld_text.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
-#include "fills/blends/blend_kinds.h"
+#include "blends/blend_kinds.h"
 #include "fills/fill_info.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
-#include "printing/views/layout_window.h"
+#include "views/layout_window.h"
 #include "bench/common/bench_page_view.h"
 #include "tests/base/test_pictures.h"
 

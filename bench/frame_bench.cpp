@@ -1,6 +1,6 @@
 // Frame field: each kind drawn around an A5 frame at 300 dpi.
 
-#include "pictures/frames/feld_rahmen.h"
+#include "document/frames/feld_rahmen.h"
 #include "platform/gdiplus/gp_graphics.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 // Graphic text: 200 characters of a sample font laid out along a curve and drawn at 300 dpi.
 
-#include "pictures/graphicfonts/graphic_font.h"
-#include "pictures/graphicfonts/graphic_font_pool.h"
-#include "pictures/graphicfonts/graphic_text_layout.h"
+#include "document/graphicfonts/graphic_font.h"
+#include "document/graphicfonts/graphic_font_pool.h"
+#include "document/graphicfonts/graphic_text_layout.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 

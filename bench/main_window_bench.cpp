@@ -13,7 +13,7 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "fills/fill_info.h"
-#include "printing/views/layout_window.h"
+#include "views/layout_window.h"
 #include "tests/base/test_pictures.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "fills/fill_info.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
-#include "printing/views/layout_window.h"
+#include "views/layout_window.h"
 #include "bench/common/bench_page_view.h"
 #include "tests/base/test_pictures.h"
 

@@ -14,7 +14,7 @@
 #include "document/layout_karte.h"
 #include "document/undo.h"
 #include "pictures/mem_bilder.h"
-#include "printing/dialogs/pdf_output_file.h"
+#include "dialogs/printing/pdf_output_file.h"
 #include "printing/osk_printer.h"
 #include "printing/qt_printer_backend.h"
 #include "printing/seriendruck_info.h"

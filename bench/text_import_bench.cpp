@@ -2,7 +2,7 @@
 // the preview of the delimited columns.
 
 #include "controls/image_buttons.h"
-#include "printing/dialogs/text_import_dlg.h"
+#include "dialogs/printing/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
 
 #include <benchmark/benchmark.h>

@@ -2,25 +2,28 @@
 # links the one before it (and so everything above it). A folder becomes a library
 # as soon as it holds its first .cpp file; sources are picked up by glob, so adding a
 # file needs no edit here.
+#
+# The tree shows the order: platform/ and dialogs/ only group their layers, and a folder sits
+# inside another only where it may include it (shapes/catalogue, document/frames, ...).
 set(GAT_LAYERS
   platform/filer
   platform/gdiplus
   platform/gdi
   platform/system
   base
-  fills/blends
+  blends
   pictures
   fills
   shapes
   shapes/catalogue
   printing
   document
-  pictures/frames
-  pictures/graphicfonts
+  document/frames
+  document/graphicfonts
   controls
-  printing/views
-  printing/dialogs
-  pictures/dialogs
-  dialogs
+  views
+  dialogs/printing
+  dialogs/pictures
+  dialogs/layout
   app
 )

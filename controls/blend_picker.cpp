@@ -1,8 +1,8 @@
 #include "controls/blend_picker.h"
 
 #include "base/gdip_stuff.h"
-#include "fills/blends/gp_blend_painting.h"
-#include "fills/blends/hatch_blend_info.h"
+#include "blends/gp_blend_painting.h"
+#include "blends/hatch_blend_info.h"
 #include "platform/gdiplus/gp_graphics.h"
 
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 #include "base/colors.h"
 #include "controls/color_box.h"
 #include "controls/data_combo_box.h"
-#include "fills/blends/blend_kinds.h"
+#include "blends/blend_kinds.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "controls/hatch_box.h"
 
-#include "fills/blends/gp_hatch_painting.h"
-#include "fills/blends/hatch_blend_info.h"
+#include "blends/gp_hatch_painting.h"
+#include "blends/hatch_blend_info.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

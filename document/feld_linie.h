@@ -4,7 +4,7 @@
 // row of small shapes in a second blend.
 
 #include "document/feld_basis.h"
-#include "fills/blends/old_blend_settings.h"
+#include "blends/old_blend_settings.h"
 
 #include <QList>
 

@@ -2,8 +2,8 @@
 #include "platform/filer/finite_values.h"
 
 #include "base/program_state.h"
-#include "fills/blends/hatch_blend_info.h"
-#include "fills/blends/old_blend_settings.h"
+#include "blends/hatch_blend_info.h"
+#include "blends/old_blend_settings.h"
 #include "fills/plain_fills.h"
 #include "pictures/bild_basis.h"
 #include "platform/filer/exceptions.h"

@@ -3,7 +3,7 @@
 // blend, a texture, a hatch or a list of solid colours that hands out one colour per element,
 // in turn or at random, so that a pattern can cycle through colours across elements and rows.
 
-#include "fills/blends/hatch_blend_info.h"
+#include "blends/hatch_blend_info.h"
 #include "platform/gdiplus/gp_types.h"
 
 #include <QList>

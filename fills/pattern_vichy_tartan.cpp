@@ -2,7 +2,7 @@
 
 #include "base/geometry.h"
 #include "base/my_graphics.h"
-#include "fills/blends/gp_hatch_painting.h"
+#include "blends/gp_hatch_painting.h"
 #include "fills/pattern_values.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"

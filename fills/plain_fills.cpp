@@ -1,8 +1,8 @@
 #include "fills/plain_fills.h"
 
 #include "base/startup.h"
-#include "fills/blends/gp_blend_painting.h"
-#include "fills/blends/gp_hatch_painting.h"
+#include "blends/gp_blend_painting.h"
+#include "blends/gp_hatch_painting.h"
 #include "fills/textures.h"
 #include "pictures/bild_basis.h"
 #include "platform/filer/filer.h"

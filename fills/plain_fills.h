@@ -3,7 +3,7 @@
 // in one rectangle, with a type code, a stream factory and a shared empty fill that stands for
 // no fill. `TFillLine` is the brush of a line and keeps one fill of each line-capable kind.
 
-#include "fills/blends/hatch_blend_info.h"
+#include "blends/hatch_blend_info.h"
 #include "platform/gdiplus/gp_types.h"
 
 #include <QString>

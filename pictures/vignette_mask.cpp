@@ -1,6 +1,6 @@
 #include "pictures/vignette_mask.h"
 
-#include "fills/blends/gp_blend_painting.h"
+#include "blends/gp_blend_painting.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
 

@@ -8,7 +8,7 @@
 #include "document/layout_karte.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
-#include "printing/views/layout_window.h"
+#include "views/layout_window.h"
 
 #include <cmath>
 #include <memory>

@@ -14,7 +14,7 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/undo.h"
-#include "fills/blends/blend_kinds.h"
+#include "blends/blend_kinds.h"
 #include "fills/fill_info.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"

@@ -16,7 +16,7 @@
 #include "document/undo.h"
 #include "fills/fill_info.h"
 #include "fills/pattern_vichy_tartan.h"
-#include "pictures/frames/feld_rahmen.h"
+#include "document/frames/feld_rahmen.h"
 #include "pictures/mem_bilder.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"

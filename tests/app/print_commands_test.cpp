@@ -18,7 +18,7 @@
 #include "document/schrift_info.h"
 #include "fills/fill_info.h"
 #include "platform/gdiplus/gp_graphics.h"
-#include "printing/dialogs/pdf_output_file.h"
+#include "dialogs/printing/pdf_output_file.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
 #include "printing/qt_printer_backend.h"

@@ -4,7 +4,7 @@
 #include "controls/blend_picker.h"
 
 #include "controls/image_buttons.h"
-#include "fills/blends/hatch_blend_info.h"
+#include "blends/hatch_blend_info.h"
 #include "tests/controls/controls_test_fixture.h"
 
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 // are set apart, and the previews it draws.
 
 #include "controls/hatch_box.h"
-#include "fills/blends/hatch_blend_info.h"
+#include "blends/hatch_blend_info.h"
 #include "tests/controls/controls_test_fixture.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "document/feld_flaeche.h"
 
-#include "fills/blends/blend_kinds.h"
+#include "blends/blend_kinds.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/test_support.h"

@@ -2,7 +2,7 @@
 
 #include "base/my_graphics.h"
 #include "document/felder.h"
-#include "fills/blends/blend_kinds.h"
+#include "blends/blend_kinds.h"
 #include "fills/plain_fills.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"

@@ -3,7 +3,7 @@
 
 #include "document/feld_linie.h"
 #include "document/felder.h"
-#include "fills/blends/blend_kinds.h"
+#include "blends/blend_kinds.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"

@@ -6,7 +6,7 @@
 #include "base/path_effects.h"
 #include "document/font_info.h"
 #include "document/text_info.h"
-#include "fills/blends/blend_kinds.h"
+#include "blends/blend_kinds.h"
 #include "fills/fill_info.h"
 #include "fills/plain_fills.h"
 #include "tests/fills/fills_test_support.h"

@@ -1,5 +1,5 @@
 #include "document/layout_karte.h"
-#include "fills/blends/blend_kinds.h"
+#include "blends/blend_kinds.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/document_test_support.h"
 

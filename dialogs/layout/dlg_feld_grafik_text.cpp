@@ -1,0 +1,964 @@
+#include "dialogs/layout/dlg_feld_grafik_text.h"
+
+#include "base/program_state.h"
+#include "controls/check_boxes.h"
+#include "controls/data_combo_box.h"
+#include "controls/hint_window.h"
+#include "controls/image_buttons.h"
+#include "controls/image_list.h"
+#include "controls/modal_results.h"
+#include "controls/num_input.h"
+#include "controls/panels.h"
+#include "controls/prompt_edit.h"
+#include "dialogs/layout/dialog_widgets.h"
+#include "dialogs/layout/dlg_feld_grafik_text_core.h"
+#include "dialogs/layout/fra_fuellung.h"
+#include "dialogs/layout/fra_lage_groesse.h"
+#include "dialogs/layout/fra_rahmen.h"
+#include "dialogs/layout/fra_schatten.h"
+#include "dialogs/layout/fra_text.h"
+#include "dialogs/layout/fra_text_infos.h"
+#include "dialogs/layout/fra_text_lists.h"
+#include "document/feld_handles.h"
+#include "document/text_info.h"
+#include "dialogs/pictures/graphic_font_editor.h"
+#include "document/graphicfonts/feld_grafik_text.h"
+#include "document/graphicfonts/graphic_font.h"
+#include "document/graphicfonts/graphic_font_pool.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int GraphicTextFieldHelpContext = 88;
+constexpr int LayoutDelayMs = 500;
+TImageList& FontButtonImages()
+{
+    static TImageList* images = [] {
+        auto* list = new TImageList(20, 20);
+        list->Add(GraphicFontButtonGlyph(fbNeu));
+        list->Add(GraphicFontButtonGlyph(fbBearbeiten));
+        return list;
+    }();
+    return *images;
+}
+
+TDataComboBox* ChoiceBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
+{
+    auto* box = new TDataComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->SetStyle(csDropDownList);
+    int value = 0;
+    for (const char* entry : entries)
+        box->Items().AddObject(QString::fromUtf8(entry), value++);
+    return box;
+}
+
+TAlignment MemoAlignment(int horizontal)
+{
+    return horizontal == 1 ? taCenter : horizontal == 2 ? taRightJustify : taLeftJustify;
+}
+
+} // namespace
+
+// --- Class state ------------------------------------------------------------------------------
+
+TDlgFeldClass& TDlgFeldGrafikText::Class()
+{
+    static TDlgFeldClass cls = [] {
+        TDlgFeldClass state;
+        state.Create = [] { return static_cast<TDlgFeldBasis*>(new TDlgFeldGrafikText); };
+        return state;
+    }();
+    return cls;
+}
+
+TDlgFeldGrafikText& TDlgFeldGrafikText::Instance()
+{
+    return static_cast<TDlgFeldGrafikText&>(Class().GetInstance());
+}
+
+bool TDlgFeldGrafikText::Execute(TFeldGrafikText* field, TPreview* preview, int tabIndex)
+{
+    return Instance().Run(field, preview, tabIndex);
+}
+
+TDlgFeldGrafikText::TFontEditor& TDlgFeldGrafikText::FontEditor()
+{
+    static TFontEditor editor = [](QWidget* owner, TGraphicFont* font, TGraphicFont** saved) {
+        return ExecuteGraphicFontsDlg(owner, font, saved);
+    };
+    return editor;
+}
+
+// --- Building ---------------------------------------------------------------------------------
+
+TDlgFeldGrafikText::TDlgFeldGrafikText()
+{
+    setObjectName(QStringLiteral("DlgFeldGrafikText"));
+    setWindowTitle(QStringLiteral("Eigenschaften des Grafiktextes:"));
+    SetHelpContext(GraphicTextFieldHelpContext);
+
+    TSGrafikText = AddPage(QStringLiteral("Eigenschaften des Grafiktextes"), 41);
+    TSGrafikText->setObjectName(QStringLiteral("TSGrafikText"));
+    TSTextFormat = AddPage(QStringLiteral("Textformatierung"), 62);
+    TSTextFormat->setObjectName(QStringLiteral("TSTextFormat"));
+    TSTanzende = AddPage(QStringLiteral("Tanzende Zeichen"), 49);
+    TSTanzende->setObjectName(QStringLiteral("TSTanzende"));
+    TSRahmenFuellung = AddPage(QStringLiteral("Rahmen + Füllung"), 88);
+    TSRahmenFuellung->setObjectName(QStringLiteral("TSRahmenFuellung"));
+    TSSchatten = AddPage(QStringLiteral("Feldschatten"), 255);
+    TSSchatten->setObjectName(QStringLiteral("TSSchatten"));
+    TSLageGroesse = AddPage(QStringLiteral("Lage + Größe des Feldes"), 2);
+    TSLageGroesse->setObjectName(QStringLiteral("TSLageGroesse"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(LayoutDelayMs);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    BuildGrafikTextPage();
+    BuildTextFormatPage();
+    BuildTanzendePage();
+    BuildFramePages();
+    FillFontList();
+
+    FormCreate(std::make_unique<TFeldGrafikText>(nullptr, nullptr, 0, 0));
+    // Wide enough for every tab of the row.
+    resize(
+        std::max({ width(), PageControl1->tabBar()->sizeHint().width() + 80, 720 }), std::max(height(), 470));
+}
+
+TDlgFeldGrafikText::~TDlgFeldGrafikText()
+{
+    if (m_hinting && GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
+        GlobalHintWindow().HideHint();
+}
+
+TFloatInput* TDlgFeldGrafikText::Input(
+    QWidget* parent, const char* name, double min, double max, double step, int decimals)
+{
+    auto* input = new TFloatInput(parent);
+    input->setObjectName(QLatin1String(name));
+    input->SetMin(min);
+    input->SetMax(max);
+    input->SetIncrement(step);
+    input->SetPrecision(TPrecision(decimals));
+    input->SetAutoRange(false);
+    input->setFixedWidth(75);
+    input->OnChangeText = [this](QObject*) { FraDlgButtons->SetChanged(true); };
+    input->OnRangeError = [this](QObject*, const QString& minText, const QString& maxText, const QString&) {
+        RangeError(minText, maxText);
+    };
+    return input;
+}
+
+void TDlgFeldGrafikText::BuildGrafikTextPage()
+{
+    auto* grid = new QGridLayout(TSGrafikText);
+    grid->setContentsMargins(8, 8, 8, 8);
+    grid->addWidget(Label(TSGrafikText, "Text:"), 0, 0, 1, 4);
+    MmText = new TPromptMemo(TSGrafikText);
+    MmText->setObjectName(QStringLiteral("MmText"));
+    MmText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MmText->SetPrompt(QStringLiteral("Geben Sie hier den Text ein."));
+    MmText->SetAlignment(taCenter);
+    grid->addWidget(MmText, 1, 0, 1, 4);
+    grid->setRowStretch(1, 1);
+    connect(MmText, &QPlainTextEdit::textChanged, this, [this] { MmTextChange(); });
+
+    grid->addWidget(Label(TSGrafikText, "Grafik-Schrift:"), 2, 0, 1, 4);
+    CBSchrift = new TDataComboBox(TSGrafikText);
+    CBSchrift->setObjectName(QStringLiteral("CBSchrift"));
+    CBSchrift->SetStyle(csOwnerDrawFixed);
+    CBSchrift->SetItemHeight(40);
+    // The chosen font shows as large as in the list.
+    CBSchrift->setFixedHeight(46);
+    CBSchrift->OnDrawItem
+        = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
+              if (index < 0 || index >= CBSchrift->Items().Count())
+                  return;
+              auto* font = reinterpret_cast<TGraphicFont*>(CBSchrift->Items().GetObject(index));
+              DrawGraphicFontItem(font, painter, rect, state & odSelected);
+          };
+    CBSchrift->OnChange = [this](QObject*) { CBSchriftChange(); };
+    grid->addWidget(CBSchrift, 3, 0, 1, 4);
+
+    auto button = [this](const char* name, const char* caption, int glyph) {
+        auto* made = new TImgButton(TSGrafikText);
+        made->setObjectName(QLatin1String(name));
+        made->SetCaption(QString::fromUtf8(caption));
+        made->SetEnabledImages(&FontButtonImages());
+        made->SetEnabledIndex(glyph);
+        made->setFocusPolicy(Qt::TabFocus);
+        return made;
+    };
+    BtnSchriftNew = button("BtnSchriftNew", "Neue Grafik-Schrift ...", fbNeu);
+    BtnSchriftEdit = button("BtnSchriftEdit", "Grafik-Schrift bearbeiten ...", fbBearbeiten);
+    BtnSchriftNew->OnClick = [this](QObject*) { BtnSchriftNewClick(); };
+    BtnSchriftEdit->OnClick = [this](QObject*) { BtnSchriftEditClick(); };
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BtnSchriftNew);
+    buttons->addWidget(BtnSchriftEdit);
+    buttons->addStretch();
+    grid->addLayout(buttons, 4, 0, 1, 4);
+
+    FIFontSize = Input(TSGrafikText, "FIFontSize", 5, 100, 1, 1);
+    FIFontSize->SetShowScrollbar(false);
+    FILineSpace = Input(TSGrafikText, "FILineSpace", 0, 100, 1, 1);
+    FILineSpace->SetShowScrollbar(false);
+    grid->addWidget(Label(TSGrafikText, "Zeichenhöhe:"), 5, 0);
+    grid->addWidget(FIFontSize, 5, 1);
+    grid->addWidget(Label(TSGrafikText, "in mm"), 5, 2);
+    grid->addWidget(Label(TSGrafikText, "Zeilenabstand:"), 6, 0);
+    grid->addWidget(FILineSpace, 6, 1);
+    grid->addWidget(Label(TSGrafikText, "in % der Zeichenhöhe"), 6, 2);
+    grid->setColumnStretch(3, 1);
+
+    FIFontSize->OnChangeValue = [this](QObject*) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->CharHeight = REAL(std::nearbyint(FIFontSize->Value() * 10));
+        LayoutChanged();
+    };
+    FILineSpace->OnChangeValue = [this](QObject*) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->LineSpacingPercent = REAL(FILineSpace->Value());
+        LayoutChanged();
+    };
+}
+
+void TDlgFeldGrafikText::BuildTextFormatPage()
+{
+    auto* column = new QVBoxLayout(TSTextFormat);
+    column->setContentsMargins(8, 8, 8, 8);
+    auto* top = new QHBoxLayout;
+    column->addLayout(top);
+
+    GBTextRichtung = new TOskGroupBox(QStringLiteral(" Text-Richtung: "), TSTextFormat);
+    GBTextRichtung->setObjectName(QStringLiteral("GBTextRichtung"));
+    GBTextRichtung->setMouseTracking(true);
+    GBTextRichtung->installEventFilter(this);
+    top->addWidget(GBTextRichtung, 0, Qt::AlignTop);
+    auto* directions = new QVBoxLayout(GBTextRichtung);
+    directions->setSpacing(2);
+    for (uint8_t value = 0; value < RBRichtung.size(); ++value) {
+        const TTextDirectionChoice& row = TextDirectionChoices[value];
+        TMyRadioButton* radio = Radio(GBTextRichtung, row.Name, row.Caption);
+        radio->setToolTip(QString::fromUtf8(row.Hint));
+        radio->setMouseTracking(true);
+        radio->installEventFilter(this);
+        radio->OnClick = [this, value, radio](QObject*) {
+            if (radio->Checked())
+                DirectionClick(value);
+        };
+        RBRichtung[value] = radio;
+        if (value != toRotated) {
+            directions->addWidget(radio);
+            continue;
+        }
+        PnGedreht = new TOskPanel(GBTextRichtung);
+        PnGedreht->setObjectName(QStringLiteral("PnGedreht"));
+        PnGedreht->SetBevelOuter(bvNone);
+        PnGedreht->SetParentBackground(true);
+        auto* turned = new QHBoxLayout(PnGedreht);
+        turned->setContentsMargins(0, 0, 0, 0);
+        turned->addWidget(Label(PnGedreht, "um"));
+        FIGedreht = Input(PnGedreht, "FIGedreht", -90, 90, 1, 1);
+        turned->addWidget(FIGedreht);
+        turned->addWidget(Label(PnGedreht, "Grad"));
+        auto* line = new QHBoxLayout;
+        line->addWidget(radio);
+        line->addWidget(PnGedreht);
+        line->addStretch();
+        directions->addLayout(line);
+    }
+    RBRichtNormal = RBRichtung[toNormal];
+    RBRichtNachUnten = RBRichtung[toTopDown];
+    RBRichtNachOben = RBRichtung[toBottomUp];
+    RBRichtGedreht = RBRichtung[toRotated];
+    RBRichtSenkrecht = RBRichtung[toVertical];
+    RBRichtKreisfoermig = RBRichtung[toCircular];
+    RBRichtGeschwungen = RBRichtung[toCurved];
+    // Circular graphic text is not offered.
+    RBRichtKreisfoermig->setHidden(true);
+    RBRichtNormal->SetChecked(true);
+    FIGedreht->OnChangeValue = [this](QObject*) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->TextInfo->Angle = REAL(TextAngleFromInput(FIGedreht->Value()));
+        LayoutChanged();
+    };
+
+    GBAusrichtung = new TOskGroupBox(QStringLiteral("Text-Ausrichtung:"), TSTextFormat);
+    GBAusrichtung->setObjectName(QStringLiteral("GBAusrichtung"));
+    top->addWidget(GBAusrichtung, 1, Qt::AlignTop);
+    auto* align = new QGridLayout(GBAusrichtung);
+    align->addWidget(Label(GBAusrichtung, "Horizontal:"), 0, 0);
+    CBHorzAusrichtung = ChoiceBox(GBAusrichtung, "CBHorzAusrichtung", { "Links", "Mitte", "Rechts" });
+    align->addWidget(CBHorzAusrichtung, 0, 1);
+    LbVertAusrichtung = Label(GBAusrichtung, "Vertikal:");
+    align->addWidget(LbVertAusrichtung, 1, 0);
+    CBVertAusrichtung = ChoiceBox(GBAusrichtung, "CBVertAusrichtung", { "Oben", "Mitte", "Unten" });
+    align->addWidget(CBVertAusrichtung, 1, 1);
+    align->setColumnStretch(2, 1);
+    CBHorzAusrichtung->OnChange = [this](QObject*) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->TextInfo->NewHorzAlignment = uint8_t(CBHorzAusrichtung->GetValue());
+        UpdateMemoAlignment();
+        LayoutChanged();
+    };
+    CBVertAusrichtung->OnChange = [this](QObject*) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->TextInfo->VertAlignment = int32_t(CBVertAusrichtung->GetValue());
+        LayoutChanged();
+    };
+
+    // The settings under the directions.
+    PCTextRichtung = new QStackedWidget(TSTextFormat);
+    PCTextRichtung->setObjectName(QStringLiteral("PCTextRichtung"));
+    column->addWidget(PCTextRichtung);
+    column->addStretch();
+    TSLeer = new QWidget;
+    TSLeer->setObjectName(QStringLiteral("TSLeer"));
+    PCTextRichtung->addWidget(TSLeer);
+
+    // Circular text is not offered: its settings are kept, but never shown.
+    TSKreisfoermig = new QWidget;
+    TSKreisfoermig->setObjectName(QStringLiteral("TSKreisfoermig"));
+    PCTextRichtung->addWidget(TSKreisfoermig);
+    GBKreisfoermig = new TOskGroupBox(QStringLiteral("Kreisförmiger Text:"), TSKreisfoermig);
+    GBKreisfoermig->setObjectName(QStringLiteral("GBKreisfoermig"));
+    GBKreisfoermig->setHidden(true);
+    auto* circle = new QGridLayout(GBKreisfoermig);
+    RBVollkreis = Radio(GBKreisfoermig, "RBVollkreis", "ganzer Kreis");
+    RBHalbOben = Radio(GBKreisfoermig, "RBHalbOben", "im Halbkreis oben");
+    RBHalbUnten = Radio(GBKreisfoermig, "RBHalbUnten", "im Halbkreis unten");
+    circle->addWidget(RBVollkreis, 0, 0);
+    circle->addWidget(RBHalbOben, 1, 0);
+    circle->addWidget(RBHalbUnten, 2, 0);
+    auto angle = [this](const char* name) {
+        auto* input = new TIntInput(GBKreisfoermig);
+        input->setObjectName(QLatin1String(name));
+        input->SetMin(0);
+        input->SetMax(359);
+        input->SetAutoRange(false);
+        input->OnChangeText = [this](QObject*) { FraDlgButtons->SetChanged(true); };
+        return input;
+    };
+    FIVonWinkel = angle("FIVonWinkel");
+    FIBisWinkel = angle("FIBisWinkel");
+    circle->addWidget(FIVonWinkel, 0, 1);
+    circle->addWidget(FIBisWinkel, 1, 1);
+    RBNormal = Radio(GBKreisfoermig, "RBNormal", "im Uhrzeigersinn");
+    RBUmgekehrt = Radio(GBKreisfoermig, "RBUmgekehrt", "gegen den Uhrzeigersinn");
+    circle->addWidget(RBNormal, 0, 2);
+    circle->addWidget(RBUmgekehrt, 1, 2);
+    const std::array<TMyRadioButton*, 3> kinds = { RBVollkreis, RBHalbOben, RBHalbUnten };
+    for (uint8_t kind = 0; kind < kinds.size(); ++kind) {
+        TMyRadioButton* radio = kinds[kind];
+        radio->OnClick = [this, radio, kind](QObject*) {
+            if (Loading() || !Field() || !radio->Checked())
+                return;
+            GrafikTextField()->TextInfo->CircleKind = kind;
+            LayoutChanged();
+        };
+    }
+    for (TIntInput* input : { FIVonWinkel, FIBisWinkel })
+        input->OnChangeValue = [this, input](QObject*) {
+            if (Loading() || !Field())
+                return;
+            TTextInfo& info = *GrafikTextField()->TextInfo;
+            (input == FIVonWinkel ? info.CircleStartAngle : info.CircleEndAngle) = REAL(input->Value());
+            LayoutChanged();
+        };
+    for (TMyRadioButton* radio : { RBNormal, RBUmgekehrt })
+        radio->OnClick = [this, radio](QObject*) {
+            if (Loading() || !Field() || !radio->Checked())
+                return;
+            GrafikTextField()->TextInfo->CircleCounterClockwise = radio == RBUmgekehrt;
+            LayoutChanged();
+        };
+
+    TSGeschwungen = new QWidget;
+    TSGeschwungen->setObjectName(QStringLiteral("TSGeschwungen"));
+    PCTextRichtung->addWidget(TSGeschwungen);
+    auto* curvePage = new QVBoxLayout(TSGeschwungen);
+    curvePage->setContentsMargins(0, 0, 0, 0);
+    GBGeschwungen = new TOskGroupBox(QStringLiteral("Geschwungener Text:"), TSGeschwungen);
+    GBGeschwungen->setObjectName(QStringLiteral("GBGeschwungen"));
+    curvePage->addWidget(GBGeschwungen);
+    curvePage->addStretch();
+    auto* curve = new QVBoxLayout(GBGeschwungen);
+    curve->addWidget(Label(GBGeschwungen, "Der Verlauf des Textes wird bestimmt durch:"));
+    CBTextPfadTyp = new TDataComboBox(GBGeschwungen);
+    CBTextPfadTyp->setObjectName(QStringLiteral("CBTextPfadTyp"));
+    CBTextPfadTyp->SetStyle(csOwnerDrawFixed);
+    CBTextPfadTyp->SetItemHeight(18);
+    for (const auto& [name, kind] : TextPathKindNames())
+        CBTextPfadTyp->Items().AddObject(name, kind);
+    CBTextPfadTyp->OnDrawItem
+        = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
+              const QPalette& pal = CBTextPfadTyp->palette();
+              const bool selected = state & odSelected;
+              painter.fillRect(rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
+              painter.setPen(CBTextPfadTyp->isEnabled()
+                      ? pal.color(selected ? QPalette::HighlightedText : QPalette::Text)
+                      : pal.color(QPalette::Disabled, QPalette::Text));
+              painter.drawText(rect.adjusted(2, 0, -2, 0),
+                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, PathKindText(index));
+          };
+    curve->addWidget(CBTextPfadTyp);
+    CBRotateChars = new TMyCheckBox(
+        QStringLiteral("Zeichen werden entsprechend dem Pfadverlauf gedreht"), GBGeschwungen);
+    CBRotateChars->setObjectName(QStringLiteral("CBRotateChars"));
+    curve->addWidget(CBRotateChars);
+    CBTextPfadTyp->OnChange = [this](QObject*) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->TextInfo->PathKind = uint8_t(CBTextPfadTyp->GetValue());
+        UpdateDirectionPages();
+        LayoutChanged();
+    };
+    CBRotateChars->OnClick = [this](QObject*) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->TextInfo->RotateChars = CBRotateChars->Checked();
+        LayoutChanged();
+    };
+}
+
+void TDlgFeldGrafikText::BuildTanzendePage()
+{
+    auto* column = new QVBoxLayout(TSTanzende);
+    column->setContentsMargins(8, 8, 8, 8);
+    auto checkPanel = [this](const char* name, const char* caption) {
+        auto* panel = new TOskCheckPanel(TSTanzende);
+        panel->setObjectName(QLatin1String(name));
+        panel->SetCaption(QString::fromUtf8(caption));
+        panel->SetGroupBoxFrame(true);
+        panel->SetChecked(false);
+        return panel;
+    };
+    CPRotate = checkPanel("CPRotate", "Zeichen einzeln drehen:");
+    CPOffset = checkPanel("CPOffset", "Zeichen einzeln verschieben:");
+    column->addWidget(CPRotate);
+    column->addWidget(CPOffset);
+    column->addStretch();
+
+    // Grid, buttons and inputs of one list; `wire` binds its editor.
+    struct TButtons {
+        TImgSpeedBtn *Insert, *Append, *Delete, *Random, *Count;
+    };
+    auto buttons = [](QWidget* parent, QBoxLayout* row, const char* prefix, const QString& what,
+                       const char* randomHint) {
+        const QByteArray p(prefix);
+        auto name = [&p](const char* tail) { return QByteArray(p + tail); };
+        TButtons made {};
+        made.Insert = ListButton(parent, name("Insert").constData(), 0,
+            QStringLiteral("Einfügen einer weiteren %1\nan die aktuell ausgewählte Stelle").arg(what));
+        made.Append = ListButton(
+            parent, name("Add").constData(), 1, QStringLiteral("Hinzufügen einer weiteren %1").arg(what));
+        made.Delete = ListButton(
+            parent, name("Delete").constData(), 2, QStringLiteral("Entfernt die aktuelle %1").arg(what));
+        made.Random = ListButton(parent, name("Zufall").constData(), 4, QString::fromUtf8(randomHint));
+        made.Count = ListButton(
+            parent, name("Anzahl").constData(), 3, QStringLiteral("Werteanzahl = Zeichenanzahl"));
+        for (TImgSpeedBtn* button : { made.Insert, made.Append, made.Delete, made.Random, made.Count })
+            row->addWidget(button);
+        return made;
+    };
+    auto wire = [this](TListEditorBase& editor, TValueListGrid* grid, const TButtons& made) {
+        editor.Bind(grid, made.Insert, made.Append, made.Delete, made.Count, made.Random);
+        editor.CharCount = [this] { return CountTextCharacters(MmText->toPlainText()); };
+        editor.OnChange = [this] {
+            if (Field())
+                LayoutChanged();
+        };
+    };
+
+    // Turns.
+    {
+        auto* layout = new QGridLayout(CPRotate);
+        FIMaxRotate = Input(CPRotate, "FIMaxRotate", 0, 25, 1, 0);
+        FIAktRotate = Input(CPRotate, "FIAktRotate", -25, 25, 1, 0);
+        layout->addWidget(Label(CPRotate, "Max. zufällige Drehung"), 0, 0);
+        layout->addWidget(FIMaxRotate, 0, 1);
+        layout->addWidget(Label(CPRotate, "Grad"), 0, 2);
+        DGRotates = new TValueListGrid(1, 36, 40, CPRotate);
+        DGRotates->setObjectName(QStringLiteral("DGRotates"));
+        layout->addWidget(DGRotates, 1, 0, 1, 4);
+        auto* row = new QHBoxLayout;
+        layout->addLayout(row, 2, 0, 1, 4);
+        row->addWidget(Label(CPRotate, "Aktuell;"));
+        row->addWidget(FIAktRotate);
+        const TButtons made
+            = buttons(CPRotate, row, "BtnRot", QStringLiteral("Drehung"), "Zufällige Drehung");
+        row->addStretch();
+        layout->setColumnStretch(3, 1);
+        BtnRotInsert = made.Insert;
+        BtnRotAdd = made.Append;
+        BtnRotDelete = made.Delete;
+        BtnRotZufall = made.Random;
+        BtnRotAnzahl = made.Count;
+        m_rotates = std::make_unique<TListEditor<REAL>>();
+        TListEditor<REAL>* e = m_rotates.get();
+        wire(*e, DGRotates, made);
+        e->PanelEnabled = [this] { return CPRotate->Enabled() && CPRotate->Checked(); };
+        e->MakeRandom
+            = [this] { return Field() ? REAL(RandomSpread(GrafikTextField()->MaxRandomRotation)) : REAL(0); };
+        e->ShowCurrent = [this](const REAL& value) {
+            TLoadingScope loading(*this);
+            FIAktRotate->SetValue(value);
+        };
+        FIAktRotate->OnChangeValue = [this, e](QObject*) {
+            if (!Loading() && Field())
+                e->SetCurrentValue(REAL(FIAktRotate->Value()));
+        };
+        FIMaxRotate->OnChangeValue = [this](QObject*) {
+            // Governs only later random values: nothing to lay out.
+            if (!Loading() && Field())
+                GrafikTextField()->MaxRandomRotation = REAL(FIMaxRotate->Value());
+        };
+        DGRotates->OnDrawCell = [e](QPainter& painter, int col, int, const QRect& rect, bool selected) {
+            DrawNumberCell(painter, rect, selected, e->Core.ValueAt(col), e->Grid);
+        };
+        CPRotate->OnChange = [this, e](QObject*) {
+            DGRotates->update();
+            e->UpdateState();
+        };
+        CPRotate->OnChecked = [this, e](QObject*) {
+            DGRotates->update();
+            e->UpdateState();
+            if (Loading() || !Field())
+                return;
+            GrafikTextField()->RotateChars = CPRotate->Checked();
+            LayoutChanged();
+        };
+    }
+
+    // Shifts: horizontal in the upper row, vertical in the lower.
+    {
+        auto* layout = new QGridLayout(CPOffset);
+        FIMaxOffsetX = Input(CPOffset, "FIMaxOffsetX", 0.0, 9.9, 0.1, 1);
+        FIMaxOffsetY = Input(CPOffset, "FIMaxOffsetY", 0.1, 9.9, 0.1, 1);
+        FIAktOffsetX = Input(CPOffset, "FIAktOffsetX", -9.9, 9.9, 0.1, 1);
+        FIAktOffsetY = Input(CPOffset, "FIAktOffsetY", -9.9, 9.9, 0.1, 1);
+        layout->addWidget(Label(CPOffset, "Max. zufälliger Versatz (h/v):"), 0, 0);
+        layout->addWidget(FIMaxOffsetX, 0, 1);
+        layout->addWidget(FIMaxOffsetY, 0, 2);
+        DGOffsets = new TValueListGrid(2, 36, 64, CPOffset);
+        DGOffsets->setObjectName(QStringLiteral("DGOffsets"));
+        layout->addWidget(DGOffsets, 1, 0, 1, 4);
+        auto* row = new QHBoxLayout;
+        layout->addLayout(row, 2, 0, 1, 4);
+        row->addWidget(Label(CPOffset, "Aktuell;"));
+        row->addWidget(FIAktOffsetX);
+        row->addWidget(FIAktOffsetY);
+        const TButtons made
+            = buttons(CPOffset, row, "BtnOff", QStringLiteral("Verschiebung"), "Zufälliger Versatz");
+        row->addStretch();
+        layout->setColumnStretch(3, 1);
+        BtnOffInsert = made.Insert;
+        BtnOffAdd = made.Append;
+        BtnOffDelete = made.Delete;
+        BtnOffZufall = made.Random;
+        BtnOffAnzahl = made.Count;
+        m_offsets = std::make_unique<TListEditor<TGPPointF>>();
+        TListEditor<TGPPointF>* e = m_offsets.get();
+        wire(*e, DGOffsets, made);
+        e->PanelEnabled = [this] { return CPOffset->Enabled() && CPOffset->Checked(); };
+        e->MakeRandom = [this] {
+            if (!Field())
+                return TGPPointF();
+            const auto x = REAL(RandomSpread(GrafikTextField()->MaxRandomOffsetX));
+            const auto y = REAL(RandomSpread(GrafikTextField()->MaxRandomOffsetY));
+            return TGPPointF(x, y);
+        };
+        e->ShowCurrent = [this](const TGPPointF& value) {
+            TLoadingScope loading(*this);
+            FIAktOffsetX->SetValue(value.X);
+            FIAktOffsetY->SetValue(value.Y);
+            DGOffsets->update();
+        };
+        for (TFloatInput* input : { FIAktOffsetX, FIAktOffsetY })
+            input->OnChangeValue = [this, e](QObject*) {
+                if (!Loading() && Field())
+                    e->SetCurrentValue(TGPPointF(REAL(FIAktOffsetX->Value()), REAL(FIAktOffsetY->Value())));
+            };
+        FIMaxOffsetX->OnChangeValue = [this](QObject*) {
+            if (!Loading() && Field())
+                GrafikTextField()->MaxRandomOffsetX = REAL(FIMaxOffsetX->Value());
+        };
+        FIMaxOffsetY->OnChangeValue = [this](QObject*) {
+            if (!Loading() && Field())
+                GrafikTextField()->MaxRandomOffsetY = REAL(FIMaxOffsetY->Value());
+        };
+        DGOffsets->OnDrawCell = [e](QPainter& painter, int col, int row, const QRect& rect, bool selected) {
+            const TGPPointF value = e->Core.ValueAt(col);
+            DrawNumberCell(painter, rect, selected, row == 0 ? value.X : value.Y, e->Grid);
+        };
+        CPOffset->OnChange = [this, e](QObject*) {
+            DGOffsets->update();
+            e->UpdateState();
+        };
+        CPOffset->OnChecked = [this, e](QObject*) {
+            DGOffsets->update();
+            e->UpdateState();
+            if (Loading() || !Field())
+                return;
+            GrafikTextField()->OffsetChars = CPOffset->Checked();
+            LayoutChanged();
+        };
+    }
+}
+
+void TDlgFeldGrafikText::BuildFramePages()
+{
+    auto* rahmen = new QVBoxLayout(TSRahmenFuellung);
+    rahmen->setContentsMargins(6, 6, 6, 6);
+    CBMitDrehen = new TMyCheckBox(QStringLiteral("Rahmen und Füllung mit dem Feld drehen"), TSRahmenFuellung);
+    CBMitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
+    rahmen->addWidget(CBMitDrehen);
+    FraFuellung = new TFraFuellung3(TSRahmenFuellung);
+    FraFuellung->setObjectName(QStringLiteral("FraFuellung"));
+    FraFuellung->setFixedHeight(120);
+    rahmen->addWidget(FraFuellung);
+    FraRahmen = new TFraRahmen3(TSRahmenFuellung);
+    rahmen->addWidget(FraRahmen, 1);
+    CBMitDrehen->OnClick = [this](QObject*) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->RotateContents = CBMitDrehen->Checked();
+        FieldChanged(DlgAutoUpdate);
+    };
+
+    FraSchatten = new TFraSchatten(TSSchatten);
+    FillPageWithFrame(TSSchatten, FraSchatten);
+    FraLageGroesse = new TFraLageGroesse(TSLageGroesse);
+    FillPageWithFrame(TSLageGroesse, FraLageGroesse);
+}
+
+// --- The field --------------------------------------------------------------------------------
+
+TFeldGrafikText* TDlgFeldGrafikText::GrafikTextField() const
+{
+    return static_cast<TFeldGrafikText*>(Field());
+}
+
+TListEditorBase& TDlgFeldGrafikText::Rotates() const
+{
+    return *m_rotates;
+}
+
+TListEditorBase& TDlgFeldGrafikText::Offsets() const
+{
+    return *m_offsets;
+}
+
+void TDlgFeldGrafikText::AssignField(TFeldBasis& target, const TFeldBasis& source)
+{
+    static_cast<TFeldGrafikText&>(target).Assign(static_cast<const TFeldGrafikText&>(source));
+}
+
+void TDlgFeldGrafikText::BindFrames()
+{
+    FraRahmen->OnChange = [this](QObject*) {
+        if (!Field())
+            return;
+        // The frame has written the line; the border-on flag is the field's, and the border's
+        // width narrows the text's rectangle.
+        GrafikTextField()->BorderVisible = FraRahmen->BorderOn();
+        GrafikTextField()->ResetCache();
+        FieldChanged(DlgAutoUpdate);
+    };
+    FraFuellung->OnChange = [this](QObject*) {
+        if (Field())
+            FieldChanged(DlgAutoUpdate);
+    };
+    FraSchatten->OnChange = [this](QObject*) {
+        if (Field())
+            FieldChanged(DlgAutoUpdate);
+    };
+    const bool hasArea = Field() && Field()->Bereich;
+    PageControl1->setTabVisible(TabLageGroesse, hasArea);
+    if (!hasArea)
+        return;
+    const TFieldDrawingObjects& objects = FieldDrawingObjects();
+    FraLageGroesse->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
+    FraLageGroesse->PnAbstand->show();
+    BindPositionFrame(FraLageGroesse);
+    FraLageGroesse->OnAbstandChange = [this](QObject*, REAL distance) {
+        if (Loading() || !Field())
+            return;
+        GrafikTextField()->InnerMargin = distance;
+        LayoutChanged();
+    };
+}
+
+void TDlgFeldGrafikText::FillFontList()
+{
+    TLoadingScope loading(*this);
+    TGraphicsFontsPool& pool = GraphicFontsPool();
+    CBSchrift->Items().Clear();
+    for (int i = 0; i < pool.GetCount(); ++i) {
+        TGraphicFont* font = pool.FontAt(i);
+        CBSchrift->Items().AddObject(font->Name, reinterpret_cast<qintptr>(font));
+    }
+}
+
+void TDlgFeldGrafikText::SelectFont(TGraphicFont* font)
+{
+    TLoadingScope loading(*this);
+    CBSchrift->SetValue(reinterpret_cast<qintptr>(font));
+    BtnSchriftEdit->setEnabled(font != nullptr);
+}
+
+void TDlgFeldGrafikText::LoadControls()
+{
+    TLoadingScope loading(*this);
+    Timer1->stop();
+    TFeldGrafikText* field = GrafikTextField();
+    const TTextInfo& info = *field->TextInfo;
+
+    MmText->setPlainText(MemoTextOfField(field->Text));
+    // The font manager may have added fonts since the list was filled; fonts never leave.
+    if (CBSchrift->Items().Count() != GraphicFontsPool().GetCount())
+        FillFontList();
+    SelectFont(field->GetFont());
+    FIFontSize->SetValue(field->CharHeight / 10.0);
+    FILineSpace->SetValue(field->LineSpacingPercent);
+    UpdateMemoAlignment();
+
+    CBHorzAusrichtung->SetValue(info.NewHorzAlignment);
+    CBVertAusrichtung->SetValue(info.VertAlignment);
+    if (info.Orientation < RBRichtung.size())
+        RBRichtung[info.Orientation]->SetChecked(true);
+    FIGedreht->SetValue(TextAngleToInput(info.Angle));
+
+    (info.CircleKind == 1 ? RBHalbOben : info.CircleKind == 2 ? RBHalbUnten : RBVollkreis)->SetChecked(true);
+    FIVonWinkel->SetValue(int(std::lround(info.CircleStartAngle)));
+    FIBisWinkel->SetValue(int(std::lround(info.CircleEndAngle)));
+    (info.CircleCounterClockwise ? RBUmgekehrt : RBNormal)->SetChecked(true);
+    RBRichtGeschwungen->setVisible(true);
+    CBTextPfadTyp->SetValue(info.PathKind);
+    CBTextPfadTyp->update();
+    CBRotateChars->SetChecked(info.RotateChars);
+    UpdateDirectionPages();
+
+    CPRotate->SetChecked(field->RotateChars);
+    m_rotates->Load(field->CharRotations);
+    FIMaxRotate->SetValue(field->MaxRandomRotation);
+    CPOffset->SetChecked(field->OffsetChars);
+    m_offsets->Load(field->CharOffsets);
+    FIMaxOffsetX->SetValue(field->MaxRandomOffsetX);
+    FIMaxOffsetY->SetValue(field->MaxRandomOffsetY);
+    m_rotates->UpdateState();
+    m_offsets->UpdateState();
+    UpdateSingleLineOptions();
+
+    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible);
+    FraFuellung->LoadFill(field->Fill.get(), nullptr);
+    FraSchatten->LoadSchatten(field->Shadow.get());
+    CBMitDrehen->SetChecked(field->RotateContents);
+    if (field->Bereich)
+        FraLageGroesse->LoadField(field);
+}
+
+void TDlgFeldGrafikText::LayoutChanged()
+{
+    GrafikTextField()->ResetCache();
+    FieldChanged(DlgAutoUpdate);
+}
+
+void TDlgFeldGrafikText::UpdateMemoAlignment()
+{
+    MmText->SetAlignment(MemoAlignment(Field() ? GrafikTextField()->TextInfo->NewHorzAlignment : 1));
+}
+
+void TDlgFeldGrafikText::UpdateDirectionPages()
+{
+    const uint8_t orientation = Field() ? GrafikTextField()->TextInfo->Orientation : uint8_t(toNormal);
+    PnGedreht->SetEnabled(RBRichtGedreht->Checked());
+    const bool vertical = GrafikTextVertAlignEnabled(orientation);
+    LbVertAusrichtung->setEnabled(vertical);
+    CBVertAusrichtung->setEnabled(vertical);
+    const std::array<QWidget*, 3> pages = { TSLeer, TSKreisfoermig, TSGeschwungen };
+    PCTextRichtung->setCurrentWidget(pages[GrafikTextRichtungPage(orientation)]);
+}
+
+void TDlgFeldGrafikText::UpdateSingleLineOptions()
+{
+    const bool singleLine = !Field() || GrafikTextSingleLine(GrafikTextField()->Text);
+    RBRichtSenkrecht->setEnabled(singleLine);
+    RBRichtGeschwungen->setEnabled(singleLine);
+}
+
+QString TDlgFeldGrafikText::PathKindText(int index) const
+{
+    if (index < 0 || index >= CBTextPfadTyp->Items().Count())
+        return QString();
+    QString text = CBTextPfadTyp->Items()[index];
+    const int points = Field() ? int(GrafikTextField()->TextInfo->FreeCurvePoints.size()) : 0;
+    return text.replace(QLatin1String("%d"), QString::number(points));
+}
+
+// --- Handlers ---------------------------------------------------------------------------------
+
+void TDlgFeldGrafikText::MmTextChange()
+{
+    if (Loading() || !Field())
+        return;
+    // The text goes in at once; laying it out waits for a pause in typing.
+    Timer1->stop();
+    GrafikTextField()->Text = FieldTextOfMemo(MmText->toPlainText());
+    Timer1->start();
+}
+
+void TDlgFeldGrafikText::Timer1Timer()
+{
+    Timer1->stop();
+    if (!Field())
+        return;
+    GrafikTextField()->ResetCache();
+    UpdateSingleLineOptions();
+    FieldChanged(DlgAutoUpdate);
+}
+
+bool TDlgFeldGrafikText::StepPending() const
+{
+    return Timer1->isActive();
+}
+
+void TDlgFeldGrafikText::CBSchriftChange()
+{
+    if (Loading() || !Field())
+        return;
+    auto* font = reinterpret_cast<TGraphicFont*>(CBSchrift->GetValue());
+    GrafikTextField()->SetFont(font);
+    BtnSchriftEdit->setEnabled(font != nullptr);
+    LayoutChanged();
+}
+
+void TDlgFeldGrafikText::BtnSchriftNewClick()
+{
+    if (!Field())
+        return;
+    auto font = std::make_unique<TGraphicFont>();
+    TGraphicFont* saved = nullptr;
+    if (!FontEditor()(this, font.get(), &saved))
+        return; // the new font is freed here
+    TGraphicFont* select = saved;
+    if (!saved || saved == font.get()) {
+        // Saved as a font of its own: the pool takes it (or keeps its font of that name).
+        const QString name = font->Name;
+        GraphicFontsPool().AddFont(std::move(font));
+        select = GraphicFontsPool().FindFont(name);
+    }
+    FillFontList();
+    SelectFont(select);
+    GrafikTextField()->SetFont(select);
+    LayoutChanged();
+}
+
+void TDlgFeldGrafikText::BtnSchriftEditClick()
+{
+    TGraphicFont* font = Field() ? GrafikTextField()->GetFont() : nullptr;
+    if (!font || !FontEditor()(this, font, nullptr))
+        return;
+    CBSchrift->update();
+    LayoutChanged();
+}
+
+void TDlgFeldGrafikText::DirectionClick(uint8_t orientation)
+{
+    if (Loading() || !Field())
+        return;
+    GrafikTextField()->TextInfo->Orientation = orientation;
+    GrafikTextField()->ResetCache();
+    UpdateDirectionPages();
+    FieldChanged(DlgAutoUpdate);
+}
+
+void TDlgFeldGrafikText::RichtungMouseMove(const QPoint& pos)
+{
+    QWidget* control = GBTextRichtung->childAt(pos);
+    // A disabled direction is one the text does not allow; tell why.
+    auto* radio = qobject_cast<TMyRadioButton*>(control);
+    if (radio && !radio->isEnabled()) {
+        GlobalHintWindow().ShowHintFor(radio, SingleLineHint(), DisabledHintColor());
+        m_hinting = true;
+        return;
+    }
+    if (m_hinting && GlobalHintWindow().HintControl()
+        && GBTextRichtung->isAncestorOf(GlobalHintWindow().HintControl()))
+        GlobalHintWindow().HideHint();
+    m_hinting = false;
+}
+
+bool TDlgFeldGrafikText::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == GBTextRichtung || GBTextRichtung->isAncestorOf(widget))) {
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            RichtungMouseMove(widget == GBTextRichtung ? pos : widget->mapTo(GBTextRichtung, pos));
+        }
+    } else if (event->type() == QEvent::Leave && watched == GBTextRichtung) {
+        RichtungMouseMove(QPoint(-1, -1));
+    }
+    return TDlgFeldBasis::eventFilter(watched, event);
+}
+
+void TDlgFeldGrafikText::ButtonAction(QObject* Sender, uint8_t Code)
+{
+    // Assign and preview must see the text typed last, laid out.
+    if (Timer1->isActive() && (Code == daZuweisen || Code == daVorschau))
+        Timer1Timer();
+    TDlgFeldBasis::ButtonAction(Sender, Code);
+}
+
+void TDlgFeldGrafikText::BeforeFinish(int modalResult)
+{
+    // A layout step still waiting runs now when the changes are kept. Otherwise it is dropped:
+    // the caller deletes a cancelled new field next, and nothing may reach it later.
+    const bool pending = Timer1->isActive();
+    Timer1->stop();
+    if (modalResult == mrYes && pending && Field())
+        Timer1Timer();
+    if (m_hinting && GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
+        GlobalHintWindow().HideHint();
+    m_hinting = false;
+    m_rotates->Core.Unbind();
+    m_offsets->Core.Unbind();
+    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn());
+    FraFuellung->FreeFill();
+    FraSchatten->LoadSchatten(nullptr);
+}
+
+// --- Menus ------------------------------------------------------------------------------------
+
+void CollectFeldGrafikTextTabPageNames(const QTabWidget* pages)
+{
+    CollectTabPageNames(TDlgFeldGrafikText::Class(), pages);
+}
+
+void FillFeldGrafikTextTabPagesMenu(QMenu* menu)
+{
+    FillTabPagesMenu(TDlgFeldGrafikText::Class(), menu);
+}

@@ -1,0 +1,33 @@
+#include "dialogs/printing/own_source_save.h"
+
+#include "controls/ext_dlg.h"
+#include "printing/seriendruck_info.h"
+
+#include <QDir>
+
+bool SaveOwnSource(TSeriendruckInfo& info)
+{
+    if (!info.DataChanged || info.SourceKind != skOwnFile || info.SourceFile.isEmpty())
+        return true; // nothing of the own file to write
+    return info.SaveOwnDataSource() || !info.DataChanged;
+}
+
+QString OwnSourceSaveErrorText(const QString& file, const QString& cause)
+{
+    return QStringLiteral("Die Datenquelle \u201E%1\u201C konnte nicht gespeichert werden.\n%2\n"
+                          "Die Änderungen bleiben erhalten, sind aber noch nicht in der Datei.")
+        .arg(QDir::toNativeSeparators(file), cause);
+}
+
+bool SaveOwnSourceOrWarn(TSeriendruckInfo& info, QWidget* owner)
+{
+    if (SaveOwnSource(info))
+        return true;
+    TExtDialog dialog(owner);
+    dialog.Title = QStringLiteral("Fehler");
+    dialog.DialogType = mtError;
+    dialog.SetBtnSystem({ mbOK });
+    dialog.Info = OwnSourceSaveErrorText(info.SourceFile, info.SaveError).split(u'\n');
+    dialog.Run();
+    return false;
+}
