@@ -485,8 +485,8 @@ void BM_QtPdfWriterPlainCards(benchmark::State& state)
 // where ours has effects) and the photo, merged from the same CSV.
 QByteArray PeerLabelDocument(bool shadows, const QString& photo, const QString& csv)
 {
-    auto mm = [](double tenths) { return QString::number(tenths / 10, 'f', 1) + QStringLiteral("mm"); };
-    auto colour = [](ARGB c) { return QStringLiteral("0x%1ff").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')); };
+    auto mm = [](double tenths) -> QString { return QString::number(tenths / 10, 'f', 1) + QStringLiteral("mm"); };
+    auto colour = [](ARGB c) -> QString { return QStringLiteral("0x%1ff").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')); };
     QString objects;
     if (!photo.isEmpty())
         objects += QStringLiteral("<Object-image x=\"10mm\" y=\"10mm\" w=\"85mm\" h=\"56mm\" src=\"%1\" "
