@@ -259,11 +259,7 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     QList<QPointF> positions;
     for (size_t i = first; i < last; ++i) {
         indexes.append(chars[i].Glyph->Index);
-        // In units of the probe size, a thousandth of an em: whole ones move no glyph visibly
-        // (8 µm at an em of 8 mm) and are written in a third of the bytes, without the noise
-        // of the fit.
-        const QPointF at = back.map(QPointF(toDevice[i].dx(), toDevice[i].dy()));
-        positions.append(QPointF(std::round(at.x()), std::round(at.y())));
+        positions.append(back.map(QPointF(toDevice[i].dx(), toDevice[i].dy())));
     }
     QGlyphRun run;
     run.setRawFont(raw);
