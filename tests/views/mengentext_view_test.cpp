@@ -216,7 +216,9 @@ TEST_F(MengenTextView, LinesFallAlikeAtEveryZoomAndInPrintInsideTheField)
         ASSERT_EQ(reference.size(), 5u); // three short lines, the justified paragraph in two
         for (const TRoadPicture& road : roads) {
             const std::vector<TInkLine> lines = InkLines(road);
-            ASSERT_EQ(lines.size(), reference.size()) << road.Name.toStdString();
+            EXPECT_EQ(lines.size(), reference.size()) << road.Name.toStdString();
+            if (lines.size() != reference.size())
+                continue;
             // Two pixels of the coarser picture, for the rasterisers' edges.
             const double tolerance = 2 * std::max(road.PixelSize, roads.back().PixelSize) + 1;
             for (size_t i = 0; i < lines.size(); ++i) {
