@@ -8,6 +8,7 @@
 #include "document/page_canvas.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/osk_printer.h"
 #include "printing/paper_formats.h"
 #include "printing/seriendruck_info.h"
@@ -643,7 +644,10 @@ QImage TLayoutKarte::PaintPreviewImage(const TPreviewPaint& paint)
     const int w = std::max(1, RoundHalfEven(page1->Width / 2));
     const int h = std::max(1, RoundHalfEven(page1->Height / 2));
     QImage image(w, h, QImage::Format_RGB16);
-    {
+    // Painted where the page view paints: the fonts, glyphs and pictures it keeps warm serve the
+    // preview too.
+    const TFlagGuard previewFlag(PaintingPreviewBlock);
+    RunOnPaintingThread([&] {
         TMyGraphics graphics(&image, true, false);
         graphics.Scale = REAL(25.4 / graphics.GetDpiX() / 2);
         graphics.SetPageUnit(UnitMillimeter);
@@ -651,10 +655,9 @@ QImage TLayoutKarte::PaintPreviewImage(const TPreviewPaint& paint)
         graphics.SetTextRenderingHint(TextRenderingHintAntiAlias);
         graphics.SetSmoothingMode(SmoothingModeAntiAlias);
         graphics.Clear(0xFFFFFFFF);
-        const TFlagGuard previewFlag(PaintingPreviewBlock);
         if (paint)
             paint(graphics);
-    }
+    });
     return image;
 }
 
