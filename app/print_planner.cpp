@@ -21,9 +21,14 @@ TOskPrintTarget::TOskPrintTarget(TPrinter& printer, const QString& documentName,
     m_writesFile = m_printer.WritesToFile();
     m_duplex = !m_writesFile && turn != dxSimplex;
     // Every job says how it is turned: a default of the driver must not make the fronts of a
-    // card turned by hand two-sided.
-    if (!m_writesFile && m_printer.HasDeviceMode())
+    // card turned by hand two-sided. The former setting comes back at the end, so that the
+    // pages of a later job (envelopes) are not put on the backs of each other.
+    QString device, driver, port;
+    TDeviceMode mode;
+    if (!m_writesFile && m_printer.IsAvailable() && m_printer.GetPrinter(device, driver, port, mode)) {
+        m_formerDuplex = mode.Duplex;
         m_printer.SetDuplex(m_duplex ? turn : dxSimplex);
+    }
     if (m_writesFile) {
         // One file for all jobs of this target, named after the document.
         m_printer.SetOutputFileRequest([this](const QString&) {
@@ -44,6 +49,13 @@ TOskPrintTarget::~TOskPrintTarget()
     }
     if (m_writesFile)
         m_printer.SetOutputFileRequest({});
+    if (m_formerDuplex >= 0 && !m_printer.GetPrinting()) {
+        try {
+            m_printer.SetDuplex(m_formerDuplex);
+        } catch (const EPrinter&) {
+            // The printer lost its settings meanwhile; the next job sets them anew.
+        }
+    }
 }
 
 TGPGraphics& TOskPrintTarget::BeginJob(const QString& title)

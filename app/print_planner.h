@@ -105,6 +105,7 @@ private:
     bool m_writesFile = false;
     bool m_duplex = false;
     bool m_cancelled = false;
+    int m_formerDuplex = -1; // the printer's setting before this target, given back at its end
 };
 
 // Prints sheets of the layout onto a target.

@@ -98,13 +98,13 @@ TDlgDruckereinrichtung::TDlgDruckereinrichtung(TPrinter& printer, QWidget* owner
     PrinterChanged();
 }
 
-// The turn kept for the printer shown; only a printer that prints both sides offers a choice.
+// The turn kept for the printer shown; only a printer that prints both sides (as far as CUPS
+// tells now) offers a choice.
 void TDlgDruckereinrichtung::PrinterChanged()
 {
     const QString name = ChosenPrinter();
-    const bool duplex = !name.isEmpty() && m_printer.CanDuplexOf(name);
-    CBBeidseitig->setCurrentIndex(duplex ? DuplexChoiceOf(name) : dcAutomatic);
-    CBBeidseitig->setEnabled(duplex);
+    CBBeidseitig->setCurrentIndex(name.isEmpty() ? dcAutomatic : DuplexChoiceOf(name));
+    CBBeidseitig->setEnabled(!name.isEmpty() && m_printer.CanDuplexOf(name));
 }
 
 QString TDlgDruckereinrichtung::ChosenPrinter() const

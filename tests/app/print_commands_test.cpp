@@ -678,6 +678,10 @@ TEST_F(OwnPrinterTest, PrinterOfBothSidesGetsAFoldedCardAsOneJob)
     EXPECT_TRUE(Messages.Names().isEmpty()) << "the printer turns the sheet";
     EXPECT_EQ(backend.SubmittedPages, QList<int> { 2 });
     EXPECT_EQ(backend.LastJobMode.Duplex, int(dxShortEdge)) << "a landscape sheet folded across its width";
+    QString device, driver, port;
+    TDeviceMode mode;
+    ASSERT_TRUE(OskPrinter().GetPrinter(device, driver, port, mode));
+    EXPECT_EQ(mode.Duplex, int(dxSimplex)) << "a later job of many pages (envelopes) stays one-sided";
     ASSERT_EQ(backend.Pages.size(), 2);
     EXPECT_EQ(backend.Pages[0].pixel(1485 + 500, 500) & 0xFFFFFF, 0xFF0000u) << "the front first";
 }
