@@ -86,7 +86,8 @@ TPrintCommands::TPrintCommands(TLayoutKarte& sheet, TFelder& fields)
     , m_fields(fields)
 {
     MakeTarget = [this](const QString& documentName) -> std::unique_ptr<TPrintTarget> {
-        return std::make_unique<TOskPrintTarget>(OskPrinter(), documentName, PrinterTurn(OskPrinter(), m_sheet));
+        return std::make_unique<TOskPrintTarget>(
+            OskPrinter(), documentName, PrinterTurn(OskPrinter(), m_sheet));
     };
     QuantityDialog = [this](bool twoSided, int& copies, bool& collate) {
         return ExecuteMengenDruckDlg(twoSided, copies, collate, Owner);

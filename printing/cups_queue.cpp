@@ -202,7 +202,8 @@ QString CupsErrorInGerman(int ippStatus, const QString& text)
 
 bool CupsServerAnswers()
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    http_t* http
+        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
     if (!http)
         return false;
     httpClose(http);
@@ -221,8 +222,8 @@ QString WithReason(const QString& text, const QString& reason)
 QString CupsQueueRefusal(const QString& printer)
 {
     const QByteArray instance = CupsInstanceName(printer);
-    cups_dest_t* dest = cupsGetNamedDest(
-        CUPS_HTTP_DEFAULT, CupsQueueName(printer).constData(), instance.isEmpty() ? nullptr : instance.constData());
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, CupsQueueName(printer).constData(),
+        instance.isEmpty() ? nullptr : instance.constData());
     if (!dest) {
         if (CupsServerAnswers())
             return QStringLiteral("Den Drucker \"%1\" gibt es nicht mehr.").arg(printer);
@@ -232,8 +233,9 @@ QString CupsQueueRefusal(const QString& printer)
     }
     QString refusal;
     if (DestOption(*dest, "printer-is-accepting-jobs") == QLatin1String("false"))
-        refusal = WithReason(
-            QStringLiteral("Der Drucker \"%1\" nimmt zur Zeit keine Aufträge an.").arg(printer), QueueReason(*dest, "nimmt keine Aufträge an"));
+        refusal
+            = WithReason(QStringLiteral("Der Drucker \"%1\" nimmt zur Zeit keine Aufträge an.").arg(printer),
+                QueueReason(*dest, "nimmt keine Aufträge an"));
     else if (DestOption(*dest, "printer-state").toInt() == IPP_PSTATE_STOPPED)
         refusal = WithReason(QStringLiteral("Der Drucker \"%1\" ist angehalten. Bitte setzen Sie ihn fort "
                                             "und drucken Sie dann erneut.")
@@ -258,7 +260,8 @@ QString SubmitCupsJob(
     if (job > 0)
         return QString();
     return WithReason(
-        QStringLiteral("Der Drucker \"%1\" hat den Druckauftrag nicht angenommen.").arg(printer), CupsErrorText());
+        QStringLiteral("Der Drucker \"%1\" hat den Druckauftrag nicht angenommen.").arg(printer),
+        CupsErrorText());
 }
 
 namespace {
@@ -302,7 +305,8 @@ bool CupsMediaMargins(const QString& printer, const QSizeF& paperMM, QMarginsF& 
     cups_size_t size;
     if (!cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), qRound(paperMM.width() * 100),
             qRound(paperMM.height() * 100), CUPS_MEDIA_FLAGS_DEFAULT, &size)
-        && !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        && !cupsGetDestMediaDefault(
+            CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
         return false;
     // Hundredths of a millimetre.
     marginsMM = QMarginsF(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
@@ -314,8 +318,8 @@ int CupsResolution(const QString& printer)
     const TCupsDestInfo dest(printer);
     if (!dest.Info())
         return 0;
-    ipp_attribute_t* supported = cupsFindDestSupported(
-        CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), "printer-resolution");
+    ipp_attribute_t* supported
+        = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), "printer-resolution");
     int best = 0;
     for (int i = 0; supported && i < ippGetCount(supported); ++i) {
         int y = 0;

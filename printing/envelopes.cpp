@@ -191,7 +191,8 @@ QString AddressLine(const TSeriendruckInfo& info, QStringView line, int record)
             break;
         }
         add(line.mid(from, open - from));
-        const QString value = info.GetFieldValueByName(record, line.mid(open + 1, close - open - 1).toString());
+        const QString value
+            = info.GetFieldValueByName(record, line.mid(open + 1, close - open - 1).toString());
         if (value.isEmpty())
             afterEmptyField = true;
         else
@@ -214,7 +215,8 @@ QString EnvelopeAddressText(const TSeriendruckInfo& info, const QString& text, i
     QStringList lines;
     for (QStringView line : QStringView(text).split(u'\n')) {
         const bool cr = line.endsWith(u'\r');
-        lines.append(AddressLine(info, cr ? line.chopped(1) : line, record) + (cr ? QStringLiteral("\r") : QString()));
+        lines.append(
+            AddressLine(info, cr ? line.chopped(1) : line, record) + (cr ? QStringLiteral("\r") : QString()));
     }
     return lines.join(u'\n');
 }

@@ -141,7 +141,8 @@ bool TOskPrinterSetup::Execute(TPrinter& printer, QWidget* owner)
             printer.SetPrinterIndex(index);
             return true;
         }
-        TDeviceMode chosenMode = KeepPaperOnPrinterChange(defaults, mode, printer.GetDriverPapers(), defaults);
+        TDeviceMode chosenMode
+            = KeepPaperOnPrinterChange(defaults, mode, printer.GetDriverPapers(), defaults);
         chosenMode.Orientation = mode.Orientation;
         printer.SetPrinter(chosen, entry.Driver, entry.Port, &chosenMode);
     }

@@ -105,7 +105,8 @@ public:
     QPointF OnPaper(const TPrintStep& step, const QPointF& local, bool back, int edge) const
     {
         const TLayoutBereich* area = m_sheet.GetBereichByPosition(step.Position);
-        const QPointF onPage(step.Sx * (area->PosX + local.x()) + step.Dx, step.Sy * (area->PosY + local.y()) + step.Dy);
+        const QPointF onPage(
+            step.Sx * (area->PosX + local.x()) + step.Dx, step.Sy * (area->PosY + local.y()) + step.Dy);
         return back ? TurnedOver(onPage, edge, m_width, m_height) : onPage;
     }
 
@@ -117,8 +118,12 @@ public:
         const TLayoutBereich* page1 = m_sheet.GetBereichByPosition(0);
         const REAL w = page1->Width;
         const REAL h = page1->Height;
-        const auto behind = [&](const QPointF& p) { return FoldVertical() ? QPointF(w - p.x(), p.y()) : QPointF(p.x(), h - p.y()); };
-        const auto same = [](const QPointF& a, const QPointF& b) { return qAbs(a.x() - b.x()) < 1.5 && qAbs(a.y() - b.y()) < 1.5; };
+        const auto behind = [&](const QPointF& p) {
+            return FoldVertical() ? QPointF(w - p.x(), p.y()) : QPointF(p.x(), h - p.y());
+        };
+        const auto same = [](const QPointF& a, const QPointF& b) {
+            return qAbs(a.x() - b.x()) < 1.5 && qAbs(a.y() - b.y()) < 1.5;
+        };
         for (const TPrintStep& one : front) {
             if (one.Position != 0)
                 continue;
@@ -128,7 +133,8 @@ public:
                     continue;
                 bool all = true;
                 for (const QPointF corner : { QPointF(0, 0), QPointF(w, h) })
-                    all = all && same(OnPaper(one, corner, false, edge), OnPaper(two, behind(corner), true, edge));
+                    all = all
+                        && same(OnPaper(one, corner, false, edge), OnPaper(two, behind(corner), true, edge));
                 found = found || all;
             }
             if (!found)
@@ -142,7 +148,8 @@ public:
             for (const TPrintStep& three : back) {
                 const QRectF rect3 = Rect(three, true, edge);
                 found = found
-                    || (three.Position == 2 && same(rect3.topLeft(), rect4.topLeft()) && same(rect3.bottomRight(), rect4.bottomRight()));
+                    || (three.Position == 2 && same(rect3.topLeft(), rect4.topLeft())
+                        && same(rect3.bottomRight(), rect4.bottomRight()));
             }
             if (!found)
                 return false;
@@ -158,7 +165,8 @@ private:
     QRectF Rect(const TPrintStep& step, bool back, int edge) const
     {
         const TLayoutBereich* area = m_sheet.GetBereichByPosition(step.Position);
-        return QRectF(OnPaper(step, QPointF(0, 0), back, edge), OnPaper(step, QPointF(area->Width, area->Height), back, edge))
+        return QRectF(OnPaper(step, QPointF(0, 0), back, edge),
+            OnPaper(step, QPointF(area->Width, area->Height), back, edge))
             .normalized();
     }
 
@@ -225,7 +233,8 @@ protected:
 };
 
 // A row of the table the test writes where TEST_ARTIFACTS_DIR says: kind, sheet, fold, turn.
-QString TableRow(int kind, bool bleed, const TLayoutKarte& sheet, const QString& fold, const QStringList& sides)
+QString TableRow(
+    int kind, bool bleed, const TLayoutKarte& sheet, const QString& fold, const QStringList& sides)
 {
     return QStringLiteral("%1%2\t%3 %4 x %5\t%6\t%7\n")
         .arg(kind)
@@ -282,7 +291,8 @@ TEST_F(CupsPrintingTest, EveryCardKindsBackLandsBehindItsFrontOnAPrinterOfBothSi
         const bool longFits = geometry.BackLandsBehindFront(Pages[0], Pages[1], dxLongEdge);
         const bool shortFits = geometry.BackLandsBehindFront(Pages[0], Pages[1], dxShortEdge);
         table += TableRow(c.Kind, c.Bleed, Sheet,
-            geometry.FoldVertical() ? QStringLiteral("Falz senkrecht") : QStringLiteral("Falz waagerecht"), sides);
+            geometry.FoldVertical() ? QStringLiteral("Falz senkrecht") : QStringLiteral("Falz waagerecht"),
+            sides);
         if (!longFits && !shortFits) {
             // Printed from the paper's corner on both faces: no turn of the paper pairs them.
             EXPECT_EQ(sides, QStringList({ "one-sided", "one-sided" }));

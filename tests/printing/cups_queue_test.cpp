@@ -42,7 +42,8 @@ TEST(CupsQueue, JobsReachTheQueueAndEveryRefusalIsTold)
         GTEST_SKIP() << "no CUPS server could be started here (packages cups-daemon, cups-client): "
                      << cupsd.Why().toStdString();
     TPrinter printer(CreateSystemPrinterBackend());
-    ASSERT_TRUE(printer.GetPrinters().contains(QStringLiteral("Laser"))) << printer.GetPrinters().join(u',').toStdString();
+    ASSERT_TRUE(printer.GetPrinters().contains(QStringLiteral("Laser")))
+        << printer.GetPrinters().join(u',').toStdString();
     printer.SetPrinterByName(QStringLiteral("Laser"));
     printer.SetMeasureUnit(muTenthsMM);
 
@@ -51,15 +52,18 @@ TEST(CupsQueue, JobsReachTheQueueAndEveryRefusalIsTold)
     EXPECT_TRUE(CupsQueueRefusal(QStringLiteral("Laser")).isEmpty());
 
     // Refusing jobs, with the reason the administrator gave.
-    ASSERT_TRUE(cupsd.Admin(QStringLiteral("cupsreject"), { QStringLiteral("-r"), QStringLiteral("Toner leer"), QStringLiteral("Laser") }));
+    ASSERT_TRUE(cupsd.Admin(QStringLiteral("cupsreject"),
+        { QStringLiteral("-r"), QStringLiteral("Toner leer"), QStringLiteral("Laser") }));
     QString refusal = RefusalOf(printer);
-    EXPECT_TRUE(refusal.contains(QStringLiteral("\"Laser\" nimmt zur Zeit keine Aufträge an"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("\"Laser\" nimmt zur Zeit keine Aufträge an")))
+        << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(QStringLiteral("Toner leer"))) << refusal.toStdString();
     EXPECT_FALSE(printer.GetPrinting());
 
     // Paused.
     ASSERT_TRUE(cupsd.Admin(QStringLiteral("cupsaccept"), { QStringLiteral("Laser") }));
-    ASSERT_TRUE(cupsd.Admin(QStringLiteral("cupsdisable"), { QStringLiteral("-r"), QStringLiteral("Papierstau"), QStringLiteral("Laser") }));
+    ASSERT_TRUE(cupsd.Admin(QStringLiteral("cupsdisable"),
+        { QStringLiteral("-r"), QStringLiteral("Papierstau"), QStringLiteral("Laser") }));
     refusal = RefusalOf(printer);
     EXPECT_TRUE(refusal.contains(QStringLiteral("\"Laser\" ist angehalten"))) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(QStringLiteral("Papierstau"))) << refusal.toStdString();
@@ -72,7 +76,8 @@ TEST(CupsQueue, JobsReachTheQueueAndEveryRefusalIsTold)
         printer.EndDoc();
         ADD_FAILURE() << "the hand-over must fail";
     } catch (const EPrinter& error) {
-        EXPECT_TRUE(error.Message().contains(QStringLiteral("\"Laser\" hat den Druckauftrag nicht angenommen")))
+        EXPECT_TRUE(
+            error.Message().contains(QStringLiteral("\"Laser\" hat den Druckauftrag nicht angenommen")))
             << error.Message().toStdString();
     }
     EXPECT_EQ(cupsd.JobCount(), 1);
@@ -106,13 +111,15 @@ TEST(CupsQueue, ReasonsAreToldInGerman)
         { { "none" }, "Rejecting Jobs", "nimmt keine Aufträge an" },
         { { "none" }, "Not allowed to print.", "keine Berechtigung zum Drucken" },
         { { "paused" }, "Papierstau in Fach 2", "angehalten (Papierstau in Fach 2)" },
-        { { "marker-supply-empty-error" }, "Cyan cartridge empty", "Toner oder Tinte leer (Cyan cartridge empty)" },
+        { { "marker-supply-empty-error" }, "Cyan cartridge empty",
+            "Toner oder Tinte leer (Cyan cartridge empty)" },
         { { "none" }, "Wartung bis Montag", "Wartung bis Montag" },
         { { "com.vendor-special-report" }, "", "" },
     };
     for (const auto& c : reasons) {
         SCOPED_TRACE(c.Expected);
-        EXPECT_EQ(CupsReasonInGerman(c.Keywords, QString::fromUtf8(c.Message)), QString::fromUtf8(c.Expected));
+        EXPECT_EQ(
+            CupsReasonInGerman(c.Keywords, QString::fromUtf8(c.Message)), QString::fromUtf8(c.Expected));
     }
 
     struct {
@@ -121,9 +128,12 @@ TEST(CupsQueue, ReasonsAreToldInGerman)
         const char* Expected;
     } errors[] = {
         { IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, "Host is down", "Der Druckdienst (CUPS) antwortet nicht." },
-        { IPP_STATUS_ERROR_FORBIDDEN, "Not allowed to print.", "Keine Berechtigung zum Drucken auf diesem Drucker." },
-        { IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, "Rejecting jobs", "Der Drucker nimmt zur Zeit keine Aufträge an." },
-        { IPP_STATUS_ERROR_VERSION_NOT_SUPPORTED, "Bad version", "Fehler des Druckdienstes (CUPS) (Bad version)." },
+        { IPP_STATUS_ERROR_FORBIDDEN, "Not allowed to print.",
+            "Keine Berechtigung zum Drucken auf diesem Drucker." },
+        { IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, "Rejecting jobs",
+            "Der Drucker nimmt zur Zeit keine Aufträge an." },
+        { IPP_STATUS_ERROR_VERSION_NOT_SUPPORTED, "Bad version",
+            "Fehler des Druckdienstes (CUPS) (Bad version)." },
         { IPP_STATUS_OK, "successful-ok", "" },
     };
     for (const auto& c : errors) {

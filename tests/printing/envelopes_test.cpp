@@ -342,7 +342,8 @@ TEST(EnvelopeAddress, EmptyPartsLeaveNoStrayBlanks)
     const QStringList values = { "", "Berg", "", "Köln", "" };
     for (int field = 0; field < values.size(); ++field)
         info.SetFieldValue(0, field, values[field]);
-    const auto field = [](const char* name) { return QStringLiteral("\u00BB%1\u00AB").arg(QLatin1String(name)); };
+    const auto field
+        = [](const char* name) { return QStringLiteral("\u00BB%1\u00AB").arg(QLatin1String(name)); };
     struct {
         QString Text;
         const char* Expected;
@@ -352,7 +353,8 @@ TEST(EnvelopeAddress, EmptyPartsLeaveNoStrayBlanks)
         { field("Name") + " " + field("Zusatz"), "Berg" },
         { field("Name") + " " + field("Zusatz") + " " + field("Ort"), "Berg Köln" },
         { "Familie  " + field("Name"), "Familie  Berg" },
-        { field("Vorname") + " " + field("Name") + "\r\n" + field("PLZ") + " " + field("Ort"), "Berg\r\nKöln" },
+        { field("Vorname") + " " + field("Name") + "\r\n" + field("PLZ") + " " + field("Ort"),
+            "Berg\r\nKöln" },
         { "c/o " + field("Zusatz") + "\n" + field("Ort"), "c/o\nKöln" },
     };
     for (const auto& c : cases) {

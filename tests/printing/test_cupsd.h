@@ -27,7 +27,8 @@ public:
     TTestCupsd()
     {
         m_cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), { QStringLiteral("/usr/sbin") });
-        m_lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), { QStringLiteral("/usr/sbin") });
+        m_lpadmin
+            = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), { QStringLiteral("/usr/sbin") });
         if (m_cupsd.isEmpty() || m_lpadmin.isEmpty())
             return;
         const QString root = m_dir.path();
@@ -47,7 +48,8 @@ public:
             QStringLiteral("ServerRoot %1conf\nRequestRoot %1spool\nCacheDir %1cache\nStateDir %1state\n"
                            "TempDir %1spool\nErrorLog %1log/error_log\nAccessLog %1log/access_log\n"
                            "PageLog %1log/page_log\nPrintcap %1run/printcap\nFileDevice Yes\n%2")
-                .arg(root, root0 ? QStringLiteral("User nobody\nGroup nogroup\nSystemGroup root\n") : QString())
+                .arg(root,
+                    root0 ? QStringLiteral("User nobody\nGroup nogroup\nSystemGroup root\n") : QString())
                 .toUtf8());
         for (const char* sub : { "conf", "spool", "cache", "state", "log", "run" })
             QFile::setPermissions(root + QString::fromLatin1(sub), QFileDevice::Permissions(0x7777));
@@ -73,8 +75,9 @@ public:
     {
         if (m_cupsd.isEmpty() || m_lpadmin.isEmpty())
             return QStringLiteral("cupsd or lpadmin not installed");
-        return QStringLiteral("%1 %2 %3").arg(m_running ? QStringLiteral("queue not made") : QStringLiteral("server not started"),
-            QString::fromUtf8(m_serverOutput), Log().right(400));
+        return QStringLiteral("%1 %2 %3")
+            .arg(m_running ? QStringLiteral("queue not made") : QStringLiteral("server not started"),
+                QString::fromUtf8(m_serverOutput), Log().right(400));
     }
     QString Log() const { return QString::fromUtf8(testsupport::ReadFile(m_dir.path() + "log/error_log")); }
 
@@ -104,7 +107,10 @@ public:
     // A command line tool of CUPS (cupsreject, cupsdisable, lpadmin ...) on this server.
     bool Admin(const QString& tool, const QStringList& arguments)
     {
-        QString program = tool.contains(u'/') ? tool : QStandardPaths::findExecutable(tool, { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin") });
+        QString program = tool.contains(u'/')
+            ? tool
+            : QStandardPaths::findExecutable(
+                tool, { QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin") });
         if (program.isEmpty())
             return false;
         QProcess process;
@@ -145,8 +151,8 @@ public:
         testsupport::WriteFile(ppd, DuplexPpd);
         return Admin(m_lpadmin,
             { QStringLiteral("-p"), QStringLiteral("Duplex"), QStringLiteral("-v"),
-                QStringLiteral("file://") + m_dir.path() + QStringLiteral("duplex-out"), QStringLiteral("-P"), ppd,
-                QStringLiteral("-E") });
+                QStringLiteral("file://") + m_dir.path() + QStringLiteral("duplex-out"), QStringLiteral("-P"),
+                ppd, QStringLiteral("-E") });
     }
 
 private:
