@@ -93,7 +93,7 @@ void TSeriendruckInfo::TakeOwnFileHeader(const QString& headerLine)
 
     m_fieldNames = names;
     m_records.SetColumnCount(int(names.size()));
-    LayoutModified = true; // the layout's description changed with the file
+    MarkLayoutChanged(); // the layout's description changed with the file
     AddNoteLine(LoadNote,
         QStringLiteral("Die Spalten der Datenquelle \u201E%1\u201C stimmen nicht mehr mit den im Layout "
                        "gespeicherten Feldern überein. Die Felder wurden aus der Kopfzeile der Datei "

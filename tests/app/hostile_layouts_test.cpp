@@ -143,7 +143,7 @@ public:
         MemBilder().Clear();
         SetLayoutKarte(nullptr);
         SetDocumentVersionToOwn();
-        LayoutModified = false;
+        MarkLayoutSaved();
         GetSeriendruckInfo().CloseDataSource();
     }
 
