@@ -285,16 +285,22 @@ bool TSelection::CloneSelection(int count, bool horizontal, REAL distance, int& 
         return false;
     Push(CaptionFor(QStringLiteral(" klonen")));
     bool fewer = false;
+    int total = 0;
     const std::vector<TFeldBasis*> sources = Selection;
     for (TFeldBasis* field : sources) {
         int made = 0;
         CloneField(field, count, horizontal, distance, made);
+        total += made;
         if (made < count) {
             minMade = std::min(minMade, made);
             fewer = true;
         }
     }
-    EndStep();
+    // No copy at all (none asked for, or no room) leaves the layout as it was.
+    if (total == 0)
+        m_undo.DropNewestUndo();
+    else
+        MarkLayoutChanged();
     return fewer;
 }
 

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,17 +70,18 @@ protected:
                 sheet.SetCardType(4); // folded: four pages to move fields between
                 return true;
             }
-            if (DialogChanges)
+            // A cancelled dialog puts back what it changed.
+            if (DialogChanges && DialogAnswer)
                 sheet.CropMarks = !sheet.CropMarks;
             return DialogAnswer;
         };
         d.LayoutSeite = [this](QWidget*, TLayoutKarte&, TLayoutSeite& page) {
-            if (DialogChanges)
+            if (DialogChanges && DialogAnswer)
                 page.UseSheetFont = !page.UseSheetFont;
             return DialogAnswer;
         };
         d.LayoutBereich = [this](QWidget*, TLayoutBereich& area, const TAreaDialogTexts&, bool&) {
-            if (DialogChanges)
+            if (DialogChanges && DialogAnswer)
                 area.MarginLeft += 10;
             return DialogAnswer;
         };
@@ -175,7 +177,8 @@ protected:
         info.Delimited = 1;
         info.Separator = QLatin1Char(';');
         info.NamesInFirstLine = true;
-        return info.ReloadDataSource();
+        info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+        return info.ReloadDataSource() && info.GetFilteredCount() == 3;
     }
     TMergeCommands& Merge() { return MainCommandsOf(*Frm)->Merge; }
     TSelection& Sel() { return Frm->Selection(); }
@@ -243,6 +246,9 @@ protected:
     void MoveOtherByKey()
     {
         Select({ Other });
+        Frm->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Frm.get(), 2000));
+        Preview()->setFocus();
         QTest::keyClick(Frm->windowHandle(), Qt::Key_Right, Qt::ControlModifier);
     }
     // The question that closing asks, answered with "Abbrechen".
@@ -348,19 +354,21 @@ TEST_F(ChangedMark, EveryEditingCommand)
         { "Linksbündig", [&] { Select({ TextA, TextB }); Trigger("AcGruppeHLeft"); }, "Linksbündig ausrichten" },
         { "Linksbündig, schon bündig",
             [&] {
-                TextB->PosX = TextA->PosX;
                 Select({ TextA, TextB });
+                Trigger("AcGruppeHLeft");
+                Frm->Undo().ClearUndo();
+                MarkLayoutSaved();
                 Trigger("AcGruppeHLeft");
             },
             "" },
         { "Gleiche Höhe", [&] { Select({ TextA, TextB }); Trigger("AcGruppeHoehe"); }, "Gleiche Höhe" },
         // Kontextmenü
-        { "Text zentriert", [&] { Select({ TextA }); Frm->FieldUi->MITxtMitte->trigger(); },
+        { "Text linksbündig", [&] { Select({ TextA }); Frm->FieldUi->MITxtLinks->trigger(); },
             "Textfeld - Text-Ausrichtung" },
-        { "Text linksbündig, schon linksbündig",
+        { "Text zentriert, schon zentriert",
             [&] {
                 Select({ TextA });
-                Frm->FieldUi->MITxtLinks->trigger();
+                Frm->FieldUi->MITxtMitte->trigger();
             },
             "" },
         { "Bild-Eigenschaften", [&] { Select({ Picture }); Frm->FieldUi->MIBildEigenschaften->trigger(); },
