@@ -464,7 +464,9 @@ TEST_F(DocumentReplacementTest, EveryDialogThatChangesAStoredSettingMarksTheLayo
         { "AcSDOptionen",
             [] {
                 WhenShown<TDlgDQOptionen>([](TDlgDQOptionen* dialog) {
-                    dialog->CBSort1->setCurrentIndex(1);
+                    // Chosen as a person does (the dialog follows the choice, not the index): a
+                    // dialog confirmed unchanged marks nothing.
+                    QTest::keyClick(dialog->CBSort1, Qt::Key_Down);
                     QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
                 });
             } },
