@@ -201,8 +201,7 @@ bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
     // With the old fields and every undo step gone, a picture nothing uses any more can never
     // come back: it leaves memory now instead of staying until the next open.
     MemBilder().DropUnused();
-    m_undo.MarkSaved();
-    LayoutModified = false;
+    MarkLayoutSaved();
     if (Events.DocumentReplaced)
         Events.DocumentReplaced();
     return filled;
@@ -315,7 +314,7 @@ void TLayoutFile::AttachDataSource()
         const QString bare = candidate.mid(candidate.lastIndexOf(QLatin1Char('/')) + 1);
         if (RunMessage(QStringLiteral("DlgSameSDFile"), { info.SourceFile, bare }).Button == mrYes) {
             info.SourceFile = candidate;
-            LayoutModified = true;
+            MarkLayoutChanged();
         }
     }
     const QString source = info.SourceFile;
@@ -415,8 +414,7 @@ bool TLayoutFile::SaveLayout(bool saveAs)
     CurrentBasePath = basePath;
     TemplateName.clear();
     FileTime = QFileInfo(LayoutFileOfBase(basePath)).lastModified();
-    m_undo.MarkSaved();
-    LayoutModified = false;
+    MarkLayoutSaved();
     if (Events.RefreshCaption)
         Events.RefreshCaption();
     if (Events.AddRecentFile)

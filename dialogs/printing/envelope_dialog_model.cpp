@@ -21,7 +21,7 @@ void TEnvelopeSettings::StoreInto(TSeriendruckInfo& info) const
 {
     // The envelope settings are kept in the layout.
     if (!(Of(info) == *this))
-        LayoutModified = true;
+        MarkLayoutChanged();
     info.RecipientText = RecipientText;
     info.SenderText = SenderText;
     info.SetRecipientFont(RecipientFont);

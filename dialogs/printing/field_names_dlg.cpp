@@ -417,7 +417,7 @@ void TDlgDQStruktur::AcceptClick()
     }
     m_model.Apply(m_info, file);
     SaveOwnSourceOrWarn(m_info, this);
-    LayoutModified = true;
+    MarkLayoutChanged();
     SetModalResult(mrOk);
 }
 

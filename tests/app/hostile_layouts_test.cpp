@@ -148,7 +148,7 @@ public:
         MemBilder().Clear();
         SetLayoutKarte(nullptr);
         SetDocumentVersionToOwn();
-        LayoutModified = false;
+        MarkLayoutSaved();
         GetSeriendruckInfo().CloseDataSource();
     }
 

@@ -264,7 +264,7 @@ protected:
         MemBilder().Clear();
         SetLayoutKarte(nullptr);
         SetDocumentVersionToOwn();
-        LayoutModified = false;
+        MarkLayoutSaved();
         GetSeriendruckInfo().CloseDataSource();
         DataFolders().Layouts = m_oldLayouts;
     }
@@ -419,7 +419,7 @@ TEST_F(LayoutFileTest, DamagedFilesAreReportedAndOnlyBodyFailuresEmptyTheDocumen
             EXPECT_TRUE(File.CurrentFileName.isEmpty());
             EXPECT_TRUE(File.CurrentBasePath.isEmpty());
         }
-        EXPECT_FALSE(LayoutModified);
+        EXPECT_FALSE(IsLayoutModified());
     }
 
     // After a damaged body "Speichern" asks for a name instead of overwriting the old file.
@@ -636,14 +636,14 @@ TEST_F(LayoutFileTest, SavingReplacesTheFileAndKeepsThePreviousOneAsBackup)
     TScriptedChooser chooser;
     chooser.Answers = { Dir.file("Geburtstag.Oma") };
     AddArea(10, 10, 100, 100, 0xFF0000FF);
-    LayoutModified = true;
+    MarkLayoutChanged();
     ASSERT_TRUE(File.SaveLayout(false));
     const QString gal = Dir.file("Geburtstag.Oma.gal");
     const QString gabak = Dir.file("Geburtstag.Oma.gabak");
     EXPECT_EQ(File.CurrentFileName, QStringLiteral("Geburtstag.Oma"));
     EXPECT_EQ(File.CurrentBasePath, Dir.file("Geburtstag.Oma"));
     EXPECT_EQ(Recent, QStringList { gal });
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     EXPECT_FALSE(QFile::exists(gabak)) << "nothing to keep yet";
     const QByteArray firstVersion = ReadAll(gal);
     ASSERT_FALSE(firstVersion.isEmpty());
@@ -733,10 +733,10 @@ TEST_F(LayoutFileTest, FailedSavesLeaveTheFilesAndTheChangedDocument)
         Recent.clear();
         File.CurrentFileName = QStringLiteral("Karte");
         File.CurrentBasePath = c.BasePath;
-        LayoutModified = true;
+        MarkLayoutChanged();
         EXPECT_FALSE(File.SaveLayout(false));
         ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgSaveError") });
-        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(IsLayoutModified());
         EXPECT_TRUE(Recent.isEmpty());
         EXPECT_EQ(ReadAll(base + ".gabak"), oldBackup);
         if (QFileInfo(base + ".gal").isFile()) {
@@ -778,7 +778,7 @@ TEST_F(LayoutFileTest, AFullDiskIsNamedAndTheOldFileKept)
             TestPicture(200, 200, qRgb(i * 60, 255 - i * 60, 7 * i))));
     File.CurrentFileName = QStringLiteral("Voll");
     File.CurrentBasePath = base;
-    LayoutModified = true;
+    MarkLayoutChanged();
     Messages.Shown.clear();
     {
         const testsupport::FileSizeLimit full(2048);
@@ -790,7 +790,7 @@ TEST_F(LayoutFileTest, AFullDiskIsNamedAndTheOldFileKept)
     EXPECT_FALSE(Messages.Shown.first().Text.contains(QStringLiteral("Unbekannt")));
     EXPECT_EQ(ReadAll(base + ".gal"), oldGal);
     EXPECT_FALSE(QFile::exists(base + ".~gal"));
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
 }
 
 TEST_F(LayoutFileTest, SavingOutsideTheLayoutsFolderAsksFirst)
@@ -879,7 +879,7 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
     EXPECT_TRUE(Messages.Shown[0].Text.contains(QStringLiteral("(gaeste.txt)")));
     EXPECT_EQ(info.SourceFile, daten + "gaeste.txt");
     EXPECT_EQ(info.GetRecordCount(), 2);
-    EXPECT_TRUE(LayoutModified) << "the new path is a change";
+    EXPECT_TRUE(IsLayoutModified()) << "the new path is a change";
 
     Messages.Shown.clear();
     Messages.Script = { { mrNo, false } };
@@ -887,7 +887,7 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
     EXPECT_EQ(
         Messages.Names(), (QStringList { QStringLiteral("DlgSameSDFile"), QStringLiteral("DlgDQNotFound") }));
     EXPECT_EQ(info.SourceKind, skNone);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     SetMergeDataFolders(oldUser, oldOther);
 }
 

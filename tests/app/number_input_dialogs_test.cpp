@@ -201,7 +201,7 @@ protected:
         MainDialogs() = m_saved;
         TDlgSchriften::FreeInstance();
         TDlgRichEditFont::FreeInstance();
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     // Runs the case: types a value out of range into its first reachable input, presses OK,

@@ -189,14 +189,14 @@ protected:
         Options().InternetConfirm = true;
         Options().RootPath = m_dir.path();
         OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), m_dir.path());
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     ~OnlineTemplatesTest() override
     {
         FreeOnlineTemplates();
         ServerSettings() = m_savedSettings;
         MainDialogs() = m_savedDialogs;
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     // The main window with the program's template service, a welcome window that answers
@@ -373,7 +373,7 @@ TEST_F(OnlineTemplatesTest, WelcomeChoiceOpensTheChosenTemplateAsANewUnnamedLayo
     EXPECT_TRUE(frm->LayoutFile().CurrentBasePath.isEmpty());
     EXPECT_EQ(GetSeriendruckInfo().SourceKind, skNone);
     EXPECT_TRUE(GetSeriendruckInfo().SourceFile.isEmpty());
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     EXPECT_EQ(Server.CommandRequests(ServerSettings().CatalogueCommand), 1);
     EXPECT_EQ(Server.FileRequests(QStringLiteral("Torte.gal")), 1);
     // Each preview was asked for once, the missing one too.

@@ -119,7 +119,7 @@ protected:
         SetUserPictureFolder(m_pictures.path());
         MemBilder().Clear();
         SetSpillThreshold(0);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     void TearDown() override
     {
@@ -265,7 +265,7 @@ TEST_F(PictureDialog, ConfirmingWithoutAChangeKeepsEverySetting)
         EXPECT_EQ(Settings(picture), before);
         EXPECT_EQ(picture.Bild.get(), blob);
         EXPECT_EQ(blob->UseCount, uses);
-        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(IsLayoutModified());
     }
 }
 
@@ -283,7 +283,7 @@ TEST_F(PictureDialog, VerwerfenChangesNothing)
         },
         false));
     EXPECT_EQ(Settings(picture), before);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 // The sliders show the values divided down and store only what was moved.
