@@ -250,6 +250,13 @@ bool TLayoutFile::LoadFromStream(
         return false;
     if (!notes.isEmpty()) {
         notes.removeDuplicates();
+        // A file of many cut lists must not give a message taller than the screen.
+        constexpr qsizetype shown = 8;
+        if (notes.size() > shown) {
+            const qsizetype more = notes.size() - shown;
+            notes.resize(shown);
+            notes.append(QStringLiteral("(und %1 weitere)").arg(more));
+        }
         RunMessage(QStringLiteral("MsgLayoutNote"), { name, notes.join(u'\n') });
     }
     AttachDataSource();
