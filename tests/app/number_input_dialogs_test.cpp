@@ -6,6 +6,7 @@
 #include "app/backup_dialog.h"
 #include "app/main_window_dialogs.h"
 #include "base/formatting.h"
+#include "base/program_state.h"
 #include "base/gp_font_info.h"
 #include "controls/check_boxes.h"
 #include "controls/check_page.h"
