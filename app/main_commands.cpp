@@ -185,7 +185,7 @@ void TMainCommands::ExportJpeg()
         TFileChoice choice;
         choice.Caption = QStringLiteral("JPEG-Datei speichern unter ...");
         choice.Folder = DataFolders().Layouts;
-        choice.Filter = QStringLiteral("JPEG-Dateien (*.jpg)");
+        choice.Filter = JpegExportFilter;
         choice.DefaultSuffix = QStringLiteral("jpg");
         target = FileChooser().SaveFileName(&m_frm, choice);
         if (target.isEmpty())

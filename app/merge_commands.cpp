@@ -29,16 +29,6 @@ void Set(TActionRules& rules, const char* name, bool enabled)
     rule.Enabled = enabled;
 }
 
-// "Name (*.a)|*.a|..." as a file dialog's filter "Name (*.a);;...".
-QString DialogFilter(const QString& pipes)
-{
-    const QStringList parts = pipes.split(u'|');
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        entries.append(parts[i]);
-    return entries.join(QStringLiteral(";;"));
-}
-
 bool IsWordDocument(const QString& file)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
@@ -201,7 +191,7 @@ void TMergeCommands::AcSDQuelleVorhanden()
     choice.Caption = QStringLiteral("Vorhandene Datenquelle auswählen ...");
     choice.Folder = DataFolders().Daten;
     choice.FileName = info.SourceFile;
-    choice.Filter = DialogFilter(info.GetDataSourceFileFilter());
+    choice.Filter = info.GetDataSourceFileFilter();
     const QString file = FileChooser().OpenFileName(Owner, choice);
     if (file.isEmpty())
         return;

@@ -599,9 +599,10 @@ void TLayoutKarte::ReadSheet(TReader& reader)
 {
     // A paper of the previous layout must not survive into a file that stores none.
     PaperFormat = 0;
-    int kind = reader.ReadInteger();
+    const int kind = reader.ReadInteger();
+    // No kind outside the table was ever written: such a file is damaged, not an empty card.
     if (kind < 0 || kind > CardKindCount)
-        kind = 0;
+        throw EReadError(QStringLiteral("Unbekannte Kartenart %1.").arg(kind));
     if (reader.Version.Major >= 13) {
         SetCardType(kind);
         CardFont.ReadFromReader(reader);

@@ -7,6 +7,7 @@
 #include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/ext_dlg.h"
+#include "controls/file_filters.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
 #include "controls/labels.h"
@@ -80,10 +81,6 @@ const QStringList& EffectNames()
         QStringLiteral("Farbverfälschung"), QStringLiteral("Solarisation") };
     return names;
 }
-
-const QString PictureOpenFilter = QStringLiteral(
-    "Alle Dateien (*.jpg *.jpeg *.bmp *.png *.zbf);;JPEG Bilddatei (*.jpg);;JPEG Bilddatei (*.jpeg);;"
-    "Bitmaps (*.bmp);;Portable Network Graphics (*.png);;Oskavel's Grafik Format (*.zbf)");
 
 bool EffectHasStrength(int effect)
 {
@@ -1014,8 +1011,9 @@ void TDlgBilder::BtnBQDateiClick()
     if (OnChooseFile) {
         chosen = OnChooseFile(folder, name);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Bild-Datei auswählen:"), folder, PictureOpenFilter);
+        QFileDialog dialog(this, QStringLiteral("Bild-Datei auswählen:"), folder);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        SetStoredFileFilter(dialog, PictureFileFilter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         if (!name.isEmpty())

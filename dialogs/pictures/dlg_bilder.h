@@ -13,6 +13,12 @@
 #include <functional>
 #include <memory>
 
+// The filter of the chooser "Bild-Datei auswählen:".
+inline const QString PictureFileFilter = QStringLiteral(
+    "Alle Dateien (*.jpg;*.jpeg;*.bmp;*.png;*.zbf)|*.jpg;*.jpeg;*.bmp;*.png;*.zbf|"
+    "JPEG Bilddatei (*.jpg)|*.jpg|JPEG Bilddatei (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Portable Network Graphics (*.png)|*.png|Oskavel's Grafik Format (*.zbf)|*.zbf");
+
 class QLabel;
 class QMenu;
 class QScrollArea;

@@ -210,8 +210,7 @@ TEST_F(MergeCommandsTest, ChoosingASourceByItsKindOfFile)
         Commands.AcSDQuelleVorhanden();
         EXPECT_EQ(chooser.Asked.Caption, QStringLiteral("Vorhandene Datenquelle auswählen ..."));
         EXPECT_EQ(chooser.Asked.FileName, QStringLiteral("/daten/adressen.txt"));
-        EXPECT_TRUE(chooser.Asked.Filter.startsWith(QStringLiteral("Datenquellen (")));
-        EXPECT_FALSE(chooser.Asked.Filter.contains(u'|'));
+        EXPECT_EQ(chooser.Asked.Filter, GetSeriendruckInfo().GetDataSourceFileFilter());
     }
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgNoWordDataSource") });
     EXPECT_TRUE(Imported.isEmpty());

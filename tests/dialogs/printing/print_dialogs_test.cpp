@@ -623,7 +623,7 @@ TEST_F(TPrintDialogsTest, PdfPrinterChosenInTheQuantityDialogWritesTheAnsweredFi
     printer.SetOutputFileRequest({});
 
     EXPECT_EQ(askedCaption, "Druckausgabe speichern unter ...");
-    EXPECT_EQ(askedFilter, "PDF-Dateien (*.pdf)");
+    EXPECT_EQ(askedFilter, "PDF-Dateien (*.pdf)|*.pdf");
     EXPECT_TRUE(askedSuggestion.endsWith(QStringLiteral("/Geburtstag.pdf"))) << askedSuggestion.toStdString();
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), { answered + QStringLiteral(".pdf") });
