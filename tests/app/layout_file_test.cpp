@@ -455,7 +455,7 @@ TEST_F(LayoutFileTest, ListLongerThanAFileCarriesIsCutAndTheCardOpensWithANote)
     const auto* read = dynamic_cast<const TPatternTartan*>(static_cast<TFeldFlaeche&>(*Fields.Items(0)).Fill->Pattern());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetBandCount(), kMaxWeaveBandCount);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 TEST_F(LayoutFileTest, FilesThatCannotBeOpenedChangeNothing)
