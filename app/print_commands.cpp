@@ -1,5 +1,6 @@
 #include "app/print_commands.h"
 
+#include "app/merge_print_walk.h"
 #include "app/messages.h"
 #include "app/print_planner.h"
 #include "app/zentral.h"
@@ -206,7 +207,6 @@ void TPrintCommands::AcDruckerEinrichten()
 
 void TPrintCommands::AcSDDrucken()
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
     struct TFinally {
         TPrintCommands& Commands;
         ~TFinally()
@@ -217,10 +217,8 @@ void TPrintCommands::AcSDDrucken()
         }
     } finally { *this };
 
-    // The record shown now is the one to come back to; filtering may move the position.
-    const int position = info.GetFilteredPosition();
-    info.ApplyFilterAndSort();
-    const int count = info.GetFilteredCount();
+    TMergePrintWalk walk(GetSeriendruckInfo());
+    const int count = walk.CardCount();
     if (count <= 0) {
         RunMessage(QStringLiteral("MsgLeererDruck"));
         return;
@@ -232,53 +230,22 @@ void TPrintCommands::AcSDDrucken()
         return;
 
     ApplySheetToPrinter(m_sheet);
-    const bool placeholders = info.ShowPlaceholders;
-    struct TRestoreRecord {
-        TSeriendruckInfo& Info;
-        int Position;
-        bool Placeholders;
-        ~TRestoreRecord()
-        {
-            Info.ShowPlaceholders = Placeholders;
-            Info.SetFilteredPosition(Position);
-        }
-    } restoreRecord { info, position, placeholders };
-    info.ShowPlaceholders = false;
-
-    // Every card is a single copy, whatever an earlier quantity print left.
     std::unique_ptr<TPrintTarget> target = MakeTarget(DocumentName ? DocumentName() : QString());
-    target->SetCopies(1);
+    const TMergePrintPlan plan = PlanMergePrint(count, mode, twoPage, target->PrintsBothSides());
+    target->SetCopies(plan.Copies);
     TPrintRun run(qint64(count) * m_fields.GetCount());
     TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);
     sheetPrinter.AskBack = [] { return AskBackSide("DlgRueckseite"); };
-    // A target that prints both sides needs no stack turned: card by card, as in mode 0.
-    const bool stacked = twoPage && !target->PrintsBothSides()
-        && (mode == sdStackSameOrder || mode == sdStackReverse);
-    if (stacked) {
-        for (int i = 1; i <= count && !target->Cancelled(); ++i) {
-            info.SetFilteredPosition(i - 1);
-            StatusWindow().ShowText(QStringLiteral("Druck der Vorderseite von Karte %1 ...").arg(i), false);
-            sheetPrinter.Title = QStringLiteral("Seriendruck: %1. Karte (Vorderseite)").arg(i);
-            sheetPrinter.PrintSheet(1);
-        }
-        if (!target->Cancelled() && AskBackSide("DlgSDRueckseite")) {
-            ProgressLine().Start(qint64(count) * m_fields.GetCount());
-            for (int n = 1; n <= count; ++n) {
-                const int i = mode == sdStackSameOrder ? n : count + 1 - n;
-                info.SetFilteredPosition(i - 1);
-                StatusWindow().ShowText(QStringLiteral("Druck der Rückseite von Karte %1 ...").arg(i), false);
-                sheetPrinter.Title = QStringLiteral("Seriendruck: %1. Karte (Rückseite)").arg(i);
-                sheetPrinter.PrintSheet(2);
-            }
-        }
-    } else {
-        for (int i = 1; i <= count && !target->Cancelled(); ++i) {
-            info.SetFilteredPosition(i - 1);
-            StatusWindow().ShowText(QStringLiteral("Druck von Karte %1 ...").arg(i), false);
-            sheetPrinter.Title = QStringLiteral("Seriendruck: %1. Karte").arg(i);
-            sheetPrinter.PrintSheet(0);
-        }
-    }
+    TMergeWalkSteps steps;
+    steps.PrintCard = [&](const TMergeCard& card) {
+        StatusWindow().ShowText(card.Status, false);
+        sheetPrinter.Title = card.Title;
+        sheetPrinter.PrintSheet(card.Sides);
+    };
+    steps.Cancelled = [&] { return target->Cancelled(); };
+    steps.TurnStack = [] { return AskBackSide("DlgSDRueckseite"); };
+    steps.BacksBegin = [&] { ProgressLine().Start(qint64(count) * m_fields.GetCount()); };
+    walk.Print(plan, steps);
     if (auto* osk = dynamic_cast<TOskPrintTarget*>(target.get()))
         osk->Finish();
 }

@@ -1,6 +1,13 @@
-# Fails when a source includes a header of a layer that comes after its own in
-# layer_order.cmake: a library may reach only itself and the layers before it.
-# Run as `cmake -DSOURCE_DIR=<repository> -P check_layers.cmake`.
+# Fails when a source includes a header it may not reach:
+#  - a header of a layer that comes after its own in layer_order.cmake (a library may reach
+#    only itself and the layers before it);
+#  - a header of a layer named in GAT_NEVER_REACHES for its own (a rule the order cannot say,
+#    because the later layer may reach much of what lies between);
+#  - a header of Qt Widgets from a layer of GAT_NO_WIDGETS.
+# Quoted, angle and relative includes are all read: a quoted name is looked for beside the
+# including file first and then from the source root, as the compiler does.
+# Run as `cmake -DSOURCE_DIR=<repository> [-DQT_WIDGETS_DIR=<QtWidgets headers>] -P check_layers.cmake`.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
 
 set(rank 0)
@@ -9,21 +16,75 @@ foreach(dir IN LISTS GAT_LAYERS)
   math(EXPR rank "${rank} + 1")
 endforeach()
 
+# The header names of Qt Widgets, so that <QWidget> and <QtWidgets/QDialog> are both known.
+if(QT_WIDGETS_DIR AND IS_DIRECTORY "${QT_WIDGETS_DIR}")
+  file(GLOB widget_headers RELATIVE "${QT_WIDGETS_DIR}" "${QT_WIDGETS_DIR}/*")
+  foreach(name IN LISTS widget_headers)
+    set(WIDGETS_HEADER_${name} TRUE)
+  endforeach()
+endif()
+
+# The layer a header belongs to (empty when it is none of ours), given its include line.
+function(layer_of_include file line out)
+  set(${out} "" PARENT_SCOPE)
+  string(REGEX MATCH "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]" match "${line}")
+  if(NOT match)
+    return()
+  endif()
+  set(delimiter "${CMAKE_MATCH_1}")
+  set(header "${CMAKE_MATCH_2}")
+  get_filename_component(file_dir "${file}" DIRECTORY)
+  set(target "")
+  if(delimiter STREQUAL "\"" AND EXISTS "${file_dir}/${header}")
+    set(target "${file_dir}/${header}")
+  elseif(EXISTS "${SOURCE_DIR}/${header}")
+    set(target "${SOURCE_DIR}/${header}")
+  endif()
+  if(target STREQUAL "")
+    # Not one of ours: a Qt Widgets header counts as the layer "QtWidgets".
+    string(REGEX REPLACE "^QtWidgets/" "" name "${header}")
+    if(WIDGETS_HEADER_${name} OR header STREQUAL "QtWidgets")
+      set(${out} "QtWidgets" PARENT_SCOPE)
+    endif()
+    return()
+  endif()
+  get_filename_component(target "${target}" ABSOLUTE)
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${target}")
+  get_filename_component(header_dir "${rel}" DIRECTORY)
+  if(DEFINED RANK_OF_${header_dir})
+    set(${out} "${header_dir}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(violations "")
 foreach(dir IN LISTS GAT_LAYERS)
+  set(never "")
+  foreach(pair IN LISTS GAT_NEVER_REACHES)
+    string(REPLACE ">" ";" parts "${pair}")
+    list(GET parts 0 from)
+    list(GET parts 1 to)
+    if(from STREQUAL dir)
+      list(APPEND never "${to}")
+    endif()
+  endforeach()
+  if(dir IN_LIST GAT_NO_WIDGETS)
+    list(APPEND never "QtWidgets")
+  endif()
+
   file(GLOB files "${SOURCE_DIR}/${dir}/*.h" "${SOURCE_DIR}/${dir}/*.cpp")
   foreach(file IN LISTS files)
-    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")
-      get_filename_component(header_dir "${header}" DIRECTORY)
-      # Headers named without a folder are the file's own neighbours.
-      if(header_dir STREQUAL "" OR NOT DEFINED RANK_OF_${header_dir})
+      layer_of_include("${file}" "${line}" header_layer)
+      if(header_layer STREQUAL "")
         continue()
       endif()
-      if(RANK_OF_${header_dir} GREATER RANK_OF_${dir})
-        file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
-        list(APPEND violations "${rel} (${dir}) includes ${header} (${header_dir})")
+      file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+      string(STRIP "${line}" shown)
+      if(header_layer IN_LIST never)
+        list(APPEND violations "${rel} (${dir}) may never reach ${header_layer}: ${shown}")
+      elseif(NOT header_layer STREQUAL "QtWidgets" AND RANK_OF_${header_layer} GREATER RANK_OF_${dir})
+        list(APPEND violations "${rel} (${dir}) reaches the later layer ${header_layer}: ${shown}")
       endif()
     endforeach()
   endforeach()
@@ -31,7 +92,7 @@ endforeach()
 
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "Includes that reach a later layer:\n  ${text}")
+  message(FATAL_ERROR "Includes that break the layering:\n  ${text}")
 endif()
 list(LENGTH GAT_LAYERS layer_count)
 message(STATUS "Layering holds across ${layer_count} layers")

@@ -27,3 +27,25 @@ set(GAT_LAYERS
   dialogs/layout
   app
 )
+
+# Reaches the order allows but the design forbids, as "layer>layer it never reaches": the
+# controls are the program's own widgets and know nothing of the document.
+set(GAT_NEVER_REACHES
+  controls>document
+  controls>document/frames
+  controls>document/graphicfonts
+)
+
+# Layers that never reach Qt Widgets: the drawing layer, the document and printing work
+# without a window (tests, the painting thread, the benchmarks). The fills may: the structure
+# list fills the fill dialog's grid itself.
+set(GAT_NO_WIDGETS
+  platform/filer
+  platform/gdiplus
+  platform/gdi
+  blends
+  shapes
+  shapes/catalogue
+  printing
+  document
+)

@@ -1,6 +1,7 @@
 #include "controls/form.h"
 
 #include "base/help_viewer.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
 
@@ -24,6 +25,7 @@ bool IsUsable(const QWidget* widget, const QWidget* form)
 TForm::TForm(QWidget* parent)
     : QDialog(parent)
 {
+    CheckUserInterfaceThread("A window");
 }
 
 TForm::~TForm()

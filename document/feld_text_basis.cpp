@@ -226,37 +226,13 @@ void TFeldTextBasis::DrawSelectionOutline()
 
 int TFeldTextBasis::GetPathPointCursor(const TGPPointF& point, bool insertAllowed, bool deleteAllowed)
 {
-    const TGPPointF local = ToLocalPoint(point);
-    HoverPathPoint = Layout->HitTestPathPoint(local, TextRect, PathHandleSize());
-    if (Layout->PathKind == 4) {
-        if (HoverPathPoint <= -2)
-            return insertAllowed && Layout->PathContainsPoint(local, TextRect) ? CR_ADDCTRLPTR : 0;
-        if (HoverPathPoint > 0)
-            return deleteAllowed && Layout->FreeCurvePoints.size() > 3 ? CR_DELCTRLPTR : CR_MOVECTRLPTR;
-        return CR_VERTCTRLPTR;
-    }
-    if (HoverPathPoint > 0)
-        return CR_MOVECTRLPTR;
-    return HoverPathPoint <= -2 ? 0 : CR_VERTCTRLPTR;
+    return PathPoints.Cursor(*Layout, ToLocalPoint(point), TextRect, PathHandleSize(), insertAllowed, deleteAllowed);
 }
 
 bool TFeldTextBasis::EditPathPoint(const TGPPointF& point, bool insert, bool remove)
 {
-    // Only the free curve takes points in and out; the others have a fixed count, and their
-    // indices must not reach into the free curve's points.
-    if (Layout->PathKind != 4)
+    if (!PathPoints.Edit(*Layout, ToLocalPoint(point), TextRect, insert, remove))
         return false;
-    if (insert && HoverPathPoint == -2) {
-        if (Layout->InsertPathPoint(ToLocalPoint(point), TextRect) < 0)
-            return false;
-    } else if (remove && HoverPathPoint > 0) {
-        const qsizetype before = Layout->FreeCurvePoints.size();
-        Layout->DeletePathPoint(HoverPathPoint);
-        if (Layout->FreeCurvePoints.size() == before)
-            return false; // three points always remain
-    } else {
-        return false;
-    }
     ResetCache();
     InvalidatePreview();
     return true;
@@ -264,9 +240,8 @@ bool TFeldTextBasis::EditPathPoint(const TGPPointF& point, bool insert, bool rem
 
 void TFeldTextBasis::DragPathPoint(const TGPPointF& point)
 {
-    if (HoverPathPoint < -1)
+    if (!PathPoints.Drag(*Layout, ToLocalPoint(point), TextRect))
         return;
-    Layout->MovePathPoint(ToLocalPoint(point), TextRect, HoverPathPoint);
     ResetCache();
     InvalidatePreview();
 }

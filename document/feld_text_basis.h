@@ -4,6 +4,7 @@
 
 #include "document/feld_flaeche.h"
 #include "document/font_info.h"
+#include "document/path_point_editor.h"
 #include "document/schrift_info.h"
 #include "document/text_info.h"
 #include "platform/gdiplus/gp_path.h"
@@ -50,7 +51,7 @@ public:
     // Half the size of a path point's handle in sheet units: 50 / the view's zoom.
     REAL PathHandleSize() const;
 
-    int HoverPathPoint = -2;
+    TPathPointEditor PathPoints;
     TFontInfo Font;
     bool InheritFont = true;
     std::unique_ptr<TSchriftInfo> Effects;

@@ -378,7 +378,7 @@ std::unique_ptr<TGPGraphicsPath> TTextInfo::CreatePath(const TGPRectF& rect, REA
         path->AddArc(r, 180, PathKind % 2 == 0 ? 180 : -180);
         return path;
     }
-    if (PathKind == 4)
+    if (PathKind == kFreeCurvePath)
         return CreateFreeCurve(rect);
     const TPointFDynArray* stored = PointsOfKind(PathKind);
     if (!stored || !PointCountFits(PathKind, stored->size()))

@@ -31,6 +31,9 @@ enum TTextOrientation : uint8_t {
     toDeformToShape = 8,
 };
 
+// The path kind whose points the user adds and removes; the other kinds have a fixed count.
+constexpr uint8_t kFreeCurvePath = 4;
+
 // The path kinds with their display names, in kind order (kind 4 carries "%d" for the point count).
 const QList<std::pair<QString, int>>& TextPathKindNames();
 

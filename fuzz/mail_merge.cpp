@@ -9,6 +9,7 @@
 #include "platform/filer/filer.h"
 #include "printing/merge_data_folders.h"
 #include "printing/merge_fields.h"
+#include "printing/merge_sources.h"
 #include "printing/seriendruck_info.h"
 #include "printing/text_data_source.h"
 
@@ -128,9 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (flags & 8) {
         const TTextLines lines = DecodeTextLines(text);
         if (!lines.Lines.isEmpty()) {
-            info.SetFieldNamesFromTabLine(lines.Lines.first());
+            TDocumentTableSource table(info.SourceFile);
             try {
-                info.LoadTabRows(lines.Lines);
+                table.ReadTabLines(lines.Lines);
+                info.TakeSource(table);
             } catch (const Exception&) {
             }
         }

@@ -113,7 +113,6 @@ void TSeriendruckInfo::ResetSourceAndQuery()
     Conditions = {};
     LoadError = leNone;
     LoadNote.clear();
-    m_headerUnmatched = false;
     m_sourceEncoding = TTextEncoding::Windows1252;
 }
 
@@ -134,9 +133,7 @@ void TSeriendruckInfo::ClearRecords()
     m_filteredRecords.clear();
     m_filteredPosition = -1;
     m_recordIndex = -1;
-    m_valuesDropped = false;
-    m_columnsCapped = false;
-    m_valuesCut = false;
+    m_sourceComplete = true;
 }
 
 void TSeriendruckInfo::SetTextSourceDefaults()
@@ -195,7 +192,7 @@ void TSeriendruckInfo::SetFieldNames(const QStringList& names)
     ClearColumnLayout();
     ClearRecords();
     m_fieldNames.clear();
-    m_columnsCapped = names.size() > MaxFieldCount;
+    m_sourceComplete = names.size() <= MaxFieldCount;
     for (const QString& name : names.mid(0, MaxFieldCount))
         m_fieldNames.append(BlankOutSeparators(name));
     m_records.SetColumnCount(int(m_fieldNames.size()));
@@ -204,8 +201,7 @@ void TSeriendruckInfo::SetFieldNames(const QStringList& names)
 void TSeriendruckInfo::SetOwnFieldNames(const QStringList& names)
 {
     SetFieldNames(names);
-    SourceKind = skOwnFile;
-    m_headerUnmatched = false; // the names define the file anew
+    SourceKind = skOwnFile; // the names define the file anew
     m_sourceEncoding = TTextEncoding::Windows1252; // a new file starts in the ANSI form
 }
 

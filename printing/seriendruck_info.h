@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 
+class TMergeSource;
 class TReader;
 class TWriter;
 
@@ -159,18 +160,18 @@ public:
     void ReadFromReader(TReader& reader, bool asTemplate = false);
     void WriteToWriter(TWriter& writer) const;
 
-    // ---- data sources (text_data_source.cpp)
+    // ---- data sources (seriendruck_sources.cpp; the kinds in merge_sources.h)
     QString GetDataSourceFileFilter() const;
-    void LoadTextRows(const QStringList& lines);
-    void SplitRecordLine(const QString& line, int record, QChar quoteChar, QChar separator);
-    // The import wizard's entry: the lines of the file it read in the given encoding.
+    // Takes over the field names and records a source read, with its note: the records
+    // replace those in memory, the first becomes current, and filter and sort are applied.
+    void TakeSource(TMergeSource& source);
+    // The import wizard's entry: the lines of the file it read in the given encoding, split as
+    // the column description says. Raises when the lines do not fit it.
     void ImportTextRows(const QStringList& lines, TTextEncoding encoding = TTextEncoding::Windows1252);
-    bool LoadTextDataSource();
-    // Reads the single table of a document (word_data_source.cpp). The source changes only
-    // on success; on failure LoadError is 1 or 2 and everything else stays as it was.
+    // Reads the single table of a document. The source changes only on success; on failure
+    // LoadError is 1 or 2 and everything else stays as it was.
     bool LoadWordDataSource(const QString& file);
-    void SetFieldNamesFromTabLine(const QString& line);
-    void LoadTabRows(const QStringList& lines);
+    // Loads the stored source again through the source of its kind.
     bool ReloadDataSource();
     bool SaveOwnDataSource();
     // When SourceFile does not exist but a file of the same name lies in the user's
@@ -206,18 +207,10 @@ private:
     void WriteSortKeys(TWriter& writer) const;
     void WriteConditions(TWriter& writer) const;
     void ForgetSource();
-    bool IsOwnFileForm() const;
-    // The table holds every byte of the file as it was read, so saving may replace it.
+    // The records hold every value of the file as it was read, so saving may replace it.
     bool HoldsWholeFile() const;
-    // Adds the notes on columns left out, values cut and a damaged encoding.
-    void NoteLoadLimits();
-    // The value as a record keeps it: separators blanked, cut at MaxCellLength.
-    QString CellValue(QStringView value);
     uint8_t TextSourceKind() const; // own file or other text file, by form, folder and load
-    void TakeOwnFileHeader(const QString& headerLine);
-    void NoteValuesDropped();
-    void AppendTextRecords(const QStringList& lines);
-    void AppendFixedWidthRecord(const QString& line, int record);
+    void FollowFieldsByName(const QStringList& names);
     bool WriteOwnDataFile();
 
     QStringList m_fieldNames;
@@ -225,15 +218,8 @@ private:
     QList<int32_t> m_filteredRecords;
     int32_t m_filteredPosition = 0;
     int32_t m_recordIndex = 0;
-    // A record line held a value beyond the last field; the table lacks it, so it is never
-    // written back over the file.
-    bool m_valuesDropped = false;
-    // The own file's header could not be matched to a field list: the file is read-only.
-    bool m_headerUnmatched = false;
-    // The source had more than MaxFieldCount columns; those beyond were left out.
-    bool m_columnsCapped = false;
-    // A value was longer than MaxCellLength and was cut.
-    bool m_valuesCut = false;
+    // The last source read left nothing out and cut nothing (see TMergeSource::HoldsWholeFile).
+    bool m_sourceComplete = true;
     TTextEncoding m_sourceEncoding = TTextEncoding::Windows1252;
 };
 

@@ -1,9 +1,11 @@
-// Reading a word-processor document's table into the mail-merge settings.
+// Word-processor documents as mail-merge sources: reading a document's single table, and
+// the converter that turns an old ".doc" into a ".docx" first.
 
 #include "printing/word_data_source.h"
 
 #include "platform/filer/exceptions.h"
 #include "platform/system/word_tables.h"
+#include "printing/merge_sources.h"
 #include "printing/seriendruck_info.h"
 
 #include <QFileInfo>
@@ -102,35 +104,44 @@ QString TSeriendruckInfo::GetDataSourceFileFilter() const
         "Dokumente mit Tabelle (*.docx; *.odt; *.doc)|*.docx;*.odt;*.doc|Alle Dateien (*.*)|*.*");
 }
 
-bool TSeriendruckInfo::LoadWordDataSource(const QString& file)
+TDocumentTableSource::TDocumentTableSource(const QString& file)
+    : TMergeSource(file)
 {
-    LoadError = leNone;
+}
+
+bool TDocumentTableSource::Open()
+{
+    m_loadError = leNone;
+    m_note.clear();
     TWordTable table;
-    const TWordTableResult result = SuffixOf(file) == u"doc"
-        ? ReadConvertedDoc(file, table)
-        : ReadWordTableFile(file, table, MaxRecordCells, MaxCellLength);
-    if (result != TWordTableResult::Ok) {
-        LoadError = uint8_t(result);
-        return false;
-    }
+    const TWordTableResult result = SuffixOf(m_file) == u"doc"
+        ? ReadConvertedDoc(m_file, table)
+        : ReadWordTableFile(m_file, table, MaxRecordCells, MaxCellLength);
+    if (result != TWordTableResult::Ok)
+        return Fail(uint8_t(result));
     const QStringList lines = WordTableLines(table);
     table.Rows.clear();
-
-    // Built aside and taken over whole, so that a failure leaves the previous source.
-    TSeriendruckInfo source(*this);
     try {
-        source.SetFieldNamesFromTabLine(lines.isEmpty() ? QString() : lines.first());
-        source.LoadTabRows(lines);
+        ReadTabLines(lines);
     } catch (const Exception&) {
-        LoadError = leNotReadable; // a row with two or more cells beyond the header
-        return false;
+        return Fail(leNotReadable); // a row with two or more cells beyond the header
     }
-    source.SourceFile = file;
-    source.SourceKind = skWordDocument;
-    source.DataChanged = false;
-    source.m_valuesCut = source.m_valuesCut || table.CellsCut;
-    source.LoadNote.clear();
-    source.NoteLoadLimits();
-    *this = std::move(source);
+    m_valuesCut = m_valuesCut || table.CellsCut;
+    NoteLimits(false);
     return true;
+}
+
+void TDocumentTableSource::ReadTabLines(const QStringList& lines)
+{
+    // The piece after the last Tab is the last name; a closing Tab (or no line) makes none.
+    QStringList names = lines.value(0).split(QLatin1Char('\t'));
+    if (names.last().isEmpty())
+        names.removeLast();
+    SetFieldNames(names);
+    AppendRecords(lines, 1);
+}
+
+void TDocumentTableSource::ReadRecord(const QString& line, int record)
+{
+    SplitDelimited(line, record, QChar(0), QLatin1Char('\t'));
 }

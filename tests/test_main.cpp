@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     qputenv("QT_FONT_DPI", "96");
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("LANG", "C.UTF-8");
+    // Painting or a window on a thread the program's rule does not allow ends the test.
+    qputenv("GAT_STRICT_THREAD_CHECKS", "1");
     // The machine's scanners stay out of the tests: SANE finds no backend in an empty folder
     // (the scanner tests set up a folder of their own). Otherwise every picture dialog would
     // probe each installed backend, slowly, and some of them leak what they allocate.

@@ -218,7 +218,7 @@ void TFrmEditTextPath::SetPointButtons(bool add, bool remove)
 
 void TFrmEditTextPath::EnablePoints()
 {
-    const bool free = m_layout && m_layout->PathKind == 4;
+    const bool free = m_layout && m_layout->PathKind == kFreeCurvePath;
     PnAnkerpunkte->setEnabled(free);
     if (!free) {
         BtnPointAdd->SetDown(false);

@@ -296,37 +296,13 @@ void TFeldGrafikText::DrawSelectionOutline()
 
 int TFeldGrafikText::GetPathPointCursor(const TGPPointF& point, bool insertAllowed, bool deleteAllowed)
 {
-    const TGPPointF local = ToLocalPoint(point);
-    HitPathPoint = TextInfo->HitTestPathPoint(local, TextRect, PathHandleSize());
-    if (TextInfo->PathKind == 4) {
-        if (HitPathPoint < -1)
-            return insertAllowed && TextInfo->PathContainsPoint(local, TextRect) ? CR_ADDCTRLPTR : 0;
-        if (HitPathPoint > 0)
-            return deleteAllowed && TextInfo->FreeCurvePoints.size() > 3 ? CR_DELCTRLPTR : CR_MOVECTRLPTR;
-        return CR_VERTCTRLPTR;
-    }
-    if (HitPathPoint > 0)
-        return CR_MOVECTRLPTR;
-    return HitPathPoint < -1 ? 0 : CR_VERTCTRLPTR;
+    return PathPoints.Cursor(*TextInfo, ToLocalPoint(point), TextRect, PathHandleSize(), insertAllowed, deleteAllowed);
 }
 
 bool TFeldGrafikText::EditPathPoint(const TGPPointF& point, bool insert, bool remove)
 {
-    // Only the free curve takes points in and out; the others have a fixed count, and their
-    // indices must not reach into the free curve's points.
-    if (TextInfo->PathKind != 4)
+    if (!PathPoints.Edit(*TextInfo, ToLocalPoint(point), TextRect, insert, remove))
         return false;
-    if (insert && HitPathPoint == -2) {
-        if (TextInfo->InsertPathPoint(ToLocalPoint(point), TextRect) < 0)
-            return false;
-    } else if (remove && HitPathPoint > 0) {
-        const qsizetype before = TextInfo->FreeCurvePoints.size();
-        TextInfo->DeletePathPoint(HitPathPoint);
-        if (TextInfo->FreeCurvePoints.size() == before)
-            return false; // three points always remain
-    } else {
-        return false;
-    }
     ResetCache();
     InvalidatePreview();
     return true;
@@ -334,9 +310,8 @@ bool TFeldGrafikText::EditPathPoint(const TGPPointF& point, bool insert, bool re
 
 void TFeldGrafikText::DragPathPoint(const TGPPointF& point)
 {
-    if (HitPathPoint < -1)
+    if (!PathPoints.Drag(*TextInfo, ToLocalPoint(point), TextRect))
         return;
-    TextInfo->MovePathPoint(ToLocalPoint(point), TextRect, HitPathPoint);
     ResetCache();
     InvalidatePreview();
 }

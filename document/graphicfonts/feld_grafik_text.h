@@ -4,6 +4,7 @@
 
 #include "document/feld_flaeche.h"
 #include "document/graphicfonts/graphic_text_layout.h"
+#include "document/path_point_editor.h"
 
 #include <QList>
 #include <QString>
@@ -73,7 +74,7 @@ public:
     std::optional<TGraphicTextList> LayoutCache;
     std::unique_ptr<TGPGraphicsPath> OutlinePath;
     TGPRectF TextRect;
-    int HitPathPoint = -2;
+    TPathPointEditor PathPoints;
 
 private:
     TGraphicTextList LayoutCharacters(const TGPRectF& r, bool onPathAlways);

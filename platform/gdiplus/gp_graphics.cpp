@@ -9,6 +9,7 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_pen.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "platform/gdiplus/gp_region.h"
 #include "platform/gdiplus/gp_stroke.h"
 
@@ -54,6 +55,7 @@ bool PixelCentresAtIntegers(PixelOffsetMode mode)
 
 TGPGraphics::TGPGraphics(QPaintDevice* device)
 {
+    CheckPaintingThread("A graphics object");
     if (!device || device->paintingActive()) {
         m_lastStatus = InvalidParameter;
         return;
@@ -71,6 +73,7 @@ TGPGraphics::TGPGraphics(QPaintDevice* device)
 TGPGraphics::TGPGraphics(QPainter* painter)
     : m_painter(painter)
 {
+    CheckPaintingThread("A graphics object");
     if (!painter || !painter->isActive()) {
         m_painter = nullptr;
         m_lastStatus = InvalidParameter;
@@ -81,6 +84,7 @@ TGPGraphics::TGPGraphics(QPainter* painter)
 
 TGPGraphics::TGPGraphics(TGPImage* image)
 {
+    CheckPaintingThread("A graphics object");
     auto* bitmap = dynamic_cast<TGPBitmap*>(image);
     if (!bitmap || bitmap->Image().isNull() || bitmap->Image().format() == QImage::Format_Indexed8
         || bitmap->Image().format() == QImage::Format_Mono) {

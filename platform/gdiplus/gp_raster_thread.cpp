@@ -154,6 +154,55 @@ bool IsPaintingThread()
 
 namespace {
 
+std::atomic<bool> ThreadSlipReported = false;
+thread_local int PaintingAllowedDepth = 0;
+
+bool IsUserInterfaceThread()
+{
+    // Before the application object exists there is no other thread to tell it from.
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || app->thread() == QThread::currentThread();
+}
+
+void ReportThreadSlip(const char* what, const char* rule)
+{
+#ifdef NDEBUG
+    const bool strict = qEnvironmentVariableIntValue("GAT_STRICT_THREAD_CHECKS") != 0;
+#else
+    const bool strict = true;
+#endif
+    if (strict)
+        qFatal("%s made on a thread that %s", what, rule);
+    if (!ThreadSlipReported.exchange(true))
+        qWarning("%s made on a thread that %s", what, rule);
+}
+
+} // namespace
+
+void CheckPaintingThread(const char* what)
+{
+    if (PaintingAllowedDepth == 0 && !IsUserInterfaceThread() && !IsPaintingThread())
+        ReportThreadSlip(what, "is neither the user-interface thread nor the painting thread");
+}
+
+void CheckUserInterfaceThread(const char* what)
+{
+    if (!IsUserInterfaceThread())
+        ReportThreadSlip(what, "is not the user-interface thread");
+}
+
+TPaintingAllowedScope::TPaintingAllowedScope()
+{
+    ++PaintingAllowedDepth;
+}
+
+TPaintingAllowedScope::~TPaintingAllowedScope()
+{
+    --PaintingAllowedDepth;
+}
+
+namespace {
+
 thread_local int PaintedOnceDepth = 0;
 
 } // namespace

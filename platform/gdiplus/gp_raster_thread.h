@@ -24,6 +24,25 @@ void RunOnPaintingThread(const std::function<void()>& work);
 // Whether the calling thread is the painting thread.
 bool IsPaintingThread();
 
+// The rule of where painting runs, checked where it starts, after the manner of Qt's own check
+// for pixmaps off the user-interface thread: making a graphics object or the per-thread fonts
+// of a thread is allowed on the user-interface thread and the painting thread only, making a
+// window, a pixmap or a cursor on the user-interface thread only. A slip ends the program in
+// debug builds and where GAT_STRICT_THREAD_CHECKS=1 (the tests set it); elsewhere it is
+// reported once.
+void CheckPaintingThread(const char* what);
+void CheckUserInterfaceThread(const char* what);
+
+// Lets the calling thread paint while the scope lives (tests of what a thread leaves behind
+// when it ends). Scopes nest.
+class TPaintingAllowedScope {
+public:
+    TPaintingAllowedScope();
+    ~TPaintingAllowedScope();
+    TPaintingAllowedScope(const TPaintingAllowedScope&) = delete;
+    TPaintingAllowedScope& operator=(const TPaintingAllowedScope&) = delete;
+};
+
 // Marks the painting of the calling thread, while it lives, as painted once (an export's
 // bands): caches of pictures made for repainting the screen keep none of it, since every band
 // paints rows of its own and would only push the screen's pictures out. Scopes nest.

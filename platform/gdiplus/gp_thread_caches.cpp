@@ -1,4 +1,5 @@
 #include "platform/gdiplus/gp_thread_caches.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
 #include <QObject>
 #include <QThread>
@@ -69,6 +70,7 @@ TThreadObjects& ObjectsOfThisThread()
 {
     if (ThisThreadsObjects)
         return *ThisThreadsObjects;
+    CheckPaintingThread("Per-thread font objects");
     auto objects = std::make_unique<TThreadObjects>();
     // QThread::finished is emitted on the finishing thread itself, before Qt frees the
     // thread's font engines.

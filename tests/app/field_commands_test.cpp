@@ -613,7 +613,7 @@ TEST_F(FieldDrops, OntoFieldsAskBeforeReplacingAndTheTextPathModeRefuses)
 
     // In the text-path mode nothing is taken.
     textField->Layout->Orientation = toCurved;
-    textField->Layout->PathKind = 4;
+    textField->Layout->PathKind = kFreeCurvePath;
     Commands.Services.ShowTextPathEditor = [](TFeldBasis*, TPreview*) {};
     Host.Sel_.SelectField(textField, true);
     Host.Sel_.FocusedField = textField;

@@ -193,7 +193,7 @@ TEST_F(FieldUiWindow, DrawMoveDropAndTheTextPathMode)
 
     // The text-path mode: the window locks and the layout turns grey; closing is refused.
     text->Layout->Orientation = toCurved;
-    text->Layout->PathKind = 4;
+    text->Layout->PathKind = kFreeCurvePath;
     text->ResetCache();
     TFieldServices& services = Frm->FieldUi->Commands.Services;
     int shown = 0;

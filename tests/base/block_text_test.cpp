@@ -1,6 +1,7 @@
 #include "base/block_text.h"
 #include "base/text_cache.h"
 #include "platform/gdi/gdi_font.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
 #include "synthetic_glyphs.h"
 
@@ -290,6 +291,7 @@ TEST(TextCache, HitsGiveWhatTheFontGivesOnEveryThread)
     const uint64_t hitsBefore = TTextCache::GlyphHits();
     // A text on another thread fills the cache (the painting thread does so), this one reads it.
     std::thread([&] {
+        const TPaintingAllowedScope mayPaint;
         TGPBlockText block;
         block.SetFont(lf);
         for (const QChar ch : sample)

@@ -360,7 +360,7 @@ protected:
         Field.Height = 500;
         Field.SetFixText(QStringLiteral("Bogen"));
         Field.Layout->Orientation = toCurved;
-        Field.Layout->PathKind = 4;
+        Field.Layout->PathKind = kFreeCurvePath;
         Field.Recalc();
         PaintOverlay();
     }
@@ -416,7 +416,7 @@ TEST_F(TextPathEditing, CursorsOfTheFreeCurve)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(Field.GetPathPointCursor(c.Point, c.Insert, c.Delete), c.Cursor);
-        EXPECT_EQ(Field.HoverPathPoint, c.Hover);
+        EXPECT_EQ(Field.PathPoints.Hover, c.Hover);
     }
 }
 

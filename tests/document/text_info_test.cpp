@@ -183,7 +183,7 @@ TEST(TextInfo, HugePointCountIsAReadError)
         out.open(QIODevice::WriteOnly);
         TWriter w(&out);
         TTextInfo source;
-        source.PathKind = 4;
+        source.PathKind = kFreeCurvePath;
         source.WriteToWriter(w);
     }
     // The count of the first array (3, tag 2) becomes 2^30.
@@ -248,7 +248,7 @@ TEST(TextInfo, PathPointEditing)
 {
     TTextInfo info;
     info.Orientation = toCurved;
-    info.PathKind = 4;
+    info.PathKind = kFreeCurvePath;
     EXPECT_TRUE(info.HasEditablePath());
 
     info.DeletePathPoint(1);
@@ -261,7 +261,7 @@ TEST(TextInfo, PathPointEditing)
     EXPECT_EQ(info.HitTestPathPoint(TGPPointF(150, 140), kRect, 3), -2);
     info.PathKind = 2;
     EXPECT_EQ(info.HitTestPathPoint(TGPPointF(102, 100), kRect, 3), -2);
-    info.PathKind = 4;
+    info.PathKind = kFreeCurvePath;
 
     // A point on the curve between the first two control points goes in at index 1.
     const std::unique_ptr<TGPGraphicsPath> curve = info.CreatePath(kRect, 0);

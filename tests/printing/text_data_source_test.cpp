@@ -1,5 +1,6 @@
 #include "base/program_state.h"
 #include "printing/merge_data_folders.h"
+#include "printing/merge_sources.h"
 #include "printing/seriendruck_info.h"
 #include "printing/text_data_source.h"
 #include "tests/test_support.h"
@@ -120,7 +121,7 @@ TEST_F(TextSource, DelimitedLinesWithQuotes)
         info.Separator = ';';
         info.QuoteChar = '"';
         info.NamesInFirstLine = false;
-        info.LoadTextRows({ QString::fromUtf8(c.Line) });
+        info.ImportTextRows({ QString::fromUtf8(c.Line) });
         ASSERT_EQ(info.GetRecordCount(), 1);
         EXPECT_EQ(info.Records().Row(0), c.Values);
     }
@@ -227,11 +228,13 @@ TEST_F(TextSource, FieldNamesFromATabLine)
         { "", {} },
     };
     for (const auto& c : cases) {
-        info.SetFieldNamesFromTabLine(c.Line);
-        EXPECT_EQ(info.GetFieldNames(), c.Names) << c.Line;
+        TDocumentTableSource table(OtherFile("t.docx"));
+        table.ReadTabLines({ c.Line });
+        EXPECT_EQ(table.FieldNames(), c.Names) << c.Line;
     }
-    info.SetFieldNamesFromTabLine("A\tB");
-    info.LoadTabRows({ "A\tB", "1\t2", "3" });
+    TDocumentTableSource table(OtherFile("t.docx"));
+    table.ReadTabLines({ "A\tB", "1\t2", "3" });
+    info.TakeSource(table);
     EXPECT_EQ(info.GetRecordCount(), 2);
     EXPECT_EQ(info.Records().Row(1), (QStringList { "3", "" }));
 }

@@ -87,7 +87,7 @@ TEST_F(OwnSourceEndToEnd, NewSourceRecordsAndFilterAgreeWithTheFile)
     reopened.SourceFile = file;
     reopened.SetFieldNames(names);
     reopened.SourceKind = skOwnFile;
-    ASSERT_TRUE(reopened.LoadTextDataSource());
+    ASSERT_TRUE(reopened.ReloadDataSource());
     EXPECT_EQ(reopened.GetRecordCount(), 3);
     EXPECT_EQ(reopened.GetFieldValue(2, vorname), "Ida");
 }

@@ -117,7 +117,7 @@ TEST_F(GraphicTextField, RecordRoundTripsAndCopiesLayOutAnew)
     f->CharHeight = 150;
     f->LineSpacingPercent = 25;
     f->TextInfo->Orientation = toCurved;
-    f->TextInfo->PathKind = 4;
+    f->TextInfo->PathKind = kFreeCurvePath;
     f->RotateChars = true;
     f->CharRotations = { 1, 2, 3 };
     f->OffsetChars = true;
@@ -282,7 +282,7 @@ TEST_F(GraphicTextField, PathPointsAreInsertedMovedAndDeleted)
     auto f = MakeField(200, 200, 600, 300, &preview);
     f->Text = QStringLiteral("abc");
     f->TextInfo->Orientation = toCurved;
-    f->TextInfo->PathKind = 4;
+    f->TextInfo->PathKind = kFreeCurvePath;
     QImage scratch = White(10, 10);
     TGPGraphics g(&scratch);
     f->PaintEditOverlay(g, true, 1);
@@ -368,7 +368,7 @@ TEST_F(GraphicTextField, OtherCurvesKeepTheirPointCount)
     QImage scratch = White(10, 10);
     TGPGraphics g(&scratch);
     const TGPPointF centre(f->FieldRect.X + f->FieldRect.Width / 2, f->FieldRect.Y + f->FieldRect.Height / 2);
-    f->TextInfo->PathKind = 4;
+    f->TextInfo->PathKind = kFreeCurvePath;
     f->PaintEditOverlay(g, true, 1);
     const TGPPointF onFreeCurve = OnPathBetween(*f, 1);
     ASSERT_EQ(f->GetPathPointCursor(onFreeCurve, true, true), 202);

@@ -95,7 +95,10 @@ TEST_F(PaintingThreadTest, FacesOfAThreadThatEndedAreNotUsedAgain)
     const int threadsWithFaces = ThreadsWithPerThreadObjects();
     for (int round = 0; round < 3; ++round) {
         TCardFacts there;
-        std::unique_ptr<QThread> thread(QThread::create([&] { there = PaintCardWithFaces(round); }));
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            const TPaintingAllowedScope mayPaint;
+            there = PaintCardWithFaces(round);
+        }));
         thread->start();
         ASSERT_TRUE(thread->wait(60000));
         thread.reset();

@@ -3,6 +3,8 @@
 // finished picture, and failures reach the caller.
 
 #include "platform/gdiplus/gp_raster_thread.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_thread_caches.h"
 
 #include <QImage>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -72,6 +75,49 @@ TEST(RasterPainting, FailureReachesTheCaller)
     int runs = 0;
     RunOnPaintingThread([&] { ++runs; });
     EXPECT_EQ(runs, 1);
+}
+
+// Where painting may start, checked at run time: the tests run with the checks strict, so a slip
+// ends the program with a message naming what was made where.
+void MakeGraphicsOnAnImage()
+{
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    TGPGraphics graphics(&image);
+}
+
+void UsePerThreadObjects()
+{
+    static TPerThread<int> counters;
+    ++counters.Local();
+}
+
+TEST(PaintingThreadRule, AllowsTheUserInterfaceAndThePaintingThread)
+{
+    MakeGraphicsOnAnImage();
+    UsePerThreadObjects();
+    RunOnPaintingThread([] {
+        MakeGraphicsOnAnImage();
+        UsePerThreadObjects();
+    });
+    std::thread([] {
+        const TPaintingAllowedScope mayPaint;
+        MakeGraphicsOnAnImage();
+        UsePerThreadObjects();
+        DropPerThreadObjects();
+    }).join();
+}
+
+TEST(PaintingThreadRuleDeathTest, EndsThePaintingOfAnyOtherThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread(MakeGraphicsOnAnImage).join(),
+        "A graphics object made on a thread that is neither the user-interface thread nor the painting thread");
+    EXPECT_DEATH(std::thread(UsePerThreadObjects).join(), "Per-thread font objects made on a thread");
+    EXPECT_DEATH(std::thread([] { CheckUserInterfaceThread("A window"); }).join(),
+        "A window made on a thread that is not the user-interface thread");
+    RunOnPaintingThread([] {
+        EXPECT_DEATH(CheckUserInterfaceThread("A pixmap"), "A pixmap made on a thread that is not the user-interface thread");
+    });
 }
 
 } // namespace

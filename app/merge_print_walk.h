@@ -1,0 +1,60 @@
+#pragma once
+// The walk of a mail-merge print over the filtered records, without widgets: which card is
+// printed with which sides in which order, and the record position and merge view that the
+// walk moves and gives back afterwards, also when printing fails or is cancelled.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TSeriendruckInfo;
+
+// One print of a card: the filtered position of its record and the sides printed.
+struct TMergeCard {
+    int Position = 0; // in the filtered records
+    int Sides = 0; // as TSheetPrinter::PrintSheet: 0 both, 1 the front only, 2 the back only
+    QString Title; // the job's title
+    QString Status; // the status window's line
+};
+
+// The order of a mail-merge print. Every card is printed once, whatever copies an earlier
+// quantity print left on the printer.
+struct TMergePrintPlan {
+    QList<TMergeCard> Fronts; // all cards, or their fronts when the stack is turned
+    QList<TMergeCard> Backs; // the backs after the stack is turned; empty otherwise
+    int Copies = 1;
+};
+
+// The plan for `count` cards in a duplex mode (sdEachCard, sdStackSameOrder, sdStackReverse).
+// Only a two-sided layout on a target that cannot print both sides itself is stacked.
+TMergePrintPlan PlanMergePrint(int count, int mode, bool twoSided, bool targetPrintsBothSides);
+
+// What the walk asks of its caller.
+struct TMergeWalkSteps {
+    std::function<void(const TMergeCard&)> PrintCard;
+    // True when the target takes nothing more; checked before each card.
+    std::function<bool()> Cancelled;
+    // Asked once the fronts are printed; false skips the backs.
+    std::function<bool()> TurnStack;
+    // Before the first back.
+    std::function<void()> BacksBegin;
+};
+
+// Made when the merge print starts: applies filter and sort and notes the record shown before.
+// Print walks a plan; the position and the merge view are given back when it ends.
+class TMergePrintWalk {
+public:
+    explicit TMergePrintWalk(TSeriendruckInfo& info);
+
+    int CardCount() const;
+    // Sets each card's filtered position and prints it with merged values; exceptions of
+    // PrintCard pass on after the former position and view are restored.
+    void Print(const TMergePrintPlan& plan, const TMergeWalkSteps& steps);
+
+private:
+    bool PrintCards(const QList<TMergeCard>& cards, const TMergeWalkSteps& steps);
+
+    TSeriendruckInfo& m_info;
+    int m_position; // the filtered position shown before filtering
+};
