@@ -516,6 +516,11 @@ void TTwain32::TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened)
         m_sources.clear();
         for (const TSaneDeviceInfo& d : outcome.Devices)
             m_sources.append({ SourceCaption(d), d.Name });
+        // A device no longer found gives way to the default, so that the scanner stays usable.
+        const bool listed = std::any_of(
+            m_sources.begin(), m_sources.end(), [this](const TTwainSource& s) { return s.Id == m_sourceId; });
+        if (!listed && !reopened)
+            m_sourceId.clear();
     }
     m_indexKnown = false;
     GetSourceIndex();

@@ -112,6 +112,7 @@ TEST_F(NetworkScanner, ServerThatGoesAwayIsToldAndTheDeviceComesBackWithIt)
     }();
     EXPECT_FALSE(without.contains(device));
     EXPECT_TRUE(without.contains(QStringLiteral("test:0")));
+    EXPECT_EQ(scanner.SourceId(), QStringLiteral("test:0")); // the default takes the gone one's place
 
     ASSERT_TRUE(server.Start());
     scanner.SearchSourcesAgain();
