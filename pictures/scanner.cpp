@@ -439,7 +439,7 @@ void TTwain32::TransferReady()
             m_library->Abandon();
             m_sourceOpen = m_sourceEnabled = false;
             m_restartBeforeOpen = true;
-            QTimer::singleShot(0, m_events.get(), [this] { StartSourceSearch(); });
+            QTimer::singleShot(0, m_events.get(), [this] { StartBackgroundSane(false, {}); });
         } else {
             DisableSource();
             CloseSource();
@@ -477,11 +477,15 @@ const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
     return m_sources;
 }
 
-TTwain32::TSearchOutcome TTwain32::SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId)
+TTwain32::TSearchOutcome TTwain32::SearchDevices(
+    TSaneLibrary& library, bool started, const QString& reopenId, bool list)
 {
     TSearchOutcome outcome;
     if (started)
         library.Exit();
+    outcome.Listed = list;
+    if (!list)
+        return outcome;
     outcome.InitStatus = library.Init();
     if (outcome.InitStatus != ssGood)
         return outcome;
@@ -508,18 +512,26 @@ QString TTwain32::HandOverForSearch(bool& started)
 // A failed search keeps the list as it was.
 void TTwain32::TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened)
 {
+    if (!outcome.Listed) { // SANE only ended: the next scan starts it afresh
+        m_dsmOpen = m_sourceOpen = m_restartBeforeOpen = false;
+        return;
+    }
     m_dsmOpen = outcome.InitStatus == ssGood && outcome.Started;
     m_sourceOpen = reopened && m_dsmOpen && outcome.ReopenStatus == ssGood;
     m_restartBeforeOpen = false;
     m_sourcesBuilt = true;
     if (outcome.InitStatus == ssGood && outcome.ListStatus == ssGood) {
+        auto lists = [this] {
+            return std::any_of(m_sources.begin(), m_sources.end(),
+                [this](const TTwainSource& s) { return s.Id == m_sourceId; });
+        };
+        const bool listedBefore = lists();
         m_sources.clear();
         for (const TSaneDeviceInfo& d : outcome.Devices)
             m_sources.append({ SourceCaption(d), d.Name });
-        // A device no longer found gives way to the default, so that the scanner stays usable.
-        const bool listed = std::any_of(
-            m_sources.begin(), m_sources.end(), [this](const TTwainSource& s) { return s.Id == m_sourceId; });
-        if (!listed && !reopened)
+        // A device no longer found gives way to the default, so that the scanner stays usable;
+        // one named but never found stays, to be reported when it is opened.
+        if (listedBefore && !lists() && !reopened)
             m_sourceId.clear();
     }
     m_indexKnown = false;
@@ -536,15 +548,22 @@ void TTwain32::SearchNow()
     TBusyCursor busy;
     bool started = false;
     const QString reopen = HandOverForSearch(started);
-    TakeSearchOutcome(SearchDevices(*m_library, started, reopen), m_searchReopens);
+    TakeSearchOutcome(SearchDevices(*m_library, started, reopen, true), m_searchReopens);
 }
 
 void TTwain32::StartSourceSearch(std::function<void()> done)
 {
+    StartBackgroundSane(true, std::move(done));
+}
+
+void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
+{
     if (done)
         m_searchDone.append(std::move(done));
-    if (m_searchThread)
+    if (m_searchThread) {
+        m_listAfterSearch = m_listAfterSearch || (list && !m_searchLists);
         return;
+    }
     if (!IsAvailable()) {
         for (const auto& tell : std::exchange(m_searchDone, {}))
             tell();
@@ -556,9 +575,10 @@ void TTwain32::StartSourceSearch(std::function<void()> done)
     }
     bool started = false;
     const QString reopen = HandOverForSearch(started);
+    m_searchLists = list;
     TSaneLibrary* library = m_library.get();
     m_searchThread.reset(QThread::create(
-        [this, library, started, reopen] { m_searchOutcome = SearchDevices(*library, started, reopen); }));
+        [this, library, started, reopen, list] { m_searchOutcome = SearchDevices(*library, started, reopen, list); }));
     QObject::connect(m_searchThread.get(), &QThread::finished, m_events.get(), [this] { FinishSourceSearch(); });
     m_searchThread->start();
 }
@@ -571,6 +591,10 @@ void TTwain32::FinishSourceSearch()
     m_searchThread.reset();
     TakeSearchOutcome(m_searchOutcome, m_searchReopens);
     m_searchOutcome = {};
+    if (std::exchange(m_listAfterSearch, false)) { // those waiting wait for the list
+        StartBackgroundSane(true, {});
+        return;
+    }
     for (const auto& tell : std::exchange(m_searchDone, {}))
         tell();
 }

@@ -194,10 +194,14 @@ private:
         int InitStatus = 0;
         int ListStatus = 0;
         bool Started = false; // SANE left started
+        bool Listed = false; // the list was asked for
         QList<TSaneDeviceInfo> Devices;
         int ReopenStatus = 0;
     };
-    static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId);
+    // Without `list` SANE is only ended.
+    static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId, bool list);
+    // The search, or only the end of SANE, on the search's thread.
+    void StartBackgroundSane(bool list, std::function<void()> done);
     // Hands SANE over to a search: the flags say what it will find afterwards.
     QString HandOverForSearch(bool& started);
     void TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened);
@@ -239,6 +243,8 @@ private:
     std::unique_ptr<QThread> m_searchThread;
     TSearchOutcome m_searchOutcome;
     bool m_searchReopens = false;
+    bool m_searchLists = false;
+    bool m_listAfterSearch = false; // a list was asked for while SANE was only being ended
     QList<std::function<void()>> m_searchDone;
     bool m_searchAfterTransfer = false; // asked for while a scan was read
     bool m_restartBeforeOpen = false; // the last scan failed: its backend may be left broken
