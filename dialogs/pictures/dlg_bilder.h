@@ -212,6 +212,7 @@ private:
     void ScanEnded();
     void ShowScanFailure(const ETwainError& error);
     void FillScannerMenu();
+    void ScannerSourcesFound();
 
     // Renders the adjusted picture (only while ready) and repaints the previews.
     void RenderAndRepaint();
@@ -252,6 +253,7 @@ private:
     TTwain32* m_scanner = nullptr;
     QImage m_scanImage; // the scanner's target; lives as long as the dialog
     bool m_scanPending = false;
+    bool m_scanWhenFound = false; // the scanner button was pressed while the devices were searched
     QString m_scanSource; // the device the running scan reads from
     TScanProgressDialog* m_scanProgress = nullptr; // while a scan is read
     QMetaObject::Connection m_clipboardWatch;
