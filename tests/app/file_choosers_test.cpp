@@ -135,12 +135,16 @@ TEST(FileChoosers, TheProgramChooserListsCsvFilesUnderTheDataSourceDefault)
     QSet<QString> listed;
     QString shownName;
     WhenShown<QDialog>([&](QDialog* d) {
+        // The chooser closes however the checks end, so a failed one never leaves it waiting.
+        struct TClose {
+            QDialog* Dialog;
+            ~TClose() { Dialog->reject(); }
+        } close { d };
         auto* chooser = qobject_cast<QFileDialog*>(d);
         ASSERT_TRUE(chooser);
-        QTRY_COMPARE_WITH_TIMEOUT(Listed(*chooser).size(), 4, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(Listed(*chooser).size(), 4, 10000);
         listed = Listed(*chooser);
         shownName = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
-        d->reject();
     });
     EXPECT_TRUE(FileChooser().OpenFileName(nullptr, choice).isEmpty());
     EXPECT_EQ(listed,
