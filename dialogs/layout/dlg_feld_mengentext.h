@@ -99,6 +99,7 @@ private:
     void RefreshParaButtons();
     void EnsureCaretVisible();
 
+    TAreaPages m_areaPages;
     bool m_sizeTyped = false;
     int m_updating = 0;
 };

@@ -45,7 +45,6 @@ public:
     static TDlgFeldClass& Class();
 
     void LoadControls() override;
-    void ButtonAction(QObject* Sender, uint8_t Code) override;
 
     TFeldText* TextField() const;
 
@@ -145,6 +144,7 @@ private:
     void SetPlainInsertion();
     bool MergeProtectAllows(int start, int end);
 
+    TAreaPages m_areaPages;
     TFontInfo m_parentFont;
     QString m_memoFontName = QStringLiteral("Arial");
 };
