@@ -104,9 +104,3 @@ const TGPBitmap* MakeMissingPictureBitmap(const TGPRectF& rect, bool pixelUnits,
     return Missing.get();
 }
 
-void FreePicturePlaceholders()
-{
-    PreviewWide.reset();
-    PreviewTall.reset();
-    Missing.reset();
-}

@@ -18,4 +18,3 @@ inline constexpr int MaxMissingPictureSide = 1500;
 // "Hier fehlt Ihr Bild" (a "?" for thumbnails). None for an empty target.
 const TGPBitmap* MakeMissingPictureBitmap(const TGPRectF& rect, bool pixelUnits, bool thumbnail);
 
-void FreePicturePlaceholders();

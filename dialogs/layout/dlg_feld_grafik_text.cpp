@@ -700,11 +700,6 @@ void TDlgFeldGrafikText::BeforeFinish(int)
 
 // --- Menus ------------------------------------------------------------------------------------
 
-void CollectFeldGrafikTextTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldGrafikText::Class(), pages);
-}
-
 void FillFeldGrafikTextTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldGrafikText::Class(), menu);

@@ -15,7 +15,6 @@
 class QLabel;
 class QMenu;
 class QStackedWidget;
-class QTabWidget;
 class QTimer;
 class TDataComboBox;
 class TFeldGrafikText;
@@ -23,9 +22,9 @@ class TFloatInput;
 class TFraFuellung3;
 class TFraLageGroesse;
 class TFraRahmen3;
+class TFraSchatten;
 class TFraTanzendeZeichen;
 class TFraTextPfad;
-class TFraSchatten;
 class TGraphicFont;
 class TImgButton;
 class TIntInput;
@@ -147,5 +146,4 @@ private:
 };
 
 // The main window's tab submenu for graphic-text fields (see FillTabPagesMenu).
-void CollectFeldGrafikTextTabPageNames(const QTabWidget* pages);
 void FillFeldGrafikTextTabPagesMenu(QMenu* menu);

@@ -619,11 +619,6 @@ bool TDlgFeldMengenText::eventFilter(QObject* watched, QEvent* event)
     return TDlgFeldBasis::eventFilter(watched, event);
 }
 
-void CollectFeldMengenTextTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldMengenText::Class(), pages);
-}
-
 void FillFeldMengenTextTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldMengenText::Class(), menu);

@@ -105,5 +105,4 @@ private:
 };
 
 // The main window's tab submenu for quantity-text fields (see FillTabPagesMenu).
-void CollectFeldMengenTextTabPageNames(const QTabWidget* pages);
 void FillFeldMengenTextTabPagesMenu(QMenu* menu);

@@ -881,11 +881,6 @@ bool TDlgFeldText::eventFilter(QObject* watched, QEvent* event)
     return TDlgFeldBasis::eventFilter(watched, event);
 }
 
-void CollectFeldTextTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldText::Class(), pages);
-}
-
 void FillFeldTextTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldText::Class(), menu);

@@ -150,5 +150,4 @@ private:
 };
 
 // The main window's tab submenu for text fields (see FillTabPagesMenu).
-void CollectFeldTextTabPageNames(const QTabWidget* pages);
 void FillFeldTextTabPagesMenu(QMenu* menu);
