@@ -61,6 +61,10 @@ const TGPFontFamily& DefaultFontFamily(); // made without a name
 const TGPFontFamily& SharedSansSerifFamily();
 TGPImageAttributes& SharedGreyAttributes();
 
+// The greyscale matrix: the alpha column carries the weights too, so that translucent pixels
+// gain opacity with their brightness.
+const ColorMatrix& GreyscaleColorMatrix();
+
 // Each sets the colour, the width, the dash and a flat dash cap.
 void SetSharedPen(ARGB color, DashStyle dashStyle, REAL width);
 void SetSharedPenColor(TColor color, DashStyle dashStyle, REAL width);

@@ -35,7 +35,6 @@ QString IntToStrZeroPad(long long value, int digits);
 // end; empty when there are fewer fields.
 QString GetDelimitedField(const QString& text, const QString& separator, int n);
 
-
 inline QString IfThenStr(bool condition, const QString& a, const QString& b)
 {
     return condition ? a : b;

@@ -70,4 +70,3 @@ const std::array<QString, 4>& SchattenKindNames()
     };
     return names;
 }
-

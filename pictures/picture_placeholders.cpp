@@ -103,4 +103,3 @@ const TGPBitmap* MakeMissingPictureBitmap(const TGPRectF& rect, bool pixelUnits,
     DrawMissingPicture(*Missing, width, height, scale, pixelUnits, thumbnail);
     return Missing.get();
 }
-

@@ -38,4 +38,3 @@ TGraphicFont* ChooseReplacementGraphicFont(
 
 // Puts the question behind the field reader's hook.
 void InstallMissingGraphicFontDialog();
-

@@ -220,4 +220,3 @@ char32_t SymbolMapCharacter(const TSymbolMap& map, char32_t code)
         return 0;
     return (*map.Codes)[code - 0x20];
 }
-

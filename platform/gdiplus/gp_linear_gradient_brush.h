@@ -30,6 +30,7 @@ public:
     TGPBrush* Clone() const override { return new TGPLinearGradientBrush(*this); }
     BrushType GetType() const override { return BrushTypeLinearGradient; }
 
+    Status GetRectangle(TGPRectF* rect) const;
 
     Status SetGammaCorrection(bool useGammaCorrection);
 
