@@ -43,8 +43,6 @@ public:
 
     // The mask of the filter entry with the 1-based index; empty when there is none.
     static QString FilterMask(const QString& filter, int index);
-    // The program's filter string as the names Qt's file dialog takes.
-    static QStringList QtNameFilters(const QString& filter);
 
 private:
     void FileTypeChanged(int index);

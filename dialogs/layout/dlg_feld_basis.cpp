@@ -575,7 +575,7 @@ bool TDlgFeldBasis::Finish(int modalResult)
         if (modalResult == mrYes) {
             m_field->IsNew = false;
             m_field->UpdateTreeNode();
-            LayoutModified = true;
+            MarkLayoutChanged();
         } else {
             AssignField(*m_field, *m_scratch);
             FieldChanged(true);
@@ -624,7 +624,7 @@ void TDlgFeldBasis::ButtonAction(QObject*, uint8_t Code)
         m_field->IsNew = false;
         m_field->UpdateTreeNode();
         AssignField(*m_scratch, *m_field);
-        LayoutModified = true;
+        MarkLayoutChanged();
         m_assigned = true;
         FraDlgButtons->SetChanged(false);
         ReenterInput(focused);

@@ -652,7 +652,7 @@ void TFraSchriftEffekte::BuildLists()
             N("Btn", "Zufall").constData(), QStringLiteral("Farbe"), "Farbenanzahl = Zeichenanzahl",
             "Zufällige Farben");
         row->addStretch();
-        oscillate = CheckBox(panel, N("CB", "Oszilieren").constData(), "Oszilierend");
+        oscillate = CheckBox(panel, N("CB", "Oszilieren").constData(), "Oszillierend");
         layout->addWidget(oscillate, 2, 0);
         layout->addWidget(Label(panel, "Zufall:"), 2, 1, Qt::AlignRight);
         range = BrightnessBox(panel, N("CB", "ColorRange").constData());

@@ -112,6 +112,9 @@ public:
 
     QIODevice* Stream() const { return m_stream; }
     TDocVersion Version;
+    // What the records left out of what they read (a list cut to the length a file can carry),
+    // in German, for the user once the document is open.
+    QStringList Notes;
 
 private:
     uint8_t ReadU8();

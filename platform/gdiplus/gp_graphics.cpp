@@ -793,6 +793,13 @@ Status TGPGraphics::DrawPath(const TGPPen* pen, const TGPGraphicsPath* path)
 
 // ---- areas ------------------------------------------------------------------------------------
 
+namespace {
+
+// Half the side of a window that leaves out no figure.
+constexpr qreal kUnboundedWindow = 1e30;
+
+} // namespace
+
 void TGPGraphics::FillDeviceArea(const TGPBrush& brush, const QPainterPath& deviceArea)
 {
     if (!CanPaint())
@@ -807,7 +814,12 @@ Status TGPGraphics::FillFigures(const TGPBrush* brush, const TGPGraphicsPath& pa
         return Fail(InvalidParameter);
     if (!CanPaint())
         return WrongState;
-    FillDeviceArea(*brush, WorldToDevice().map(path.ToQPainterPath()));
+    // Only figures that reach into the clip can show. The clip, unlike the device, is the same in
+    // every band of a banded painting, so every band fills the same figures and cuts them alike.
+    QRectF window(-kUnboundedWindow, -kUnboundedWindow, 2 * kUnboundedWindow, 2 * kUnboundedWindow);
+    if (!m_state.ClipInfinite)
+        window = m_state.Clip.boundingRect().adjusted(-2, -2, 2, 2);
+    FillDeviceArea(*brush, path.ToFilledQPainterPath(WorldToDevice(), window));
     return Ok;
 }
 
