@@ -71,11 +71,6 @@ void TOskSaveDialog::SetFilter(const QString& filter)
     m_filter = filter;
 }
 
-int TOskSaveDialog::TrackPosition() const
-{
-    return m_trackBar->value();
-}
-
 void TOskSaveDialog::SetTrackPosition(int position)
 {
     m_trackBar->setValue(position);

@@ -160,12 +160,6 @@ std::unique_ptr<TRegion> SlantRegionLeft(const TRect& r)
         { { r.Left, r.Top }, { r.Right, r.Top }, { r.Right + h, r.Bottom }, { r.Left + h, r.Bottom } });
 }
 
-void FillPathSolid(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB color)
-{
-    const TGPSolidBrush brush(color);
-    graphics.FillPath(&brush, &path);
-}
-
 TPoint HimetricToPixels(const TPoint& himetric)
 {
     static const int dpi = ScreenPixelsPerInch();

@@ -169,11 +169,6 @@ void TFeldGrafik::SetFileName(const QString& fullName)
     LoadFromSourceFile();
 }
 
-QString TFeldGrafik::GetSourceFileName() const
-{
-    return (Folder.isEmpty() ? GraphicsFolder : Folder) + FileName;
-}
-
 // Only the name part of FileName counts, so a stored name cannot climb out of its folder.
 QString TFeldGrafik::PathToOpen() const
 {

@@ -506,11 +506,6 @@ bool TLayoutKarte::IsLandscape() const
     return CardKindInfo(CardKind).Landscape;
 }
 
-bool TLayoutKarte::OutsideFillVisible() const
-{
-    return GetOutside()->GetFill()->Visible;
-}
-
 void TLayoutKarte::ApplyBereichToAll(const TLayoutBereich& area)
 {
     for (const auto& side : Seiten) {

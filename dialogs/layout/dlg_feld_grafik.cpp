@@ -178,11 +178,6 @@ void TDlgFeldGrafik::BeforeFinish(int modalResult)
     TDlgFeldGrafikObjekt::BeforeFinish(modalResult);
 }
 
-void CollectFeldGrafikTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldGrafik::Class(), pages);
-}
-
 void FillFeldGrafikTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldGrafik::Class(), menu);

@@ -398,11 +398,6 @@ int TDlgFeldRahmen::CurrentLine() const
     return int(m_lines->Current());
 }
 
-int TDlgFeldRahmen::CurrentPatternLine() const
-{
-    return int(m_patterns->Current());
-}
-
 QByteArray TDlgFeldRahmen::SymbolMetafileH() const
 {
     return m_workH ? m_workH->Daten() : QByteArray();
@@ -471,11 +466,6 @@ void TDlgFeldRahmen::LoadControls()
 
     LoadPictureFrame();
     LoadSymbolFrame();
-}
-
-void CollectFeldRahmenTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldRahmen::Class(), pages);
 }
 
 void FillFeldRahmenTabPagesMenu(QMenu* menu)

@@ -380,11 +380,6 @@ TDlgFuellung& TDlgFuellung::Instance()
     return *instance;
 }
 
-TDlgFuellung* TDlgFuellung::ExistingInstance()
-{
-    return InstanceSlot<TDlgFuellung>().data();
-}
-
 void TDlgFuellung::FreeInstance()
 {
     delete InstanceSlot<TDlgFuellung>().data();

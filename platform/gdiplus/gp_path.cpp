@@ -254,28 +254,11 @@ Status TGPGraphicsPath::SetFillMode(FillMode mode)
     return Ok;
 }
 
-Status TGPGraphicsPath::GetPathData(TGPPathData* data) const
-{
-    if (!data)
-        return InvalidParameter;
-    data->Points = m_points;
-    data->Types = m_types;
-    return Ok;
-}
-
 Status TGPGraphicsPath::GetPathPoints(TGPPointF* points, int count) const
 {
     if (!points || count < GetPointCount())
         return InsufficientBuffer;
     std::copy(m_points.begin(), m_points.end(), points);
-    return Ok;
-}
-
-Status TGPGraphicsPath::GetPathTypes(uint8_t* types, int count) const
-{
-    if (!types || count < GetPointCount())
-        return InsufficientBuffer;
-    std::copy(m_types.begin(), m_types.end(), types);
     return Ok;
 }
 
@@ -332,17 +315,6 @@ Status TGPGraphicsPath::StartFigure()
 Status TGPGraphicsPath::CloseFigure()
 {
     if (FigureIsOpen())
-        m_types.back() |= kClose;
-    m_startNewFigure = true;
-    return Ok;
-}
-
-Status TGPGraphicsPath::CloseAllFigures()
-{
-    for (size_t i = 1; i < m_types.size(); ++i)
-        if ((m_types[i] & kTypeMask) == PathPointTypeStart)
-            m_types[i - 1] |= kClose;
-    if (!m_types.empty())
         m_types.back() |= kClose;
     m_startNewFigure = true;
     return Ok;
@@ -986,11 +958,6 @@ bool TGPGraphicsPathIterator::HasCurve() const
 {
     return std::any_of(
         m_types.begin(), m_types.end(), [](uint8_t t) { return (t & kTypeMask) == PathPointTypeBezier; });
-}
-
-int TGPGraphicsPathIterator::Enumerate(TGPPointF* points, uint8_t* types, int count) const
-{
-    return CopyData(points, types, 0, std::min(count, GetCount()) - 1);
 }
 
 int TGPGraphicsPathIterator::CopyData(TGPPointF* points, uint8_t* types, int startIndex, int endIndex) const

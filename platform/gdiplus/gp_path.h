@@ -50,17 +50,14 @@ public:
     FillMode GetFillMode() const { return m_fillMode; }
     Status SetFillMode(FillMode mode);
 
-    Status GetPathData(TGPPathData* data) const;
     int GetPointCount() const { return int(m_points.size()); }
     Status GetPathPoints(TGPPointF* points, int count) const;
-    Status GetPathTypes(uint8_t* types, int count) const;
     Status GetLastPoint(TGPPointF* lastPoint) const;
     const std::vector<TGPPointF>& Points() const { return m_points; }
     const std::vector<uint8_t>& Types() const { return m_types; }
 
     Status StartFigure();
     Status CloseFigure();
-    Status CloseAllFigures();
     Status SetMarker();
     Status ClearMarkers();
 
@@ -161,7 +158,6 @@ public:
     int GetSubpathCount() const;
     bool HasCurve() const;
     void Rewind();
-    int Enumerate(TGPPointF* points, uint8_t* types, int count) const;
     int CopyData(TGPPointF* points, uint8_t* types, int startIndex, int endIndex) const;
 
 private:
