@@ -33,11 +33,6 @@ constexpr int HelpBackupWindow = 315;
 constexpr int HelpBackupPage = 329;
 constexpr int HelpRestorePage = 330;
 
-QString BackupFileFilter()
-{
-    return QStringLiteral("%1-Backup-Datei (*.%1)").arg(QString::fromLatin1(BackupAbbrev));
-}
-
 // The backup progress window as the service sees it.
 class TBackupCopyView : public TBackupProgressView {
 public:
@@ -339,7 +334,7 @@ bool TDlgDatensicherung::ChooseTarget()
 {
     TFileChoice choice;
     choice.Caption = QStringLiteral("Zieldatei der Datensicherung festlegen");
-    choice.Filter = BackupFileFilter();
+    choice.Filter = QString::fromLatin1(BackupFilter);
     choice.DefaultSuffix = QString::fromLatin1(BackupAbbrev);
     choice.Folder = GetDocumentsFolder();
     const QList<TManualBackup>& manual = ManualBackups();
@@ -391,7 +386,7 @@ bool TDlgDatensicherung::ChooseOtherBackup()
 {
     TFileChoice choice;
     choice.Caption = QStringLiteral("Sicherungsdatei auswählen");
-    choice.Filter = BackupFileFilter();
+    choice.Filter = QString::fromLatin1(BackupFilter);
     choice.DefaultSuffix = QString::fromLatin1(BackupAbbrev);
     const int current = CB_Backups->currentIndex();
     if (current >= 0 && current < m_items.size()) {

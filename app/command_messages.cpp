@@ -18,7 +18,7 @@ void AppendCommandMessages(QList<TMessageEntry>& list)
             QStringLiteral("dann den kompletten, bedruckten Blätter-Stapel"),
             QStringLiteral("umgekehrt in den Drucker."), QString(),
             QStringLiteral("(Beachten Sie dabei die Einzugsrichtung, damit"),
-            QStringLiteral("später die Rückseite nicht \"auf dem Kopt\" steht.)"), QString(),
+            QStringLiteral("später die Rückseite nicht \"auf dem Kopf\" steht.)"), QString(),
             QStringLiteral("Soll der Druck nun fortgesetzt werden?") },
         TMsgButtons::YesCancel, TMsgIcon::Question);
     list << MakeMessageEntry("MsgLeererDruck", "Hinweis!",

@@ -236,7 +236,7 @@ TDataFolderMoveResult MoveDataFolder(
         if (!QFileInfo::exists(moved))
             return; // it stayed behind: the layout keeps pointing at it
         info.SourceFile = moved;
-        LayoutModified = true;
+        MarkLayoutChanged();
     };
     result.Names = MoveDataFolderFiles(oldRoot, newRoot, steps);
     QDir().rmdir(oldRoot); // only when empty

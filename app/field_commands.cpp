@@ -185,13 +185,14 @@ void TFieldCommands::EditFieldProperties(int tab)
     const int stepsWithOwn = undo.Count();
     // A new field's dialog starts on its first tab, where its text or picture is entered.
     const bool ok = dialog->Execute(field, m_host.Preview(), field->IsNew && tab < 0 ? 0 : tab);
+    // Only the step pushed here is looked at; the steps of other commands stay. Cancelled or
+    // confirmed unchanged, it goes with the changed mark as it was.
+    if (pushed && undo.Count() == stepsWithOwn)
+        undo.EndStep();
     if (ok) {
         m_host.RefreshMoveToPage();
         m_host.RefreshStatus();
     } else {
-        // Only the step pushed here goes; the steps of other commands stay.
-        if (pushed && undo.Count() == stepsWithOwn)
-            undo.DropNewestUndo();
         if (field->IsNew) {
             // The gesture that made it drops its own step; the field simply goes again.
             TSelection& sel = m_host.Sel();
@@ -287,7 +288,7 @@ void TFieldCommands::FinishCreate(TFeldBasis* field)
     m_host.Fields().AddFieldToTree(field);
     if (!DlgAutoUpdate)
         m_host.Repaint();
-    LayoutModified = true;
+    MarkLayoutChanged();
     const TFieldKindInfo* info = FieldKindInfo(field->Kind);
     EditFieldProperties(-1);
     // Cancelled: the field is gone again, and so is the gesture's step.
@@ -401,7 +402,7 @@ void TFieldCommands::ToggleGroup()
     m_host.RefreshEditActions();
     m_host.RefreshMoveToPage();
     m_host.Repaint();
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TFieldCommands::Align(int which)
@@ -431,7 +432,6 @@ void TFieldCommands::PositionInArea(int which)
     if (m_host.Sel().Selection.empty())
         return;
     m_host.Sel().AlignInBereich(which, m_host.ShiftHeld());
-    LayoutModified = true;
     m_host.RefreshEditActions();
     m_host.Repaint();
     m_host.RefreshStatus();
@@ -458,8 +458,13 @@ void TFieldCommands::Stack(int which)
     TFeldBasis* field = m_host.Sel().FocusedField;
     if (!field)
         return;
+    static const char* const suffixes[]
+        = { " nach vorne", " nach hinten", " eins nach vorn", " eins nach hinten" };
+    if (which < 0 || which >= int(std::size(suffixes)))
+        return;
     TFelder& fields = m_host.Fields();
-    const int before = fields.IndexOf(field);
+    TUndoList& undo = m_host.UndoList();
+    undo.PushUndo(field->GetKindName() + QString::fromLatin1(suffixes[which]));
     switch (which) {
     case 0:
         fields.BringToFront(field);
@@ -473,12 +478,9 @@ void TFieldCommands::Stack(int which)
     case 3:
         fields.SendBackward(field);
         break;
-    default:
-        return;
     }
-    // The order is saved with the layout, so a change must not be lost on closing.
-    if (fields.IndexOf(field) != before)
-        LayoutModified = true;
+    // A field already at that end changed nothing and leaves no step.
+    undo.EndStep();
     m_host.Repaint();
 }
 
@@ -498,7 +500,7 @@ void TFieldCommands::SetTextAlignment(int alignment)
     m_host.UndoList().PushUndo(text->GetKindName() + QStringLiteral(" - Text-Ausrichtung"));
     text->Layout->SetStringAlignment(alignment);
     text->ResetCache();
-    LayoutModified = true;
+    m_host.UndoList().EndStep();
     m_host.RefreshEditActions();
     m_host.Repaint();
 }
@@ -508,7 +510,11 @@ void TFieldCommands::PictureProperties()
     TFeldBasis* field = m_host.Sel().FocusedField;
     if (!field || field->Kind != fkPicture || !Services.PictureProperties)
         return;
+    TUndoList& undo = m_host.UndoList();
+    undo.PushUndo(QString::fromUtf8(FieldKindInfo(fkPicture)->EditCaption));
     Services.PictureProperties(field);
+    undo.EndStep();
+    m_host.RefreshEditActions();
     m_host.Repaint();
 }
 
@@ -581,7 +587,7 @@ void TFieldCommands::FinishDrop(TFeldBasis* last)
     sel.FocusedField = last;
     m_host.RefreshStatus();
     m_host.Repaint();
-    LayoutModified = true;
+    MarkLayoutChanged();
     m_host.RefreshEditActions();
 }
 
@@ -666,7 +672,7 @@ void TFieldCommands::DropFiles(const QStringList& files, QPoint at)
         return;
     }
     m_host.Repaint();
-    LayoutModified = true;
+    MarkLayoutChanged();
     m_host.RefreshEditActions();
 }
 
@@ -726,6 +732,9 @@ void TFieldCommands::ToggleTextEditMode(TTextEditMode mode)
         return;
     m_textEditMode = mode;
     m_editField = field;
+    // The editor changes the live field; its session is one step, kept when it changed something.
+    m_host.UndoList().PushUndo(
+        mode == temPath ? QStringLiteral("Änderung Textpfad") : QStringLiteral("Änderung Text-Rechteck"));
     m_host.DropEditOverlay();
     show(field, m_host.Preview());
     m_host.LockMainUI(true);
@@ -738,6 +747,7 @@ void TFieldCommands::TextEditorHidden()
     if (m_textEditMode == temNone)
         return;
     m_textEditMode = temNone;
+    m_host.UndoList().EndStep();
     m_host.DropEditOverlay();
     m_host.LockMainUI(false);
     if (m_editField && m_host.Fields().IndexOf(m_editField) >= 0)

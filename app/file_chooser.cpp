@@ -1,5 +1,7 @@
 #include "app/file_chooser.h"
 
+#include "controls/file_filters.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -19,9 +21,10 @@ public:
 private:
     static QString Run(QWidget* parent, const TFileChoice& choice, QFileDialog::AcceptMode mode)
     {
-        QFileDialog dialog(parent, choice.Caption,
-            choice.Folder.isEmpty() ? QDir::currentPath() : choice.Folder, choice.Filter);
+        QFileDialog dialog(
+            parent, choice.Caption, choice.Folder.isEmpty() ? QDir::currentPath() : choice.Folder);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        SetStoredFileFilter(dialog, choice.Filter);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(
             mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -10,7 +10,7 @@ struct TFileChoice {
     QString Caption;
     QString Folder; // initial folder; empty: the current folder
     QString FileName; // preset name
-    QString Filter; // "Layout-Dateien (*.gal);;Alle Dateien (*)"
+    QString Filter; // stored form: "Layout-Dateien (*.gal)|*.gal|Alle Dateien (*.*)|*.*"
     QString DefaultSuffix; // without dot, added to a name without extension when saving
 };
 

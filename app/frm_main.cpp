@@ -105,6 +105,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_felder = std::make_unique<TFelder>(LWPreview->Preview());
     SetSerialTextsRefresher([this] { m_felder->RefreshSerialTexts(); });
     m_undo = std::make_unique<TUndoList>(*m_karte, *m_felder);
+    m_undo->OnChange = [this] { RefreshUndoAction(); };
     m_selection = std::make_unique<TSelection>(*m_felder, *m_undo);
     m_file = std::make_unique<TLayoutFile>(*m_karte, *m_felder, *m_undo, m_selection.get());
     m_file->DialogParent = this;
@@ -139,6 +140,7 @@ TFrmMain::~TFrmMain()
 {
     SetGraphicFontsChangedHook({});
     SetSerialTextsRefresher({});
+    m_undo->OnChange = nullptr;
     CloseProgramOptions(this, MainShown);
     m_selection->Selection.clear();
     m_felder->Clear();

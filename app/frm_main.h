@@ -78,6 +78,8 @@ public:
     void UpdateEditActions();
     void UpdateMoveToPageActions();
     void RefreshCaption();
+    // The undo command: enabled with a step, its hint naming the newest one.
+    void RefreshUndoAction();
     TMainState CurrentState() const;
 
     // View.

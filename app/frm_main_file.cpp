@@ -21,6 +21,7 @@
 #include "dialogs/pictures/graphic_font_manager.h"
 #include "platform/system/clipboard.h"
 #include "printing/osk_printer.h"
+#include "printing/seriendruck_info.h"
 #include "views/layout_window.h"
 
 #include <QAction>
@@ -156,7 +157,7 @@ void TFrmMain::StartupSecondIdle()
 
 bool TFrmMain::QuerySaveChanges()
 {
-    if (!LayoutModified)
+    if (!IsLayoutModified())
         return true;
     const TMessageAnswer answer
         = RunMessage(QStringLiteral("DlgAenderungen"), { SaveQuestionName(m_file->CurrentFileName) });
@@ -334,12 +335,10 @@ void TFrmMain::AcLayoutBlattExecute()
         RefreshScrollRanges();
         UpdateMoveToPageActions();
         m_felder->InvalidateAll();
-        LayoutModified = true;
         RepaintLayout();
-    } else {
-        m_undo->DropNewestUndo();
     }
-    Action(QStringLiteral("AcEditUndo"))->setEnabled(m_undo->Count() > 0);
+    // A dialog confirmed without a change, or cancelled, leaves neither a step nor the mark.
+    m_undo->EndStep();
 }
 
 void TFrmMain::AcLayoutSeiteExecute()
@@ -351,13 +350,10 @@ void TFrmMain::AcLayoutSeiteExecute()
     m_undo->PushUndo(QStringLiteral("Änderungen ") + page->Name);
     if (dialog(this, *m_karte, *page)) {
         m_felder->InvalidateAll();
-        LayoutModified = true;
         RepaintLayout();
         UpdateMoveToPageActions();
-    } else {
-        m_undo->DropNewestUndo();
     }
-    Action(QStringLiteral("AcEditUndo"))->setEnabled(m_undo->Count() > 0);
+    m_undo->EndStep();
 }
 
 void TFrmMain::AcLayoutBereichExecute()
@@ -386,13 +382,10 @@ void TFrmMain::AcLayoutBereichExecute()
         if (allSides)
             m_karte->ApplyBereichToAll(*area);
         m_felder->InvalidateAll();
-        LayoutModified = true;
         RepaintLayout();
         UpdateMoveToPageActions();
-    } else {
-        m_undo->DropNewestUndo();
     }
-    Action(QStringLiteral("AcEditUndo"))->setEnabled(m_undo->Count() > 0);
+    m_undo->EndStep();
 }
 
 // ---- undo ---------------------------------------------------------------------------------
@@ -403,7 +396,11 @@ void TFrmMain::AcEditUndoExecute()
     if (m_selection->FocusedField)
         m_selection->FocusedField->Selected = false;
     m_selection->FocusedField = nullptr;
+    // The step restores the stored mail-merge settings; the loaded source follows them.
+    const TSeriendruckInfo mergeBefore = GetSeriendruckInfo();
     m_undo->Undo();
+    if (TMainCommands* commands = MainCommandsOf(*this))
+        commands->Merge.SettingsRestored(mergeBefore);
     RefreshLayoutView();
     ShowPageTab(m_tabCodes.value(0, 0));
     RepaintLayout();
@@ -482,10 +479,18 @@ void TFrmMain::UpdateEditActions()
     TActionRules rules;
     EditActionRules(CurrentState(), rules);
     ApplyRules(rules);
+    RefreshUndoAction();
+    UpdateSelectionStatus();
+}
+
+void TFrmMain::RefreshUndoAction()
+{
     QAction* undo = Action(QStringLiteral("AcEditUndo"));
+    if (!undo)
+        return;
+    undo->setEnabled(m_undo->Count() > 0);
     undo->setToolTip(UndoHint(QStringLiteral("Rückgängig"), m_undo->NewestCaption()));
     undo->setStatusTip(undo->toolTip());
-    UpdateSelectionStatus();
 }
 
 void TFrmMain::UpdateMoveToPageActions()

@@ -91,7 +91,7 @@ QString LayoutErrorReason(int code)
 {
     switch (code) {
     case 1:
-        return QStringLiteral("Die angegeben Datei ist keine Gruss-Atelier-Layoutdatei!");
+        return QStringLiteral("Die angegebene Datei ist keine Gruss-Atelier-Layoutdatei!");
     case 2:
         return QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!");
     default:
@@ -201,8 +201,7 @@ bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
     // With the old fields and every undo step gone, a picture nothing uses any more can never
     // come back: it leaves memory now instead of staying until the next open.
     MemBilder().DropUnused();
-    m_undo.MarkSaved();
-    LayoutModified = false;
+    MarkLayoutSaved();
     if (Events.DocumentReplaced)
         Events.DocumentReplaced();
     return filled;
@@ -225,10 +224,11 @@ bool TLayoutFile::LoadFromStream(
     }
 
     const TBusyCursor busy;
+    QStringList notes;
     const bool read = ReplaceDocument([&] {
         const TStatusHider hider;
         StatusWindow().ShowText(QuotedName(name) + QStringLiteral(" wird geladen ..."), false);
-        if (!ReadBody(stream, head, asTemplate)) {
+        if (!ReadBody(stream, head, asTemplate, notes)) {
             // A body that failed leaves an empty document without name.
             m_fields.Clear();
             GetSeriendruckInfo().CloseDataSource();
@@ -245,12 +245,24 @@ bool TLayoutFile::LoadFromStream(
         }
         return true;
     });
-    if (read)
-        AttachDataSource();
-    return read;
+    if (!read)
+        return false;
+    if (!notes.isEmpty()) {
+        notes.removeDuplicates();
+        // A file of many cut lists must not give a message taller than the screen.
+        constexpr qsizetype shown = 8;
+        if (notes.size() > shown) {
+            const qsizetype more = notes.size() - shown;
+            notes.resize(shown);
+            notes.append(QStringLiteral("(und %1 weitere)").arg(more));
+        }
+        RunMessage(QStringLiteral("MsgLayoutNote"), { name, notes.join(u'\n') });
+    }
+    AttachDataSource();
+    return true;
 }
 
-bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate)
+bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate, QStringList& notes)
 {
     MemBilder().Clear();
 
@@ -280,6 +292,7 @@ bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTe
             if (m_sheet.ReadFromReader(reader)) {
                 ProgressLine().SetStep(reader.Position());
                 m_fields.ReadFromReader(reader);
+                notes = reader.Notes;
                 if (asTemplate) {
                     m_sheet.ClearSourceNames();
                     m_fields.ClearSourceNames();
@@ -315,7 +328,7 @@ void TLayoutFile::AttachDataSource()
         const QString bare = candidate.mid(candidate.lastIndexOf(QLatin1Char('/')) + 1);
         if (RunMessage(QStringLiteral("DlgSameSDFile"), { info.SourceFile, bare }).Button == mrYes) {
             info.SourceFile = candidate;
-            LayoutModified = true;
+            MarkLayoutChanged();
         }
     }
     const QString source = info.SourceFile;
@@ -346,7 +359,7 @@ bool TLayoutFile::OpenLayout(const QString& name)
         TFileChoice choice;
         choice.Caption = QStringLiteral("Datei / Layout öffnen ...");
         choice.Folder = Options().LayoutPath;
-        choice.Filter = QStringLiteral("Layout-Dateien (*.gal);;Backup-Dateien (*.gabak)");
+        choice.Filter = LayoutOpenFilter;
         choice.DefaultSuffix = QStringLiteral("gal");
         path = ChooseFileToOpen ? ChooseFileToOpen(choice) : QString();
         if (path.isEmpty())
@@ -370,7 +383,7 @@ bool TLayoutFile::ChooseSaveName(QString& basePath)
     TFileChoice choice;
     choice.Caption = QStringLiteral("Speichern unter ...");
     choice.Folder = layouts;
-    choice.Filter = QStringLiteral("Layout-Dateien (*.gal)");
+    choice.Filter = LayoutSaveFilter;
     choice.DefaultSuffix = QStringLiteral("gal");
     if (!CurrentFileName.isEmpty())
         choice.FileName = layouts + CurrentFileName + QStringLiteral(".gal");
@@ -415,8 +428,7 @@ bool TLayoutFile::SaveLayout(bool saveAs)
     CurrentBasePath = basePath;
     TemplateName.clear();
     FileTime = QFileInfo(LayoutFileOfBase(basePath)).lastModified();
-    m_undo.MarkSaved();
-    LayoutModified = false;
+    MarkLayoutSaved();
     if (Events.RefreshCaption)
         Events.RefreshCaption();
     if (Events.AddRecentFile)

@@ -23,6 +23,10 @@ struct TFileChoice;
 
 inline const QString LayoutFileMarker = QStringLiteral("@@GAT-GAL@@");
 // Larger files are refused before they are read into memory.
+// The filters of the open and save choosers.
+inline const QString LayoutOpenFilter
+    = QStringLiteral("Layout-Dateien (*.gal)|*.gal|Backup-Dateien (*.gabak)|*.gabak");
+inline const QString LayoutSaveFilter = QStringLiteral("Layout-Dateien (*.gal)|*.gal");
 inline constexpr qint64 MaxLayoutFileBytes = qint64(1) << 30;
 
 // What the head of a layout stream tells before anything of the document is touched.
@@ -107,7 +111,8 @@ public:
 
 private:
     bool LoadFromStream(QIODevice& stream, const QString& name, const QString& basePath, bool asTemplate);
-    bool ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate);
+    // `notes` takes what the records left out of a damaged file.
+    bool ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate, QStringList& notes);
     void AttachDataSource();
     bool ChooseSaveName(QString& basePath);
     bool WriteFiles(const QString& basePath);

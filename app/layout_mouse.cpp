@@ -463,10 +463,10 @@ void TLayoutMouse::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         sel.CommitSelectionGeometry(m_commands.SideView());
         host.RefreshStatus();
         if (Moved) {
-            LayoutModified = true;
+            MarkLayoutChanged();
         } else if (Rotated) {
             focused->CommittedAngle = focused->GetAngle();
-            LayoutModified = true;
+            MarkLayoutChanged();
         } else if (!created) {
             DropGestureUndo();
         }

@@ -36,7 +36,7 @@ QString NameList(const QStringList& names)
 TMainCommands::TMainCommands(TFrmMain& frm)
     : QObject(&frm)
     , Print(frm.Karte(), frm.Felder())
-    , Merge(frm.Karte(), frm.Felder())
+    , Merge(frm.Karte(), frm.Felder(), frm.Undo())
     , m_frm(frm)
 {
     setObjectName(QStringLiteral("MainCommands"));
@@ -100,6 +100,10 @@ TMainCommands::TMainCommands(TFrmMain& frm)
         connect(NESDRecNo, &QSpinBox::editingFinished, this,
             [this] { Merge.RecordNumberEntered(NESDRecNo->value()); });
     }
+    Merge.EnableRecordBox = [this](bool enabled) {
+        if (NESDRecNo)
+            NESDRecNo->setEnabled(enabled);
+    };
 
     TLayoutFileEvents& events = frm.LayoutFile().Events;
     events.RefreshMailMergeActions = [this] { UpdateMailMergeActions(); };
@@ -167,10 +171,6 @@ void TMainCommands::UpdateMailMergeActions()
 {
     Merge.PrinterPresent = m_frm.PrinterPresent || !OskPrinter().GetPrinters().isEmpty();
     Merge.UpdateMailMergeActions();
-    if (NESDRecNo)
-        NESDRecNo->setEnabled(m_frm.Action(QStringLiteral("AcSDDrucken"))->isEnabled()
-            || m_frm.Action(QStringLiteral("AcSDNext"))->isEnabled()
-            || m_frm.Action(QStringLiteral("AcSDPrev"))->isEnabled());
 }
 
 void TMainCommands::ExportJpeg()
@@ -185,7 +185,7 @@ void TMainCommands::ExportJpeg()
         TFileChoice choice;
         choice.Caption = QStringLiteral("JPEG-Datei speichern unter ...");
         choice.Folder = DataFolders().Layouts;
-        choice.Filter = QStringLiteral("JPEG-Dateien (*.jpg)");
+        choice.Filter = JpegExportFilter;
         choice.DefaultSuffix = QStringLiteral("jpg");
         target = FileChooser().SaveFileName(&m_frm, choice);
         if (target.isEmpty())

@@ -12,6 +12,8 @@
 class QSpinBox;
 class TFrmMain;
 
+// The chooser's filter of a JPEG export of a layout without a file name.
+inline const QString JpegExportFilter = QStringLiteral("JPEG-Dateien (*.jpg)|*.jpg");
 class TMainCommands : public QObject {
 public:
     explicit TMainCommands(TFrmMain& frm);

@@ -8,6 +8,7 @@
 #include "controls/modal_results.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
+#include "document/undo.h"
 #include "platform/filer/filer.h"
 #include "dialogs/printing/envelope_dialog.h"
 #include "dialogs/printing/field_names_dlg.h"
@@ -28,16 +29,6 @@ void Set(TActionRules& rules, const char* name, bool enabled)
     rule.Enabled = enabled;
 }
 
-// "Name (*.a)|*.a|..." as a file dialog's filter "Name (*.a);;...".
-QString DialogFilter(const QString& pipes)
-{
-    const QStringList parts = pipes.split(u'|');
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        entries.append(parts[i]);
-    return entries.join(QStringLiteral(";;"));
-}
-
 bool IsWordDocument(const QString& file)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
@@ -46,14 +37,14 @@ bool IsWordDocument(const QString& file)
 }
 
 // What the layout file keeps of the mail merge, in file form.
-QByteArray StoredMergeBlock()
+QByteArray StoredMergeBlock(const TSeriendruckInfo& info)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         TWriter writer(&buffer);
-        GetSeriendruckInfo().WriteToWriter(writer);
+        info.WriteToWriter(writer);
     }
     return bytes;
 }
@@ -82,6 +73,12 @@ void RecordNavRules(const TMergeActionState& s, TActionRules& rules)
     Set(rules, "AcSDLast", records && !s.LastRecord);
 }
 
+bool RecordBoxEnabled(const TMergeActionState& s)
+{
+    const bool records = s.FieldCount > 0 && s.RecordCount > 0;
+    return records && (s.PrinterPresent || !s.FirstRecord || !s.LastRecord);
+}
+
 void MailMergeRules(const TMergeActionState& s, TActionRules& rules)
 {
     const bool fields = s.FieldCount > 0;
@@ -98,9 +95,10 @@ void MailMergeRules(const TMergeActionState& s, TActionRules& rules)
     RecordNavRules(s, rules);
 }
 
-TMergeCommands::TMergeCommands(TLayoutKarte& sheet, TFelder& fields)
+TMergeCommands::TMergeCommands(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo)
     : m_sheet(sheet)
     , m_fields(fields)
+    , m_undo(undo)
 {
     StructureDialog = [this](bool newSource) { return ExecuteDQStrukturDlg(newSource, Owner); };
     RecordEditor = [this] { return ExecuteDQBearbeitenDlg(Owner); };
@@ -112,12 +110,15 @@ TMergeCommands::TMergeCommands(TLayoutKarte& sheet, TFelder& fields)
 void TMergeCommands::UpdateMailMergeActions()
 {
     const TSeriendruckInfo& info = GetSeriendruckInfo();
+    const TMergeActionState state = MergeActionStateOf(info, PrinterPresent);
     TActionRules rules;
-    MailMergeRules(MergeActionStateOf(info, PrinterPresent), rules);
+    MailMergeRules(state, rules);
     if (ApplyRules)
         ApplyRules(rules);
     if (ShowRecordNumber)
         ShowRecordNumber(info.GetFilteredPosition() + 1);
+    if (EnableRecordBox)
+        EnableRecordBox(RecordBoxEnabled(state));
     m_fields.RefreshSerialTexts();
 }
 
@@ -129,13 +130,37 @@ void TMergeCommands::UpdateRecordNavActions()
         ApplyRules(rules);
 }
 
-bool TMergeCommands::RunStoringDialog(const std::function<bool()>& dialog)
+bool TMergeCommands::RunAsStep(const QString& caption, const std::function<bool()>& command)
 {
-    const QByteArray before = StoredMergeBlock();
-    const bool answer = dialog();
-    if (StoredMergeBlock() != before)
-        LayoutModified = true;
+    m_undo.PushUndo(caption);
+    bool answer = false;
+    try {
+        answer = command();
+    } catch (...) {
+        m_undo.EndStep();
+        throw;
+    }
+    m_undo.EndStep();
     return answer;
+}
+
+void TMergeCommands::SettingsRestored(const TSeriendruckInfo& before)
+{
+    TSeriendruckInfo& info = GetSeriendruckInfo();
+    if (StoredMergeBlock(info) == StoredMergeBlock(before)) {
+        // Reading the step emptied the records; the settings are the same, so is the source.
+        info = before;
+    } else if (info.SourceKind != skNone && !info.SourceFile.isEmpty()) {
+        const QString source = info.SourceFile;
+        if (!info.ReloadDataSource())
+            RunMessage(info.LoadError == leNoSingleTable ? QStringLiteral("MsgNoWordDataSource")
+                                                         : QStringLiteral("DlgDQNotFound"),
+                { source });
+    } else {
+        info.CloseDataSource();
+    }
+    UpdateMailMergeActions();
+    Finish();
 }
 
 void TMergeCommands::Finish()
@@ -147,14 +172,14 @@ void TMergeCommands::Finish()
 
 void TMergeCommands::AcSDQuelleNeu()
 {
-    RunStoringDialog([this] { return StructureDialog(true); });
+    RunAsStep(QStringLiteral("Neue Datenquelle"), [this] { return StructureDialog(true); });
     UpdateMailMergeActions();
     Finish();
 }
 
 void TMergeCommands::AcSDBearbeiten()
 {
-    RunStoringDialog(RecordEditor);
+    RunAsStep(QStringLiteral("Datenquelle bearbeiten"), RecordEditor);
     UpdateMailMergeActions();
     Finish();
 }
@@ -166,38 +191,41 @@ void TMergeCommands::AcSDQuelleVorhanden()
     choice.Caption = QStringLiteral("Vorhandene Datenquelle auswählen ...");
     choice.Folder = DataFolders().Daten;
     choice.FileName = info.SourceFile;
-    choice.Filter = DialogFilter(info.GetDataSourceFileFilter());
+    choice.Filter = info.GetDataSourceFileFilter();
     const QString file = FileChooser().OpenFileName(Owner, choice);
     if (file.isEmpty())
         return;
-    info.SourceFile = file;
-    if (IsWordDocument(file)) {
-        if (!info.LoadWordDataSource(file)) {
-            RunMessage(QStringLiteral("MsgNoWordDataSource"), { file });
-            return;
-        }
-        if (!info.LoadNote.isEmpty())
-            RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
-        LayoutModified = true;
-        UpdateMailMergeActions();
-    } else {
-        if (RunStoringDialog([this, &file] { return TextImport(file); }))
-            LayoutModified = true;
-        UpdateMailMergeActions();
+    const bool word = IsWordDocument(file);
+    const bool attached = RunAsStep(QStringLiteral("Datenquelle verwenden"), [&] {
+        const QString previous = info.SourceFile;
+        info.SourceFile = file;
+        const bool loaded = word ? info.LoadWordDataSource(file) : TextImport(file);
+        // A refused or cancelled file leaves the attached source as it was, its path included:
+        // the own data file is written back to that path.
+        if (!loaded)
+            info.SourceFile = previous;
+        return loaded;
+    });
+    if (word && !attached) {
+        RunMessage(QStringLiteral("MsgNoWordDataSource"), { file });
+        return;
     }
+    if (word && !info.LoadNote.isEmpty())
+        RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
+    UpdateMailMergeActions();
     Finish();
 }
 
 void TMergeCommands::AcSDOptionen()
 {
-    RunStoringDialog(QueryOptions);
+    RunAsStep(QStringLiteral("Änderung Abfrage-Optionen"), QueryOptions);
     UpdateMailMergeActions();
     Finish();
 }
 
 void TMergeCommands::AcSDUmschlaege()
 {
-    RunStoringDialog(Envelopes);
+    RunAsStep(QStringLiteral("Änderung Briefumschläge"), Envelopes);
     // The envelopes may have left their own paper and orientation on the printer.
     if (m_sheet.CardKind != 0)
         ApplySheetToPrinter(m_sheet);
@@ -250,9 +278,11 @@ void TMergeCommands::ACSDTrennen()
     TSeriendruckInfo& info = GetSeriendruckInfo();
     if (RunMessage(QStringLiteral("DlgDQTrennen"), { info.SourceFile }).Button != mrYes)
         return;
-    info.CloseDataSource();
-    info.SourceFile.clear();
-    LayoutModified = true;
+    RunAsStep(QStringLiteral("Datenquelle trennen"), [&info] {
+        info.CloseDataSource();
+        info.SourceFile.clear();
+        return true;
+    });
     UpdateMailMergeActions();
     Finish();
 }

@@ -11,6 +11,7 @@ class QWidget;
 class TFelder;
 class TLayoutKarte;
 class TSeriendruckInfo;
+class TUndoList;
 
 struct TMergeActionState {
     int FieldCount = 0;
@@ -27,10 +28,12 @@ TMergeActionState MergeActionStateOf(const TSeriendruckInfo& info, bool printerP
 void MailMergeRules(const TMergeActionState& state, TActionRules& rules);
 // The navigation actions alone.
 void RecordNavRules(const TMergeActionState& state, TActionRules& rules);
+// The record box of the tool bar: usable while there is a record to print or to go to.
+bool RecordBoxEnabled(const TMergeActionState& state);
 
 class TMergeCommands {
 public:
-    TMergeCommands(TLayoutKarte& sheet, TFelder& fields);
+    TMergeCommands(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo);
 
     QWidget* Owner = nullptr;
     bool PrinterPresent = true;
@@ -39,6 +42,8 @@ public:
     std::function<void(const TActionRules& rules)> ApplyRules;
     // Shows a record number (position + 1) in the record box.
     std::function<void(int number)> ShowRecordNumber;
+    // Enables or greys the record box.
+    std::function<void(bool enabled)> EnableRecordBox;
 
     // Seams, set to the program's dialogs; tests replace them.
     std::function<bool(bool newSource)> StructureDialog;
@@ -64,13 +69,20 @@ public:
     void RecordNumberEntered(int number);
     void ACSDTrennen();
 
+    // An undo has put back the stored settings of its step (`before`: the settings and the
+    // loaded source just before). The loaded source follows what the settings name: the same
+    // settings keep their records and position, others load their file or none, and the
+    // menus show the outcome.
+    void SettingsRestored(const TSeriendruckInfo& before);
+
 private:
-    // Every dialog that may change what the layout stores runs through here: when the stored
-    // mail-merge block differs afterwards, the layout is marked changed.
-    bool RunStoringDialog(const std::function<bool()>& dialog);
+    // Every command that may change what the layout stores is one undo step; one that changed
+    // nothing leaves neither a step nor the changed mark.
+    bool RunAsStep(const QString& caption, const std::function<bool()>& command);
     void GoTo(int position);
     void Finish();
 
     TLayoutKarte& m_sheet;
     TFelder& m_fields;
+    TUndoList& m_undo;
 };

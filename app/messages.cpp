@@ -88,6 +88,10 @@ QHash<QString, TMessageEntry> BuildProgramMessages()
         { QStringLiteral("Die angegebene Datei kann nicht verarbeitet werden!"), QString(),
             QStringLiteral("Grund: %s") },
         TMsgButtons::Ok, TMsgIcon::Error);
+    list << MakeMessageEntry("MsgLayoutNote", "Hinweis zur Layout-Datei",
+        { QStringLiteral("Die Layout-Datei \"%s\" ist geöffnet, aber nicht alles"),
+            QStringLiteral("ließ sich übernehmen:"), QString(), QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
     list << MakeMessageEntry("MsgOpenError", "Fehler beim Öffnen!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("kann nicht geöffnet werden:"), QStringLiteral("%s") },

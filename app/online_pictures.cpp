@@ -78,7 +78,7 @@ QHash<QString, TMessageEntry> BuildOnlinePictureMessages()
     notice.Title = QStringLiteral("Bild auswählen ...");
     notice.Info = {
         QStringLiteral("Die Bilder von Oskavel's Motiv-Fundus befinden sich auf unserem Server \"%s\"."),
-        QStringLiteral("Damit diese geladen und von Ihnen ausgewählt werden können,  muss eine Verbindung"),
+        QStringLiteral("Damit diese geladen und von Ihnen ausgewählt werden können, muss eine Verbindung"),
         QStringLiteral("zum Internet aufgebaut werden."),
         QString(),
         QStringLiteral(

@@ -63,12 +63,25 @@ QHash<QString, TMessageEntry> BuildOnlineTemplateMessages()
         QStringLiteral("Internet besteht. Dies sollten Sie zunächst überprüfen."),
         QString(),
         QStringLiteral("Es ist auch möglich, dass das Internet als solches gestört ist oder der Server"),
-        QStringLiteral("vorübergehen offline ist. Versuchen Sie es ggf. später noch einmal."),
+        QStringLiteral("vorübergehend offline ist. Versuchen Sie es ggf. später noch einmal."),
         QString(),
         QStringLiteral("(%s)"),
     };
     noConnect.Icon = TMsgIcon::Error;
     table.insert(noConnect.Name, noConnect);
+
+    TMessageEntry catalogue;
+    catalogue.Name = QStringLiteral("MsgVorlagenListe");
+    catalogue.Title = QStringLiteral("Fehler!");
+    catalogue.Info = {
+        QStringLiteral("Die Liste der Vorlagen konnte nicht vom Server \"%s\" gelesen werden."),
+        QString(),
+        QStringLiteral("Versuchen Sie es ggf. später noch einmal."),
+        QString(),
+        QStringLiteral("(%s)"),
+    };
+    catalogue.Icon = TMsgIcon::Error;
+    table.insert(catalogue.Name, catalogue);
 
     TMessageEntry download;
     download.Name = QStringLiteral("MsgVorlageDownload");
@@ -174,13 +187,21 @@ TVorlagenInfos::TVorlagenInfos(const QString& productFolder, const QString& layo
         LoadCatalogue();
 }
 
-bool TVorlagenInfos::LoadCatalogue()
+bool TVorlagenInfos::LoadCatalogue(QString* failure)
 {
     m_folders.clear();
     QByteArray stream;
-    if (!HTTPClient().ListTemplateFolder(m_productFolder, stream))
+    if (!HTTPClient().ListTemplateFolder(m_productFolder, stream)) {
+        if (failure)
+            *failure = HTTPClient().LastError().isEmpty() ? QStringLiteral("Der Server hat nicht geantwortet.")
+                                                           : HTTPClient().LastError();
         return false;
-    return ReadCatalogue(stream);
+    }
+    if (ReadCatalogue(stream))
+        return true;
+    if (failure)
+        *failure = QStringLiteral("Die Antwort des Servers ist keine lesbare Vorlagenliste.");
+    return false;
 }
 
 bool TVorlagenInfos::ReadCatalogue(const QByteArray& stream)
@@ -261,11 +282,21 @@ bool SelectOnlineTemplate(
         }
         if (!CheckServerConnectionOrTell())
             return false;
-        const TBusyCursor busy;
-        const TTransferScope transfer(QStringLiteral("Vorlagen werden gesucht ... "), 100);
-        // A catalogue that cannot be read stays empty for the run.
-        Catalogue() = std::make_unique<TVorlagenInfos>(
-            QString::fromLatin1(ProductAbbrev), QString::fromLatin1(LayoutExt));
+        // A catalogue that cannot be fetched or read is not kept: the next call asks again.
+        auto catalogue = std::make_unique<TVorlagenInfos>(
+            QString::fromLatin1(ProductAbbrev), QString::fromLatin1(LayoutExt), false);
+        QString failure;
+        bool loaded = false;
+        {
+            const TBusyCursor busy;
+            const TTransferScope transfer(QStringLiteral("Vorlagen werden gesucht ... "), 100);
+            loaded = catalogue->LoadCatalogue(&failure);
+        }
+        if (!loaded) {
+            ShowOnlineTemplateMessage(QStringLiteral("MsgVorlagenListe"), { THTTPClient::HostName(), failure });
+            return false;
+        }
+        Catalogue() = std::move(catalogue);
     } else if (!CheckServerConnectionOrTell()) {
         return false;
     }

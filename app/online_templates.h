@@ -66,8 +66,8 @@ public:
     TVorlagenInfos(const QString& productFolder, const QString& layoutExt, bool load = true);
 
     // Fetches and reads the catalogue; false (and an empty catalogue) when it cannot be fetched
-    // or read.
-    bool LoadCatalogue();
+    // or read, with the reason in German in `failure`.
+    bool LoadCatalogue(QString* failure = nullptr);
     // Reads a descrambled catalogue stream. A wrong marker or a stream cut short leaves the
     // catalogue empty and answers false.
     bool ReadCatalogue(const QByteArray& stream);
@@ -85,7 +85,7 @@ private:
     std::vector<std::unique_ptr<TVorlagenDir>> m_folders; // by name, case ignored
 };
 
-// The catalogue of this run; null until the first successful connection made it.
+// The catalogue of this run; null until one was fetched and read.
 TVorlagenInfos* TemplateCatalogue();
 // Drops the catalogue, the previews and the dialog (at program end; tests start afresh).
 void FreeOnlineTemplates();

@@ -2,6 +2,7 @@
 
 #include "app/file_chooser.h"
 #include "app/layout_file.h"
+#include "controls/file_filters.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -16,10 +17,11 @@ constexpr int PreviewHeight = 240;
 } // namespace
 
 TOpenLayoutDialog::TOpenLayoutDialog(QWidget* parent, const TFileChoice& choice)
-    : QFileDialog(parent, choice.Caption, choice.Folder, choice.Filter)
+    : QFileDialog(parent, choice.Caption, choice.Folder)
     , m_preview(new QLabel(this))
 {
     setOption(QFileDialog::DontUseNativeDialog);
+    SetStoredFileFilter(*this, choice.Filter);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setDefaultSuffix(choice.DefaultSuffix);

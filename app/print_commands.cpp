@@ -86,8 +86,9 @@ TPrintCommands::TPrintCommands(TLayoutKarte& sheet, TFelder& fields)
     : m_sheet(sheet)
     , m_fields(fields)
 {
-    MakeTarget = [](const QString& documentName) -> std::unique_ptr<TPrintTarget> {
-        return std::make_unique<TOskPrintTarget>(OskPrinter(), documentName);
+    MakeTarget = [this](const QString& documentName) -> std::unique_ptr<TPrintTarget> {
+        return std::make_unique<TOskPrintTarget>(
+            OskPrinter(), documentName, PrinterTurn(OskPrinter(), m_sheet));
     };
     QuantityDialog = [this](bool twoSided, int& copies, bool& collate) {
         return ExecuteMengenDruckDlg(twoSided, copies, collate, Owner);
@@ -223,9 +224,11 @@ void TPrintCommands::AcSDDrucken()
         RunMessage(QStringLiteral("MsgLeererDruck"));
         return;
     }
-    const bool twoPage = IsTwoPage(m_sheet.CardKind);
-    int mode = sdEachCard;
     RefreshPrinters();
+    // How the stack of fronts goes back in is asked only where the user turns it.
+    const bool twoPage = PrintsBack(m_sheet.CardKind) && !OskPrinter().WritesToFile()
+        && PrinterTurn(OskPrinter(), m_sheet) == dxSimplex;
+    int mode = sdEachCard;
     if (!MergeDialog(twoPage, count, mode))
         return;
 

@@ -14,17 +14,20 @@
 
 // ---- the printer object as target ---------------------------------------------------------
 
-TOskPrintTarget::TOskPrintTarget(TPrinter& printer, const QString& documentName)
+TOskPrintTarget::TOskPrintTarget(TPrinter& printer, const QString& documentName, int turn)
     : m_printer(printer)
     , m_documentName(documentName)
 {
     m_writesFile = m_printer.WritesToFile();
-    m_duplex = !m_writesFile && m_printer.CanDuplex();
-    if (m_duplex) {
-        QString device, driver, port;
-        TDeviceMode mode;
-        if (m_printer.GetPrinter(device, driver, port, mode) && mode.Duplex == dxSimplex)
-            m_printer.SetDuplex(dxLongEdge); // the sheet turns over its long edge, as by hand
+    m_duplex = !m_writesFile && turn != dxSimplex;
+    // Every job says how it is turned: a default of the driver must not make the fronts of a
+    // card turned by hand two-sided. The former setting comes back at the end, so that the
+    // pages of a later job (envelopes) are not put on the backs of each other.
+    QString device, driver, port;
+    TDeviceMode mode;
+    if (!m_writesFile && m_printer.IsAvailable() && m_printer.GetPrinter(device, driver, port, mode)) {
+        m_formerDuplex = mode.Duplex;
+        m_printer.SetDuplex(m_duplex ? turn : dxSimplex);
     }
     if (m_writesFile) {
         // One file for all jobs of this target, named after the document.
@@ -46,6 +49,13 @@ TOskPrintTarget::~TOskPrintTarget()
     }
     if (m_writesFile)
         m_printer.SetOutputFileRequest({});
+    if (m_formerDuplex >= 0 && !m_printer.GetPrinting()) {
+        try {
+            m_printer.SetDuplex(m_formerDuplex);
+        } catch (const EPrinter&) {
+            // The printer lost its settings meanwhile; the next job sets them anew.
+        }
+    }
 }
 
 TGPGraphics& TOskPrintTarget::BeginJob(const QString& title)
@@ -112,6 +122,85 @@ bool TOskPrintTarget::CanCopy() const
 void TOskPrintTarget::SetCopies(int copies)
 {
     m_printer.SetCopies(copies);
+}
+
+// ---- which way the paper turns -------------------------------------------------------------
+
+namespace {
+
+// How a kind's card lies on its side: its fold runs down the side (the pages side by side) or
+// across it (one above the other), and whether the back is printed head-over.
+struct TFoldOfKind {
+    bool FoldVertical = false;
+    bool BackTurned = false;
+};
+
+bool FoldOf(int kind, TFoldOfKind& fold)
+{
+    switch (kind) {
+    case 4:
+    case 6:
+    case 13:
+    case 15:
+    case 18:
+    case 23:
+        fold = { true, false };
+        return true;
+    case 5:
+    case 7:
+    case 14:
+    case 17:
+    case 24:
+        fold = { false, false };
+        return true;
+    case 16:
+        fold = { false, true };
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool PrintsBack(int kind)
+{
+    TFoldOfKind fold;
+    return FoldOf(kind, fold);
+}
+
+// Whoever opens the card turns page 1 over the fold and reads page 2 upright; so the sheet must
+// turn over an axis parallel to the fold, where the back is printed upright, and across it where
+// the back is printed head-over (kind 16). A landscape sheet's long edge lies horizontal, a
+// portrait sheet's vertical: a landscape sheet folded across its width (fold vertical) turns over
+// its short edge, a portrait sheet folded down its length (fold vertical) over its long edge.
+// Turning mirrors the page about its centre, so a sheet centred on the paper lands behind itself;
+// the flush kinds without bleed print from the paper's corner and are turned by hand.
+int BindingEdge(const TLayoutKarte& sheet)
+{
+    TFoldOfKind fold;
+    if (!FoldOf(sheet.CardKind, fold))
+        return dxSimplex;
+    if ((sheet.CardKind == 13 || sheet.CardKind == 14) && !sheet.BleedOn)
+        return dxSimplex;
+    const bool turnAxisVertical = fold.FoldVertical != fold.BackTurned;
+    return turnAxisVertical == sheet.IsLandscape() ? dxShortEdge : dxLongEdge;
+}
+
+int PrinterTurn(TPrinter& printer, const TLayoutKarte& sheet)
+{
+    if (!PrintsBack(sheet.CardKind) || printer.WritesToFile() || !printer.CanDuplex())
+        return dxSimplex;
+    switch (DuplexChoiceOf(printer.GetPrinterName())) {
+    case dcByHand:
+        return dxSimplex;
+    case dcLongEdge:
+        return dxLongEdge;
+    case dcShortEdge:
+        return dxShortEdge;
+    default:
+        return BindingEdge(sheet);
+    }
 }
 
 // ---- the sheet ----------------------------------------------------------------------------
@@ -187,16 +276,7 @@ TSheetPrinter::TSheetPrinter(TLayoutKarte& sheet, TFelder& fields, TPrintTarget&
 
 bool TSheetPrinter::HasBack() const
 {
-    switch (GroupOf(m_sheet.CardKind)) {
-    case kgHalvesStacked:
-    case kgHalvesAcross:
-    case kgSheet:
-    case kgSidePlaced:
-    case kgSidePlacedOrOrigin:
-        return true;
-    default:
-        return false;
-    }
+    return PrintsBack(m_sheet.CardKind);
 }
 
 void TSheetPrinter::BeginJob()

@@ -4,6 +4,7 @@
 // print target: the program's printer object, or a recorder in tests.
 
 #include "platform/gdiplus/gp_types.h"
+#include "printing/printer_backend.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,19 @@ class TLayoutBereich;
 class TLayoutKarte;
 class TMyGraphics;
 class TPrinter;
+
+// Whether the card kind prints a back (the inside of the sheet) as a job or page of its own.
+bool PrintsBack(int kind);
+
+// The edge a printer that prints both sides turns the sheet over, so that the back of each card
+// page lands behind it, upright (TDuplex); dxSimplex for kinds whose back no turn of the paper
+// puts behind the front: those without a back, and the flush kinds without bleed, which print
+// from the paper's corner on both faces.
+int BindingEdge(const TLayoutKarte& sheet);
+
+// The turn of the paper a print of the sheet on the printer takes: the edge the printer turns
+// it over, or dxSimplex when the back is turned by hand (or there is no back).
+int PrinterTurn(TPrinter& printer, const TLayoutKarte& sheet);
 
 // What the planner did at one point of a job, with the world transform of the moment.
 struct TPrintStep {
@@ -60,10 +74,11 @@ public:
 // The program's printer object as a target. On a printer that writes a file, every job of the
 // target's life is a run of pages in one file: the file is asked once, with `documentName` as
 // the suggestion, and a job's end becomes a page break; the file is finished by Finish or the
-// destructor. On a printer that prints both sides, a two-sided card is one job of two pages.
+// destructor. On a printer that prints both sides, a two-sided card is one job of two pages,
+// turned over `turn` (TDuplex, from PrinterTurn); dxSimplex turns the back by hand.
 class TOskPrintTarget final : public TPrintTarget {
 public:
-    TOskPrintTarget(TPrinter& printer, const QString& documentName);
+    TOskPrintTarget(TPrinter& printer, const QString& documentName, int turn = dxSimplex);
     ~TOskPrintTarget() override;
     TOskPrintTarget(const TOskPrintTarget&) = delete;
     TOskPrintTarget& operator=(const TOskPrintTarget&) = delete;
@@ -90,6 +105,7 @@ private:
     bool m_writesFile = false;
     bool m_duplex = false;
     bool m_cancelled = false;
+    int m_formerDuplex = -1; // the printer's setting before this target, given back at its end
 };
 
 // Prints sheets of the layout onto a target.

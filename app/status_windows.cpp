@@ -235,11 +235,6 @@ void TFrmStatus::SetProgress(int step)
     m_progress.Set(step);
 }
 
-void TFrmStatus::UpdateProgressBar()
-{
-    m_progress.Update();
-}
-
 void TFrmStatus::ShowWindow()
 {
     StopFade();

@@ -48,7 +48,6 @@ public:
     void ResetProgress(int steps) override;
     void StepProgress() override;
     void SetProgress(int step) override;
-    void UpdateProgressBar();
     // noAnimation: the window goes at once, even when the system animates windows.
     void HideStatus(bool noAnimation = false) override;
     void HideStatus() override { HideStatus(false); }

@@ -177,15 +177,6 @@ void AddUsedFontFace(const QFont& font)
         AddSorted(UsedFontFaceList, face);
 }
 
-void AddUsedFontFaceFromInfo(const TGPFontInfo& info)
-{
-    QFont font(info.Name());
-    font.setPointSize(std::max(1, int(std::lround(info.Size))));
-    font.setBold(info.GetBold());
-    font.setItalic(info.GetItalic());
-    AddUsedFontFace(font);
-}
-
 bool SplitPictureFileList(const QStringList& names, QStringList& pictures, QStringList& metafiles)
 {
     static const QStringList pictureExts = { QStringLiteral(".jpg"), QStringLiteral(".jpeg"),

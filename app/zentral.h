@@ -61,7 +61,6 @@ struct TStyleItem {
 QList<TStyleItem> ListFontFamilyStyles(const QString& family);
 // Adds the face that really draws the font to UsedFontFaceList.
 void AddUsedFontFace(const QFont& font);
-void AddUsedFontFaceFromInfo(const TGPFontInfo& info);
 
 // Walks the names from the last to the first: picture files (.jpg .jpeg .png .tif .tiff .bmp)
 // into `pictures`, metafiles (.wmf .emf) into `metafiles`, others skipped; the extension of

@@ -229,6 +229,24 @@ void TGlyphRun::AddTo(TGPGraphicsPath& path) const
     path.AddPath(&run, false);
 }
 
+void TGlyphRun::MoveInto(TGPGraphicsPath& path)
+{
+    if (path.GetPointCount() > 0) {
+        AddTo(path);
+    } else {
+        const FillMode mode = path.GetFillMode();
+        path = TGPGraphicsPath(std::move(m_points), std::move(m_types), mode);
+    }
+    m_points.clear();
+    m_types.clear();
+}
+
+void TGlyphRun::Reserve(size_t points)
+{
+    m_points.reserve(points);
+    m_types.reserve(points);
+}
+
 // ---- cache and kerning ----------------------------------------------------------------------
 
 TGPGlyphCache::TGPGlyphCache()

@@ -35,6 +35,9 @@ public:
     // x' = x * scaleX + dx, y' = y + dy
     void Transform(REAL scaleX, REAL dx, REAL dy);
     void AddTo(TGPGraphicsPath& path) const;
+    // As AddTo, handing the points over where the path is empty; the run is empty afterwards.
+    void MoveInto(TGPGraphicsPath& path);
+    void Reserve(size_t points);
     bool IsEmpty() const { return m_points.empty(); }
     // Bounds of the ink; empty for a run of blanks.
     const TGPRectF& Ink() const { return m_ink; }

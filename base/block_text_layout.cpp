@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -77,6 +78,9 @@ public:
     {
         m_spaceW = owner.GetAdvance(0, kBlank);
         m_hyphenW = owner.GetAdvance(0, u'-');
+        m_lastBreak = m_len - 1;
+        while (m_lastBreak >= 0 && !IsBreak(owner.GetBreakClassAt(m_text, m_lastBreak)))
+            --m_lastBreak;
     }
 
     REAL SpaceW() const { return m_spaceW; }
@@ -111,9 +115,11 @@ private:
         int Chars = 0; // length of the line text at the break
         long Seq = -1; // scan step, so that positions compare across a wrap of the fill text
     };
-    // Continues a line beyond its width up to the next break opportunity.
-    bool ContinueToNextBreak(
-        int pos, char16_t prev, double width, QString& line, long seq, TBreakPoint& next) const;
+    static bool IsBreak(int breakClass) { return breakClass != bcNone && breakClass != bcLineFeed; }
+    // Continues a line beyond its width up to the next break opportunity; gives up once the line
+    // is wider than widthLimit, as such a long line would not be taken.
+    bool ContinueToNextBreak(int pos, char16_t prev, double width, double widthLimit, QString& line, long seq,
+        TBreakPoint& next) const;
     int FillEndClass() const { return m_in.StripMode ? bcParagraph : bcBlank; }
 
     TGPBlockText& m_owner;
@@ -122,13 +128,19 @@ private:
     int m_len;
     REAL m_spaceW = 0;
     REAL m_hyphenW = 0;
+    int m_lastBreak = -1; // the text's last break opportunity; none after it
 };
 
-bool TGPBlockText::TLineBreaker::ContinueToNextBreak(
-    int pos, char16_t prev, double width, QString& line, long seq, TBreakPoint& next) const
+bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char16_t prev, double width, double widthLimit,
+    QString& line, long seq, TBreakPoint& next) const
 {
+    // Without a break ahead a text without blanks would be scanned to its end for every line.
+    if (!m_in.TextFill && pos > m_lastBreak)
+        return false;
     int p = pos;
     for (;;) {
+        if (width > widthLimit)
+            return false;
         if (p >= m_len) {
             if (!m_in.TextFill)
                 return false;
@@ -254,8 +266,13 @@ TGPBlockText::TLineBreaker::TLine TGPBlockText::TLineBreaker::Break(int start, R
     TBreakPoint next;
     QString longLine = line;
     bool haveNext = false;
+    // With a break opportunity in the line the long line matters only to justification, and only
+    // while it could be squeezed into the width; without one it is taken whole.
+    double longLimit = std::numeric_limits<double>::infinity();
+    if (haveLast)
+        longLimit = justify ? w / double(m_owner.MinSqueeze) : -1;
     if (!(haveLast && (last.Seq >= overflowSeq || last.Class == bcCut)))
-        haveNext = ContinueToNextBreak(overflowPos, prev, width, longLine, overflowSeq, next);
+        haveNext = ContinueToNextBreak(overflowPos, prev, width, longLimit, longLine, overflowSeq, next);
     const double longWidth = haveNext ? next.Width : width;
 
     bool breakAtLast;
@@ -487,6 +504,14 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     in.FillSeparatorEmpty = lineBreakText.isEmpty();
     in.VarCharWidth = varCharWidth;
     TGlyphRun laid;
+    if (!textFill) {
+        // The run is allocated once: a long text's outlines are tens of megabytes, and each
+        // fresh copy of them costs more than laying them out.
+        size_t points = 0;
+        for (const QChar c : in.Text)
+            points += size_t(GetGlyph(c.unicode())->Path->GetPointCount());
+        laid.Reserve(points + 64);
+    }
     const TLayoutResult result
         = LayoutLines(laid, in, rect.Width, lineHeight, REAL(tm.tmAscent), rect.Height);
     if (laid.IsEmpty()) {
@@ -510,6 +535,6 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     }
     laid.Transform(1, rect.X, dy);
     bounds = laid.Ink();
-    laid.AddTo(path);
+    laid.MoveInto(path);
     return result.Position;
 }

@@ -92,15 +92,26 @@ void TGPTextCharPaths::CreateFromPath(const TGPGraphicsPath& path, TGPGraphicsPa
     path.GetBounds(&whole);
     // The first character is compared with the left and top of the whole text.
     REAL previousCentreX = whole.X, previousBottom = whole.Y;
-    TGPGraphicsPathIterator sections(&path);
-    TGPGraphicsPath section;
+    // One marker section per character, read in place: the path of a long text is tens of
+    // megabytes, and every fresh copy of it costs more than the characters' own work.
+    outPath.Reserve(path.GetPointCount());
+    const std::vector<TGPPointF>& points = path.Points();
+    const std::vector<uint8_t>& types = path.Types();
+    const size_t count = points.size();
     size_t index = 0;
-    while (sections.NextMarker(&section) > 0) {
+    for (size_t start = 0; start < count;) {
+        size_t end = start;
+        while (end + 1 < count && !(types[end] & PathPointTypePathMarker))
+            ++end;
+        std::vector<uint8_t> sectionTypes(types.begin() + ptrdiff_t(start), types.begin() + ptrdiff_t(end) + 1);
+        sectionTypes[0] = uint8_t((sectionTypes[0] & ~PathPointTypePathTypeMask) | PathPointTypeStart);
         auto info = std::make_unique<TGPTextCharInfo>();
-        info->Path = section;
-        info->Path.SetFillMode(FillModeWinding);
+        info->Path = TGPGraphicsPath(
+            std::vector<TGPPointF>(points.begin() + ptrdiff_t(start), points.begin() + ptrdiff_t(end) + 1),
+            std::move(sectionTypes), FillModeWinding);
+        start = end + 1;
         TGPRectF box;
-        section.GetBounds(&box);
+        info->Path.GetBounds(&box);
         const REAL centreX = box.X + box.Width / 2;
         info->NewLine = !(centreX > previousCentreX) || box.Y > previousBottom;
         previousCentreX = centreX;

@@ -46,11 +46,6 @@ void CloseDebugLog()
     LogFile.reset();
 }
 
-bool DebugLogIsOpen()
-{
-    return LogFile != nullptr;
-}
-
 void WriteDebugLog(const QString& text)
 {
     if (!DebugEnabled)

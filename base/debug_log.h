@@ -10,5 +10,4 @@ void WriteDebugLog(const QString& text);
 // Creates (or empties) the log; any failure leaves it closed.
 void OpenDebugLog();
 void CloseDebugLog();
-bool DebugLogIsOpen();
 QString DebugLogFileName();

@@ -99,17 +99,6 @@ bool TExtClipboard::GetMetafileData(QByteArray& data) const
     return false;
 }
 
-std::unique_ptr<TGPImage> TExtClipboard::GetMetafile() const
-{
-    QByteArray data;
-    if (!GetMetafileData(data))
-        return nullptr;
-    std::unique_ptr<TGPMetafile> metafile = TGPMetafile::FromBytes(data);
-    if (metafile->GetWidth() == 0) // not a playable metafile
-        return nullptr;
-    return metafile;
-}
-
 bool TExtClipboard::GetFormatData(TClipFormat format, QBuffer& stream) const
 {
     const bool wasOpen = stream.isOpen();

@@ -35,8 +35,6 @@ public:
     bool HasMetafile() const;
     // The metafile on the clipboard in file form (EMF preferred); false when there is none.
     bool GetMetafileData(QByteArray& data) const;
-    // The metafile as a picture to draw; null when there is none or it cannot be read.
-    std::unique_ptr<TGPImage> GetMetafile() const;
 
     // The stream is emptied, filled with all bytes of the format and rewound; false when the
     // format is absent.

@@ -161,10 +161,6 @@ TGPSolidBrush& SharedBrush()
 {
     return Shared().Brush;
 }
-TGPSolidBrush& SharedBrush2()
-{
-    return Shared().Brush2;
-}
 TGPSolidBrush& SharedWhiteBrush()
 {
     return Shared().WhiteBrush;
@@ -209,11 +205,6 @@ TGPImageAttributes& SharedGreyAttributes()
 {
     return Shared().GreyAttributes;
 }
-TGPPen& SharedFramePen()
-{
-    return Shared().FramePen;
-}
-
 const ColorMatrix& GreyscaleColorMatrix()
 {
     static const ColorMatrix matrix = { {

@@ -49,7 +49,6 @@ void StopDrawingToolkit();
 TGPPen& SharedPen();
 TGPExtPen& SharedExtPen();
 TGPSolidBrush& SharedBrush(); // the text colour brush
-TGPSolidBrush& SharedBrush2();
 TGPSolidBrush& SharedWhiteBrush(); // background of label boxes
 TGPSolidBrush& SharedGreyBrush();
 TGPHatchBrush& SharedCheckerBrush(); // shows transparent areas
@@ -61,7 +60,6 @@ const TGPFontFamily& SharedArialFamily();
 const TGPFontFamily& DefaultFontFamily(); // made without a name
 const TGPFontFamily& SharedSansSerifFamily();
 TGPImageAttributes& SharedGreyAttributes();
-TGPPen& SharedFramePen(); // the thin pen of edit frames
 
 // The greyscale matrix: the alpha column carries the weights too, so that translucent pixels
 // gain opacity with their brightness.

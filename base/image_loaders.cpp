@@ -253,36 +253,9 @@ std::unique_ptr<TGPImage> LoadGPMetafileFromStream(QIODevice* memoryStream, bool
     return IsMetafileData(data) ? LoadMetafile(data) : FailedBitmap();
 }
 
-Status SaveGPBitmapAsBmp(const TGPBitmap* bitmap, QIODevice* memoryStream)
-{
-    return SaveEncoded(bitmap, memoryStream, pkBmp, -1);
-}
-
-Status SaveGPBitmapAsGif(const TGPBitmap* bitmap, QIODevice* memoryStream)
-{
-    return SaveEncoded(bitmap, memoryStream, pkGif, -1);
-}
-
-Status SaveGPBitmapAsTiff(const TGPBitmap* bitmap, QIODevice* memoryStream)
-{
-    return SaveEncoded(bitmap, memoryStream, pkTiff, -1);
-}
-
 Status SaveGPBitmapAsPng(const TGPBitmap* bitmap, QIODevice* memoryStream)
 {
     return SaveEncoded(bitmap, memoryStream, pkPng, -1);
-}
-
-Status SaveGPBitmapAsJpeg(const TGPBitmap* bitmap, QIODevice* memoryStream, int quality)
-{
-    return SaveEncoded(bitmap, memoryStream, pkJpeg, quality);
-}
-
-Status SaveGPBitmapAsJpegFile(const QString& fileName, const TGPBitmap* bitmap, int quality)
-{
-    if (!bitmap || bitmap->Image().isNull())
-        return InvalidParameter;
-    return SaveImageAsJpegFile(fileName, bitmap->Image(), quality) ? Ok : Win32Error;
 }
 
 void WriteGPBitmap(TWriter& writer, const TGPBitmap* bitmap, int kind, int quality)

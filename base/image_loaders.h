@@ -69,13 +69,7 @@ std::unique_ptr<TGPBitmap> LoadGPBitmapFromFile(const QString& fileName);
 // --- Saving ---------------------------------------------------------------------------
 
 // Appended at the stream's position; a failed save writes nothing and answers the error.
-Status SaveGPBitmapAsBmp(const TGPBitmap* bitmap, QIODevice* memoryStream);
-Status SaveGPBitmapAsGif(const TGPBitmap* bitmap, QIODevice* memoryStream);
-Status SaveGPBitmapAsTiff(const TGPBitmap* bitmap, QIODevice* memoryStream);
 Status SaveGPBitmapAsPng(const TGPBitmap* bitmap, QIODevice* memoryStream);
-Status SaveGPBitmapAsJpeg(const TGPBitmap* bitmap, QIODevice* memoryStream, int quality);
-// The card's JPEG export; the file is replaced only when the whole picture was written.
-Status SaveGPBitmapAsJpegFile(const QString& fileName, const TGPBitmap* bitmap, int quality);
 
 // --- Picture record -------------------------------------------------------------------
 

@@ -138,12 +138,6 @@ Status TMyGraphics::DrawBitmapEx(
     return DrawImage(bitmap, destRect, 0, 0, w, h, UnitPixel, &attributes);
 }
 
-Status TMyGraphics::DrawImageFitted(const TGPImage* image, const TGPRectF& destRect)
-{
-    TGPRectF used;
-    return DrawImageFittedEx(image, destRect, used);
-}
-
 Status TMyGraphics::DrawImageFittedEx(const TGPImage* image, const TGPRectF& destRect, TGPRectF& usedRect)
 {
     if (!image || image->GetWidth() == 0 || image->GetHeight() == 0)
@@ -188,17 +182,6 @@ void TMyGraphics::DrawTextAtPointOnColor(const QString& text, const TGPFont& fon
     FillRectangle(&SharedBrush(), bounds);
     SharedBrush().SetColor(textColor);
     DrawString(text, &font, TGPPointF(x, y), &SharedTypographicFormat(), &SharedBrush());
-}
-
-void TMyGraphics::DrawTextInRectOnColor(const QString& text, const TGPFont& font,
-    const TGPStringFormat& format, const TGPRectF& layoutRect, ARGB backColor, ARGB textColor,
-    TGPRectF& bounds)
-{
-    MeasureString(text, &font, layoutRect, &format, &bounds);
-    SharedBrush().SetColor(backColor);
-    FillRectangle(&SharedBrush(), bounds);
-    SharedBrush().SetColor(textColor);
-    DrawString(text, &font, layoutRect, &format, &SharedBrush());
 }
 
 void TMyGraphics::DrawTextCentredAt(
@@ -283,13 +266,6 @@ void TMyGraphics::MeasureTextSize(const QString& text, const TGPFont& font, TGPS
     MeasureString(text, &font, TGPPointF(0, 0), TGPStringFormat::GenericTypographic(), &box);
     size.Width = box.Width;
     size.Height = box.Height;
-}
-
-void TMyGraphics::MeasureTextSizeFamily(
-    const QString& text, const TGPFontFamily& family, int fontStyle, REAL size, TGPSizeF& result) const
-{
-    const std::unique_ptr<TGPFont> font = CreateFamilyFont(family, fontStyle, size);
-    MeasureTextSize(text, *font, result);
 }
 
 void TMyGraphics::MeasureTextSizeFamilyPt(

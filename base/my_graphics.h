@@ -45,7 +45,6 @@ public:
     // Pictures, the whole image into the rectangle.
     Status DrawBitmapEx(
         TGPBitmap* bitmap, const TGPRectF& destRect, bool keyNearWhite, bool grey, bool keyInPlace = false);
-    Status DrawImageFitted(const TGPImage* image, const TGPRectF& destRect);
     Status DrawImageFittedEx(const TGPImage* image, const TGPRectF& destRect, TGPRectF& usedRect);
 
     // Text.
@@ -55,8 +54,6 @@ public:
         int vAlign, TGPRectF& bounds);
     void DrawTextAtPointOnColor(const QString& text, const TGPFont& font, ARGB textColor, ARGB backColor,
         REAL x, REAL y, int hAlign, int vAlign, TGPRectF& bounds);
-    void DrawTextInRectOnColor(const QString& text, const TGPFont& font, const TGPStringFormat& format,
-        const TGPRectF& layoutRect, ARGB backColor, ARGB textColor, TGPRectF& bounds);
     // Centred on the point by the text's character bounds; a background colour of 0 paints no box.
     void DrawTextCentredAt(const QString& text, const TGPFont& font, ARGB color, REAL x, REAL y,
         ARGB backColor, TGPRectF& bounds);
@@ -79,8 +76,6 @@ public:
     void MeasureTextFamily(const QString& text, const TGPFontFamily& family, int fontStyle, REAL size,
         const TGPRectF& layoutRect, TGPRectF& bounds) const;
     void MeasureTextSize(const QString& text, const TGPFont& font, TGPSizeF& size) const;
-    void MeasureTextSizeFamily(
-        const QString& text, const TGPFontFamily& family, int fontStyle, REAL size, TGPSizeF& result) const;
     void MeasureTextSizeFamilyPt(
         const QString& text, const TGPFontFamily& family, int fontStyle, REAL sizePt, QSize& result) const;
 

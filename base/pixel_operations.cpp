@@ -38,11 +38,6 @@ const uint8_t* GreyOfWeightedSum()
     return rounded.data();
 }
 
-uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return GreyOfWeightedSum()[red * 30 + green * 59 + blue * 11];
-}
-
 void SetBitmapAlphaOpaque(QImage& bitmap)
 {
     TArgbRows rows(bitmap, true);

@@ -57,7 +57,6 @@ inline int GreyWeightedSum(const uint8_t* pixel)
 {
     return pixel[ChRed] * 30 + pixel[ChGreen] * 59 + pixel[ChBlue] * 11;
 }
-uint8_t GreyValue(uint8_t red, uint8_t green, uint8_t blue);
 
 inline uint8_t ClampByte(int v)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Program-wide state that several layers read: the version of the layout data being read,
-// the modified flag, the display options of the page view and the flags of printing,
+// the changed mark, the display options of the page view and the flags of printing,
 // the stored preview and clipboard exchange. Kept deliberately free of heavy includes.
 
 // The layout version this program writes.
@@ -18,8 +18,38 @@ inline void SetDocumentVersionToOwn()
     DocumentMinor = LayoutMinorVersion;
 }
 
-// The layout has unsaved changes.
-inline bool LayoutModified = false;
+// The changed mark. Every change of the document goes through MarkLayoutChanged, which gives
+// the document a state number never given before; saving or opening remembers the number of
+// the state on disk. An undo step keeps the number of the state it holds and puts it back, so
+// an undo returns to "unchanged" exactly when it returns to the saved state, and a change
+// without an undo step can never be undone into looking saved.
+using TLayoutState = unsigned long long;
+namespace layout_changes_detail {
+inline TLayoutState Current = 0;
+inline TLayoutState Saved = 0;
+inline TLayoutState LastIssued = 0;
+}
+
+inline void MarkLayoutChanged()
+{
+    layout_changes_detail::Current = ++layout_changes_detail::LastIssued;
+}
+inline void MarkLayoutSaved()
+{
+    layout_changes_detail::Saved = layout_changes_detail::Current;
+}
+inline bool IsLayoutModified()
+{
+    return layout_changes_detail::Current != layout_changes_detail::Saved;
+}
+inline TLayoutState CurrentLayoutState()
+{
+    return layout_changes_detail::Current;
+}
+inline void RestoreLayoutState(TLayoutState state)
+{
+    layout_changes_detail::Current = state;
+}
 
 // Switches of the page view, kept in the options file.
 struct TDisplayOptions {

@@ -80,9 +80,10 @@ bool IsTextRun(const TRtfRun& run)
 
 class TRtfLayouter {
 public:
-    TRtfLayouter(const TRtfDocument& doc, double width, TRtfMeasurer& measurer)
+    TRtfLayouter(const TRtfDocument& doc, double width, double stopBelow, TRtfMeasurer& measurer)
         : m_doc(doc)
         , m_width(width)
+        , m_stopBelow(stopBelow)
         , m_measurer(measurer)
     {
     }
@@ -93,8 +94,11 @@ public:
         // was left unfinished (no closing paragraph end) and is drawn like the others.
         const qsizetype count = m_doc.Paragraphs.size();
         for (qsizetype i = 0; i < count; ++i) {
-            if (i + 1 < count || HoldsText(m_doc.Paragraphs[i]))
-                LayoutParagraph(m_doc.Paragraphs[i]);
+            if (i + 1 == count && !HoldsText(m_doc.Paragraphs[i]))
+                break;
+            if (Full())
+                break;
+            LayoutParagraph(m_doc.Paragraphs[i]);
         }
         m_result.Height = m_top;
         return std::move(m_result);
@@ -132,6 +136,15 @@ private:
 
     bool LineEmpty() const { return m_line.Pieces.isEmpty(); }
 
+    // The next line would start at or below the height asked for: nothing more can show.
+    bool Full()
+    {
+        if (m_top < m_stopBelow)
+            return false;
+        m_result.Complete = false;
+        return true;
+    }
+
     void LayoutParagraph(const TRtfParagraph& para)
     {
         m_para = &para;
@@ -145,6 +158,8 @@ private:
         if (m_hasBullet)
             PrepareBullet(para);
         for (qsizetype i = 0; i < para.Runs.size(); ++i) {
+            if (Full())
+                return;
             const TRtfRun& run = para.Runs[i];
             if (run.Text == u"\t")
                 PlaceTab(run, i + 1 < para.Runs.size() ? &para.Runs[i + 1] : nullptr);
@@ -282,6 +297,8 @@ private:
             }
             start = PlaceBrokenText(run, text, start, fit);
             EndLine(false);
+            if (Full())
+                return;
             if (start < text.size())
                 RaiseLine();
         }
@@ -431,6 +448,7 @@ private:
 
     const TRtfDocument& m_doc;
     double m_width;
+    double m_stopBelow;
     TRtfMeasurer& m_measurer;
     TRtfLayout m_result;
 
@@ -453,7 +471,7 @@ private:
 
 } // namespace
 
-TRtfLayout LayoutRtf(const TRtfDocument& doc, double width, TRtfMeasurer& measurer)
+TRtfLayout LayoutRtf(const TRtfDocument& doc, double width, TRtfMeasurer& measurer, double stopBelow)
 {
-    return TRtfLayouter(doc, width, measurer).Run();
+    return TRtfLayouter(doc, width, stopBelow, measurer).Run();
 }

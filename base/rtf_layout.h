@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 
 enum TRtfScript : uint8_t { rsNormal = 0, rsSuperscript = 1, rsSubscript = 2 };
 enum TRtfUnderline : uint8_t { ruNone = 0, ruSingle = 1, ruDotted = 2 };
@@ -87,11 +88,14 @@ struct TRtfLine {
 struct TRtfLayout {
     QList<TRtfLine> Lines;
     double Height = 0; // twips from the top to the end of the last line
+    bool Complete = true; // false: stopped below the height asked for, more text follows
 };
 
 // Lays out all paragraphs but the last one (the empty one after the final paragraph end) in a
-// column of the width.
-TRtfLayout LayoutRtf(const TRtfDocument& doc, double width, TRtfMeasurer& measurer);
+// column of the width. Stops before the first line that would start at or below stopBelow, so
+// a long text costs what its shown lines cost.
+TRtfLayout LayoutRtf(const TRtfDocument& doc, double width, TRtfMeasurer& measurer,
+    double stopBelow = std::numeric_limits<double>::infinity());
 
 // Tab stops every half inch where the paragraph sets none.
 constexpr int kRtfDefaultTabWidth = 720;

@@ -6,6 +6,7 @@
 #include "base/rtf_reader.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_font.h"
+#include "platform/gdiplus/gp_glyph_text.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -75,17 +76,15 @@ public:
         const int style = NearestFontStyle(family, request.Style & FontStyleBoldItalic)
             | (request.Style & FontStyleStrikeout);
         const double size = request.Script == rsNormal ? request.Size : request.Size * kScriptScale;
-        // One page unit is a twip times the zoom, so a point is 20 page units.
-        const REAL pointsPerEm = REAL(size * 20 * m_graphics.GetPageScale());
-        m_font = std::make_unique<TGPFont>(&family, pointsPerEm, style, UnitPoint);
+        // World units are twips: a point is 20 of them, at every resolution.
+        m_font = std::make_unique<TGPFont>(&family, REAL(size * 20), style, UnitWorld);
         const double em = family.GetEmHeight(style);
         m_metrics.Ascent = em > 0 ? family.GetCellAscent(style) * size / em * 20 : 0;
         m_metrics.Descent = em > 0 ? family.GetCellDescent(style) * size / em * 20 : 0;
         if (request.Script == rsNormal) {
             m_metrics.LineHeight = m_font->GetHeight(&m_graphics);
         } else {
-            const TGPFont full(
-                &family, REAL(request.Size * 20 * m_graphics.GetPageScale()), style, UnitPoint);
+            const TGPFont full(&family, REAL(request.Size * 20), style, UnitWorld);
             m_metrics.LineHeight = full.GetHeight(&m_graphics);
         }
         m_metrics.UnderlineThickness = m_metrics.LineHeight / 14;
@@ -190,14 +189,14 @@ private:
         if (piece.Text.isEmpty())
             return;
         m_font.Set(piece.Font);
+        // An aligned piece ends at its box's right edge; others start at their point.
+        const TGPRectF box(REAL(piece.X), REAL(piece.Top + dy), piece.Aligned ? REAL(piece.Width) : 0, 0);
+        const TGPStringFormat& format = piece.Aligned ? AlignedPieceFormat() : PieceFormat();
+        // Into a PDF the piece goes as text of its font where the drawing layer can.
+        if (FillStringAsText(m_graphics, piece.Text, m_font.Font(), box, format, piece.Color))
+            return;
         m_textBrush.SetColor(piece.Color);
-        if (piece.Aligned)
-            m_graphics.DrawString(piece.Text, &m_font.Font(),
-                TGPRectF(REAL(piece.X), REAL(piece.Top + dy), REAL(piece.Width), 0), &AlignedPieceFormat(),
-                &m_textBrush);
-        else
-            m_graphics.DrawString(piece.Text, &m_font.Font(), TGPPointF(REAL(piece.X), REAL(piece.Top + dy)),
-                &PieceFormat(), &m_textBrush);
+        m_graphics.DrawString(piece.Text, &m_font.Font(), box, &format, &m_textBrush);
     }
 
     TGPGraphics& m_graphics;
@@ -209,56 +208,55 @@ private:
 
 } // namespace
 
-TRtfUnitScale RtfUnitScale(Unit pageUnit, REAL pageScale, REAL dpiX)
+double RtfTwipsPerUnit(Unit pageUnit, REAL dpiX)
 {
     switch (pageUnit) {
     case UnitInch:
-        return { 1440, pageScale };
+        return 1440;
     case UnitDocument:
-        return { 1440.0 / 300, pageScale };
+        return 1440.0 / 300;
     case UnitMillimeter:
-        return { 1440.0 / 254, 10.0 * pageScale }; // values in tenths of a millimetre
+        return 1440.0 / 254; // values in tenths of a millimetre
     case UnitPoint:
-        return { 20, pageScale };
+        return 20;
     default:
-        return { dpiX > 0 ? 1440.0 / dpiX : 15, pageScale };
+        return dpiX > 0 ? 1440.0 / dpiX : 15;
     }
 }
 
 double DrawRtfText(
     TGPGraphics& graphics, const QString& rtfText, const TGPRectF& rect, int vertAlignment, REAL angle)
 {
-    if (!rtfText.contains(u'{'))
-        return 0;
-    const GraphicsState state = graphics.Save();
-    TGPMatrix world;
-    graphics.GetTransform(&world);
-    const QTransform& w = world.ToQ();
-    const TRtfUnitScale scale
-        = RtfUnitScale(graphics.GetPageUnit(), graphics.GetPageScale(), graphics.GetDpiX());
-    const double left = (rect.X + w.dx()) * scale.TwipsPerUnit;
-    const double top = (rect.Y + w.dy()) * scale.TwipsPerUnit;
-    const double width = rect.Width * scale.TwipsPerUnit;
-    const double height = rect.Height * scale.TwipsPerUnit;
-    if (w.m11() == -1 && w.m22() == -1)
-        angle += 180;
+    return DrawRtfTextInUnits(graphics, rtfText, rect, RtfTwipsPerUnit(graphics.GetPageUnit(), graphics.GetDpiX()),
+        vertAlignment, angle);
+}
 
-    graphics.ResetTransform();
-    graphics.SetPageUnit(UnitPoint);
-    graphics.SetPageScale(REAL(0.05 * scale.Zoom));
-    graphics.TranslateTransform(REAL(left), REAL(top));
+double DrawRtfTextInUnits(TGPGraphics& graphics, const QString& rtfText, const TGPRectF& rect,
+    double twipsPerUnit, int vertAlignment, REAL angle)
+{
+    if (!rtfText.contains(u'{') || !(twipsPerUnit > 0))
+        return 0;
+    const double width = rect.Width * twipsPerUnit;
+    const double height = rect.Height * twipsPerUnit;
+    const GraphicsState state = graphics.Save();
+    // The graphics keeps its transforms (zoom, a half turn, the device's resolution): the text
+    // is laid out in twips and drawn in them, one world unit a twip.
+    graphics.TranslateTransform(rect.X, rect.Y);
     if (angle != 0) {
-        graphics.TranslateTransform(REAL(width / 2), REAL(height / 2));
+        graphics.TranslateTransform(rect.Width / 2, rect.Height / 2);
         graphics.RotateTransform(-angle); // the graphics turns clockwise for positive angles
-        graphics.TranslateTransform(REAL(-width / 2), REAL(-height / 2));
+        graphics.TranslateTransform(-rect.Width / 2, -rect.Height / 2);
     }
+    graphics.ScaleTransform(REAL(1 / twipsPerUnit), REAL(1 / twipsPerUnit));
+    // Text that does not fit stays inside, as in a word processor's text frame.
+    graphics.IntersectClip(TGPRectF(0, 0, REAL(width), REAL(height)));
 
     const TRtfDocument doc = ReadRtf(rtfText);
     TFont font(graphics, doc);
     TGPRtfMeasurer measurer(graphics, font);
-    const TRtfLayout layout = LayoutRtf(doc, width, measurer);
+    const TRtfLayout layout = LayoutRtf(doc, width, measurer, height);
     double dy = 0;
-    if (layout.Height < height) {
+    if (layout.Complete && layout.Height < height) {
         if (vertAlignment == rvaCentre)
             dy = (height - layout.Height) / 2;
         else if (vertAlignment == rvaBottom)

@@ -84,24 +84,6 @@ QString GetDelimitedField(const QString& text, const QString& separator, int n)
     return end < 0 ? text.mid(from) : text.mid(from, end - from);
 }
 
-void SortStrings(QStringList& list)
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(list.begin(), list.end(),
-        [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-}
-
-void DivModWord(uint32_t dividend, uint16_t divisor, uint16_t& quotient, uint16_t& remainder)
-{
-    if (divisor == 0) {
-        quotient = remainder = 0;
-        return;
-    }
-    quotient = static_cast<uint16_t>(dividend / divisor);
-    remainder = static_cast<uint16_t>(dividend % divisor);
-}
-
 QString StringFromFloatTable(const QList<double>& table)
 {
     QString text;

@@ -35,9 +35,6 @@ QString IntToStrZeroPad(long long value, int digits);
 // end; empty when there are fewer fields.
 QString GetDelimitedField(const QString& text, const QString& separator, int n);
 
-// Sorts in place, case-insensitively and by the rules of the user's language.
-void SortStrings(QStringList& list);
-
 inline QString IfThenStr(bool condition, const QString& a, const QString& b)
 {
     return condition ? a : b;
@@ -62,9 +59,6 @@ inline void DecSingle(float& value, float delta)
 {
     value -= delta;
 }
-// Quotient and remainder of an unsigned 32-bit value by a 16-bit divisor, both cut to 16 bits.
-// A divisor of 0 gives 0 and 0.
-void DivModWord(uint32_t dividend, uint16_t divisor, uint16_t& quotient, uint16_t& remainder);
 inline QList<int> MakeIntArray(std::initializer_list<int> values)
 {
     return QList<int>(values);

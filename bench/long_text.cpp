@@ -1,32 +1,65 @@
-// A text field with a long text: building its path, outline merge included, for 1,000, 10,000
-// and 100,000 characters. The cost must grow in proportion to the length (the complexity fit
-// reports it). Run with QT_QPA_PLATFORM=offscreen.
+// A text field with a long text, with blanks and as one run of letters without a blank (which the
+// layout breaks where the line is full): building its path, outline merge included, for 1,000,
+// 10,000 and 100,000 characters, and the whole field of 100,000 characters painted as the page
+// view paints it and saved as the program saves it (the stored preview painted on the way). The
+// cost must grow in proportion to the length (the complexity fit reports it). "bytes" counts the
+// points and point types the built text holds; "peak" is the process's peak resident set during
+// the row. Run with QT_QPA_PLATFORM=offscreen.
 
+#include "app/layout_file.h"
+#include "base/char_paths.h"
 #include "base/my_graphics.h"
+#include "bench/common/peak_memory.h"
+#include "bench/common/reference_card.h"
+#include "document/feld_text.h"
+#include "document/felder.h"
 #include "document/font_info.h"
+#include "document/layout_karte.h"
 #include "document/schrift_info.h"
 #include "document/text_info.h"
+#include "document/undo.h"
+#include "printing/fake_printer_backend.h"
+#include "printing/osk_printer.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QString LongGreeting(int length)
+QString LongGreeting(int length, bool blanks)
 {
     QString text;
     text.reserve(length + 40);
-    for (int i = 0; text.size() < length; ++i)
-        text += i % 9 == 8 ? QStringLiteral("Glückwunsch!\r\n") : QStringLiteral("Herzliche Grüße ");
+    for (int i = 0; text.size() < length; ++i) {
+        if (!blanks)
+            text += QChar(u'a' + i % 26);
+        else
+            text += i % 9 == 8 ? QStringLiteral("Glückwunsch!\r\n") : QStringLiteral("Herzliche Grüße ");
+    }
     text.truncate(length);
     return text;
+}
+
+int64_t PathBytes(const TGPGraphicsPath& path)
+{
+    return int64_t(path.GetPointCount()) * int64_t(sizeof(TGPPointF) + 1);
+}
+
+// Starts the peak resident set afresh, so that a row reports its own peak.
+void ResetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 void BM_LongTextPath(benchmark::State& state)
 {
     const int length = int(state.range(0));
-    const QString text = LongGreeting(length);
+    const QString text = LongGreeting(length, state.range(1) != 0);
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     TMyGraphics graphics(&image, true, true);
     TTextInfo layout;
@@ -37,25 +70,112 @@ void BM_LongTextPath(benchmark::State& state)
     // Tall enough for every line: 3,000 units across hold some 150 characters of 10 points.
     const TGPRectF rect(0, 0, 3000, REAL(length) * 0.5f + 200);
     const TGPPointF centre(rect.Width / 2, rect.Height / 2);
-    int64_t points = 0;
+    int64_t points = 0, bytes = 0;
+    ResetPeakResident();
     for (auto _ : state) {
         TGPGraphicsPath path;
         TGPRectF fillRect;
         auto chars = effects.BuildTextPath(graphics, text, fillRect, centre, centre, path, 0, layout, font, rect);
         points = path.GetPointCount();
+        bytes = PathBytes(path);
+        for (int i = 0; chars && i < chars->GetCount(); ++i)
+            bytes += PathBytes(chars->GetChar(i)->Path);
         benchmark::DoNotOptimize(chars);
     }
     // Every character drawn leaves points of its outline behind.
     if (points < length)
         state.SkipWithError("the text was not laid out whole");
     state.counters["points"] = double(points);
+    state.counters["bytes"] = double(bytes);
+    state.counters["peak"] = double(refcard::PeakResidentBytes());
     state.SetComplexityN(length);
+    state.SetLabel(state.range(1) ? "with blanks" : "without a blank");
 }
 BENCHMARK(BM_LongTextPath)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->ArgsProduct({ { 1000, 10000, 100000 }, { 1, 0 } })
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// One text field filling page 1 of a single card, as the user would have it.
+struct TLongTextCard {
+    explicit TLongTextCard(const QString& text)
+    {
+        SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
+        SetLayoutKarte(&Sheet);
+        Sheet.SetCardType(4);
+        auto field = std::make_unique<TFeldText>(Sheet.GetBereich1(), nullptr, REAL(50), REAL(50));
+        refcard::PlaceField(*field, 50, 50, 1400, 2000);
+        field->SetText(text);
+        Text = field.get();
+        Fields.Add(std::move(field));
+    }
+    ~TLongTextCard()
+    {
+        Fields.Clear();
+        SetLayoutKarte(nullptr);
+    }
+    // A fresh field: its text is laid out anew at the next paint.
+    void Forget() { Text->Recalc(); }
+    int64_t Points() const { return Text->TextPath.GetPointCount(); }
+
+    TLayoutKarte Sheet;
+    TFelder Fields { nullptr };
+    TUndoList Undo { Sheet, Fields };
+    TLayoutFile File { Sheet, Fields, Undo };
+    TFeldText* Text = nullptr;
+};
+
+// Laid out and painted as the page view at 38 % paints it.
+void BM_LongTextFieldPaint(benchmark::State& state)
+{
+    const int length = int(state.range(0));
+    TLongTextCard card(LongGreeting(length, state.range(1) != 0));
+    QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
+    ResetPeakResident();
+    for (auto _ : state) {
+        card.Forget();
+        page.fill(Qt::white);
+        TMyGraphics graphics(&page, false, false);
+        graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+        graphics.ScaleTransform(0.38f, 0.38f);
+        card.Text->Paint(graphics);
+    }
+    if (card.Points() < length)
+        state.SkipWithError("the text was not laid out whole");
+    state.counters["peak"] = double(refcard::PeakResidentBytes());
+    state.SetLabel(state.range(1) ? "with blanks" : "without a blank");
+}
+BENCHMARK(BM_LongTextFieldPaint)
+    ->ArgsProduct({ { 100000 }, { 1, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// Saved as the program saves it, the stored preview painted on the way; the field is laid out
+// anew each time, as after a change.
+void BM_LongTextFieldSave(benchmark::State& state)
+{
+    const int length = int(state.range(0));
+    TLongTextCard card(LongGreeting(length, state.range(1) != 0));
+    int64_t bytes = 0;
+    ResetPeakResident();
+    for (auto _ : state) {
+        card.Forget();
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        card.File.WriteLayout(out);
+        bytes = out.size();
+    }
+    if (bytes < length)
+        state.SkipWithError("the text was not saved");
+    state.counters["file"] = double(bytes);
+    state.counters["peak"] = double(refcard::PeakResidentBytes());
+    state.SetLabel(state.range(1) ? "with blanks" : "without a blank");
+}
+BENCHMARK(BM_LongTextFieldSave)
+    ->ArgsProduct({ { 100000 }, { 1, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

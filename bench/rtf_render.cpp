@@ -4,9 +4,13 @@
 #include "base/rtf_render.h"
 #include "base/my_graphics.h"
 #include "base/rtf_reader.h"
+#include "document/feld_geometry.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -51,5 +55,61 @@ void BM_DrawRtfText(benchmark::State& state)
         DrawRtfText(g, rtf, TGPRectF(50, 50, 1380, 950), 1, 0);
 }
 BENCHMARK(BM_DrawRtfText)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// A quantity text of about 259,000 characters, for a field of 55.9 by 50.2 mm.
+QString LongQuantityText()
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss Arial;}}"
+                                 "\\viewkind4\\uc1\\pard\\f0\\fs20 ");
+    for (int paragraph = 1; rtf.size() < 259'000; ++paragraph)
+        rtf += QStringLiteral("Absatz %1: Liebe Freunde, wir laden euch herzlich zu unserem Fest ein und "
+                              "freuen uns auf einen langen Abend mit Musik, Tanz und gutem Essen.\\par ")
+                   .arg(paragraph);
+    return rtf + QStringLiteral("\\par}");
+}
+
+const TGPRectF kLongTextField(100, 100, 559, 502);
+
+// Printed into a one-page PDF: only the lines that show are laid out and written, as text.
+void BM_LongQuantityTextIntoPdf(benchmark::State& state)
+{
+    const QString rtf = LongQuantityText();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("lang.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(pdf);
+        writer.setResolution(300);
+        writer.setPageSize(QPageSize(QPageSize::A6));
+        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+        graphics->SetPageScale(0.1f); // tenths of a millimetre
+        DrawRtfTextTurned(*graphics, rtf, kLongTextField, 0, 0);
+    }
+    const qint64 size = QFileInfo(pdf).size();
+    if (size <= 0)
+        state.SkipWithError("no PDF written");
+    state.counters["pdf_bytes"] = double(size);
+}
+BENCHMARK(BM_LongQuantityTextIntoPdf)->Unit(benchmark::kMillisecond);
+
+// Painted as the page view paints it at 100 %: a repaint of the field.
+void BM_LongQuantityTextOnScreen(benchmark::State& state)
+{
+    const QString rtf = LongQuantityText();
+    QImage image(400, 400, QImage::Format_RGB32);
+    TMyGraphics g(&image, false, true);
+    const REAL scale = REAL(96 / 254.0);
+    g.ScaleTransform(scale, scale);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        DrawRtfTextTurned(g, rtf, kLongTextField, 0, 0);
+    }
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    if (ink < 1000)
+        state.SkipWithError("the text was not painted");
+}
+BENCHMARK(BM_LongQuantityTextOnScreen)->Unit(benchmark::kMillisecond);
 
 } // namespace

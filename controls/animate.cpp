@@ -385,15 +385,6 @@ void TWin7Animate::CloseClip()
     update();
 }
 
-void TWin7Animate::SetStartFrame(int frame)
-{
-    m_startFrame = std::clamp(frame, 1, 65535);
-    if (m_active)
-        StopPlaying();
-    else
-        ShowFrame(m_startFrame - 1);
-}
-
 void TWin7Animate::SetStopFrame(int frame)
 {
     m_stopFrame = std::clamp(frame, 0, 65535);
@@ -413,12 +404,6 @@ void TWin7Animate::SetAutoSize(bool on)
     m_autoSize = on;
     if (on && IsOpen())
         resize(m_clipSize);
-}
-
-void TWin7Animate::SetCenter(bool on)
-{
-    m_center = on;
-    update();
 }
 
 void TWin7Animate::SetTransparent(bool on)

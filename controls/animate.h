@@ -45,7 +45,6 @@ public:
 
     // A change while playing stops the clip; StartFrame also shows its frame.
     int StartFrame() const { return m_startFrame; }
-    void SetStartFrame(int frame);
     int StopFrame() const { return m_stopFrame; }
     void SetStopFrame(int frame);
     int Repetitions() const { return m_repetitions; }
@@ -54,7 +53,6 @@ public:
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool on);
     bool Center() const { return m_center; }
-    void SetCenter(bool on);
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool on);
     QColor Color() const { return m_color; }

@@ -501,13 +501,6 @@ void TCustomSpeedBtn::SetAllowAllUp(bool on)
     UpdateExclusive();
 }
 
-void TCustomSpeedBtn::SetAllwaysOpaque(bool on)
-{
-    m_allwaysOpaque = on;
-    setAttribute(Qt::WA_OpaquePaintEvent, !m_flat || on);
-    update();
-}
-
 void TCustomSpeedBtn::SetGroupIndex(int index)
 {
     if (m_groupIndex == index)
@@ -610,12 +603,6 @@ void TCustomSpeedBtn::SetSpacing(int spacing)
 {
     m_spacing = spacing;
     ContentChanged();
-}
-
-void TCustomSpeedBtn::SetMouseTracking(bool on)
-{
-    m_mouseTracking = on;
-    setMouseTracking(on);
 }
 
 void TCustomSpeedBtn::SetWordWrap(bool on)

@@ -198,7 +198,6 @@ public:
     bool AllowAllUp() const { return m_allowAllUp; }
     void SetAllowAllUp(bool on);
     bool AllwaysOpaque() const { return m_allwaysOpaque; }
-    void SetAllwaysOpaque(bool on);
     bool AutoRepeat() const { return m_autoRepeat; }
     void SetAutoRepeat(bool on) { m_autoRepeat = on; }
     int GroupIndex() const { return m_groupIndex; }
@@ -216,7 +215,6 @@ public:
     int Spacing() const { return m_spacing; }
     void SetSpacing(int spacing);
     bool MouseTracking() const { return m_mouseTracking; }
-    void SetMouseTracking(bool on);
     bool WordWrap() const { return m_wordWrap; }
     void SetWordWrap(bool on);
     QAction* Action() const { return m_action; }

@@ -1,5 +1,7 @@
 #include "controls/jpeg_save_dialog.h"
 
+#include "controls/file_filters.h"
+
 #include "controls/hint_window.h"
 #include "controls/panels.h"
 
@@ -37,7 +39,7 @@ TOskSaveDialog::TOskSaveDialog(QWidget* parent)
     auto* groupLayout = new QVBoxLayout(m_group);
     groupLayout->addWidget(MakeLabel(m_group,
         QStringLiteral("Beim Speichern des Bildes als\nJPEG-Grafik kann die Größe\nder Datei und damit die "
-                       "Qualität\ndes gespeicherten Bildes\nbeinflusst werden:"),
+                       "Qualität\ndes gespeicherten Bildes\nbeeinflusst werden:"),
         Qt::AlignLeft | Qt::AlignTop));
     m_trackBar = new QSlider(Qt::Horizontal, m_group);
     m_trackBar->setRange(1, 100);
@@ -69,11 +71,6 @@ void TOskSaveDialog::SetFilter(const QString& filter)
     m_filter = filter;
 }
 
-int TOskSaveDialog::TrackPosition() const
-{
-    return m_trackBar->value();
-}
-
 void TOskSaveDialog::SetTrackPosition(int position)
 {
     m_trackBar->setValue(position);
@@ -96,21 +93,6 @@ QString TOskSaveDialog::FilterMask(const QString& filter, int index)
     return index >= 1 && at < parts.size() ? parts[at] : QString();
 }
 
-QStringList TOskSaveDialog::QtNameFilters(const QString& filter)
-{
-    // Qt takes the patterns from the last parentheses of a name, separated by blanks; the
-    // mask is appended unless the name already ends with exactly these patterns.
-    const QStringList parts = filter.split(u'|');
-    QStringList names;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
-        const QString name = parts[i].trimmed();
-        names.append(
-            name.endsWith(u'(' + patterns + u')') ? name : name + QStringLiteral(" (") + patterns + u')');
-    }
-    return names;
-}
-
 void TOskSaveDialog::FileTypeChanged(int index)
 {
     m_filterIndex = index;
@@ -123,8 +105,8 @@ bool TOskSaveDialog::Execute()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList names = QtNameFilters(m_filter);
-    dialog.setNameFilters(names);
+    SetStoredFileFilter(dialog, m_filter);
+    const QStringList names = dialog.nameFilters();
     if (m_filterIndex >= 1 && m_filterIndex <= names.size())
         dialog.selectNameFilter(names[m_filterIndex - 1]);
     if (!m_initialDir.isEmpty())
@@ -134,14 +116,16 @@ bool TOskSaveDialog::Execute()
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(m_panel, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
     m_group->SetCaption(QStringLiteral("JPEG-Datei:"));
-    // Every change of the file type, by the user or by the dialog itself.
-    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+    // Every change of the file type, by the user or by the dialog itself. The combo box tells
+    // the place: the dialog names the selected filter without its hidden patterns.
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (types)
         connect(
             types, &QComboBox::currentIndexChanged, this, [this](int index) { FileTypeChanged(index + 1); });
     else
         connect(&dialog, &QFileDialog::filterSelected, this,
             [this, names](const QString& name) { FileTypeChanged(int(names.indexOf(name)) + 1); });
-    FileTypeChanged(std::max(1, int(names.indexOf(dialog.selectedNameFilter())) + 1));
+    FileTypeChanged(std::max(1, (types ? types->currentIndex() : int(names.indexOf(dialog.selectedNameFilter()))) + 1));
     m_dialog = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_dialog = nullptr;

@@ -34,9 +34,6 @@ public:
     // Shows the dialog modally; true when the user chose a file.
     bool Execute();
 
-    // The slider's position (1..100) and the quality it stands for (100 at the left, 1 at the
-    // right), as the value label shows it.
-    int TrackPosition() const;
     void SetTrackPosition(int position);
     int Quality() const;
     TOskGroupBox* JpegGroup() const { return m_group; }
@@ -46,8 +43,6 @@ public:
 
     // The mask of the filter entry with the 1-based index; empty when there is none.
     static QString FilterMask(const QString& filter, int index);
-    // The program's filter string as the names Qt's file dialog takes.
-    static QStringList QtNameFilters(const QString& filter);
 
 private:
     void FileTypeChanged(int index);

@@ -193,22 +193,6 @@ void TCustomInput::SetShowScrollbar(bool on)
     update();
 }
 
-void TCustomInput::SetSBColorMin(TColor color)
-{
-    if (color == m_sbColorMin)
-        return;
-    m_sbColorMin = color;
-    update();
-}
-
-void TCustomInput::SetSBColorMax(TColor color)
-{
-    if (color == m_sbColorMax)
-        return;
-    m_sbColorMax = color;
-    update();
-}
-
 bool TCustomInput::AutoSelect() const
 {
     return m_edit->AutoSelect();

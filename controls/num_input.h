@@ -72,9 +72,7 @@ public:
     void SetCancelButton(QAbstractButton* button);
     // The bar's colour at 0 % and at 100 %.
     TColor SBColorMin() const { return m_sbColorMin; }
-    void SetSBColorMin(TColor color);
     TColor SBColorMax() const { return m_sbColorMax; }
-    void SetSBColorMax(TColor color);
     // Where the bar lies; empty while it is hidden.
     QRect BarRect() const { return m_barRect; }
     bool BarDragging() const { return m_barDragging; }

@@ -149,14 +149,6 @@ void TCustomOskPanel::SetBevelOuter(TBevelCut cut)
     update();
 }
 
-void TCustomOskPanel::SetBevelKind(TBevelKind kind)
-{
-    if (kind == m_bevelKind)
-        return;
-    m_bevelKind = kind;
-    update();
-}
-
 void TCustomOskPanel::SetBevelWidth(int width)
 {
     width = std::max(1, width);
@@ -183,14 +175,6 @@ void TCustomOskPanel::SetClientIndent(int indent)
         return;
     m_clientIndent = indent;
     UpdateClientMargins();
-}
-
-void TCustomOskPanel::SetCtlThreeD(bool on)
-{
-    if (on == m_ctl3D)
-        return;
-    m_ctl3D = on;
-    update();
 }
 
 void TCustomOskPanel::SetFlat(bool on)

@@ -50,7 +50,6 @@ public:
     TBevelCut BevelOuter() const { return m_bevelOuter; }
     void SetBevelOuter(TBevelCut cut);
     TBevelKind BevelKind() const { return m_bevelKind; }
-    void SetBevelKind(TBevelKind kind);
     int BevelWidth() const { return m_bevelWidth; }
     void SetBevelWidth(int width);
     int BorderWidth() const { return m_borderWidth; }
@@ -64,7 +63,6 @@ public:
     void SetClientIndent(int indent);
     // Off: edges of fewer than four sides are drawn in one colour.
     bool CtlThreeD() const { return m_ctl3D; }
-    void SetCtlThreeD(bool on);
     bool Flat() const { return m_flat; }
     virtual void SetFlat(bool on);
     // On: the parent's background shows through; no fill.

@@ -236,33 +236,6 @@ void TCustomRichEdit2::SetSelText(const QString& text)
         InsertAtCursor(text);
 }
 
-int TCustomRichEdit2::GetSelTextBuf(QChar* buffer, int size) const
-{
-    if (!buffer || size <= 0)
-        return 0;
-    const QString text = SelText();
-    const int count = int(std::min<qsizetype>(text.size(), size - 1));
-    std::copy(text.begin(), text.begin() + count, buffer);
-    buffer[count] = QChar();
-    return count;
-}
-
-QPoint TCustomRichEdit2::CaretPos() const
-{
-    const QTextCursor c = textCursor();
-    return QPoint(c.positionInBlock(), c.blockNumber());
-}
-
-void TCustomRichEdit2::SetCaretPos(const QPoint& pos)
-{
-    const QTextBlock block = document()->findBlockByNumber(std::max(pos.y(), 0));
-    if (!block.isValid())
-        return;
-    QTextCursor c = textCursor();
-    c.setPosition(block.position() + std::clamp(pos.x(), 0, block.length() - 1));
-    setTextCursor(c);
-}
-
 QString TCustomRichEdit2::Text() const
 {
     return WindowsText(document()->toRawText());

@@ -65,11 +65,6 @@ public:
     // In place of the selection; text beginning "{\rtf" goes in as rich text. Protected text
     // asks OnProtectChange here too.
     void SetSelText(const QString& text);
-    // Copies at most size - 1 characters and a terminating null; the number copied.
-    int GetSelTextBuf(QChar* buffer, int size) const;
-    // Column and paragraph of the caret.
-    QPoint CaretPos() const;
-    void SetCaretPos(const QPoint& pos);
     // The whole text, paragraphs ended by "\r\n" except the last.
     QString Text() const;
     void SetText(const QString& text);

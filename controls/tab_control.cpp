@@ -177,17 +177,6 @@ void TOskCustomTabControl::SetTabsBottom(bool bottom)
     UpdateFrame();
 }
 
-void TOskCustomTabControl::SetTabsBkgrColor(const QColor& color)
-{
-    m_tabsBkgrColor = color;
-    update();
-}
-
-QMenu* TOskCustomTabControl::TabsPopupMenu() const
-{
-    return m_tabsPopupMenu;
-}
-
 void TOskCustomTabControl::SetTabsPopupMenu(QMenu* menu)
 {
     m_tabsPopupMenu = menu;
@@ -196,22 +185,6 @@ void TOskCustomTabControl::SetTabsPopupMenu(QMenu* menu)
 TImageList* TOskCustomTabControl::Images() const
 {
     return m_images;
-}
-
-void TOskCustomTabControl::SetImages(TImageList* images)
-{
-    m_images = images;
-    if (images) {
-        m_imageWidth = images->Width();
-        m_imageHeight = images->Height();
-        m_imageSpace = m_imageWidth + 4;
-        m_tabHeight = std::max(22, m_imageHeight + 8);
-    } else {
-        m_imageWidth = m_imageHeight = m_imageSpace = 0;
-        m_tabHeight = 22;
-    }
-    UpdateTabRects();
-    UpdateFrame();
 }
 
 QRect TOskCustomTabControl::TabRect(int index) const

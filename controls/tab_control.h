@@ -63,11 +63,8 @@ public:
     void SetTabsBottom(bool bottom);
     // An invalid colour takes the parent's background.
     QColor TabsBkgrColor() const { return m_tabsBkgrColor; }
-    void SetTabsBkgrColor(const QColor& color);
-    QMenu* TabsPopupMenu() const;
     void SetTabsPopupMenu(QMenu* menu);
     TImageList* Images() const;
-    void SetImages(TImageList* images);
 
     int TabHeight() const { return m_tabHeight; }
     bool Overflow() const { return m_overflow; }

@@ -6,6 +6,7 @@
 #include "base/text_helpers.h"
 #include "controls/data_combo_box.h"
 #include "controls/ext_dlg.h"
+#include "controls/file_filters.h"
 #include "controls/image_buttons.h"
 #include "fills/textures.h"
 #include "platform/filer/exceptions.h"
@@ -142,21 +143,11 @@ void TGPMusterBox::ButtonClicked()
 
 QStringList TGPMusterBox::AddDialogFilters()
 {
-    // Qt reads the patterns from the last parentheses, separated by blanks; the dialog hides
-    // them, so that the names show as written.
-    static const char* const types[][2] = {
-        { "Alle Dateien (*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff)",
-            "*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff" },
-        { "Bitmaps (*.bmp)", "*.bmp" },
-        { "Portable Network Graphics (*.png)", "*.png" },
-        { "JPEG Bilddateien (*.jpg;*.jpeg)", "*.jpg *.jpeg" },
-        { "GIF Bilddateien (*.gif)", "*.gif" },
-        { "TIFF Bilddateien (*.tif, *.tiff)", "*.tif *.tiff" },
-    };
-    QStringList filters;
-    for (const auto& type : types)
-        filters.append(QString::fromUtf8(type[0]) + QStringLiteral(" (") + QString::fromUtf8(type[1]) + u')');
-    return filters;
+    return FileDialogNameFilters(QStringLiteral(
+        "Alle Dateien (*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff)|"
+        "*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.tif;*.tiff|Bitmaps (*.bmp)|*.bmp|"
+        "Portable Network Graphics (*.png)|*.png|JPEG Bilddateien (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+        "GIF Bilddateien (*.gif)|*.gif|TIFF Bilddateien (*.tif, *.tiff)|*.tif;*.tiff"));
 }
 
 bool TGPMusterBox::ExecuteAddDialog()

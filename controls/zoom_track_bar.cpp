@@ -155,11 +155,6 @@ void TZoomTrackBar::SetFrequency(int value)
     update();
 }
 
-int TZoomTrackBar::LineSize() const
-{
-    return m_trackBar->singleStep();
-}
-
 void TZoomTrackBar::SetLineSize(int value)
 {
     m_trackBar->setSingleStep(value);
@@ -222,24 +217,6 @@ void TZoomTrackBar::SetTickMarks(TTickMark value)
     m_tickMarks = value;
     ApplyTicks();
     LayoutTrackBar();
-}
-
-void TZoomTrackBar::SetTickStyle(TTickStyle value)
-{
-    m_tickStyle = value;
-    ApplyTicks();
-    update();
-}
-
-void TZoomTrackBar::SetThumbLength(int value)
-{
-    m_thumbLength = std::max(value, 1);
-    LayoutTrackBar();
-}
-
-void TZoomTrackBar::SetSliderVisible(bool value)
-{
-    m_sliderVisible = value;
 }
 
 void TZoomTrackBar::SetLabels(const QStringList& labels)

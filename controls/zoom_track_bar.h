@@ -27,7 +27,6 @@ public:
     // Distance of the ticks, in values.
     int Frequency() const { return m_frequency; }
     void SetFrequency(int value);
-    int LineSize() const;
     void SetLineSize(int value);
     int PageSize() const;
     void SetPageSize(int value);
@@ -40,13 +39,10 @@ public:
     TTickMark TickMarks() const { return m_tickMarks; }
     void SetTickMarks(TTickMark value);
     TTickStyle TickStyle() const { return m_tickStyle; }
-    void SetTickStyle(TTickStyle value);
     // The thickness the track bar is laid out for; the thumb itself is the style's.
     int ThumbLength() const { return m_thumbLength; }
-    void SetThumbLength(int value);
     // Kept for the forms that set it; the style's slider always shows its thumb.
     bool SliderVisible() const { return m_sliderVisible; }
-    void SetSliderVisible(bool value);
     // A selected range is kept for the forms that set it; the style's slider shows none.
     int SelStart() const { return m_selStart; }
     void SetSelStart(int value) { m_selStart = value; }

@@ -861,7 +861,7 @@ void TFeldBasis::SetAnchorAligned(bool horizontal, uint8_t kind)
         PosY = byOutline ? (BoundsRect.Height - Height) / 2 : 0;
     }
     Recalc();
-    LayoutModified = true;
+    MarkLayoutChanged();
     UpdateTreeNode();
 }
 
@@ -901,7 +901,7 @@ void TFeldBasis::FitWidthToArea()
     AnchorH = akNear;
     FitWidth = true;
     Recalc();
-    LayoutModified = true;
+    MarkLayoutChanged();
     UpdateTreeNode();
 }
 
@@ -911,6 +911,6 @@ void TFeldBasis::FitHeightToArea()
     AnchorV = akNear;
     FitHeight = true;
     Recalc();
-    LayoutModified = true;
+    MarkLayoutChanged();
     UpdateTreeNode();
 }

@@ -181,6 +181,7 @@ void TFeldForm::Assign(const TFeldForm& source)
 {
     TFeldTextBasis::Assign(source);
     FormType = source.FormType;
+    UnknownFormType = source.UnknownFormType;
     KeepSquare = source.KeepSquare;
     RundungGleich = source.RundungGleich;
     RundungG = source.RundungG;
@@ -248,7 +249,7 @@ void TFeldForm::BuildOutline(const TGPRectF& r)
         AddPolygon(ShapePath, std::vector<TGPPointF>(points));
     };
 
-    switch (FormType) {
+    switch (FormType < FormTypeCount ? FormType : uint8_t(ftRechteck)) {
     case ftRechteck:
         ShapePath.AddRectangle(r);
         TextClipPath.AddRectangle(DeflatedGPRectF(r, TextInset));
@@ -524,10 +525,8 @@ void TFeldForm::PaintForm(TGPGraphics& graphics)
     TextOrigin = RectCentre(LocalRect);
     if (FormType == ftTafelErhoeht || FormType == ftTafelVertieft)
         PaintPanel(graphics);
-    else if (FormType < FormTypeCount)
-        PaintOutlinedForm(graphics);
     else
-        ClearPaths();
+        PaintOutlinedForm(graphics);
     PaintFormText(graphics);
     graphics.Restore(state);
 }
@@ -672,7 +671,7 @@ void TFeldForm::LayOutText(TGPGraphics& graphics)
 void TFeldForm::PaintFormText(TGPGraphics& graphics)
 {
     auto* my = dynamic_cast<TMyGraphics*>(&graphics);
-    if (!my || FormType >= FormTypeCount)
+    if (!my)
         return;
     LayOutText(graphics);
     if (!CharPaths)
@@ -712,7 +711,7 @@ void TFeldForm::WriteToWriter(TWriter& writer)
 {
     writer.WriteInteger(FieldCodeOfKind(fkForm));
     TFeldTextBasis::WriteToWriter(writer);
-    writer.WriteInteger(int32_t(FormType));
+    writer.WriteInteger(FormType == ftUnknown ? UnknownFormType : int32_t(FormType));
     writer.WriteBoolean(KeepSquare);
     writer.WriteInteger(RundungG);
     writer.WriteInteger(Ecken);
@@ -747,6 +746,7 @@ void TFeldForm::ReadFormValues(TReader& reader, bool integerBevel)
 {
     const int32_t type = reader.ReadInteger();
     FormType = type >= 0 && type < FormTypeCount ? uint8_t(type) : uint8_t(ftUnknown);
+    UnknownFormType = FormType == ftUnknown ? type : 0;
     KeepSquare = reader.ReadBoolean();
     RundungG = reader.ReadInteger();
     Ecken = reader.ReadInteger();

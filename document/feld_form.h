@@ -29,7 +29,7 @@ enum TFormType : uint8_t {
     ftTafelErhoeht = 16,
     ftTafelVertieft = 17,
     ftStreifen = 18,
-    ftUnknown = 0xFF, // read from a file that knows more kinds: paints no outline
+    ftUnknown = 0xFF, // read from a file that knows more kinds: drawn as the plain rectangle
 };
 
 inline constexpr int FormTypeCount = 19;
@@ -62,6 +62,8 @@ public:
     REAL BorderWidth() const { return BorderVisible ? Line->Width : 0; }
 
     uint8_t FormType = ftRechteck;
+    // The number of an unknown kind as read, written back unchanged.
+    int32_t UnknownFormType = 0;
     bool RundungGleich = true;
     int32_t RundungG = 100;
     int32_t RundungH = 200;

@@ -157,12 +157,6 @@ std::unique_ptr<TRegion> SlantRegionLeft(const TRect& r)
         { { r.Left, r.Top }, { r.Right, r.Top }, { r.Right + h, r.Bottom }, { r.Left + h, r.Bottom } });
 }
 
-void FillPathSolid(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB color)
-{
-    const TGPSolidBrush brush(color);
-    graphics.FillPath(&brush, &path);
-}
-
 TPoint HimetricToPixels(const TPoint& himetric)
 {
     static const int dpi = ScreenPixelsPerInch();
@@ -215,7 +209,7 @@ void DrawRtfTextTurned(
     TGPGraphics& graphics, const QString& rtfText, const TGPRectF& rect, REAL angle, int vertAlignment)
 {
     const TGPRectF copy = rect;
-    DrawRtfText(graphics, rtfText, copy, vertAlignment, -angle);
+    DrawRtfTextInUnits(graphics, rtfText, copy, kRtfTwipsPerSheetUnit, vertAlignment, -angle);
 }
 
 bool AcceptsFillPicture(const TFeldBasis& field)

@@ -39,8 +39,6 @@ std::unique_ptr<TRegion> SlantRegionRight(const TRect& r);
 std::unique_ptr<TRegion> SlantRegionLeft(const TRect& r);
 std::unique_ptr<TRegion> PolygonRegion(const TPoint* points, int count);
 
-void FillPathSolid(TGPGraphics& graphics, const TGPGraphicsPath& path, ARGB color);
-
 // 0.01 mm to screen pixels.
 TPoint HimetricToPixels(const TPoint& himetric);
 

@@ -7,9 +7,11 @@
 #include "base/progress_reporter.h"
 #include "document/feld_geometry.h"
 #include "document/felder.h"
+#include "pictures/picture_placeholders.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_metafile.h"
 
 #include <QFile>
@@ -167,11 +169,6 @@ void TFeldGrafik::SetFileName(const QString& fullName)
     LoadFromSourceFile();
 }
 
-QString TFeldGrafik::GetSourceFileName() const
-{
-    return (Folder.isEmpty() ? GraphicsFolder : Folder) + FileName;
-}
-
 // Only the name part of FileName counts, so a stored name cannot climb out of its folder.
 QString TFeldGrafik::PathToOpen() const
 {
@@ -309,14 +306,18 @@ void TFeldGrafik::Paint(TGPGraphics& graphics)
     if (DraftViewActive())
         return;
     const TGPMetafile* metafile = Metafile();
-    if (!metafile)
+    // Bytes the player cannot read show the missing picture, as a damaged picture does.
+    if (!metafile && !HasData())
         return;
     const int state = BeginRotatedPaint(graphics);
     TGPRectF inner = LocalRect;
     GetInnerRect(inner);
     if (Angle != 0)
         graphics.RotateTransform(-Angle);
-    if (Stretch) {
+    if (!metafile) {
+        if (const TGPBitmap* missing = MakeMissingPictureBitmap(inner, graphics.GetPageUnit() == UnitPixel, false))
+            graphics.DrawImage(missing, inner, 0, 0, REAL(missing->GetWidth()), REAL(missing->GetHeight()), UnitPixel);
+    } else if (Stretch) {
         graphics.DrawImage(metafile, inner);
     } else {
         const TGPRectF source(0, 0, REAL(metafile->GetWidth()), REAL(metafile->GetHeight()));

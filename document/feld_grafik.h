@@ -47,7 +47,6 @@ public:
     void SetFileName(const QString& fullName);
     // A metafile on the clipboard, else the first metafile file copied in a file manager.
     void PasteFromClipboard();
-    QString GetSourceFileName() const;
     // The source file's metafile replaces the data; a missing file changes nothing.
     void LoadFromSourceFile();
     // The metafile of documents of minor version 16 and below: behind the value stream, or

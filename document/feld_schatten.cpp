@@ -70,14 +70,3 @@ const std::array<QString, 4>& SchattenKindNames()
     };
     return names;
 }
-
-const std::array<QString, 4>& SchattenDirectionNames()
-{
-    static const std::array<QString, 4> names = {
-        QStringLiteral("Schatten unten-rechts"),
-        QStringLiteral("Schatten unten-links"),
-        QStringLiteral("Schatten oben-links"),
-        QStringLiteral("Schatten oben-rechts"),
-    };
-    return names;
-}

@@ -36,4 +36,3 @@ public:
 
 // The texts of the kind list and of the direction list.
 const std::array<QString, 4>& SchattenKindNames();
-const std::array<QString, 4>& SchattenDirectionNames();

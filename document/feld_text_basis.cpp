@@ -101,13 +101,6 @@ void TFeldTextBasis::SetText(const QString& text)
     UpdateTreeNode();
 }
 
-REAL TFeldTextBasis::GetInnerWidth() const
-{
-    TGPRectF rect = RefRect;
-    GetInnerRect(rect);
-    return rect.Width;
-}
-
 void TFeldTextBasis::AddUsedFont(QStringList& fonts)
 {
     const QString& name = GetFontInfo().Name();

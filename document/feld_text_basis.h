@@ -41,7 +41,6 @@ public:
     const TFontInfo& GetFontInfo() const;
     const TFontInfo& GetInheritedFontInfo() const;
     void SetText(const QString& text);
-    REAL GetInnerWidth() const;
     // Builds CharPaths when missing and the text is not blank; with a shape path and the
     // fill-shape orientation the text flows into the shape.
     void EnsureCharPaths(TMyGraphics& graphics, const TGPGraphicsPath* shapePath);

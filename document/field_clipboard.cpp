@@ -116,6 +116,6 @@ bool PasteFromClipboard(TFelder& fields, TSelection& selection, TLayoutBereich* 
         fields.AddFieldToTree(added);
         selection.SelectField(added, false);
     }
-    LayoutModified = true;
+    MarkLayoutChanged();
     return true;
 }

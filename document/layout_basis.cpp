@@ -148,16 +148,6 @@ TFontInfo& TLayoutBereich::GetSideFontInfo()
     return Seite->GetFontInfo();
 }
 
-REAL TLayoutBereich::GetWidthWithBleed(REAL width) const
-{
-    return Seite->AddBleedX(BleedFlags, width);
-}
-
-REAL TLayoutBereich::GetHeightWithBleed(REAL height) const
-{
-    return Seite->AddBleedY(BleedFlags, height);
-}
-
 REAL TLayoutBereich::GetNetSheetWidth() const
 {
     return Sheet().GetNetWidth();

@@ -52,8 +52,6 @@ public:
     TFontInfo& GetFontInfo();
     TFontInfo& GetSideFontInfo();
 
-    REAL GetWidthWithBleed(REAL width) const;
-    REAL GetHeightWithBleed(REAL height) const;
     REAL GetNetSheetWidth() const;
     REAL GetNetSheetHeight() const;
     // The work rectangle less the bleed on the bleed edges and less the four margins.

@@ -8,6 +8,7 @@
 #include "document/page_canvas.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/osk_printer.h"
 #include "printing/paper_formats.h"
 #include "printing/seriendruck_info.h"
@@ -505,11 +506,6 @@ bool TLayoutKarte::IsLandscape() const
     return CardKindInfo(CardKind).Landscape;
 }
 
-bool TLayoutKarte::OutsideFillVisible() const
-{
-    return GetOutside()->GetFill()->Visible;
-}
-
 void TLayoutKarte::ApplyBereichToAll(const TLayoutBereich& area)
 {
     for (const auto& side : Seiten) {
@@ -598,9 +594,10 @@ void TLayoutKarte::ReadSheet(TReader& reader)
 {
     // A paper of the previous layout must not survive into a file that stores none.
     PaperFormat = 0;
-    int kind = reader.ReadInteger();
+    const int kind = reader.ReadInteger();
+    // No kind outside the table was ever written: such a file is damaged, not an empty card.
     if (kind < 0 || kind > CardKindCount)
-        kind = 0;
+        throw EReadError(QStringLiteral("Unbekannte Kartenart %1.").arg(kind));
     if (reader.Version.Major >= 13) {
         SetCardType(kind);
         CardFont.ReadFromReader(reader);
@@ -643,7 +640,10 @@ QImage TLayoutKarte::PaintPreviewImage(const TPreviewPaint& paint)
     const int w = std::max(1, RoundHalfEven(page1->Width / 2));
     const int h = std::max(1, RoundHalfEven(page1->Height / 2));
     QImage image(w, h, QImage::Format_RGB16);
-    {
+    // Painted where the page view paints: the fonts, glyphs and pictures it keeps warm serve the
+    // preview too.
+    const TFlagGuard previewFlag(PaintingPreviewBlock);
+    RunOnPaintingThread([&] {
         TMyGraphics graphics(&image, true, false);
         graphics.Scale = REAL(25.4 / graphics.GetDpiX() / 2);
         graphics.SetPageUnit(UnitMillimeter);
@@ -651,10 +651,9 @@ QImage TLayoutKarte::PaintPreviewImage(const TPreviewPaint& paint)
         graphics.SetTextRenderingHint(TextRenderingHintAntiAlias);
         graphics.SetSmoothingMode(SmoothingModeAntiAlias);
         graphics.Clear(0xFFFFFFFF);
-        const TFlagGuard previewFlag(PaintingPreviewBlock);
         if (paint)
             paint(graphics);
-    }
+    });
     return image;
 }
 

@@ -69,7 +69,6 @@ public:
     void GetBereichList(QList<std::pair<QString, int>>& tabs) const;
     TLayoutBereich* FindBereichAt(int sideCode, REAL x, REAL y) const;
     bool IsLandscape() const;
-    bool OutsideFillVisible() const;
     void ApplyBereichToAll(const TLayoutBereich& area);
 
     void PaintOuterPage(TGPGraphics& graphics);

@@ -122,6 +122,11 @@ void TSelection::Push(const QString& caption)
     m_undo.PushUndo(caption);
 }
 
+void TSelection::EndStep()
+{
+    m_undo.EndStep();
+}
+
 void TSelection::MoveSelection(REAL dx, REAL dy, bool pushUndo, bool turnedView)
 {
     if (pushUndo && !PositionUndoPushed && !Selection.empty()) {
@@ -129,7 +134,7 @@ void TSelection::MoveSelection(REAL dx, REAL dy, bool pushUndo, bool turnedView)
         PositionUndoPushed = true;
     }
     ChangeSelected([&](TFeldBasis& field) { field.MoveBy(turnedView, dx, dy); });
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TSelection::ResizeSelection(REAL dw, REAL dh, bool pushUndo)
@@ -143,7 +148,7 @@ void TSelection::ResizeSelection(REAL dw, REAL dh, bool pushUndo)
         field.SetHeight(field.Height + dh);
         field.ResetCache();
     });
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TSelection::ResizeSelectionByHandle(uint8_t edges, bool turnedView, REAL dx, REAL dy)
@@ -153,7 +158,7 @@ void TSelection::ResizeSelectionByHandle(uint8_t edges, bool turnedView, REAL dx
         SizeUndoPushed = true;
     }
     ChangeSelected([&](TFeldBasis& field) { field.ResizeByHandle(edges, turnedView, dx, dy); });
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TSelection::CommitSelectionGeometry(bool turnedView)
@@ -187,7 +192,7 @@ void TSelection::CutSelection()
     }
     Selection.clear();
     FocusedField = nullptr;
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TSelection::DeleteSelection()
@@ -199,7 +204,7 @@ void TSelection::DeleteSelection()
         m_fields.Remove(field);
     Selection.clear();
     FocusedField = nullptr;
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TSelection::PasteCopyList(TLayoutBereich* area)
@@ -224,7 +229,7 @@ void TSelection::PasteCopyList(TLayoutBereich* area)
             FocusedField = added;
         first = false;
     }
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TSelection::DuplicateSelection()
@@ -245,7 +250,7 @@ void TSelection::DuplicateSelection()
         SelectField(copies[i], i == 0);
     if (!copies.empty())
         FocusedField = copies.front();
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TSelection::CloneField(TFeldBasis* field, int count, bool horizontal, REAL distance, int& made)
@@ -280,16 +285,22 @@ bool TSelection::CloneSelection(int count, bool horizontal, REAL distance, int& 
         return false;
     Push(CaptionFor(QStringLiteral(" klonen")));
     bool fewer = false;
+    int total = 0;
     const std::vector<TFeldBasis*> sources = Selection;
     for (TFeldBasis* field : sources) {
         int made = 0;
         CloneField(field, count, horizontal, distance, made);
+        total += made;
         if (made < count) {
             minMade = std::min(minMade, made);
             fewer = true;
         }
     }
-    LayoutModified = true;
+    // No copy at all (none asked for, or no room) leaves the layout as it was.
+    if (total == 0)
+        m_undo.DropNewestUndo();
+    else
+        MarkLayoutChanged();
     return fewer;
 }
 
@@ -311,7 +322,7 @@ TFeldGruppe* TSelection::GroupSelection()
     m_fields.AddFieldToTree(added);
     SelectField(added, true);
     FocusedField = added;
-    LayoutModified = true;
+    MarkLayoutChanged();
     return added;
 }
 
@@ -326,7 +337,7 @@ TFeldBasis* TSelection::UngroupFocused()
     TFeldBasis* first = group->Ungroup(m_fields, *this);
     FocusedField = first;
     m_fields.Remove(group);
-    LayoutModified = true;
+    MarkLayoutChanged();
     return first;
 }
 
@@ -341,7 +352,7 @@ void TSelection::AlignToFocused(
     for (TFeldBasis* field : Selection)
         if (field != focused)
             (field->*set)(reference);
-    LayoutModified = true;
+    EndStep();
 }
 
 void TSelection::AlignLeft()
@@ -396,7 +407,7 @@ void TSelection::CenterHorzInBereich()
     const REAL offset = mark.X + mark.Width / 2 - (left + right) / 2;
     for (TFeldBasis* field : Selection)
         field->SetLeft(field->GetLeft() + offset);
-    LayoutModified = true;
+    EndStep();
 }
 
 void TSelection::CenterVertInBereich()
@@ -416,7 +427,7 @@ void TSelection::CenterVertInBereich()
     const REAL offset = mark.Y + mark.Height / 2 - (top + bottom) / 2;
     for (TFeldBasis* field : Selection)
         field->SetTop(field->GetTop() + offset);
-    LayoutModified = true;
+    EndStep();
 }
 
 void TSelection::SpaceEvenly(bool horizontal)
@@ -455,7 +466,7 @@ void TSelection::SpaceEvenly(bool horizontal)
             pos += f->GetBoundsHeight() + gap;
         }
     }
-    LayoutModified = true;
+    EndStep();
 }
 
 void TSelection::SpaceEvenlyHorz()
@@ -487,7 +498,7 @@ void TSelection::AlignInBereich(int which, bool alsoText)
             if (field->Bereich == focused->Bereich)
                 (field->*align)(alsoText);
     }
-    LayoutModified = true;
+    EndStep();
 }
 
 void TSelection::MoveSelectionToBereich(TLayoutBereich* area, const QString& suffix)
@@ -503,7 +514,7 @@ void TSelection::MoveSelectionToBereich(TLayoutBereich* area, const QString& suf
         field->SetBereich(area);
         field->NormalizeGeometry(false);
     }
-    LayoutModified = true;
+    EndStep();
 }
 
 void TSelection::RotateFocusedField(double radians)
@@ -518,7 +529,7 @@ void TSelection::RotateFocusedField(double radians)
     FocusedField->SetRotation(radians);
     if (outline)
         FocusedField->DrawSelectionOutline();
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 int TSelection::HitTestSelection(int x, int y) const

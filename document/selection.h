@@ -1,6 +1,6 @@
 #pragma once
 // The selected fields and the editing operations on them; every change pushes one undo step
-// and marks the layout modified.
+// and marks the layout changed.
 
 #include "document/feld_basis.h"
 
@@ -93,6 +93,9 @@ private:
     // new one drawn after, otherwise the handles of the current area are erased first.
     template <typename Change> void ChangeSelected(Change change);
     void Push(const QString& caption);
+    // For commands that may change nothing (fields already aligned, no room for a clone): the
+    // step stays and the layout is marked changed only when the fields did change.
+    void EndStep();
     void AlignToFocused(
         const QString& caption, REAL (TFeldBasis::*get)() const, void (TFeldBasis::*set)(REAL));
     void SpaceEvenly(bool horizontal);

@@ -41,26 +41,34 @@ TUndoList::TUndoList(TLayoutBasis& sheet, TFelder& fields, int depth)
 {
 }
 
+QByteArray TUndoList::Snapshot() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&buffer);
+        m_sheet.WriteToWriter(writer);
+        m_fields.WriteToWriter(writer);
+    }
+    m_fields.WriteRawObjectData(buffer);
+    return bytes;
+}
+
+void TUndoList::Changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
 void TUndoList::PushUndo(const QString& caption)
 {
     TWaitCursor wait;
-    TStep step { caption, {} };
-    {
-        QBuffer buffer(&step.Snapshot);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            TWriter writer(&buffer);
-            m_sheet.WriteToWriter(writer);
-            m_fields.WriteToWriter(writer);
-        }
-        m_fields.WriteRawObjectData(buffer);
-    }
-    // Steps undone below the saved state cannot come back: the new change starts another line.
-    if (Count() < m_savedPosition)
-        m_savedPosition = -1;
+    TStep step { caption, Snapshot(), CurrentLayoutState() };
     if (Count() >= m_depth)
         DropOldestUndo();
     m_steps.push_back(std::move(step));
+    Changed();
 }
 
 void TUndoList::Undo()
@@ -79,14 +87,30 @@ void TUndoList::Undo()
     m_fields.ReadRawObjectData(buffer);
     m_fields.RebuildTree();
     buffer.close();
+    RestoreLayoutState(m_steps.back().State);
     m_steps.pop_back();
-    LayoutModified = Count() != m_savedPosition;
+    Changed();
 }
 
 void TUndoList::DropNewestUndo()
 {
-    if (!m_steps.empty())
-        m_steps.pop_back();
+    if (m_steps.empty())
+        return;
+    RestoreLayoutState(m_steps.back().State);
+    m_steps.pop_back();
+    Changed();
+}
+
+bool TUndoList::EndStep()
+{
+    if (m_steps.empty())
+        return false;
+    if (Snapshot() == m_steps.back().Snapshot) {
+        DropNewestUndo();
+        return false;
+    }
+    MarkLayoutChanged();
+    return true;
 }
 
 void TUndoList::DropOldestUndo()
@@ -94,17 +118,11 @@ void TUndoList::DropOldestUndo()
     if (m_steps.empty())
         return;
     m_steps.pop_front();
-    if (m_savedPosition >= 0)
-        --m_savedPosition;
+    Changed();
 }
 
 void TUndoList::ClearUndo()
 {
     m_steps.clear();
-    m_savedPosition = 0;
-}
-
-void TUndoList::MarkSaved()
-{
-    m_savedPosition = Count();
+    Changed();
 }

@@ -383,19 +383,25 @@ void TPatternStripes::ReadFromReader(TReader& reader)
 {
     TPatternBasic::ReadFromReader(reader);
     const int32_t count = reader.ReadInteger();
-    if (count < 0 || count > kMaxPatternStripeCount)
+    if (count < 0)
         throw EReadError(
             QStringLiteral("Die Streifenliste eines Musters ist beschädigt (%1 Streifen).").arg(count));
     reader.CheckRemaining(qint64(count) * kMinStripeBytes);
     Stripes.clear();
-    Stripes.reserve(size_t(count));
+    Stripes.reserve(size_t(std::min(count, kMaxPatternStripeCount)));
+    // Every stripe is read, so that the stream goes on behind the list; beyond what a file can
+    // carry they are left out with a note.
     for (int32_t i = 0; i < count; ++i) {
         auto stripe = std::make_unique<TPatternStripe>();
         stripe->Width = ReadPatternFloat(reader);
         stripe->Gap = ReadPatternFloat(reader);
         stripe->Fill.ReadFromReader(reader);
-        Stripes.push_back(std::move(stripe));
+        if (i < kMaxPatternStripeCount)
+            Stripes.push_back(std::move(stripe));
     }
+    if (count > kMaxPatternStripeCount)
+        reader.Notes.append(
+            CutListNote(QStringLiteral("Streifenliste eines Streifen-Musters"), count, kMaxPatternStripeCount));
     Angle = ReadPatternFloat(reader);
     SameWidth = reader.ReadBoolean();
     Width = ReadPatternFloat(reader);

@@ -20,6 +20,15 @@ inline constexpr int32_t kMaxRayCount = 200;
 // Stripes of one stripe pattern.
 inline constexpr int32_t kMaxPatternStripeCount = 1000;
 
+// The reader's note on a list of a file cut to the length a file can carry.
+inline QString CutListNote(const QString& list, int32_t count, int32_t kept)
+{
+    return QStringLiteral("Die %1 hatte %2 Einträge; nur die ersten %3 wurden übernommen.")
+        .arg(list)
+        .arg(count)
+        .arg(kept);
+}
+
 inline float CheckedPatternValue(double value, float limit)
 {
     if (!std::isfinite(value))

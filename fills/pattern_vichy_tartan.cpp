@@ -35,15 +35,25 @@ float ReadAngle(TReader& reader)
     return std::isfinite(value) ? float(std::fmod(value, 360.0)) : 0.0f;
 }
 
-int32_t ReadCount(TReader& reader, const char* what)
+// Every entry is read, so that the stream goes on behind the list; of a list longer than a file
+// can carry the first kMaxWeaveBandCount are kept and the reader notes the cut.
+template <typename T>
+void ReadWeaveList(TReader& reader, const char* what, std::vector<std::unique_ptr<T>>& list)
 {
+    list.clear();
     const int32_t count = reader.ReadInteger();
-    if (count < 0 || count > kMaxWeaveBandCount)
-        throw EReadError(QStringLiteral("Die %1 eines Musters ist beschädigt (%2 Einträge).")
-                             .arg(QString::fromUtf8(what))
-                             .arg(count));
-    reader.CheckRemaining(count * kMinBandBytes);
-    return count;
+    if (count < 0)
+        throw EReadError(
+            QStringLiteral("Die %1 ist beschädigt (%2 Einträge).").arg(QString::fromUtf8(what)).arg(count));
+    reader.CheckRemaining(qint64(count) * kMinBandBytes);
+    list.reserve(size_t(std::min(count, kMaxWeaveBandCount)));
+    for (int32_t i = 0; i < count; ++i) {
+        auto entry = std::make_unique<T>(reader);
+        if (i < kMaxWeaveBandCount)
+            list.push_back(std::move(entry));
+    }
+    if (count > kMaxWeaveBandCount)
+        reader.Notes.append(CutListNote(QString::fromUtf8(what), count, kMaxWeaveBandCount));
 }
 
 template <typename T> void Exchange(std::vector<std::unique_ptr<T>>& list, int index1, int index2)
@@ -343,12 +353,8 @@ void TPatternVichy::ReadFromReader(TReader& reader)
     TPatternBasic::ReadFromReader(reader);
     Kind = uint8_t(reader.ReadInteger());
     HatchStyle = uint8_t(reader.ReadInteger());
-    HStripes.clear();
-    for (int32_t i = 0, n = ReadCount(reader, "Liste der horizontalen Streifen"); i < n; ++i)
-        HStripes.push_back(std::make_unique<TPatternWebStripe>(reader));
-    VStripes.clear();
-    for (int32_t i = 0, n = ReadCount(reader, "Liste der vertikalen Streifen"); i < n; ++i)
-        VStripes.push_back(std::make_unique<TPatternWebStripe>(reader));
+    ReadWeaveList(reader, "Liste der waagerechten Streifen eines Vichy-Musters", HStripes);
+    ReadWeaveList(reader, "Liste der senkrechten Streifen eines Vichy-Musters", VStripes);
     Angle = ReadAngle(reader);
     SameWidthH = reader.ReadBoolean();
     SameWidthV = reader.ReadBoolean();
@@ -570,8 +576,7 @@ TPatternTartanBand::TPatternTartanBand(TReader& reader)
     , Width(ReadLength(reader))
     , Overlap(ReadLength(reader, -kMaxPatternLength, kMaxPatternLength))
 {
-    for (int32_t i = 0, n = ReadCount(reader, "Streifenliste einer Tartan-Bahn"); i < n; ++i)
-        Stripes.push_back(std::make_unique<TPatternTartanStripe>(reader));
+    ReadWeaveList(reader, "Streifenliste einer Tartan-Bahn", Stripes);
 }
 
 void TPatternTartanBand::WriteToWriter(TWriter& writer) const
@@ -660,9 +665,7 @@ void TPatternTartan::ReadFromReader(TReader& reader)
     HatchStyle = uint8_t(reader.ReadInteger());
     Angle = ReadAngle(reader);
     Opaque = reader.ReadBoolean();
-    Bands.clear();
-    for (int32_t i = 0, n = ReadCount(reader, "Bahnenliste eines Tartan-Musters"); i < n; ++i)
-        Bands.push_back(std::make_unique<TPatternTartanBand>(reader));
+    ReadWeaveList(reader, "Bahnenliste eines Tartan-Musters", Bands);
     Rebuild();
 }
 

@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Strukturen().Clear();
     MemBilder().Clear();
     SetDocumentVersionToOwn();
-    LayoutModified = false;
+    MarkLayoutSaved();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Replays a fuzz target over files without libFuzzer: `fuzz_replay <target> <file or folder>...`.
-// Each file is fed to the target once, in name order; a crash, a sanitizer report or an
-// exception that escapes the target fails the run. A folder without files fails as well, so a
-// lost corpus does not pass unnoticed.
+// Each file is fed to the target once, in name order; a crash, a sanitizer report, an exception
+// that escapes the target or an input that runs longer than 10 s (libFuzzer's limit in
+// `make fuzz-run`) fails the run. A folder without files fails as well, so a lost corpus does not
+// pass unnoticed.
 #include "fuzz/replay_targets.h"
 
 #include <algorithm>
@@ -14,12 +15,30 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr unsigned kSecondsPerInput = 10;
+
+// The input under way, for the report of the watchdog; written before each input, read only in
+// the signal handler.
+char g_currentInput[512];
+
+// A slow input is a finding like a crash: the run ends at once, naming it.
+extern "C" void InputTookTooLong(int)
+{
+    static const char head[] = "input ran longer than the time limit: ";
+    [[maybe_unused]] ssize_t w = write(STDERR_FILENO, head, sizeof head - 1);
+    w = write(STDERR_FILENO, g_currentInput, strnlen(g_currentInput, sizeof g_currentInput));
+    w = write(STDERR_FILENO, "\n", 1);
+    _exit(1);
+}
 
 std::vector<fs::path> FilesOf(const fs::path& path)
 {
@@ -79,6 +98,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown fuzz target '%s'\n", argv[1]);
         return 2;
     }
+    std::signal(SIGALRM, InputTookTooLong);
     int replayed = 0;
     for (int i = 2; i < argc; ++i) {
         const auto files = FilesOf(argv[i]);
@@ -92,7 +112,10 @@ int main(int argc, char** argv)
                 std::istreambuf_iterator<char>() };
             const TGuardedInput input(bytes);
             std::fprintf(stderr, "%s\n", file.filename().c_str());
+            std::snprintf(g_currentInput, sizeof g_currentInput, "%s", file.c_str());
+            alarm(kSecondsPerInput);
             target->Run(input.Data(), bytes.size());
+            alarm(0);
             ++replayed;
         }
     }

@@ -103,10 +103,3 @@ const TGPBitmap* MakeMissingPictureBitmap(const TGPRectF& rect, bool pixelUnits,
     DrawMissingPicture(*Missing, width, height, scale, pixelUnits, thumbnail);
     return Missing.get();
 }
-
-void FreePicturePlaceholders()
-{
-    PreviewWide.reset();
-    PreviewTall.reset();
-    Missing.reset();
-}

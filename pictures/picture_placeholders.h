@@ -17,5 +17,3 @@ inline constexpr int MaxMissingPictureSide = 1500;
 // The bitmap for a target of rect's size (in page units): the grey frame with diagonals and
 // "Hier fehlt Ihr Bild" (a "?" for thumbnails). None for an empty target.
 const TGPBitmap* MakeMissingPictureBitmap(const TGPRectF& rect, bool pixelUnits, bool thumbnail);
-
-void FreePicturePlaceholders();

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,10 +55,7 @@ TScanOptionsDialog::TScanOptionsDialog(const QString& sourceName, const TSaneSca
         label->setBuddy(SourceBox);
         form->addRow(label, row);
         FillSources();
-        connect(SearchButton, &QPushButton::clicked, this, [this] {
-            m_scanner->SearchSourcesAgain();
-            FillSources();
-        });
+        connect(SearchButton, &QPushButton::clicked, this, [this] { SearchAgain(); });
         connect(SourceBox, &QComboBox::activated, this, [this](int index) { SourceChosen(index); });
     } else {
         form->addRow(QStringLiteral("Scanner:"), new QLabel(sourceName));
@@ -133,6 +131,29 @@ void TScanOptionsDialog::FillSources()
     SourceBox->setCurrentIndex(std::max(0, current));
 }
 
+void TScanOptionsDialog::SearchAgain()
+{
+    m_searching = true;
+    SearchButton->setEnabled(false);
+    SourceBox->setEnabled(false);
+    {
+        const QSignalBlocker quiet(SourceBox);
+        SourceBox->clear();
+        SourceBox->addItem(ScannerSearchText);
+    }
+    UpdatePictureSize();
+    QPointer<TScanOptionsDialog> self(this);
+    m_scanner->StartSourceSearch([self] {
+        if (!self)
+            return;
+        self->m_searching = false;
+        self->SearchButton->setEnabled(true);
+        self->SourceBox->setEnabled(true);
+        self->FillSources();
+        self->UpdatePictureSize();
+    });
+}
+
 void TScanOptionsDialog::SourceChosen(int index)
 {
     const QString id = SourceBox->itemData(index).toString();
@@ -172,7 +193,7 @@ void TScanOptionsDialog::UpdatePictureSize()
     }
     FitButton->setText(QStringLiteral("Auf %1 dpi &senken").arg(largest));
     FitButton->setVisible(!fits && largest > 0);
-    ScanButton->setEnabled(fits);
+    ScanButton->setEnabled(fits && !m_searching);
 }
 
 TSaneScanSettings TScanOptionsDialog::Settings() const

@@ -19,8 +19,9 @@ class TTwain32;
 
 class TScanOptionsDialog : public QDialog {
 public:
-    // With a scanner, the device line is a choice of its sources with "Neu suchen"; choosing
-    // another source ends the dialog (rejected) and asks the scanner to switch to it.
+    // With a scanner, the device line is a choice of its sources with "Neu suchen", which
+    // searches in the background; choosing another source ends the dialog (rejected) and asks
+    // the scanner to switch to it.
     TScanOptionsDialog(const QString& sourceName, const TSaneScanChoices& choices,
         const TSaneScanSettings& settings, QWidget* parent = nullptr, TTwain32* scanner = nullptr);
 
@@ -43,11 +44,13 @@ public:
 
 private:
     void FillSources();
+    void SearchAgain();
     void SourceChosen(int index);
     void UpdatePictureSize();
 
     TSaneScanChoices m_choices;
     TTwain32* m_scanner = nullptr;
+    bool m_searching = false; // the device is closed meanwhile: no scan
 };
 
 // Shows the dialog modally; true and the settings changed when the user chose "Scannen".

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -126,11 +127,17 @@ void TTwain32::Setup(const QString& productName)
             = [this](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings& settings) {
                   return ExecuteScanOptionsDialog(name, choices, settings, QApplication::activeWindow(), this);
               };
+    SilenceTimeoutSeconds
+        = std::clamp(RegReadInteger(QStringLiteral("Scanner"), QStringLiteral("TimeoutSekunden"),
+                         DefaultScanSilenceSeconds, true),
+            1, 3600);
     GetDefaultSource();
 }
 
 TTwain32::~TTwain32()
 {
+    m_searchDone.clear(); // no window is left to tell
+    FinishSourceSearch();
     StopWorker();
     DisableSource();
     CloseSource();
@@ -208,6 +215,7 @@ QString ScanFailureText(const ETwainError& error, const QString& deviceName)
 
 void TTwain32::OpenDSM()
 {
+    FinishSourceSearch();
     if (m_dsmOpen || !IsAvailable())
         return;
     CheckResult(m_library->Init(), QStringLiteral("OpenDSM"), true);
@@ -216,6 +224,7 @@ void TTwain32::OpenDSM()
 
 void TTwain32::CloseDSM()
 {
+    FinishSourceSearch();
     CloseSource();
     if (!m_dsmOpen)
         return;
@@ -227,9 +236,16 @@ void TTwain32::CloseDSM()
 // leave the caller waiting for a picture that never comes.
 void TTwain32::OpenSource()
 {
+    FinishSourceSearch();
     if (!m_dsmOpen || m_sourceOpen)
         return;
-    const int status = m_library->Open(m_sourceId);
+    int status = m_library->Open(m_sourceId);
+    if (status != ssGood) {
+        // A backend that lost its device (a network server gone and back) keeps failing until
+        // SANE starts afresh: one more try before the device counts as unreachable.
+        RestartSane();
+        status = m_library->Open(m_sourceId);
+    }
     if (status == ssInval) // SANE's answer for a device it does not know
         RaiseConditionError(twccNoDS, QStringLiteral("OpenSource"), false, status);
     CheckResult(status, QStringLiteral("OpenSource"));
@@ -238,6 +254,7 @@ void TTwain32::OpenSource()
 
 void TTwain32::CloseSource()
 {
+    FinishSourceSearch();
     if (!m_sourceOpen)
         return;
     m_library->Close();
@@ -281,14 +298,21 @@ bool TTwain32::RunOptionsStep()
         CheckResult(m_library->GetScanChoices(choices), QStringLiteral("EnableSource"));
         settings = FitScanSettings(choices, LoadScanSettings(m_sourceId));
         m_switchSource = -1;
-        if (OnScanOptions(SourceName(), choices, settings))
+        const bool scan = OnScanOptions(SourceName(), choices, settings);
+        // A search from the step has closed the device and opened it again where it could.
+        FinishSourceSearch();
+        if (scan) {
+            OpenDSM();
+            OpenSource();
             break;
+        }
         if (m_switchSource < 0 || m_switchSource >= m_sources.size())
             return false;
         const int next = m_switchSource;
         m_switchSource = -1;
         CloseSource();
         SelectSource(next);
+        OpenDSM();
         OpenSource();
     }
     settings = FitScanSettings(choices, settings);
@@ -301,6 +325,7 @@ void TTwain32::StartTransfer()
 {
     m_cancel = false;
     m_outcome = {};
+    m_library->SetSilenceTimeout(SilenceTimeoutSeconds * 1000);
     TSaneLibrary* library = m_library.get();
     QObject* events = m_events.get();
     m_thread.reset(QThread::create([this, library, events] {
@@ -398,6 +423,8 @@ void TTwain32::TransferReady()
         return;
     m_thread->wait();
     m_thread.reset();
+    if (std::exchange(m_searchAfterTransfer, false))
+        QTimer::singleShot(0, m_events.get(), [this] { StartSourceSearch(); });
     if (!m_sourceEnabled)
         return;
     try {
@@ -406,8 +433,17 @@ void TTwain32::TransferReady()
             CheckResult(start, QStringLiteral("EnableSource"));
         m_transferResult = start == ssGood && NativeTransfer();
     } catch (const ETwainError& e) {
-        DisableSource();
-        CloseSource();
+        if (m_outcome.StartStatus == ssIoError || m_outcome.ReadStatus == ssIoError) {
+            // The connection broke: the device is left alone, and SANE starts afresh beside
+            // the windows (the next search and the next scan use the new start).
+            m_library->Abandon();
+            m_sourceOpen = m_sourceEnabled = false;
+            m_restartBeforeOpen = true;
+            QTimer::singleShot(0, m_events.get(), [this] { StartBackgroundSane(false, {}); });
+        } else {
+            DisableSource();
+            CloseSource();
+        }
         if (OnTransferError)
             OnTransferError(e);
         else
@@ -436,39 +472,148 @@ const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
 {
     if (!IsAvailable())
         return m_sources;
-    ReadDeviceList();
-    m_indexKnown = false;
-    GetSourceIndex();
+    FinishSourceSearch();
+    SearchNow();
     return m_sources;
 }
 
-// Searching the network can take seconds: under the busy cursor. A failed search keeps the
-// list as it was.
-void TTwain32::ReadDeviceList()
+TTwain32::TSearchOutcome TTwain32::SearchDevices(
+    TSaneLibrary& library, bool started, const QString& reopenId, bool list)
 {
-    m_sourcesBuilt = true;
-    TBusyCursor busy;
-    const bool wasOpen = m_dsmOpen;
-    OpenDSM();
-    QList<TSaneDeviceInfo> devices;
-    if (m_library->GetDevices(devices) == ssGood) {
-        m_sources.clear();
-        for (const TSaneDeviceInfo& d : devices)
-            m_sources.append({ SourceCaption(d), d.Name });
+    TSearchOutcome outcome;
+    if (started)
+        library.Exit();
+    outcome.Listed = list;
+    if (!list)
+        return outcome;
+    outcome.InitStatus = library.Init();
+    if (outcome.InitStatus != ssGood)
+        return outcome;
+    outcome.ListStatus = library.GetDevices(outcome.Devices);
+    // Ended again unless a device is to be opened: the next scan starts SANE with the
+    // configuration as it is then.
+    outcome.Started = !reopenId.isNull();
+    if (outcome.Started)
+        outcome.ReopenStatus = library.Open(reopenId);
+    else
+        library.Exit();
+    return outcome;
+}
+
+QString TTwain32::HandOverForSearch(bool& started)
+{
+    started = m_dsmOpen;
+    m_searchReopens = m_sourceOpen;
+    const QString reopen = m_sourceOpen ? m_sourceId : QString();
+    m_dsmOpen = m_sourceOpen = m_sourceEnabled = false;
+    return reopen;
+}
+
+// A failed search keeps the list as it was.
+void TTwain32::TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened)
+{
+    if (!outcome.Listed) { // SANE only ended: the next scan starts it afresh
+        m_dsmOpen = m_sourceOpen = m_restartBeforeOpen = false;
+        return;
     }
-    if (!wasOpen)
-        CloseDSM();
+    m_dsmOpen = outcome.InitStatus == ssGood && outcome.Started;
+    m_sourceOpen = reopened && m_dsmOpen && outcome.ReopenStatus == ssGood;
+    m_restartBeforeOpen = false;
+    m_sourcesBuilt = true;
+    if (outcome.InitStatus == ssGood && outcome.ListStatus == ssGood) {
+        auto lists = [this] {
+            return std::any_of(m_sources.begin(), m_sources.end(),
+                [this](const TTwainSource& s) { return s.Id == m_sourceId; });
+        };
+        const bool listedBefore = lists();
+        m_sources.clear();
+        for (const TSaneDeviceInfo& d : outcome.Devices)
+            m_sources.append({ SourceCaption(d), d.Name });
+        // A device no longer found gives way to the default, so that the scanner stays usable;
+        // one named but never found stays, to be reported when it is opened.
+        if (listedBefore && !lists() && !reopened)
+            m_sourceId.clear();
+    }
+    m_indexKnown = false;
+    GetSourceIndex();
+}
+
+// Searching the network can take seconds: under the busy cursor.
+void TTwain32::SearchNow()
+{
+    if (m_thread) { // the scan being read owns SANE until it ends
+        m_searchAfterTransfer = true;
+        return;
+    }
+    TBusyCursor busy;
+    bool started = false;
+    const QString reopen = HandOverForSearch(started);
+    TakeSearchOutcome(SearchDevices(*m_library, started, reopen, true), m_searchReopens);
+}
+
+void TTwain32::StartSourceSearch(std::function<void()> done)
+{
+    StartBackgroundSane(true, std::move(done));
+}
+
+void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
+{
+    if (done)
+        m_searchDone.append(std::move(done));
+    if (m_searchThread) {
+        m_listAfterSearch = m_listAfterSearch || (list && !m_searchLists);
+        return;
+    }
+    if (!IsAvailable()) {
+        for (const auto& tell : std::exchange(m_searchDone, {}))
+            tell();
+        return;
+    }
+    if (m_thread) {
+        m_searchAfterTransfer = true;
+        return;
+    }
+    bool started = false;
+    const QString reopen = HandOverForSearch(started);
+    m_searchLists = list;
+    TSaneLibrary* library = m_library.get();
+    m_searchThread.reset(QThread::create(
+        [this, library, started, reopen, list] { m_searchOutcome = SearchDevices(*library, started, reopen, list); }));
+    QObject::connect(m_searchThread.get(), &QThread::finished, m_events.get(), [this] { FinishSourceSearch(); });
+    m_searchThread->start();
+}
+
+void TTwain32::FinishSourceSearch()
+{
+    if (!m_searchThread)
+        return;
+    m_searchThread->wait();
+    m_searchThread.reset();
+    TakeSearchOutcome(m_searchOutcome, m_searchReopens);
+    m_searchOutcome = {};
+    if (std::exchange(m_listAfterSearch, false)) { // those waiting wait for the list
+        StartBackgroundSane(true, {});
+        return;
+    }
+    for (const auto& tell : std::exchange(m_searchDone, {}))
+        tell();
+}
+
+void TTwain32::RestartSane()
+{
+    CloseSource();
+    if (m_dsmOpen)
+        m_library->Exit();
+    m_dsmOpen = false;
+    OpenDSM();
 }
 
 const QList<TTwainSource>& TTwain32::GetSources()
 {
+    FinishSourceSearch();
     if (m_sourcesBuilt || !IsAvailable())
         return m_sources;
-    // Built once per run, and not while a source is open.
-    if (m_sourceOpen)
-        m_sourcesBuilt = true;
-    else
-        ReadDeviceList();
+    SearchNow();
     return m_sources;
 }
 
@@ -513,6 +658,8 @@ bool TTwain32::AcquireBitmap(QImage* bitmap)
         return m_transferResult;
     m_target = bitmap;
     GetSourceIndex(); // names the default device when none was chosen
+    if (std::exchange(m_restartBeforeOpen, false))
+        RestartSane();
     OpenDSM();
     OpenSource();
     EnableSource(true);
@@ -589,10 +736,11 @@ TScanPictureSize ScanPictureSize(const TSaneScanChoices& choices, const TSaneSca
     const QRectF area = settings.Area.isValid() ? settings.Area : choices.Area;
     if (!choices.HasArea || !area.isValid() || settings.Resolution <= 0)
         return {};
-    // Rounded up: a device rounds its pixel count either way.
+    // Whole pixels within the area, as devices count them (a hair's breadth of rounding in the
+    // millimetres aside).
     const double perMm = settings.Resolution / 25.4;
-    return { qint64(std::ceil(std::min(area.width() * perMm, 1e12))),
-        qint64(std::ceil(std::min(area.height() * perMm, 1e12))) };
+    return { qint64(std::floor(std::min(area.width() * perMm, 1e12) + 1e-6)),
+        qint64(std::floor(std::min(area.height() * perMm, 1e12) + 1e-6)) };
 }
 
 bool ScanFitsPictureLimit(const TSaneScanChoices& choices, const TSaneScanSettings& settings)

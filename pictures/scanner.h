@@ -69,6 +69,9 @@ enum TTwainCondition : int {
     twccPaperDoubleFeed = 21,
 };
 
+// What the scanner lists show while the devices are being searched.
+inline const QString ScannerSearchText = QStringLiteral("Suche nach Scannern ...");
+
 // The text shown for a condition code.
 QString TwainConditionText(int condition);
 
@@ -113,12 +116,23 @@ public:
     TTwain32& operator=(const TTwain32&) = delete;
 
     bool IsAvailable() const;
-    // Searched once, network devices included, under the busy cursor; then kept.
+    // Searched once, network devices included, under the busy cursor; then kept. Waits for a
+    // search running in the background.
     const QList<TTwainSource>& GetSources();
+    // The device list has been searched (whether or not the search found anything).
+    bool SourcesKnown() const { return m_sourcesBuilt; }
+    // Searches the devices on a thread of its own, so that no window waits for the network;
+    // `done` is called on this thread once the list is there (at once without the library).
+    // A search already running takes the caller's `done` as well. An open source is closed for
+    // the search and opened again after it.
+    void StartSourceSearch(std::function<void()> done = {});
+    bool SourceSearchRunning() const { return m_searchThread != nullptr; }
     int GetSourceIndex();
     void SelectSource(int index);
     // Asks the source manager for its devices once more (a scanner switched on or plugged in
-    // since); the current source stays current when it is still there.
+    // since); the current source stays current when it is still there. Every search starts
+    // SANE afresh: a backend is never asked twice, as one whose server went away may then
+    // hand out what it has already freed.
     const QList<TTwainSource>& SearchSourcesAgain();
     // The name of the current source as the list shows it (its id when it is not listed).
     QString SourceName() const;
@@ -150,6 +164,10 @@ public:
     std::function<bool(const QString& sourceName, const TSaneScanChoices&, TSaneScanSettings&)> OnScanOptions;
     // Progress of the running scan in percent; -1 while its length is unknown.
     std::function<void(int percent)> OnProgress;
+    // How long a running scan may go without data before it ends as a broken connection; the
+    // setting "TimeoutSekunden" of the section "Scanner".
+    int SilenceTimeoutSeconds = DefaultScanSilenceSeconds;
+    static constexpr int DefaultScanSilenceSeconds = 30;
 
     // The manager's operations, in the order an acquisition runs them.
     void OpenDSM();
@@ -170,7 +188,27 @@ private:
         int condition, const QString& context, bool manager, int saneStatus) const;
     void Setup(const QString& productName);
     bool RunOptionsStep();
-    void ReadDeviceList();
+    // A search for devices on whichever thread runs it: SANE ended (closing the device) and
+    // started again, the list read, and the device of `reopenId` opened again when named.
+    struct TSearchOutcome {
+        int InitStatus = 0;
+        int ListStatus = 0;
+        bool Started = false; // SANE left started
+        bool Listed = false; // the list was asked for
+        QList<TSaneDeviceInfo> Devices;
+        int ReopenStatus = 0;
+    };
+    // Without `list` SANE is only ended.
+    static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId, bool list);
+    // The search, or only the end of SANE, on the search's thread.
+    void StartBackgroundSane(bool list, std::function<void()> done);
+    // Hands SANE over to a search: the flags say what it will find afterwards.
+    QString HandOverForSearch(bool& started);
+    void TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened);
+    void SearchNow();
+    // Waits for the background search, takes its list and tells those waiting for it.
+    void FinishSourceSearch();
+    void RestartSane();
     void StartTransfer();
     void TransferReady();
     void QueueCloseRequest();
@@ -201,6 +239,15 @@ private:
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_cancel { false };
     TOutcome m_outcome;
+    // The background search; while it runs it makes the only SANE calls.
+    std::unique_ptr<QThread> m_searchThread;
+    TSearchOutcome m_searchOutcome;
+    bool m_searchReopens = false;
+    bool m_searchLists = false;
+    bool m_listAfterSearch = false; // a list was asked for while SANE was only being ended
+    QList<std::function<void()>> m_searchDone;
+    bool m_searchAfterTransfer = false; // asked for while a scan was read
+    bool m_restartBeforeOpen = false; // the last scan failed: its backend may be left broken
     // Receiver of the queued calls; goes with the object, and with it a pending call.
     std::unique_ptr<QObject> m_events;
 };

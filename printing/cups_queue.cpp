@@ -19,7 +19,7 @@ QByteArray CupsInstanceName(const QString& printer)
 
 QString CupsErrorText()
 {
-    return QString::fromLocal8Bit(cupsLastErrorString()).trimmed();
+    return CupsErrorInGerman(cupsLastError(), QString::fromLocal8Bit(cupsLastErrorString()).trimmed());
 }
 
 QString DestOption(const cups_dest_t& dest, const char* name)
@@ -45,25 +45,172 @@ QString QueueStateMessage(const cups_dest_t& dest)
     return message;
 }
 
-// What the queue says about itself: its message, else its reasons unless there are none.
-QString QueueReason(const cups_dest_t& dest)
+// What the queue says about itself: its reasons and its message, in German; nothing when that
+// only repeats the state the message names already.
+QString QueueReason(const cups_dest_t& dest, const char* stateInGerman)
 {
-    const QString message = QueueStateMessage(dest);
-    if (!message.isEmpty())
-        return message;
-    const QString reasons = DestOption(dest, "printer-state-reasons");
-    return reasons == QLatin1String("none") ? QString() : reasons;
+    const QString reason = CupsReasonInGerman(
+        DestOption(dest, "printer-state-reasons").split(u',', Qt::SkipEmptyParts), QueueStateMessage(dest));
+    return reason == QString::fromUtf8(stateInGerman) ? QString() : reason;
 }
 
-// Whether the CUPS server answers at all.
+struct TReasonText {
+    const char* Keyword;
+    const char* German;
+};
+
+// The state reasons of IPP and CUPS that a user can act on; "-error", "-warning" and
+// "-report" are cut off before the look-up.
+const TReasonText ReasonTexts[] = {
+    { "media-empty", "kein Papier eingelegt" },
+    { "media-needed", "Papier muss eingelegt werden" },
+    { "media-jam", "Papierstau" },
+    { "media-low", "Papier geht zur Neige" },
+    { "toner-empty", "Toner leer" },
+    { "toner-low", "Toner fast leer" },
+    { "marker-supply-empty", "Toner oder Tinte leer" },
+    { "marker-supply-low", "Toner oder Tinte fast leer" },
+    { "marker-waste-full", "Resttonerbehälter voll" },
+    { "marker-waste-almost-full", "Resttonerbehälter fast voll" },
+    { "door-open", "Klappe offen" },
+    { "cover-open", "Abdeckung offen" },
+    { "interlock-open", "Abdeckung offen" },
+    { "input-tray-missing", "Papierfach fehlt" },
+    { "output-tray-missing", "Ausgabefach fehlt" },
+    { "output-area-full", "Ausgabefach voll" },
+    { "fuser-over-temp", "Fixiereinheit zu heiß" },
+    { "fuser-under-temp", "Fixiereinheit wärmt auf" },
+    { "paused", "angehalten" },
+    { "stopped", "angehalten" },
+    { "moving-to-paused", "wird angehalten" },
+    { "shutdown", "ausgeschaltet" },
+    { "offline", "nicht verbunden" },
+    { "connecting-to-device", "Verbindung zum Drucker wird aufgebaut" },
+    { "timed-out", "antwortet nicht" },
+    { "spool-area-full", "Warteschlange voll" },
+    { "cups-missing-filter", "Druckertreiber unvollständig" },
+    { "cups-insecure-filter", "Druckertreiber unsicher eingerichtet" },
+    { "cups-waiting-for-job-completed", "wartet auf das Ende des Auftrags" },
+};
+
+// Texts CUPS itself puts into a queue's message, and what they say in German.
+const TReasonText MessageTexts[] = {
+    { "Rejecting Jobs", "nimmt keine Aufträge an" },
+    { "Paused", "angehalten" },
+    { "Not allowed to print.", "keine Berechtigung zum Drucken" },
+    { "Host is down", "Druckdienst antwortet nicht" },
+    { "Printer is offline.", "nicht verbunden" },
+    { "Printer stopped due to backend errors", "angehalten nach einem Fehler der Verbindung" },
+};
+
+QString KeywordInGerman(QString keyword)
+{
+    for (const char* suffix : { "-error", "-warning", "-report" }) {
+        if (keyword.endsWith(QLatin1String(suffix))) {
+            keyword.chop(qsizetype(qstrlen(suffix)));
+            break;
+        }
+    }
+    for (const TReasonText& entry : ReasonTexts)
+        if (keyword == QLatin1String(entry.Keyword))
+            return QString::fromUtf8(entry.German);
+    return QString();
+}
+
+QString MessageInGerman(const QString& message)
+{
+    for (const TReasonText& entry : MessageTexts)
+        if (message.compare(QLatin1String(entry.Keyword), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(entry.German);
+    return QString();
+}
+
+} // namespace
+
+QString CupsReasonInGerman(const QStringList& keywords, const QString& message)
+{
+    QStringList parts;
+    for (const QString& keyword : keywords) {
+        const QString german = KeywordInGerman(keyword.trimmed());
+        if (!german.isEmpty() && !parts.contains(german))
+            parts.append(german);
+    }
+    const QString text = message.trimmed();
+    const QString known = MessageInGerman(text);
+    if (!known.isEmpty()) {
+        if (!parts.contains(known))
+            parts.append(known);
+        return parts.join(QStringLiteral(", "));
+    }
+    if (text.isEmpty())
+        return parts.join(QStringLiteral(", "));
+    // The printer's or administrator's own words, which no table can translate.
+    return parts.isEmpty() ? text : parts.join(QStringLiteral(", ")) + QStringLiteral(" (") + text + u')';
+}
+
+QString CupsErrorInGerman(int ippStatus, const QString& text)
+{
+    const char* german = nullptr;
+    switch (ippStatus) {
+    case IPP_STATUS_OK:
+    case IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED:
+    case IPP_STATUS_OK_CONFLICTING:
+        return QString();
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_TIMEOUT:
+        german = "Der Druckdienst (CUPS) antwortet nicht.";
+        break;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        german = "Keine Berechtigung zum Drucken auf diesem Drucker.";
+        break;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        german = "Der Drucker nimmt zur Zeit keine Aufträge an.";
+        break;
+    case IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED:
+        german = "Der Drucker ist ausgeschaltet.";
+        break;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE:
+        german = "Den Drucker gibt es nicht.";
+        break;
+    case IPP_STATUS_ERROR_BUSY:
+    case IPP_STATUS_ERROR_TEMPORARY:
+        german = "Der Drucker ist beschäftigt. Bitte versuchen Sie es später noch einmal.";
+        break;
+    case IPP_STATUS_ERROR_TOO_MANY_JOBS:
+        german = "Die Warteschlange des Druckers ist voll.";
+        break;
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+        german = "Der Druckauftrag ist zu groß.";
+        break;
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_ERROR:
+        german = "Der Drucker kann den Druckauftrag nicht lesen.";
+        break;
+    case IPP_STATUS_ERROR_DEVICE:
+        german = "Der Drucker meldet einen Fehler.";
+        break;
+    default:
+        return text.isEmpty() ? QStringLiteral("Fehler des Druckdienstes (CUPS).")
+                              : QStringLiteral("Fehler des Druckdienstes (CUPS) (%1).").arg(text);
+    }
+    return QString::fromUtf8(german);
+}
+
 bool CupsServerAnswers()
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    http_t* http
+        = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
     if (!http)
         return false;
     httpClose(http);
     return true;
 }
+
+namespace {
 
 QString WithReason(const QString& text, const QString& reason)
 {
@@ -75,25 +222,25 @@ QString WithReason(const QString& text, const QString& reason)
 QString CupsQueueRefusal(const QString& printer)
 {
     const QByteArray instance = CupsInstanceName(printer);
-    cups_dest_t* dest = cupsGetNamedDest(
-        CUPS_HTTP_DEFAULT, CupsQueueName(printer).constData(), instance.isEmpty() ? nullptr : instance.constData());
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, CupsQueueName(printer).constData(),
+        instance.isEmpty() ? nullptr : instance.constData());
     if (!dest) {
         if (CupsServerAnswers())
             return QStringLiteral("Den Drucker \"%1\" gibt es nicht mehr.").arg(printer);
-        return WithReason(QStringLiteral("Der Drucker \"%1\" ist nicht erreichbar: der Druckdienst (CUPS) "
-                                         "antwortet nicht.")
-                              .arg(printer),
-            CupsErrorText());
+        return QStringLiteral("Der Drucker \"%1\" ist nicht erreichbar: der Druckdienst (CUPS) "
+                              "antwortet nicht.")
+            .arg(printer);
     }
     QString refusal;
     if (DestOption(*dest, "printer-is-accepting-jobs") == QLatin1String("false"))
-        refusal = WithReason(
-            QStringLiteral("Der Drucker \"%1\" nimmt zur Zeit keine Aufträge an.").arg(printer), QueueReason(*dest));
+        refusal
+            = WithReason(QStringLiteral("Der Drucker \"%1\" nimmt zur Zeit keine Aufträge an.").arg(printer),
+                QueueReason(*dest, "nimmt keine Aufträge an"));
     else if (DestOption(*dest, "printer-state").toInt() == IPP_PSTATE_STOPPED)
         refusal = WithReason(QStringLiteral("Der Drucker \"%1\" ist angehalten. Bitte setzen Sie ihn fort "
                                             "und drucken Sie dann erneut.")
                                  .arg(printer),
-            QueueReason(*dest));
+            QueueReason(*dest, "angehalten"));
     cupsFreeDests(1, dest);
     return refusal;
 }
@@ -113,7 +260,8 @@ QString SubmitCupsJob(
     if (job > 0)
         return QString();
     return WithReason(
-        QStringLiteral("Der Drucker \"%1\" hat den Druckauftrag nicht angenommen.").arg(printer), CupsErrorText());
+        QStringLiteral("Der Drucker \"%1\" hat den Druckauftrag nicht angenommen.").arg(printer),
+        CupsErrorText());
 }
 
 namespace {
@@ -157,7 +305,8 @@ bool CupsMediaMargins(const QString& printer, const QSizeF& paperMM, QMarginsF& 
     cups_size_t size;
     if (!cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), qRound(paperMM.width() * 100),
             qRound(paperMM.height() * 100), CUPS_MEDIA_FLAGS_DEFAULT, &size)
-        && !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        && !cupsGetDestMediaDefault(
+            CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
         return false;
     // Hundredths of a millimetre.
     marginsMM = QMarginsF(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
@@ -169,8 +318,8 @@ int CupsResolution(const QString& printer)
     const TCupsDestInfo dest(printer);
     if (!dest.Info())
         return 0;
-    ipp_attribute_t* supported = cupsFindDestSupported(
-        CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), "printer-resolution");
+    ipp_attribute_t* supported
+        = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest.Dest(), dest.Info(), "printer-resolution");
     int best = 0;
     for (int i = 0; supported && i < ippGetCount(supported); ++i) {
         int y = 0;

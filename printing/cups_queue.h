@@ -10,6 +10,15 @@
 // Empty when the queue takes jobs; else why not (gone, refusing, paused, CUPS not answering).
 QString CupsQueueRefusal(const QString& printer);
 
+// Whether the CUPS server answers at all.
+bool CupsServerAnswers();
+
+// The reason a queue gives, in German: its state-reason keywords ("media-empty-error", ...)
+// and its own message; a message that no table entry stands for follows in brackets.
+QString CupsReasonInGerman(const QStringList& keywords, const QString& message);
+// A failed request in German: CUPS's status code and its (English) text.
+QString CupsErrorInGerman(int ippStatus, const QString& text);
+
 // Gives the PDF file to the queue with the options (name, value, name, value ...); empty when
 // the queue accepted the job, else why not.
 QString SubmitCupsJob(

@@ -4,6 +4,7 @@
 #include "base/formatting.h"
 #include "base/rounding.h"
 #include "base/status_window.h"
+#include "printing/merge_fields.h"
 #include "printing/osk_printer.h"
 #include "printing/seriendruck_info.h"
 
@@ -159,6 +160,67 @@ TRect EnvelopeSenderBox(const TRect& envelope)
     return { left, top, left + 700, top + 400 };
 }
 
+namespace {
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// One line of the address: after an empty field, the blanks that joined it go too.
+QString AddressLine(const TSeriendruckInfo& info, QStringView line, int record)
+{
+    QString result;
+    bool afterEmptyField = false;
+    const auto add = [&](QStringView piece) {
+        if (afterEmptyField && (result.isEmpty() || IsBlank(result.back()))) {
+            while (!piece.isEmpty() && IsBlank(piece.front()))
+                piece = piece.mid(1);
+        }
+        if (piece.isEmpty())
+            return;
+        afterEmptyField = false;
+        result += piece;
+    };
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = line.indexOf(MergeFieldOpen, from);
+        const qsizetype close = open < 0 ? -1 : line.indexOf(MergeFieldClose, open + 1);
+        if (close < 0) {
+            add(line.mid(from));
+            break;
+        }
+        add(line.mid(from, open - from));
+        const QString value
+            = info.GetFieldValueByName(record, line.mid(open + 1, close - open - 1).toString());
+        if (value.isEmpty())
+            afterEmptyField = true;
+        else
+            add(value);
+        from = close + 1;
+    }
+    if (afterEmptyField) {
+        while (!result.isEmpty() && IsBlank(result.back()))
+            result.chop(1);
+    }
+    return result;
+}
+
+} // namespace
+
+QString EnvelopeAddressText(const TSeriendruckInfo& info, const QString& text, int record)
+{
+    if (info.GetRecordCount() == 0 || record < 0)
+        return text;
+    QStringList lines;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        const bool cr = line.endsWith(u'\r');
+        lines.append(
+            AddressLine(info, cr ? line.chopped(1) : line, record) + (cr ? QStringLiteral("\r") : QString()));
+    }
+    return lines.join(u'\n');
+}
+
 TRect EnvelopeRecipientBox(const TRect& envelope)
 {
     const int left = envelope.Right - 900;
@@ -169,7 +231,7 @@ TRect EnvelopeRecipientBox(const TRect& envelope)
 void PrintEnvelope(const TSeriendruckInfo& info, TPrinter& printer, int record)
 {
     const TRect envelope = GetEnvelopeRect(info, printer);
-    const QString recipient = info.ExpandMergeFields(info.RecipientText, record);
+    const QString recipient = EnvelopeAddressText(info, info.RecipientText, record);
     QPainter& painter = printer.GetCanvas().Changing();
     DrawBoxText(painter, info.SenderText, info.SenderFont, EnvelopeSenderBox(envelope), false);
     DrawBoxText(painter, recipient, info.RecipientFont, EnvelopeRecipientBox(envelope), true);

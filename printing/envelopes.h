@@ -43,6 +43,10 @@ TRect EnvelopeRecipientBox(const TRect& envelope);
 // left and the recipient text, merged with the record, right of the middle.
 void PrintEnvelope(const TSeriendruckInfo& info, TPrinter& printer, int record);
 
+// The address text with the record's values merged in; where a field is empty, the blank that
+// joined it to its neighbour goes with it, so no line starts, ends or joins with a stray blank.
+QString EnvelopeAddressText(const TSeriendruckInfo& info, const QString& text, int record);
+
 // Asked between two hand-fed envelopes whether the next one is in the printer: true to go on.
 using TEnvelopeFeedQuestion = std::function<bool()>;
 

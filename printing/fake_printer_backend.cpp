@@ -206,7 +206,8 @@ QList<TPrinterEntry> TFakePrinterBackend::EnumPrinters()
 {
     QList<TPrinterEntry> entries;
     for (const TFakePrinter& printer : Printers)
-        entries.append({ printer.Name, QStringLiteral("Fake"), QString() });
+        if (!ServiceDown || printer.WritesPdf)
+            entries.append({ printer.Name, QStringLiteral("Fake"), QString() });
     return entries;
 }
 

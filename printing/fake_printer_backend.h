@@ -32,6 +32,8 @@ class TFakePrinterBackend final : public TPrinterBackend {
 public:
     QList<TFakePrinter> Printers;
     QString DefaultName;
+    // The printing service does not answer: the list holds only what writes files.
+    bool ServiceDown = false;
     // Of the last job on a picture printer: the finished pages at the printer's resolution.
     QList<QImage> Pages;
     QString LastTitle;
@@ -46,6 +48,7 @@ public:
     std::unique_ptr<TPrinterContext> CreateContext(const QString& device, const TDeviceMode& mode) override;
     bool WritesToFile(const QString& device) override;
     bool CanDuplex(const QString& device) override;
+    bool ServiceAnswers() override { return !ServiceDown; }
 
     // The metrics the fake reports for a printer and its settings.
     static TDeviceCaps CapsFor(const TFakePrinter& printer, const TDeviceMode& mode);

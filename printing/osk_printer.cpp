@@ -1,6 +1,8 @@
 #include "printing/osk_printer.h"
 
 #include "base/rounding.h"
+#include "base/settings_storage.h"
+#include "platform/system/registry_store.h"
 #include "printing/paper_formats.h"
 #include "printing/qt_printer_backend.h"
 
@@ -135,7 +137,8 @@ void TPrinter::BuildPrinterList()
 
 void TPrinter::RefreshPrinterList()
 {
-    if (m_printing || !m_listBuilt)
+    // A printing service that does not answer lists no printer; they are not gone for that.
+    if (m_printing || !m_listBuilt || !m_backend->ServiceAnswers())
         return;
     const QString current = m_printerIndex >= 0 ? m_printerDevices[m_printerIndex].Device : QString();
     m_listBuilt = false;
@@ -811,4 +814,23 @@ bool HasNonFaxPrinter(TPrinter& printer)
 bool HasNonFaxPrinter()
 {
     return HasNonFaxPrinter(OskPrinter());
+}
+
+int DuplexChoiceOf(const QString& printer)
+{
+    const int choice = RegReadInteger(DuplexChoiceSection, printer, dcAutomatic, true);
+    return choice >= dcAutomatic && choice <= dcShortEdge ? choice : dcAutomatic;
+}
+
+void SetDuplexChoiceOf(const QString& printer, int choice)
+{
+    TRegistry& reg = SharedRegistry();
+    try {
+        reg.CloseKey();
+        if (reg.OpenKey(u'\\' + RegistryBaseKey + u'\\' + DuplexChoiceSection, true))
+            reg.WriteInteger(printer, choice);
+    } catch (const std::exception&) {
+        // A store that cannot be saved loses the choice, which is no reason to stop a print.
+    }
+    reg.CloseKey();
 }

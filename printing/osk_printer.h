@@ -89,6 +89,18 @@ public:
     QPaintDevice* Device();
 };
 
+// How the sheet of a card printed on both faces is turned on a printer, as the user chose in
+// the set-up; kept per printer.
+enum TDuplexChoice : int {
+    dcAutomatic = 0, // the printer turns it as the card kind needs, where it prints both sides
+    dcByHand = 1, // the user turns it, asked before the back
+    dcLongEdge = 2, // the printer turns it over its long edge
+    dcShortEdge = 3, // over its short edge
+};
+inline const QString DuplexChoiceSection = QStringLiteral("Drucker\\Beidseitiger Druck");
+int DuplexChoiceOf(const QString& printer);
+void SetDuplexChoiceOf(const QString& printer, int choice);
+
 // Asked for the output file of a printer that writes one; the job title is the suggestion.
 // An empty answer abandons the job.
 using TOutputFileRequest = std::function<QString(const QString& title)>;
@@ -103,8 +115,10 @@ public:
     // Printer list and choice.
     const QStringList& GetPrinters();
     // Lists the printers anew; the current one stays chosen while it exists, else the default
-    // printer is chosen on next use. Nothing while a job is open.
+    // printer is chosen on next use. Nothing while a job is open or the printing service does
+    // not answer.
     void RefreshPrinterList();
+    bool ServiceAnswers() { return m_backend->ServiceAnswers(); }
     const TPrinterDevice& GetPrinterDevice(int index);
     int GetPrinterIndex();
     void SetPrinterIndex(int index);
@@ -130,6 +144,7 @@ public:
     void SetDuplex(int duplex); // TDuplex, for the next job
     // Whether the current printer prints both sides of a sheet in one pass.
     bool CanDuplex();
+    bool CanDuplexOf(const QString& device) { return m_backend->CanDuplex(device); }
     // The driver's default settings of any listed printer; false when it has none.
     bool DefaultModeOf(const QString& device, TDeviceMode& mode);
     void ApplyDocumentProperties();

@@ -132,6 +132,9 @@ public:
     virtual bool WritesToFile(const QString& device) = 0;
     // Whether the printer prints both sides of a sheet in one pass.
     virtual bool CanDuplex(const QString& device) = 0;
+    // Whether the system's printing service answers; while it does not, its printers are
+    // missing from the list only for the moment.
+    virtual bool ServiceAnswers() { return true; }
 };
 
 class QPageSize;

@@ -322,6 +322,11 @@ bool TQtPrinterBackend::CanDuplex(const QString& device)
     return modes.contains(QPrinter::DuplexLongSide) || modes.contains(QPrinter::DuplexShortSide);
 }
 
+bool TQtPrinterBackend::ServiceAnswers()
+{
+    return CupsServerAnswers();
+}
+
 bool TQtPrinterBackend::DefaultDeviceMode(const QString& device, TDeviceMode& mode)
 {
     mode = TDeviceMode();

@@ -28,6 +28,7 @@ public:
     QString ContextFailure(const QString& device) override;
     bool WritesToFile(const QString& device) override;
     bool CanDuplex(const QString& device) override;
+    bool ServiceAnswers() override;
 
 private:
     QPrinter& Printer();

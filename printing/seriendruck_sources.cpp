@@ -54,7 +54,7 @@ void TSeriendruckInfo::FollowFieldsByName(const QStringList& names)
         follow(key.Field);
     for (TFilterCondition& condition : Conditions)
         follow(condition.Field);
-    LayoutModified = true;
+    MarkLayoutChanged();
     AddNoteLine(LoadNote,
         QStringLiteral("Die Spalten der Datenquelle \u201E%1\u201C stimmen nicht mehr mit den im Layout "
                        "gespeicherten Feldern überein. Die Felder wurden aus der Kopfzeile der Datei "

@@ -90,50 +90,6 @@ void TLayoutWindow::SetBorderWidth(int value)
     update();
 }
 
-void TLayoutWindow::SetRulerWidth(int value)
-{
-    value = std::clamp(value, 12, 64);
-    if (value == m_settings.RulerWidth)
-        return;
-    m_settings.RulerWidth = value;
-    LayoutParts();
-    update();
-}
-
-void TLayoutWindow::SetRulerHeight(int value)
-{
-    value = std::clamp(value, 12, 64);
-    if (value == m_settings.RulerHeight)
-        return;
-    m_settings.RulerHeight = value;
-    LayoutParts();
-    update();
-}
-
-void TLayoutWindow::SetShowRuler(bool value)
-{
-    if (value == m_settings.ShowRuler)
-        return;
-    m_settings.ShowRuler = value;
-    LayoutParts();
-    update();
-}
-
-void TLayoutWindow::SetShowScrollBars(bool value)
-{
-    m_showScrollBars = value;
-    m_horzBar->setVisible(value);
-    m_vertBar->setVisible(value);
-}
-
-void TLayoutWindow::SetUnitText(const QString& value)
-{
-    if (value == m_unitText)
-        return;
-    m_unitText = value;
-    update();
-}
-
 void TLayoutWindow::SetZoom(int value)
 {
     value = std::max(value, 50);

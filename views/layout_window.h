@@ -24,15 +24,10 @@ public:
     void SetBorderWidth(int value);
     // 12 to 64 pixels.
     int RulerWidth() const { return m_settings.RulerWidth; }
-    void SetRulerWidth(int value);
     int RulerHeight() const { return m_settings.RulerHeight; }
-    void SetRulerHeight(int value);
     bool ShowRuler() const { return m_settings.ShowRuler; }
-    void SetShowRuler(bool value);
     bool ShowScrollBars() const { return m_showScrollBars; }
-    void SetShowScrollBars(bool value);
     QString UnitText() const { return m_unitText; }
-    void SetUnitText(const QString& value);
     // True: the preview and the ruler follow every scroll event; false: only the end of scrolling.
     bool UpdateRuler() const { return m_updateRuler; }
     void SetUpdateRuler(bool value) { m_updateRuler = value; }

@@ -217,7 +217,7 @@ bool TDlgBereichLayout::Finish(int modalResult)
         area->MarginBottom = MmToTenths(FIUnten->Value());
         FraFuellung->StoreFill(*area);
         area->UseSideFont = FraSchrift->UseParentFont();
-        LayoutModified = true;
+        MarkLayoutChanged();
     } else {
         FraFuellung->FreeFill();
         area->Font = *m_savedFont;
@@ -269,7 +269,7 @@ bool TDlgLayoutSeite::Finish(int modalResult)
     if (modalResult == mrYes) {
         FraFuellung->StoreFillInPage(*side);
         side->UseSheetFont = FraSchrift->UseParentFont();
-        LayoutModified = true;
+        MarkLayoutChanged();
     } else {
         FraFuellung->FreeFill();
         side->Font = *m_savedFont;

@@ -11,7 +11,9 @@
 #include "dialogs/layout/fra_fuellung.h"
 #include "dialogs/layout/fra_lage_groesse.h"
 #include "dialogs/layout/fra_rahmen.h"
+#include "dialogs/layout/fra_schatten.h"
 #include "document/feld_basis.h"
+#include "document/feld_flaeche.h"
 #include "document/feld_handles.h"
 #include "document/layout_basis.h"
 
@@ -27,6 +29,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -382,6 +385,52 @@ QWidget* TDlgFeldBasis::AddPage(const QString& caption, int helpContext)
     return page;
 }
 
+TAreaPages TDlgFeldBasis::AddAreaPages()
+{
+    TAreaPages pages;
+    pages.TSRahmenFuellung = AddPage(QStringLiteral("Rahmen + Füllung"), 88);
+    pages.TSRahmenFuellung->setObjectName(QStringLiteral("TSRahmenFuellung"));
+    pages.TSSchatten = AddPage(QStringLiteral("Feldschatten"), 255);
+    pages.TSSchatten->setObjectName(QStringLiteral("TSSchatten"));
+    pages.TSLageGroesse = AddPage(QStringLiteral("Lage + Größe des Feldes"), 2);
+    pages.TSLageGroesse->setObjectName(QStringLiteral("TSLageGroesse"));
+    const TFillBorderPage fillBorder = LayFillBorderPage(pages.TSRahmenFuellung);
+    pages.MitDrehen = fillBorder.MitDrehen;
+    pages.Fuellung = fillBorder.Fuellung;
+    pages.Rahmen = fillBorder.Rahmen;
+    pages.Schatten = new TFraSchatten(pages.TSSchatten);
+    FillPageWithFrame(pages.TSSchatten, pages.Schatten);
+    pages.LageGroesse = new TFraLageGroesse(pages.TSLageGroesse);
+    FillPageWithFrame(pages.TSLageGroesse, pages.LageGroesse);
+    TMyCheckBox* rotate = pages.MitDrehen;
+    rotate->OnClick = [this, rotate](QObject*) {
+        if (Loading() || !m_field)
+            return;
+        m_field->RotateContents = rotate->Checked();
+        FieldChanged(DlgAutoUpdate);
+    };
+    return pages;
+}
+
+void TDlgFeldBasis::BindAreaPositionFrame(TFraLageGroesse* frame)
+{
+    const TFieldDrawingObjects& objects = FieldDrawingObjects();
+    frame->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
+    frame->PnAbstand->show();
+    BindPositionFrame(frame);
+}
+
+QTimer* TDlgFeldBasis::AddTypingTimer(std::function<void()> step)
+{
+    m_typingTimer = new QTimer(this);
+    m_typingTimer->setObjectName(QStringLiteral("Timer1"));
+    m_typingTimer->setInterval(500);
+    m_typingTimer->setSingleShot(true);
+    m_typingStep = std::move(step);
+    connect(m_typingTimer, &QTimer::timeout, this, [this] { m_typingStep(); });
+    return m_typingTimer;
+}
+
 void TDlgFeldBasis::FormCreate(std::unique_ptr<TFeldBasis> scratch)
 {
     // The page control's visual style is the desktop's: nothing to switch off here.
@@ -515,12 +564,18 @@ bool TDlgFeldBasis::Finish(int modalResult)
 {
     TDlgFeldClass& cls = ClassState();
     cls.LastTabIndex = PageControl1->currentIndex();
+    if (m_typingTimer) {
+        const bool pending = m_typingTimer->isActive();
+        m_typingTimer->stop();
+        if (modalResult == mrYes && pending && m_field)
+            m_typingStep();
+    }
     BeforeFinish(modalResult);
     if (m_field) {
         if (modalResult == mrYes) {
             m_field->IsNew = false;
             m_field->UpdateTreeNode();
-            LayoutModified = true;
+            MarkLayoutChanged();
         } else {
             AssignField(*m_field, *m_scratch);
             FieldChanged(true);
@@ -554,6 +609,9 @@ void TDlgFeldBasis::FieldChanged(bool repaint)
 
 void TDlgFeldBasis::ButtonAction(QObject*, uint8_t Code)
 {
+    // "Vorschau" and "Zuweisen" must see the text typed last, laid out.
+    if (m_typingTimer && m_typingTimer->isActive() && (Code == daZuweisen || Code == daVorschau))
+        m_typingStep();
     // The dialog's own focused control, also while a message has the keyboard.
     QWidget* focused = focusWidget();
     switch (Code) {
@@ -566,7 +624,7 @@ void TDlgFeldBasis::ButtonAction(QObject*, uint8_t Code)
         m_field->IsNew = false;
         m_field->UpdateTreeNode();
         AssignField(*m_scratch, *m_field);
-        LayoutModified = true;
+        MarkLayoutChanged();
         m_assigned = true;
         FraDlgButtons->SetChanged(false);
         ReenterInput(focused);
@@ -597,6 +655,21 @@ void FillPageWithFrame(QWidget* page, QWidget* frame)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
+}
+
+void TAreaPages::Load(TFeldFlaeche& field) const
+{
+    Rahmen->LoadLineInfo(field.Line.get(), field.BorderVisible);
+    Fuellung->LoadFill(field.Fill.get(), nullptr);
+    Schatten->LoadSchatten(field.Shadow.get());
+    MitDrehen->SetChecked(field.RotateContents);
+}
+
+void TAreaPages::Release() const
+{
+    Rahmen->LoadLineInfo(nullptr, Rahmen->BorderOn());
+    Fuellung->FreeFill();
+    Schatten->LoadSchatten(nullptr);
 }
 
 TFillBorderPage LayFillBorderPage(QWidget* page, bool rotateShown, const QString& rotateCaption)

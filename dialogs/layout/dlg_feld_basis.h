@@ -41,12 +41,15 @@
 
 class QMenu;
 class QTabWidget;
+class QTimer;
 class TDlgFeldBasis;
 class TExtDialog;
 class TFeldBasis;
+class TFeldFlaeche;
 class TFraFuellung3;
 class TFraLageGroesse;
 class TFraRahmen3;
+class TFraSchatten;
 class TImgSpeedBtn;
 class TMyCheckBox;
 class TPreview;
@@ -172,6 +175,24 @@ struct TFillBorderPage {
 TFillBorderPage LayFillBorderPage(QWidget* page, bool rotateShown = true,
     const QString& rotateCaption = QStringLiteral("Rahmen und Füllung mit dem Feld drehen"));
 
+// The last three tabs of the text, quantity-text and graphic-text dialogs: "Rahmen + Füllung",
+// "Feldschatten" and "Lage + Größe des Feldes" with their frames (see TDlgFeldBasis::AddAreaPages).
+struct TAreaPages {
+    QWidget* TSRahmenFuellung = nullptr;
+    QWidget* TSSchatten = nullptr;
+    QWidget* TSLageGroesse = nullptr;
+    TMyCheckBox* MitDrehen = nullptr;
+    TFraFuellung3* Fuellung = nullptr;
+    TFraRahmen3* Rahmen = nullptr;
+    TFraSchatten* Schatten = nullptr;
+    TFraLageGroesse* LageGroesse = nullptr;
+
+    // Shows the field's border, fill, shadow and turning with the field (not its position).
+    void Load(TFeldFlaeche& field) const;
+    // Lets go of the field's border, fill and shadow: nothing arriving later reaches them.
+    void Release() const;
+};
+
 class TDlgFeldBasis : public TForm {
     Q_OBJECT
 public:
@@ -256,6 +277,16 @@ protected:
     void BindPositionFrame(TFraLageGroesse* frame);
     // A page of PageControl1 with its help context; call in tab order before FormCreate.
     QWidget* AddPage(const QString& caption, int helpContext);
+    // The three tabs of TAreaPages, laid out, the tick turning border and fill with the field
+    // bound; call in tab order before FormCreate.
+    TAreaPages AddAreaPages();
+    // BindPositionFrame for a field with a text distance, with the anchor lists of the page.
+    void BindAreaPositionFrame(TFraLageGroesse* frame);
+    // The layout after a pause in typing: `step` runs half a second after the timer's last
+    // start. A step still waiting runs at once for "Vorschau" and "Zuweisen" and when the
+    // changes are kept; otherwise the dialog's end drops it, since the caller may free a
+    // cancelled new field next. The step stops the timer first.
+    QTimer* AddTypingTimer(std::function<void()> step);
     // The end of the derived constructor: tab popup, scratch field, first tab, button frame.
     void FormCreate(std::unique_ptr<TFeldBasis> scratch);
     // Shows the range message with the minimum and maximum.
@@ -270,6 +301,8 @@ private:
     TPreview* m_preview = nullptr;
     std::unique_ptr<TFeldBasis> m_scratch;
     QList<int> m_pageHelp;
+    QTimer* m_typingTimer = nullptr;
+    std::function<void()> m_typingStep;
     int m_loading = 0;
     bool m_assigned = false;
 };

@@ -206,11 +206,6 @@ void TDlgFeldBild::BeforeFinish(int modalResult)
     FraSchatten->LoadSchatten(nullptr);
 }
 
-void CollectFeldBildTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldBild::Class(), pages);
-}
-
 void FillFeldBildTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldBild::Class(), menu);

@@ -64,5 +64,4 @@ private:
 };
 
 // The main window's tab submenu for picture fields (see FillTabPagesMenu).
-void CollectFeldBildTabPageNames(const QTabWidget* pages);
 void FillFeldBildTabPagesMenu(QMenu* menu);

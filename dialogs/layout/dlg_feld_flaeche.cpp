@@ -128,11 +128,6 @@ void TDlgFeldFlaeche::BeforeFinish(int)
     FraSchatten->LoadSchatten(nullptr);
 }
 
-void CollectFeldFlaecheTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldFlaeche::Class(), pages);
-}
-
 void FillFeldFlaecheTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldFlaeche::Class(), menu);

@@ -51,5 +51,4 @@ private:
 };
 
 // The main window's tab submenu for area fields (see FillTabPagesMenu).
-void CollectFeldFlaecheTabPageNames(const QTabWidget* pages);
 void FillFeldFlaecheTabPagesMenu(QMenu* menu);

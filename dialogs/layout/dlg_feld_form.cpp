@@ -901,11 +901,6 @@ void TDlgFeldForm::BeforeFinish(int modalResult)
     FraSchatten->LoadSchatten(nullptr);
 }
 
-void CollectFeldFormTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldForm::Class(), pages);
-}
-
 void FillFeldFormTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldForm::Class(), menu);

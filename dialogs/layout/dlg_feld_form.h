@@ -218,5 +218,4 @@ private:
     std::unique_ptr<TFontInfo> m_parentFont;
 };
 
-void CollectFeldFormTabPageNames(const QTabWidget* pages);
 void FillFeldFormTabPagesMenu(QMenu* menu);

@@ -2,6 +2,7 @@
 
 #include "base/ext_clipboard.h"
 #include "base/program_state.h"
+#include "controls/file_filters.h"
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
 #include "document/feld_grafik.h"
@@ -143,8 +144,7 @@ void TDlgFeldGrafik::BtnDateiClick()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("emf"));
     dialog.setSizeGripEnabled(true);
-    dialog.setNameFilters({ QStringLiteral("Alle (*.emf *.wmf)"),
-        QStringLiteral("Erweiterte Metadateien (*.emf)"), QStringLiteral("Metadateien (*.wmf)") });
+    SetStoredFileFilter(dialog, MetafileFileFilter);
     if (!field->Folder.isEmpty() || !field->FileName.isEmpty()) {
         const QString folder = field->Folder.isEmpty() ? GraphicsFolder : field->Folder;
         dialog.setDirectory(folder);
@@ -176,11 +176,6 @@ void TDlgFeldGrafik::BeforeFinish(int modalResult)
     disconnect(m_clipboardWatch);
     m_clipboardWatch = {};
     TDlgFeldGrafikObjekt::BeforeFinish(modalResult);
-}
-
-void CollectFeldGrafikTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldGrafik::Class(), pages);
 }
 
 void FillFeldGrafikTabPagesMenu(QMenu* menu)

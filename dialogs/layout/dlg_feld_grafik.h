@@ -62,5 +62,4 @@ private:
 };
 
 // The main window's tab submenu for graphic fields (see FillTabPagesMenu).
-void CollectFeldGrafikTabPageNames(const QTabWidget* pages);
 void FillFeldGrafikTabPagesMenu(QMenu* menu);

@@ -6,7 +6,6 @@
 #include "controls/hint_window.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
-#include "controls/modal_results.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "controls/prompt_edit.h"
@@ -16,6 +15,7 @@
 #include "dialogs/layout/fra_lage_groesse.h"
 #include "dialogs/layout/fra_rahmen.h"
 #include "dialogs/layout/fra_schatten.h"
+#include "dialogs/layout/fra_tanzende_zeichen.h"
 #include "dialogs/layout/fra_text.h"
 #include "dialogs/layout/fra_text_infos.h"
 #include "dialogs/layout/fra_text_lists.h"
@@ -42,7 +42,6 @@
 namespace {
 
 constexpr int GraphicTextFieldHelpContext = 88;
-constexpr int LayoutDelayMs = 500;
 TImageList& FontButtonImages()
 {
     static TImageList* images = [] {
@@ -116,23 +115,21 @@ TDlgFeldGrafikText::TDlgFeldGrafikText()
     TSTextFormat->setObjectName(QStringLiteral("TSTextFormat"));
     TSTanzende = AddPage(QStringLiteral("Tanzende Zeichen"), 49);
     TSTanzende->setObjectName(QStringLiteral("TSTanzende"));
-    TSRahmenFuellung = AddPage(QStringLiteral("Rahmen + Füllung"), 88);
-    TSRahmenFuellung->setObjectName(QStringLiteral("TSRahmenFuellung"));
-    TSSchatten = AddPage(QStringLiteral("Feldschatten"), 255);
-    TSSchatten->setObjectName(QStringLiteral("TSSchatten"));
-    TSLageGroesse = AddPage(QStringLiteral("Lage + Größe des Feldes"), 2);
-    TSLageGroesse->setObjectName(QStringLiteral("TSLageGroesse"));
+    m_areaPages = AddAreaPages();
+    TSRahmenFuellung = m_areaPages.TSRahmenFuellung;
+    TSSchatten = m_areaPages.TSSchatten;
+    TSLageGroesse = m_areaPages.TSLageGroesse;
+    CBMitDrehen = m_areaPages.MitDrehen;
+    FraFuellung = m_areaPages.Fuellung;
+    FraRahmen = m_areaPages.Rahmen;
+    FraSchatten = m_areaPages.Schatten;
+    FraLageGroesse = m_areaPages.LageGroesse;
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(LayoutDelayMs);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1 = AddTypingTimer([this] { Timer1Timer(); });
 
     BuildGrafikTextPage();
     BuildTextFormatPage();
     BuildTanzendePage();
-    BuildFramePages();
     FillFontList();
 
     FormCreate(std::make_unique<TFeldGrafikText>(nullptr, nullptr, 0, 0));
@@ -395,263 +392,61 @@ void TDlgFeldGrafikText::BuildTextFormatPage()
             LayoutChanged();
         };
 
-    TSGeschwungen = new QWidget;
-    TSGeschwungen->setObjectName(QStringLiteral("TSGeschwungen"));
+    TSGeschwungen = new TFraTextPfad;
     PCTextRichtung->addWidget(TSGeschwungen);
-    auto* curvePage = new QVBoxLayout(TSGeschwungen);
-    curvePage->setContentsMargins(0, 0, 0, 0);
-    GBGeschwungen = new TOskGroupBox(QStringLiteral("Geschwungener Text:"), TSGeschwungen);
-    GBGeschwungen->setObjectName(QStringLiteral("GBGeschwungen"));
-    curvePage->addWidget(GBGeschwungen);
-    curvePage->addStretch();
-    auto* curve = new QVBoxLayout(GBGeschwungen);
-    curve->addWidget(Label(GBGeschwungen, "Der Verlauf des Textes wird bestimmt durch:"));
-    CBTextPfadTyp = new TDataComboBox(GBGeschwungen);
-    CBTextPfadTyp->setObjectName(QStringLiteral("CBTextPfadTyp"));
-    CBTextPfadTyp->SetStyle(csOwnerDrawFixed);
-    CBTextPfadTyp->SetItemHeight(18);
-    for (const auto& [name, kind] : TextPathKindNames())
-        CBTextPfadTyp->Items().AddObject(name, kind);
-    CBTextPfadTyp->OnDrawItem
-        = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
-              const QPalette& pal = CBTextPfadTyp->palette();
-              const bool selected = state & odSelected;
-              painter.fillRect(rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
-              painter.setPen(CBTextPfadTyp->isEnabled()
-                      ? pal.color(selected ? QPalette::HighlightedText : QPalette::Text)
-                      : pal.color(QPalette::Disabled, QPalette::Text));
-              painter.drawText(rect.adjusted(2, 0, -2, 0),
-                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, PathKindText(index));
-          };
-    curve->addWidget(CBTextPfadTyp);
-    CBRotateChars = new TMyCheckBox(
-        QStringLiteral("Zeichen werden entsprechend dem Pfadverlauf gedreht"), GBGeschwungen);
-    CBRotateChars->setObjectName(QStringLiteral("CBRotateChars"));
-    curve->addWidget(CBRotateChars);
-    CBTextPfadTyp->OnChange = [this](QObject*) {
-        if (Loading() || !Field())
-            return;
-        GrafikTextField()->TextInfo->PathKind = uint8_t(CBTextPfadTyp->GetValue());
+    TSGeschwungen->Record = [this] { return Field() ? GrafikTextField()->TextInfo.get() : nullptr; };
+    TSGeschwungen->Loading = [this] { return Loading(); };
+    TSGeschwungen->OnChange = [this](QObject*) {
         UpdateDirectionPages();
-        LayoutChanged();
-    };
-    CBRotateChars->OnClick = [this](QObject*) {
-        if (Loading() || !Field())
-            return;
-        GrafikTextField()->TextInfo->RotateChars = CBRotateChars->Checked();
         LayoutChanged();
     };
 }
 
 void TDlgFeldGrafikText::BuildTanzendePage()
 {
-    auto* column = new QVBoxLayout(TSTanzende);
-    column->setContentsMargins(8, 8, 8, 8);
-    auto checkPanel = [this](const char* name, const char* caption) {
-        auto* panel = new TOskCheckPanel(TSTanzende);
-        panel->setObjectName(QLatin1String(name));
-        panel->SetCaption(QString::fromUtf8(caption));
-        panel->SetGroupBoxFrame(true);
-        panel->SetChecked(false);
-        return panel;
+    FraTanzende = new TFraTanzendeZeichen(GraphicTextLook, TSTanzende);
+    FillPageWithFrame(TSTanzende, FraTanzende);
+    FraTanzende->Editable = [this] { return !Loading() && Field(); };
+    FraTanzende->OnValueTextChange = [this](QObject*) { FraDlgButtons->SetChanged(true); };
+    FraTanzende->OnRangeError
+        = [this](const QString& minText, const QString& maxText) { RangeError(minText, maxText); };
+    FraTanzende->OnTickChange = [this](bool turns, bool on) {
+        (turns ? GrafikTextField()->RotateChars : GrafikTextField()->OffsetChars) = on;
+        LayoutChanged();
     };
-    CPRotate = checkPanel("CPRotate", "Zeichen einzeln drehen:");
-    CPOffset = checkPanel("CPOffset", "Zeichen einzeln verschieben:");
-    column->addWidget(CPRotate);
-    column->addWidget(CPOffset);
-    column->addStretch();
-
-    // Grid, buttons and inputs of one list; `wire` binds its editor.
-    struct TButtons {
-        TImgSpeedBtn *Insert, *Append, *Delete, *Random, *Count;
+    // The largest random values govern only later random values: nothing to lay out.
+    FraTanzende->FIMaxRotate->OnChangeValue = [this](QObject*) {
+        if (!Loading() && Field())
+            GrafikTextField()->MaxRandomRotation = REAL(FraTanzende->FIMaxRotate->Value());
     };
-    auto buttons = [](QWidget* parent, QBoxLayout* row, const char* prefix, const QString& what,
-                       const char* randomHint) {
-        const QByteArray p(prefix);
-        auto name = [&p](const char* tail) { return QByteArray(p + tail); };
-        TButtons made {};
-        made.Insert = ListButton(parent, name("Insert").constData(), 0,
-            QStringLiteral("Einfügen einer weiteren %1\nan die aktuell ausgewählte Stelle").arg(what));
-        made.Append = ListButton(
-            parent, name("Add").constData(), 1, QStringLiteral("Hinzufügen einer weiteren %1").arg(what));
-        made.Delete = ListButton(
-            parent, name("Delete").constData(), 2, QStringLiteral("Entfernt die aktuelle %1").arg(what));
-        made.Random = ListButton(parent, name("Zufall").constData(), 4, QString::fromUtf8(randomHint));
-        made.Count = ListButton(
-            parent, name("Anzahl").constData(), 3, QStringLiteral("Werteanzahl = Zeichenanzahl"));
-        for (TImgSpeedBtn* button : { made.Insert, made.Append, made.Delete, made.Random, made.Count })
-            row->addWidget(button);
-        return made;
+    FraTanzende->FIMaxOffsetX->OnChangeValue = [this](QObject*) {
+        if (!Loading() && Field())
+            GrafikTextField()->MaxRandomOffsetX = REAL(FraTanzende->FIMaxOffsetX->Value());
     };
-    auto wire = [this](TListEditorBase& editor, TValueListGrid* grid, const TButtons& made) {
-        editor.Bind(grid, made.Insert, made.Append, made.Delete, made.Count, made.Random);
-        editor.CharCount = [this] { return CountTextCharacters(MmText->toPlainText()); };
-        editor.OnChange = [this] {
-            if (Field())
-                LayoutChanged();
-        };
+    FraTanzende->FIMaxOffsetY->OnChangeValue = [this](QObject*) {
+        if (!Loading() && Field())
+            GrafikTextField()->MaxRandomOffsetY = REAL(FraTanzende->FIMaxOffsetY->Value());
     };
-
-    // Turns.
-    {
-        auto* layout = new QGridLayout(CPRotate);
-        FIMaxRotate = Input(CPRotate, "FIMaxRotate", 0, 25, 1, 0);
-        FIAktRotate = Input(CPRotate, "FIAktRotate", -25, 25, 1, 0);
-        layout->addWidget(Label(CPRotate, "Max. zufällige Drehung"), 0, 0);
-        layout->addWidget(FIMaxRotate, 0, 1);
-        layout->addWidget(Label(CPRotate, "Grad"), 0, 2);
-        DGRotates = new TValueListGrid(1, 36, 40, CPRotate);
-        DGRotates->setObjectName(QStringLiteral("DGRotates"));
-        layout->addWidget(DGRotates, 1, 0, 1, 4);
-        auto* row = new QHBoxLayout;
-        layout->addLayout(row, 2, 0, 1, 4);
-        row->addWidget(Label(CPRotate, "Aktuell;"));
-        row->addWidget(FIAktRotate);
-        const TButtons made
-            = buttons(CPRotate, row, "BtnRot", QStringLiteral("Drehung"), "Zufällige Drehung");
-        row->addStretch();
-        layout->setColumnStretch(3, 1);
-        BtnRotInsert = made.Insert;
-        BtnRotAdd = made.Append;
-        BtnRotDelete = made.Delete;
-        BtnRotZufall = made.Random;
-        BtnRotAnzahl = made.Count;
-        m_rotates = std::make_unique<TListEditor<REAL>>();
-        TListEditor<REAL>* e = m_rotates.get();
-        wire(*e, DGRotates, made);
-        e->PanelEnabled = [this] { return CPRotate->Enabled() && CPRotate->Checked(); };
-        e->MakeRandom
-            = [this] { return Field() ? REAL(RandomSpread(GrafikTextField()->MaxRandomRotation)) : REAL(0); };
-        e->ShowCurrent = [this](const REAL& value) {
-            TLoadingScope loading(*this);
-            FIAktRotate->SetValue(value);
-        };
-        FIAktRotate->OnChangeValue = [this, e](QObject*) {
-            if (!Loading() && Field())
-                e->SetCurrentValue(REAL(FIAktRotate->Value()));
-        };
-        FIMaxRotate->OnChangeValue = [this](QObject*) {
-            // Governs only later random values: nothing to lay out.
-            if (!Loading() && Field())
-                GrafikTextField()->MaxRandomRotation = REAL(FIMaxRotate->Value());
-        };
-        DGRotates->OnDrawCell = [e](QPainter& painter, int col, int, const QRect& rect, bool selected) {
-            DrawNumberCell(painter, rect, selected, e->Core.ValueAt(col), e->Grid);
-        };
-        CPRotate->OnChange = [this, e](QObject*) {
-            DGRotates->update();
-            e->UpdateState();
-        };
-        CPRotate->OnChecked = [this, e](QObject*) {
-            DGRotates->update();
-            e->UpdateState();
-            if (Loading() || !Field())
-                return;
-            GrafikTextField()->RotateChars = CPRotate->Checked();
+    auto charCount = [this] { return CountTextCharacters(MmText->toPlainText()); };
+    auto layoutChanged = [this] {
+        if (Field())
             LayoutChanged();
-        };
-    }
-
-    // Shifts: horizontal in the upper row, vertical in the lower.
-    {
-        auto* layout = new QGridLayout(CPOffset);
-        FIMaxOffsetX = Input(CPOffset, "FIMaxOffsetX", 0.0, 9.9, 0.1, 1);
-        FIMaxOffsetY = Input(CPOffset, "FIMaxOffsetY", 0.1, 9.9, 0.1, 1);
-        FIAktOffsetX = Input(CPOffset, "FIAktOffsetX", -9.9, 9.9, 0.1, 1);
-        FIAktOffsetY = Input(CPOffset, "FIAktOffsetY", -9.9, 9.9, 0.1, 1);
-        layout->addWidget(Label(CPOffset, "Max. zufälliger Versatz (h/v):"), 0, 0);
-        layout->addWidget(FIMaxOffsetX, 0, 1);
-        layout->addWidget(FIMaxOffsetY, 0, 2);
-        DGOffsets = new TValueListGrid(2, 36, 64, CPOffset);
-        DGOffsets->setObjectName(QStringLiteral("DGOffsets"));
-        layout->addWidget(DGOffsets, 1, 0, 1, 4);
-        auto* row = new QHBoxLayout;
-        layout->addLayout(row, 2, 0, 1, 4);
-        row->addWidget(Label(CPOffset, "Aktuell;"));
-        row->addWidget(FIAktOffsetX);
-        row->addWidget(FIAktOffsetY);
-        const TButtons made
-            = buttons(CPOffset, row, "BtnOff", QStringLiteral("Verschiebung"), "Zufälliger Versatz");
-        row->addStretch();
-        layout->setColumnStretch(3, 1);
-        BtnOffInsert = made.Insert;
-        BtnOffAdd = made.Append;
-        BtnOffDelete = made.Delete;
-        BtnOffZufall = made.Random;
-        BtnOffAnzahl = made.Count;
-        m_offsets = std::make_unique<TListEditor<TGPPointF>>();
-        TListEditor<TGPPointF>* e = m_offsets.get();
-        wire(*e, DGOffsets, made);
-        e->PanelEnabled = [this] { return CPOffset->Enabled() && CPOffset->Checked(); };
-        e->MakeRandom = [this] {
-            if (!Field())
-                return TGPPointF();
-            const auto x = REAL(RandomSpread(GrafikTextField()->MaxRandomOffsetX));
-            const auto y = REAL(RandomSpread(GrafikTextField()->MaxRandomOffsetY));
-            return TGPPointF(x, y);
-        };
-        e->ShowCurrent = [this](const TGPPointF& value) {
-            TLoadingScope loading(*this);
-            FIAktOffsetX->SetValue(value.X);
-            FIAktOffsetY->SetValue(value.Y);
-            DGOffsets->update();
-        };
-        for (TFloatInput* input : { FIAktOffsetX, FIAktOffsetY })
-            input->OnChangeValue = [this, e](QObject*) {
-                if (!Loading() && Field())
-                    e->SetCurrentValue(TGPPointF(REAL(FIAktOffsetX->Value()), REAL(FIAktOffsetY->Value())));
-            };
-        FIMaxOffsetX->OnChangeValue = [this](QObject*) {
-            if (!Loading() && Field())
-                GrafikTextField()->MaxRandomOffsetX = REAL(FIMaxOffsetX->Value());
-        };
-        FIMaxOffsetY->OnChangeValue = [this](QObject*) {
-            if (!Loading() && Field())
-                GrafikTextField()->MaxRandomOffsetY = REAL(FIMaxOffsetY->Value());
-        };
-        DGOffsets->OnDrawCell = [e](QPainter& painter, int col, int row, const QRect& rect, bool selected) {
-            const TGPPointF value = e->Core.ValueAt(col);
-            DrawNumberCell(painter, rect, selected, row == 0 ? value.X : value.Y, e->Grid);
-        };
-        CPOffset->OnChange = [this, e](QObject*) {
-            DGOffsets->update();
-            e->UpdateState();
-        };
-        CPOffset->OnChecked = [this, e](QObject*) {
-            DGOffsets->update();
-            e->UpdateState();
-            if (Loading() || !Field())
-                return;
-            GrafikTextField()->OffsetChars = CPOffset->Checked();
-            LayoutChanged();
-        };
-    }
-}
-
-void TDlgFeldGrafikText::BuildFramePages()
-{
-    auto* rahmen = new QVBoxLayout(TSRahmenFuellung);
-    rahmen->setContentsMargins(6, 6, 6, 6);
-    CBMitDrehen = new TMyCheckBox(QStringLiteral("Rahmen und Füllung mit dem Feld drehen"), TSRahmenFuellung);
-    CBMitDrehen->setObjectName(QStringLiteral("CBMitDrehen"));
-    rahmen->addWidget(CBMitDrehen);
-    FraFuellung = new TFraFuellung3(TSRahmenFuellung);
-    FraFuellung->setObjectName(QStringLiteral("FraFuellung"));
-    FraFuellung->setFixedHeight(120);
-    rahmen->addWidget(FraFuellung);
-    FraRahmen = new TFraRahmen3(TSRahmenFuellung);
-    rahmen->addWidget(FraRahmen, 1);
-    CBMitDrehen->OnClick = [this](QObject*) {
-        if (Loading() || !Field())
-            return;
-        GrafikTextField()->RotateContents = CBMitDrehen->Checked();
-        FieldChanged(DlgAutoUpdate);
     };
-
-    FraSchatten = new TFraSchatten(TSSchatten);
-    FillPageWithFrame(TSSchatten, FraSchatten);
-    FraLageGroesse = new TFraLageGroesse(TSLageGroesse);
-    FillPageWithFrame(TSLageGroesse, FraLageGroesse);
+    TListEditor<REAL>& turns = FraTanzende->Rotates();
+    turns.CharCount = charCount;
+    turns.OnChange = layoutChanged;
+    turns.MakeRandom
+        = [this] { return Field() ? REAL(RandomWithin(GrafikTextField()->MaxRandomRotation)) : REAL(0); };
+    TListEditor<TGPPointF>& shifts = FraTanzende->Offsets();
+    shifts.CharCount = charCount;
+    shifts.OnChange = layoutChanged;
+    shifts.MakeRandom = [this] {
+        if (!Field())
+            return TGPPointF();
+        const auto x = REAL(RandomWithin(GrafikTextField()->MaxRandomOffsetX));
+        const auto y = REAL(RandomWithin(GrafikTextField()->MaxRandomOffsetY));
+        return TGPPointF(x, y);
+    };
 }
 
 // --- The field --------------------------------------------------------------------------------
@@ -659,16 +454,6 @@ void TDlgFeldGrafikText::BuildFramePages()
 TFeldGrafikText* TDlgFeldGrafikText::GrafikTextField() const
 {
     return static_cast<TFeldGrafikText*>(Field());
-}
-
-TListEditorBase& TDlgFeldGrafikText::Rotates() const
-{
-    return *m_rotates;
-}
-
-TListEditorBase& TDlgFeldGrafikText::Offsets() const
-{
-    return *m_offsets;
 }
 
 void TDlgFeldGrafikText::AssignField(TFeldBasis& target, const TFeldBasis& source)
@@ -699,10 +484,7 @@ void TDlgFeldGrafikText::BindFrames()
     PageControl1->setTabVisible(TabLageGroesse, hasArea);
     if (!hasArea)
         return;
-    const TFieldDrawingObjects& objects = FieldDrawingObjects();
-    FraLageGroesse->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
-    FraLageGroesse->PnAbstand->show();
-    BindPositionFrame(FraLageGroesse);
+    BindAreaPositionFrame(FraLageGroesse);
     FraLageGroesse->OnAbstandChange = [this](QObject*, REAL distance) {
         if (Loading() || !Field())
             return;
@@ -756,26 +538,17 @@ void TDlgFeldGrafikText::LoadControls()
     FIBisWinkel->SetValue(int(std::lround(info.CircleEndAngle)));
     (info.CircleCounterClockwise ? RBUmgekehrt : RBNormal)->SetChecked(true);
     RBRichtGeschwungen->setVisible(true);
-    CBTextPfadTyp->SetValue(info.PathKind);
-    CBTextPfadTyp->update();
-    CBRotateChars->SetChecked(info.RotateChars);
+    TSGeschwungen->Load(info);
     UpdateDirectionPages();
 
-    CPRotate->SetChecked(field->RotateChars);
-    m_rotates->Load(field->CharRotations);
-    FIMaxRotate->SetValue(field->MaxRandomRotation);
-    CPOffset->SetChecked(field->OffsetChars);
-    m_offsets->Load(field->CharOffsets);
-    FIMaxOffsetX->SetValue(field->MaxRandomOffsetX);
-    FIMaxOffsetY->SetValue(field->MaxRandomOffsetY);
-    m_rotates->UpdateState();
-    m_offsets->UpdateState();
+    FraTanzende->Load(field->CharRotations, field->RotateChars, field->CharOffsets, field->OffsetChars);
+    FraTanzende->FIMaxRotate->SetValue(field->MaxRandomRotation);
+    FraTanzende->FIMaxOffsetX->SetValue(field->MaxRandomOffsetX);
+    FraTanzende->FIMaxOffsetY->SetValue(field->MaxRandomOffsetY);
+    FraTanzende->UpdateState();
     UpdateSingleLineOptions();
 
-    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible);
-    FraFuellung->LoadFill(field->Fill.get(), nullptr);
-    FraSchatten->LoadSchatten(field->Shadow.get());
-    CBMitDrehen->SetChecked(field->RotateContents);
+    m_areaPages.Load(*field);
     if (field->Bereich)
         FraLageGroesse->LoadField(field);
 }
@@ -807,15 +580,6 @@ void TDlgFeldGrafikText::UpdateSingleLineOptions()
     const bool singleLine = !Field() || GrafikTextSingleLine(GrafikTextField()->Text);
     RBRichtSenkrecht->setEnabled(singleLine);
     RBRichtGeschwungen->setEnabled(singleLine);
-}
-
-QString TDlgFeldGrafikText::PathKindText(int index) const
-{
-    if (index < 0 || index >= CBTextPfadTyp->Items().Count())
-        return QString();
-    QString text = CBTextPfadTyp->Items()[index];
-    const int points = Field() ? int(GrafikTextField()->TextInfo->FreeCurvePoints.size()) : 0;
-    return text.replace(QLatin1String("%d"), QString::number(points));
 }
 
 // --- Handlers ---------------------------------------------------------------------------------
@@ -925,38 +689,16 @@ bool TDlgFeldGrafikText::eventFilter(QObject* watched, QEvent* event)
     return TDlgFeldBasis::eventFilter(watched, event);
 }
 
-void TDlgFeldGrafikText::ButtonAction(QObject* Sender, uint8_t Code)
+void TDlgFeldGrafikText::BeforeFinish(int)
 {
-    // Assign and preview must see the text typed last, laid out.
-    if (Timer1->isActive() && (Code == daZuweisen || Code == daVorschau))
-        Timer1Timer();
-    TDlgFeldBasis::ButtonAction(Sender, Code);
-}
-
-void TDlgFeldGrafikText::BeforeFinish(int modalResult)
-{
-    // A layout step still waiting runs now when the changes are kept. Otherwise it is dropped:
-    // the caller deletes a cancelled new field next, and nothing may reach it later.
-    const bool pending = Timer1->isActive();
-    Timer1->stop();
-    if (modalResult == mrYes && pending && Field())
-        Timer1Timer();
     if (m_hinting && GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
         GlobalHintWindow().HideHint();
     m_hinting = false;
-    m_rotates->Core.Unbind();
-    m_offsets->Core.Unbind();
-    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn());
-    FraFuellung->FreeFill();
-    FraSchatten->LoadSchatten(nullptr);
+    FraTanzende->Unbind();
+    m_areaPages.Release();
 }
 
 // --- Menus ------------------------------------------------------------------------------------
-
-void CollectFeldGrafikTextTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldGrafikText::Class(), pages);
-}
 
 void FillFeldGrafikTextTabPagesMenu(QMenu* menu)
 {

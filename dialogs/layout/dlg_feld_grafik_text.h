@@ -15,7 +15,6 @@
 class QLabel;
 class QMenu;
 class QStackedWidget;
-class QTabWidget;
 class QTimer;
 class TDataComboBox;
 class TFeldGrafikText;
@@ -24,19 +23,16 @@ class TFraFuellung3;
 class TFraLageGroesse;
 class TFraRahmen3;
 class TFraSchatten;
+class TFraTanzendeZeichen;
+class TFraTextPfad;
 class TGraphicFont;
 class TImgButton;
-class TImgSpeedBtn;
 class TIntInput;
-class TListEditorBase;
 class TMyCheckBox;
 class TMyRadioButton;
-class TOskCheckPanel;
 class TOskGroupBox;
 class TOskPanel;
 class TPromptMemo;
-class TValueListGrid;
-template <typename T> class TListEditor;
 
 class TDlgFeldGrafikText : public TDlgFeldBasis {
     Q_OBJECT
@@ -53,7 +49,6 @@ public:
     static TFontEditor& FontEditor();
 
     void LoadControls() override;
-    void ButtonAction(QObject* Sender, uint8_t Code) override;
     TFeldGrafikText* GrafikTextField() const;
 
     enum { TabGrafikText, TabTextFormat, TabTanzende, TabRahmenFuellung, TabSchatten, TabLageGroesse };
@@ -94,7 +89,7 @@ public:
     QStackedWidget* PCTextRichtung = nullptr;
     QWidget* TSLeer = nullptr;
     QWidget* TSKreisfoermig = nullptr;
-    QWidget* TSGeschwungen = nullptr;
+    TFraTextPfad* TSGeschwungen = nullptr;
     TOskGroupBox* GBKreisfoermig = nullptr;
     TMyRadioButton* RBVollkreis = nullptr;
     TMyRadioButton* RBHalbOben = nullptr;
@@ -103,31 +98,9 @@ public:
     TIntInput* FIBisWinkel = nullptr;
     TMyRadioButton* RBNormal = nullptr;
     TMyRadioButton* RBUmgekehrt = nullptr;
-    TOskGroupBox* GBGeschwungen = nullptr;
-    TDataComboBox* CBTextPfadTyp = nullptr;
-    TMyCheckBox* CBRotateChars = nullptr;
 
     // "Tanzende Zeichen"
-    TOskCheckPanel* CPRotate = nullptr;
-    TFloatInput* FIMaxRotate = nullptr;
-    TValueListGrid* DGRotates = nullptr;
-    TFloatInput* FIAktRotate = nullptr;
-    TImgSpeedBtn* BtnRotInsert = nullptr;
-    TImgSpeedBtn* BtnRotAdd = nullptr;
-    TImgSpeedBtn* BtnRotDelete = nullptr;
-    TImgSpeedBtn* BtnRotZufall = nullptr;
-    TImgSpeedBtn* BtnRotAnzahl = nullptr;
-    TOskCheckPanel* CPOffset = nullptr;
-    TFloatInput* FIMaxOffsetX = nullptr;
-    TFloatInput* FIMaxOffsetY = nullptr;
-    TValueListGrid* DGOffsets = nullptr;
-    TFloatInput* FIAktOffsetX = nullptr;
-    TFloatInput* FIAktOffsetY = nullptr;
-    TImgSpeedBtn* BtnOffInsert = nullptr;
-    TImgSpeedBtn* BtnOffAdd = nullptr;
-    TImgSpeedBtn* BtnOffDelete = nullptr;
-    TImgSpeedBtn* BtnOffZufall = nullptr;
-    TImgSpeedBtn* BtnOffAnzahl = nullptr;
+    TFraTanzendeZeichen* FraTanzende = nullptr;
 
     // "Rahmen + Füllung", "Feldschatten", "Lage + Größe des Feldes"
     TMyCheckBox* CBMitDrehen = nullptr;
@@ -135,10 +108,6 @@ public:
     TFraRahmen3* FraRahmen = nullptr;
     TFraSchatten* FraSchatten = nullptr;
     TFraLageGroesse* FraLageGroesse = nullptr;
-
-    // The two list editors of the dancing characters.
-    TListEditorBase& Rotates() const;
-    TListEditorBase& Offsets() const;
 
     // Handlers, public so that tests act as the user does.
     void MmTextChange();
@@ -150,8 +119,6 @@ public:
     void DirectionClick(uint8_t orientation);
     // A mouse move over the direction group (its coordinates): the hint over a disabled option.
     void RichtungMouseMove(const QPoint& pos);
-    // The entry text of the path kind list, with the free curve's point count.
-    QString PathKindText(int index) const;
 
 protected:
     TDlgFeldClass& ClassState() const override { return Class(); }
@@ -165,7 +132,6 @@ private:
     void BuildGrafikTextPage();
     void BuildTextFormatPage();
     void BuildTanzendePage();
-    void BuildFramePages();
     TFloatInput* Input(QWidget* parent, const char* name, double min, double max, double step, int decimals);
     void FillFontList();
     void SelectFont(TGraphicFont* font);
@@ -175,11 +141,9 @@ private:
     // A setting that changes the layout was written into the field.
     void LayoutChanged();
 
-    std::unique_ptr<TListEditor<REAL>> m_rotates;
-    std::unique_ptr<TListEditor<TGPPointF>> m_offsets;
+    TAreaPages m_areaPages;
     bool m_hinting = false; // the program's hint window shows a hint of this dialog
 };
 
 // The main window's tab submenu for graphic-text fields (see FillTabPagesMenu).
-void CollectFeldGrafikTextTabPageNames(const QTabWidget* pages);
 void FillFeldGrafikTextTabPagesMenu(QMenu* menu);

@@ -1,6 +1,5 @@
 #include "dialogs/layout/dlg_feld_grafik_text_core.h"
 
-#include "base/random.h"
 #include "document/text_info.h"
 
 #include <QLinearGradient>
@@ -8,14 +7,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-
-double RandomSpread(double maximum)
-{
-    const int range = int(std::nearbyint(maximum * 20));
-    if (range <= 0)
-        return 0;
-    return Random(range) / 10.0 - maximum;
-}
 
 int CountTextCharacters(const QString& text)
 {

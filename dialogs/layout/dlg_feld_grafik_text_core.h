@@ -1,16 +1,12 @@
 #pragma once
-// The rules of the graphic-text dialog that need no widgets: random values of the dancing
-// characters, the character count their lists follow, the single-line rule of the stacked and
-// curved directions, which page shows under the directions, and the pictures of the two font
-// buttons.
+// The rules of the graphic-text dialog that need no widgets: the character count the lists of
+// the dancing characters follow, the single-line rule of the stacked and curved directions,
+// which page shows under the directions, and the pictures of the two font buttons.
 
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
-
-// A random value from -maximum to maximum - 0.1 in steps of 0.1; 0 for a maximum of 0.
-double RandomSpread(double maximum);
 
 // The characters above a blank in the text trimmed of spaces, but at least 4: how many values
 // "Werteanzahl = Zeichenanzahl" makes.

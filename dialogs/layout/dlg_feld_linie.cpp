@@ -321,11 +321,6 @@ void TDlgFeldLinie::LoadControls()
     CBMusterType->update();
 }
 
-void CollectFeldLinieTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldLinie::Class(), pages);
-}
-
 void FillFeldLinieTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldLinie::Class(), menu);

@@ -75,5 +75,4 @@ private:
 };
 
 // The main window's tab submenu for line fields (see FillTabPagesMenu).
-void CollectFeldLinieTabPageNames(const QTabWidget* pages);
 void FillFeldLinieTabPagesMenu(QMenu* menu);

@@ -191,12 +191,12 @@ TDlgFeldMengenText::TDlgFeldMengenText()
 
     TSTextInfos = AddPage(QStringLiteral("Eigenschaften des Textfeldes"), 259);
     TSTextInfos->setObjectName(QStringLiteral("TSTextInfos"));
-    QWidget* border = AddPage(QStringLiteral("Rahmen + Füllung"), 88);
-    border->setObjectName(QStringLiteral("TSRahmenFuellung"));
-    QWidget* shadow = AddPage(QStringLiteral("Feldschatten"), 255);
-    shadow->setObjectName(QStringLiteral("TSSchatten"));
-    QWidget* position = AddPage(QStringLiteral("Lage + Größe des Feldes"), 2);
-    position->setObjectName(QStringLiteral("TSLageGroesse"));
+    m_areaPages = AddAreaPages();
+    CBMitDrehen = m_areaPages.MitDrehen;
+    FraFuellung = m_areaPages.Fuellung;
+    FraRahmen = m_areaPages.Rahmen;
+    FraSchatten = m_areaPages.Schatten;
+    FraLageGroesse = m_areaPages.LageGroesse;
 
     auto* column = new QVBoxLayout(TSTextInfos);
     column->setContentsMargins(4, 4, 4, 4);
@@ -284,23 +284,10 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     vert->addStretch();
     column->addLayout(vert);
 
-    const TFillBorderPage fillBorder = LayFillBorderPage(border);
-    CBMitDrehen = fillBorder.MitDrehen;
-    FraFuellung = fillBorder.Fuellung;
-    FraRahmen = fillBorder.Rahmen;
-    FraSchatten = new TFraSchatten(shadow);
-    FillPageWithFrame(shadow, FraSchatten);
-    FraLageGroesse = new TFraLageGroesse(position);
-    FillPageWithFrame(position, FraLageGroesse);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    Timer1->setSingleShot(true);
+    Timer1 = AddTypingTimer([this] { Timer1Timer(); });
 
     FormCreate(std::make_unique<TFeldMengenText>(nullptr, nullptr, 0, 0));
 
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     REText->OnChange = [this](QObject*) { RETextChange(); };
     REText->OnSelectionChange = [this](QObject*) { SelectionChanged(); };
     REText->OnResizeRequest
@@ -328,12 +315,6 @@ TDlgFeldMengenText::TDlgFeldMengenText()
         MengenField()->RtfVertAlign = CBVertAusrichtung->itemData(index).toInt();
         FieldChanged(DlgAutoUpdate);
     });
-    CBMitDrehen->OnClick = [this](QObject*) {
-        if (Loading() || !Field())
-            return;
-        MengenField()->RotateContents = CBMitDrehen->Checked();
-        FieldChanged(DlgAutoUpdate);
-    };
 }
 
 TFeldMengenText* TDlgFeldMengenText::MengenField() const
@@ -348,10 +329,7 @@ void TDlgFeldMengenText::AssignField(TFeldBasis& target, const TFeldBasis& sourc
 
 void TDlgFeldMengenText::BindFrames()
 {
-    const TFieldDrawingObjects& objects = FieldDrawingObjects();
-    FraLageGroesse->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
-    FraLageGroesse->PnAbstand->show();
-    BindPositionFrame(FraLageGroesse);
+    BindAreaPositionFrame(FraLageGroesse);
     FraLageGroesse->OnAbstandChange = [this](QObject*, REAL distance) {
         if (!Field())
             return;
@@ -401,10 +379,7 @@ void TDlgFeldMengenText::LoadControls()
     REText->SetRTF(field->RtfText);
     UpdateTextWidth();
     CBVertAusrichtung->setCurrentIndex(CBVertAusrichtung->findData(int(field->RtfVertAlign)));
-    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible);
-    FraFuellung->LoadFill(field->Fill.get(), nullptr);
-    FraSchatten->LoadSchatten(field->Shadow.get());
-    CBMitDrehen->SetChecked(field->RotateContents);
+    m_areaPages.Load(*field);
     FraLageGroesse->LoadField(field);
     RefreshCharButtons();
     RefreshParaButtons();
@@ -453,8 +428,6 @@ bool TDlgFeldMengenText::StepPending() const
 
 void TDlgFeldMengenText::ButtonAction(QObject* Sender, uint8_t Code)
 {
-    if (Timer1->isActive() && (Code == daZuweisen || Code == daVorschau))
-        Timer1Timer();
     TDlgFeldBasis::ButtonAction(Sender, Code);
     if (Code == daReset && Field() && MengenField()->IsNew) {
         PageControl1->setCurrentIndex(TabTextInfos);
@@ -462,16 +435,9 @@ void TDlgFeldMengenText::ButtonAction(QObject* Sender, uint8_t Code)
     }
 }
 
-void TDlgFeldMengenText::BeforeFinish(int modalResult)
+void TDlgFeldMengenText::BeforeFinish(int)
 {
-    // A cancelled new field may be freed by the caller next: nothing may reach it later.
-    const bool pending = Timer1->isActive();
-    Timer1->stop();
-    if (modalResult == mrYes && pending && Field())
-        Timer1Timer();
-    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn());
-    FraFuellung->FreeFill();
-    FraSchatten->LoadSchatten(nullptr);
+    m_areaPages.Release();
 }
 
 void TDlgFeldMengenText::StyleButtonClick(QToolButton* button)
@@ -651,11 +617,6 @@ bool TDlgFeldMengenText::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TDlgFeldBasis::eventFilter(watched, event);
-}
-
-void CollectFeldMengenTextTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldMengenText::Class(), pages);
 }
 
 void FillFeldMengenTextTabPagesMenu(QMenu* menu)

@@ -99,10 +99,10 @@ private:
     void RefreshParaButtons();
     void EnsureCaretVisible();
 
+    TAreaPages m_areaPages;
     bool m_sizeTyped = false;
     int m_updating = 0;
 };
 
 // The main window's tab submenu for quantity-text fields (see FillTabPagesMenu).
-void CollectFeldMengenTextTabPageNames(const QTabWidget* pages);
 void FillFeldMengenTextTabPagesMenu(QMenu* menu);

@@ -146,11 +146,6 @@ void TDlgFeldObjekt::BtnLoeschenClick()
     ObjectChanged();
 }
 
-void CollectFeldObjektTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldObjekt::Class(), pages);
-}
-
 void FillFeldObjektTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldObjekt::Class(), menu);

@@ -59,5 +59,4 @@ private:
 };
 
 // The main window's tab submenu for object fields (see FillTabPagesMenu).
-void CollectFeldObjektTabPageNames(const QTabWidget* pages);
 void FillFeldObjektTabPagesMenu(QMenu* menu);

@@ -269,7 +269,7 @@ void TDlgFeldRahmen::BuildSymbolPage()
     TxtSRZeichen->setAlignment(Qt::AlignCenter);
     TxtSRZeichen->setFixedSize(60, 48);
     TxtSRZeichen->setAutoFillBackground(true);
-    BtnRSZeichen = Button(QStringLiteral("Auswählen .."), PnSRZeichen, "BtnRSZeichen");
+    BtnRSZeichen = Button(QStringLiteral("Auswählen ..."), PnSRZeichen, "BtnRSZeichen");
     zeichen->addWidget(TxtSRZeichen);
     zeichen->addWidget(BtnRSZeichen);
     zeichen->addStretch();
@@ -286,7 +286,7 @@ void TDlgFeldRahmen::BuildSymbolPage()
               const char* widthName, TFloatInput*& height, const char* heightName) {
               box = Named(new TPaintBox(PnSRGrafik), boxName);
               box->setFixedSize(48, 48);
-              button = Button(QStringLiteral("Auswählen .."), PnSRGrafik, buttonName);
+              button = Button(QStringLiteral("Auswählen ..."), PnSRGrafik, buttonName);
               panel = PlainPanel(PnSRGrafik, panelName);
               auto* sizes = new QGridLayout(panel);
               sizes->setContentsMargins(0, 0, 0, 0);
@@ -398,11 +398,6 @@ int TDlgFeldRahmen::CurrentLine() const
     return int(m_lines->Current());
 }
 
-int TDlgFeldRahmen::CurrentPatternLine() const
-{
-    return int(m_patterns->Current());
-}
-
 QByteArray TDlgFeldRahmen::SymbolMetafileH() const
 {
     return m_workH ? m_workH->Daten() : QByteArray();
@@ -471,11 +466,6 @@ void TDlgFeldRahmen::LoadControls()
 
     LoadPictureFrame();
     LoadSymbolFrame();
-}
-
-void CollectFeldRahmenTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldRahmen::Class(), pages);
 }
 
 void FillFeldRahmenTabPagesMenu(QMenu* menu)

@@ -67,7 +67,6 @@ public:
 
     TFeldRahmen* RahmenField() const;
     int CurrentLine() const;
-    int CurrentPatternLine() const;
     void SelectLine(int index);
     void SelectPatternLine(int index);
     // The working copies of the symbol metafiles (empty when none).
@@ -226,5 +225,4 @@ private:
 };
 
 // The main window's tab submenu for frame fields (see FillTabPagesMenu).
-void CollectFeldRahmenTabPageNames(const QTabWidget* pages);
 void FillFeldRahmenTabPagesMenu(QMenu* menu);

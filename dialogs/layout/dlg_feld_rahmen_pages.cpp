@@ -8,6 +8,7 @@
 #include "controls/color_box.h"
 #include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
+#include "controls/file_filters.h"
 #include "controls/image_buttons.h"
 #include "controls/num_input.h"
 #include "controls/paint_box.h"
@@ -49,15 +50,7 @@ QString DefaultChooseMetafile(const QString& title, const QString& folder, const
     QFileDialog dialog(nullptr, title, folder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    // The design's filter "name|patterns|..." as Qt filters.
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        filters.append(QStringLiteral("%1 (%2)").arg(parts[i].section(QLatin1String(" ("), 0, 0),
-            patterns.replace(QLatin1Char(';'), QLatin1Char(' '))));
-    }
-    dialog.setNameFilters(filters);
+    SetStoredFileFilter(dialog, filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -546,9 +539,7 @@ void TDlgFeldRahmen::ChooseSymbolMetafile(bool horizontal)
     if (!Field() || !ChooseMetafile)
         return;
     const QString file = ChooseMetafile(QStringLiteral("Grafik für Symbol-Rahmen auswählen ..."),
-        SymbolPictureFolderForDialogs(),
-        QStringLiteral("Alle (*.emf;*.wmf)|*.emf;*.wmf|Erweiterte Metadateien (*.emf)|*.emf|"
-                       "Metadateien (*.wmf)|*.wmf"));
+        SymbolPictureFolderForDialogs(), MetafileFileFilter);
     if (file.isEmpty())
         return;
     QFile in(file);

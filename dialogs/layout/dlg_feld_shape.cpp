@@ -278,11 +278,6 @@ void TDlgFeldShape::BeforeFinish(int modalResult)
     FraOFShape->LoadShape(nullptr);
 }
 
-void CollectFeldShapeTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldShape::Class(), pages);
-}
-
 void FillFeldShapeTabPagesMenu(QMenu* menu)
 {
     FillTabPagesMenu(TDlgFeldShape::Class(), menu);

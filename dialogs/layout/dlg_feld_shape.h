@@ -85,7 +85,6 @@ private:
     std::unique_ptr<TFontInfo> m_parentFont;
 };
 
-void CollectFeldShapeTabPageNames(const QTabWidget* pages);
 void FillFeldShapeTabPagesMenu(QMenu* menu);
 
 // Enters the form and the shape field dialogs in the field dialog registry (fkForm, fkShape).

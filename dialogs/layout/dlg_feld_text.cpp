@@ -190,12 +190,12 @@ TDlgFeldText::TDlgFeldText()
     effects->setObjectName(QStringLiteral("TSSchriftEffekte"));
     QWidget* font = AddPage(QStringLiteral("Schrift"), 8);
     font->setObjectName(QStringLiteral("TSSchrift"));
-    QWidget* border = AddPage(QStringLiteral("Rahmen + Füllung"), 88);
-    border->setObjectName(QStringLiteral("TSRahmenFuellung"));
-    QWidget* shadow = AddPage(QStringLiteral("Feldschatten"), 255);
-    shadow->setObjectName(QStringLiteral("TSSchatten"));
-    QWidget* position = AddPage(QStringLiteral("Lage + Größe des Feldes"), 2);
-    position->setObjectName(QStringLiteral("TSLageGroesse"));
+    m_areaPages = AddAreaPages();
+    CBMitDrehen = m_areaPages.MitDrehen;
+    FraFuellung = m_areaPages.Fuellung;
+    FraRahmen = m_areaPages.Rahmen;
+    FraSchatten = m_areaPages.Schatten;
+    FraLageGroesse = m_areaPages.LageGroesse;
 
     // --- the text pages
     auto* infos = new QVBoxLayout(TSTextInfos);
@@ -337,26 +337,12 @@ TDlgFeldText::TDlgFeldText()
     FraSchrift = new TFraSchrift(font);
     fontColumn->addWidget(FraSchrift);
 
-    const TFillBorderPage fillBorder = LayFillBorderPage(border);
-    CBMitDrehen = fillBorder.MitDrehen;
-    FraFuellung = fillBorder.Fuellung;
-    FraRahmen = fillBorder.Rahmen;
-
-    FraSchatten = new TFraSchatten(shadow);
-    FillPageWithFrame(shadow, FraSchatten);
-    FraLageGroesse = new TFraLageGroesse(position);
-    FillPageWithFrame(position, FraLageGroesse);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    Timer1->setSingleShot(true);
+    Timer1 = AddTypingTimer([this] { Timer1Timer(); });
 
     FormCreate(std::make_unique<TFeldText>(nullptr, nullptr, 0, 0));
     // Room for the seven tabs in one row.
     resize(std::max(width(), 800), std::max(height(), 520));
 
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(PCText, &QTabWidget::currentChanged, this, [this] { PCTextChange(); });
     connect(MmFixText, &QPlainTextEdit::textChanged, this, [this] { MmFixTextChange(); });
     RESDText->OnChange = [this](QObject*) { RESDTextChange(); };
@@ -385,12 +371,6 @@ TDlgFeldText::TDlgFeldText()
     BtnFSSymbole->OnClick = [this](QObject*) { InsertSpecialChar(true); };
     BtnFSBereichSchrift->OnClick = [this](QObject*) { BtnFSBereichSchriftClick(); };
     BtnTrennstelle->OnClick = [this](QObject*) { InsertHyphen(); };
-    CBMitDrehen->OnClick = [this](QObject*) {
-        if (Loading() || !Field())
-            return;
-        TextField()->RotateContents = CBMitDrehen->Checked();
-        FieldChanged(DlgAutoUpdate);
-    };
 }
 
 TFeldText* TDlgFeldText::TextField() const
@@ -405,10 +385,7 @@ void TDlgFeldText::AssignField(TFeldBasis& target, const TFeldBasis& source)
 
 void TDlgFeldText::BindFrames()
 {
-    const TFieldDrawingObjects& objects = FieldDrawingObjects();
-    FraLageGroesse->SetAnchorLists(objects.HorzAnchorCaptions, objects.VertAnchorCaptions);
-    FraLageGroesse->PnAbstand->show();
-    BindPositionFrame(FraLageGroesse);
+    BindAreaPositionFrame(FraLageGroesse);
     auto areaChanged = FraLageGroesse->OnBereichChange;
     FraLageGroesse->OnBereichChange = [this, areaChanged](QObject* sender, TLayoutBereich* area) {
         if (!Field())
@@ -493,10 +470,7 @@ void TDlgFeldText::LoadControls()
     MmFixText->SetAlignment(alignment == 1 ? taCenter : alignment == 2 ? taRightJustify : taLeftJustify);
     LoadMergeText();
     ShowTextPage(field->TextKind == tkMerge ? TextPageSerie : TextPageFix);
-    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible);
-    FraFuellung->LoadFill(field->Fill.get(), nullptr);
-    CBMitDrehen->SetChecked(field->RotateContents);
-    FraSchatten->LoadSchatten(field->Shadow.get());
+    m_areaPages.Load(*field);
     ReloadFontFrame();
     FraSchriftEffekte->LoadSchriftInfo(field->Effects.get());
     FraTextInfos->LoadTextInfo(field->Layout.get(), 0x60);
@@ -644,25 +618,9 @@ bool TDlgFeldText::StepPending() const
     return Timer1->isActive();
 }
 
-void TDlgFeldText::ButtonAction(QObject* Sender, uint8_t Code)
+void TDlgFeldText::BeforeFinish(int)
 {
-    // Assign and reset must see the text typed last, repainted.
-    if (Timer1->isActive() && (Code == daZuweisen || Code == daVorschau))
-        Timer1Timer();
-    TDlgFeldBasis::ButtonAction(Sender, Code);
-}
-
-void TDlgFeldText::BeforeFinish(int modalResult)
-{
-    // A step still waiting runs now when the changes are kept; a cancelled field may be freed
-    // by the caller next, so nothing may reach it later.
-    const bool pending = Timer1->isActive();
-    Timer1->stop();
-    if (modalResult == mrYes && pending && Field())
-        Timer1Timer();
-    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn());
-    FraFuellung->FreeFill();
-    FraSchatten->LoadSchatten(nullptr);
+    m_areaPages.Release();
 }
 
 // --- merge fields ---------------------------------------------------------------------------
@@ -921,11 +879,6 @@ bool TDlgFeldText::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TDlgFeldBasis::eventFilter(watched, event);
-}
-
-void CollectFeldTextTabPageNames(const QTabWidget* pages)
-{
-    CollectTabPageNames(TDlgFeldText::Class(), pages);
 }
 
 void FillFeldTextTabPagesMenu(QMenu* menu)

@@ -45,7 +45,6 @@ public:
     static TDlgFeldClass& Class();
 
     void LoadControls() override;
-    void ButtonAction(QObject* Sender, uint8_t Code) override;
 
     TFeldText* TextField() const;
 
@@ -145,10 +144,10 @@ private:
     void SetPlainInsertion();
     bool MergeProtectAllows(int start, int end);
 
+    TAreaPages m_areaPages;
     TFontInfo m_parentFont;
     QString m_memoFontName = QStringLiteral("Arial");
 };
 
 // The main window's tab submenu for text fields (see FillTabPagesMenu).
-void CollectFeldTextTabPageNames(const QTabWidget* pages);
 void FillFeldTextTabPagesMenu(QMenu* menu);

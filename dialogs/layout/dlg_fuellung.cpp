@@ -4,6 +4,7 @@
 #include "base/gdip_stuff.h"
 #include "base/my_graphics.h"
 #include "controls/ext_dlg.h"
+#include "controls/file_filters.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
 #include "controls/paint_box.h"
@@ -349,22 +350,13 @@ void TFuellungWork::Draw(TGPGraphics& graphics, const TGPRectF& rect) const
 
 QStringList StructureFileFilters()
 {
-    // Qt reads the patterns from the last parentheses, separated by blanks; the dialog hides
-    // them, so that the names show as written.
-    static const char* const types[][2] = {
-        { "Alle (*.gif;*.png;*.tif;*.zbf;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)",
-            "*.gif *.png *.tif *.zbf *.jpg *.jpeg *.bmp *.ico *.emf *.wmf" },
-        { "Graphics Interchange Format (*.gif)", "*.gif" },
-        { "Portable Network Graphics (*.png)", "*.png" },
-        { "Tag Image File Format (*.tif)", "*.tif" },
-        { "JPEG-Grafikdatei (*.jpg)", "*.jpg" },
-        { "JPEG-Grafikdatei (*.jpeg)", "*.jpeg" },
-        { "Bitmaps (*.bmp)", "*.bmp" },
-    };
-    QStringList filters;
-    for (const auto& type : types)
-        filters.append(QString::fromUtf8(type[0]) + QStringLiteral(" (") + QString::fromUtf8(type[1]) + u')');
-    return filters;
+    // "Alle" names every type the structures are read from.
+    return FileDialogNameFilters(QStringLiteral(
+        "Alle (*.gif;*.png;*.tif;*.zbf;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)|"
+        "*.gif;*.png;*.tif;*.zbf;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
+        "Graphics Interchange Format (*.gif)|*.gif|Portable Network Graphics (*.png)|*.png|"
+        "Tag Image File Format (*.tif)|*.tif|JPEG-Grafikdatei (*.jpg)|*.jpg|"
+        "JPEG-Grafikdatei (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
 }
 
 // --- The dialog ----------------------------------------------------------------------------------
@@ -386,11 +378,6 @@ TDlgFuellung& TDlgFuellung::Instance()
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, instance.data(), &QObject::deleteLater);
     }
     return *instance;
-}
-
-TDlgFuellung* TDlgFuellung::ExistingInstance()
-{
-    return InstanceSlot<TDlgFuellung>().data();
 }
 
 void TDlgFuellung::FreeInstance()

@@ -133,7 +133,6 @@ public:
     // result); otherwise the fill stays as it was. The element is handed on unused.
     static bool Execute(TFillInfo* fill, void* element);
     static TDlgFuellung& Instance();
-    static TDlgFuellung* ExistingInstance();
     static void FreeInstance();
 
     // Execute in three steps, for tests that drive the dialog without a modal loop: Prepare

@@ -234,7 +234,7 @@ void TFrmEditTextPath::Changed()
 
 void TFrmEditTextPath::BtnUebernehmenClick()
 {
-    LayoutModified = true;
+    MarkLayoutChanged();
     m_saved.reset();
     hide();
 }

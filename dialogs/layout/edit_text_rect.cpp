@@ -252,7 +252,7 @@ void TFrmEditTextRect::BtnCopyClick()
 
 void TFrmEditTextRect::BtnUebernehmenClick()
 {
-    LayoutModified = true;
+    MarkLayoutChanged();
     hide();
 }
 

@@ -247,15 +247,6 @@ void TFraLageGroesse::SetAnchorLists(const TAnchorList& horizontal, const TAncho
     --m_loading;
 }
 
-void TFraLageGroesse::SetHeightEnabled(bool enabled)
-{
-    if (enabled == m_heightEnabled)
-        return;
-    m_heightEnabled = enabled;
-    PnHoehe->SetEnabled(enabled);
-    UpdateHeightPanel();
-}
-
 void TFraLageGroesse::UpdateHeightPanel()
 {
     PnHeight->SetEnabled(m_heightEnabled && RBFesteHoehe->Checked());

@@ -53,8 +53,6 @@ public:
     void StoreSize(TFeldBasis* field);
     // The entries of the two anchor lists: caption and anchor code.
     void SetAnchorLists(const TAnchorList& horizontal, const TAnchorList& vertical);
-    // For fields whose height always equals their width: the height controls follow the width.
-    void SetHeightEnabled(bool enabled);
     bool HeightEnabled() const { return m_heightEnabled; }
 
     const TAnchorCore& Core() const { return m_core; }

@@ -16,6 +16,7 @@
 #include "dialogs/layout/dlg_feld_basis.h"
 #include "dialogs/layout/fra_fuellung.h"
 #include "dialogs/layout/fra_schatten.h"
+#include "dialogs/layout/fra_tanzende_zeichen.h"
 #include "dialogs/layout/fra_text_lists.h"
 #include "document/schrift_info.h"
 
@@ -117,8 +118,9 @@ TFraSchriftEffekte::TFraSchriftEffekte(QWidget* parent)
     column->addWidget(PageControl);
     const std::array<const char*, 5> captions
         = { "Effekte", "Umrisslinien", "Füllung", "Texthintergrund", "Tanzende Zeichen" };
+    FraTanzende = new TFraTanzendeZeichen(TextEffectsLook);
     for (int page = 0; page < 5; ++page) {
-        Pages[size_t(page)] = new QWidget;
+        Pages[size_t(page)] = page == tpTanzend ? FraTanzende : new QWidget;
         PageControl->addTab(Pages[size_t(page)], QString::fromUtf8(captions[size_t(page)]));
     }
     MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegebene Wert muss"));
@@ -144,14 +146,6 @@ TListEditorBase& TFraSchriftEffekte::MFFColors() const
 {
     return *m_mffColors;
 }
-TListEditorBase& TFraSchriftEffekte::Rotates() const
-{
-    return *m_rotates;
-}
-TListEditorBase& TFraSchriftEffekte::Offsets() const
-{
-    return *m_offsets;
-}
 
 TFloatInput* TFraSchriftEffekte::Input(QWidget* parent, const char* name, double min, double max, double step,
     int decimals, REAL TSchriftInfo::*field, double scale, bool respectLoading)
@@ -172,17 +166,22 @@ TFloatInput* TFraSchriftEffekte::Input(QWidget* parent, const char* name, double
     input->OnRangeError = [this](QObject*, const QString& minText, const QString& maxText, const QString&) {
         MsgRangeError->RunFmt(minText, maxText);
     };
-    if (field) {
-        m_inputs.append({ input, field, scale });
-        input->OnChangeValue = [this, input, field, scale, respectLoading](QObject*) {
-            if (!m_info || (respectLoading && Loading()))
-                return;
-            // Millimetres are stored in tenths, rounded as everywhere; percentages as fractions.
-            m_info->*field = scale == 10 ? MmToTenths(input->Value()) : REAL(input->Value() * scale);
-            Changed();
-        };
-    }
+    if (field)
+        BindInput(input, field, scale, respectLoading);
     return input;
+}
+
+void TFraSchriftEffekte::BindInput(
+    TFloatInput* input, REAL TSchriftInfo::*field, double scale, bool respectLoading)
+{
+    m_inputs.append({ input, field, scale });
+    input->OnChangeValue = [this, input, field, scale, respectLoading](QObject*) {
+        if (!m_info || (respectLoading && Loading()))
+            return;
+        // Millimetres are stored in tenths, rounded as everywhere; percentages as fractions.
+        m_info->*field = scale == 10 ? MmToTenths(input->Value()) : REAL(input->Value() * scale);
+        Changed();
+    };
 }
 
 TOskColorBox* TFraSchriftEffekte::ColorBox(QWidget* parent, const char* name, ARGB TSchriftInfo::*field)
@@ -569,41 +568,36 @@ void TFraSchriftEffekte::BuildHintergrund()
 
 void TFraSchriftEffekte::BuildTanzend()
 {
-    QWidget* page = Pages[tpTanzend];
-    auto* column = new QVBoxLayout(page);
-    auto checkPanel = [page](const char* name, const char* caption) {
-        auto* panel = new TOskCheckPanel(page);
-        panel->setObjectName(QLatin1String(name));
-        panel->SetCaption(QString::fromUtf8(caption));
-        panel->SetGroupBoxFrame(true);
-        panel->SetChecked(false);
-        return panel;
+    TFraTanzendeZeichen* page = FraTanzende;
+    page->Editable = [this] { return !Loading() && m_info; };
+    page->OnValueTextChange = [this](QObject*) {
+        if (OnValueTextChange)
+            OnValueTextChange(this);
     };
-    CPRotate = checkPanel("CPRotate", "Zeichen einzeln drehen:");
-    CPOffset = checkPanel("CPOffset", "Zeichen einzeln verschieben:");
-    column->addWidget(CPRotate);
-    column->addWidget(CPOffset);
-    column->addStretch();
-    CPRotate->OnChecked = [this](QObject*) {
-        m_rotates->UpdateState();
-        if (Loading() || !m_info)
-            return;
-        m_info->RotateEachChar = CPRotate->Checked();
+    page->OnRangeError
+        = [this](const QString& minText, const QString& maxText) { MsgRangeError->RunFmt(minText, maxText); };
+    page->OnTickChange = [this](bool turns, bool on) {
+        (turns ? m_info->RotateEachChar : m_info->OffsetEachChar) = on;
         Changed();
     };
-    CPOffset->OnChecked = [this](QObject*) {
-        m_offsets->UpdateState();
-        if (Loading() || !m_info)
-            return;
-        m_info->OffsetEachChar = CPOffset->Checked();
-        Changed();
+    BindInput(page->FIMaxRotate, &TSchriftInfo::MaxRandomRotation, 1, true);
+    BindInput(page->FIMaxOffsetX, &TSchriftInfo::MaxRandomOffsetX, 1, true);
+    BindInput(page->FIMaxOffsetY, &TSchriftInfo::MaxRandomOffsetY, 1, true);
+    auto charCount = [this] { return OnGetCharCount ? OnGetCharCount(this) : 4; };
+    TListEditor<REAL>& turns = page->Rotates();
+    turns.CharCount = charCount;
+    turns.OnChange = [this] { Changed(); };
+    turns.MakeRandom = [this] { return m_info ? REAL(RandomWithin(m_info->MaxRandomRotation)) : REAL(0); };
+    TListEditor<TGPPointF>& shifts = page->Offsets();
+    shifts.CharCount = charCount;
+    shifts.OnChange = [this] { Changed(); };
+    shifts.MakeRandom = [this] {
+        if (!m_info)
+            return TGPPointF();
+        const auto x = REAL(RandomWithin(m_info->MaxRandomOffsetX));
+        const auto y = REAL(RandomWithin(m_info->MaxRandomOffsetY));
+        return TGPPointF(x, y);
     };
-    FIMaxRotate = Input(CPRotate, "FIMaxRotate", 0, 25, 1, 0, &TSchriftInfo::MaxRandomRotation, 1, true);
-    FIAktRotate = Input(CPRotate, "FIAktRotate", -25, 25, 1, 1, nullptr, 1, true);
-    FIMaxOffsetX = Input(CPOffset, "FIMaxOffsetX", 0, 9.9, 0.1, 1, &TSchriftInfo::MaxRandomOffsetX, 1, true);
-    FIMaxOffsetY = Input(CPOffset, "FIMaxOffsetY", 0, 9.9, 0.1, 1, &TSchriftInfo::MaxRandomOffsetY, 1, true);
-    FIAktOffsetX = Input(CPOffset, "FIAktOffsetX", -9.9, 9.9, 0.1, 1, nullptr, 1, true);
-    FIAktOffsetY = Input(CPOffset, "FIAktOffsetY", -9.9, 9.9, 0.1, 1, nullptr, 1, true);
 }
 
 void TFraSchriftEffekte::BuildLists()
@@ -658,7 +652,7 @@ void TFraSchriftEffekte::BuildLists()
             N("Btn", "Zufall").constData(), QStringLiteral("Farbe"), "Farbenanzahl = Zeichenanzahl",
             "Zufällige Farben");
         row->addStretch();
-        oscillate = CheckBox(panel, N("CB", "Oszilieren").constData(), "Oszilierend");
+        oscillate = CheckBox(panel, N("CB", "Oszilieren").constData(), "Oszillierend");
         layout->addWidget(oscillate, 2, 0);
         layout->addWidget(Label(panel, "Zufall:"), 2, 1, Qt::AlignRight);
         range = BrightnessBox(panel, N("CB", "ColorRange").constData());
@@ -725,106 +719,6 @@ void TFraSchriftEffekte::BuildLists()
     BtnMFFColorDelete = mff.Delete;
     BtnMFFAnzahl = mff.Count;
     BtnMFFZufall = mff.Random;
-
-    // Turns.
-    {
-        auto* layout = new QGridLayout(CPRotate);
-        layout->addWidget(Label(CPRotate, "Max. zufällige Drehung"), 0, 0);
-        layout->addWidget(FIMaxRotate, 0, 1);
-        layout->addWidget(Label(CPRotate, "Grad"), 0, 2);
-        DGRotates = new TValueListGrid(1, 48, 40, CPRotate);
-        DGRotates->setObjectName(QStringLiteral("DGRotates"));
-        layout->addWidget(DGRotates, 1, 0, 1, 4);
-        auto* row = new QHBoxLayout;
-        layout->addLayout(row, 2, 0, 1, 4);
-        row->addWidget(Label(CPRotate, "Aktuell:"));
-        row->addWidget(FIAktRotate);
-        const TParts parts = buttons(CPRotate, row, "BtnRotInsert", "BtnRotAdd", "BtnRotDelete",
-            "BtnRotAnzahl", "BtnRotZufall", QStringLiteral("Drehung"), "Werteanzahl = Zeichenanzahl",
-            "Zufällige Drehung");
-        row->addStretch();
-        layout->setColumnStretch(3, 1);
-        BtnRotInsert = parts.Insert;
-        BtnRotAdd = parts.Append;
-        BtnRotDelete = parts.Delete;
-        BtnRotAnzahl = parts.Count;
-        BtnRotZufall = parts.Random;
-        m_rotates = std::make_unique<TListEditor<float>>();
-        TListEditor<float>* e = m_rotates.get();
-        wire(*e, DGRotates, parts);
-        e->CharCount = charCount;
-        e->PanelEnabled = [this] { return CPRotate->Enabled() && CPRotate->Checked(); };
-        e->OnChange = [this] { Changed(); };
-        e->MakeRandom = [this] { return m_info ? float(RandomWithin(m_info->MaxRandomRotation)) : 0.0f; };
-        e->ShowCurrent = [this](const float& value) { FIAktRotate->SetValue(value); };
-        FIAktRotate->OnChangeValue = [this, e](QObject*) {
-            if (!Loading() && m_info)
-                e->SetCurrentValue(float(FIAktRotate->Value()));
-        };
-        DGRotates->OnDrawCell = [e](QPainter& painter, int col, int, const QRect& rect, bool selected) {
-            DrawNumberCell(painter, rect, selected, e->Core.ValueAt(col), e->Grid);
-        };
-        CPRotate->OnChange = [this, e](QObject*) {
-            DGRotates->update();
-            e->UpdateState();
-        };
-    }
-
-    // Shifts: horizontal in the first row, vertical in the second.
-    {
-        auto* layout = new QGridLayout(CPOffset);
-        layout->addWidget(Label(CPOffset, "Max. zufälliger Versatz (h/v):"), 0, 0);
-        layout->addWidget(FIMaxOffsetX, 0, 1);
-        layout->addWidget(FIMaxOffsetY, 0, 2);
-        DGOffsets = new TValueListGrid(2, 48, 64, CPOffset);
-        DGOffsets->setObjectName(QStringLiteral("DGOffsets"));
-        layout->addWidget(DGOffsets, 1, 0, 1, 4);
-        auto* row = new QHBoxLayout;
-        layout->addLayout(row, 2, 0, 1, 4);
-        row->addWidget(Label(CPOffset, "Aktuell:"));
-        row->addWidget(FIAktOffsetX);
-        row->addWidget(FIAktOffsetY);
-        const TParts parts = buttons(CPOffset, row, "BtnOffInsert", "BtnOffAdd", "BtnOffDelete",
-            "BtnOffAnzahl", "BtnOffZufall", QStringLiteral("Verschiebung"), "Werteanzahl = Zeichenanzahl",
-            "Zufälliger Versatz");
-        row->addStretch();
-        layout->setColumnStretch(3, 1);
-        BtnOffInsert = parts.Insert;
-        BtnOffAdd = parts.Append;
-        BtnOffDelete = parts.Delete;
-        BtnOffAnzahl = parts.Count;
-        BtnOffZufall = parts.Random;
-        m_offsets = std::make_unique<TListEditor<TGPPointF>>();
-        TListEditor<TGPPointF>* e = m_offsets.get();
-        wire(*e, DGOffsets, parts);
-        e->CharCount = charCount;
-        e->PanelEnabled = [this] { return CPOffset->Enabled() && CPOffset->Checked(); };
-        e->OnChange = [this] { Changed(); };
-        e->MakeRandom = [this] {
-            if (!m_info)
-                return TGPPointF();
-            const auto x = REAL(RandomWithin(m_info->MaxRandomOffsetX));
-            const auto y = REAL(RandomWithin(m_info->MaxRandomOffsetY));
-            return TGPPointF(x, y);
-        };
-        e->ShowCurrent = [this](const TGPPointF& value) {
-            FIAktOffsetX->SetValue(value.X);
-            FIAktOffsetY->SetValue(value.Y);
-        };
-        for (TFloatInput* input : { FIAktOffsetX, FIAktOffsetY })
-            input->OnChangeValue = [this, e](QObject*) {
-                if (!Loading() && m_info)
-                    e->SetCurrentValue(TGPPointF(REAL(FIAktOffsetX->Value()), REAL(FIAktOffsetY->Value())));
-            };
-        DGOffsets->OnDrawCell = [e](QPainter& painter, int col, int row, const QRect& rect, bool selected) {
-            const TGPPointF value = e->Core.ValueAt(col);
-            DrawNumberCell(painter, rect, selected, row == 0 ? value.X : value.Y, e->Grid);
-        };
-        CPOffset->OnChange = [this, e](QObject*) {
-            DGOffsets->update();
-            e->UpdateState();
-        };
-    }
 }
 
 // ---- loading and enabling -----------------------------------------------------------------
@@ -864,10 +758,7 @@ void TFraSchriftEffekte::LoadSchriftInfo(TSchriftInfo* info)
     CBHGPolyKomplett->SetChecked(info->PlateCoversAllLines);
     PCPolySize->setCurrentIndex(PlateSizePage(info->PlateForm));
 
-    CPRotate->SetChecked(info->RotateEachChar);
-    m_rotates->Load(info->CharRotations);
-    CPOffset->SetChecked(info->OffsetEachChar);
-    m_offsets->Load(info->CharOffsets);
+    FraTanzende->Load(info->CharRotations, info->RotateEachChar, info->CharOffsets, info->OffsetEachChar);
     UpdateEnabling();
     --m_loading;
 }
@@ -893,8 +784,9 @@ void TFraSchriftEffekte::UpdateEnabling()
     PnHGGluehen->SetEnabled(e.HGGluehen);
     PnHGOversized->SetEnabled(e.HGOversized);
     PnHGPolygon->SetEnabled(e.HGPolygon);
-    for (TListEditorBase* editor : { &MULColors(), &MFFColors(), &Rotates(), &Offsets() })
+    for (TListEditorBase* editor : { &MULColors(), &MFFColors() })
         editor->UpdateState();
+    FraTanzende->UpdateState();
 }
 
 void TFraSchriftEffekte::Changed()

@@ -23,13 +23,13 @@ class QTabWidget;
 class TDataComboBox;
 class TExtDialog;
 class TFraFuellung3;
+class TFraTanzendeZeichen;
 class TFloatInput;
 class TImgSpeedBtn;
 class TListEditorBase;
 class TMyCheckBox;
 class TMyRadioButton;
 class TMultilineCheckBox;
-class TOskCheckPanel;
 class TOskColorBox;
 class TOskGroupBox;
 class TOskPanel;
@@ -164,34 +164,13 @@ public:
     TMyCheckBox* CBHGPolyKomplett = nullptr;
 
     // "Tanzende Zeichen"
-    TOskCheckPanel* CPRotate = nullptr;
-    TFloatInput* FIMaxRotate = nullptr;
-    TValueListGrid* DGRotates = nullptr;
-    TFloatInput* FIAktRotate = nullptr;
-    TImgSpeedBtn* BtnRotInsert = nullptr;
-    TImgSpeedBtn* BtnRotAdd = nullptr;
-    TImgSpeedBtn* BtnRotDelete = nullptr;
-    TImgSpeedBtn* BtnRotAnzahl = nullptr;
-    TImgSpeedBtn* BtnRotZufall = nullptr;
-    TOskCheckPanel* CPOffset = nullptr;
-    TFloatInput* FIMaxOffsetX = nullptr;
-    TFloatInput* FIMaxOffsetY = nullptr;
-    TValueListGrid* DGOffsets = nullptr;
-    TFloatInput* FIAktOffsetX = nullptr;
-    TFloatInput* FIAktOffsetY = nullptr;
-    TImgSpeedBtn* BtnOffInsert = nullptr;
-    TImgSpeedBtn* BtnOffAdd = nullptr;
-    TImgSpeedBtn* BtnOffDelete = nullptr;
-    TImgSpeedBtn* BtnOffAnzahl = nullptr;
-    TImgSpeedBtn* BtnOffZufall = nullptr;
+    TFraTanzendeZeichen* FraTanzende = nullptr;
 
     TExtDialog* MsgRangeError = nullptr;
 
-    // The four list editors: outline colours, fill colours, turns, shifts.
+    // The list editors of the outline and the fill colours.
     TListEditorBase& MULColors() const;
     TListEditorBase& MFFColors() const;
-    TListEditorBase& Rotates() const;
-    TListEditorBase& Offsets() const;
 
     // Handlers, public so that tests act as the user does.
     void EffektClick(uint8_t kind);
@@ -211,6 +190,8 @@ private:
     void BuildLists();
     TFloatInput* Input(QWidget* parent, const char* name, double min, double max, double step, int decimals,
         REAL TSchriftInfo::*field, double scale, bool respectLoading);
+    // Stores the input's value in the field of the record (shown = stored / scale).
+    void BindInput(TFloatInput* input, REAL TSchriftInfo::*field, double scale, bool respectLoading);
     TOskColorBox* ColorBox(QWidget* parent, const char* name, ARGB TSchriftInfo::*field);
     void UpdateEnabling();
     void Changed();
@@ -230,8 +211,6 @@ private:
 
     std::unique_ptr<TListEditor<ARGB>> m_mulColors;
     std::unique_ptr<TListEditor<ARGB>> m_mffColors;
-    std::unique_ptr<TListEditor<float>> m_rotates;
-    std::unique_ptr<TListEditor<TGPPointF>> m_offsets;
 
     TSchriftInfo* m_info = nullptr;
     int m_loading = 0;

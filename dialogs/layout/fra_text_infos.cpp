@@ -142,6 +142,80 @@ TTextInfosHeights TextInfosHeights(uint16_t options)
     return { 176, 175, 181 };
 }
 
+TFraTextPfad::TFraTextPfad(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TSGeschwungen"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    GBGeschwungen = new TOskGroupBox(QStringLiteral("Geschwungener Text:"), this);
+    GBGeschwungen->setObjectName(QStringLiteral("GBGeschwungen"));
+    page->addWidget(GBGeschwungen);
+    page->addStretch();
+    auto* curve = new QVBoxLayout(GBGeschwungen);
+    curve->addWidget(Label(GBGeschwungen, QStringLiteral("Der Verlauf des Textes wird bestimmt durch:")));
+    CBTextPfadTyp = new TDataComboBox(GBGeschwungen);
+    CBTextPfadTyp->setObjectName(QStringLiteral("CBTextPfadTyp"));
+    CBTextPfadTyp->SetStyle(csOwnerDrawFixed);
+    CBTextPfadTyp->SetItemHeight(18);
+    for (const auto& [name, kind] : TextPathKindNames())
+        CBTextPfadTyp->Items().AddObject(name, kind);
+    CBTextPfadTyp->OnDrawItem
+        = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
+              const QPalette& pal = CBTextPfadTyp->palette();
+              const bool selected = state & odSelected;
+              painter.fillRect(rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
+              painter.setPen(CBTextPfadTyp->isEnabled()
+                      ? pal.color(selected ? QPalette::HighlightedText : QPalette::Text)
+                      : pal.color(QPalette::Disabled, QPalette::Text));
+              painter.drawText(rect.adjusted(2, 0, -2, 0),
+                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, PathKindText(index));
+          };
+    curve->addWidget(CBTextPfadTyp);
+    CBRotateChars
+        = CheckBox(GBGeschwungen, "CBRotateChars", "Zeichen werden entsprechend dem Pfadverlauf gedreht");
+    curve->addWidget(CBRotateChars);
+
+    CBTextPfadTyp->OnChange = [this](QObject*) {
+        if (TTextInfo* info = EditedRecord()) {
+            info->PathKind = uint8_t(CBTextPfadTyp->GetValue());
+            if (OnChange)
+                OnChange(this);
+        }
+    };
+    CBRotateChars->OnClick = [this](QObject*) {
+        if (TTextInfo* info = EditedRecord()) {
+            info->RotateChars = CBRotateChars->Checked();
+            if (OnChange)
+                OnChange(this);
+        }
+    };
+}
+
+TTextInfo* TFraTextPfad::EditedRecord() const
+{
+    if (!Record || (Loading && Loading()))
+        return nullptr;
+    return Record();
+}
+
+void TFraTextPfad::Load(const TTextInfo& info)
+{
+    CBTextPfadTyp->SetValue(info.PathKind);
+    CBRotateChars->SetChecked(info.RotateChars);
+    CBTextPfadTyp->update();
+}
+
+QString TFraTextPfad::PathKindText(int index) const
+{
+    if (index < 0 || index >= CBTextPfadTyp->Items().Count())
+        return QString();
+    QString text = CBTextPfadTyp->Items()[index];
+    const TTextInfo* info = Record ? Record() : nullptr;
+    const int points = info ? int(info->FreeCurvePoints.size()) : 0;
+    return text.replace(QLatin1String("%d"), QString::number(points));
+}
+
 TFraTextInfos::TFraTextInfos(QWidget* parent)
     : QWidget(parent)
 {
@@ -338,39 +412,14 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     courseColumn->addWidget(RBUmgekehrt);
     full->setColumnStretch(4, 1);
 
-    TSGeschwungen = new QWidget;
-    TSGeschwungen->setObjectName(QStringLiteral("TSGeschwungen"));
+    TSGeschwungen = new TFraTextPfad;
     PCTextRichtung->addWidget(TSGeschwungen);
-    auto* curvePage = new QVBoxLayout(TSGeschwungen);
-    curvePage->setContentsMargins(0, 0, 0, 0);
-    GBGeschwungen = new TOskGroupBox(QStringLiteral("Geschwungener Text:"), TSGeschwungen);
-    GBGeschwungen->setObjectName(QStringLiteral("GBGeschwungen"));
-    curvePage->addWidget(GBGeschwungen);
-    curvePage->addStretch();
-    auto* curve = new QVBoxLayout(GBGeschwungen);
-    curve->addWidget(
-        new QLabel(QStringLiteral("Der Verlauf des Textes wird bestimmt durch:"), GBGeschwungen));
-    CBTextPfadTyp = new TDataComboBox(GBGeschwungen);
-    CBTextPfadTyp->setObjectName(QStringLiteral("CBTextPfadTyp"));
-    CBTextPfadTyp->SetStyle(csOwnerDrawFixed);
-    CBTextPfadTyp->SetItemHeight(18);
-    for (const auto& [name, kind] : TextPathKindNames())
-        CBTextPfadTyp->Items().AddObject(name, kind);
-    CBTextPfadTyp->OnDrawItem
-        = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
-              const QPalette& pal = CBTextPfadTyp->palette();
-              const bool selected = state & odSelected;
-              painter.fillRect(rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
-              painter.setPen(CBTextPfadTyp->isEnabled()
-                      ? pal.color(selected ? QPalette::HighlightedText : QPalette::Text)
-                      : pal.color(QPalette::Disabled, QPalette::Text));
-              painter.drawText(rect.adjusted(2, 0, -2, 0),
-                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, PathKindText(index));
-          };
-    curve->addWidget(CBTextPfadTyp);
-    CBRotateChars
-        = CheckBox(GBGeschwungen, "CBRotateChars", "Zeichen werden entsprechend dem Pfadverlauf gedreht");
-    curve->addWidget(CBRotateChars);
+    TSGeschwungen->Record = [this] { return m_info; };
+    TSGeschwungen->Loading = [this] { return Quiet(); };
+    TSGeschwungen->OnChange = [this](QObject*) {
+        UpdatePages();
+        Changed();
+    };
 
     TSTextFuellung = new QWidget;
     TSTextFuellung->setObjectName(QStringLiteral("TSTextFuellung"));
@@ -493,19 +542,6 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
             (input == FIVonWinkel ? m_info->CircleStartAngle : m_info->CircleEndAngle) = REAL(input->Value());
             Changed();
         };
-    CBTextPfadTyp->OnChange = [this](QObject*) {
-        if (Quiet())
-            return;
-        m_info->PathKind = uint8_t(CBTextPfadTyp->GetValue());
-        UpdatePages();
-        Changed();
-    };
-    CBRotateChars->OnClick = [this](QObject*) {
-        if (Quiet())
-            return;
-        m_info->RotateChars = CBRotateChars->Checked();
-        Changed();
-    };
     CPTextFuellung->OnChecked = [this](QObject*) {
         if (Quiet())
             return;
@@ -536,15 +572,6 @@ void TFraTextInfos::Changed()
 {
     if (OnChange)
         OnChange(this);
-}
-
-QString TFraTextInfos::PathKindText(int index) const
-{
-    if (index < 0 || index >= CBTextPfadTyp->Items().Count())
-        return QString();
-    QString text = CBTextPfadTyp->Items()[index];
-    const int points = m_info ? int(m_info->FreeCurvePoints.size()) : 0;
-    return text.replace(QLatin1String("%d"), QString::number(points));
 }
 
 void TFraTextInfos::LoadTextInfo(TTextInfo* info, uint16_t options)
@@ -582,11 +609,8 @@ void TFraTextInfos::LoadTextInfo(TTextInfo* info, uint16_t options)
     }
     const bool curved = options & tioCurved;
     RBRichtGeschwungen->setHidden(!curved);
-    if (curved) {
-        CBTextPfadTyp->SetValue(info->PathKind);
-        CBRotateChars->SetChecked(info->RotateChars);
-        CBTextPfadTyp->update();
-    }
+    if (curved)
+        TSGeschwungen->Load(*info);
     RBRichtFormFuellung->setHidden(!(options & tioFillShape));
     RBRichtDeformieren->setHidden(!(options & tioTall));
 
@@ -616,7 +640,7 @@ void TFraTextInfos::EnableOptions(uint16_t options)
     m_disabledOptions = uint16_t(options & (tioCircular | tioCurved | tioFillShape));
     RBRichtKreisfoermig->setEnabled(!(options & tioCircular));
     GBKreisfoermig->SetEnabled(!(options & tioCircular));
-    GBGeschwungen->SetEnabled(!(options & tioCurved));
+    TSGeschwungen->GBGeschwungen->SetEnabled(!(options & tioCurved));
     RBRichtFormFuellung->setEnabled(!(options & tioFillShape));
     UpdateSingleLineOptions();
 }

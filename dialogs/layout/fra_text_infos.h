@@ -75,6 +75,35 @@ struct TTextInfosHeights {
 };
 TTextInfosHeights TextInfosHeights(uint16_t options);
 
+// --- The text path page --------------------------------------------------------------------
+
+// The page "Geschwungener Text:" under the directions, in the text layout frame and in the
+// graphic-text dialog: what the text runs along (the free curve's entry counts its points)
+// and whether the characters turn with the path. It writes into the record Record gives.
+class TFraTextPfad : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFraTextPfad(QWidget* parent = nullptr);
+
+    // Shows the record's path kind and turning.
+    void Load(const TTextInfo& info);
+    // The entry text of the path kind list, with the free curve's point count.
+    QString PathKindText(int index) const;
+
+    TOskGroupBox* GBGeschwungen = nullptr;
+    TDataComboBox* CBTextPfadTyp = nullptr;
+    TMyCheckBox* CBRotateChars = nullptr;
+
+    // The record edited (null for none), whether the owner is loading, and a user's change
+    // written into the record.
+    std::function<TTextInfo*()> Record;
+    std::function<bool()> Loading;
+    TNotifyEvent OnChange;
+
+private:
+    TTextInfo* EditedRecord() const;
+};
+
 // --- The frame ----------------------------------------------------------------------------
 
 using TDisabledHintEvent = std::function<void(QObject* Sender, QWidget* Control, QString& Hint)>;
@@ -131,7 +160,7 @@ public:
     QStackedWidget* PCTextRichtung = nullptr;
     QWidget* TSLeer = nullptr;
     QWidget* TSKreisfoermig = nullptr;
-    QWidget* TSGeschwungen = nullptr;
+    TFraTextPfad* TSGeschwungen = nullptr;
     QWidget* TSTextFuellung = nullptr;
     TOskGroupBox* GBKreisfoermig = nullptr;
     TMyRadioButton* RBVollkreis = nullptr;
@@ -142,9 +171,6 @@ public:
     TIntInput* FIBisWinkel = nullptr;
     TMyRadioButton* RBNormal = nullptr;
     TMyRadioButton* RBUmgekehrt = nullptr;
-    TOskGroupBox* GBGeschwungen = nullptr;
-    TDataComboBox* CBTextPfadTyp = nullptr;
-    TMyCheckBox* CBRotateChars = nullptr;
     TOskCheckPanel* CPTextFuellung = nullptr;
     TPromptEdit* EdtLFChars = nullptr;
     TImgSpeedBtn* BtnSonderzeichen = nullptr;
@@ -156,8 +182,6 @@ public:
     void BtnSonderzeichenClick();
     // A mouse move over the direction group (its coordinates).
     void RichtungMouseMove(const QPoint& pos);
-    // The entry text of the path kind list, with the free curve's point count.
-    QString PathKindText(int index) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

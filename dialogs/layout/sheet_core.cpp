@@ -159,7 +159,7 @@ void TSheetCore::ApplyTo(TLayoutKarte& sheet, bool keepStartKind)
     sheet.CropMarkColor = CropMarkColor;
     sheet.CardFont = Font;
     sheet.SetCardType(m_kind);
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TSheetCore::SetKind(int kind)

@@ -7,6 +7,7 @@
 #include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/ext_dlg.h"
+#include "controls/file_filters.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
 #include "controls/labels.h"
@@ -31,12 +32,15 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -80,10 +84,6 @@ const QStringList& EffectNames()
         QStringLiteral("Farbverfälschung"), QStringLiteral("Solarisation") };
     return names;
 }
-
-const QString PictureOpenFilter = QStringLiteral(
-    "Alle Dateien (*.jpg *.jpeg *.bmp *.png *.zbf);;JPEG Bilddatei (*.jpg);;JPEG Bilddatei (*.jpeg);;"
-    "Bitmaps (*.bmp);;Portable Network Graphics (*.png);;Oskavel's Grafik Format (*.zbf)");
 
 bool EffectHasStrength(int effect)
 {
@@ -887,14 +887,13 @@ void TDlgBilder::UpdateTransparentPanels()
 void TDlgBilder::SetupScanner()
 {
     m_scanner = ScannerGetter() ? ScannerGetter()() : nullptr;
+    m_scanWhenFound = false;
     PMScanner->clear();
-    const bool available = m_scanner && m_scanner->IsAvailable() && m_scanner->GetSourceIndex() >= 0;
-    BtnBQScanner->setEnabled(available);
-    if (!available) {
+    if (!m_scanner || !m_scanner->IsAvailable()) {
+        BtnBQScanner->setEnabled(false);
         BtnBQScanner->setToolTip(QString());
         return;
     }
-    FillScannerMenu();
     m_scanner->OnCloseRequest = [this] { ScanEnded(); };
     m_scanner->OnTransferDone = [this] { ScanArrived(); };
     m_scanner->OnTransferError = [this](const ETwainError& error) {
@@ -903,12 +902,39 @@ void TDlgBilder::SetupScanner()
         if (pending)
             ShowScanFailure(error);
     };
+    if (m_scanner->SourcesKnown() && !m_scanner->SourceSearchRunning()) {
+        FillScannerMenu();
+        return;
+    }
+    // Searching the devices can take seconds (the network): the dialog does not wait for it.
+    BtnBQScanner->setEnabled(true);
+    BtnBQScanner->setToolTip(ScannerSearchText);
+    PMScanner->addAction(ScannerSearchText)->setEnabled(false);
+    QPointer<TDlgBilder> self(this);
+    TTwain32* scanner = m_scanner;
+    m_scanner->StartSourceSearch([self, scanner] {
+        if (self && self->m_scanner == scanner)
+            self->ScannerSourcesFound();
+    });
+}
+
+void TDlgBilder::ScannerSourcesFound()
+{
+    FillScannerMenu();
+    if (std::exchange(m_scanWhenFound, false) && BtnBQScanner->isEnabled())
+        BtnBQScannerClick();
 }
 
 // One radio item per source; rebuilt when the options step searched the devices again.
 void TDlgBilder::FillScannerMenu()
 {
     PMScanner->clear();
+    const bool available = m_scanner->GetSourceIndex() >= 0;
+    BtnBQScanner->setEnabled(available);
+    if (!available) {
+        BtnBQScanner->setToolTip(QString());
+        return;
+    }
     auto* group = new QActionGroup(PMScanner);
     const QList<TTwainSource>& sources = m_scanner->GetSources();
     for (int i = 0; i < sources.size(); ++i) {
@@ -928,6 +954,7 @@ void TDlgBilder::LeaveScanner()
     m_scanner->OnCloseRequest = nullptr;
     m_scanner->OnTransferDone = nullptr;
     m_scanner->OnTransferError = nullptr;
+    m_scanWhenFound = false;
     // A scan still running is stopped; whatever it delivers later is dropped.
     if (m_scanner->TransferRunning())
         m_scanner->CancelTransfer();
@@ -952,6 +979,10 @@ void TDlgBilder::SelectScannerSource(int index)
 // leaves the dialog as it was.
 void TDlgBilder::BtnBQScannerClick()
 {
+    if (m_scanner && m_scanner->SourceSearchRunning()) {
+        m_scanWhenFound = true; // scans once the devices are there
+        return;
+    }
     if (!m_scanner || m_scanner->TransferRunning())
         return;
     m_scanImage = QImage();
@@ -1014,8 +1045,9 @@ void TDlgBilder::BtnBQDateiClick()
     if (OnChooseFile) {
         chosen = OnChooseFile(folder, name);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Bild-Datei auswählen:"), folder, PictureOpenFilter);
+        QFileDialog dialog(this, QStringLiteral("Bild-Datei auswählen:"), folder);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        SetStoredFileFilter(dialog, PictureFileFilter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         if (!name.isEmpty())

@@ -13,6 +13,12 @@
 #include <functional>
 #include <memory>
 
+// The filter of the chooser "Bild-Datei auswählen:".
+inline const QString PictureFileFilter = QStringLiteral(
+    "Alle Dateien (*.jpg;*.jpeg;*.bmp;*.png;*.zbf)|*.jpg;*.jpeg;*.bmp;*.png;*.zbf|"
+    "JPEG Bilddatei (*.jpg)|*.jpg|JPEG Bilddatei (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Portable Network Graphics (*.png)|*.png|Oskavel's Grafik Format (*.zbf)|*.zbf");
+
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -206,6 +212,7 @@ private:
     void ScanEnded();
     void ShowScanFailure(const ETwainError& error);
     void FillScannerMenu();
+    void ScannerSourcesFound();
 
     // Renders the adjusted picture (only while ready) and repaints the previews.
     void RenderAndRepaint();
@@ -246,6 +253,7 @@ private:
     TTwain32* m_scanner = nullptr;
     QImage m_scanImage; // the scanner's target; lives as long as the dialog
     bool m_scanPending = false;
+    bool m_scanWhenFound = false; // the scanner button was pressed while the devices were searched
     QString m_scanSource; // the device the running scan reads from
     TScanProgressDialog* m_scanProgress = nullptr; // while a scan is read
     QMetaObject::Connection m_clipboardWatch;

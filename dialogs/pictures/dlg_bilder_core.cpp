@@ -308,7 +308,7 @@ void TDlgBilderCore::WriteBack(TBildBasis& picture)
         picture.ReloadPicture(false);
     else if (!picture.IsEmpty() && picture.RefreshRenderedImage())
         picture.UpdateBitmap();
-    LayoutModified = true;
+    MarkLayoutChanged();
 }
 
 void TDlgBilderCore::Close()

@@ -37,11 +37,6 @@ TCustomLabel* FixedWidthLabel(const QString& caption, QWidget* parent)
 
 } // namespace
 
-QString MissingGraphicFontText(const QString& missingName)
-{
-    return QString(MissingFontFormat()).replace(QStringLiteral("%s"), missingName);
-}
-
 TDlgGraphicFont::TDlgGraphicFont(QWidget* parent, const TGraphicsFontsPool& pool)
     : TForm(parent)
     , m_pool(pool)

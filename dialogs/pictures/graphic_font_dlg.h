@@ -38,6 +38,3 @@ TGraphicFont* ChooseReplacementGraphicFont(
 
 // Puts the question behind the field reader's hook.
 void InstallMissingGraphicFontDialog();
-
-// The message of the question's first line.
-QString MissingGraphicFontText(const QString& missingName);

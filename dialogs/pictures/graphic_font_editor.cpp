@@ -2,6 +2,7 @@
 
 #include "base/image_loaders.h"
 #include "controls/ext_dlg.h"
+#include "controls/file_filters.h"
 #include "controls/image_buttons.h"
 #include "controls/labels.h"
 #include "controls/num_input.h"
@@ -57,14 +58,6 @@ QByteArray AsPng(const QByteArray& bytes, const QString& path)
     buffer.open(QIODevice::WriteOnly);
     bitmap->Image().save(&buffer, "PNG");
     return png;
-}
-
-QString OpenFilter()
-{
-    return QStringLiteral("Alle (*.tif *.zbf *.png *.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;"
-                          "Tag Image File Format (*.tif);;Portable Network Graphics (*.png);;"
-                          "JPEG-Grafikdatei (*.jpg);;JPEG-Grafikdatei (*.jpeg);;Bitmaps (*.bmp);;"
-                          "Erweiterte Metadateien (*.emf);;Metadateien (*.wmf)");
 }
 
 TCustomLabel* MakeLabel(const QString& caption, QWidget* parent)
@@ -352,8 +345,9 @@ void TFraGraphicsFonts::MouseMove(QPoint at, bool leftHeld)
 
 void TFraGraphicsFonts::BtnDateiClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Grafik laden ..."), GraphicFontPictureFolder(), OpenFilter());
+    QFileDialog dialog(this, QStringLiteral("Grafik laden ..."), GraphicFontPictureFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    SetStoredFileFilter(dialog, GraphicFontPictureFilter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -481,8 +475,9 @@ bool TDlgGraphicFonts::AskFontFileName(QString& name, TGraphicFont*& target)
     const QString folder = UserGraphicFontsFolder();
     QDir().mkpath(folder);
     for (;;) {
-        QFileDialog dialog(this, QString(), folder, QStringLiteral("Grafik-Schriften (*.zgs)"));
+        QFileDialog dialog(this, QString(), folder);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        SetStoredFileFilter(dialog, QStringLiteral("Grafik-Schriften|*.zgs"));
         // The replacement question below asks instead, also for a name in other letter case.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -13,6 +13,13 @@
 #include <memory>
 #include <vector>
 
+// The filter of the chooser of a character's picture, "Grafik laden ...".
+inline const QString GraphicFontPictureFilter = QStringLiteral(
+    "Alle (*.tif;*.png;*.jpg;*.jpeg;*.bmp;*.emf;*.wmf)|*.tif;*.zbf;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
+    "Tag Image File Format (*.tif)|*.tif|Portable Network Graphics (*.png)|*.png|"
+    "JPEG-Grafikdatei (*.jpg)|*.jpg|JPEG-Grafikdatei (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "Erweiterte Metadateien (*.emf)|*.emf|Metadateien (*.wmf)|*.wmf");
+
 class QFileDialog;
 class QLabel;
 class TCustomLabel;

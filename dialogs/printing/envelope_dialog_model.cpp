@@ -1,5 +1,7 @@
 #include "dialogs/printing/envelope_dialog_model.h"
 
+#include "printing/envelopes.h"
+
 #include "base/program_state.h"
 
 TEnvelopeSettings TEnvelopeSettings::Of(const TSeriendruckInfo& info)
@@ -19,7 +21,7 @@ void TEnvelopeSettings::StoreInto(TSeriendruckInfo& info) const
 {
     // The envelope settings are kept in the layout.
     if (!(Of(info) == *this))
-        LayoutModified = true;
+        MarkLayoutChanged();
     info.RecipientText = RecipientText;
     info.SenderText = SenderText;
     info.SetRecipientFont(RecipientFont);
@@ -88,7 +90,7 @@ TMergeFieldSpan PlaceholderStartingAt(const QString& text, int position)
 
 QString RecipientPreviewText(const TSeriendruckInfo& info, const QString& recipientText)
 {
-    return info.ExpandMergeFields(recipientText, info.GetFilteredRecord(info.GetCurrentRecord()));
+    return EnvelopeAddressText(info, recipientText, info.GetFilteredRecord(info.GetCurrentRecord()));
 }
 
 QStringList EnvelopePrintConfirmLines()

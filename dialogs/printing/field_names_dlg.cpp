@@ -2,6 +2,7 @@
 
 #include "base/program_state.h"
 #include "controls/ext_dlg.h"
+#include "controls/file_filters.h"
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
 #include "dialogs/printing/own_source_save.h"
@@ -35,8 +36,8 @@ QValidator* NewFieldNameValidator(QObject* parent)
 
 QString DefaultAskFile(QWidget* parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Datenquelle speichern unter ..."), UserMergeDataFolder(),
-        QStringLiteral("Textdatei (*.txt)"));
+    QFileDialog dialog(parent, QStringLiteral("Datenquelle speichern unter ..."), UserMergeDataFolder());
+    SetStoredFileFilter(dialog, DataSourceSaveFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("txt")); // added before the overwrite question
@@ -417,7 +418,7 @@ void TDlgDQStruktur::AcceptClick()
     }
     m_model.Apply(m_info, file);
     SaveOwnSourceOrWarn(m_info, this);
-    LayoutModified = true;
+    MarkLayoutChanged();
     SetModalResult(mrOk);
 }
 

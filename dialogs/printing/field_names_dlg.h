@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+// The filter of the chooser of a new own data file.
+inline const QString DataSourceSaveFilter = QStringLiteral("Textdatei (*.txt)|*.txt");
+
 class QLabel;
 class QLineEdit;
 class QTableWidget;

@@ -1,6 +1,7 @@
 #include "dialogs/printing/pdf_output_file.h"
 
 #include "base/data_folders.h"
+#include "controls/file_filters.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,19 @@ TSaveFileQuery& Query()
 {
     static TSaveFileQuery query;
     return query;
+}
+
+QString RunPdfSaveDialog(QWidget* owner, const QString& caption, const QString& suggestion, const QString& filter)
+{
+    QFileDialog dialog(owner, caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave); // asks before overwriting
+    dialog.setFileMode(QFileDialog::AnyFile);
+    SetStoredFileFilter(dialog, filter);
+    dialog.selectFile(suggestion);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
@@ -38,11 +52,9 @@ QString PdfSuggestion(const QString& folder, const QString& title)
 QString AskPdfOutputFile(const QString& title, QWidget* owner)
 {
     const QString caption = QStringLiteral("Druckausgabe speichern unter ...");
-    const QString filter = QStringLiteral("PDF-Dateien (*.pdf)");
     const QString suggestion = PdfSuggestion(GetDocumentsFolder(), title);
-    QString file = Query()
-        ? Query()(owner, caption, suggestion, filter)
-        : QFileDialog::getSaveFileName(owner, caption, suggestion, filter); // asks before overwriting
+    QString file = Query() ? Query()(owner, caption, suggestion, PdfOutputFilter)
+                           : RunPdfSaveDialog(owner, caption, suggestion, PdfOutputFilter);
     if (file.isEmpty())
         return QString();
     if (QFileInfo(file).suffix().isEmpty())

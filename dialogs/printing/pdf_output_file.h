@@ -9,10 +9,13 @@
 
 class QWidget;
 
+// The chooser's filter, in the stored form "Name|patterns".
+inline const QString PdfOutputFilter = QStringLiteral("PDF-Dateien (*.pdf)|*.pdf");
+
 // The save dialog; answers the chosen file or empty on Cancel. Tests replace it.
 using TSaveFileQuery = std::function<QString(
     QWidget* owner, const QString& caption, const QString& suggestion, const QString& filter)>;
-void SetPdfSaveFileQuery(TSaveFileQuery query); // an empty function restores the system's dialog
+void SetPdfSaveFileQuery(TSaveFileQuery query); // an empty function restores the program's dialog
 
 // The suggested file for a job title: the title (characters a file name cannot hold replaced)
 // with ".pdf" in the folder.

@@ -1,57 +1,18 @@
 #include "dialogs/printing/printer_setup.h"
 
 #include "base/rounding.h"
+#include "controls/image_buttons.h"
+#include "controls/modal_results.h"
 #include "printing/osk_printer.h"
-#include "printing/qt_printer_backend.h"
 
-#include <QPageLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPageSize>
-#include <QPrintDialog>
-#include <QPrintEngine>
-#include <QPrinter>
+#include <QVBoxLayout>
 
 namespace {
-
-// The driver's paper the page size stands for: same name, same size to a tenth of a millimetre.
-int DriverPaperCode(const QPageSize& size, const QList<TDriverPaper>& papers)
-{
-    const QSizeF mm = size.size(QPageSize::Millimeter);
-    const QSize tenths(RoundHalfEven(mm.width() * 10), RoundHalfEven(mm.height() * 10));
-    for (const TDriverPaper& paper : papers) {
-        if (paper.Name == size.name() && qAbs(paper.Size.width() - tenths.width()) <= 1
-            && qAbs(paper.Size.height() - tenths.height()) <= 1)
-            return paper.Code;
-    }
-    return 0;
-}
-
-// Where the system's print dialog keeps the printer's own options (name, value, ...).
-const auto CupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
-QPrinter::DuplexMode QDuplexOf(int duplex)
-{
-    switch (duplex) {
-    case dxLongEdge:
-        return QPrinter::DuplexLongSide;
-    case dxShortEdge:
-        return QPrinter::DuplexShortSide;
-    default:
-        return QPrinter::DuplexNone;
-    }
-}
-
-int DuplexOf(QPrinter::DuplexMode duplex)
-{
-    switch (duplex) {
-    case QPrinter::DuplexLongSide:
-    case QPrinter::DuplexAuto:
-        return dxLongEdge;
-    case QPrinter::DuplexShortSide:
-        return dxShortEdge;
-    default:
-        return dxSimplex;
-    }
-}
 
 bool SamePaperSize(const QPageSize& a, const QPageSize& b)
 {
@@ -60,58 +21,10 @@ bool SamePaperSize(const QPageSize& a, const QPageSize& b)
     return qAbs(x.width() - y.width()) < 0.5 && qAbs(x.height() - y.height()) < 0.5;
 }
 
+// In the order of TDuplexChoice.
+const char* const DuplexChoiceNames[] = { "Automatisch", "Aus", "Lange Seite", "Kurze Seite" };
+
 } // namespace
-
-void ModeToQPrinter(QPrinter& target, const QString& device, const TDeviceMode& mode, const QList<TDriverPaper>& papers)
-{
-    if (device == PdfFilePrinterName)
-        target.setOutputFormat(QPrinter::PdfFormat);
-    else
-        target.setPrinterName(device);
-    target.setPageSize(PageSizeOfMode(mode, papers));
-    target.setPageOrientation(
-        mode.Orientation == dmOrientLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    target.setCopyCount(qMax(1, mode.Copies));
-    target.setCollateCopies(mode.Collate);
-    if (target.outputFormat() == QPrinter::NativeFormat) {
-        target.setDuplex(QDuplexOf(mode.Duplex));
-        if (!mode.Options.isEmpty())
-            target.printEngine()->setProperty(CupsOptionsProperty, mode.Options);
-    }
-}
-
-QString DeviceFromQPrinter(const QPrinter& source)
-{
-    return source.outputFormat() == QPrinter::PdfFormat ? PdfFilePrinterName : source.printerName();
-}
-
-TDeviceMode ModeFromQPrinter(const QPrinter& source, const TDeviceMode& former, const QList<TDriverPaper>& papers)
-{
-    TDeviceMode mode = former;
-    const QPageLayout layout = source.pageLayout();
-    mode.Orientation = layout.orientation() == QPageLayout::Landscape ? dmOrientLandscape : dmOrientPortrait;
-    const QPageSize size = layout.pageSize();
-    const int code = size.id() == QPageSize::Custom ? DriverPaperCode(size, papers) : size.windowsId();
-    if (code > 0) {
-        mode.PaperCode = code;
-        mode.PaperWidth = 0;
-        mode.PaperLength = 0;
-    } else {
-        const QSizeF mm = size.size(QPageSize::Millimeter);
-        mode.PaperCode = PaperCodeCustom;
-        mode.PaperWidth = RoundHalfEven(mm.width() * 10);
-        mode.PaperLength = RoundHalfEven(mm.height() * 10);
-    }
-    mode.Copies = qMax(1, source.copyCount());
-    mode.Collate = source.collateCopies();
-    if (source.outputFormat() == QPrinter::NativeFormat) {
-        mode.Duplex = DuplexOf(source.duplex());
-        mode.Options = source.printEngine()->property(CupsOptionsProperty).toStringList();
-        if (mode.Options.size() % 2 != 0)
-            mode.Options.clear();
-    }
-    return mode;
-}
 
 TDeviceMode KeepPaperOnPrinterChange(const TDeviceMode& chosen, const TDeviceMode& former,
     const QList<TDriverPaper>& formerPapers, const TDeviceMode& newDefaults)
@@ -133,38 +46,106 @@ TDeviceMode KeepPaperOnPrinterChange(const TDeviceMode& chosen, const TDeviceMod
     return mode;
 }
 
+TDlgDruckereinrichtung::TDlgDruckereinrichtung(TPrinter& printer, QWidget* owner)
+    : TForm(owner)
+    , m_printer(printer)
+{
+    setObjectName(QStringLiteral("DlgDruckereinrichtung"));
+    setWindowTitle(QStringLiteral("Druckereinrichtung"));
+    SetPosition(poMainFormCenter);
+    auto* outer = new QVBoxLayout(this);
+
+    LblDienst = new QLabel(QStringLiteral("Der Druckdienst (CUPS) antwortet nicht. Die Drucker des "
+                                          "Systems\nsind erst wieder erreichbar, wenn er läuft; bis "
+                                          "dahin\nbleibt der gewählte Drucker eingestellt."),
+        this);
+    LblDienst->setObjectName(QStringLiteral("LblDienst"));
+    LblDienst->setVisible(!printer.ServiceAnswers());
+    outer->addWidget(LblDienst);
+
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
+    CBDrucker = new QComboBox(this);
+    CBDrucker->setObjectName(QStringLiteral("CBDrucker"));
+    CBDrucker->addItems(printer.GetPrinters());
+    if (!printer.GetPrinters().isEmpty())
+        CBDrucker->setCurrentIndex(printer.GetPrinterIndex());
+    form->addRow(QStringLiteral("&Drucker:"), CBDrucker);
+
+    CBBeidseitig = new QComboBox(this);
+    CBBeidseitig->setObjectName(QStringLiteral("CBBeidseitig"));
+    for (const char* name : DuplexChoiceNames)
+        CBBeidseitig->addItem(QString::fromUtf8(name));
+    form->addRow(QStringLiteral("&Beidseitiger Druck:"), CBBeidseitig);
+    auto* hint = new QLabel(QStringLiteral("Automatisch: Ein Drucker, der beide Seiten bedruckt, wendet das "
+                                           "Blatt\nso, wie es die Kartenart braucht; sonst wird das Blatt "
+                                           "von Hand\ngewendet. Aus: immer von Hand wenden."),
+        this);
+    hint->setObjectName(QStringLiteral("LblBeidseitig"));
+    form->addRow(QString(), hint);
+
+    auto* buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    buttons->addStretch();
+    BtnOK = new TImgButton(bkOK, QString(), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnCancel = new TImgButton(bkCancel, QString(), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+
+    connect(CBDrucker, &QComboBox::currentIndexChanged, this, [this] { PrinterChanged(); });
+    PrinterChanged();
+}
+
+// The turn kept for the printer shown; only a printer that prints both sides (as far as CUPS
+// tells now) offers a choice.
+void TDlgDruckereinrichtung::PrinterChanged()
+{
+    const QString name = ChosenPrinter();
+    CBBeidseitig->setCurrentIndex(name.isEmpty() ? dcAutomatic : DuplexChoiceOf(name));
+    CBBeidseitig->setEnabled(!name.isEmpty() && m_printer.CanDuplexOf(name));
+}
+
+QString TDlgDruckereinrichtung::ChosenPrinter() const
+{
+    return CBDrucker->currentText();
+}
+
+int TDlgDruckereinrichtung::ChosenDuplex() const
+{
+    return qMax(0, CBBeidseitig->currentIndex());
+}
+
 bool TOskPrinterSetup::Execute(TPrinter& printer, QWidget* owner)
 {
     QString device, driver, port;
     TDeviceMode mode;
     if (!printer.GetPrinter(device, driver, port, mode))
         return false;
-    QPrinter target(QPrinter::HighResolution);
-    ModeToQPrinter(target, device, mode, printer.GetDriverPapers());
-    // A printer the system does not know (yet) turns the QPrinter to PDF: unchanged means kept.
-    const QString offered = DeviceFromQPrinter(target);
-    const bool accepted = Runner ? Runner(target, owner) : [&] {
-        QPrintDialog dialog(&target, owner);
-        return dialog.exec() == QDialog::Accepted;
-    }();
+    TDlgDruckereinrichtung dialog(printer, owner);
+    const bool accepted = Runner ? Runner(dialog) : dialog.ShowModal() == mrOk;
     if (!accepted)
         return false;
-    const QString chosen = DeviceFromQPrinter(target) == offered ? device : DeviceFromQPrinter(target);
+    const QString chosen = dialog.ChosenPrinter();
+    const int index = printer.GetPrinters().indexOf(chosen);
+    if (index < 0)
+        return false;
+    if (dialog.CBBeidseitig->isEnabled())
+        SetDuplexChoiceOf(chosen, dialog.ChosenDuplex());
     if (chosen != device) {
-        const int index = printer.GetPrinters().indexOf(chosen);
-        if (index < 0)
-            return false; // a printer the program does not list: keep the current one
         const TPrinterDevice& entry = printer.GetPrinterDevice(index);
-        driver = entry.Driver;
-        port = entry.Port;
+        // The new printer starts from its driver's settings, on the card's paper.
+        TDeviceMode defaults;
+        if (!printer.DefaultModeOf(chosen, defaults)) {
+            printer.SetPrinterIndex(index);
+            return true;
+        }
+        TDeviceMode chosenMode
+            = KeepPaperOnPrinterChange(defaults, mode, printer.GetDriverPapers(), defaults);
+        chosenMode.Orientation = mode.Orientation;
+        printer.SetPrinter(chosen, entry.Driver, entry.Port, &chosenMode);
     }
-    // The driver's papers are those of the chosen printer.
-    TDeviceMode chosenMode = ModeFromQPrinter(
-        target, mode, chosen == device ? printer.GetDriverPapers() : QList<TDriverPaper> {});
-    TDeviceMode defaults;
-    if (chosen != device && printer.DefaultModeOf(chosen, defaults))
-        chosenMode = KeepPaperOnPrinterChange(chosenMode, mode, printer.GetDriverPapers(), defaults);
-    printer.SetPrinter(chosen, driver, port, &chosenMode);
     printer.ReadCapabilities();
     return true;
 }

@@ -195,5 +195,5 @@ void ApplyQueryOptions(const TQueryOptionsModel& model, TSeriendruckInfo& info)
     model.Store(info);
     info.ApplyFilterAndSort();
     info.SyncFilteredPosition();
-    LayoutModified = true;
+    MarkLayoutChanged();
 }

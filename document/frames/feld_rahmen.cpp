@@ -242,12 +242,6 @@ void TFeldRahmen::Assign(const TFeldRahmen& source)
     SRMinGroesse = source.SRMinGroesse;
 }
 
-void TFeldRahmen::AddLinienInfos(int n)
-{
-    if (n > 0)
-        Linien.resize(Linien.size() + size_t(n), TRLinienInfo { 0, 0, 0, 0, 0, 0 });
-}
-
 void TFeldRahmen::AddMusterInfos(int n)
 {
     if (n <= 0)

@@ -100,7 +100,6 @@ public:
     void MarkStructuresUsed() override;
 
     void Assign(const TFeldRahmen& source);
-    void AddLinienInfos(int n);
     void AddMusterInfos(int n);
     void SetMusterName(const QString& name);
     void SetSymbolGrafikH(const QByteArray& metafileBytes, int32_t breite, int32_t hoehe);

@@ -364,48 +364,6 @@ void TFeldGrafikText::AlignBottomInArea(bool alignText)
     ResetCache();
 }
 
-void TFeldGrafikText::InsertRotation(int index, REAL value)
-{
-    CharRotations.insert(qBound(0, index, int(CharRotations.size())), value);
-}
-
-void TFeldGrafikText::DeleteRotation(int index)
-{
-    if (index >= 0 && index < CharRotations.size())
-        CharRotations.removeAt(index);
-}
-
-void TFeldGrafikText::MoveRotation(int from, int to)
-{
-    MoveItem(CharRotations, from, to);
-}
-
-void TFeldGrafikText::SetRotationCount(int n)
-{
-    CharRotations.resize(qMax(0, n), 0);
-}
-
-void TFeldGrafikText::InsertOffset(const TGPPointF& point, int index)
-{
-    CharOffsets.insert(qBound(0, index, int(CharOffsets.size())), point);
-}
-
-void TFeldGrafikText::DeleteOffset(int index)
-{
-    if (index >= 0 && index < CharOffsets.size())
-        CharOffsets.removeAt(index);
-}
-
-void TFeldGrafikText::MoveOffset(int from, int to)
-{
-    MoveItem(CharOffsets, from, to);
-}
-
-void TFeldGrafikText::SetOffsetCount(int n)
-{
-    CharOffsets.resize(qMax(0, n), TGPPointF(0, 0));
-}
-
 void RegisterGraphicTextFieldKind()
 {
     RegisterFieldKind(

@@ -50,15 +50,7 @@ public:
     TGraphicFont* GetFont() const { return Font; }
 
     void AppendRotation(REAL value) { CharRotations.append(value); }
-    void InsertRotation(int index, REAL value);
-    void DeleteRotation(int index);
-    void MoveRotation(int from, int to);
-    void SetRotationCount(int n);
     void AppendOffset(const TGPPointF& point) { CharOffsets.append(point); }
-    void InsertOffset(const TGPPointF& point, int index);
-    void DeleteOffset(int index);
-    void MoveOffset(int from, int to);
-    void SetOffsetCount(int n);
 
     QString Text;
     REAL CharHeight = 200;

@@ -65,12 +65,6 @@ void TWriter::WriteFloat(double value)
     Write(ext, 10);
 }
 
-void TWriter::WriteSingle(float value)
-{
-    WriteValue(vaSingle);
-    WriteLE<float>(value);
-}
-
 void TWriter::WriteBoolean(bool value) { WriteValue(value ? vaTrue : vaFalse); }
 
 void TWriter::WriteString(const QString& value)

@@ -53,7 +53,6 @@ public:
     // 64-bit form: the 32-bit form when the value fits 32 signed bits, else tag 19.
     void WriteInteger(int64_t value);
     void WriteFloat(double value); // 10-byte extended
-    void WriteSingle(float value);
     void WriteBoolean(bool value);
     // Pure ASCII as tag 6 (under 256 bytes) or 12, anything else as UTF-8 (tag 20).
     void WriteString(const QString& value);
@@ -113,6 +112,9 @@ public:
 
     QIODevice* Stream() const { return m_stream; }
     TDocVersion Version;
+    // What the records left out of what they read (a list cut to the length a file can carry),
+    // in German, for the user once the document is open.
+    QStringList Notes;
 
 private:
     uint8_t ReadU8();

@@ -8,11 +8,6 @@ QColor ARGBToQColor(ARGB color)
     return QColor::fromRgba(QRgb(color));
 }
 
-ARGB QColorToARGB(const QColor& color)
-{
-    return ARGB(color.rgba());
-}
-
 void TGPBrush::FillDeviceArea(
     QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const
 {

@@ -15,7 +15,6 @@
 class QPainter;
 
 QColor ARGBToQColor(ARGB color);
-ARGB QColorToARGB(const QColor& color);
 
 class TGPBrush {
 public:

@@ -103,23 +103,57 @@ std::vector<TPiece> Pieces(const QList<QPolygonF>& polygons)
     return pieces;
 }
 
-// The pieces' parts within the slab, each with its box.
-std::vector<TPiece> PartsInSlab(const std::vector<TPiece>& pieces, double from, double to, bool vertical)
-{
-    std::vector<TPiece> parts;
-    for (const TPiece& piece : pieces) {
-        const double low = vertical ? piece.Box.left() : piece.Box.top();
-        const double high = vertical ? piece.Box.right() : piece.Box.bottom();
-        if (high <= from || low >= to)
-            continue;
-        QPolygonF part = low >= from && high <= to ? piece.Polygon : ClipToSlab(piece.Polygon, from, to, vertical);
-        if (part.size() >= 3) {
-            const QRectF box = part.boundingRect();
-            parts.push_back({ std::move(part), box });
-        }
+// Hands out the parts of pieces slab by slab, slabs in ascending order: each piece is looked at
+// only while slabs cross it, so a path of many small pieces (a long text) costs in proportion to
+// its pieces, not to pieces times slabs.
+class TSlabSweep {
+public:
+    TSlabSweep(const std::vector<TPiece>& pieces, bool vertical)
+        : m_pieces(pieces)
+        , m_vertical(vertical)
+    {
+        m_order.resize(pieces.size());
+        for (size_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = i;
+        std::sort(m_order.begin(), m_order.end(), [&](size_t a, size_t b) { return Low(a) < Low(b); });
     }
-    return parts;
-}
+
+    // The pieces' parts within [from, to), each with its box; from never goes back.
+    std::vector<TPiece> Parts(double from, double to)
+    {
+        while (m_next < m_order.size() && Low(m_order[m_next]) < to)
+            m_active.push_back(m_order[m_next++]);
+        std::vector<TPiece> parts;
+        size_t kept = 0;
+        for (size_t i : m_active) {
+            const TPiece& piece = m_pieces[i];
+            const double low = Low(i), high = High(i);
+            if (high <= from)
+                continue; // passed for good
+            m_active[kept++] = i;
+            if (low >= to)
+                continue;
+            QPolygonF part
+                = low >= from && high <= to ? piece.Polygon : ClipToSlab(piece.Polygon, from, to, m_vertical);
+            if (part.size() >= 3) {
+                const QRectF box = part.boundingRect();
+                parts.push_back({ std::move(part), box });
+            }
+        }
+        m_active.resize(kept);
+        return parts;
+    }
+
+private:
+    double Low(size_t i) const { return m_vertical ? m_pieces[i].Box.left() : m_pieces[i].Box.top(); }
+    double High(size_t i) const { return m_vertical ? m_pieces[i].Box.right() : m_pieces[i].Box.bottom(); }
+
+    const std::vector<TPiece>& m_pieces;
+    bool m_vertical;
+    std::vector<size_t> m_order; // by the low edge
+    size_t m_next = 0;
+    std::vector<size_t> m_active; // begun, not yet passed
+};
 
 void FillParts(QPainter& painter, const std::vector<TPiece>& parts, Qt::FillRule rule, const QBrush& brush)
 {
@@ -198,15 +232,17 @@ void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& b
     const double firstTop = gridTop + std::floor((std::floor(visible.top()) - gridTop) / bandRows) * bandRows;
     const double firstLeft = std::floor(std::floor(visible.left()) / columnWidth) * columnWidth;
     const std::vector<TPiece> pieces = Pieces(polygons);
+    TSlabSweep rows(pieces, false);
     const double bottom = std::ceil(visible.bottom());
     for (double top = firstTop; top < bottom; top += bandRows) {
-        const std::vector<TPiece> band = PartsInSlab(pieces, top, top + bandRows, false);
+        const std::vector<TPiece> band = rows.Parts(top, top + bandRows);
         if (columns == 1) {
             FillParts(painter, band, path.fillRule(), brush);
             continue;
         }
+        TSlabSweep cells(band, true);
         for (double left = firstLeft; left < visible.right(); left += columnWidth)
-            FillParts(painter, PartsInSlab(band, left, left + columnWidth, true), path.fillRule(), brush);
+            FillParts(painter, cells.Parts(left, left + columnWidth), path.fillRule(), brush);
     }
 }
 

@@ -316,18 +316,6 @@ const TGPFontFamily* TGPFontFamily::GenericSansSerif()
     return &family;
 }
 
-const TGPFontFamily* TGPFontFamily::GenericSerif()
-{
-    static const TGPFontFamily family(GenericFamily("serif", QFont::Serif));
-    return &family;
-}
-
-const TGPFontFamily* TGPFontFamily::GenericMonospace()
-{
-    static const TGPFontFamily family(GenericFamily("monospace", QFont::Monospace));
-    return &family;
-}
-
 Status TGPFontFamily::GetFamilyName(QString& name) const
 {
     name = m_name.isEmpty() ? m_resolved.Family : m_name;
@@ -421,14 +409,6 @@ void TGPFont::CheckStyle()
         m_lastStatus = FontFamilyNotFound;
     else if (!m_family.IsStyleAvailable(m_style & FontStyleBoldItalic))
         m_lastStatus = FontStyleNotFound;
-}
-
-Status TGPFont::GetFamily(TGPFontFamily* family) const
-{
-    if (!family)
-        return InvalidParameter;
-    *family = m_family;
-    return Ok;
 }
 
 REAL TGPFont::GetHeight(const TGPGraphics* graphics) const

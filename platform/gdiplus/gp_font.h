@@ -111,8 +111,6 @@ public:
     TGPFontFamily* Clone() const { return new TGPFontFamily(*this); }
 
     static const TGPFontFamily* GenericSansSerif();
-    static const TGPFontFamily* GenericSerif();
-    static const TGPFontFamily* GenericMonospace();
 
     // The name as given (for generic families the installed face).
     Status GetFamilyName(QString& name) const;
@@ -144,7 +142,6 @@ public:
     TGPFont(const QString& familyName, REAL emSize, int style = FontStyleRegular, Unit unit = UnitPoint);
     TGPFont* Clone() const { return new TGPFont(*this); }
 
-    Status GetFamily(TGPFontFamily* family) const;
     const TGPFontFamily& Family() const { return m_family; }
     int GetStyle() const { return m_style; }
     REAL GetSize() const { return m_size; }

@@ -220,18 +220,3 @@ char32_t SymbolMapCharacter(const TSymbolMap& map, char32_t code)
         return 0;
     return (*map.Codes)[code - 0x20];
 }
-
-QString SymbolMapText(const TSymbolMap& map, const QString& codes)
-{
-    QString text;
-    text.reserve(codes.size());
-    for (const char32_t c : codes.toUcs4()) {
-        if (c < 0x20) {
-            text.append(QChar(char16_t(c)));
-            continue;
-        }
-        if (const char32_t mapped = SymbolMapCharacter(map, c))
-            text.append(QString::fromUcs4(&mapped, 1));
-    }
-    return text;
-}

@@ -17,6 +17,3 @@ QString SymbolMapName(const TSymbolMap& map);
 const QStringList& SymbolMapNames();
 // The character a code stands for; 0 when it stands for nothing or is no code of the face.
 char32_t SymbolMapCharacter(const TSymbolMap& map, char32_t code);
-// Codes as the Unicode text they stand for; codes that stand for nothing are left out and
-// characters that are no codes (line breaks, tabs) are kept.
-QString SymbolMapText(const TSymbolMap& map, const QString& codes);

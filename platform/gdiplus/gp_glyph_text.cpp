@@ -5,6 +5,7 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_pen.h"
+#include "platform/gdiplus/gp_text.h"
 #include "platform/gdiplus/gp_thread_caches.h"
 #include "platform/gdiplus/gp_unmapped_face.h"
 
@@ -274,6 +275,22 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
+// Whether the characters' outlines cover what is drawn of the letters (a path bent or turned after
+// it was laid out no longer does).
+bool OutlinesLieOnLetters(
+    const std::vector<QPainterPath>& outlines, const TGPGraphicsPath& drawn, const QTransform& worldToDevice)
+{
+    QRectF charBounds;
+    for (const QPainterPath& outline : outlines)
+        charBounds |= worldToDevice.map(outline).boundingRect();
+    const QRectF drawnBounds = drawn.ExactBounds(worldToDevice);
+    const qreal tolerance = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + 0.5;
+    return std::abs(charBounds.left() - drawnBounds.left()) <= tolerance
+        && std::abs(charBounds.top() - drawnBounds.top()) <= tolerance
+        && std::abs(charBounds.right() - drawnBounds.right()) <= tolerance
+        && std::abs(charBounds.bottom() - drawnBounds.bottom()) <= tolerance;
+}
+
 // Draws copies of the text's characters as glyph runs, each where its outline lies moved by the
 // copy's offset (world units), in the copy's brush (device coordinates); with `unmapped` in the
 // copy of the face that no text maps to. False, with nothing drawn, when the outlines are not the
@@ -281,7 +298,7 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
 bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text,
     const std::vector<TGPGlyphCopy>& copies, bool unmapped)
 {
-    if (!text.Letters || !text.Drawn || text.Text.isEmpty() || copies.empty())
+    if (!text.Letters || text.Text.isEmpty() || copies.empty())
         return false;
     const TGPGlyphLetters letters = text.Letters();
     const std::vector<QPainterPath>& outlines = letters.Outlines;
@@ -294,15 +311,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, text.Text, chars) || chars.size() < outlines.size())
         return false;
     chars.resize(outlines.size());
-    QRectF charBounds;
-    for (const QPainterPath& outline : outlines)
-        charBounds |= worldToDevice.map(outline).boundingRect();
-    const QRectF drawnBounds = text.Drawn->ExactBounds(worldToDevice);
-    const qreal tolerance = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + 0.5;
-    if (std::abs(charBounds.left() - drawnBounds.left()) > tolerance
-        || std::abs(charBounds.top() - drawnBounds.top()) > tolerance
-        || std::abs(charBounds.right() - drawnBounds.right()) > tolerance
-        || std::abs(charBounds.bottom() - drawnBounds.bottom()) > tolerance)
+    if (text.Drawn && !OutlinesLieOnLetters(outlines, *text.Drawn, worldToDevice))
         return false;
     std::vector<QTransform> toDevice(chars.size());
     for (size_t i = 0; i < chars.size(); ++i) {
@@ -356,6 +365,39 @@ void AddFindableText(TGPGraphics& graphics, const TGPGlyphText& text)
 bool FillGlyphCopies(TGPGraphics& graphics, const TGPGlyphText& text, const std::vector<TGPGlyphCopy>& copies)
 {
     return KeepsVectors(graphics) && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, copies, true);
+}
+
+bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
+    const TGPStringFormat& format, QRgb color)
+{
+    if (!KeepsVectors(graphics))
+        return false;
+    const TFontFace& face = font.Face();
+    if (face.SymbolMap())
+        return false; // its codes are not the characters it shows
+    const TTextLayout layout = LayoutString(text, face, graphics.FontEmInPageUnits(&font), layoutRect, format);
+    if (!layout.Clip.isEmpty())
+        return false; // cut by its box: only outlines show the cut
+    const int style = font.GetStyle();
+    TGPGlyphLetters letters { font.Family().ResolvedName(), (style & FontStyleBold) != 0,
+        (style & FontStyleItalic) != 0, {} };
+    for (const TPlacedLine& line : layout.Lines)
+        for (const TPlacedChar& c : line.Chars)
+            if (c.Visible)
+                letters.Outlines.push_back(layout.CharOutline(line, c));
+    if (letters.Outlines.empty())
+        return true;
+    // The outlines are the letters as laid out here: nothing to check them against.
+    const TGPGlyphText glyphText { text, nullptr, [&letters] { return letters; } };
+    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText,
+            { TGPGlyphCopy { QPointF(0, 0), QBrush(QColor::fromRgba(color)) } }, false))
+        return false;
+    const QPainterPath bars = layout.Decorations(style);
+    if (!bars.isEmpty()) {
+        const TGPSolidBrush brush(color);
+        graphics.FillRectangle(&brush, TGPRectF::FromQ(bars.boundingRect()));
+    }
+    return true;
 }
 
 void DrawLetterOutline(

@@ -9,8 +9,11 @@
 // outlines looked up here are kept per thread (they hold a QRawFont of the thread, see
 // gp_thread_caches.h).
 
+#include "platform/gdiplus/gp_types.h"
+
 #include <QBrush>
 #include <QPainterPath>
+#include <QRgb>
 #include <QString>
 #include <QTransform>
 
@@ -18,6 +21,8 @@
 #include <vector>
 
 class TGPBrush;
+class TGPFont;
+class TGPStringFormat;
 class TGPGraphics;
 class TGPGraphicsPath;
 class TGPPen;
@@ -37,7 +42,7 @@ struct TGPGlyphText {
     // The characters the letters were set from, in order (line ends and blanks draw nothing).
     QString Text;
     // The letters as they are drawn, in world coordinates: the characters must lie on them, or
-    // the text would stray.
+    // the text would stray. Null only where the outlines are the drawn letters themselves.
     const TGPGraphicsPath* Drawn = nullptr;
     std::function<TGPGlyphLetters()> Letters;
 };
@@ -61,6 +66,12 @@ struct TGPGlyphCopy {
     QBrush Brush;
 };
 bool FillGlyphCopies(TGPGraphics& graphics, const TGPGlyphText& text, const std::vector<TGPGlyphCopy>& copies);
+// The string as TGPGraphics::DrawString lays it out with these arguments, as text of its font in
+// one colour, underline and strike-out bars included, on a device that keeps text; false, with
+// nothing drawn, on other devices, for a symbol face and for a string cut by its box: the caller
+// then draws the string.
+bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
+    const TGPStringFormat& format, QRgb color);
 // Strokes the outline of letters: on a device that keeps curves the letters' own figures when
 // given (they keep their curves; the caller gives them only where no two letters overlap),
 // elsewhere the merged outline, as it always looked.

@@ -340,20 +340,6 @@ Status TGPGraphics::SetTextRenderingHint(TextRenderingHint hint)
     return Ok;
 }
 
-Status TGPGraphics::SetTextContrast(uint32_t contrast)
-{
-    if (contrast > 12)
-        return Fail(InvalidParameter);
-    m_state.TextContrast = contrast;
-    return Ok;
-}
-
-Status TGPGraphics::SetRenderingOrigin(int x, int y)
-{
-    m_state.RenderingOrigin = QPoint(x, y);
-    return Ok;
-}
-
 void TGPGraphics::SetDeviceOrigin(int x, int y)
 {
     m_deviceOrigin = QPoint(x, y);
@@ -520,19 +506,6 @@ Status TGPGraphics::ResetClip()
     return Ok;
 }
 
-Status TGPGraphics::TranslateClip(REAL dx, REAL dy)
-{
-    if (m_state.ClipInfinite)
-        return Ok;
-    const QTransform t = WorldToDeviceExact();
-    const QPointF d = t.map(QPointF(dx, dy)) - t.map(QPointF(0, 0));
-    m_state.Clip.translate(d);
-    m_state.ClipMask.reset();
-    SetClipMask(CombineModeReplace, QPainterPath(), false);
-    ApplyClipToPainter();
-    return Ok;
-}
-
 Status TGPGraphics::GetClip(TGPRegion* region) const
 {
     if (!region)
@@ -575,17 +548,6 @@ Status TGPGraphics::GetVisibleClipBounds(TGPRectF* rect) const
 bool TGPGraphics::IsClipEmpty() const
 {
     return !m_state.ClipInfinite && ScanConvert(m_state.Clip).isEmpty();
-}
-
-bool TGPGraphics::IsVisibleClipEmpty() const
-{
-    if (m_deviceBounds.isEmpty())
-        return true;
-    if (m_state.ClipInfinite)
-        return false;
-    QPainterPath bounds;
-    bounds.addRect(QRectF(m_deviceBounds));
-    return ScanConvert(m_state.Clip.intersected(bounds)).isEmpty();
 }
 
 bool TGPGraphics::IsVisible(REAL x, REAL y) const
@@ -782,22 +744,6 @@ Status TGPGraphics::DrawArc(
     return DrawArc(pen, TGPRectF(x, y, w, h), startAngle, sweepAngle);
 }
 
-Status TGPGraphics::DrawBezier(
-    const TGPPen* pen, const TGPPointF& pt1, const TGPPointF& pt2, const TGPPointF& pt3, const TGPPointF& pt4)
-{
-    TGPGraphicsPath path;
-    path.AddBezier(pt1, pt2, pt3, pt4);
-    return StrokeFigures(pen, path);
-}
-
-Status TGPGraphics::DrawBeziers(const TGPPen* pen, const TGPPointF* points, int count)
-{
-    TGPGraphicsPath path;
-    if (path.AddBeziers(points, count) != Ok)
-        return Fail(InvalidParameter);
-    return StrokeFigures(pen, path);
-}
-
 Status TGPGraphics::DrawRectangle(const TGPPen* pen, const TGPRectF& rect)
 {
     TGPGraphicsPath path;
@@ -810,14 +756,6 @@ Status TGPGraphics::DrawRectangle(const TGPPen* pen, REAL x, REAL y, REAL w, REA
     return DrawRectangle(pen, TGPRectF(x, y, w, h));
 }
 
-Status TGPGraphics::DrawRectangles(const TGPPen* pen, const TGPRectF* rects, int count)
-{
-    TGPGraphicsPath path;
-    if (path.AddRectangles(rects, count) != Ok)
-        return Fail(InvalidParameter);
-    return StrokeFigures(pen, path);
-}
-
 Status TGPGraphics::DrawEllipse(const TGPPen* pen, const TGPRectF& rect)
 {
     TGPGraphicsPath path;
@@ -828,14 +766,6 @@ Status TGPGraphics::DrawEllipse(const TGPPen* pen, const TGPRectF& rect)
 Status TGPGraphics::DrawEllipse(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h)
 {
     return DrawEllipse(pen, TGPRectF(x, y, w, h));
-}
-
-Status TGPGraphics::DrawPie(const TGPPen* pen, const TGPRectF& rect, REAL startAngle, REAL sweepAngle)
-{
-    TGPGraphicsPath path;
-    if (path.AddPie(rect, startAngle, sweepAngle) != Ok)
-        return Fail(InvalidParameter);
-    return StrokeFigures(pen, path);
 }
 
 Status TGPGraphics::DrawPolygon(const TGPPen* pen, const TGPPointF* points, int count)
@@ -854,14 +784,6 @@ Status TGPGraphics::DrawCurve(const TGPPen* pen, const TGPPointF* points, int co
     return StrokeFigures(pen, path);
 }
 
-Status TGPGraphics::DrawClosedCurve(const TGPPen* pen, const TGPPointF* points, int count, REAL tension)
-{
-    TGPGraphicsPath path;
-    if (path.AddClosedCurve(points, count, tension) != Ok)
-        return Fail(InvalidParameter);
-    return StrokeFigures(pen, path);
-}
-
 Status TGPGraphics::DrawPath(const TGPPen* pen, const TGPGraphicsPath* path)
 {
     if (!path)
@@ -870,6 +792,13 @@ Status TGPGraphics::DrawPath(const TGPPen* pen, const TGPGraphicsPath* path)
 }
 
 // ---- areas ------------------------------------------------------------------------------------
+
+namespace {
+
+// Half the side of a window that leaves out no figure.
+constexpr qreal kUnboundedWindow = 1e30;
+
+} // namespace
 
 void TGPGraphics::FillDeviceArea(const TGPBrush& brush, const QPainterPath& deviceArea)
 {
@@ -885,7 +814,12 @@ Status TGPGraphics::FillFigures(const TGPBrush* brush, const TGPGraphicsPath& pa
         return Fail(InvalidParameter);
     if (!CanPaint())
         return WrongState;
-    FillDeviceArea(*brush, WorldToDevice().map(path.ToQPainterPath()));
+    // Only figures that reach into the clip can show. The clip, unlike the device, is the same in
+    // every band of a banded painting, so every band fills the same figures and cuts them alike.
+    QRectF window(-kUnboundedWindow, -kUnboundedWindow, 2 * kUnboundedWindow, 2 * kUnboundedWindow);
+    if (!m_state.ClipInfinite)
+        window = m_state.Clip.boundingRect().adjusted(-2, -2, 2, 2);
+    FillDeviceArea(*brush, path.ToFilledQPainterPath(WorldToDevice(), window));
     return Ok;
 }
 
@@ -933,15 +867,6 @@ Status TGPGraphics::FillPie(const TGPBrush* brush, const TGPRectF& rect, REAL st
 {
     TGPGraphicsPath path;
     if (path.AddPie(rect, startAngle, sweepAngle) != Ok)
-        return Fail(InvalidParameter);
-    return FillFigures(brush, path);
-}
-
-Status TGPGraphics::FillClosedCurve(
-    const TGPBrush* brush, const TGPPointF* points, int count, FillMode fillMode, REAL tension)
-{
-    TGPGraphicsPath path(fillMode);
-    if (path.AddClosedCurve(points, count, tension) != Ok)
         return Fail(InvalidParameter);
     return FillFigures(brush, path);
 }

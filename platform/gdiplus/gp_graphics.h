@@ -37,10 +37,6 @@ public:
     explicit TGPGraphics(QPainter* painter);
     // Paints into a bitmap; indexed bitmaps cannot be painted on (status OutOfMemory).
     explicit TGPGraphics(TGPImage* image);
-    static std::unique_ptr<TGPGraphics> FromImage(TGPImage* image)
-    {
-        return std::make_unique<TGPGraphics>(image);
-    }
     virtual ~TGPGraphics();
     TGPGraphics(const TGPGraphics&) = delete;
     TGPGraphics& operator=(const TGPGraphics&) = delete;
@@ -72,18 +68,12 @@ public:
     Status SetSmoothingMode(SmoothingMode mode);
     SmoothingMode GetSmoothingMode() const { return m_state.Smoothing; }
     Status SetPixelOffsetMode(PixelOffsetMode mode);
-    PixelOffsetMode GetPixelOffsetMode() const { return m_state.PixelOffset; }
     Status SetInterpolationMode(InterpolationMode mode);
-    InterpolationMode GetInterpolationMode() const { return m_state.Interpolation; }
     Status SetCompositingMode(CompositingMode mode);
     CompositingMode GetCompositingMode() const { return m_state.Compositing; }
     Status SetCompositingQuality(CompositingQuality quality);
-    CompositingQuality GetCompositingQuality() const { return m_state.Quality; }
     Status SetTextRenderingHint(TextRenderingHint hint);
     TextRenderingHint GetTextRenderingHint() const { return m_state.TextHint; }
-    Status SetTextContrast(uint32_t contrast);
-    uint32_t GetTextContrast() const { return m_state.TextContrast; }
-    Status SetRenderingOrigin(int x, int y);
     // The device shows the part of a larger picture whose top-left pixel is (x, y) of it: a
     // band of a page painted into a small image gets the same pixels as the whole page would.
     void SetDeviceOrigin(int x, int y);
@@ -100,12 +90,10 @@ public:
     Status ExcludeClip(const TGPRectF& rect) { return SetClip(rect, CombineModeExclude); }
     Status ExcludeClip(const TGPRegion* region) { return SetClip(region, CombineModeExclude); }
     Status ResetClip();
-    Status TranslateClip(REAL dx, REAL dy);
     Status GetClip(TGPRegion* region) const;
     Status GetClipBounds(TGPRectF* rect) const;
     Status GetVisibleClipBounds(TGPRectF* rect) const;
     bool IsClipEmpty() const;
-    bool IsVisibleClipEmpty() const;
     bool IsVisible(REAL x, REAL y) const;
     bool IsVisible(const TGPPointF& point) const { return IsVisible(point.X, point.Y); }
     bool IsVisible(const TGPRectF& rect) const;
@@ -116,18 +104,12 @@ public:
     Status DrawLines(const TGPPen* pen, const TGPPointF* points, int count);
     Status DrawArc(const TGPPen* pen, const TGPRectF& rect, REAL startAngle, REAL sweepAngle);
     Status DrawArc(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
-    Status DrawBezier(const TGPPen* pen, const TGPPointF& pt1, const TGPPointF& pt2, const TGPPointF& pt3,
-        const TGPPointF& pt4);
-    Status DrawBeziers(const TGPPen* pen, const TGPPointF* points, int count);
     Status DrawRectangle(const TGPPen* pen, const TGPRectF& rect);
     Status DrawRectangle(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h);
-    Status DrawRectangles(const TGPPen* pen, const TGPRectF* rects, int count);
     Status DrawEllipse(const TGPPen* pen, const TGPRectF& rect);
     Status DrawEllipse(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h);
-    Status DrawPie(const TGPPen* pen, const TGPRectF& rect, REAL startAngle, REAL sweepAngle);
     Status DrawPolygon(const TGPPen* pen, const TGPPointF* points, int count);
     Status DrawCurve(const TGPPen* pen, const TGPPointF* points, int count, REAL tension = 0.5f);
-    Status DrawClosedCurve(const TGPPen* pen, const TGPPointF* points, int count, REAL tension = 0.5f);
     Status DrawPath(const TGPPen* pen, const TGPGraphicsPath* path);
 
     // Areas.
@@ -139,8 +121,6 @@ public:
     Status FillEllipse(const TGPBrush* brush, const TGPRectF& rect);
     Status FillEllipse(const TGPBrush* brush, REAL x, REAL y, REAL w, REAL h);
     Status FillPie(const TGPBrush* brush, const TGPRectF& rect, REAL startAngle, REAL sweepAngle);
-    Status FillClosedCurve(const TGPBrush* brush, const TGPPointF* points, int count,
-        FillMode fillMode = FillModeAlternate, REAL tension = 0.5f);
     Status FillPath(const TGPBrush* brush, const TGPGraphicsPath* path);
     Status FillRegion(const TGPBrush* brush, const TGPRegion* region);
 
@@ -200,7 +180,6 @@ private:
         CompositingMode Compositing = CompositingModeSourceOver;
         CompositingQuality Quality = CompositingQualityDefault;
         TextRenderingHint TextHint = TextRenderingHintSystemDefault;
-        uint32_t TextContrast = 4;
         QPoint RenderingOrigin;
     };
 

@@ -201,14 +201,6 @@ Status TGPHatchBrush::GetForegroundColor(ARGB* color) const
     return Ok;
 }
 
-Status TGPHatchBrush::GetBackgroundColor(ARGB* color) const
-{
-    if (!color)
-        return InvalidParameter;
-    *color = m_back;
-    return Ok;
-}
-
 bool TGPHatchBrush::GetQBrush(const QTransform& worldToDevice, QBrush& brush) const
 {
     if (!worldToDevice.isInvertible())

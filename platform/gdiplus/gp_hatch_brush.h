@@ -83,7 +83,6 @@ public:
 
     HatchStyle GetHatchStyle() const { return m_style; }
     Status GetForegroundColor(ARGB* color) const;
-    Status GetBackgroundColor(ARGB* color) const;
 
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
     void FillDeviceArea(

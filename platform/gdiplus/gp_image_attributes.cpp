@@ -122,32 +122,12 @@ Status TGPImageAttributes::SetColorMatrices(const ColorMatrix* colorMatrix, cons
     return Ok;
 }
 
-Status TGPImageAttributes::ClearColorMatrix(ColorAdjustType type)
-{
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Matrix.reset();
-    s->GrayMatrix.reset();
-    s->Flags = ColorMatrixFlagsDefault;
-    return Ok;
-}
-
 Status TGPImageAttributes::SetColorKey(ARGB colorLow, ARGB colorHigh, ColorAdjustType type)
 {
     Settings* s = Writable(type);
     if (!s)
         return InvalidParameter;
     s->Key = std::make_pair(colorLow, colorHigh);
-    return Ok;
-}
-
-Status TGPImageAttributes::ClearColorKey(ColorAdjustType type)
-{
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Key.reset();
     return Ok;
 }
 
@@ -164,15 +144,6 @@ Status TGPImageAttributes::SetRemapTable(int mapSize, const ColorMap* map, Color
     return Ok;
 }
 
-Status TGPImageAttributes::ClearRemapTable(ColorAdjustType type)
-{
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Remap.clear();
-    return Ok;
-}
-
 Status TGPImageAttributes::SetGamma(REAL gamma, ColorAdjustType type)
 {
     if (!(gamma >= 0.1f && gamma <= 5.0f))
@@ -181,15 +152,6 @@ Status TGPImageAttributes::SetGamma(REAL gamma, ColorAdjustType type)
     if (!s)
         return InvalidParameter;
     s->Gamma = gamma;
-    return Ok;
-}
-
-Status TGPImageAttributes::ClearGamma(ColorAdjustType type)
-{
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Gamma.reset();
     return Ok;
 }
 
@@ -204,30 +166,12 @@ Status TGPImageAttributes::SetThreshold(REAL threshold, ColorAdjustType type)
     return Ok;
 }
 
-Status TGPImageAttributes::ClearThreshold(ColorAdjustType type)
-{
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Threshold.reset();
-    return Ok;
-}
-
 Status TGPImageAttributes::SetNoOp(ColorAdjustType type)
 {
     Settings* s = Writable(type);
     if (!s)
         return InvalidParameter;
     s->NoOp = true;
-    return Ok;
-}
-
-Status TGPImageAttributes::ClearNoOp(ColorAdjustType type)
-{
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->NoOp = false;
     return Ok;
 }
 

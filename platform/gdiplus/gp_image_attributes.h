@@ -53,26 +53,20 @@ public:
         ColorAdjustType type = ColorAdjustTypeDefault);
     Status SetColorMatrices(const ColorMatrix* colorMatrix, const ColorMatrix* grayMatrix,
         ColorMatrixFlags flags = ColorMatrixFlagsDefault, ColorAdjustType type = ColorAdjustTypeDefault);
-    Status ClearColorMatrix(ColorAdjustType type = ColorAdjustTypeDefault);
 
     // Pixels whose red, green and blue each lie between those of low and high become transparent.
     Status SetColorKey(ARGB colorLow, ARGB colorHigh, ColorAdjustType type = ColorAdjustTypeDefault);
-    Status ClearColorKey(ColorAdjustType type = ColorAdjustTypeDefault);
 
     Status SetRemapTable(int mapSize, const ColorMap* map, ColorAdjustType type = ColorAdjustTypeDefault);
-    Status ClearRemapTable(ColorAdjustType type = ColorAdjustTypeDefault);
 
     // Each colour channel c becomes c ^ gamma (0.1 .. 5).
     Status SetGamma(REAL gamma, ColorAdjustType type = ColorAdjustTypeDefault);
-    Status ClearGamma(ColorAdjustType type = ColorAdjustTypeDefault);
 
     // Each colour channel becomes 1 above the threshold and 0 at or below it.
     Status SetThreshold(REAL threshold, ColorAdjustType type = ColorAdjustTypeDefault);
-    Status ClearThreshold(ColorAdjustType type = ColorAdjustTypeDefault);
 
     // Switches all adjustments of the type off without forgetting them.
     Status SetNoOp(ColorAdjustType type = ColorAdjustTypeDefault);
-    Status ClearNoOp(ColorAdjustType type = ColorAdjustTypeDefault);
 
     // Kept for drawing: how the picture continues past its edges when sampled there.
     Status SetWrapMode(WrapMode wrap, ARGB color = 0xFF000000, bool clamp = false);

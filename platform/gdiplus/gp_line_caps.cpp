@@ -70,12 +70,6 @@ Status TGPAdjustableArrowCap::SetWidth(REAL width)
     return Ok;
 }
 
-Status TGPAdjustableArrowCap::SetFillState(bool isFilled)
-{
-    m_filled = isFilled;
-    return Ok;
-}
-
 void TGPAdjustableArrowCap::AddCap(
     QPainterPath& filled, QPainterPath& outline, const QPointF& tip, const QPointF& dir, qreal penWidth) const
 {

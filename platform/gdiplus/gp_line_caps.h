@@ -33,8 +33,6 @@ public:
     REAL GetHeight() const { return m_height; }
     Status SetWidth(REAL width);
     REAL GetWidth() const { return m_width; }
-    Status SetFillState(bool isFilled);
-    bool IsFilled() const { return m_filled; }
 
     REAL GetBaseInset() const override { return m_filled ? m_height : 0; }
     void AddCap(QPainterPath& filled, QPainterPath& outline, const QPointF& tip, const QPointF& dir,

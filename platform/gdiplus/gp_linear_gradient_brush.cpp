@@ -87,23 +87,6 @@ void TGPLinearGradientBrush::SetGeometry(const TGPRectF& rect, REAL angle, bool 
     m_unitToWorld = AngleTransform(QRectF(0, 0, 1, 1), angle) * square;
 }
 
-Status TGPLinearGradientBrush::SetLinearColors(ARGB color1, ARGB color2)
-{
-    m_color1 = color1;
-    m_color2 = color2;
-    m_stops.clear();
-    return Ok;
-}
-
-Status TGPLinearGradientBrush::GetLinearColors(ARGB* colors) const
-{
-    if (!colors)
-        return InvalidParameter;
-    colors[0] = m_color1;
-    colors[1] = m_color2;
-    return Ok;
-}
-
 Status TGPLinearGradientBrush::GetRectangle(TGPRectF* rect) const
 {
     if (!rect)

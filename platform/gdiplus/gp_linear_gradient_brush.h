@@ -30,12 +30,9 @@ public:
     TGPBrush* Clone() const override { return new TGPLinearGradientBrush(*this); }
     BrushType GetType() const override { return BrushTypeLinearGradient; }
 
-    Status SetLinearColors(ARGB color1, ARGB color2);
-    Status GetLinearColors(ARGB* colors) const; // two entries
     Status GetRectangle(TGPRectF* rect) const;
 
     Status SetGammaCorrection(bool useGammaCorrection);
-    bool GetGammaCorrection() const { return m_gamma; }
 
     Status SetBlend(const REAL* blendFactors, const REAL* blendPositions, int count);
     int GetBlendCount() const { return int(m_blend.Factors.Factors.size()); }

@@ -34,12 +34,6 @@ Status TGPMatrix::GetElements(REAL* m) const
     return Ok;
 }
 
-Status TGPMatrix::SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy)
-{
-    m_t.setMatrix(m11, m12, 0, m21, m22, 0, dx, dy, 1);
-    return Ok;
-}
-
 Status TGPMatrix::Reset()
 {
     m_t.reset();
@@ -81,12 +75,6 @@ Status TGPMatrix::RotateAt(REAL angle, const TGPPointF& center, MatrixOrder orde
     const QTransform about
         = QTransform::fromTranslate(-center.X, -center.Y) * r * QTransform::fromTranslate(center.X, center.Y);
     m_t = Combine(m_t, about, order);
-    return Ok;
-}
-
-Status TGPMatrix::Shear(REAL shearX, REAL shearY, MatrixOrder order)
-{
-    m_t = Combine(m_t, QTransform(1, shearY, shearX, 1, 0, 0), order);
     return Ok;
 }
 

@@ -23,7 +23,6 @@ public:
     TGPMatrix* Clone() const { return new TGPMatrix(m_t); }
 
     Status GetElements(REAL* m) const;
-    Status SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy);
     REAL OffsetX() const { return REAL(m_t.dx()); }
     REAL OffsetY() const { return REAL(m_t.dy()); }
 
@@ -33,7 +32,6 @@ public:
     Status Scale(REAL scaleX, REAL scaleY, MatrixOrder order = MatrixOrderPrepend);
     Status Rotate(REAL angle, MatrixOrder order = MatrixOrderPrepend);
     Status RotateAt(REAL angle, const TGPPointF& center, MatrixOrder order = MatrixOrderPrepend);
-    Status Shear(REAL shearX, REAL shearY, MatrixOrder order = MatrixOrderPrepend);
     Status Invert();
 
     Status TransformPoints(TGPPointF* pts, int count = 1) const;

@@ -32,7 +32,6 @@ struct TGPMetafileHeader {
     // EMF only: the picture frame in 0.01 mm.
     TGPRect Frame;
     bool IsWmf() const { return Type == MetafileTypeWmf || Type == MetafileTypeWmfPlaceable; }
-    bool IsEmfOrEmfPlus() const { return Type >= MetafileTypeEmf; }
 };
 
 class TGPMetafile : public TGPImage {

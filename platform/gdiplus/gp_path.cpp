@@ -218,6 +218,25 @@ TGPGraphicsPath::TGPGraphicsPath(const TGPPointF* points, const uint8_t* types, 
     m_startNewFigure = count == 0 || (m_types.back() & kClose);
 }
 
+TGPGraphicsPath::TGPGraphicsPath(std::vector<TGPPointF>&& points, std::vector<uint8_t>&& types, FillMode fillMode)
+    : m_points(std::move(points))
+    , m_types(std::move(types))
+    , m_fillMode(fillMode)
+{
+    if (m_types.size() != m_points.size()) {
+        m_points.clear();
+        m_types.clear();
+        m_lastStatus = InvalidParameter;
+    }
+    m_startNewFigure = m_types.empty() || (m_types.back() & kClose);
+}
+
+void TGPGraphicsPath::Reserve(int count)
+{
+    m_points.reserve(size_t(std::max(count, 0)));
+    m_types.reserve(size_t(std::max(count, 0)));
+}
+
 Status TGPGraphicsPath::Reset()
 {
     m_points.clear();
@@ -235,28 +254,11 @@ Status TGPGraphicsPath::SetFillMode(FillMode mode)
     return Ok;
 }
 
-Status TGPGraphicsPath::GetPathData(TGPPathData* data) const
-{
-    if (!data)
-        return InvalidParameter;
-    data->Points = m_points;
-    data->Types = m_types;
-    return Ok;
-}
-
 Status TGPGraphicsPath::GetPathPoints(TGPPointF* points, int count) const
 {
     if (!points || count < GetPointCount())
         return InsufficientBuffer;
     std::copy(m_points.begin(), m_points.end(), points);
-    return Ok;
-}
-
-Status TGPGraphicsPath::GetPathTypes(uint8_t* types, int count) const
-{
-    if (!types || count < GetPointCount())
-        return InsufficientBuffer;
-    std::copy(m_types.begin(), m_types.end(), types);
     return Ok;
 }
 
@@ -313,17 +315,6 @@ Status TGPGraphicsPath::StartFigure()
 Status TGPGraphicsPath::CloseFigure()
 {
     if (FigureIsOpen())
-        m_types.back() |= kClose;
-    m_startNewFigure = true;
-    return Ok;
-}
-
-Status TGPGraphicsPath::CloseAllFigures()
-{
-    for (size_t i = 1; i < m_types.size(); ++i)
-        if ((m_types[i] & kTypeMask) == PathPointTypeStart)
-            m_types[i - 1] |= kClose;
-    if (!m_types.empty())
         m_types.back() |= kClose;
     m_startNewFigure = true;
     return Ok;
@@ -557,6 +548,48 @@ QPainterPath TGPGraphicsPath::ToQPainterPath() const
             path.lineTo(m_points[i].ToQ());
         if (m_types[i] & kClose)
             path.closeSubpath();
+    }
+    return path;
+}
+
+QPainterPath TGPGraphicsPath::ToFilledQPainterPath(const QTransform& map, const QRectF& window) const
+{
+    QPainterPath path;
+    path.setFillRule(m_fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    const int n = GetPointCount();
+    std::vector<QPointF> mapped;
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && (m_types[size_t(end)] & kTypeMask) != PathPointTypeStart)
+            ++end;
+        mapped.clear();
+        qreal left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
+        for (int i = start; i < end; ++i) {
+            const QPointF p = map.map(m_points[size_t(i)].ToQ());
+            mapped.push_back(p);
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        if (!(right < window.left() || left > window.right() || bottom < window.top() || top > window.bottom())) {
+            path.moveTo(mapped[0]);
+            if (m_types[size_t(start)] & kClose)
+                path.closeSubpath();
+            for (int i = start + 1; i < end; ++i) {
+                const size_t k = size_t(i - start);
+                const uint8_t kind = m_types[size_t(i)] & kTypeMask;
+                if (kind == PathPointTypeBezier && i + 2 < end) {
+                    path.cubicTo(mapped[k], mapped[k + 1], mapped[k + 2]);
+                    i += 2;
+                } else {
+                    path.lineTo(mapped[k]);
+                }
+                if (m_types[size_t(i)] & kClose)
+                    path.closeSubpath();
+            }
+        }
+        start = end;
     }
     return path;
 }
@@ -925,11 +958,6 @@ bool TGPGraphicsPathIterator::HasCurve() const
 {
     return std::any_of(
         m_types.begin(), m_types.end(), [](uint8_t t) { return (t & kTypeMask) == PathPointTypeBezier; });
-}
-
-int TGPGraphicsPathIterator::Enumerate(TGPPointF* points, uint8_t* types, int count) const
-{
-    return CopyData(points, types, 0, std::min(count, GetCount()) - 1);
 }
 
 int TGPGraphicsPathIterator::CopyData(TGPPointF* points, uint8_t* types, int startIndex, int endIndex) const

@@ -38,24 +38,26 @@ public:
     explicit TGPGraphicsPath(FillMode fillMode = FillModeAlternate);
     TGPGraphicsPath(
         const TGPPointF* points, const uint8_t* types, int count, FillMode fillMode = FillModeAlternate);
+    // Takes the points over without copying them (a long text's path is tens of megabytes).
+    TGPGraphicsPath(std::vector<TGPPointF>&& points, std::vector<uint8_t>&& types,
+        FillMode fillMode = FillModeAlternate);
 
     TGPGraphicsPath* Clone() const { return new TGPGraphicsPath(*this); }
     Status Reset();
+    // Room for count points in all, so that a path built piece by piece is allocated once.
+    void Reserve(int count);
 
     FillMode GetFillMode() const { return m_fillMode; }
     Status SetFillMode(FillMode mode);
 
-    Status GetPathData(TGPPathData* data) const;
     int GetPointCount() const { return int(m_points.size()); }
     Status GetPathPoints(TGPPointF* points, int count) const;
-    Status GetPathTypes(uint8_t* types, int count) const;
     Status GetLastPoint(TGPPointF* lastPoint) const;
     const std::vector<TGPPointF>& Points() const { return m_points; }
     const std::vector<uint8_t>& Types() const { return m_types; }
 
     Status StartFigure();
     Status CloseFigure();
-    Status CloseAllFigures();
     Status SetMarker();
     Status ClearMarkers();
 
@@ -110,6 +112,10 @@ public:
 
     // For drawing and clipping: curves stay curves, the fill mode becomes the fill rule.
     QPainterPath ToQPainterPath() const;
+    // The path mapped for filling, leaving out figures whose control points all lie outside
+    // window (in mapped units): a filled figure adds nothing outside its bounds, so what shows
+    // within the window stays the same while a long text costs only its visible figures.
+    QPainterPath ToFilledQPainterPath(const QTransform& map, const QRectF& window) const;
     // The bounds map.map(ToQPainterPath()).boundingRect() gives (curves by their extent) for an
     // affine map, found without building the path.
     QRectF ExactBounds(const QTransform& map = QTransform()) const;
@@ -152,7 +158,6 @@ public:
     int GetSubpathCount() const;
     bool HasCurve() const;
     void Rewind();
-    int Enumerate(TGPPointF* points, uint8_t* types, int count) const;
     int CopyData(TGPPointF* points, uint8_t* types, int startIndex, int endIndex) const;
 
 private:

@@ -125,25 +125,9 @@ Status TGPPathGradientBrush::SetCenterColor(ARGB color)
     return Ok;
 }
 
-Status TGPPathGradientBrush::GetCenterColor(ARGB* color) const
-{
-    if (!color)
-        return InvalidParameter;
-    *color = m_centerColor;
-    return Ok;
-}
-
 Status TGPPathGradientBrush::SetCenterPoint(const TGPPointF& point)
 {
     m_center = point;
-    return Ok;
-}
-
-Status TGPPathGradientBrush::GetCenterPoint(TGPPointF* point) const
-{
-    if (!point)
-        return InvalidParameter;
-    *point = m_center;
     return Ok;
 }
 
@@ -152,15 +136,6 @@ Status TGPPathGradientBrush::SetSurroundColors(const ARGB* colors, int* count)
     if (!colors || !count || *count < 1 || *count > std::max(GetPointCount(), 1))
         return SetStatus(InvalidParameter);
     m_surround.assign(colors, colors + *count);
-    return Ok;
-}
-
-Status TGPPathGradientBrush::GetSurroundColors(ARGB* colors, int* count) const
-{
-    if (!colors || !count || *count < GetSurroundColorCount())
-        return InvalidParameter;
-    std::copy(m_surround.begin(), m_surround.end(), colors);
-    *count = GetSurroundColorCount();
     return Ok;
 }
 
@@ -216,15 +191,6 @@ Status TGPPathGradientBrush::SetFocusScales(REAL xScale, REAL yScale)
         return SetStatus(InvalidParameter);
     m_focusX = std::clamp(xScale, 0.0f, 1.0f);
     m_focusY = std::clamp(yScale, 0.0f, 1.0f);
-    return Ok;
-}
-
-Status TGPPathGradientBrush::GetFocusScales(REAL* xScale, REAL* yScale) const
-{
-    if (!xScale || !yScale)
-        return InvalidParameter;
-    *xScale = m_focusX;
-    *yScale = m_focusY;
     return Ok;
 }
 

@@ -18,14 +18,11 @@ public:
     BrushType GetType() const override { return BrushTypePathGradient; }
 
     Status SetCenterColor(ARGB color);
-    Status GetCenterColor(ARGB* color) const;
     Status SetCenterPoint(const TGPPointF& point);
-    Status GetCenterPoint(TGPPointF* point) const;
     int GetPointCount() const { return m_boundary.GetPointCount(); }
     // One colour per boundary point; fewer colours than points repeat the last one.
     Status SetSurroundColors(const ARGB* colors, int* count);
     int GetSurroundColorCount() const { return int(m_surround.size()); }
-    Status GetSurroundColors(ARGB* colors, int* count) const;
     Status GetRectangle(TGPRectF* rect) const;
 
     // Positions and factors run from the boundary (0) to the centre (1).
@@ -40,7 +37,6 @@ public:
 
     // The centre colour fills the boundary scaled by these factors about the centre point.
     Status SetFocusScales(REAL xScale, REAL yScale);
-    Status GetFocusScales(REAL* xScale, REAL* yScale) const;
 
     Status SetWrapMode(WrapMode wrapMode);
     WrapMode GetWrapMode() const { return m_wrap; }

@@ -186,14 +186,6 @@ Status TGPPen::SetDashPattern(const REAL* dashArray, int count)
     return Ok;
 }
 
-Status TGPPen::GetDashPattern(REAL* dashArray, int count) const
-{
-    if (!dashArray || count < GetDashPatternCount())
-        return InvalidParameter;
-    std::copy(m_dashPattern.begin(), m_dashPattern.end(), dashArray);
-    return Ok;
-}
-
 Status TGPPen::SetDashOffset(REAL offset)
 {
     m_dashOffset = offset;
@@ -215,14 +207,6 @@ Status TGPPen::SetCompoundArray(const REAL* compoundArray, int count)
             || (i > 0 && compoundArray[i] < compoundArray[i - 1]))
             return Fail(InvalidParameter);
     m_compoundArray.assign(compoundArray, compoundArray + count);
-    return Ok;
-}
-
-Status TGPPen::GetCompoundArray(REAL* compoundArray, int count) const
-{
-    if (!compoundArray || count < GetCompoundArrayCount())
-        return InvalidParameter;
-    std::copy(m_compoundArray.begin(), m_compoundArray.end(), compoundArray);
     return Ok;
 }
 

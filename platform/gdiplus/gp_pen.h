@@ -57,7 +57,6 @@ public:
     DashStyle GetDashStyle() const { return m_dashStyle; }
     Status SetDashPattern(const REAL* dashArray, int count);
     int GetDashPatternCount() const { return int(m_dashPattern.size()); }
-    Status GetDashPattern(REAL* dashArray, int count) const;
     const std::vector<REAL>& DashPattern() const { return m_dashPattern; } // empty when solid
     Status SetDashOffset(REAL offset);
     REAL GetDashOffset() const { return m_dashOffset; }
@@ -74,7 +73,6 @@ public:
     // Parallel bands across the pen: pairs of ascending fractions 0..1 of its width.
     Status SetCompoundArray(const REAL* compoundArray, int count);
     int GetCompoundArrayCount() const { return int(m_compoundArray.size()); }
-    Status GetCompoundArray(REAL* compoundArray, int count) const;
     const std::vector<REAL>& CompoundArray() const { return m_compoundArray; } // empty when one band
 
     Status GetLastStatus() { return std::exchange(m_lastStatus, Ok); }

@@ -75,16 +75,6 @@ Status TGPStringFormat::SetTabStops(REAL firstTabOffset, int count, const REAL* 
     return Ok;
 }
 
-Status TGPStringFormat::GetTabStops(int count, REAL* firstTabOffset, REAL* tabStops) const
-{
-    if (!firstTabOffset || count < GetTabStopCount() || (count > 0 && !tabStops))
-        return InvalidParameter;
-    *firstTabOffset = m_firstTabOffset;
-    for (size_t i = 0; i < m_tabStops.size(); ++i)
-        tabStops[i] = m_tabStops[i];
-    return Ok;
-}
-
 Status TGPStringFormat::SetMeasurableCharacterRanges(int count, const TGPCharacterRange* ranges)
 {
     // GDI+ allows at most 32 ranges.

@@ -72,7 +72,6 @@ public:
     // one its distance after the one before; the last distance repeats.
     Status SetTabStops(REAL firstTabOffset, int count, const REAL* tabStops);
     int GetTabStopCount() const { return int(m_tabStops.size()); }
-    Status GetTabStops(int count, REAL* firstTabOffset, REAL* tabStops) const;
     REAL FirstTabOffset() const { return m_firstTabOffset; }
     const std::vector<REAL>& TabStops() const { return m_tabStops; }
 

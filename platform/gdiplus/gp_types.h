@@ -309,7 +309,6 @@ struct TGPRect {
         , Height(h)
     {
     }
-    TGPRectF ToF() const { return TGPRectF(REAL(X), REAL(Y), REAL(Width), REAL(Height)); }
     bool operator==(const TGPRect& o) const
     {
         return X == o.X && Y == o.Y && Width == o.Width && Height == o.Height;

@@ -225,8 +225,6 @@ public:
     // Charges a record of this many bytes against the budget; false once the budget is used
     // up, and the player stops there.
     bool TakeRecordWork(uint64_t bytes);
-    // Whether drawings were left out because the budget was used up.
-    bool BudgetExhausted() const { return m_budget->Exhausted; }
 
 private:
     bool TakeWork(double units);

@@ -266,15 +266,6 @@ TRegDataType TRegistry::GetDataType(const QString& name) const
     return it == key->Values.constEnd() ? TRegDataType::Unknown : it->Type;
 }
 
-QStringList TRegistry::GetValueNames() const
-{
-    QStringList names;
-    if (const TRegistryStore::Key* key = Current())
-        for (const TRegistryStore::Value& v : key->Values)
-            names.append(v.Name);
-    return names;
-}
-
 QStringList TRegistry::GetKeyNames() const
 {
     QStringList names;
@@ -282,15 +273,6 @@ QStringList TRegistry::GetKeyNames() const
         for (const auto& [folded, sub] : key->SubKeys)
             names.append(sub->Name);
     return names;
-}
-
-bool TRegistry::DeleteValue(const QString& name)
-{
-    TRegistryStore::Key* key = m_open ? m_store.FindKey(m_root, m_currentPath, false) : nullptr;
-    if (!key || m_currentReadOnly || key->Values.remove(Fold(name)) == 0)
-        return false;
-    m_store.Save();
-    return true;
 }
 
 const TRegistryStore::Value& TRegistry::ValueOf(const QString& name, TRegDataType type) const

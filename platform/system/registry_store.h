@@ -79,9 +79,7 @@ public:
 
     bool ValueExists(const QString& name) const;
     TRegDataType GetDataType(const QString& name) const;
-    QStringList GetValueNames() const;
     QStringList GetKeyNames() const;
-    bool DeleteValue(const QString& name);
 
     // Reads raise ERegistryException for a missing value or one of another type.
     int ReadInteger(const QString& name) const;

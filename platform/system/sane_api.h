@@ -16,6 +16,9 @@ struct TSaneApi {
     decltype(&sane_get_parameters) getParameters = nullptr;
     decltype(&sane_read) read = nullptr;
     decltype(&sane_cancel) cancel = nullptr;
+    // Optional: without them a scan is read in blocking mode.
+    decltype(&sane_set_io_mode) setIoMode = nullptr;
+    decltype(&sane_get_select_fd) getSelectFd = nullptr;
 
     bool Complete() const
     {

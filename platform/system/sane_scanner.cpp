@@ -4,7 +4,11 @@
 
 #include <sane/saneopts.h>
 
+#include <QElapsedTimer>
+
 #include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +152,8 @@ TSaneLibrary::TSaneLibrary(const QString& libraryName)
     resolve(m_entry->getParameters, "sane_get_parameters");
     resolve(m_entry->read, "sane_read");
     resolve(m_entry->cancel, "sane_cancel");
+    resolve(m_entry->setIoMode, "sane_set_io_mode");
+    resolve(m_entry->getSelectFd, "sane_get_select_fd");
 }
 
 TSaneLibrary::TSaneLibrary(const TSaneApi& api)
@@ -425,6 +431,72 @@ void TSaneLibrary::Cancel()
         m_entry->cancel(m_device);
 }
 
+int TSaneLibrary::UseNonBlockingReads()
+{
+    if (!m_entry->setIoMode || !m_entry->getSelectFd
+        || m_entry->setIoMode(m_device, SANE_TRUE) != SANE_STATUS_GOOD)
+        return -1;
+    SANE_Int fd = -1;
+    if (m_entry->getSelectFd(m_device, &fd) == SANE_STATUS_GOOD && fd >= 0)
+        return fd;
+    m_entry->setIoMode(m_device, SANE_FALSE); // nothing to wait on: blocking reads again
+    return -1;
+}
+
+namespace {
+
+// Waits a little for more data: on the device's descriptor where it has one. Never returns at
+// once, so that a device that answers every read with nothing cannot keep the thread spinning.
+// True when the descriptor said there was something to read at once.
+bool WaitForScanData(int fd)
+{
+    bool ready = false;
+    if (fd >= 0) {
+        pollfd p { fd, POLLIN, 0 };
+        ready = poll(&p, 1, 100) != 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+    usleep(10000);
+    return ready;
+}
+
+// Reads of nothing right after the descriptor said "readable": its connection has ended.
+constexpr int kReadsAtEndOfStream = 20;
+
+} // namespace
+
+int TSaneLibrary::ReadFrame(
+    TSaneImageAssembler& assembler, QByteArray& buffer, qint64& done, qint64 total, const TSaneProgress& progress)
+{
+    const int fd = UseNonBlockingReads();
+    const qint64 frameStart = done;
+    QElapsedTimer silence;
+    silence.start();
+    int emptyButReady = 0;
+    bool ready = false;
+    for (;;) {
+        SANE_Int length = 0;
+        const int status = m_entry->read(
+            m_device, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &length);
+        if (status == ssEof)
+            return done > frameStart ? ssEof : ssIoError; // a frame without a byte: the stream broke
+        if (status != ssGood)
+            return status;
+        if (length < 0 || length > buffer.size() || !assembler.AddData(buffer.constData(), length))
+            return ssInval;
+        if (length > 0) {
+            done += length;
+            silence.restart();
+            emptyButReady = 0;
+        } else if (silence.elapsed() >= m_silenceMs || (ready && ++emptyButReady >= kReadsAtEndOfStream)) {
+            return ssIoError;
+        }
+        if (progress && !progress(total > 0 ? std::min(done, total) : done, total))
+            return ssCancelled;
+        if (length == 0)
+            ready = WaitForScanData(fd);
+    }
+}
+
 int TSaneLibrary::ReadImage(QImage& image, const TSaneProgress& progress)
 {
     if (!m_device)
@@ -454,20 +526,9 @@ int TSaneLibrary::ReadImage(QImage& image, const TSaneProgress& progress)
         qint64 done = frameBytes > 0 ? frameBytes * frame : 0;
         if (progress && !progress(done, total))
             return ssCancelled;
-        for (;;) {
-            SANE_Int length = 0;
-            status = m_entry->read(
-                m_device, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &length);
-            if (status == ssEof)
-                break;
-            if (status != ssGood)
-                return status;
-            if (length < 0 || length > buffer.size() || !assembler.AddData(buffer.constData(), length))
-                return ssInval;
-            done += length;
-            if (progress && !progress(total > 0 ? std::min(done, total) : done, total))
-                return ssCancelled;
-        }
+        status = ReadFrame(assembler, buffer, done, total, progress);
+        if (status != ssEof)
+            return status;
         assembler.EndFrame();
         if (p.last_frame)
             break;

@@ -124,6 +124,9 @@ public:
     // One open device; an empty name opens the first device there is.
     int Open(const QString& name);
     void Close();
+    // Lets go of a device whose connection broke without asking it anything: cancelling or
+    // closing would wait for ever on a server that stopped answering. Ending SANE frees it.
+    void Abandon() { m_device = nullptr; }
     bool DeviceOpen() const { return m_device != nullptr; }
     // The open device's resolution, colour mode and scan area.
     int GetScanChoices(TSaneScanChoices& choices);
@@ -132,14 +135,23 @@ public:
     int Start();
     void Cancel();
     // Reads the frames of one picture after Start; the device stays started until Cancel.
-    // `progress`, called after every piece of data, can stop the reading (ssCancelled).
+    // `progress`, called after every piece of data and while waiting for it, can stop the
+    // reading (ssCancelled). A device that reports an error, ends a frame before its first
+    // byte, or sends nothing for the silence time-out ends the reading with ssIoError.
     int ReadImage(QImage& image, const TSaneProgress& progress = {});
+    void SetSilenceTimeout(int ms) { m_silenceMs = ms; }
 
 private:
+    // Bytes of one frame into the assembler; ssEof when the frame is complete.
+    int ReadFrame(TSaneImageAssembler& assembler, QByteArray& buffer, qint64& done, qint64 total,
+        const TSaneProgress& progress);
+    // The descriptor to wait on in non-blocking mode, -1 when the device reads blocking.
+    int UseNonBlockingReads();
     const void* FindOption(const char* name, int* index) const;
     int SetNumber(const char* name, double value);
     void* m_handle = nullptr;
     std::unique_ptr<TSaneApi> m_entry;
     bool m_given = false; // entry points from the caller
     void* m_device = nullptr;
+    int m_silenceMs = 30000;
 };

@@ -101,7 +101,7 @@ protected:
         Options().History.clear();
         OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), m_root);
         OptionsFile()->WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     ~DocumentReplacementTest() override
     {
@@ -112,7 +112,7 @@ protected:
         info.SourceFile.clear();
         info.ShowPlaceholders = true;
         doctest::SetFakePrinter(doctest::FakePrinterMargins);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     std::unique_ptr<TFrmMain> Start()
@@ -182,9 +182,9 @@ protected:
     {
         TScriptedChooser chooser;
         chooser.Answers = { path };
-        LayoutModified = true;
+        MarkLayoutChanged();
         frm.Action(QStringLiteral("AcDateiSpeichernUnter"))->trigger();
-        ASSERT_FALSE(LayoutModified);
+        ASSERT_FALSE(IsLayoutModified());
         ASSERT_TRUE(QFile::exists(path));
     }
 
@@ -266,7 +266,7 @@ TEST_F(DocumentReplacementTest, NewAfterALayoutWithASourceAndGroupsKeepsNothingO
     EXPECT_EQ(frm->Felder().GetCount(), 0);
     EXPECT_EQ(TreeTopLevelCount(*frm), 0) << "no group node of the old card";
     EXPECT_TRUE(frm->LayoutFile().CurrentFileName.isEmpty());
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     SaveArtifact(frm->grab().toImage(), QStringLiteral("replacement_new_after_source"));
 
     const QString saved = Layouts() + QStringLiteral("Neu.gal");
@@ -304,8 +304,8 @@ TEST_F(DocumentReplacementTest, UndoIsDisabledAfterEveryRoad)
         SheetKind = 6;
         frm->Action(QStringLiteral("AcLayoutBlatt"))->trigger();
         ASSERT_TRUE(undo->isEnabled());
-        ASSERT_TRUE(LayoutModified);
-        LayoutModified = false; // no save question in between
+        ASSERT_TRUE(IsLayoutModified());
+        MarkLayoutSaved(); // no save question in between
     };
     const struct {
         const char* Road;
@@ -333,7 +333,7 @@ TEST_F(DocumentReplacementTest, UndoIsDisabledAfterEveryRoad)
         road.Replace();
         EXPECT_EQ(frm->Undo().Count(), 0);
         EXPECT_FALSE(undo->isEnabled());
-        EXPECT_FALSE(LayoutModified);
+        EXPECT_FALSE(IsLayoutModified());
     }
 }
 
@@ -360,7 +360,7 @@ TEST_F(DocumentReplacementTest, ARestoredFileIsReadAgain)
     EXPECT_EQ(frm->Felder().GetCount(), 0);
     EXPECT_EQ(EnabledOf(*frm, SourceBoundMergeActions), QStringList());
     EXPECT_FALSE(frm->Action(QStringLiteral("AcEditUndo"))->isEnabled());
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 TEST_F(DocumentReplacementTest, PrintMenuFollowsTheSheetDialogsPrinter)
@@ -391,7 +391,7 @@ TEST_F(DocumentReplacementTest, PrintMenuFollowsTheSheetDialogsPrinter)
     EXPECT_EQ(OskPrinter().GetPrinterName(), QStringLiteral("Zweiter"));
     EXPECT_EQ(printItems(*frm), QStringList { QStringLiteral("Drucken auf Erster") });
     EXPECT_EQ(frm->Action(QStringLiteral("AcDateiDrucken"))->toolTip(), QStringLiteral("Zweiter"));
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 TEST_F(DocumentReplacementTest, EnvelopeChangeThenQuitAsksAndYesSavesIt)
@@ -409,7 +409,7 @@ TEST_F(DocumentReplacementTest, EnvelopeChangeThenQuitAsksAndYesSavesIt)
         });
         frm->Action(QStringLiteral("AcSDUmschlaege"))->trigger();
         ASSERT_TRUE(shown);
-        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(IsLayoutModified());
         EXPECT_TRUE(CloseAnswering(*frm, mrYes));
         EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgAenderungen") });
     }
@@ -417,7 +417,7 @@ TEST_F(DocumentReplacementTest, EnvelopeChangeThenQuitAsksAndYesSavesIt)
     auto frm = Start();
     ASSERT_TRUE(frm->OpenLayout(WithSource()));
     EXPECT_EQ(GetSeriendruckInfo().SenderText, sender);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 // Every dialog that can change a setting the layout file keeps: a change applied there marks
@@ -464,7 +464,9 @@ TEST_F(DocumentReplacementTest, EveryDialogThatChangesAStoredSettingMarksTheLayo
         { "AcSDOptionen",
             [] {
                 WhenShown<TDlgDQOptionen>([](TDlgDQOptionen* dialog) {
-                    dialog->CBSort1->setCurrentIndex(1);
+                    // Chosen as a person does (the dialog follows the choice, not the index): a
+                    // dialog confirmed unchanged marks nothing.
+                    QTest::keyClick(dialog->CBSort1, Qt::Key_Down);
                     QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
                 });
             } },
@@ -485,17 +487,17 @@ TEST_F(DocumentReplacementTest, EveryDialogThatChangesAStoredSettingMarksTheLayo
         SCOPED_TRACE(dialog.Action);
         ASSERT_TRUE(frm->OpenLayout(WithSource()));
         frm->ShowPageTab(0); // a single area, for the area dialog
-        ASSERT_FALSE(LayoutModified);
+        ASSERT_FALSE(IsLayoutModified());
         QAction* action = frm->Action(QString::fromLatin1(dialog.Action));
         ASSERT_TRUE(action->isEnabled());
         RealSheetDialog = true;
         dialog.Act();
         action->trigger();
         RealSheetDialog = false;
-        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(IsLayoutModified());
         EXPECT_FALSE(CloseAnswering(*frm, mrCancel)) << "cancelled, the window stays";
         EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgAenderungen") });
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 }
 

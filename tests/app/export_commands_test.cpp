@@ -49,7 +49,7 @@ protected:
         DataFolders() = m_savedFolders;
         GetSeriendruckInfo().CloseDataSource();
         GetSeriendruckInfo().SourceFile.clear();
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     void Touch(const QString& path)
@@ -257,7 +257,7 @@ TEST_F(ExportTest, MovingTheDataFolder)
     TSeriendruckInfo& info = GetSeriendruckInfo();
     info.SourceKind = skOwnFile;
     info.SourceFile = oldRoot + QStringLiteral("Daten/adressen.txt");
-    LayoutModified = false;
+    MarkLayoutSaved();
 
     // Same folder, also when named another way.
     TDataFolderMoveResult result = MoveDataFolder(dir.path() + QStringLiteral("alt/../alt"), File);
@@ -288,7 +288,7 @@ TEST_F(ExportTest, MovingTheDataFolder)
     EXPECT_EQ(DataFolders().Bilder, newRoot + QStringLiteral("Bilder/"));
     EXPECT_EQ(File.CurrentBasePath, newRoot + QStringLiteral("Layouts/Karte"));
     EXPECT_EQ(info.SourceFile, newRoot + QStringLiteral("Daten/adressen.txt"));
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
 
     // What cannot be moved is named, and the old folder stays with it.
     const QString third = dir.path() + QStringLiteral("dritt/");

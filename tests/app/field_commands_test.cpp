@@ -132,9 +132,9 @@ protected:
         , Commands(Host)
         , Mouse(Commands)
     {
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
-    ~FieldGestures() override { LayoutModified = false; }
+    ~FieldGestures() override { MarkLayoutSaved(); }
 
     // A user's hover, press, drag and release.
     void Click(int x, int y, Qt::KeyboardModifiers shift = Qt::NoModifier)
@@ -205,7 +205,7 @@ TEST_F(FieldGestures, ClickDeadZoneAndMoveCaption)
     EXPECT_FLOAT_EQ(field->FieldRect.X, x0 + 6);
     ASSERT_EQ(Host.Undo_.Count(), 1);
     EXPECT_EQ(Host.Undo_.NewestCaption(), QStringLiteral("Fläche - Position verändert"));
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
 }
 
 TEST_F(FieldGestures, CtrlDragTakesTheAxisOfTheFirstElevenUnits)

@@ -46,7 +46,7 @@ protected:
         : m_saved(MainDialogs())
     {
         doctest::InstallFakePrinter();
-        LayoutModified = false;
+        MarkLayoutSaved();
         TMainDialogs& d = MainDialogs();
         d = TMainDialogs();
         d.LayoutKarte = [](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
@@ -84,14 +84,14 @@ protected:
             QCoreApplication::processEvents();
         Frm->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(Frm.get(), 2000));
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     ~FieldUiWindow() override
     {
         Frm.reset();
         ClearFeldDialogs();
         MainDialogs() = m_saved;
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     TPagePreview* Preview() const { return Frm->LWPreview->Preview(); }
@@ -216,7 +216,7 @@ TEST_F(FieldUiWindow, DrawMoveDropAndTheTextPathMode)
     EXPECT_EQ(Frm->FieldUi->Commands.TextEditMode(), temNone);
     EXPECT_TRUE(Frm->menuBar()->actions().front()->isEnabled());
     Shot(QStringLiteral("field_ui_5_text_path_left"));
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 TEST_F(FieldUiWindow, InspectorListsTheShapeAndTheTextRectangleModeLeavesOnDiscard)
@@ -255,7 +255,7 @@ TEST_F(FieldUiWindow, InspectorListsTheShapeAndTheTextRectangleModeLeavesOnDisca
     QCoreApplication::processEvents();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(Frm->FieldUi->Commands.TextEditMode(), temNone);
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 } // namespace

@@ -103,12 +103,12 @@ protected:
             OpenProgramOptions(nullptr);
         Options().RootPath = m_root;
         OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), m_root);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     ~FrmMainTest() override
     {
         MainDialogs() = m_saved;
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     std::unique_ptr<TFrmMain> Make(const TStartSwitches& switches = {})
@@ -296,7 +296,7 @@ TEST_F(FrmMainTest, SheetDialogCancelLeavesNoUndoStep)
     frm->Action(QStringLiteral("AcDateiNeu"))->trigger();
     ASSERT_EQ(frm->Karte().CardKind, 4);
     EXPECT_TRUE(SheetNew);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     EXPECT_TRUE(frm->Action(QStringLiteral("AcDateiSpeichern"))->isEnabled());
 
     SheetKind.reset();
@@ -312,7 +312,7 @@ TEST_F(FrmMainTest, SheetDialogCancelLeavesNoUndoStep)
     EXPECT_TRUE(frm->windowTitle().contains(QStringLiteral("DIN A5 Klappkarte Querformat")));
     frm->Action(QStringLiteral("AcEditUndo"))->trigger();
     EXPECT_EQ(frm->Karte().CardKind, 4) << "undo brings the sheet back";
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 TEST_F(FrmMainTest, SaveQuestion)
@@ -320,10 +320,10 @@ TEST_F(FrmMainTest, SaveQuestion)
     auto frm = Make();
     Start(*frm);
     // No keeps the changes marked: only replacing the document clears them.
-    LayoutModified = true;
+    MarkLayoutChanged();
     Messages.Script = { { mrNo, false } };
     EXPECT_TRUE(frm->QuerySaveChanges());
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
     // Yes with a save that fails answers false; the changes stay.
     QFile blocker(Layouts() + QStringLiteral("Datei"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -334,10 +334,10 @@ TEST_F(FrmMainTest, SaveQuestion)
     Messages.Script = { { mrYes, false }, { mrYes, false } };
     EXPECT_FALSE(frm->QuerySaveChanges());
     EXPECT_TRUE(Messages.Names().contains(QStringLiteral("MsgSaveError")));
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
     Messages.Script = { { mrCancel, false } };
     EXPECT_FALSE(frm->QuerySaveChanges());
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 TEST_F(FrmMainTest, PageTabsFollowTheCard)
@@ -439,7 +439,7 @@ TEST_F(FrmMainTest, OutsideShowsTurnedPageFourAndDraftHasNoBackgrounds)
 
     frm->ShowPageTab(5);
     SaveArtifact(frm->grab().toImage(), QStringLiteral("main_window_folded_inside"));
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 TEST_F(FrmMainTest, ZoomKeepsTheFocusedFieldInSight)
@@ -468,7 +468,7 @@ TEST_F(FrmMainTest, ZoomKeepsTheFocusedFieldInSight)
     EXPECT_EQ(preview->ScrollX(), 0);
     EXPECT_EQ(preview->ScrollY(), 0);
     EXPECT_EQ(frm->TxtZoom->text(), QStringLiteral("100%"));
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 // A user's round: a new layout through the real sheet dialog, "Speichern unter", closing,
@@ -502,10 +502,10 @@ TEST_F(FrmMainTest, NewLayoutThroughTheRealSheetDialogSaveAsCloseAndReopen)
         EXPECT_TRUE(frm->isVisible());
         EXPECT_TRUE(frm->Action(QStringLiteral("AcDateiSpeichern"))->isEnabled());
         AddBlock(*frm, frm->Karte().GetBereichByPosition(0), 200, 300, 600, 400, Blue);
-        LayoutModified = true;
+        MarkLayoutChanged();
         chooser.Answers = { Layouts() + QStringLiteral("Geburtstag.gal") };
         frm->Action(QStringLiteral("AcDateiSpeichernUnter"))->trigger();
-        EXPECT_FALSE(LayoutModified);
+        EXPECT_FALSE(IsLayoutModified());
         EXPECT_TRUE(QFile::exists(Layouts() + QStringLiteral("Geburtstag.gal")));
         EXPECT_TRUE(frm->windowTitle().endsWith(QStringLiteral(": Geburtstag")));
         EXPECT_EQ(frm->MIHistory[0]->text(), QStringLiteral("&1 Geburtstag.gal"));

@@ -112,22 +112,27 @@ QByteArray SmallRectanglesWmf(int count, uint16_t inch)
     return wmf.Placeable(inch);
 }
 
-// Words and line breaks, `length` characters.
-QString LongText(int length)
+// Words and line breaks, or one unbroken run of letters.
+QString LongText(int length, bool blanks)
 {
     QString text;
     text.reserve(length);
-    for (int i = 0; text.size() < length; ++i)
-        text += (i % 12 == 11) ? QStringLiteral("Zeile\n") : QStringLiteral("Grüße ");
+    for (int i = 0; text.size() < length; ++i) {
+        if (!blanks)
+            text += QChar(u'a' + i % 26);
+        else
+            text += (i % 12 == 11) ? QStringLiteral("Zeile\n") : QStringLiteral("Grüße ");
+    }
     text.truncate(length);
     return text;
 }
 
 struct TCost {
-    qint64 SaveMs = 0;
-    qint64 ReadMs = 0;
-    qint64 PaintMs = 0;
+    qint64 SaveNs = 0;
+    qint64 ReadNs = 0;
+    qint64 PaintNs = 0;
 };
+
 
 class HostileLayoutsTest : public ::testing::Test {
 public:
@@ -143,7 +148,7 @@ public:
         MemBilder().Clear();
         SetLayoutKarte(nullptr);
         SetDocumentVersionToOwn();
-        LayoutModified = false;
+        MarkLayoutSaved();
         GetSeriendruckInfo().CloseDataSource();
     }
 
@@ -195,7 +200,7 @@ public:
             f.SRGrafikV.reset();
         });
     }
-    void AddText(int length) { AddField<TFeldText>(fkText).SetText(LongText(length)); }
+    void AddText(int length, bool blanks) { AddField<TFeldText>(fkText).SetText(LongText(length, blanks)); }
 
     // The fields as a downloaded file brings them: written as they are and read back, so that
     // what the program holds afterwards passed its readers.
@@ -227,12 +232,14 @@ public:
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         File.WriteLayout(out);
-        cost.SaveMs = clock.restart();
+        cost.SaveNs = clock.nsecsElapsed();
+        clock.restart();
         QByteArray bytes = out.data();
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
         EXPECT_TRUE(File.LoadLayoutFromStream(in, QStringLiteral("Feindlich"), true));
-        cost.ReadMs = clock.restart();
+        cost.ReadNs = clock.nsecsElapsed();
+        clock.restart();
         QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
         page.fill(Qt::white);
         {
@@ -242,7 +249,7 @@ public:
             for (int i = 0; i < Fields.GetCount(); ++i)
                 Fields.Items(i)->Paint(graphics);
         }
-        cost.PaintMs = clock.elapsed();
+        cost.PaintNs = clock.nsecsElapsed();
         return cost;
     }
 
@@ -256,21 +263,30 @@ public:
 
 struct THostileCase {
     const char* Name;
+    // What the row may cost, in multiples of the plain card measured in the same run: about five
+    // times what it costs on a quiet machine, so that a fivefold slowdown fails.
+    double Budget;
     std::function<void(HostileLayoutsTest&)> Build;
 };
+
+qint64 TotalNs(const TCost& cost)
+{
+    return cost.SaveNs + cost.ReadNs + cost.PaintNs;
+}
 
 } // namespace
 
 TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
 {
+    // The plain card is the yardstick: its median of a few runs, so that one slow run on a loaded
+    // machine does not shrink every budget.
     AddField<TFeldFlaeche>(fkArea).Fill->Visible = true;
-    const TCost plain = SaveReadPaint();
+    std::vector<qint64> plainRuns;
+    for (int i = 0; i < 5; ++i)
+        plainRuns.push_back(TotalNs(SaveReadPaint()));
     Fields.Clear();
-    // A guard against the minutes these cases cost without their bounds, not a speed target
-    // (the figures are printed and the benchmarks measure speed): far beside the cost of the
-    // plain card, so that loaded two-core machines and sanitizer builds pass too.
-    const qint64 plainMs = plain.SaveMs + plain.ReadMs + plain.PaintMs;
-    const qint64 budgetMs = 30000 + 50 * plainMs;
+    std::nth_element(plainRuns.begin(), plainRuns.begin() + 2, plainRuns.end());
+    const qint64 plainNs = std::max<qint64>(plainRuns[2], 1'000'000);
 #ifdef __SANITIZE_THREAD__
     const qint64 shadowFactor = 4; // ThreadSanitizer keeps shadow memory beside every byte touched
 #else
@@ -279,7 +295,7 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
     const qint64 memoryCap = refcard::PeakResidentBytes() + shadowFactor * 700LL * 1024 * 1024;
 
     const THostileCase cases[] = {
-        { "frame pattern heights and thickness near INT_MAX",
+        { "frame pattern heights and thickness near INT_MAX", 10,
             [](HostileLayoutsTest& t) {
                 t.AddFrame([](TFeldRahmen& f) {
                     f.Art = 3;
@@ -287,7 +303,7 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
                     f.Muster[0].Dicke = f.Muster[0].Abstand = 1'000'000'000;
                 });
             } },
-        { "frame of 1000 pattern lines of repeat 1, thickness and gap 0",
+        { "frame of 1000 pattern lines of repeat 1, thickness and gap 0", 80,
             [](HostileLayoutsTest& t) {
                 t.AddFrame([](TFeldRahmen& f) {
                     f.Art = 3;
@@ -298,7 +314,7 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
                     }
                 });
             } },
-        { "frame of 100 colour-band lines of band length 1",
+        { "frame of 100 colour-band lines of band length 1", 120,
             [](HostileLayoutsTest& t) {
                 t.AddFrame([](TFeldRahmen& f) {
                     f.Art = 3;
@@ -309,7 +325,7 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
                     }
                 });
             } },
-        { "line frame with corner size, thickness and gap INT_MAX",
+        { "line frame with corner size, thickness and gap INT_MAX", 10,
             [](HostileLayoutsTest& t) {
                 t.AddFrame([](TFeldRahmen& f) {
                     f.Art = 0;
@@ -319,17 +335,31 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
                     }
                 });
             } },
-        { "tartan of 100 bands with 1000 stripes each", [](HostileLayoutsTest& t) { t.AddTartanArea(100, 1000); } },
-        { "picture field showing a 70 KB WMF of full-box rectangles",
+        { "tartan of 100 bands with 1000 stripes each", 120, [](HostileLayoutsTest& t) { t.AddTartanArea(100, 1000); } },
+        { "picture field showing a 70 KB WMF of full-box rectangles", 10,
             [](HostileLayoutsTest& t) { t.AddMetafilePicture(FullBoxRectanglesWmf(5000, 2000, 2000, 1440)); } },
-        { "picture field showing a 70 KB A4 WMF of full-page rectangles",
+        { "picture field showing a 70 KB A4 WMF of full-page rectangles", 30,
             [](HostileLayoutsTest& t) { t.AddMetafilePicture(FullBoxRectanglesWmf(5000, 2000, 2828, 240)); } },
-        { "picture field showing an A4 WMF of 300,000 small rectangles",
+        { "picture field showing an A4 WMF of 300,000 small rectangles", 130,
             [](HostileLayoutsTest& t) { t.AddMetafilePicture(SmallRectanglesWmf(300000, 240)); } },
-        { "symbol frame of pieces with 100,000 small rectangles each",
+        { "symbol frame of pieces with 100,000 small rectangles each", 85,
             [](HostileLayoutsTest& t) { t.AddSymbolFrame(SmallRectanglesWmf(100000, 240)); } },
-        { "tartan of 1000 bands with 1000 stripes each", [](HostileLayoutsTest& t) { t.AddTartanArea(1000, 1000); } },
-        { "text field of 20,000 characters", [](HostileLayoutsTest& t) { t.AddText(20000); } },
+        { "tartan of 1000 bands with 1000 stripes each", 200, [](HostileLayoutsTest& t) { t.AddTartanArea(1000, 1000); } },
+        { "frame of 1000 mixed pattern and colour-band lines of length 1", 80,
+            [](HostileLayoutsTest& t) {
+                t.AddFrame([](TFeldRahmen& f) {
+                    f.Art = 3;
+                    f.Muster.assign(1000, TRMusterInfo());
+                    for (size_t i = 0; i < f.Muster.size(); ++i) {
+                        f.Muster[i].Laenge = 1;
+                        f.Muster[i].Farbverlauf = i % 2 == 1;
+                        f.Muster[i].FarbAbstand = 1;
+                    }
+                });
+            } },
+        { "text field of 100,000 characters", 600, [](HostileLayoutsTest& t) { t.AddText(100000, true); } },
+        { "text field of 100,000 characters without a blank", 400,
+            [](HostileLayoutsTest& t) { t.AddText(100000, false); } },
     };
     for (const THostileCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -337,17 +367,18 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
         QElapsedTimer clock;
         clock.start();
         ReadFieldsBack();
-        const qint64 firstReadMs = clock.elapsed();
+        const qint64 firstReadNs = clock.nsecsElapsed();
         const TCost cost = SaveReadPaint();
-        EXPECT_LE(firstReadMs, budgetMs) << "reading the fields";
-        EXPECT_LE(cost.SaveMs, budgetMs) << "saving";
-        EXPECT_LE(cost.ReadMs, budgetMs) << "reading the layout";
-        EXPECT_LE(cost.PaintMs, budgetMs) << "painting";
+        const qint64 totalNs = firstReadNs + TotalNs(cost);
+        EXPECT_LE(double(totalNs), c.Budget * double(plainNs))
+            << "read " << firstReadNs / 1'000'000 << " ms, save " << cost.SaveNs / 1'000'000 << " ms, read "
+            << cost.ReadNs / 1'000'000 << " ms, paint " << cost.PaintNs / 1'000'000 << " ms";
         EXPECT_LE(refcard::PeakResidentBytes(), memoryCap);
-        std::printf("[ hostile  ] %-60s read %5lld ms, save %5lld ms, read %5lld ms, paint %5lld ms (plain %lld ms)\n",
-            c.Name, static_cast<long long>(firstReadMs), static_cast<long long>(cost.SaveMs),
-            static_cast<long long>(cost.ReadMs), static_cast<long long>(cost.PaintMs),
-            static_cast<long long>(plainMs));
+        std::printf("[ hostile  ] %-64s %7.1f plain cards (budget %5.0f): read %5lld ms, save %5lld ms, "
+                    "read %5lld ms, paint %5lld ms (plain %.1f ms)\n",
+            c.Name, double(totalNs) / double(plainNs), c.Budget, static_cast<long long>(firstReadNs / 1'000'000),
+            static_cast<long long>(cost.SaveNs / 1'000'000), static_cast<long long>(cost.ReadNs / 1'000'000),
+            static_cast<long long>(cost.PaintNs / 1'000'000), double(plainNs) / 1e6);
         Fields.Clear();
         MemBilder().Clear();
     }

@@ -425,7 +425,7 @@ TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
     const std::pair<int, int> places[] = { { 4, 2 }, { 7, 0 } };
     for (const auto& [cardKind, position] : places) {
         kind = cardKind;
-        LayoutModified = false;
+        MarkLayoutSaved();
         frm.Action(QStringLiteral("AcDateiNeu"))->trigger();
         ASSERT_EQ(frm.Karte().CardKind, cardKind);
         TLayoutBereich* area = frm.Karte().GetBereichByPosition(position);
@@ -462,7 +462,7 @@ TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
         }
         frm.Selection().DeselectAll();
     }
-    LayoutModified = false;
+    MarkLayoutSaved();
     ExpectNoFaults();
 }
 

@@ -16,6 +16,7 @@
 #include "document/layout_karte.h"
 #include "document/undo.h"
 #include "fills/fill_info.h"
+#include "fills/pattern_vichy_tartan.h"
 #include "fills/plain_fills.h"
 #include "fills/textures.h"
 #include "pictures/mem_bilder.h"
@@ -264,7 +265,7 @@ protected:
         MemBilder().Clear();
         SetLayoutKarte(nullptr);
         SetDocumentVersionToOwn();
-        LayoutModified = false;
+        MarkLayoutSaved();
         GetSeriendruckInfo().CloseDataSource();
         DataFolders().Layouts = m_oldLayouts;
     }
@@ -381,6 +382,9 @@ TEST_F(LayoutFileTest, DamagedFilesAreReportedAndOnlyBodyFailuresEmptyTheDocumen
         w.WriteBoolean(true);
     });
     lyingLength += QByteArray("\x0A\xFF\xFF\xFF\x7F", 5) + QByteArray(20, 'x');
+    SetCard(4);
+    Sheet.CardKind = 200; // no such kind: never written by the program
+    const QByteArray unknownKind = Saved();
     struct TCase {
         const char* Name;
         QByteArray Bytes;
@@ -392,11 +396,12 @@ TEST_F(LayoutFileTest, DamagedFilesAreReportedAndOnlyBodyFailuresEmptyTheDocumen
         = QStringLiteral("Grund: Allgemeiner Lesefehler! (Vermutlich ist die Datei beschädigt.)");
     const TCase cases[] = {
         { "wrong marker", Written([](TWriter& w) { w.WriteString("@@GAT-GDW@@"); }) + good.mid(13),
-            "MsgLayoutError", "Grund: Die angegeben Datei ist keine Gruss-Atelier-Layoutdatei!", true },
+            "MsgLayoutError", "Grund: Die angegebene Datei ist keine Gruss-Atelier-Layoutdatei!", true },
         { "first value no string", QByteArray("\x02\x11") + good, "MsgReadError", QString(), true },
         { "empty", QByteArray(), "MsgReadError", QString(), true },
         { "body cut short", good.left(good.size() - 40), "MsgLayoutError", reason3, false },
         { "lying length", lyingLength, "MsgReadError", QString(), false },
+        { "card kind outside the kinds", unknownKind, "MsgLayoutError", reason3, false },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -419,7 +424,7 @@ TEST_F(LayoutFileTest, DamagedFilesAreReportedAndOnlyBodyFailuresEmptyTheDocumen
             EXPECT_TRUE(File.CurrentFileName.isEmpty());
             EXPECT_TRUE(File.CurrentBasePath.isEmpty());
         }
-        EXPECT_FALSE(LayoutModified);
+        EXPECT_FALSE(IsLayoutModified());
     }
 
     // After a damaged body "Speichern" asks for a name instead of overwriting the old file.
@@ -427,6 +432,30 @@ TEST_F(LayoutFileTest, DamagedFilesAreReportedAndOnlyBodyFailuresEmptyTheDocumen
     EXPECT_FALSE(File.SaveLayout(false));
     EXPECT_EQ(chooser.Choices.size(), 1);
     EXPECT_FALSE(QFile::exists(Dir.file("Vorher.gal")));
+}
+
+TEST_F(LayoutFileTest, ListLongerThanAFileCarriesIsCutAndTheCardOpensWithANote)
+{
+    TPatternTartan tartan;
+    while (tartan.GetBandCount() <= kMaxWeaveBandCount)
+        tartan.AddBand(std::make_unique<TPatternTartanBand>(0xFF2040C0));
+    AddArea(10, 10, 300, 200, 0xFF00FF00);
+    auto& area = static_cast<TFeldFlaeche&>(*Fields.Items(0));
+    area.Fill->Visible = true;
+    area.Fill->SetPattern(&tartan);
+    const QByteArray bytes = Saved();
+    Fields.Clear();
+
+    ASSERT_TRUE(Load(bytes, QStringLiteral("Schotten")));
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgLayoutNote") });
+    const QString& text = Messages.Shown[0].Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Schotten\""))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bahnenliste eines Tartan-Musters hatte 1001 Einträge"))) << qPrintable(text);
+    ASSERT_EQ(Fields.GetCount(), 1);
+    const auto* read = dynamic_cast<const TPatternTartan*>(static_cast<TFeldFlaeche&>(*Fields.Items(0)).Fill->Pattern());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetBandCount(), kMaxWeaveBandCount);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 TEST_F(LayoutFileTest, FilesThatCannotBeOpenedChangeNothing)
@@ -636,14 +665,14 @@ TEST_F(LayoutFileTest, SavingReplacesTheFileAndKeepsThePreviousOneAsBackup)
     TScriptedChooser chooser;
     chooser.Answers = { Dir.file("Geburtstag.Oma") };
     AddArea(10, 10, 100, 100, 0xFF0000FF);
-    LayoutModified = true;
+    MarkLayoutChanged();
     ASSERT_TRUE(File.SaveLayout(false));
     const QString gal = Dir.file("Geburtstag.Oma.gal");
     const QString gabak = Dir.file("Geburtstag.Oma.gabak");
     EXPECT_EQ(File.CurrentFileName, QStringLiteral("Geburtstag.Oma"));
     EXPECT_EQ(File.CurrentBasePath, Dir.file("Geburtstag.Oma"));
     EXPECT_EQ(Recent, QStringList { gal });
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     EXPECT_FALSE(QFile::exists(gabak)) << "nothing to keep yet";
     const QByteArray firstVersion = ReadAll(gal);
     ASSERT_FALSE(firstVersion.isEmpty());
@@ -685,7 +714,7 @@ TEST_F(LayoutFileTest, SavingReplacesTheFileAndKeepsThePreviousOneAsBackup)
     ASSERT_TRUE(File.OpenLayout());
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].Caption, QStringLiteral("Datei / Layout öffnen ..."));
-    EXPECT_EQ(asked[0].Filter, QStringLiteral("Layout-Dateien (*.gal);;Backup-Dateien (*.gabak)"));
+    EXPECT_EQ(asked[0].Filter, LayoutOpenFilter);
     EXPECT_EQ(asked[0].Folder, Dir.file("anderswo/"));
     EXPECT_EQ(Options().LayoutPath, Dir.path());
     answer.clear();
@@ -733,10 +762,10 @@ TEST_F(LayoutFileTest, FailedSavesLeaveTheFilesAndTheChangedDocument)
         Recent.clear();
         File.CurrentFileName = QStringLiteral("Karte");
         File.CurrentBasePath = c.BasePath;
-        LayoutModified = true;
+        MarkLayoutChanged();
         EXPECT_FALSE(File.SaveLayout(false));
         ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgSaveError") });
-        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(IsLayoutModified());
         EXPECT_TRUE(Recent.isEmpty());
         EXPECT_EQ(ReadAll(base + ".gabak"), oldBackup);
         if (QFileInfo(base + ".gal").isFile()) {
@@ -778,7 +807,7 @@ TEST_F(LayoutFileTest, AFullDiskIsNamedAndTheOldFileKept)
             TestPicture(200, 200, qRgb(i * 60, 255 - i * 60, 7 * i))));
     File.CurrentFileName = QStringLiteral("Voll");
     File.CurrentBasePath = base;
-    LayoutModified = true;
+    MarkLayoutChanged();
     Messages.Shown.clear();
     {
         const testsupport::FileSizeLimit full(2048);
@@ -790,7 +819,7 @@ TEST_F(LayoutFileTest, AFullDiskIsNamedAndTheOldFileKept)
     EXPECT_FALSE(Messages.Shown.first().Text.contains(QStringLiteral("Unbekannt")));
     EXPECT_EQ(ReadAll(base + ".gal"), oldGal);
     EXPECT_FALSE(QFile::exists(base + ".~gal"));
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
 }
 
 TEST_F(LayoutFileTest, SavingOutsideTheLayoutsFolderAsksFirst)
@@ -879,7 +908,7 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
     EXPECT_TRUE(Messages.Shown[0].Text.contains(QStringLiteral("(gaeste.txt)")));
     EXPECT_EQ(info.SourceFile, daten + "gaeste.txt");
     EXPECT_EQ(info.GetRecordCount(), 2);
-    EXPECT_TRUE(LayoutModified) << "the new path is a change";
+    EXPECT_TRUE(IsLayoutModified()) << "the new path is a change";
 
     Messages.Shown.clear();
     Messages.Script = { { mrNo, false } };
@@ -887,7 +916,7 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
     EXPECT_EQ(
         Messages.Names(), (QStringList { QStringLiteral("DlgSameSDFile"), QStringLiteral("DlgDQNotFound") }));
     EXPECT_EQ(info.SourceKind, skNone);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     SetMergeDataFolders(oldUser, oldOther);
 }
 

@@ -150,7 +150,7 @@ protected:
             OpenProgramOptions(nullptr);
         Options().RootPath.clear();
         Options().History.clear();
-        LayoutModified = false;
+        MarkLayoutSaved();
         SetOskPrinterBackend(CreateSystemPrinterBackend());
     }
     ~MainRoadTest() override
@@ -158,7 +158,7 @@ protected:
         MainDialogs() = m_saved;
         SetPdfSaveFileQuery({});
         doctest::SetFakePrinter(doctest::FakePrinterMargins);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     std::unique_ptr<TFrmMain> Start()
@@ -228,14 +228,14 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
         picture->LoadPictureFile(pngFile);
         picture->Recalc();
         frm->Felder().Add(std::move(picture));
-        LayoutModified = true;
+        MarkLayoutChanged();
         frm->RepaintLayout();
         SaveArtifact(frm->grab().toImage(), QStringLiteral("road_2_fields"));
 
         chooser.Answers = { layout };
         frm->Action(QStringLiteral("AcDateiSpeichernUnter"))->trigger();
         ASSERT_TRUE(QFile::exists(layout));
-        EXPECT_FALSE(LayoutModified);
+        EXPECT_FALSE(IsLayoutModified());
         if (const QString artifacts = qEnvironmentVariable("TEST_ARTIFACTS_DIR"); !artifacts.isEmpty()) {
             QFile::remove(artifacts + QStringLiteral("/road_card.gal"));
             QFile::copy(layout, artifacts + QStringLiteral("/road_card.gal"));
@@ -308,7 +308,7 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
     ASSERT_FALSE(exported.isNull());
     EXPECT_EQ(exported.size(), QSize(371, 525));
     SaveArtifact(exported, QStringLiteral("road_5_jpeg"));
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 } // namespace

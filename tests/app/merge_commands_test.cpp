@@ -7,6 +7,7 @@
 #include "controls/modal_results.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
+#include "document/undo.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"
 #include "tests/test_support.h"
@@ -80,7 +81,7 @@ TEST(MailMergeRules, Table)
 class MergeCommandsTest : public ::testing::Test {
 protected:
     MergeCommandsTest()
-        : Commands(Sheet, Fields)
+        : Commands(Sheet, Fields, Undo)
     {
         SetLayoutKarte(&Sheet);
         Sheet.SetCardType(4);
@@ -103,14 +104,14 @@ protected:
             info.AddRecord();
         info.ApplyFilterAndSort();
         info.SetFilteredPosition(0);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     ~MergeCommandsTest() override
     {
         GetSeriendruckInfo().CloseDataSource();
         GetSeriendruckInfo().SourceFile.clear();
         SetLayoutKarte(nullptr);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     QStringList EnabledNow() const
     {
@@ -123,6 +124,7 @@ protected:
 
     TLayoutKarte Sheet;
     TFelder Fields { nullptr };
+    TUndoList Undo { Sheet, Fields };
     TMergeCommands Commands;
     QHash<QString, bool> State;
     int Shown = 0;
@@ -165,13 +167,13 @@ TEST_F(MergeCommandsTest, DetachingLeavesOnlyTheSourceCommands)
     Messages.Script = { { mrNo, false } };
     Commands.ACSDTrennen();
     EXPECT_EQ(GetSeriendruckInfo().GetFieldCount(), 2) << "No keeps the source";
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     Messages.Script = { { mrYes, false } };
     Commands.ACSDTrennen();
     EXPECT_TRUE(Messages.Shown.last().Text.contains(QStringLiteral("\"/daten/adressen.txt\"")));
     EXPECT_EQ(EnabledNow(),
         (QStringList { QStringLiteral("AcSDQuelleNeu"), QStringLiteral("AcSDQuelleVorhanden") }));
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
     EXPECT_EQ(GetSeriendruckInfo().SourceKind, skNone);
 }
 
@@ -208,13 +210,14 @@ TEST_F(MergeCommandsTest, ChoosingASourceByItsKindOfFile)
         Commands.AcSDQuelleVorhanden();
         EXPECT_EQ(chooser.Asked.Caption, QStringLiteral("Vorhandene Datenquelle auswählen ..."));
         EXPECT_EQ(chooser.Asked.FileName, QStringLiteral("/daten/adressen.txt"));
-        EXPECT_TRUE(chooser.Asked.Filter.startsWith(QStringLiteral("Datenquellen (")));
-        EXPECT_FALSE(chooser.Asked.Filter.contains(u'|'));
+        EXPECT_EQ(chooser.Asked.Filter, GetSeriendruckInfo().GetDataSourceFileFilter());
     }
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgNoWordDataSource") });
     EXPECT_TRUE(Imported.isEmpty());
-    EXPECT_EQ(GetSeriendruckInfo().SourceFile, document);
-    EXPECT_FALSE(LayoutModified);
+    // The attached own file keeps its path: it is written back there, never over the document.
+    EXPECT_EQ(GetSeriendruckInfo().SourceFile, QStringLiteral("/daten/adressen.txt"));
+    EXPECT_FALSE(IsLayoutModified());
+    EXPECT_EQ(Undo.Count(), 0);
 
     // Any other file goes to the text import; its success marks the layout changed.
     const QString text = dir.path() + QStringLiteral("liste.csv");
@@ -223,14 +226,14 @@ TEST_F(MergeCommandsTest, ChoosingASourceByItsKindOfFile)
         Commands.AcSDQuelleVorhanden();
     }
     EXPECT_EQ(Imported, text);
-    EXPECT_TRUE(LayoutModified);
-    LayoutModified = false;
+    EXPECT_TRUE(IsLayoutModified());
+    MarkLayoutSaved();
     ImportAnswer = false;
     {
         TOneAnswerChooser chooser(text);
         Commands.AcSDQuelleVorhanden();
     }
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     // Cancel changes nothing.
     {
         TOneAnswerChooser chooser { QString() };

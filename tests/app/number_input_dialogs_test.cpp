@@ -6,6 +6,7 @@
 #include "app/backup_dialog.h"
 #include "app/main_window_dialogs.h"
 #include "base/formatting.h"
+#include "base/program_state.h"
 #include "base/gp_font_info.h"
 #include "controls/check_boxes.h"
 #include "controls/check_page.h"
@@ -200,7 +201,7 @@ protected:
         MainDialogs() = m_saved;
         TDlgSchriften::FreeInstance();
         TDlgRichEditFont::FreeInstance();
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     // Runs the case: types a value out of range into its first reachable input, presses OK,

@@ -189,14 +189,14 @@ protected:
         Options().InternetConfirm = true;
         Options().RootPath = m_dir.path();
         OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), m_dir.path());
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     ~OnlineTemplatesTest() override
     {
         FreeOnlineTemplates();
         ServerSettings() = m_savedSettings;
         MainDialogs() = m_savedDialogs;
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
 
     // The main window with the program's template service, a welcome window that answers
@@ -324,6 +324,38 @@ TEST_F(OnlineTemplatesTest, NoticeAndConnectionComeBeforeAnyDownload)
     EXPECT_NE(Messages.Shown[0].Text.indexOf(QStringLiteral("Zeitüberschreitung")), -1);
 }
 
+TEST_F(OnlineTemplatesTest, UnreadableCatalogueIsToldAndAskedForAgainNextTime)
+{
+    QByteArray stream;
+    QString name;
+    QByteArray noise(3000, Qt::Uninitialized);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) & 0xFF);
+    const QByteArray good = Server.Catalogue;
+    Server.Catalogue = noise;
+    Messages.Script = { { 1, false } }; // "Weiter"
+    EXPECT_FALSE(SelectOnlineTemplate(nullptr, QStringLiteral("K"), QStringLiteral("A"), stream, name));
+    ASSERT_EQ(Messages.Names(),
+        (QStringList { QStringLiteral("DlgVorlagenInternet"), QStringLiteral("MsgVorlagenListe") }));
+    EXPECT_NE(Messages.Shown[1].Text.indexOf(QStringLiteral("vom Server \"127.0.0.1\" gelesen")), -1)
+        << qPrintable(Messages.Shown[1].Text);
+    EXPECT_EQ(TemplateCatalogue(), nullptr);
+
+    // The server recovers: the next call asks it again and shows its folders.
+    Server.Catalogue = good;
+    Messages.Shown.clear();
+    int folders = -1;
+    WhenTemplateDialogShown([&](TDlgVorlagen* dialog) {
+        folders = dialog->LBVerzeichnisse->count();
+        QTest::mouseClick(dialog->BtnAbbrechen, Qt::LeftButton);
+    });
+    EXPECT_FALSE(SelectOnlineTemplate(nullptr, QStringLiteral("K"), QStringLiteral("A"), stream, name));
+    EXPECT_TRUE(Messages.Names().isEmpty()) << qPrintable(Messages.Names().join(u','));
+    EXPECT_EQ(Server.CommandRequests(ServerSettings().CatalogueCommand), 2);
+    EXPECT_EQ(folders, 3);
+    ASSERT_NE(TemplateCatalogue(), nullptr);
+}
+
 TEST_F(OnlineTemplatesTest, WelcomeChoiceOpensTheChosenTemplateAsANewUnnamedLayout)
 {
     TRecordingChooser chooser;
@@ -373,7 +405,7 @@ TEST_F(OnlineTemplatesTest, WelcomeChoiceOpensTheChosenTemplateAsANewUnnamedLayo
     EXPECT_TRUE(frm->LayoutFile().CurrentBasePath.isEmpty());
     EXPECT_EQ(GetSeriendruckInfo().SourceKind, skNone);
     EXPECT_TRUE(GetSeriendruckInfo().SourceFile.isEmpty());
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
     EXPECT_EQ(Server.CommandRequests(ServerSettings().CatalogueCommand), 1);
     EXPECT_EQ(Server.FileRequests(QStringLiteral("Torte.gal")), 1);
     // Each preview was asked for once, the missing one too.

@@ -55,15 +55,15 @@ TEST(OpenLayoutDialog, ShowsTheStoredPreviewOfTheSelectedLayout)
     TFileChoice choice;
     choice.Caption = QStringLiteral("Datei / Layout öffnen ...");
     choice.Folder = dir.path();
-    choice.Filter = QStringLiteral("Layout-Dateien (*.gal);;Backup-Dateien (*.gabak)");
+    choice.Filter = LayoutOpenFilter;
     choice.DefaultSuffix = QStringLiteral("gal");
     TOpenLayoutDialog dialog(nullptr, choice);
     EXPECT_EQ(dialog.windowTitle(), choice.Caption);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(dialog.nameFilters(),
-        (QStringList {
-            QStringLiteral("Layout-Dateien (*.gal)"), QStringLiteral("Backup-Dateien (*.gabak)") }));
+        (QStringList { QStringLiteral("Layout-Dateien (*.gal) (*.gal)"),
+            QStringLiteral("Backup-Dateien (*.gabak) (*.gabak)") }));
     dialog.resize(900, 460);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

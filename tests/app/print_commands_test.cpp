@@ -677,9 +677,51 @@ TEST_F(OwnPrinterTest, PrinterOfBothSidesGetsAFoldedCardAsOneJob)
     Commands.AcDateiDrucken();
     EXPECT_TRUE(Messages.Names().isEmpty()) << "the printer turns the sheet";
     EXPECT_EQ(backend.SubmittedPages, QList<int> { 2 });
-    EXPECT_EQ(backend.LastJobMode.Duplex, int(dxLongEdge));
+    EXPECT_EQ(backend.LastJobMode.Duplex, int(dxShortEdge)) << "a landscape sheet folded across its width";
+    QString device, driver, port;
+    TDeviceMode mode;
+    ASSERT_TRUE(OskPrinter().GetPrinter(device, driver, port, mode));
+    EXPECT_EQ(mode.Duplex, int(dxSimplex)) << "a later job of many pages (envelopes) stays one-sided";
     ASSERT_EQ(backend.Pages.size(), 2);
     EXPECT_EQ(backend.Pages[0].pixel(1485 + 500, 500) & 0xFFFFFF, 0xFF0000u) << "the front first";
+}
+
+// The merge asks how the stack of fronts goes back in only where the user turns the sheets.
+TEST_F(OwnPrinterTest, MergeAsksAboutTwoSidedPrintingOnlyWhereTheBackIsTurnedByHand)
+{
+    struct TCase {
+        const char* Name;
+        int Kind;
+        bool Duplex;
+        bool File;
+        int Choice;
+        bool Asked;
+    } cases[] = {
+        { "printer of one side", 4, false, false, dcAutomatic, true },
+        { "printer of both sides", 4, true, false, dcAutomatic, false },
+        { "printer of both sides, turned by hand", 4, true, false, dcByHand, true },
+        { "PDF file", 4, false, true, dcAutomatic, false },
+        { "kind of one face", 8, false, false, dcAutomatic, false },
+    };
+    FillRecords(2);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakePrinter printer;
+        printer.Name = c.File ? PdfFilePrinterName : QStringLiteral("Drucker");
+        printer.WritesPdf = c.File;
+        printer.Duplex = c.Duplex;
+        Install(printer);
+        SetDuplexChoiceOf(printer.Name, c.Choice);
+        Sheet.SetCardType(c.Kind);
+        bool asked = !c.Asked;
+        Commands.MergeDialog = [&](bool twoSided, int, int&) {
+            asked = twoSided;
+            return false;
+        };
+        Commands.AcSDDrucken();
+        EXPECT_EQ(asked, c.Asked);
+        SetDuplexChoiceOf(printer.Name, dcAutomatic);
+    }
 }
 
 TEST_F(OwnPrinterTest, PdfFileIsOneFilePerRunWithoutPaperQuestions)

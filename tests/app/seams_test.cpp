@@ -102,7 +102,7 @@ TEST(FileChooser, TheProgramChooserIsQtsOwnDialog)
     TFileChoice choice;
     choice.Caption = "Layout öffnen";
     choice.Folder = dir.path();
-    choice.Filter = "Layout-Dateien (*.gal)";
+    choice.Filter = "Layout-Dateien (*.gal)|*.gal";
     EXPECT_EQ(FileChooser().OpenFileName(nullptr, choice), dir.file("karte.gal"));
 
     WhenShown<QDialog>([](QDialog* d) { d->reject(); });

@@ -32,7 +32,7 @@ TEST(ColourNames, TableHoldsEveryColourOnce)
         { 51, "Orange", "Orange", 0xFF8000 },
         { 67, "Burlywood", "Burlywood", 0xDED887 },
         { 81, "Mittleres Frühlingsgrün", "MediumSpringGreen", 0x00FA9A },
-        { 128, "Inidigo", "Inidigo", 0x4B0082 },
+        { 128, "Indigo", "Inidigo", 0x4B0082 },
         { 131, "Orchidee (dunkel)", "DarkOrchid", 0x9932CC },
         { 144, "Mittleres Violettrot", "MediumVioletRed", 0xC71585 },
     };

@@ -253,6 +253,32 @@ TEST(RtfLayout, ParagraphsLinesAndTheLastEmptyParagraph)
     EXPECT_EQ(empty.Height, 1152);
 }
 
+TEST(RtfLayout, StopsBeforeTheFirstLineBelowTheHeightAskedFor)
+{
+    // Lines of 288 twips: the third starts at 576, the fourth at 864.
+    struct Case {
+        const char* What;
+        QString Rtf;
+        double StopBelow;
+        QStringList Lines;
+        bool Complete;
+    } cases[] = {
+        { "many paragraphs", "{\\fs24 a\\par b\\par c\\par d\\par e\\par}", 700, { "a", "b", "c" }, false },
+        { "a line cut by the bottom is kept", "{\\fs24 a\\par b\\par c\\par}", 577, { "a", "b", "c" }, true },
+        { "one long paragraph", "{\\fs24 " + QString(2000, u'w') + "\\par}", 600, { "w", "w", "w" }, false },
+        { "words of one paragraph", "{\\fs24 " + QStringLiteral("w ").repeated(5000) + "\\par}", 300,
+            { "w ", "w " }, false },
+        { "the final empty paragraph is no more text", "{\\fs24 a\\par b\\par}", 576, { "a", "b" }, true },
+    };
+    for (const Case& c : cases) {
+        TFixedMeasurer measurer;
+        const TRtfLayout layout = LayoutRtf(ReadRtf(c.Rtf), 130, measurer, c.StopBelow);
+        EXPECT_EQ(LineTexts(layout), c.Lines) << c.What;
+        EXPECT_EQ(layout.Complete, c.Complete) << c.What;
+        EXPECT_LT(measurer.MeasuredChars, 1000) << c.What; // what lies below is not measured
+    }
+}
+
 TEST(RtfLayout, BulletStandsBeforeTheIndentedText)
 {
     const TRtfLayout hanging = Layout("{\\fi-360\\li360{\\pntext\\f0 1.\\tab}\\fs24 Eins\\par}", 10000);

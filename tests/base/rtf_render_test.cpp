@@ -232,22 +232,17 @@ TEST(RtfRender, UnitScales)
 {
     struct Case {
         Unit PageUnit;
-        REAL PageScale;
         double TwipsPerUnit;
-        double Zoom;
     } cases[] = {
-        { UnitInch, 1, 1440, 1 },
-        { UnitDocument, 2, 4.8, 2 },
-        { UnitMillimeter, 0.1f, 1440 / 254.0, 1 },
-        { UnitPoint, 1, 20, 1 },
-        { UnitPixel, 1, 15, 1 },
-        { UnitDisplay, 0.5f, 15, 0.5 },
+        { UnitInch, 1440 },
+        { UnitDocument, 4.8 },
+        { UnitMillimeter, 1440 / 254.0 },
+        { UnitPoint, 20 },
+        { UnitPixel, 15 },
+        { UnitDisplay, 15 },
     };
-    for (const Case& c : cases) {
-        const TRtfUnitScale s = RtfUnitScale(c.PageUnit, c.PageScale, 96);
-        EXPECT_NEAR(s.TwipsPerUnit, c.TwipsPerUnit, 1e-6) << c.PageUnit;
-        EXPECT_NEAR(s.Zoom, c.Zoom, 1e-6) << c.PageUnit;
-    }
+    for (const Case& c : cases)
+        EXPECT_NEAR(RtfTwipsPerUnit(c.PageUnit, 96), c.TwipsPerUnit, 1e-6) << c.PageUnit;
 }
 
 TEST(RtfRender, SamplesForThePictureArtifacts)

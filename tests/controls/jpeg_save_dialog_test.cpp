@@ -28,8 +28,6 @@ TEST_F(JpegSaveDialogTest, OnlyTheMaskStarDotJpgEnablesTheGroup)
     for (const Case& c : { Case { 1, "*.jpg" }, Case { 2, "*.JPG" }, Case { 3, "*.jpg;*.jpeg" },
              Case { 4, "*.bmp" }, Case { 5, "" }, Case { 0, "" } })
         EXPECT_EQ(TOskSaveDialog::FilterMask(filter, c.Index), c.Mask) << c.Index;
-    EXPECT_EQ(TOskSaveDialog::QtNameFilters(filter),
-        QStringList({ "JPEG (*.jpg)", "Gross (*.JPG)", "Beide (*.jpg *.jpeg)", "BMP (*.bmp)" }));
 
     TOskSaveDialog dialog(Host());
     dialog.SetFilter(filter);

@@ -57,7 +57,7 @@ TEST_F(FeldBasisTest, FitFlagsFollowTheMarkRectangle)
     field.FitWidthToArea();
     EXPECT_FLOAT_EQ(field.FieldRect.X, 100);
     EXPECT_FLOAT_EQ(field.Width, 1900);
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
 }
 
 TEST_F(FeldBasisTest, AngleIsReducedAndTurnsTheCorners)

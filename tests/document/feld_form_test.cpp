@@ -291,8 +291,13 @@ TEST(FeldForm, KindNamesAndUnknownKinds)
     EXPECT_EQ(form.GetKindName(), QStringLiteral("diagonaler Streifen"));
     form.FormType = ftUnknown;
     EXPECT_EQ(form.GetKindName(), QString());
+    // An unknown kind is drawn as the plain rectangle.
     form.Build(Wide);
-    EXPECT_EQ(form.ShapePath.GetPointCount(), 0);
+    TFormProbe rectangle;
+    rectangle.Build(Wide);
+    ASSERT_GT(rectangle.ShapePath.GetPointCount(), 0);
+    EXPECT_EQ(form.ShapePath.GetPointCount(), rectangle.ShapePath.GetPointCount());
+    EXPECT_EQ(form.TextClipPath.GetPointCount(), rectangle.TextClipPath.GetPointCount());
 }
 
 TEST(FeldForm, NewFormDefaults)
@@ -500,8 +505,10 @@ TEST_F(FeldFormRecord, StoredValuesOutsideTheirTablesAreTakenSafely)
     auto read = ReadFieldWithCode(in.Reader(), nullptr);
     EXPECT_EQ(static_cast<TFeldForm&>(*read).StreifenPos, 3);
 
-    // A kind from a newer program paints nothing and has no name.
-    field.FormType = 40;
+    // A kind from a newer program has no name, keeps its number through saving and copying,
+    // and is drawn as the plain rectangle.
+    field.FormType = 25;
+    field.UnknownFormType = 0;
     bytes = Written([&](TWriter& w) { field.WriteToWriter(w); });
     TBytesReader unknown(bytes, 17, 27);
     read = ReadFieldWithCode(unknown.Reader(), nullptr);
@@ -509,12 +516,25 @@ TEST_F(FeldFormRecord, StoredValuesOutsideTheirTablesAreTakenSafely)
     auto& form = static_cast<TFeldForm&>(*read);
     EXPECT_EQ(form.FormType, ftUnknown);
     EXPECT_EQ(form.GetKindName(), QString());
-    form.Width = 100;
-    form.Height = 100;
-    QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    TMyGraphics graphics(&image, false, true);
-    form.Paint(graphics); // no outline, no crash
+    EXPECT_EQ(Written([&](TWriter& w) { form.WriteToWriter(w); }), bytes);
+    TFeldForm copy(Fixture.Area, nullptr, 0, 0);
+    copy.Assign(form);
+    EXPECT_EQ(Written([&](TWriter& w) { copy.WriteToWriter(w); }), bytes);
+
+    const auto painted = [](TFeldForm& f) {
+        f.Width = 100;
+        f.Height = 100;
+        QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TMyGraphics graphics(&image, false, true);
+        f.Paint(graphics);
+        return image;
+    };
+    const QImage asUnknown = painted(form);
+    form.FormType = ftRechteck;
+    const QImage plain = painted(form);
+    EXPECT_NE(plain.pixel(2, 2), qRgb(255, 255, 255));
+    EXPECT_EQ(asUnknown, plain);
 }
 
 // ---- older forms, written by hand --------------------------------------------------------------

@@ -240,6 +240,35 @@ TEST_F(FeldGrafikTest, CurrentRecordKeepsTheMetafileBytes)
     EXPECT_THROW(ReadFieldWithCode(damaged.Reader(), nullptr), EReadError);
 }
 
+TEST_F(FeldGrafikTest, StoredBytesThePlayerCannotReadShowTheMissingPicture)
+{
+    auto field = fieldtest::MakeArea<TFeldGrafik>(Area, 100, 40, 200, 100);
+    ASSERT_TRUE(field->SetMetafileData(TwoColourEmf()));
+    QByteArray bytes = doctest::Written([&](TWriter& w) { field->WriteToWriter(w); });
+    const qsizetype at = bytes.indexOf(TwoColourEmf());
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 64, QByteArray(64, 'x')); // no header any more, same length
+    doctest::TBytesReader in(bytes, 17, 27);
+    auto read = ReadFieldWithCode(in.Reader(), nullptr);
+    ASSERT_EQ(read->Kind, fkGraphic);
+    auto& damaged = static_cast<TFeldGrafik&>(*read);
+    ASSERT_TRUE(damaged.HasData()); // kept as stored
+    damaged.SetBereich(Area);
+    damaged.Recalc();
+
+    auto empty = fieldtest::MakeArea<TFeldGrafik>(Area, 100, 40, 200, 100);
+    const QImage nothing = PaintFields({ empty.get() });
+    const QImage image = PaintFields({ &damaged });
+    testsupport::SaveArtifact(image, "feld_grafik_beschaedigt");
+    int marked = 0;
+    for (int y = 40; y < 140; ++y)
+        for (int x = 100; x < 300; ++x)
+            marked += Px(image, x, y) != Px(nothing, x, y);
+    EXPECT_GT(marked, 200) << "the missing-picture frame and its diagonals";
+    EXPECT_EQ(Px(image, 50, 20), kWhitePx); // nothing outside the field
+    EXPECT_EQ(doctest::Written([&](TWriter& w) { damaged.WriteToWriter(w); }), bytes);
+}
+
 TEST_F(FeldGrafikTest, OldestRecordReadsTheMarginAsInteger)
 {
     const QByteArray bytes = doctest::Written([](TWriter& w) {

@@ -5,12 +5,16 @@
 #include "document/felder.h"
 #include "platform/filer/exceptions.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "base/my_graphics.h"
 #include "tests/document/field_test_fakes.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
+#include <QPdfWriter>
 
 #include <cmath>
 
@@ -290,6 +294,65 @@ TEST_F(FeldMengenTextTest, TextStartsInsideMarginAndBorder)
     ASSERT_FALSE(leftInk.isEmpty());
     ASSERT_FALSE(rightInk.isEmpty());
     EXPECT_LT(rightInk.top(), leftInk.top() - 50);
+}
+
+// A text of about 259,000 characters in a field of 55.9 by 50.2 mm, printed into a PDF: only
+// its first lines show, inside the field, as text; the page costs what they cost.
+TEST_F(FeldMengenTextTest, LongTextPrintsWhatShowsInsideTheField)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fswiss Arial;}}"
+                                 "\\viewkind4\\uc1\\pard\\f0\\fs20 ");
+    for (int paragraph = 1; rtf.size() < 259'000; ++paragraph)
+        rtf += QStringLiteral("Absatz %1: Liebe Freunde, wir laden euch herzlich zu unserem Fest ein und "
+                              "freuen uns auf einen langen Abend mit Musik, Tanz und gutem Essen.\\par ")
+                   .arg(paragraph);
+    rtf += QStringLiteral("Das Ende\\par}");
+    TFeldMengenText field(Fixture.Area, nullptr, 0, 0);
+    field.PosX = 200;
+    field.PosY = 300;
+    field.Width = 559;
+    field.Height = 502;
+    field.RtfText = rtf;
+    field.RtfVertAlign = 2; // overflowing text starts at the top all the same
+    field.Dirty = false;
+    field.ResizePending = false;
+    field.Recalc();
+
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("lang.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        testsupport::UseA6At300Dpi(writer);
+        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+        graphics->SetPageScale(0.1f); // tenths of a millimetre, as the printer's graphics
+        field.Paint(*graphics);
+    }
+    EXPECT_LT(QFileInfo(pdf).size(), 1'000'000);
+    const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(text.simplified().startsWith(QStringLiteral("Absatz 1: Liebe Freunde,"))) << text.left(200).toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Das Ende")));
+        EXPECT_LT(text.size(), 2000);
+    }
+    const QImage page = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
+    if (page.isNull())
+        return; // no PDF rasteriser installed
+    testsupport::SaveArtifact(page, QStringLiteral("feld_mengentext_lang"));
+    // Ink only inside the field, a pixel of the rasteriser's edges aside; and down to its bottom.
+    TGPRectF inner = field.FieldRect;
+    field.GetInnerRect(inner);
+    const double dotsPerUnit = 300 / 254.0;
+    const QRect fieldPixels(QPoint(int(std::floor(inner.X * dotsPerUnit)) - 1, int(std::floor(inner.Y * dotsPerUnit)) - 1),
+        QPoint(int(std::ceil((inner.X + inner.Width) * dotsPerUnit)) + 1,
+            int(std::ceil((inner.Y + inner.Height) * dotsPerUnit)) + 1));
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200)
+                ink |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(fieldPixels.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    EXPECT_GT(ink.bottom(), fieldPixels.bottom() - 30);
+    EXPECT_LT(ink.top(), fieldPixels.top() + 30);
 }
 
 } // namespace

@@ -352,48 +352,99 @@ TEST_F(FelderTest, UndoRestoresStepsAndKeepsDepth)
     EXPECT_EQ(undo.NewestCaption(), "19");
 }
 
-TEST_F(FelderTest, ModifiedFlagFollowsTheSavedUndoPosition)
+TEST_F(FelderTest, ChangedMarkFollowsTheSavedState)
 {
-    enum Op { Edit, Save, UndoStep };
+    // Edit: a step, then a change. Unstepped: a change without a step. Unchanged: a command that
+    // pushed its step and changed nothing. Cancelled: a step dropped after the change was put back.
+    enum Op { Edit, Unstepped, Unchanged, Cancelled, Save, UndoStep };
     const struct {
         const char* what;
         std::vector<Op> ops;
         bool modified;
+        int steps;
     } cases[] = {
-        { "edit then undo", { Edit, UndoStep }, false },
-        { "two edits, one undo", { Edit, Edit, UndoStep }, true },
-        { "edit, save, undo past the save", { Edit, Save, UndoStep }, true },
-        { "save, edit, undo back to the save", { Edit, Save, Edit, UndoStep }, false },
-        { "undo past save, then a new edit and undo", { Edit, Save, UndoStep, Edit, UndoStep }, true },
-        { "22 edits after a save, undo all steps", std::vector<Op>(22, Edit), true },
+        { "edit then undo", { Edit, UndoStep }, false, 0 },
+        { "two edits, one undo", { Edit, Edit, UndoStep }, true, 1 },
+        { "edit, save, undo past the save", { Edit, Save, UndoStep }, true, 0 },
+        { "save, edit, undo back to the save", { Edit, Save, Edit, UndoStep }, false, 1 },
+        { "undo past save, then a new edit and undo", { Edit, Save, UndoStep, Edit, UndoStep }, true, 0 },
+        { "22 edits after a save, undo all steps", std::vector<Op>(22, Edit), true, 0 },
+        { "a change without a step, an edit, undo", { Unstepped, Edit, UndoStep }, true, 0 },
+        { "an edit, a change without a step, undo", { Edit, Unstepped, UndoStep }, false, 0 },
+        { "saved after a change without a step, edit, undo", { Unstepped, Save, Edit, UndoStep }, false, 0 },
+        { "a command that changed nothing", { Unchanged }, false, 0 },
+        { "an edit, then a command that changed nothing", { Edit, Unchanged }, true, 1 },
+        { "a cancelled dialog", { Cancelled }, false, 0 },
+        { "an edit, a cancelled dialog, undo", { Edit, Cancelled, UndoStep }, false, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Fields.Clear();
+        AddArea(20, 20, 10, 10);
         TUndoList undo(Fixture.Sheet, Fields);
-        undo.MarkSaved();
-        LayoutModified = false;
+        MarkLayoutSaved();
         for (Op op : c.ops) {
-            if (op == Edit) {
+            switch (op) {
+            case Edit:
                 undo.PushUndo("Änderung");
                 AddArea(0, 0, 10, 10);
-                LayoutModified = true;
-            } else if (op == Save) {
-                undo.MarkSaved();
-                LayoutModified = false;
-            } else {
+                MarkLayoutChanged();
+                break;
+            case Unstepped:
+                AddArea(5, 5, 10, 10);
+                MarkLayoutChanged();
+                break;
+            case Unchanged:
+                undo.PushUndo("Nichts");
+                MarkLayoutChanged(); // as a dialog confirmed with its values untouched does
+                EXPECT_FALSE(undo.EndStep());
+                break;
+            case Cancelled:
+                undo.PushUndo("Abgebrochen");
+                Fields.Items(0)->PosX += 7; // changed live ...
+                MarkLayoutChanged();
+                Fields.Items(0)->PosX -= 7; // ... and put back
+                undo.DropNewestUndo();
+                break;
+            case Save:
+                MarkLayoutSaved();
+                break;
+            case UndoStep:
                 undo.Undo();
+                break;
             }
         }
         if (c.ops.size() == 22)
             while (undo.Count() > 0)
                 undo.Undo();
-        EXPECT_EQ(LayoutModified, c.modified);
+        EXPECT_EQ(IsLayoutModified(), c.modified);
+        EXPECT_EQ(undo.Count(), c.steps);
     }
     TUndoList empty(Fixture.Sheet, Fields);
-    LayoutModified = true;
+    MarkLayoutChanged();
     empty.Undo();
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
+}
+
+TEST_F(FelderTest, AStepThatChangedSomethingStaysAndMarks)
+{
+    AddArea(0, 0, 10, 10);
+    TUndoList undo(Fixture.Sheet, Fields);
+    QStringList seen;
+    undo.OnChange = [&] { seen << undo.NewestCaption(); };
+    MarkLayoutSaved();
+    undo.PushUndo("Änderung Fläche");
+    Fields.Items(0)->PosX = 40; // not marked by the command itself
+    EXPECT_TRUE(undo.EndStep());
+    EXPECT_TRUE(IsLayoutModified());
+    EXPECT_EQ(undo.Count(), 1);
+    undo.PushUndo("Nichts");
+    EXPECT_FALSE(undo.EndStep());
+    // Every change of the list is announced with its newest caption.
+    EXPECT_EQ(seen, (QStringList { "Änderung Fläche", "Nichts", "Änderung Fläche" }));
+    undo.Undo();
+    EXPECT_EQ(Fields.Items(0)->PosX, 0);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 TEST_F(FelderTest, CopyOfAGroupCopiesEveryMemberAndMoves)

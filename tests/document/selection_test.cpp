@@ -221,11 +221,11 @@ TEST_F(SelectionTest, TruncatedClipboardRecordChangesNothing)
         ExtClipboard().SetBuffer(RegisterClipboardFormat(GdwFieldFormat), bytes.left(cut));
         ExtClipboard().Close();
         const int undoBefore = Undo.Count();
-        LayoutModified = false;
+        MarkLayoutSaved();
         EXPECT_FALSE(PasteFromClipboard(Fields, Sel, Area));
         EXPECT_EQ(Fields.GetCount(), 1);
         EXPECT_EQ(Undo.Count(), undoBefore);
-        EXPECT_FALSE(LayoutModified);
+        EXPECT_FALSE(IsLayoutModified());
         EXPECT_EQ(Sel.Selection.size(), 1u);
     }
     ExtClipboard().Open();
@@ -481,11 +481,11 @@ TEST_F(SelectionTest, ObjectFieldsStayOffTheClipboard)
     Add(400, 100, 200, 100)->Kind = fkObject;
     CopyToClipboard(Sel);
     EXPECT_EQ(ExtClipboard().GetAsBytes(RegisterClipboardFormat(GdwFieldFormat)), QByteArray("\x08", 1));
-    LayoutModified = false;
+    MarkLayoutSaved();
     ASSERT_TRUE(PasteFromClipboard(Fields, Sel, Area));
     EXPECT_EQ(Fields.GetCount(), 1);
     EXPECT_EQ(Undo.Count(), 1);
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
 
     Sel.SelectField(Fields.Items(0), true);
     Add(100, 100, 200, 100);

@@ -1,4 +1,5 @@
 #include "document/layout_karte.h"
+#include "document/card_kinds.h"
 #include "blends/blend_kinds.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/document_test_support.h"
@@ -213,8 +214,7 @@ TEST_F(SheetRecords, IndicesOutsideTheirTablesFallBack)
         { 1, 3, 3, 1, 3, 3 },
         { 1, 17, 200, 1, 0, 2 }, // paper rows beyond the table: automatic
         { 1, -1, -5, 1, 0, 2 },
-        { 99, 0, 0, 0, 0, 0 }, // no such kind: none, and so no paper
-        { -3, 2, 2, 0, 2, 2 },
+        { 0, 2, 2, 0, 2, 2 }, // no kind chosen yet
     };
     for (const auto& c : cases) {
         TBytesReader in(SheetOfMinor24(27, c.Kind, c.Choice, c.Format), 17, 27);
@@ -223,6 +223,15 @@ TEST_F(SheetRecords, IndicesOutsideTheirTablesFallBack)
         EXPECT_EQ(sheet.CardKind, c.WantKind) << c.Kind;
         EXPECT_EQ(sheet.PaperChoice, c.WantChoice) << c.Choice;
         EXPECT_EQ(sheet.PaperFormat, c.WantFormat) << c.Format;
+    }
+}
+
+TEST_F(SheetRecords, KindOutsideTheTableIsADamagedRecord)
+{
+    for (const int kind : { -80, -1, CardKindCount + 1, 99 }) {
+        TBytesReader in(SheetOfMinor24(27, kind, 0, 0), 17, 27);
+        TLayoutKarte sheet;
+        EXPECT_FALSE(sheet.ReadFromReader(in.Reader())) << kind;
     }
 }
 

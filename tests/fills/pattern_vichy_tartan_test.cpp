@@ -208,6 +208,47 @@ void SetPlainTartan(TPatternTartan& tartan)
 
 } // namespace
 
+// A list one longer than a file can carry: every entry is read (the stream goes on behind it),
+// the first thousand are kept, and the reader says what was cut.
+TEST(PatternWeaveTest, ListsLongerThanAFileCarriesAreCutWithANote)
+{
+    TPatternVichy vichy;
+    vichy.HStripes.clear();
+    vichy.VStripes.clear();
+    for (int i = 0; i <= kMaxWeaveBandCount; ++i)
+        vichy.AddHStripe(Band(i == kMaxWeaveBandCount ? kGreen : kRed, 10, 10));
+    vichy.AddVStripe(Band(kBlue, 10, 10));
+    TPatternTartan tartan;
+    while (tartan.GetBandCount() <= kMaxWeaveBandCount)
+        tartan.AddBand(std::make_unique<TPatternTartanBand>(kBlue));
+
+    const QByteArray bytes = Written([&](TWriter& w) {
+        vichy.WriteToWriter(w);
+        tartan.WriteToWriter(w);
+        w.WriteInteger(4711);
+    });
+    QStringList notes;
+    int32_t behind = 0;
+    const auto read = ReadBack(bytes, 27, [&](TReader& r) {
+        auto first = ReadPatternFromReader(r);
+        auto second = ReadPatternFromReader(r);
+        behind = r.ReadInteger();
+        notes = r.Notes;
+        return std::make_pair(std::move(first), std::move(second));
+    });
+    EXPECT_EQ(behind, 4711);
+    const auto& v = static_cast<const TPatternVichy&>(*read.first);
+    EXPECT_EQ(v.GetHStripeCount(), kMaxWeaveBandCount);
+    EXPECT_EQ(v.GetHStripe(kMaxWeaveBandCount - 1)->Color, kRed);
+    EXPECT_EQ(v.GetVStripeCount(), 1);
+    EXPECT_EQ(static_cast<const TPatternTartan&>(*read.second).GetBandCount(), kMaxWeaveBandCount);
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_TRUE(notes[0].contains(QStringLiteral("waagerechten Streifen eines Vichy-Musters hatte 1001")))
+        << qPrintable(notes[0]);
+    EXPECT_TRUE(notes[1].contains(QStringLiteral("Bahnenliste eines Tartan-Musters hatte 1001"))) << qPrintable(notes[1]);
+    EXPECT_TRUE(notes[1].contains(QStringLiteral("die ersten 1000")));
+}
+
 // The crafted worst case: a thousand bands of the longest width and gap on both lists. Its
 // tile stays within the pixel budget, repeats at the true period, and the pattern, its copies
 // and a second read share the one render.

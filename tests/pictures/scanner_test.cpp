@@ -316,6 +316,7 @@ TEST(Scanner, OptionsStepResolutionSetsThePictureSize)
         return true;
     };
     QSize sizes[2];
+    QSize announced[2];
     for (int i = 0; i < 2; ++i) {
         resolution = i == 0 ? 50 : 100;
         TAcquisition acquisition;
@@ -325,6 +326,8 @@ TEST(Scanner, OptionsStepResolutionSetsThePictureSize)
         WaitFor(acquisition.Reported);
         ASSERT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();
         sizes[i] = bitmap.size();
+        const TScanPictureSize size = ScanPictureSize(offered, { resolution, "Gray", offered.Area });
+        announced[i] = QSize(int(size.Width), int(size.Height));
         const QRgb probe = bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2);
         EXPECT_TRUE(qRed(probe) == qGreen(probe) && qGreen(probe) == qBlue(probe)); // the mode was set too
     }
@@ -333,6 +336,9 @@ TEST(Scanner, OptionsStepResolutionSetsThePictureSize)
     EXPECT_TRUE(offered.HasArea);
     EXPECT_EQ(offered.Area, QRectF(0, 0, 40, 30));
     EXPECT_NEAR(sizes[0].width(), 40 / 25.4 * 50, 1.0);
+    // The options step announces the size the device delivers, to the pixel.
+    EXPECT_EQ(announced[0], sizes[0]);
+    EXPECT_EQ(announced[1], sizes[1]);
     EXPECT_NEAR(sizes[1].width(), 2 * sizes[0].width(), 1.0);
     EXPECT_NEAR(sizes[1].height(), 2 * sizes[0].height(), 1.0);
     EXPECT_EQ(prefilled, (QList<int> { 72, 50 })); // the device's own value, then the last choice
@@ -536,7 +542,7 @@ TEST(ScanOptionsDialog, PictureBeyondTheLimitIsToldBeforeTheScan)
     EXPECT_EQ(dialog.Settings().Resolution, 600);
     EXPECT_TRUE(dialog.ScanButton->isEnabled());
     EXPECT_TRUE(dialog.FitButton->isHidden());
-    EXPECT_EQ(dialog.SizeLabel->text(), "Bildgröße: 4961 × 7016 Bildpunkte");
+    EXPECT_EQ(dialog.SizeLabel->text(), "Bildgröße: 4960 × 7015 Bildpunkte");
 
     dialog.ResolutionBox->setCurrentIndex(dialog.ResolutionBox->findData(1200));
     dialog.WidthEdit->setValue(50); // a small area fits at the high resolution
@@ -562,6 +568,14 @@ TEST(Scanner, OptionsStepSearchesAgainAndSwitchesTheDevice)
             return true;
         TScanOptionsDialog dialog(name, choices, {}, nullptr, scanner.get());
         dialog.SearchButton->click();
+        // The search runs beside the dialog, which says so and offers no scan meanwhile.
+        EXPECT_EQ(dialog.SourceBox->currentText(), ScannerSearchText);
+        EXPECT_FALSE(dialog.ScanButton->isEnabled());
+        QElapsedTimer timer;
+        timer.start();
+        while (!dialog.SearchButton->isEnabled() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(dialog.ScanButton->isEnabled());
         EXPECT_EQ(dialog.SourceBox->count(), 2);
         dialog.SourceBox->setCurrentIndex(1);
         Q_EMIT dialog.SourceBox->activated(1);

@@ -331,3 +331,34 @@ TEST(EnvelopeFile, ManualFeedRunIsOneFileOfEnvelopePagesWithoutQuestions)
     const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("Max Ulm"))) << text.toStdString();
 }
+
+// An empty part of an address line takes the blank that joined it along: no line starts, ends or
+// joins with a stray blank; blanks the user typed between filled parts stay.
+TEST(EnvelopeAddress, EmptyPartsLeaveNoStrayBlanks)
+{
+    TSeriendruckInfo info;
+    info.SetFieldNames({ "Vorname", "Name", "PLZ", "Ort", "Zusatz" });
+    info.AddRecord();
+    const QStringList values = { "", "Berg", "", "Köln", "" };
+    for (int field = 0; field < values.size(); ++field)
+        info.SetFieldValue(0, field, values[field]);
+    const auto field
+        = [](const char* name) { return QStringLiteral("\u00BB%1\u00AB").arg(QLatin1String(name)); };
+    struct {
+        QString Text;
+        const char* Expected;
+    } cases[] = {
+        { field("PLZ") + " " + field("Ort"), "Köln" },
+        { field("Vorname") + " " + field("Name"), "Berg" },
+        { field("Name") + " " + field("Zusatz"), "Berg" },
+        { field("Name") + " " + field("Zusatz") + " " + field("Ort"), "Berg Köln" },
+        { "Familie  " + field("Name"), "Familie  Berg" },
+        { field("Vorname") + " " + field("Name") + "\r\n" + field("PLZ") + " " + field("Ort"),
+            "Berg\r\nKöln" },
+        { "c/o " + field("Zusatz") + "\n" + field("Ort"), "c/o\nKöln" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        EXPECT_EQ(EnvelopeAddressText(info, c.Text, 0), QString::fromUtf8(c.Expected));
+    }
+}

@@ -350,11 +350,11 @@ TEST_F(TextSource, OwnFileHeaderIsTheFieldList)
         TSeriendruckInfo info;
         Describe(info, skOwnFile, path, c.Stored);
         info.SortKeys[0].Field = int(c.Stored.indexOf("Ort"));
-        LayoutModified = false;
+        MarkLayoutSaved();
         ASSERT_TRUE(info.ReloadDataSource());
         EXPECT_EQ(info.SourceKind, skOwnFile);
         EXPECT_EQ(info.GetFieldNames(), (QStringList { "Name", "PLZ", "Ort", "Telefon" }));
-        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(IsLayoutModified());
         EXPECT_TRUE(info.LoadNote.contains("Kopfzeile")) << info.LoadNote.toStdString();
         EXPECT_EQ(info.SortKeys[0].Field, 2); // the sort stays on "Ort"
         EXPECT_EQ(info.GetFieldValueByName(0, "PLZ"), "12345");
@@ -370,12 +370,12 @@ TEST_F(TextSource, OwnFileHeaderIsTheFieldList)
         // The block written now describes the file as it is.
         TSeriendruckInfo again;
         Describe(again, skOwnFile, path, info.GetFieldNames());
-        LayoutModified = false;
+        MarkLayoutSaved();
         ASSERT_TRUE(again.ReloadDataSource());
-        EXPECT_FALSE(LayoutModified);
+        EXPECT_FALSE(IsLayoutModified());
         EXPECT_TRUE(again.LoadNote.isEmpty());
     }
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 // Without one distinct name per column, or with values beyond the header's columns, the file

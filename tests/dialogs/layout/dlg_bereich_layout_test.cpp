@@ -120,7 +120,7 @@ TEST_F(LayoutDialogsTest, AreaApplyStoresMarginsFillAndFlag)
     EXPECT_EQ(Area->GetFill()->BaseFill()->Code, fillBlending);
     EXPECT_TRUE(dialog.AllSidesChecked()) << "the caller reads the tick afterwards";
     EXPECT_FALSE(Area->UseSideFont);
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
     EXPECT_EQ(dialog.FraFuellung->Fill(), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST_F(LayoutDialogsTest, AreaCancelLeavesFillAndFontAndFreesTheCopy)
     EXPECT_FALSE(Area->UseSideFont);
     EXPECT_FLOAT_EQ(Area->MarginRight, 100);
     EXPECT_EQ(dialog.FraFuellung->Fill(), nullptr);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 TEST_F(LayoutDialogsTest, InheritChoiceStoresOnlyTheFlag)
@@ -187,7 +187,7 @@ TEST_F(LayoutDialogsTest, SideDialogReplacesTheFillOnlyWhenConfirmed)
     side->UseSheetFont = false;
     for (const int result : { mrNo, mrYes }) {
         SCOPED_TRACE(result == mrYes ? "Übernehmen" : "Verwerfen");
-        LayoutModified = false;
+        MarkLayoutSaved();
         TFillInfo* live = side->GetFill();
         const QByteArray fill = Bytes(*live);
         const QByteArray font = FontState(side->Font);
@@ -205,12 +205,12 @@ TEST_F(LayoutDialogsTest, SideDialogReplacesTheFillOnlyWhenConfirmed)
             EXPECT_EQ(side->GetFill()->BaseFill()->Code, fillBlending);
             EXPECT_NE(Bytes(*side->GetFill()), fill);
             EXPECT_TRUE(side->Font.GetUnderline()) << "the frame edited the own font";
-            EXPECT_TRUE(LayoutModified);
+            EXPECT_TRUE(IsLayoutModified());
         } else {
             EXPECT_EQ(side->GetFill(), live);
             EXPECT_EQ(Bytes(*side->GetFill()), fill);
             EXPECT_EQ(FontState(side->Font), font);
-            EXPECT_FALSE(LayoutModified);
+            EXPECT_FALSE(IsLayoutModified());
         }
     }
 }

@@ -261,7 +261,7 @@ TEST_P(FieldKindTable, DiscardRestoresTheRecordAndApplyKeepsIt)
     const TKindRow& row = GetParam();
     for (const int result : { mrNo, mrYes }) {
         SCOPED_TRACE(result == mrYes ? "Übernehmen" : "Verwerfen");
-        LayoutModified = false;
+        MarkLayoutSaved();
         FreeFeldDialogs(); // typing needs a dialog the offscreen platform activates
         std::unique_ptr<TFeldBasis> field = row.MakeField(*this);
         field->IsNew = true;
@@ -282,10 +282,10 @@ TEST_P(FieldKindTable, DiscardRestoresTheRecordAndApplyKeepsIt)
         if (result == mrNo) {
             EXPECT_EQ(FieldBytes(*field), before);
             EXPECT_TRUE(field->IsNew);
-            EXPECT_FALSE(LayoutModified);
+            EXPECT_FALSE(IsLayoutModified());
         } else {
             EXPECT_FALSE(field->IsNew);
-            EXPECT_TRUE(LayoutModified);
+            EXPECT_TRUE(IsLayoutModified());
             EXPECT_FALSE(fieldtest::TFakeTree::Of(field->TreeNode).Caption.isEmpty())
                 << "the tree node was updated";
             EXPECT_NE(FieldBytes(*field), before);
@@ -308,7 +308,7 @@ TEST_F(DlgFeldBildTest, AssignKeepsChangesThroughDiscardAndResetReturnsToTheAssi
     dialog.RBHAlignFar->click();
     dialog.Buttons()->BtnZuweisen->Click();
     EXPECT_FALSE(field->IsNew);
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
     EXPECT_FALSE(dialog.Buttons()->BtnZuweisen->isEnabled());
     const QByteArray assigned = FieldBytes(*field);
 
@@ -404,7 +404,7 @@ TEST_F(DlgFeldBildTest, InvalidValueBlocksApplyAndAssignButDiscardCloses)
         controlstest::Settle(10);
         EXPECT_EQ(Messages, QStringList { QStringLiteral("Fehlerhafter Wert!") });
         EXPECT_EQ(field->PosX, 300);
-        EXPECT_FALSE(LayoutModified);
+        EXPECT_FALSE(IsLayoutModified());
         EXPECT_TRUE(dialog.Buttons()->BtnZuweisen->isEnabled()) << "still changed";
 
         dialog.Buttons()->BtnUebernehmen->Click();

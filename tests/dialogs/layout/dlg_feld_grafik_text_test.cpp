@@ -11,6 +11,7 @@
 #include "controls/panels.h"
 #include "controls/prompt_edit.h"
 #include "dialogs/layout/dlg_feld_grafik_text_core.h"
+#include "dialogs/layout/fra_tanzende_zeichen.h"
 #include "dialogs/layout/fra_text_lists.h"
 #include "document/text_info.h"
 #include "tests/dialogs/layout/grafik_text_test_support.h"
@@ -42,22 +43,6 @@ TEST(GrafikTextRules, CountTextCharactersCountsPrintableCharactersButAtLeastFour
     };
     for (const auto& row : rows)
         EXPECT_EQ(CountTextCharacters(QString::fromUtf8(row.Text)), row.Count) << row.Text;
-}
-
-TEST(GrafikTextRules, RandomSpreadCoversMinusMaximumToJustBelowItInTenths)
-{
-    SetRandomSeed(20261215);
-    double lowest = 100;
-    double highest = -100;
-    for (int i = 0; i < 4000; ++i) {
-        const double value = RandomSpread(20);
-        ASSERT_NEAR(value * 10, std::round(value * 10), 1e-6) << "steps of 0.1";
-        lowest = std::min(lowest, value);
-        highest = std::max(highest, value);
-    }
-    EXPECT_NEAR(lowest, -20.0, 1e-9);
-    EXPECT_NEAR(highest, 19.9, 1e-9) << "the maximum itself is never drawn";
-    EXPECT_EQ(RandomSpread(0), 0.0);
 }
 
 class DlgFeldGrafikTextTest : public TDlgFeldTest {
@@ -119,7 +104,8 @@ TEST_F(DlgFeldGrafikTextTest, OpensWithTheFieldsSettingsOnSixTabs)
     EXPECT_EQ(dialog.PCTextRichtung->currentWidget(), dialog.TSGeschwungen);
     EXPECT_FALSE(dialog.CBVertAusrichtung->isEnabled()) << "curved text has no vertical alignment";
     EXPECT_FALSE(dialog.RBRichtKreisfoermig->isVisible());
-    EXPECT_EQ(dialog.PathKindText(dialog.CBTextPfadTyp->Items().IndexOfObject(4)),
+    EXPECT_EQ(
+        dialog.TSGeschwungen->PathKindText(dialog.TSGeschwungen->CBTextPfadTyp->Items().IndexOfObject(4)),
         QStringLiteral("Eine Kurve mit %1 Verlaufspunkten").arg(field->TextInfo->FreeCurvePoints.size()));
     EXPECT_EQ(dialog.HelpContext(), 41);
     controlstest::SaveGrab(&dialog, QStringLiteral("dlg_feld_grafik_text"));
@@ -235,21 +221,21 @@ TEST_F(DlgFeldGrafikTextTest, AOneValueListOpensWithDeleteDisabled)
     field->CharRotations = { 7 };
     field->OffsetChars = true;
     TDlgFeldGrafikText& dialog = Open(field.get(), TDlgFeldGrafikText::TabTanzende);
-    EXPECT_FALSE(dialog.BtnRotDelete->isEnabled());
-    EXPECT_TRUE(dialog.BtnOffDelete->isEnabled()) << "two offsets";
-    EXPECT_EQ(dialog.DGRotates->ColCount(), 1);
-    EXPECT_DOUBLE_EQ(dialog.FIAktRotate->Value(), 7);
+    EXPECT_FALSE(dialog.FraTanzende->BtnRotDelete->isEnabled());
+    EXPECT_TRUE(dialog.FraTanzende->BtnOffDelete->isEnabled()) << "two offsets";
+    EXPECT_EQ(dialog.FraTanzende->DGRotates->ColCount(), 1);
+    EXPECT_DOUBLE_EQ(dialog.FraTanzende->FIAktRotate->Value(), 7);
 
     // Unchecking a panel disables its delete button whatever the list holds.
-    dialog.CPOffset->CheckBox()->click();
+    dialog.FraTanzende->CPOffset->CheckBox()->click();
     EXPECT_FALSE(field->OffsetChars);
-    EXPECT_FALSE(dialog.BtnOffDelete->isEnabled());
+    EXPECT_FALSE(dialog.FraTanzende->BtnOffDelete->isEnabled());
     // Checking a panel again enables its contents, but not delete of a single value.
-    dialog.CPRotate->CheckBox()->click();
-    dialog.CPRotate->CheckBox()->click();
+    dialog.FraTanzende->CPRotate->CheckBox()->click();
+    dialog.FraTanzende->CPRotate->CheckBox()->click();
     EXPECT_TRUE(field->RotateChars);
-    EXPECT_TRUE(dialog.BtnRotAdd->isEnabled());
-    EXPECT_FALSE(dialog.BtnRotDelete->isEnabled());
+    EXPECT_TRUE(dialog.FraTanzende->BtnRotAdd->isEnabled());
+    EXPECT_FALSE(dialog.FraTanzende->BtnRotDelete->isEnabled());
     dialog.Buttons()->BtnVerwerfen->Click();
     Close(dialog);
 }
@@ -267,39 +253,39 @@ TEST_F(DlgFeldGrafikTextTest, ListButtonsEditTheFieldsLists)
     controlstest::SaveGrab(&dialog, QStringLiteral("dlg_feld_grafik_text_tanzende"));
 
     // An offset inserted before the second shows its x and y.
-    dialog.Offsets().SelectCell(1);
+    dialog.FraTanzende->Offsets().SelectCell(1);
     field->LayoutCache.emplace();
-    dialog.BtnOffInsert->Click();
+    dialog.FraTanzende->BtnOffInsert->Click();
     ASSERT_EQ(field->CharOffsets.size(), 3);
     const TGPPointF inserted = field->CharOffsets[1];
     EXPECT_EQ(field->CharOffsets[2], TGPPointF(0, -2)) << "the others move right";
-    EXPECT_NEAR(dialog.FIAktOffsetX->Value(), inserted.X, 1e-5);
-    EXPECT_NEAR(dialog.FIAktOffsetY->Value(), inserted.Y, 1e-5);
+    EXPECT_NEAR(dialog.FraTanzende->FIAktOffsetX->Value(), inserted.X, 1e-5);
+    EXPECT_NEAR(dialog.FraTanzende->FIAktOffsetY->Value(), inserted.Y, 1e-5);
     EXPECT_TRUE(inserted.X >= -3 && inserted.X < 3 && inserted.Y >= -5 && inserted.Y < 5);
-    EXPECT_EQ(dialog.DGOffsets->ColCount(), 3);
-    EXPECT_EQ(dialog.DGOffsets->Col(), 1);
+    EXPECT_EQ(dialog.FraTanzende->DGOffsets->ColCount(), 3);
+    EXPECT_EQ(dialog.FraTanzende->DGOffsets->Col(), 1);
     EXPECT_FALSE(field->LayoutCache.has_value());
 
     // As many values as characters: ten for two words of five letters.
-    dialog.BtnRotAnzahl->Click();
+    dialog.FraTanzende->BtnRotAnzahl->Click();
     EXPECT_EQ(field->CharRotations.size(), 10);
     EXPECT_EQ(field->CharRotations.mid(0, 2), QList<REAL>({ -5, 5 })) << "the first values stay";
     for (REAL angle : field->CharRotations)
         EXPECT_TRUE(angle >= -10 && angle < 10);
-    EXPECT_EQ(dialog.DGRotates->ColCount(), 10);
+    EXPECT_EQ(dialog.FraTanzende->DGRotates->ColCount(), 10);
 
     // A typed current value goes into the selected entry.
-    dialog.Rotates().SelectCell(3);
-    TypeInto(dialog.FIAktRotate, QStringLiteral("12"));
-    Leave(dialog.FIAktRotate);
+    dialog.FraTanzende->Rotates().SelectCell(3);
+    TypeInto(dialog.FraTanzende->FIAktRotate, QStringLiteral("12"));
+    Leave(dialog.FraTanzende->FIAktRotate);
     EXPECT_FLOAT_EQ(field->CharRotations[3], 12);
 
     // Deleting down to one value disables delete.
-    dialog.Offsets().SelectCell(2);
-    dialog.BtnOffDelete->Click();
-    dialog.BtnOffDelete->Click();
+    dialog.FraTanzende->Offsets().SelectCell(2);
+    dialog.FraTanzende->BtnOffDelete->Click();
+    dialog.FraTanzende->BtnOffDelete->Click();
     EXPECT_EQ(field->CharOffsets, QList<TGPPointF>({ TGPPointF(0, 2) }));
-    EXPECT_FALSE(dialog.BtnOffDelete->isEnabled());
+    EXPECT_FALSE(dialog.FraTanzende->BtnOffDelete->isEnabled());
     dialog.Buttons()->BtnVerwerfen->Click();
     Close(dialog);
 }
@@ -309,13 +295,13 @@ TEST_F(DlgFeldGrafikTextTest, MaximumOffsetYRefusesLessThanATenthWhileXTakesZero
     auto field = MakeGraphicTextField(*this);
     field->OffsetChars = true;
     TDlgFeldGrafikText& dialog = Open(field.get(), TDlgFeldGrafikText::TabTanzende);
-    TypeInto(dialog.FIMaxOffsetX, QStringLiteral("0,0"));
-    Leave(dialog.FIMaxOffsetX);
+    TypeInto(dialog.FraTanzende->FIMaxOffsetX, QStringLiteral("0,0"));
+    Leave(dialog.FraTanzende->FIMaxOffsetX);
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_FLOAT_EQ(field->MaxRandomOffsetX, 0);
 
-    TypeInto(dialog.FIMaxOffsetY, QStringLiteral("0,0"));
-    Leave(dialog.FIMaxOffsetY);
+    TypeInto(dialog.FraTanzende->FIMaxOffsetY, QStringLiteral("0,0"));
+    Leave(dialog.FraTanzende->FIMaxOffsetY);
     controlstest::Settle(10);
     EXPECT_EQ(Messages, QStringList { QStringLiteral("Fehlerhafter Wert!") });
     EXPECT_FLOAT_EQ(field->MaxRandomOffsetY, 9.9f);

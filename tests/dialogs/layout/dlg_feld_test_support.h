@@ -114,7 +114,7 @@ public:
         });
         FreeFeldDialogs();
         DlgAutoUpdate = true;
-        LayoutModified = false;
+        MarkLayoutSaved();
         SetFieldTree(&Tree);
         SetPictureRenderer([this](TBildBasis& picture) {
             ++Renders;

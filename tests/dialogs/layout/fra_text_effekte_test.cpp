@@ -10,6 +10,7 @@
 #include "controls/num_input.h"
 #include "controls/panels.h"
 #include "dialogs/layout/fra_fuellung.h"
+#include "dialogs/layout/fra_tanzende_zeichen.h"
 #include "dialogs/layout/fra_text_effekte.h"
 #include "dialogs/layout/fra_text_lists.h"
 #include "document/schrift_info.h"
@@ -54,15 +55,19 @@ protected:
     int Changes = 0;
 };
 
-TEST(SchriftEffekteRules, RandomWithinStaysOnTenthsInsideTheRange)
+TEST(SchriftEffekteRules, RandomWithinCoversMinusMaximumToJustBelowItInTenths)
 {
     SetRandomSeed(4711);
-    for (int i = 0; i < 200; ++i) {
+    double lowest = 100;
+    double highest = -100;
+    for (int i = 0; i < 4000; ++i) {
         const double value = RandomWithin(10);
-        EXPECT_GE(value, -10.0);
-        EXPECT_LE(value, 9.9 + 1e-9);
-        EXPECT_NEAR(value * 10, std::round(value * 10), 1e-6);
+        ASSERT_NEAR(value * 10, std::round(value * 10), 1e-6) << "steps of 0.1";
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
     }
+    EXPECT_NEAR(lowest, -10.0, 1e-9);
+    EXPECT_NEAR(highest, 9.9, 1e-9) << "the maximum itself is never drawn";
     // An empty range draws nothing.
     EXPECT_EQ(RandomWithin(0), 0.0);
     EXPECT_EQ(RandomWithin(0.02), 0.0);
@@ -172,40 +177,40 @@ TEST_F(FraSchriftEffekteTest, ColourInsertedInFrontIsShownAndCancelAddsNothing)
 TEST_F(FraSchriftEffekteTest, ListOperationsFollowTheCount)
 {
     ShowPage(TFraSchriftEffekte::tpTanzend);
-    Frame->CPRotate->SetChecked(true);
-    Frame->CPOffset->SetChecked(true);
+    Frame->FraTanzende->CPRotate->SetChecked(true);
+    Frame->FraTanzende->CPOffset->SetChecked(true);
     ASSERT_TRUE(Info.RotateEachChar);
     SetRandomSeed(99);
 
     // Inserting a shift shows both of its values.
-    Frame->Offsets().SelectCell(1);
-    Click(Frame->BtnOffInsert);
+    Frame->FraTanzende->Offsets().SelectCell(1);
+    Click(Frame->FraTanzende->BtnOffInsert);
     ASSERT_EQ(Info.CharOffsets.size(), 3);
-    EXPECT_EQ(Frame->DGOffsets->Col(), 1);
-    EXPECT_NEAR(Frame->FIAktOffsetX->Value(), double(Info.CharOffsets[1].X), 1e-5);
-    EXPECT_NEAR(Frame->FIAktOffsetY->Value(), double(Info.CharOffsets[1].Y), 1e-5);
+    EXPECT_EQ(Frame->FraTanzende->DGOffsets->Col(), 1);
+    EXPECT_NEAR(Frame->FraTanzende->FIAktOffsetX->Value(), double(Info.CharOffsets[1].X), 1e-5);
+    EXPECT_NEAR(Frame->FraTanzende->FIAktOffsetY->Value(), double(Info.CharOffsets[1].Y), 1e-5);
     EXPECT_EQ(Info.CharOffsets[2], TGPPointF(0, -2));
 
     // Delete only while more than one is left.
-    EXPECT_TRUE(Frame->BtnRotDelete->isEnabled());
-    Click(Frame->BtnRotDelete);
+    EXPECT_TRUE(Frame->FraTanzende->BtnRotDelete->isEnabled());
+    Click(Frame->FraTanzende->BtnRotDelete);
     EXPECT_EQ(Info.CharRotations, TSingleDynArray({ 5 }));
-    EXPECT_FALSE(Frame->BtnRotDelete->isEnabled());
-    EXPECT_DOUBLE_EQ(Frame->FIAktRotate->Value(), 5);
-    Click(Frame->BtnRotAdd);
+    EXPECT_FALSE(Frame->FraTanzende->BtnRotDelete->isEnabled());
+    EXPECT_DOUBLE_EQ(Frame->FraTanzende->FIAktRotate->Value(), 5);
+    Click(Frame->FraTanzende->BtnRotAdd);
     EXPECT_EQ(Info.CharRotations.size(), 2);
-    EXPECT_EQ(Frame->DGRotates->Col(), 1);
-    EXPECT_TRUE(Frame->BtnRotDelete->isEnabled());
+    EXPECT_EQ(Frame->FraTanzende->DGRotates->Col(), 1);
+    EXPECT_TRUE(Frame->FraTanzende->BtnRotDelete->isEnabled());
     // Unticking the panel disables the delete button with it; ticking gives it back.
-    Frame->CPRotate->SetChecked(false);
-    EXPECT_FALSE(Frame->BtnRotDelete->isEnabled());
-    Frame->CPRotate->SetChecked(true);
-    EXPECT_TRUE(Frame->BtnRotDelete->isEnabled());
+    Frame->FraTanzende->CPRotate->SetChecked(false);
+    EXPECT_FALSE(Frame->FraTanzende->BtnRotDelete->isEnabled());
+    Frame->FraTanzende->CPRotate->SetChecked(true);
+    EXPECT_TRUE(Frame->FraTanzende->BtnRotDelete->isEnabled());
 
     // The current value writes into the selected entry.
-    Frame->Rotates().SelectCell(0);
-    dlgtest::TypeInto(Frame->FIAktRotate, QStringLiteral("-12,5"));
-    dlgtest::Leave(Frame->FIAktRotate);
+    Frame->FraTanzende->Rotates().SelectCell(0);
+    dlgtest::TypeInto(Frame->FraTanzende->FIAktRotate, QStringLiteral("-12,5"));
+    dlgtest::Leave(Frame->FraTanzende->FIAktRotate);
     EXPECT_FLOAT_EQ(Info.CharRotations[0], -12.5f);
 }
 
@@ -227,12 +232,12 @@ TEST_F(FraSchriftEffekteTest, DraggingTheThirdColourOntoTheFirst)
 TEST_F(FraSchriftEffekteTest, AsManyValuesAsCharacters)
 {
     ShowPage(TFraSchriftEffekte::tpTanzend);
-    Frame->CPRotate->SetChecked(true);
+    Frame->FraTanzende->CPRotate->SetChecked(true);
     int characters = 7;
     Frame->OnGetCharCount = [&characters](QObject*) { return characters; };
     SetRandomSeed(2026);
     Changes = 0;
-    Click(Frame->BtnRotAnzahl);
+    Click(Frame->FraTanzende->BtnRotAnzahl);
     ASSERT_EQ(Info.CharRotations.size(), 7);
     EXPECT_EQ(Info.CharRotations[0], -5.0f);
     EXPECT_EQ(Info.CharRotations[1], 5.0f);
@@ -242,25 +247,25 @@ TEST_F(FraSchriftEffekteTest, AsManyValuesAsCharacters)
         EXPECT_LE(value, 9.9f + 1e-4f);
         EXPECT_NEAR(value * 10, std::round(value * 10), 1e-3);
     }
-    EXPECT_EQ(Frame->DGRotates->ColCount(), 7);
+    EXPECT_EQ(Frame->FraTanzende->DGRotates->ColCount(), 7);
     EXPECT_EQ(Changes, 1);
     // The same count again changes nothing.
-    Click(Frame->BtnRotAnzahl);
+    Click(Frame->FraTanzende->BtnRotAnzahl);
     EXPECT_EQ(Changes, 1);
     // No characters keep one entry; the colour lists follow the same rule.
     characters = 0;
-    Click(Frame->BtnRotAnzahl);
+    Click(Frame->FraTanzende->BtnRotAnzahl);
     EXPECT_EQ(Info.CharRotations.size(), 1);
     Frame->RBFuellungArt[tfMultiColor]->click();
     Click(Frame->BtnMFFAnzahl);
     EXPECT_EQ(Info.FillColors.size(), 1);
     // With a largest turn of 0 every random turn is 0.
     characters = 3;
-    Click(Frame->BtnRotAnzahl);
-    dlgtest::TypeInto(Frame->FIMaxRotate, QStringLiteral("0"));
-    dlgtest::Leave(Frame->FIMaxRotate);
+    Click(Frame->FraTanzende->BtnRotAnzahl);
+    dlgtest::TypeInto(Frame->FraTanzende->FIMaxRotate, QStringLiteral("0"));
+    dlgtest::Leave(Frame->FraTanzende->FIMaxRotate);
     EXPECT_EQ(Info.MaxRandomRotation, 0.0f);
-    Click(Frame->BtnRotZufall);
+    Click(Frame->FraTanzende->BtnRotZufall);
     EXPECT_EQ(Info.CharRotations, TSingleDynArray({ 0, 0, 0 }));
 }
 

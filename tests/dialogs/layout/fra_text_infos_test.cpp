@@ -233,12 +233,13 @@ TEST_F(FraTextInfosTest, CurveEntryShowsThePointCount)
     Info.FreeCurvePoints = TPointFDynArray(6, TGPPointF(0.5f, 0.5f));
     Load(0x60);
     EXPECT_EQ(Frame->PCTextRichtung->currentWidget(), Frame->TSGeschwungen);
-    EXPECT_EQ(Frame->CBTextPfadTyp->GetValue(), 4);
-    EXPECT_EQ(Frame->PathKindText(4), QStringLiteral("Eine Kurve mit 6 Verlaufspunkten"));
-    EXPECT_EQ(Frame->PathKindText(5), QStringLiteral("Einer Bézierkurve mit einem Stützpunkt"));
-    dlgtest::Choose(Frame->CBTextPfadTyp, 7);
+    EXPECT_EQ(Frame->TSGeschwungen->CBTextPfadTyp->GetValue(), 4);
+    EXPECT_EQ(Frame->TSGeschwungen->PathKindText(4), QStringLiteral("Eine Kurve mit 6 Verlaufspunkten"));
+    EXPECT_EQ(
+        Frame->TSGeschwungen->PathKindText(5), QStringLiteral("Einer Bézierkurve mit einem Stützpunkt"));
+    dlgtest::Choose(Frame->TSGeschwungen->CBTextPfadTyp, 7);
     EXPECT_EQ(Info.PathKind, 7);
-    SaveGrab(Frame->CBTextPfadTyp, QStringLiteral("text_infos_pfadtyp"));
+    SaveGrab(Frame->TSGeschwungen->CBTextPfadTyp, QStringLiteral("text_infos_pfadtyp"));
 }
 
 TEST_F(FraTextInfosTest, BothHeights)

@@ -9,6 +9,7 @@
 #include "dialogs/layout/fra_fuellung.h"
 #include "dialogs/layout/fra_lage_groesse.h"
 #include "dialogs/layout/fra_schatten.h"
+#include "dialogs/layout/fra_tanzende_zeichen.h"
 #include "document/feld_schatten.h"
 #include "document/graphicfonts/feld_grafik_text.h"
 #include "document/graphicfonts/graphic_font.h"
@@ -66,8 +67,8 @@ inline void ChangeEveryGraphicTextTab(TDlgFeldBasis& base)
     Choose(dialog.CBVertAusrichtung, 2);
 
     dialog.PageControl1->setCurrentIndex(TDlgFeldGrafikText::TabTanzende);
-    dialog.CPRotate->CheckBox()->click();
-    dialog.BtnRotAdd->Click();
+    dialog.FraTanzende->CPRotate->CheckBox()->click();
+    dialog.FraTanzende->BtnRotAdd->Click();
 
     dialog.PageControl1->setCurrentIndex(TDlgFeldGrafikText::TabRahmenFuellung);
     dialog.CBMitDrehen->click();

@@ -110,15 +110,15 @@ TEST_F(ShapeEditors, PathEditorDiscardRestoresApplyKeeps)
     EXPECT_EQ(layout.FreeCurvePoints, original.FreeCurvePoints);
     EXPECT_EQ(layout.Bezier1Points, original.Bezier1Points);
 
-    LayoutModified = false;
+    MarkLayoutSaved();
     editor.ShowFor(&layout, nullptr);
     editor.CBTextPfadTyp->SetItemIndex(0);
     editor.CBTextPfadTyp->OnChange(editor.CBTextPfadTyp);
     Click(editor.BtnUebernehmen);
     EXPECT_EQ(layout.PathKind, 4);
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
     EXPECT_EQ(hides, 2);
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 // Shape 2 of the catalogue with a text rectangle of its own.
@@ -227,13 +227,13 @@ TEST_F(ShapeEditors, RectEditorDiscardApplyAndCopy)
     ShapeDesignMode = false;
     QLocale::setDefault(previous);
 
-    LayoutModified = false;
+    MarkLayoutSaved();
     Click(editor.BtnFeldRand);
     Click(editor.BtnUebernehmen);
     EXPECT_TRUE(Near(shape->TextRect, TGPRectF(0, 0, 1, 1)));
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
     EXPECT_EQ(hides, 2);
-    LayoutModified = false;
+    MarkLayoutSaved();
 }
 
 TEST_F(ShapeEditors, CloneDialogStoresTenthsAndCancelKeepsResults)

@@ -88,7 +88,7 @@ protected:
     {
         TDialogsTest::SetUp();
         Felder = std::make_unique<TFelder>(nullptr);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     void TearDown() override
     {
@@ -164,7 +164,7 @@ TEST_F(SheetDialog, NewLayoutIsTakenOverInOneStepAndSurvivesTheValueStream)
     EXPECT_EQ(Sheet->CardFont.Name(), "Liberation Serif");
     EXPECT_FLOAT_EQ(Sheet->CardFont.Size, 10);
     EXPECT_EQ(Sheet->CardFont.Color, 0xFF000000u);
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
     testsupport::SaveArtifact(PaintOutside(*Sheet), QStringLiteral("sheet_dialog_kind4_outside"));
 
     const QByteArray bytes = doctest::Written([&](TWriter& w) { Sheet->WriteToWriter(w); });
@@ -205,7 +205,7 @@ TEST_F(SheetDialog, DiscardingChangesNothing)
     EXPECT_FALSE(Sheet->BleedOn);
     EXPECT_FLOAT_EQ(Sheet->BleedLeft, 50);
     EXPECT_EQ(Sheet->PrinterName, "Laser 600");
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 TEST_F(SheetDialog, ChangingTheKindOfALayoutWithFieldsAsks)

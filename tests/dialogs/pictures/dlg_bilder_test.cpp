@@ -20,12 +20,15 @@
 #include "pictures/scanner.h"
 #include "pictures/zbf_format.h"
 #include "pictures/zbf_image_plugin.h"
+#include "platform/system/sane_api.h"
 #include "tests/base/test_pictures.h"
 #include "tests/controls/controls_test_fixture.h"
 #include "tests/platform/system/sane_test_backend.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +40,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -119,7 +123,7 @@ protected:
         SetUserPictureFolder(m_pictures.path());
         MemBilder().Clear();
         SetSpillThreshold(0);
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     void TearDown() override
     {
@@ -265,7 +269,7 @@ TEST_F(PictureDialog, ConfirmingWithoutAChangeKeepsEverySetting)
         EXPECT_EQ(Settings(picture), before);
         EXPECT_EQ(picture.Bild.get(), blob);
         EXPECT_EQ(blob->UseCount, uses);
-        EXPECT_TRUE(LayoutModified);
+        EXPECT_TRUE(IsLayoutModified());
     }
 }
 
@@ -283,7 +287,7 @@ TEST_F(PictureDialog, VerwerfenChangesNothing)
         },
         false));
     EXPECT_EQ(Settings(picture), before);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 // The sliders show the values divided down and store only what was moved.
@@ -884,6 +888,73 @@ TEST_F(PictureDialog, UnreachableScannerIsToldPlainly)
     EXPECT_TRUE(text.contains(QStringLiteral("(test:1)“ ist nicht erreichbar"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Unload Source"))) << text.toStdString();
     EXPECT_EQ(picture.DateiName, QStringLiteral("bild.png"));
+}
+
+// The devices are searched beside the dialog: it opens at once with the menu saying so, the
+// menu fills when the search is done, and the scanner button pressed meanwhile scans then.
+TEST_F(PictureDialog, ScannerMenuFillsWhenTheSlowSearchIsDone)
+{
+    static std::atomic<int> opened { 0 };
+    static const SANE_Device first { "test:0", "Noname", "Flachbett", "virtual device" };
+    static const SANE_Device second { "net:192.0.2.7:test:0", "Noname", "Netzscanner", "virtual device" };
+    static const SANE_Device* devices[] = { &first, &second, nullptr };
+    TSaneApi api;
+    api.init = [](SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; };
+    api.exit = [] {};
+    api.getDevices = [](const SANE_Device*** list, SANE_Bool) {
+        QThread::msleep(400); // a network that answers slowly
+        *list = devices;
+        return SANE_STATUS_GOOD;
+    };
+    api.open = [](SANE_String_Const, SANE_Handle*) {
+        ++opened;
+        return SANE_STATUS_INVAL;
+    };
+    api.close = [](SANE_Handle) {};
+    api.getOptionDescriptor = [](SANE_Handle, SANE_Int) -> const SANE_Option_Descriptor* { return nullptr; };
+    api.controlOption
+        = [](SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; };
+    api.start = [](SANE_Handle) { return SANE_STATUS_INVAL; };
+    api.getParameters = [](SANE_Handle, SANE_Parameters*) { return SANE_STATUS_INVAL; };
+    api.read = [](SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_INVAL; };
+    api.cancel = [](SANE_Handle) {};
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), api);
+    scanner.OnScanOptions = nullptr;
+    SetBilderScannerGetter([&scanner] { return &scanner; });
+
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    QStringList atOpening, found;
+    QString tip, message;
+    bool searchingAtOpening = false;
+    RunDialog(picture, [&](TDlgBilder& d) {
+        searchingAtOpening = scanner.SourceSearchRunning();
+        for (QAction* item : d.PMScanner->actions())
+            atOpening << item->text() + (item->isEnabled() ? "" : " (grau)");
+        WhenDialogShown(&d, [&](QDialog* shown) {
+            for (QObject* child : d.findChildren<QObject*>())
+                if (auto* ext = dynamic_cast<TExtDialog*>(child); ext && ext->Form() == shown)
+                    message = ext->Info.join(QLatin1Char(' '));
+            shown->findChild<TImgButton*>()->click();
+        });
+        QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton); // while the search runs
+        QElapsedTimer timer;
+        timer.start();
+        while (message.isEmpty() && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (QAction* item : d.PMScanner->actions())
+            found << item->text();
+        tip = d.BtnBQScanner->toolTip();
+    });
+    EXPECT_TRUE(searchingAtOpening);
+    EXPECT_EQ(atOpening, QStringList { ScannerSearchText + " (grau)" });
+    EXPECT_EQ(found,
+        (QStringList { "Quelle: Noname Flachbett (test:0)", "Quelle: Noname Netzscanner (net:192.0.2.7:test:0)" }));
+    EXPECT_EQ(tip, QStringLiteral("Einscannen von\nNoname Flachbett (test:0)"));
+    // The press waited for the list, then scanned: the stand-in's device cannot be opened, even
+    // after SANE started afresh.
+    EXPECT_EQ(opened.load(), 2);
+    EXPECT_TRUE(message.contains(QStringLiteral("ist nicht erreichbar"))) << message.toStdString();
 }
 
 TEST_F(PictureDialog, CollectionButtonNeedsTheChooser)

@@ -315,7 +315,7 @@ TEST_F(EnvelopeDialogTest, PlaceholdersAreKeptWholeWhileTyping)
 
 TEST_F(EnvelopeDialogTest, CancelChangesNoSetting)
 {
-    LayoutModified = false;
+    MarkLayoutSaved();
     const TEnvelopeSettings before = TEnvelopeSettings::Of(Info);
     TModalSteps steps({ [](QWidget* modal) {
         auto* dialog = static_cast<TDlgUmschlaege*>(modal);
@@ -330,18 +330,18 @@ TEST_F(EnvelopeDialogTest, CancelChangesNoSetting)
     } });
     EXPECT_FALSE(ExecuteUmschlaegeDlg(Info, Host()));
     EXPECT_TRUE(TEnvelopeSettings::Of(Info) == before);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 
     // Applied without a change, the layout stays unchanged as well.
     TModalSteps unchanged(
         { [](QWidget* modal) { Click(static_cast<TDlgUmschlaege*>(modal)->BtnUebernehmen); } });
     EXPECT_TRUE(ExecuteUmschlaegeDlg(Info, Host()));
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
 {
-    LayoutModified = false;
+    MarkLayoutSaved();
     TMergeFont chosenFont;
     TModalSteps steps({
         [](QWidget* modal) {
@@ -396,8 +396,8 @@ TEST_F(EnvelopeDialogTest, ApplyStoresEverySetting)
     EXPECT_EQ(Info.EnvelopeFormat, 0);
     EXPECT_EQ(Info.FeedPosition, 11);
     EXPECT_FALSE(Info.ManualFeed);
-    EXPECT_TRUE(LayoutModified) << "the envelope settings are kept in the layout";
-    LayoutModified = false;
+    EXPECT_TRUE(IsLayoutModified()) << "the envelope settings are kept in the layout";
+    MarkLayoutSaved();
 }
 
 TEST_F(EnvelopeDialogTest, PrintWithoutRecordsShowsTheNoticeAndKeepsTheSettings)

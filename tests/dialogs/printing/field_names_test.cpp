@@ -134,7 +134,7 @@ TEST_F(FieldNames, NewSourceAcceptedUnchangedWritesTheHeaderAtOnce)
     EXPECT_EQ(Info.SourceFile, DataFolder() + "adressen.txt");
     EXPECT_EQ(ReadLines(Info.SourceFile), QStringList({ DefaultFieldNames().join('\t') }));
     EXPECT_FALSE(Info.DataChanged);
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
 }
 
 TEST_F(FieldNames, FileOutsideTheDataFoldersIsRefusedAndAskedAgain)

@@ -23,7 +23,7 @@ protected:
         TControlsTest::SetUp();
         QDir().mkpath(DataFolder());
         SetMergeDataFolders(DataFolder(), QString());
-        LayoutModified = false;
+        MarkLayoutSaved();
     }
     void TearDown() override
     {

@@ -22,15 +22,18 @@ using namespace controlstest;
 
 namespace {
 
-// Laser (600 dpi, portrait offsets 100 x 120), a printer without landscape, a PDF printer.
-void InstallFakePrinters()
+// Laser (600 dpi, portrait offsets 100 x 120, both sides), a printer without landscape, a PDF
+// printer; answers the backend, which the printer object owns.
+TFakePrinterBackend& InstallFakePrinters()
 {
     auto backend = std::make_unique<TFakePrinterBackend>();
+    TFakePrinterBackend& installed = *backend;
     TFakePrinter laser;
     laser.Name = QStringLiteral("Laser 600");
     laser.ResolutionX = 600;
     laser.ResolutionY = 600;
     laser.Margins = QMargins(100, 120, 80, 150);
+    laser.Duplex = true;
     TFakePrinter flat;
     flat.Name = QStringLiteral("Etiketten ohne Quer");
     flat.LandscapeRotation = 0;
@@ -40,6 +43,7 @@ void InstallFakePrinters()
     backend->Printers = { laser, flat, pdf };
     backend->DefaultName = laser.Name;
     SetOskPrinterBackend(std::move(backend));
+    return installed;
 }
 
 // The first landscape and the first portrait card kind.
@@ -452,90 +456,86 @@ TEST_F(TPrintDialogsTest, MergePrintCancelLeavesTheMode)
 
 // ---- printer set-up -----------------------------------------------------------------------------
 
+#include "controls/image_buttons.h"
 #include "dialogs/printing/printer_setup.h"
-#include "printing/qt_printer_backend.h"
 
-#include <QPrinter>
+#include <QComboBox>
+#include <QLabel>
 
-TEST_F(TPrintDialogsTest, SetupMappingRoundTripOnPdf)
-{
-    struct {
-        const char* Name;
-        TDeviceMode Mode;
-    } cases[] = {
-        { "A4 portrait", { dmOrientPortrait, 9, 0, 0, 1, false, dxSimplex, {} } },
-        { "A5 landscape, copies", { dmOrientLandscape, 11, 0, 0, 3, true, dxSimplex, {} } },
-        { "custom", { dmOrientPortrait, PaperCodeCustom, 1200, 1700, 2, false, dxSimplex, {} } },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        QPrinter target;
-        ModeToQPrinter(target, PdfFilePrinterName, c.Mode);
-        EXPECT_EQ(target.outputFormat(), QPrinter::PdfFormat);
-        EXPECT_EQ(DeviceFromQPrinter(target), PdfFilePrinterName);
-        TDeviceMode former;
-        former.CanCopy = false;
-        const TDeviceMode back = ModeFromQPrinter(target, former);
-        EXPECT_EQ(back.Orientation, c.Mode.Orientation);
-        EXPECT_EQ(back.PaperCode, c.Mode.PaperCode);
-        EXPECT_EQ(back.PaperWidth, c.Mode.PaperWidth);
-        EXPECT_EQ(back.PaperLength, c.Mode.PaperLength);
-        EXPECT_EQ(back.Copies, c.Mode.Copies);
-        EXPECT_EQ(back.Collate, c.Mode.Collate);
-        EXPECT_FALSE(back.CanCopy); // what the driver allows is not the dialog's to change
-    }
-}
-
-// A paper only the driver lists keeps its size on the way out and its code on the way back.
-TEST_F(TPrintDialogsTest, SetupMappingKeepsADriverOnlyPaper)
-{
-    const QList<TDriverPaper> papers = { { QStringLiteral("Postkarte"), 300, QSize(1230, 1750) } };
-    TDeviceMode mode;
-    mode.PaperCode = 300;
-    QPrinter target;
-    ModeToQPrinter(target, PdfFilePrinterName, mode, papers);
-    const QSizeF mm = target.pageLayout().pageSize().size(QPageSize::Millimeter);
-    EXPECT_NEAR(mm.width(), 123, 0.1);
-    EXPECT_NEAR(mm.height(), 175, 0.1);
-    EXPECT_EQ(ModeFromQPrinter(target, mode, papers).PaperCode, 300);
-    // Without the driver's list the same size comes back as a custom size.
-    const TDeviceMode custom = ModeFromQPrinter(target, mode);
-    EXPECT_EQ(custom.PaperCode, PaperCodeCustom);
-    EXPECT_EQ(custom.PaperWidth, 1230);
-    EXPECT_EQ(custom.PaperLength, 1750);
-}
-
-TEST_F(TPrintDialogsTest, SetupOkTakesTheChoicesAndCancelChangesNothing)
+TEST_F(TPrintDialogsTest, SetupTakesPrinterAndTurnOnOkAndNothingOnCancel)
 {
     TPrinter& printer = OskPrinter();
     printer.SetPrinterByName(QStringLiteral("Laser 600"));
-    printer.SetOrientation(0);
-    const int portraitWidth = printer.GetPaperWidth();
+    printer.SetOrientation(1);
+    SetDuplexChoiceOf(QStringLiteral("Laser 600"), dcAutomatic);
+    struct TRestore {
+        ~TRestore() { SetDuplexChoiceOf(QStringLiteral("Laser 600"), dcAutomatic); }
+    } restore;
 
     TOskPrinterSetup setup;
-    setup.Runner = [](QPrinter& target, QWidget*) {
-        target.setPageOrientation(QPageLayout::Landscape);
-        target.setCopyCount(3);
+    setup.Runner = [](TDlgDruckereinrichtung& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Druckereinrichtung");
+        EXPECT_EQ(dialog.BtnOK->text(), "OK");
+        EXPECT_EQ(dialog.CBDrucker->currentText(), "Laser 600");
+        EXPECT_EQ(dialog.CBBeidseitig->currentText(), "Automatisch");
+        EXPECT_TRUE(dialog.CBBeidseitig->isEnabled());
+        EXPECT_FALSE(dialog.LblDienst->isVisibleTo(&dialog));
+        dialog.CBDrucker->setCurrentText(QStringLiteral("Etiketten ohne Quer"));
+        EXPECT_FALSE(dialog.CBBeidseitig->isEnabled()) << "a printer of one side has nothing to choose";
+        dialog.CBDrucker->setCurrentText(QStringLiteral("Laser 600"));
+        dialog.CBBeidseitig->setCurrentIndex(dcByHand);
         return false;
     };
     EXPECT_FALSE(setup.Execute(printer, Host()));
-    EXPECT_EQ(printer.GetOrientation(), 0);
-    EXPECT_EQ(printer.GetPaperWidth(), portraitWidth);
+    EXPECT_EQ(printer.GetPrinterName(), "Laser 600");
+    EXPECT_EQ(DuplexChoiceOf(QStringLiteral("Laser 600")), int(dcAutomatic));
 
-    setup.Runner = [&](QPrinter& target, QWidget*) {
-        target.setPageOrientation(QPageLayout::Landscape);
-        target.setCopyCount(3);
+    // The turn is kept per printer and shown again.
+    setup.Runner = [](TDlgDruckereinrichtung& dialog) {
+        dialog.CBBeidseitig->setCurrentText(QStringLiteral("Aus"));
+        return true;
+    };
+    EXPECT_TRUE(setup.Execute(printer, Host()));
+    EXPECT_EQ(DuplexChoiceOf(QStringLiteral("Laser 600")), int(dcByHand));
+    setup.Runner = [](TDlgDruckereinrichtung& dialog) {
+        EXPECT_EQ(dialog.CBBeidseitig->currentText(), "Aus");
+        dialog.CBDrucker->setCurrentText(QStringLiteral("Etiketten ohne Quer"));
         return true;
     };
     EXPECT_TRUE(setup.Execute(printer, Host()));
     QString device, driver, port;
     TDeviceMode mode;
     ASSERT_TRUE(printer.GetPrinter(device, driver, port, mode));
-    EXPECT_EQ(device, "Laser 600");
-    EXPECT_EQ(mode.Orientation, dmOrientLandscape);
-    EXPECT_EQ(mode.Copies, 3);
+    EXPECT_EQ(device, "Etiketten ohne Quer");
+    EXPECT_EQ(mode.Orientation, dmOrientLandscape) << "the card's orientation stays";
     EXPECT_EQ(mode.PaperCode, 9);
-    EXPECT_NEAR(printer.GetPaperHeight(), portraitWidth, 1); // capabilities read again
+    EXPECT_EQ(DuplexChoiceOf(QStringLiteral("Laser 600")), int(dcByHand));
+}
+
+// While the printing service does not answer, the window says so and its printers stay listed:
+// a set-up cancelled then leaves the printer as it was.
+TEST_F(TPrintDialogsTest, SetupWhileThePrintingServiceIsDownSaysSoAndKeepsThePrinter)
+{
+    TFakePrinterBackend& backend = InstallFakePrinters();
+    TPrinter& printer = OskPrinter();
+    printer.SetPrinterByName(QStringLiteral("Laser 600"));
+    backend.ServiceDown = true;
+    printer.RefreshPrinterList();
+    TOskPrinterSetup setup;
+    QStringList offered;
+    setup.Runner = [&](TDlgDruckereinrichtung& dialog) {
+        EXPECT_TRUE(dialog.LblDienst->isVisibleTo(&dialog));
+        EXPECT_TRUE(dialog.LblDienst->text().contains(QStringLiteral("antwortet nicht")));
+        for (int i = 0; i < dialog.CBDrucker->count(); ++i)
+            offered.append(dialog.CBDrucker->itemText(i));
+        return false;
+    };
+    EXPECT_FALSE(setup.Execute(printer, Host()));
+    EXPECT_EQ(offered, QStringList({ "Laser 600", "Etiketten ohne Quer", "PDF-Datei" }));
+    backend.ServiceDown = false;
+    printer.RefreshPrinterList();
+    EXPECT_EQ(printer.GetPrinterName(), "Laser 600");
+    EXPECT_FALSE(printer.WritesToFile());
 }
 
 TEST_F(TPrintDialogsTest, SetupKeepsTheCardsPaperWhenOnlyThePrinterChanges)
@@ -623,7 +623,7 @@ TEST_F(TPrintDialogsTest, PdfPrinterChosenInTheQuantityDialogWritesTheAnsweredFi
     printer.SetOutputFileRequest({});
 
     EXPECT_EQ(askedCaption, "Druckausgabe speichern unter ...");
-    EXPECT_EQ(askedFilter, "PDF-Dateien (*.pdf)");
+    EXPECT_EQ(askedFilter, "PDF-Dateien (*.pdf)|*.pdf");
     EXPECT_TRUE(askedSuggestion.endsWith(QStringLiteral("/Geburtstag.pdf"))) << askedSuggestion.toStdString();
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), { answered + QStringLiteral(".pdf") });

@@ -246,7 +246,7 @@ TEST_F(QueryOptions, OkAppliesFilterAndSortAndKeepsTheCurrentRecord)
     EXPECT_EQ(Info.GetFilteredRecord(Info.GetFilteredPosition()), 2);
     EXPECT_EQ(Info.Conditions[0].Value, "Bonn");
     EXPECT_TRUE(Info.SortKeys[0].Descending);
-    EXPECT_TRUE(LayoutModified);
+    EXPECT_TRUE(IsLayoutModified());
 }
 
 TEST_F(QueryOptions, CancelChangesNothing)
@@ -259,7 +259,7 @@ TEST_F(QueryOptions, CancelChangesNothing)
     });
     EXPECT_FALSE(ExecuteDQOptionenDlg(Info, Host()));
     EXPECT_EQ(Info.Conditions[0].Field, -1);
-    EXPECT_FALSE(LayoutModified);
+    EXPECT_FALSE(IsLayoutModified());
 }
 
 } // namespace

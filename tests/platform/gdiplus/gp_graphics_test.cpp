@@ -574,3 +574,36 @@ TEST(GpPen, StrokesIntoAPdfLookAsPainted)
     EXPECT_GT(qRed(printed.pixel(350, 121)), 200);
     EXPECT_GT(qBlue(printed.pixel(550, 121)), 200);
 }
+
+// A long text's letters mostly lie outside the clip: the fill leaves them out, and what shows
+// is what the whole path gives, rings with their holes and figures across the clip's edge too.
+TEST(GpGraphics, ClippedFillOfManyFiguresShowsWhatTheWholePathShows)
+{
+    TGPGraphicsPath letters(FillModeWinding);
+    for (int row = 0; row < 40; ++row)
+        for (int col = 0; col < 12; ++col) {
+            const REAL x = REAL(col * 9), y = REAL(row * 9);
+            letters.AddEllipse(x, y, 8, 8); // the ring's outer edge
+            const TGPPointF hole[] = { { x + 2, y + 2 }, { x + 2, y + 6 }, { x + 6, y + 6 }, { x + 6, y + 2 } };
+            letters.AddPolygon(hole, 4); // its hole, wound the other way
+            letters.SetMarker();
+        }
+    const TGPRectF clip(13, 22, 60, 31);
+    TGPSolidBrush red(0xFFC00000);
+    auto paint = [&](bool clipped) {
+        TCanvas c(120, 370);
+        c.G->SetSmoothingMode(SmoothingModeAntiAlias);
+        if (clipped)
+            c.G->SetClip(clip);
+        c.G->FillPath(&red, &letters);
+        return c.Done();
+    };
+    const QImage whole = paint(false), clipped = paint(true);
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const bool inside = clip.ToQ().contains(QPointF(x + 0.5, y + 0.5));
+            ASSERT_EQ(clipped.pixel(x, y), inside ? whole.pixel(x, y) : kWhite) << x << ", " << y;
+        }
+    const QPainterPath shown = letters.ToFilledQPainterPath(QTransform(), clip.ToQ());
+    EXPECT_LT(shown.elementCount(), letters.ToQPainterPath().elementCount() / 10);
+}

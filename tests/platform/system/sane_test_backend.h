@@ -1,12 +1,23 @@
 #pragma once
-// A private SANE configuration with only the "test" backend, for the scanner tests.
+// A private SANE configuration with only the "test" backend, for the scanner tests; and a
+// saned of the test's own that serves that backend over the network.
 
 #include "tests/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QString>
+#include <QThread>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -31,6 +42,13 @@ public:
             "number_of_devices 3\nmode Color\ndepth 8\nresolution 72\n"
             "test-picture \"Color pattern\"\nbr_x 40.0\nbr_y 30.0\n"
                 + extraOptions);
+    }
+    // The "net" backend beside "test", asking the saned at `host`. The time-out also bounds
+    // the server's greeting, which waits for its look-up of the caller's name.
+    void AddNetworkHost(const QByteArray& host)
+    {
+        WriteFile("dll.conf", "test\nnet\n");
+        WriteFile("net.conf", "connect_timeout = 20\n" + host + "\n");
     }
     // Pixels of a scan with the settings above: 40 mm x 30 mm at 72 dpi.
     static constexpr int kWidth = 113;
@@ -59,6 +77,122 @@ private:
         file.write(content);
     }
     TempDir m_dir;
+};
+
+// saned in its foreground on a loopback address of its own (the net backend takes the port only
+// from the services database, so each test server has its own address on that port), serving
+// the "test" backend of a private configuration. Stopping it ends its workers too, as a server
+// that goes away would.
+class TTestSaned {
+public:
+    explicit TTestSaned(const QByteArray& testOptions)
+    {
+        WriteFile("dll.conf", "test\n");
+        WriteFile("saned.conf", "127.0.0.0/8\n");
+        WriteFile("test.conf",
+            "number_of_devices 1\nmode Color\ndepth 8\nresolution 72\ntest-picture \"Color pattern\"\n"
+            "br_x 40.0\nbr_y 30.0\n"
+                + testOptions);
+        for (int attempt = 0; attempt < 20 && m_address.isEmpty(); ++attempt) {
+            const quint32 random = QRandomGenerator::global()->bounded(1u << 22);
+            const QByteArray address = QByteArray("127.") + QByteArray::number(64 + (random >> 16))
+                + '.' + QByteArray::number((random >> 8) & 0xFF) + '.' + QByteArray::number(1 + (random & 0xFE));
+            if (CanBind(address))
+                m_address = address;
+        }
+    }
+    ~TTestSaned() { Stop(); }
+
+    // The host line for the client's net.conf.
+    const QByteArray& Address() const { return m_address; }
+    bool Start()
+    {
+        if (m_address.isEmpty() || m_pid > 0)
+            return m_pid > 0;
+        const QByteArray program = "/usr/sbin/saned";
+        if (access(program.constData(), X_OK) != 0)
+            return false;
+        QList<QByteArray> arguments = { program, "-l", "-e", "-d", "0", "-b", m_address, "-p", "6566" };
+        std::vector<char*> argv;
+        for (QByteArray& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        QByteArray configEntry = "SANE_CONFIG_DIR=" + m_dir.path().toLocal8Bit();
+        envp.push_back(configEntry.data());
+        envp.push_back(nullptr);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        pid_t pid = 0;
+        const int failed = posix_spawn(&pid, program.constData(), nullptr, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        if (failed)
+            return false;
+        m_pid = pid;
+        QElapsedTimer timer;
+        timer.start();
+        while (!Answers() && timer.elapsed() < 5000)
+            QThread::msleep(20);
+        return Answers();
+    }
+    // The server and every worker it started, at once.
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(-m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+    // The server hangs with its connections open, as behind a network that stopped carrying.
+    void Freeze()
+    {
+        if (m_pid > 0)
+            kill(-m_pid, SIGSTOP);
+    }
+
+private:
+    sockaddr_in SocketAddress() const
+    {
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(6566);
+        inet_pton(AF_INET, m_address.isEmpty() ? "127.0.0.1" : m_address.constData(), &a.sin_addr);
+        return a;
+    }
+    bool CanBind(const QByteArray& address)
+    {
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(6566);
+        if (inet_pton(AF_INET, address.constData(), &a.sin_addr) != 1)
+            return false;
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        const bool free = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (s >= 0)
+            close(s);
+        return free;
+    }
+    bool Answers() const
+    {
+        const sockaddr_in a = SocketAddress();
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        const bool open = s >= 0 && ::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+        if (s >= 0)
+            close(s);
+        return open;
+    }
+    void WriteFile(const char* name, const QByteArray& content)
+    {
+        QFile file(m_dir.file(QString::fromLatin1(name)));
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+    }
+    TempDir m_dir;
+    QByteArray m_address;
+    pid_t m_pid = 0;
 };
 
 inline const char* kNoSaneTestBackend
