@@ -30,6 +30,9 @@ constexpr int PdfTextProbeSize = 1000;
 // Characters whose maps share their linear part within this fraction go into one glyph run:
 // at 300 dpi and a 10 mm em that moves no point by a fortieth of a pixel.
 constexpr qreal PdfRunLinearTolerance = 2e-4;
+// Glyphs of a run whose baselines differ by less than this (units of the probe size, a
+// thousandth of an em each) share the baseline.
+constexpr qreal PdfRunBaselineTolerance = 0.5;
 
 // As the drawing layer loads its faces, so that both find the same file.
 QFont PdfTextFont(const TGPGlyphLetters& face, int pixelSize)
@@ -260,7 +263,12 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     QList<QPointF> positions;
     for (size_t i = first; i < last; ++i) {
         indexes.append(chars[i].Glyph->Index);
-        positions.append(back.map(QPointF(toDevice[i].dx(), toDevice[i].dy())));
+        QPointF at = back.map(QPointF(toDevice[i].dx(), toDevice[i].dy()));
+        // The fit leaves letters of one line a 64th of a unit above or below each other: the
+        // writer would state each such step; half a thousandth of an em shows nowhere.
+        if (!positions.isEmpty() && std::abs(at.y() - positions.last().y()) < PdfRunBaselineTolerance)
+            at.setY(positions.last().y());
+        positions.append(at);
     }
     QGlyphRun run;
     run.setRawFont(raw);
