@@ -357,8 +357,12 @@ bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBru
     if (!KeepsVectors(graphics) || !text.Drawn)
         return false;
     const QTransform brushToDevice = brushToWorld * graphics.WorldToDevice();
+    // Only a blend looks at the area it spans; a colour needs no copy of the letters' path.
+    const QPainterPath deviceArea = brush.GetType() == BrushTypeSolidColor
+        ? QPainterPath()
+        : brushToDevice.map(text.Drawn->ToQPainterPath());
     QBrush deviceBrush;
-    return brush.GetVectorDeviceBrush(brushToDevice.map(text.Drawn->ToQPainterPath()), brushToDevice, deviceBrush)
+    return brush.GetVectorDeviceBrush(deviceArea, brushToDevice, deviceBrush)
         && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text,
             { TGPGlyphCopy { QPointF(0, 0), deviceBrush } }, false);
 }
