@@ -379,7 +379,7 @@ TEST_F(LayoutCheck, TextImportWizard)
     // second, the columns on the third.
     const auto next = [](QDialog* dialog) {
         auto* wizard = static_cast<TFrmTextImport*>(dialog);
-        QTRY_VERIFY_WITH_TIMEOUT(wizard->BtnWeiter->isEnabled(), 5000);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard->BtnWeiter->isEnabled(); }, 5000));
         wizard->BtnWeiter->click();
     };
     CheckModal(QStringLiteral("layout_text_import"), [&] { ExecuteTextImport(nullptr, file, info); },
