@@ -90,13 +90,7 @@ TFraTanzendeZeichen::~TFraTanzendeZeichen() = default;
 TFloatInput* TFraTanzendeZeichen::Input(
     QWidget* parent, const char* name, double min, double max, double step, int decimals)
 {
-    auto* input = new TFloatInput(parent);
-    input->setObjectName(QLatin1String(name));
-    input->SetMin(min);
-    input->SetMax(max);
-    input->SetIncrement(step);
-    input->SetPrecision(TPrecision(decimals));
-    input->SetAutoRange(false);
+    auto* input = NewFloatInput(parent, name, min, max, step, decimals);
     if (!m_look.InputBars)
         input->SetShowScrollbar(false);
     input->setFixedWidth(75);
