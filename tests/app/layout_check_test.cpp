@@ -512,11 +512,15 @@ TEST_F(LayoutCheck, PrinterSetupWithThePrintingServiceDown)
     TFakePrinter laser;
     laser.Name = QStringLiteral("Laserdrucker im Arbeitszimmer (Duplex)");
     laser.Duplex = true;
-    backend->Printers = { laser };
+    TFakePrinter pdf;
+    pdf.Name = QStringLiteral("PDF-Datei");
+    pdf.WritesPdf = true;
+    backend->Printers = { laser, pdf };
     backend->DefaultName = laser.Name;
     SetOskPrinterBackend(std::move(backend));
-    OskPrinter().RefreshPrinterList();
+    OskPrinter().SetPrinterByName(laser.Name);
     down.ServiceDown = true;
+    OskPrinter().RefreshPrinterList();
     CheckModal(QStringLiteral("layout_printer_setup_service_down"), [] { MainDialogs().PrinterSetup(nullptr); });
     ExpectNoFaults();
 }
