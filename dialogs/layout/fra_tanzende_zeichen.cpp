@@ -48,7 +48,6 @@ TOskCheckPanel* DancingPanel(QWidget* parent, const char* name, const char* capt
     panel->setObjectName(QLatin1String(name));
     panel->SetCaption(QString::fromUtf8(caption));
     panel->SetGroupBoxFrame(true);
-    panel->SetChecked(false);
     return panel;
 }
 
@@ -83,6 +82,10 @@ TFraTanzendeZeichen::TFraTanzendeZeichen(const TTanzendeZeichenLook& look, QWidg
     DGOffsets->setObjectName(QStringLiteral("DGOffsets"));
     BuildTurns();
     BuildShifts();
+    // Unticked once the contents exist: a panel switches only the controls it holds when its
+    // tick changes, and loading an unticked field changes nothing.
+    CPRotate->SetChecked(false);
+    CPOffset->SetChecked(false);
 }
 
 TFraTanzendeZeichen::~TFraTanzendeZeichen() = default;
