@@ -17,6 +17,7 @@
 #include "pictures/scanner.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_font.h"
+#include "platform/gdiplus/gp_unmapped_face.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_warning.h"
 
@@ -156,7 +157,8 @@ void ListSymbolFonts()
 {
     SymbolFontList.clear();
     for (const QString& family : QFontDatabase::families(QFontDatabase::Symbol))
-        AddSorted(SymbolFontList, family);
+        if (!IsHiddenFontFamily(family))
+            AddSorted(SymbolFontList, family);
     for (const TFontClassEntry& entry : GetFontClassList())
         if (entry.FontClass == fcSymbol)
             AddSorted(SymbolFontList, entry.Name);
