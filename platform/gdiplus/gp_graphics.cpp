@@ -407,12 +407,11 @@ namespace {
 void SetPdfClip(QPainter& painter, const QPainterPath& clip)
 {
     // Qt's PDF writer states the clip anew whenever it is set, every coordinate with nine digits:
-    // a clip that did not change (a restored state) is not set again, and it lies on whole
-    // device pixels, which a PDF page at print resolution writes as short whole numbers.
-    const QPainterPath onPixels = PathOnWholeNumbers(clip);
-    if (painter.hasClipping() && painter.clipPath() == onPixels)
+    // a clip that did not change (a restored state) is not set again. (Moved onto whole device
+    // pixels it would be shorter, but pictures cut by it would lose their edges' half pixels.)
+    if (painter.hasClipping() && painter.clipPath() == clip)
         return;
-    painter.setClipPath(onPixels, Qt::ReplaceClip);
+    painter.setClipPath(clip, Qt::ReplaceClip);
 }
 
 } // namespace

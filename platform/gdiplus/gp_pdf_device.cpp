@@ -20,16 +20,6 @@ bool KeepsVectors(const TGPGraphics& graphics)
     return PaintsIntoPdf(graphics.Painter());
 }
 
-QPainterPath PathOnWholeNumbers(const QPainterPath& path)
-{
-    QPainterPath rounded = path;
-    for (int i = 0; i < rounded.elementCount(); ++i) {
-        const QPainterPath::Element e = rounded.elementAt(i);
-        rounded.setElementPositionAt(i, std::round(e.x), std::round(e.y));
-    }
-    return rounded;
-}
-
 void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, const QPen& pen)
 {
     const int dpi = painter.device() ? painter.device()->logicalDpiX() : 0;
@@ -39,7 +29,11 @@ void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, 
         return;
     }
     const qreal gridPerUnit = PdfGridPerInch / dpi;
-    const QPainterPath onGrid = PathOnWholeNumbers(QTransform::fromScale(gridPerUnit, gridPerUnit).map(devicePath));
+    QPainterPath onGrid = QTransform::fromScale(gridPerUnit, gridPerUnit).map(devicePath);
+    for (int i = 0; i < onGrid.elementCount(); ++i) {
+        const QPainterPath::Element e = onGrid.elementAt(i);
+        onGrid.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+    }
     // Dashes, offsets and the miter limit count in pen widths: they scale with the width.
     QPen gridPen = pen;
     gridPen.setWidthF(pen.widthF() * gridPerUnit);

@@ -20,9 +20,6 @@ inline bool PaintsIntoPdf(const QPainter* painter)
 // always paints straight into it.
 bool KeepsVectors(const TGPGraphics& graphics);
 
-// The path with every point rounded to whole numbers.
-QPainterPath PathOnWholeNumbers(const QPainterPath& path);
-
 // Strokes a path of device coordinates into Qt's PDF writer, whose transform is the identity
 // (and stays so), with its curves and on a grid of a hundredth of a point: the writer prints
 // every coordinate with nine significant digits, most of them noise of the arithmetic, and

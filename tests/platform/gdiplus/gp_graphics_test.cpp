@@ -576,9 +576,8 @@ TEST(GpPen, StrokesIntoAPdfLookAsPainted)
 }
 
 // Qt's PDF writer states a clip again each time it is set, every coordinate with nine digits: a
-// clip that a restored state brings back unchanged goes in once, on whole device pixels, and
-// still clips as painted.
-TEST(GpGraphics, PdfClipIsStatedOnceOnWholePixelsAndClipsAsPainted)
+// clip that a restored state brings back unchanged goes in once and still clips as painted.
+TEST(GpGraphics, PdfClipIsStatedOnceAndClipsAsPainted)
 {
     auto draw = [](TGPGraphics& g) {
         g.SetPageUnit(UnitPixel);
@@ -612,9 +611,6 @@ TEST(GpGraphics, PdfClipIsStatedOnceOnWholePixelsAndClipsAsPainted)
     const qsizetype clipEnd = content.indexOf("W* n");
     ASSERT_GE(clipEnd, 0);
     EXPECT_EQ(content.indexOf("W* n", clipEnd + 1), -1) << "the clip is stated again";
-    const QByteArray clip = content.mid(content.lastIndexOf("Q q", clipEnd), clipEnd - content.lastIndexOf("Q q", clipEnd));
-    EXPECT_GT(clip.count(" c\n") + clip.count(" l\n"), 10) << clip.constData();
-    EXPECT_FALSE(clip.contains('.')) << clip.constData();
     const QImage printed = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
     if (printed.isNull())
         GTEST_SKIP() << "no PDF rasteriser installed";
