@@ -167,6 +167,7 @@ void BM_LongTextFieldPaint(benchmark::State& state)
     const QRect shown = QRectF(field.X * 0.38, field.Y * 0.38, field.Width * 0.38, field.Height * 0.38).toRect();
     if (card.Points() == 0 || InkedRowShare(page, shown) < 0.5)
         state.SkipWithError("the text was not painted over the whole field");
+    state.counters["points"] = double(card.Points()); // of the lines that got outlines
     state.counters["peak"] = double(refcard::PeakResidentBytes());
     state.SetLabel(state.range(1) ? "with blanks" : "without a blank");
 }
