@@ -8,9 +8,12 @@
 #include "fills/line_info.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -653,6 +656,36 @@ TEST_F(LongTextField, LinesOutsideTheFieldGetNoOutlinesAndThePictureStaysTheSame
             testsupport::SaveArtifact(whole, QStringLiteral("long_text_whole_%1").arg(c.Name));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Printed into a PDF, the lines the field shows are text of their font, found by a search; the
+// lines it hides are not in the file at all.
+TEST_F(LongTextField, PrintedLinesThatShowAreTextAndHiddenOnesAreNot)
+{
+    QString text;
+    for (int i = 1; i <= 300; ++i)
+        text += QStringLiteral("Zeile %1\r\n").arg(i, 3, 10, QChar(u'0'));
+    Fresh(text, [](TFeldText&) {});
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("lang.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        testsupport::UseA6At300Dpi(writer);
+        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+        graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
+        Field->Paint(*graphics);
+    }
+    const QString found = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    if (found.isEmpty())
+        GTEST_SKIP() << "no pdftotext";
+    EXPECT_TRUE(found.contains(QStringLiteral("Zeile 150"))) << found.toStdString();
+    EXPECT_FALSE(found.contains(QStringLiteral("Zeile 001")));
+    EXPECT_FALSE(found.contains(QStringLiteral("Zeile 300")));
+    EXPECT_EQ(found.count(QStringLiteral("Zeile 150")), 1);
 }
 
 } // namespace
