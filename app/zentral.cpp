@@ -11,11 +11,13 @@
 #include "base/path_point_cursors.h"
 #include "base/status_window.h"
 #include "base/text_helpers.h"
+#include "dialogs/pictures/scan_options_dialog.h"
 #include "fills/shipped_fill_pictures.h"
 #include "document/frames/shipped_frame_symbols.h"
 #include "pictures/scanner.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_font.h"
+#include "platform/gdiplus/gp_unmapped_face.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_warning.h"
 
@@ -139,9 +141,15 @@ void DoneZentral()
 
 TTwain32& ScannerInterface()
 {
-    if (!Scanner)
+    if (!Scanner) {
         Scanner = std::make_unique<TTwain32>(
             QString::fromUtf8(ProductName) + u' ' + QString::fromLatin1(VersionText));
+        TTwain32* scanner = Scanner.get();
+        scanner->OnScanOptions
+            = [scanner](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings& settings) {
+                  return ExecuteScanOptionsDialog(name, choices, settings, QApplication::activeWindow(), scanner);
+              };
+    }
     return *Scanner;
 }
 
@@ -149,7 +157,8 @@ void ListSymbolFonts()
 {
     SymbolFontList.clear();
     for (const QString& family : QFontDatabase::families(QFontDatabase::Symbol))
-        AddSorted(SymbolFontList, family);
+        if (!IsHiddenFontFamily(family))
+            AddSorted(SymbolFontList, family);
     for (const TFontClassEntry& entry : GetFontClassList())
         if (entry.FontClass == fcSymbol)
             AddSorted(SymbolFontList, entry.Name);

@@ -8,6 +8,7 @@
 #include "base/rounding.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_fill_rows.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path_gradient_brush.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -528,9 +529,13 @@ void DrawPathStepShadow(
     g_effectSteps += uint64_t(steps.size());
 }
 
-void DrawPathStepShadowOutside(
-    TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color)
+void DrawPathStepShadowOutside(TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX,
+    REAL offsetY, ARGB color, bool covered, const TGPGraphicsPath* curves)
 {
+    if (covered && KeepsVectors(graphics)) {
+        DrawPathStepShadow(graphics, curves ? *curves : path, soft, offsetX, offsetY, color);
+        return;
+    }
     const int n = RoundHalfEven(std::min(std::fabs(double(offsetX)), std::fabs(double(offsetY))));
     if (soft && n > 0 && n <= 96) {
         const int step = uint8_t(96 / n);

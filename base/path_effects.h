@@ -65,9 +65,12 @@ struct TShadowStep {
 std::vector<TShadowStep> PathStepShadowSteps(bool soft, REAL offsetX, REAL offsetY, ARGB color);
 // The same shadow seen only outside the path, as text effects want it. Soft steps are laid into
 // a picture with the path cut out of it, kept for the next paint and print; on a vector device
-// the picture has at most 300 dpi. Otherwise the steps are drawn under an exclude clip.
-void DrawPathStepShadowOutside(
-    TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX, REAL offsetY, ARGB color);
+// the picture has at most 300 dpi. Otherwise the steps are drawn under an exclude clip. On a
+// vector device, when what is drawn over the path hides what lies under it (`covered`), the
+// steps are figures of their own with no clip, `curves` (the same area as the path, with its
+// curves) where given: far less than a picture or a clip through the letters.
+void DrawPathStepShadowOutside(TGPGraphics& graphics, const TGPGraphicsPath& path, bool soft, REAL offsetX,
+    REAL offsetY, ARGB color, bool covered = false, const TGPGraphicsPath* curves = nullptr);
 // plateRect is given relative to the centre of destRect.
 void DrawBackgroundPlate(TMyGraphics& graphics, const TGPRectF& destRect, const TGPRectF& plateRect,
     REAL proportion, int shape, REAL glowSize, REAL marginY, REAL marginX, ARGB color);

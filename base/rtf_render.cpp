@@ -6,6 +6,7 @@
 #include "base/rtf_reader.h"
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_font.h"
+#include "platform/gdiplus/gp_glyph_text.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -157,10 +158,9 @@ private:
 
 class TRtfPainter {
 public:
-    TRtfPainter(TGPGraphics& graphics, TFont& font, TRtfTextOutput* output)
+    TRtfPainter(TGPGraphics& graphics, TFont& font)
         : m_graphics(graphics)
         , m_font(font)
-        , m_output(output)
     {
     }
 
@@ -192,7 +192,8 @@ private:
         // An aligned piece ends at its box's right edge; others start at their point.
         const TGPRectF box(REAL(piece.X), REAL(piece.Top + dy), piece.Aligned ? REAL(piece.Width) : 0, 0);
         const TGPStringFormat& format = piece.Aligned ? AlignedPieceFormat() : PieceFormat();
-        if (m_output && m_output->DrawText(m_graphics, piece.Text, m_font.Font(), box, format, piece.Color))
+        // Into a PDF the piece goes as text of its font where the drawing layer can.
+        if (FillStringAsText(m_graphics, piece.Text, m_font.Font(), box, format, piece.Color))
             return;
         m_textBrush.SetColor(piece.Color);
         m_graphics.DrawString(piece.Text, &m_font.Font(), box, &format, &m_textBrush);
@@ -200,7 +201,6 @@ private:
 
     TGPGraphics& m_graphics;
     TFont& m_font;
-    TRtfTextOutput* m_output;
     TGPSolidBrush m_textBrush { 0xFF000000 };
     TGPSolidBrush m_highlightBrush { 0xFFFFFFFF };
     TGPPen m_pen { 0xFF000000, 1 };
@@ -232,7 +232,7 @@ double DrawRtfText(
 }
 
 double DrawRtfTextInUnits(TGPGraphics& graphics, const QString& rtfText, const TGPRectF& rect,
-    double twipsPerUnit, int vertAlignment, REAL angle, TRtfTextOutput* output)
+    double twipsPerUnit, int vertAlignment, REAL angle)
 {
     if (!rtfText.contains(u'{') || !(twipsPerUnit > 0))
         return 0;
@@ -262,7 +262,7 @@ double DrawRtfTextInUnits(TGPGraphics& graphics, const QString& rtfText, const T
         else if (vertAlignment == rvaBottom)
             dy = height - layout.Height;
     }
-    TRtfPainter(graphics, font, output).Paint(layout, dy);
+    TRtfPainter(graphics, font).Paint(layout, dy);
     graphics.Restore(state);
     return layout.Height;
 }

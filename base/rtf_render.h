@@ -11,20 +11,6 @@ class TGPGraphics;
 
 enum TRtfVertAlignment { rvaTop = 0, rvaCentre = 1, rvaBottom = 2 };
 
-class TGPFont;
-class TGPStringFormat;
-
-// Takes pieces of the text in a form of its own (a PDF takes them as text); what it refuses
-// the renderer fills as outlines.
-class TRtfTextOutput {
-public:
-    virtual ~TRtfTextOutput() = default;
-    // The text as TGPGraphics::DrawString would lay it out with these arguments.
-    virtual bool DrawText(TGPGraphics& graphics, const QString& text, const TGPFont& font,
-        const TGPRectF& layoutRect, const TGPStringFormat& format, QRgb color)
-        = 0;
-};
-
 // Top, centre or bottom aligned (vertAlignment 0, 1, 2) and turned about the rectangle's centre by
 // angle degrees, counter-clockwise positive. The rectangle is in the graphics' world units,
 // twipsPerUnit twips each; the text is laid out in twips, so its lines break alike at every
@@ -32,7 +18,7 @@ public:
 // the lines that show are laid out. Nothing is drawn when the text holds no "{". Answers the
 // height of the laid-out text in twips (at least the rectangle's when the text goes on below it).
 double DrawRtfTextInUnits(TGPGraphics& graphics, const QString& rtfText, const TGPRectF& rect,
-    double twipsPerUnit, int vertAlignment, REAL angle, TRtfTextOutput* output = nullptr);
+    double twipsPerUnit, int vertAlignment, REAL angle);
 
 // The same with the rectangle's units taken from the graphics' page unit (RtfTwipsPerUnit).
 double DrawRtfText(

@@ -30,15 +30,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -175,20 +179,24 @@ TMergeRecordNames MergeRecordNames(int i)
         QString::fromUtf8(names[i % 9]) + QStringLiteral("-%1").arg(i + 1) };
 }
 
+// Record i as the CSV holds it: Vorname, Name, Straße, Ort, Anrede.
+QStringList MergeRecord(int i)
+{
+    static const char* const towns[] = { "Berlin", "München", "Köln", "Essen", "Überlingen", "Aachen" };
+    const TMergeRecordNames n = MergeRecordNames(i);
+    return { n.First, n.Name, QStringLiteral("Hauptstraße %1").arg(i % 199 + 1),
+        QStringLiteral("%1 %2, Ortsteil %3").arg(10000 + i * 7).arg(QString::fromUtf8(towns[i % 6])).arg(i % 5),
+        i % 2 ? QStringLiteral("Lieber") : QStringLiteral("Liebe") };
+}
+
 // Vorname, Name, Straße, Ort, Anrede; quoted where a value holds the separator.
 QString WriteMergeCsv(const QString& folder, int count)
 {
-    static const char* const towns[] = { "Berlin", "München", "Köln", "Essen", "Überlingen", "Aachen" };
     QStringList lines { QStringLiteral("Vorname,Name,Straße,Ort,Anrede") };
     for (int i = 0; i < count; ++i) {
-        const TMergeRecordNames n = MergeRecordNames(i);
-        lines.append(QStringList { n.First, n.Name, QStringLiteral("Hauptstraße %1").arg(i % 199 + 1),
-            QStringLiteral("\"%1 %2, Ortsteil %3\"")
-                .arg(10000 + i * 7)
-                .arg(QString::fromUtf8(towns[i % 6]))
-                .arg(i % 5),
-            i % 2 ? QStringLiteral("Lieber") : QStringLiteral("Liebe") }
-                         .join(','));
+        QStringList values = MergeRecord(i);
+        values[3] = QLatin1Char('"') + values[3] + QLatin1Char('"');
+        lines.append(values.join(','));
     }
     const QString path = folder + QStringLiteral("/adressen.csv");
     QFile file(path);
@@ -200,6 +208,27 @@ QString WriteMergeCsv(const QString& folder, int count)
 class TMergeYesMessages : public TMessageRunner {
 public:
     TMessageAnswer Run(const TMessageEntry&, const QString&) override { return { mrYes, false }; }
+};
+
+// The five merged texts of the card: where they stand (tenths of a millimetre), their face and
+// colour; one line each but the last.
+struct TMergeTextSpec {
+    const char* Text;
+    const char* Face;
+    bool Bold, Italic;
+    double EmMM;
+    ARGB Color;
+    REAL X, Y, W;
+    int Lines;
+};
+const TMergeTextSpec MergeTexts[] = {
+    { "»Anrede« »Vorname«,", "DejaVu Serif", false, true, 6.5, 0xFF7B2CBF, 50, 700, 950, 1 },
+    { "»Vorname« »Name«", "Liberation Sans", true, false, 8, 0xFFC9184A, 50, 800, 950, 1 },
+    { "»Straße«", "DejaVu Serif", true, true, 4, 0xFFC9184A, 50, 920, 950, 1 },
+    { "»Ort«", "Liberation Sans", false, false, 3.6, 0xFF333333, 50, 990, 950, 1 },
+    { "wir laden Dich, »Vorname«, herzlich ein:\rAm Samstag feiern wir in »Ort«\r"
+      "mit Familie und Freunden. Bring gute Laune mit!\rDeine Jürgen & Käthe",
+        "DejaVu Sans", false, false, 3.2, 0xFF333333, 50, 1060, 950, 5 },
 };
 
 enum TMergePhoto { mpNone, mpFile, mpGrey };
@@ -226,18 +255,11 @@ struct TMergeCard {
             picture->Recalc();
             Fields.Add(std::move(picture));
         }
-        TFeldText& greeting = AddText(front, QStringLiteral("»Anrede« »Vorname«,"), "DejaVu Serif", false,
-            true, 6.5, 0xFF7B2CBF, 50, 700, 950, 1);
-        TFeldText& name = AddText(front, QStringLiteral("»Vorname« »Name«"), "Liberation Sans", true, false,
-            8, 0xFFC9184A, 50, 800, 950, 1);
-        TFeldText& street = AddText(
-            front, QStringLiteral("»Straße«"), "DejaVu Serif", true, true, 4, 0xFFC9184A, 50, 920, 950, 1);
-        AddText(front, QStringLiteral("»Ort«"), "Liberation Sans", false, false, 3.6, 0xFF333333, 50, 990,
-            950, 1);
-        AddText(front,
-            QStringLiteral("wir laden Dich, »Vorname«, herzlich ein:\rAm Samstag feiern wir in »Ort«\r"
-                           "mit Familie und Freunden. Bring gute Laune mit!\rDeine Jürgen & Käthe"),
-            "DejaVu Sans", false, false, 3.2, 0xFF333333, 50, 1060, 950, 5);
+        std::vector<TFeldText*> texts;
+        for (const TMergeTextSpec& t : MergeTexts)
+            texts.push_back(&AddText(front, QString::fromUtf8(t.Text), t.Face, t.Bold, t.Italic, t.EmMM, t.Color,
+                t.X, t.Y, t.W, t.Lines));
+        TFeldText &greeting = *texts[0], &name = *texts[1], &street = *texts[2];
         if (effects) {
             Shadow(greeting);
             name.Effects->FillKind = tfAreaFill;
@@ -388,13 +410,174 @@ void ResetPeakResident()
         refs.write("5");
 }
 
+// GAT_BENCH_CARDS=n merges fewer records for a quick look.
+int MergeCardCount()
+{
+    const int asked = qEnvironmentVariableIntValue("GAT_BENCH_CARDS");
+    return asked > 0 ? std::min(asked, 1000) : 1000;
+}
+
+// The text of a merged field for record i.
+QString MergedText(const TMergeTextSpec& spec, int i)
+{
+    static const QStringList names = { QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Straße"),
+        QStringLiteral("Ort"), QStringLiteral("Anrede") };
+    const QStringList values = MergeRecord(i);
+    QString text = QString::fromUtf8(spec.Text);
+    for (int k = 0; k < names.size(); ++k)
+        text.replace(QStringLiteral("»%1«").arg(names[k]), values[k]);
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+void SetPdfCounters(benchmark::State& state, const QString& pdf, double milliseconds, int cards)
+{
+    state.counters["ms_per_card"] = milliseconds / cards;
+    state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / 1e6;
+    state.counters["pdf_bytes_per_page"] = double(QFileInfo(pdf).size()) / cards;
+}
+
+// The yardstick of the plain merge: Qt's own PDF writer drawing the same cards' texts as plain
+// text (same faces, sizes, colours and places, one A5 landscape page per record).
+void BM_QtPdfWriterPlainCards(benchmark::State& state)
+{
+    const int cards = MergeCardCount();
+    QTemporaryDir folder;
+    const QString pdf = folder.path() + QStringLiteral("/qt.pdf");
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        painter.scale(300 / 254.0, 300 / 254.0); // tenths of a millimetre
+        std::vector<QFont> fonts;
+        for (const TMergeTextSpec& t : MergeTexts) {
+            QFont font(QString::fromLatin1(t.Face));
+            font.setPixelSize(int(std::lround(t.EmMM * 10)));
+            font.setBold(t.Bold);
+            font.setItalic(t.Italic);
+            fonts.push_back(font);
+        }
+        for (int i = 0; i < cards; ++i) {
+            if (i > 0)
+                writer.newPage();
+            for (size_t k = 0; k < std::size(MergeTexts); ++k) {
+                const TMergeTextSpec& t = MergeTexts[k];
+                painter.setFont(fonts[k]);
+                painter.setPen(QColor::fromRgba(t.Color));
+                painter.drawText(QRectF(t.X, t.Y, t.W, t.EmMM * 10 * 1.4 * t.Lines), Qt::AlignLeft | Qt::AlignTop,
+                    MergedText(t, i));
+            }
+        }
+    }
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
+    if (!MergedPageText(pdf, cards).contains(MergeRecordNames(cards - 1).Name)) {
+        state.SkipWithError("the last page does not name its record");
+        return;
+    }
+    SetPdfCounters(state, pdf, milliseconds, cards);
+}
+
+// The same card as a peer label program's document: its five merged texts (with text shadows
+// where ours has effects) and the photo, merged from the same CSV.
+QByteArray PeerLabelDocument(bool shadows, const QString& photo, const QString& csv)
+{
+    auto mm = [](double tenths) -> QString { return QString::number(tenths / 10, 'f', 1) + QStringLiteral("mm"); };
+    auto colour = [](ARGB c) -> QString { return QStringLiteral("0x%1ff").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')); };
+    QString objects;
+    if (!photo.isEmpty())
+        objects += QStringLiteral("<Object-image x=\"10mm\" y=\"10mm\" w=\"85mm\" h=\"56mm\" src=\"%1\" "
+                                  "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"/>\n")
+                       .arg(photo.toHtmlEscaped());
+    for (size_t k = 0; k < std::size(MergeTexts); ++k) {
+        const TMergeTextSpec& t = MergeTexts[k];
+        QString spans = QString::fromUtf8(t.Text).toHtmlEscaped();
+        spans.replace(QRegularExpression(QStringLiteral("»([^«]+)«")), QStringLiteral("<Field name=\"\\1\"/>"));
+        spans.replace(QLatin1Char('\r'), QStringLiteral("<NL/>"));
+        const QString shadow = shadows && k < 3
+            ? QStringLiteral(" shadow=\"True\" shadow_x=\"2\" shadow_y=\"2\" shadow_color=\"0x000000ff\" shadow_opacity=\"0.5\"")
+            : QString();
+        objects += QStringLiteral("<Object-text x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" justify=\"Left\" valign=\"Top\" "
+                                  "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"%5>"
+                                  "<Span font_family=\"%6\" font_size=\"%7\" font_weight=\"%8\" font_italic=\"%9\" "
+                                  "color=\"%10\" line_spacing=\"1\">%11</Span></Object-text>\n")
+                       .arg(mm(t.X), mm(t.Y), mm(t.W), mm(t.EmMM * 10 * 1.4 * t.Lines), shadow,
+                           QString::fromLatin1(t.Face), QString::number(t.EmMM * 72 / 25.4, 'f', 2),
+                           t.Bold ? QStringLiteral("Bold") : QStringLiteral("Regular"),
+                           t.Italic ? QStringLiteral("True") : QStringLiteral("False"), colour(t.Color), spans);
+    }
+    return QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
+        "<Template brand=\"Bench\" part=\"A5Q\" size=\"Other\" width=\"210mm\" height=\"148mm\" "
+        "description=\"Karte A5 quer\">\n"
+        "<Label-rectangle id=\"0\" width=\"210mm\" height=\"148mm\" round=\"0mm\" x_waste=\"0mm\" y_waste=\"0mm\">\n"
+        "<Layout nx=\"1\" ny=\"1\" x0=\"0mm\" y0=\"0mm\" dx=\"210mm\" dy=\"148mm\"/>\n"
+        "</Label-rectangle>\n</Template>\n<Objects id=\"0\" rotate=\"False\">\n%1</Objects>\n"
+        "<Merge type=\"Text/Comma/Line1Keys\" src=\"%2\"/>\n</Glabels-document>\n")
+        .arg(objects, csv.toHtmlEscaped())
+        .toUtf8();
+}
+
+// Args: shadows (0 plain, 1 text shadows on the first three texts), photo (0, 1). The peer's
+// batch tool merges the same CSV into one PDF: its time and size beside ours, in the same run.
+// Skipped where glabels-3-batch is not installed (Debian package glabels).
+void BM_PeerLabelProgramMerge(benchmark::State& state)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
+    if (tool.isEmpty()) {
+        state.SkipWithError("glabels-3-batch is not installed");
+        return;
+    }
+    const int cards = MergeCardCount();
+    QTemporaryDir folder;
+    QString photo;
+    if (state.range(1) != 0) {
+        refcard::WritePhotos(folder.path());
+        photo = folder.path() + QStringLiteral("/foto1.png");
+    }
+    const QString document = folder.path() + QStringLiteral("/karte.glabels");
+    QFile file(document);
+    file.open(QIODevice::WriteOnly);
+    file.write(PeerLabelDocument(state.range(0) != 0, photo, WriteMergeCsv(folder.path(), cards)));
+    file.close();
+    const QString pdf = folder.path() + QStringLiteral("/serie.pdf");
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        QProcess process;
+        // Without a session bus the toolkit waits seconds for one at start: not the merge's work.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
+        process.setProcessEnvironment(environment);
+        process.start(tool, { QStringLiteral("-o"), pdf, document });
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            state.SkipWithError("glabels-3-batch failed");
+            return;
+        }
+    }
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
+    if (const QString keep = qEnvironmentVariable("GAT_BENCH_KEEP"); !keep.isEmpty()) {
+        QFile::remove(keep + QStringLiteral("/karte.glabels"));
+        QFile::copy(document, keep + QStringLiteral("/karte.glabels"));
+    }
+    if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
+        static std::string message;
+        message = wrong.toStdString();
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    SetPdfCounters(state, pdf, milliseconds, cards);
+}
+
 // Args: effects (0 plain, 1 the reference card's text effects), photo (TMergePhoto).
 void BM_MergePrintCsvToPdf(benchmark::State& state)
 {
-    // GAT_BENCH_CARDS=n merges fewer records for a quick look.
-    const int cards = qEnvironmentVariableIntValue("GAT_BENCH_CARDS") > 0
-        ? std::min(qEnvironmentVariableIntValue("GAT_BENCH_CARDS"), 1000)
-        : 1000;
+    const int cards = MergeCardCount();
     const bool effects = state.range(0) != 0;
     const auto photo = TMergePhoto(state.range(1));
     SetOskPrinterBackend(CreateSystemPrinterBackend());
@@ -452,8 +635,7 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
         QFile::remove(kept);
         QFile::copy(pdf, kept);
     }
-    state.counters["ms_per_card"] = milliseconds / cards;
-    state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / 1e6;
+    SetPdfCounters(state, pdf, milliseconds, cards);
     state.counters["peak_rss_delta_MB"] = double(peakDelta) / 1e6;
     state.counters["peak_rss_MB"] = double(peak) / 1e6;
     state.counters["fonts_embedded"] = EmbeddedFontCount(pdf);
@@ -469,6 +651,13 @@ BENCHMARK(BM_LoadFilterSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergePrintCsvToPdf)
     ->ArgsProduct({ { 0, 1 }, { mpNone, mpFile, mpGrey } })
     ->ArgNames({ "effects", "photo" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_QtPdfWriterPlainCards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeerLabelProgramMerge)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "shadows", "photo" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -1,6 +1,7 @@
 #include "controls/file_filters.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 
 QStringList FileDialogNameFilters(const QString& stored)
 {
@@ -27,4 +28,10 @@ void SetStoredFileFilter(QFileDialog& dialog, const QString& stored)
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
+    // Qt's folder model can file a folder's entries, read on its own thread, while it applies the
+    // filter and then never show them (an empty list until the user picks another filter): filter
+    // each folder again once it is read.
+    if (auto* model = dialog.findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, model,
+            [model](const QString&) { model->setNameFilters(model->nameFilters()); });
 }

@@ -898,6 +898,18 @@ TPrecision TFloatInput::Precision() const
     return m_floatEdit->Precision();
 }
 
+TFloatInput* NewFloatInput(QWidget* parent, const char* name, double min, double max, double step, int decimals)
+{
+    auto* input = new TFloatInput(parent);
+    input->setObjectName(QLatin1String(name));
+    input->SetMin(min);
+    input->SetMax(max);
+    input->SetIncrement(step);
+    input->SetPrecision(TPrecision(decimals));
+    input->SetAutoRange(false);
+    return input;
+}
+
 void TFloatInput::SetPrecision(TPrecision precision)
 {
     m_floatEdit->SetPrecision(precision);

@@ -329,6 +329,10 @@ private:
     double m_startValue = 0;
 };
 
+// A decimal input as the dialogs lay them out: named for the tests and the forms, its range
+// kept as given (typing never widens it).
+TFloatInput* NewFloatInput(QWidget* parent, const char* name, double min, double max, double step, int decimals);
+
 // The dialog routines; Control is the dialog's focused control, the inner edit when a
 // numeric input has the focus.
 //

@@ -8,9 +8,6 @@
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
-#include "platform/gdiplus/gp_string_format.h"
-#include "platform/gdiplus/gp_text.h"
-#include "printing/pdf_text.h"
 
 #include <QBuffer>
 #include <QtMath>
@@ -208,52 +205,11 @@ int AngleQuadrant(int degrees)
     return 0;
 }
 
-namespace {
-
-// Rich text into a PDF as text of its fonts: each piece laid out as the drawing layer lays it
-// out, its glyph outlines handed to the PDF text road, which writes them as characters.
-class TPdfRtfOutput : public TRtfTextOutput {
-public:
-    bool DrawText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
-        const TGPStringFormat& format, QRgb color) override
-    {
-        const TFontFace& face = font.Face();
-        if (face.SymbolMap())
-            return false; // its codes are not the characters it shows
-        const TTextLayout layout
-            = LayoutString(text, face, graphics.FontEmInPageUnits(&font), layoutRect, format);
-        if (!layout.Clip.isEmpty())
-            return false; // cut by its box: only outlines show the cut
-        std::vector<QPainterPath> outlines;
-        for (const TPlacedLine& line : layout.Lines)
-            for (const TPlacedChar& c : line.Chars)
-                if (c.Visible)
-                    outlines.push_back(layout.CharOutline(line, c));
-        if (outlines.empty())
-            return true;
-        const int style = font.GetStyle();
-        const TPdfTextFace pdfFace { font.Family().ResolvedName(), (style & FontStyleBold) != 0,
-            (style & FontStyleItalic) != 0 };
-        if (!DrawOutlinesAsPdfText(graphics, pdfFace, text, outlines, QColor::fromRgba(color)))
-            return false;
-        const QPainterPath bars = layout.Decorations(style);
-        if (!bars.isEmpty()) {
-            const TGPSolidBrush brush(color);
-            graphics.FillRectangle(&brush, TGPRectF::FromQ(bars.boundingRect()));
-        }
-        return true;
-    }
-};
-
-} // namespace
-
 void DrawRtfTextTurned(
     TGPGraphics& graphics, const QString& rtfText, const TGPRectF& rect, REAL angle, int vertAlignment)
 {
     const TGPRectF copy = rect;
-    TPdfRtfOutput pdf;
-    DrawRtfTextInUnits(graphics, rtfText, copy, kRtfTwipsPerSheetUnit, vertAlignment, -angle,
-        DrawsIntoPdf(graphics) ? &pdf : nullptr);
+    DrawRtfTextInUnits(graphics, rtfText, copy, kRtfTwipsPerSheetUnit, vertAlignment, -angle);
 }
 
 bool AcceptsFillPicture(const TFeldBasis& field)

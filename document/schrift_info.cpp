@@ -13,9 +13,9 @@
 #include "fills/fill_info.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_glyph_text.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
-#include "printing/pdf_text.h"
 
 #include <QHashFunctions>
 #include <QTransform>
@@ -700,34 +700,27 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
         graphics.Restore(inner);
     }
     DrawBackground(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
-    DrawEffect(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
-    // In a PDF, letters filled with the font colour or with one brush (a linear blend) are text
-    // (an outline is drawn over them as a line, as everywhere); letters of other fills stay
-    // outlines and carry text that is found but not seen.
-    QBrush textBrush;
-    const bool fillAsText = LetterFillAsOneBrush(graphics, centre, frameAngle, fieldAngle, fontInfo, fillRect,
-                                path, textBrush)
-        && DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
-            { TPdfTextCopy { QPointF(0, 0), textBrush } }, path);
+    // Where the device keeps text, letters filled with the font colour or with one brush (a
+    // linear blend) are text (an outline is drawn over them as a line, as everywhere); letters of
+    // other fills stay outlines and carry text that is found but not seen.
+    const TGPGlyphText letters = GlyphText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
+    DrawEffect(graphics, letters, fontInfo, path);
+    const bool fillAsText
+        = FillLettersAsText(graphics, letters, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
     if (!fillAsText)
         DrawLetterFill(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
     DrawOutline(graphics, path);
     if (!fillAsText)
-        DrawCharsAsPdfText(
-            graphics, chars, centre, frameAngle, fieldAngle, fontInfo, QColor(Qt::transparent), path);
+        AddFindableText(graphics, letters);
     graphics.Restore(state);
 }
 
-bool TSchriftInfo::LetterFillAsOneBrush(TMyGraphics& graphics, const TGPPointF& centre, REAL frameAngle,
-    REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect, const TGPGraphicsPath& path,
-    QBrush& deviceBrush) const
+bool TSchriftInfo::FillLettersAsText(TMyGraphics& graphics, const TGPGlyphText& letters, const TGPPointF& centre,
+    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,
+    const TGPGraphicsPath& path) const
 {
-    if (!DrawsIntoPdf(graphics))
-        return false;
-    if (FillKind == tfFontColor) {
-        deviceBrush = QBrush(QColor::fromRgba(fontInfo.Color));
-        return true;
-    }
+    if (FillKind == tfFontColor)
+        return FillGlyphText(graphics, letters, TGPSolidBrush(fontInfo.Color));
     if (FillKind != tfAreaFill || FillRotation == 3)
         return false;
     // The fill as DrawLetterFill lays it out: over the letters' bounds, or over the text's own
@@ -741,10 +734,7 @@ bool TSchriftInfo::LetterFillAsOneBrush(TMyGraphics& graphics, const TGPPointF& 
         fillToWorld *= QTransform().rotate(-fieldAngle);
     }
     const std::unique_ptr<TGPBrush> brush = m_fill->OneBrushOver(rect);
-    if (!brush)
-        return false;
-    const QTransform fillToDevice = fillToWorld * graphics.WorldToDevice();
-    return brush->GetVectorDeviceBrush(fillToDevice.map(path.ToQPainterPath()), fillToDevice, deviceBrush);
+    return brush && FillGlyphText(graphics, letters, *brush, fillToWorld);
 }
 
 bool TSchriftInfo::LettersHideWhatLiesUnder(const TGPFontInfo& fontInfo) const
@@ -764,53 +754,33 @@ void TSchriftInfo::RememberPathText(const QString& text)
     m_pathText.remove(QChar(0xA6)); // a break mark, never drawn
 }
 
-bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
-    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const QColor& color,
-    const TGPGraphicsPath& path) const
+TGPGlyphText TSchriftInfo::GlyphText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path) const
 {
-    return DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo,
-        { TPdfTextCopy { QPointF(0, 0), color } }, path);
-}
-
-bool TSchriftInfo::DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
-    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const std::vector<TPdfTextCopy>& copies,
-    const TGPGraphicsPath& path) const
-{
-    if (!chars || chars->GetCount() == 0 || m_pathText.isEmpty() || !DrawsIntoPdf(graphics))
-        return false;
-    const QRectF drawnBounds = path.ExactBounds(graphics.WorldToDevice());
-    // Copies are moved in the world, before the text's frame turns.
-    const QTransform worldToDevice = graphics.WorldToDevice();
-    const GraphicsState state = graphics.Save();
-    EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
-    const QTransform frameToDevice = graphics.WorldToDevice();
-    std::vector<TPdfTextCopy> framed = copies;
-    const QTransform deviceToFrame = frameToDevice.inverted();
-    for (TPdfTextCopy& copy : framed) {
-        const QPointF device = worldToDevice.map(copy.Offset) - worldToDevice.map(QPointF(0, 0));
-        copy.Offset = deviceToFrame.map(device) - deviceToFrame.map(QPointF(0, 0));
-    }
-    std::vector<QPainterPath> outlines;
-    QRectF charBounds;
-    for (int i = 0; i < chars->GetCount(); ++i) {
-        outlines.push_back(chars->GetChar(i)->Path.ToQPainterPath());
-        charBounds |= chars->GetChar(i)->Path.ExactBounds(frameToDevice);
-    }
-    // The characters must lie where the letters are drawn, or the text would stray.
-    const qreal tolerance = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + 0.5;
-    bool drawn = std::abs(charBounds.left() - drawnBounds.left()) <= tolerance
-        && std::abs(charBounds.top() - drawnBounds.top()) <= tolerance
-        && std::abs(charBounds.right() - drawnBounds.right()) <= tolerance
-        && std::abs(charBounds.bottom() - drawnBounds.bottom()) <= tolerance;
-    if (drawn) {
+    TGPGlyphText text;
+    if (!chars || chars->GetCount() == 0 || m_pathText.isEmpty())
+        return text;
+    text.Text = m_pathText;
+    text.Drawn = &path;
+    text.Letters = [&graphics, chars, centre, frameAngle, fieldAngle, &fontInfo] {
+        TGPGlyphLetters letters;
         const TGPFontFamily family = FamilyOf(fontInfo);
         const int style = NearestFontStyle(family, fontInfo.GetGPFontStyle());
-        const TPdfTextFace face { family.ResolvedName(), (style & FontStyleBold) != 0,
-            (style & FontStyleItalic) != 0 };
-        drawn = DrawOutlinesAsPdfText(graphics, face, m_pathText, outlines, framed);
-    }
-    graphics.Restore(state);
-    return drawn;
+        letters.Family = family.ResolvedName();
+        letters.Bold = (style & FontStyleBold) != 0;
+        letters.Italic = (style & FontStyleItalic) != 0;
+        // The characters lie in the text's frame; the letters are drawn in the world.
+        const QTransform worldToDevice = graphics.WorldToDevice();
+        const GraphicsState state = graphics.Save();
+        EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
+        const QTransform frameToWorld = graphics.WorldToDevice() * worldToDevice.inverted();
+        graphics.Restore(state);
+        letters.Outlines.reserve(size_t(chars->GetCount()));
+        for (int i = 0; i < chars->GetCount(); ++i)
+            letters.Outlines.push_back(frameToWorld.map(chars->GetChar(i)->Path.ToQPainterPath()));
+        return letters;
+    };
+    return text;
 }
 
 void TSchriftInfo::DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
@@ -852,39 +822,36 @@ void TSchriftInfo::DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars
     graphics.Restore(state);
 }
 
-void TSchriftInfo::DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
-    REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path)
+void TSchriftInfo::DrawEffect(
+    TMyGraphics& graphics, const TGPGlyphText& letters, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path)
 {
     if (EffectKind == teNone)
         return;
     auto offset = [&](REAL size) { return EffectOffset(EffectDirection, size); };
-    // In a PDF each copy of a step shadow is the text in the copy's colour where the letters
-    // allow, not the outlines again.
-    auto pdfStepShadow = [&](const TGPPointF& o, ARGB color) {
-        std::vector<TPdfTextCopy> copies;
+    // Where the device keeps text, the copies of a step shadow are the letters again as glyphs
+    // that no text maps to: seen, but never found, so the text is found once.
+    auto glyphCopies = [&](const TGPPointF& o, ARGB color) {
+        std::vector<TGPGlyphCopy> copies;
         for (const TShadowStep& step : PathStepShadowSteps(SoftEdge, o.X, o.Y, color))
             copies.push_back({ QPointF(step.Offset.X, step.Offset.Y), QColor::fromRgba(step.Color) });
-        if (copies.empty()
-            || !DrawCharsAsPdfText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, copies, path))
+        if (copies.empty() || !FillGlyphCopies(graphics, letters, copies))
             return false;
         CountPathEffectSteps(int(copies.size()));
         return true;
     };
-    auto stepShadow = [&](const TGPPointF& o, ARGB color) {
-        if (!pdfStepShadow(o, color))
-            DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, color);
-    };
+    const TGPGraphicsPath* apart = LettersApart(path);
     if (EffectKind == teShadow) {
         const TGPPointF o = offset(ShadowSize);
         // Under letters that hide what lies beneath them the copies need no clip to stay outside.
-        if (DrawsIntoPdf(graphics) && LettersHideWhatLiesUnder(fontInfo) && pdfStepShadow(o, ShadowColor))
+        const bool covered = LettersHideWhatLiesUnder(fontInfo);
+        if (covered && glyphCopies(o, ShadowColor))
             return;
         const GraphicsState state = graphics.Save();
         graphics.SetClip(&path, CombineModeExclude);
-        const bool asText = pdfStepShadow(o, ShadowColor);
+        const bool asGlyphs = !covered && glyphCopies(o, ShadowColor);
         graphics.Restore(state);
-        if (!asText) // cuts the letters out itself, kept as a picture for the next paint
-            DrawPathStepShadowOutside(graphics, path, SoftEdge, o.X, o.Y, ShadowColor);
+        if (!asGlyphs) // cuts the letters out itself, kept as a picture for the next paint
+            DrawPathStepShadowOutside(graphics, path, SoftEdge, o.X, o.Y, ShadowColor, covered, apart);
         return;
     }
     const GraphicsState state = graphics.Save();
@@ -895,8 +862,10 @@ void TSchriftInfo::DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, co
         const TGPPointF o = offset(ReliefSize);
         const ARGB first = EffectKind == teRelief ? ReliefLightColor : ReliefDarkColor;
         const ARGB second = EffectKind == teRelief ? ReliefDarkColor : ReliefLightColor;
-        stepShadow(TGPPointF(-o.X, -o.Y), first);
-        stepShadow(o, second);
+        if (!glyphCopies(TGPPointF(-o.X, -o.Y), first))
+            DrawPathStepShadow(graphics, path, SoftEdge, -o.X, -o.Y, first);
+        if (!glyphCopies(o, second))
+            DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, second);
         break;
     }
     case teExtruded:
@@ -955,13 +924,9 @@ void TSchriftInfo::DrawLetterFill(TMyGraphics& graphics, TGPTextCharPaths* chars
     graphics.Restore(state);
 }
 
-const TGPGraphicsPath& TSchriftInfo::SingleOutlinePath(
-    TMyGraphics& graphics, const TGPGraphicsPath& path) const
+const TGPGraphicsPath* TSchriftInfo::LettersApart(const TGPGraphicsPath& path) const
 {
-    // On pixels the merged outline stays, as it always looked.
-    if (m_lettersApart.GetPointCount() > 0 && DrawsIntoPdf(graphics) && TextPathKey(path) == m_lettersApartKey)
-        return m_lettersApart;
-    return path;
+    return m_lettersApart.GetPointCount() > 0 && TextPathKey(path) == m_lettersApartKey ? &m_lettersApart : nullptr;
 }
 
 void TSchriftInfo::DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& path)
@@ -977,7 +942,7 @@ void TSchriftInfo::DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& pat
     }
     switch (OutlineKind) {
     case tolSingle:
-        graphics.DrawPath(&pen, &SingleOutlinePath(graphics, path));
+        DrawLetterOutline(graphics, pen, path, LettersApart(path));
         break;
     case tolDouble: {
         const GraphicsState state = graphics.Save();

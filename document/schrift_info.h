@@ -20,7 +20,7 @@
 
 class TFillInfo;
 class TGPFontInfo;
-struct TPdfTextCopy;
+struct TGPGlyphText;
 class TMyGraphics;
 class TReader;
 class TTextInfo;
@@ -177,34 +177,29 @@ private:
     void MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled);
     void DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path);
-    void DrawEffect(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre, REAL frameAngle,
-        REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path);
+    void DrawEffect(TMyGraphics& graphics, const TGPGlyphText& letters, const TGPFontInfo& fontInfo,
+        const TGPGraphicsPath& path);
     void DrawLetterFill(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,
         const TGPGraphicsPath& path);
     void DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& path);
-    // What a single outline strokes: into a PDF the letters as they were laid out, where
-    // merging them only flattened them; the merged outline path otherwise.
-    const TGPGraphicsPath& SingleOutlinePath(TMyGraphics& graphics, const TGPGraphicsPath& path) const;
+    // The letters of the path before merging, where no two of them overlap and the path is
+    // the merged one made from them; null otherwise. Filled they cover what the path covers;
+    // they keep their curves.
+    const TGPGraphicsPath* LettersApart(const TGPGraphicsPath& path) const;
     void RememberPathText(const QString& text);
-    // Only where the output is a PDF: the brush, in device coordinates, that the letters' fill
-    // is, where it is one (the font colour, or an area fill of one brush laid out as
-    // DrawLetterFill lays it); false otherwise.
-    bool LetterFillAsOneBrush(TMyGraphics& graphics, const TGPPointF& centre, REAL frameAngle, REAL fieldAngle,
-        const TGPFontInfo& fontInfo, const TGPRectF& fillRect, const TGPGraphicsPath& path,
-        QBrush& deviceBrush) const;
+    // The letters as the drawing layer puts them in as text.
+    TGPGlyphText GlyphText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
+        REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path) const;
+    // Fills the letters as text where the device keeps text and their fill is one brush (the
+    // font colour, or an area fill of one brush laid out as DrawLetterFill lays it); false,
+    // with nothing drawn, otherwise.
+    bool FillLettersAsText(TMyGraphics& graphics, const TGPGlyphText& letters, const TGPPointF& centre,
+        REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,
+        const TGPGraphicsPath& path) const;
     // Whether the letters' fill covers them wholly with opaque colour, so that nothing drawn
     // under them shows.
     bool LettersHideWhatLiesUnder(const TGPFontInfo& fontInfo) const;
-    // Only where the output is a PDF: the characters as text of the font; false when they
-    // cannot be (nothing is drawn then).
-    bool DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
-        REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const QColor& color,
-        const TGPGraphicsPath& path) const;
-    // Copies of the characters, each moved in the world and in its colour, in turn.
-    bool DrawCharsAsPdfText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
-        REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo,
-        const std::vector<TPdfTextCopy>& copies, const TGPGraphicsPath& path) const;
 
     std::unique_ptr<TFillInfo> m_fill;
     QString m_pathText; // the text of the last path built, as its characters were laid out

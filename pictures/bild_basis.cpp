@@ -1,6 +1,5 @@
 #include "pictures/bild_basis.h"
 
-#include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/filer/finite_values.h"
 
 #include "base/data_folders.h"
@@ -594,8 +593,9 @@ bool TBildBasis::RendersFileUnchanged() const
 
 bool TBildBasis::DrawAsFileBytes(TGPGraphics& graphics, const TGPBitmap& picture, const TGPRectF& target)
 {
+    // Only a PDF job of our own takes a stand-in: PdfPhotoStandIn knows its devices.
     QPainter* painter = graphics.Painter();
-    if (!PaintsIntoPdf(painter) || !Bild
+    if (!painter || !Bild
         || !Gerendert || &picture != Gerendert->Bitmap || !RendersFileUnchanged() || !(Bildteil.Width > 0)
         || !(Bildteil.Height > 0))
         return false;

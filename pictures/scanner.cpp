@@ -2,10 +2,8 @@
 
 #include "base/settings_storage.h"
 #include "pictures/busy_cursor.h"
-#include "pictures/scan_options_dialog.h"
 #include "platform/system/sane_scanner.h"
 
-#include <QApplication>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -122,11 +120,6 @@ void TTwain32::Setup(const QString& productName)
 {
     m_appIdentity = { QStringLiteral("Oskavel"), QStringLiteral("Oskavel's Druckwerke"), productName,
         QStringLiteral("TwainStuff 1.0") };
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        OnScanOptions
-            = [this](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings& settings) {
-                  return ExecuteScanOptionsDialog(name, choices, settings, QApplication::activeWindow(), this);
-              };
     SilenceTimeoutSeconds
         = std::clamp(RegReadInteger(QStringLiteral("Scanner"), QStringLiteral("TimeoutSekunden"),
                          DefaultScanSilenceSeconds, true),

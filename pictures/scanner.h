@@ -160,7 +160,8 @@ public:
     std::function<void(const ETwainError&)> OnTransferError;
     // The source's own settings step: shows what the device offers and may change the
     // settings (prefilled with the last choice for the device); false cancels the scan.
-    // Installed by default as the options dialog when the program has windows.
+    // Without one the scan runs with the last settings; the program installs the options
+    // window (dialogs/pictures/scan_options_dialog.h).
     std::function<bool(const QString& sourceName, const TSaneScanChoices&, TSaneScanSettings&)> OnScanOptions;
     // Progress of the running scan in percent; -1 while its length is unknown.
     std::function<void(int percent)> OnProgress;

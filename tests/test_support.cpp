@@ -14,12 +14,18 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <sys/resource.h>
 
 namespace testsupport {
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
 
 void SaveArtifact(const QImage& image, const QString& name)
 {

@@ -5,12 +5,18 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QImage;
 class QPdfWriter;
 
 namespace testsupport {
+
+// Runs the event loop until the condition holds or timeoutMs have passed; true when it holds.
+// Check the result with gtest: QtTest's QTRY_ macros report a failure only inside a QtTest run
+// and just return under gtest, so a test using them passes whatever happens.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 
 // When TEST_ARTIFACTS_DIR is set, saves the image there as <name>.png so that a person
 // can look at what a drawing test rendered. Does nothing otherwise.

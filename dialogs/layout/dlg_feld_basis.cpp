@@ -577,7 +577,7 @@ bool TDlgFeldBasis::Finish(int modalResult)
             m_field->UpdateTreeNode();
             MarkLayoutChanged();
         } else {
-            AssignField(*m_field, *m_scratch);
+            RestoreFromScratch();
             FieldChanged(true);
         }
     }
@@ -593,6 +593,15 @@ bool TDlgFeldBasis::Run(TFeldBasis* field, TPreview* preview, int tabIndex)
     Prepare(field, preview, tabIndex);
     const int result = ShowModal();
     return Finish(result);
+}
+
+// The field's laid-out glyphs and its node in the field inspector show what was typed since;
+// both must follow the values put back.
+void TDlgFeldBasis::RestoreFromScratch()
+{
+    AssignField(*m_field, *m_scratch);
+    m_field->ResetCache();
+    m_field->UpdateTreeNode();
 }
 
 void TDlgFeldBasis::FieldChanged(bool repaint)
@@ -633,7 +642,7 @@ void TDlgFeldBasis::ButtonAction(QObject*, uint8_t Code)
         if (!m_field)
             return;
         CancelInputOnExit(focused);
-        AssignField(*m_field, *m_scratch);
+        RestoreFromScratch();
         LoadControls();
         FieldChanged(true);
         FraDlgButtons->SetChanged(false);

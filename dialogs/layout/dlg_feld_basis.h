@@ -296,6 +296,8 @@ protected:
 
 private:
     void TabRowMouseUp(const QPoint& pos);
+    // Puts the values of the opening or of the last "Zuweisen" back into the field.
+    void RestoreFromScratch();
 
     TFeldBasis* m_field = nullptr;
     TPreview* m_preview = nullptr;

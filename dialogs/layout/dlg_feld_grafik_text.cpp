@@ -147,13 +147,7 @@ TDlgFeldGrafikText::~TDlgFeldGrafikText()
 TFloatInput* TDlgFeldGrafikText::Input(
     QWidget* parent, const char* name, double min, double max, double step, int decimals)
 {
-    auto* input = new TFloatInput(parent);
-    input->setObjectName(QLatin1String(name));
-    input->SetMin(min);
-    input->SetMax(max);
-    input->SetIncrement(step);
-    input->SetPrecision(TPrecision(decimals));
-    input->SetAutoRange(false);
+    auto* input = NewFloatInput(parent, name, min, max, step, decimals);
     input->setFixedWidth(75);
     input->OnChangeText = [this](QObject*) { FraDlgButtons->SetChanged(true); };
     input->OnRangeError = [this](QObject*, const QString& minText, const QString& maxText, const QString&) {

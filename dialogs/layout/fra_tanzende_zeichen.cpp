@@ -48,7 +48,6 @@ TOskCheckPanel* DancingPanel(QWidget* parent, const char* name, const char* capt
     panel->setObjectName(QLatin1String(name));
     panel->SetCaption(QString::fromUtf8(caption));
     panel->SetGroupBoxFrame(true);
-    panel->SetChecked(false);
     return panel;
 }
 
@@ -83,6 +82,10 @@ TFraTanzendeZeichen::TFraTanzendeZeichen(const TTanzendeZeichenLook& look, QWidg
     DGOffsets->setObjectName(QStringLiteral("DGOffsets"));
     BuildTurns();
     BuildShifts();
+    // Unticked once the contents exist: a panel switches only the controls it holds when its
+    // tick changes, and loading an unticked field changes nothing.
+    CPRotate->SetChecked(false);
+    CPOffset->SetChecked(false);
 }
 
 TFraTanzendeZeichen::~TFraTanzendeZeichen() = default;
@@ -90,13 +93,7 @@ TFraTanzendeZeichen::~TFraTanzendeZeichen() = default;
 TFloatInput* TFraTanzendeZeichen::Input(
     QWidget* parent, const char* name, double min, double max, double step, int decimals)
 {
-    auto* input = new TFloatInput(parent);
-    input->setObjectName(QLatin1String(name));
-    input->SetMin(min);
-    input->SetMax(max);
-    input->SetIncrement(step);
-    input->SetPrecision(TPrecision(decimals));
-    input->SetAutoRange(false);
+    auto* input = NewFloatInput(parent, name, min, max, step, decimals);
     if (!m_look.InputBars)
         input->SetShowScrollbar(false);
     input->setFixedWidth(75);

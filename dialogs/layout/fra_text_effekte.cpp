@@ -150,13 +150,7 @@ TListEditorBase& TFraSchriftEffekte::MFFColors() const
 TFloatInput* TFraSchriftEffekte::Input(QWidget* parent, const char* name, double min, double max, double step,
     int decimals, REAL TSchriftInfo::*field, double scale, bool respectLoading)
 {
-    auto* input = new TFloatInput(parent);
-    input->setObjectName(QLatin1String(name));
-    input->SetMin(min);
-    input->SetMax(max);
-    input->SetIncrement(step);
-    input->SetPrecision(TPrecision(decimals));
-    input->SetAutoRange(false);
+    auto* input = NewFloatInput(parent, name, min, max, step, decimals);
     input->SetShowScrollbar(false);
     input->setFixedWidth(75);
     input->OnChangeText = [this](QObject*) {

@@ -18,7 +18,7 @@
 #include "controls/zoom_track_bar.h"
 #include "pictures/bild_basis.h"
 #include "pictures/picture_preview.h"
-#include "pictures/scan_options_dialog.h"
+#include "dialogs/pictures/scan_options_dialog.h"
 #include "pictures/scanner.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_image_attributes.h"
@@ -1001,7 +1001,7 @@ void TDlgBilder::BtnBQScannerClick()
         return; // the options step was cancelled
     m_scanProgress = new TScanProgressDialog(*m_scanner, this);
     m_scanProgress->setWindowModality(Qt::WindowModal);
-    m_scanProgress->setLabelText(QStringLiteral("Das Bild wird von „%1“ gelesen ...").arg(m_scanSource));
+    m_scanProgress->SetLabelText(QStringLiteral("Das Bild wird von „%1“ gelesen ...").arg(m_scanSource));
     m_scanProgress->show();
 }
 

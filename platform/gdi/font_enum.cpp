@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/gp_font_symbols.h"
+#include "platform/gdiplus/gp_unmapped_face.h"
 
 #include <QFontDatabase>
 
@@ -29,7 +30,7 @@ std::vector<TEnumFontFace> EnumFontFamiliesEx()
         if (!QFontDatabase::hasFamily(face))
             families.append(face);
     for (const QString& family : families) {
-        if (QFontDatabase::isPrivateFamily(family))
+        if (QFontDatabase::isPrivateFamily(family) || IsHiddenFontFamily(family))
             continue;
         const QString name = WithoutFoundry(family);
         // Generic names of the font configuration ("Sans Serif") are aliases, not families.

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/gp_pdf_device.h"
 
+#include "platform/gdiplus/gp_graphics.h"
+
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <QPen>
@@ -12,6 +14,11 @@ namespace {
 constexpr qreal PdfGridPerInch = 7200;
 
 } // namespace
+
+bool KeepsVectors(const TGPGraphics& graphics)
+{
+    return PaintsIntoPdf(graphics.Painter());
+}
 
 void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, const QPen& pen)
 {

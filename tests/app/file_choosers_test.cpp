@@ -10,6 +10,7 @@
 #include "dialogs/printing/pdf_output_file.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"
+#include "tests/test_support.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -103,7 +104,7 @@ void ExpectEachFilterListsItsFiles(QFileDialog& dialog, const QString& stored, c
     for (int i = 0; i < patterns.size(); ++i) {
         dialog.selectNameFilter(dialog.nameFilters().at(i));
         const QSet<QString> expected = Expected(patterns[i], all);
-        QTRY_COMPARE_WITH_TIMEOUT(Listed(dialog), expected, 3000);
+        testsupport::WaitUntil([&] { return Listed(dialog) == expected; }, 3000);
         EXPECT_EQ(Listed(dialog), expected) << chooser << " filter " << qPrintable(types->itemText(i));
         // The name shows as stored.
         EXPECT_EQ(types->itemText(i), stored.split(u'|').at(2 * i).trimmed()) << chooser;
@@ -119,6 +120,8 @@ TEST(FileChoosers, EveryFilterListsTheFilesItNames)
         QFileDialog dialog(nullptr, QString::fromLatin1(filter.Chooser), dir.path());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         SetStoredFileFilter(dialog, filter.Stored);
+        // Shown as the program shows it: a hidden dialog's list never asks for the folder.
+        dialog.show();
         ExpectEachFilterListsItsFiles(dialog, filter.Stored, all, filter.Chooser);
     }
 }
@@ -132,6 +135,8 @@ TEST(FileChoosers, TheProgramChooserListsCsvFilesUnderTheDataSourceDefault)
     choice.Caption = QStringLiteral("Vorhandene Datenquelle auswählen ...");
     choice.Folder = dir.path();
     choice.Filter = GetSeriendruckInfo().GetDataSourceFileFilter();
+    const QSet<QString> dataSources { QStringLiteral("Gäste.csv"), QStringLiteral("guests.csv"),
+        QStringLiteral("adressen.txt"), QStringLiteral("Tabelle.docx") };
     QSet<QString> listed;
     QString shownName;
     WhenShown<QDialog>([&](QDialog* d) {
@@ -142,14 +147,12 @@ TEST(FileChoosers, TheProgramChooserListsCsvFilesUnderTheDataSourceDefault)
         } close { d };
         auto* chooser = qobject_cast<QFileDialog*>(d);
         ASSERT_TRUE(chooser);
-        QTRY_COMPARE_WITH_TIMEOUT(Listed(*chooser).size(), 4, 10000);
+        testsupport::WaitUntil([&] { return Listed(*chooser) == dataSources; }, 10000);
         listed = Listed(*chooser);
         shownName = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
     });
     EXPECT_TRUE(FileChooser().OpenFileName(nullptr, choice).isEmpty());
-    EXPECT_EQ(listed,
-        QSet<QString>({ QStringLiteral("Gäste.csv"), QStringLiteral("guests.csv"), QStringLiteral("adressen.txt"),
-            QStringLiteral("Tabelle.docx") }));
+    EXPECT_EQ(listed, dataSources);
     EXPECT_TRUE(shownName.startsWith(QStringLiteral("Datenquellen (*.txt; *.csv; *.tab; *.docx; *.odt")))
         << qPrintable(shownName);
 }

@@ -24,11 +24,14 @@
 #include "fills/fill_info.h"
 #include "pictures/bild_basis.h"
 #include "dialogs/pictures/dlg_bilder.h"
+#include "dialogs/pictures/scan_options_dialog.h"
 #include "dialogs/printing/envelope_dialog.h"
 #include "dialogs/printing/merge_print_mode.h"
 #include "dialogs/printing/printer_info.h"
 #include "dialogs/printing/quantity_print_dlg.h"
 #include "dialogs/printing/text_import_dlg.h"
+#include "printing/fake_printer_backend.h"
+#include "printing/osk_printer.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"
@@ -379,7 +382,7 @@ TEST_F(LayoutCheck, TextImportWizard)
     // second, the columns on the third.
     const auto next = [](QDialog* dialog) {
         auto* wizard = static_cast<TFrmTextImport*>(dialog);
-        QTRY_VERIFY_WITH_TIMEOUT(wizard->BtnWeiter->isEnabled(), 5000);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return wizard->BtnWeiter->isEnabled(); }, 5000));
         wizard->BtnWeiter->click();
     };
     CheckModal(QStringLiteral("layout_text_import"), [&] { ExecuteTextImport(nullptr, file, info); },
@@ -485,6 +488,40 @@ TEST_F(LayoutCheck, PictureEnvelopeAndPrinterDialogs)
         ExecuteUmschlaegeDlg(info);
     });
     CheckModal(QStringLiteral("layout_printer_info"), [] { ExecutePrinterInfoDlg(); });
+    CheckModal(QStringLiteral("layout_printer_setup"), [] { MainDialogs().PrinterSetup(nullptr); });
+    CheckModal(QStringLiteral("layout_scan_options"), [] {
+        TSaneScanChoices choices;
+        choices.HasResolution = true;
+        choices.ResolutionMin = 50;
+        choices.ResolutionMax = 1200;
+        choices.Modes = { QStringLiteral("Gray"), QStringLiteral("Color") };
+        choices.HasArea = true;
+        choices.MaxArea = choices.Area = QRectF(0, 0, 215.9, 297.2);
+        TSaneScanSettings settings { 1200, QStringLiteral("Color"), choices.Area };
+        ExecuteScanOptionsDialog(QStringLiteral("Noname Frontend-tester (test:0)"), choices, settings);
+    });
+    ExpectNoFaults();
+}
+
+// The printer set-up while the printing service does not answer: its notice above the choices.
+TEST_F(LayoutCheck, PrinterSetupWithThePrintingServiceDown)
+{
+    const doctest::TOtherPrinter usualAfterwards(doctest::FakePrinterMargins);
+    auto backend = std::make_unique<TFakePrinterBackend>();
+    TFakePrinterBackend& down = *backend;
+    TFakePrinter laser;
+    laser.Name = QStringLiteral("Laserdrucker im Arbeitszimmer (Duplex)");
+    laser.Duplex = true;
+    TFakePrinter pdf;
+    pdf.Name = QStringLiteral("PDF-Datei");
+    pdf.WritesPdf = true;
+    backend->Printers = { laser, pdf };
+    backend->DefaultName = laser.Name;
+    SetOskPrinterBackend(std::move(backend));
+    OskPrinter().SetPrinterByName(laser.Name);
+    down.ServiceDown = true;
+    OskPrinter().RefreshPrinterList();
+    CheckModal(QStringLiteral("layout_printer_setup_service_down"), [] { MainDialogs().PrinterSetup(nullptr); });
     ExpectNoFaults();
 }
 

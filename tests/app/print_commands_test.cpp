@@ -830,6 +830,73 @@ TEST_F(OwnPrinterTest, MergedPdfHoldsEachRecordsTextWithEachFaceOnce)
     EXPECT_LT(QFileInfo(merge).size(), 60'000);
 }
 
+// Each text of a card is found once in its PDF, in reading order, whatever its effects: shadow
+// copies are no text, and letters drawn as outlines carry their text once.
+TEST_F(OwnPrinterTest, PdfOfShadowedAndOutlinedTextsHoldsEachTextOnce)
+{
+    InstallPdfFilePrinter();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) missing";
+    struct Case {
+        const char* Text;
+        uint8_t Effect;
+        bool Soft;
+        bool Outlines; // letters of changing colours, outlined: drawn as outlines
+    };
+    const Case cases[] = {
+        { "Gute Besserung und möglichst bald", teShadow, false, false },
+        { "Herzlichen Glückwunsch zum Fest", teShadow, true, false },
+        { "Alles Liebe von Anna und Jürgen", teRelief, true, false },
+        { "Wir sehen uns im Frühling wieder", teShadow, true, true },
+    };
+    REAL y = 300;
+    for (const Case& c : cases) {
+        auto field = std::make_unique<TFeldText>(Sheet.GetBereichByPosition(0), nullptr, REAL(100), y);
+        TFeldText& text = *field;
+        text.Width = 1300;
+        text.Height = 150;
+        text.InheritFont = false;
+        text.Font.SetName(QStringLiteral("DejaVu Sans"));
+        text.Font.Size = 22;
+        text.Font.Color = 0xFF1D3557;
+        text.Effects->EffectKind = c.Effect;
+        text.Effects->SoftEdge = c.Soft;
+        text.Effects->ShadowSize = 7;
+        text.Effects->ReliefSize = 5;
+        if (c.Outlines) {
+            text.Effects->FillKind = tfMultiColor;
+            text.Effects->FillColors = { 0xFFC9184A, 0xFF2A9D8F };
+            text.Effects->OutlineKind = tolSingle;
+            text.Effects->OutlineColor = 0xFFFFD60A;
+            text.Effects->OutlineWidth = 3;
+        }
+        text.SetFixText(QString::fromUtf8(c.Text));
+        text.Recalc();
+        Fields.Add(std::move(field));
+        y += 250;
+    }
+    const QString card = Dir.file(QStringLiteral("karte.pdf"));
+    AnswerPdfFile(card);
+    Commands.AcDateiDrucken();
+    ASSERT_TRUE(QFileInfo::exists(card));
+    for (const QString& mode : { QStringLiteral("-raw"), QString() }) {
+        QStringList arguments { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+            card, QStringLiteral("-") };
+        if (!mode.isEmpty())
+            arguments.prepend(mode);
+        const QString page = testsupport::RunPdfTool(QStringLiteral("pdftotext"), arguments).simplified();
+        qsizetype at = 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Text);
+            const QString text = QString::fromUtf8(c.Text);
+            EXPECT_EQ(page.count(text), 1) << mode.toStdString() << ": " << page.toStdString();
+            const qsizetype found = page.indexOf(text);
+            EXPECT_GE(found, at) << "out of reading order";
+            at = std::max(at, found);
+        }
+    }
+}
+
 // A photo on every card of a merge is one picture in the PDF, used on each card's page: as its
 // own file's bytes where the photo is shown unchanged, as Qt's pixels (in grey) where its colours
 // are worked on. The picture fills its field, so only a part of it shows.

@@ -122,7 +122,7 @@ TEST(FrmStatus, FadesInAndOutWhenTheSystemAnimatesToolTips)
 
     status.HideStatus(false);
     EXPECT_TRUE(status.isVisible()) << "fading out";
-    QTRY_VERIFY_WITH_TIMEOUT(!status.isVisible(), 1000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !status.isVisible(); }, 1000));
 
     status.ShowText(QStringLiteral("Bitte warten ..."), false);
     status.HideStatus(true);
@@ -150,7 +150,7 @@ TEST(FrmStatus, ShowsOnlyWithATextAndStepsAsideForModalWindows)
     });
     question.exec();
     EXPECT_TRUE(hiddenWhileAsked);
-    QTRY_VERIFY_WITH_TIMEOUT(status.isVisible(), 1000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return status.isVisible(); }, 1000));
     EXPECT_EQ(StatusProgressBar.data(), status.MyProgressBar()) << "the work keeps its bar";
     EXPECT_EQ(status.MyProgressBar()->Position(), 25);
     status.StepProgress();

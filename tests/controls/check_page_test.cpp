@@ -2,6 +2,7 @@
 #include "controls/panels.h"
 #include "platform/filer/exceptions.h"
 #include "tests/controls/controls_test_fixture.h"
+#include "tests/test_support.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -99,10 +100,12 @@ TEST_F(TabControl, HoldingAScrollButtonRepeatsAfterTheFirstDelayAndStopsWhenTheL
     Press(tabs, right);
     EXPECT_EQ(tabs->LeftTab(), 1);
     EXPECT_EQ(tabs->ScrollState(), 4);
-    QTRY_COMPARE_WITH_TIMEOUT(tabs->LeftTab(), 2, 2000);
+    testsupport::WaitUntil([&] { return tabs->LeftTab() == 2; }, 2000);
+    ASSERT_EQ(tabs->LeftTab(), 2);
     EXPECT_GE(clock.elapsed(), 550);
     const qint64 second = clock.elapsed();
-    QTRY_COMPARE_WITH_TIMEOUT(tabs->LeftTab(), 3, 1000);
+    testsupport::WaitUntil([&] { return tabs->LeftTab() == 3; }, 1000);
+    ASSERT_EQ(tabs->LeftTab(), 3);
     EXPECT_LT(clock.elapsed() - second, 450); // the repetition is much faster than the first delay
 
     // Stops at the first start at which the last tab ends left of the buttons.

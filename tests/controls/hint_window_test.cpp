@@ -1,5 +1,6 @@
 #include "controls/hint_window.h"
 #include "tests/controls/controls_test_fixture.h"
+#include "tests/test_support.h"
 
 #include <QBitmap>
 #include <QCursor>
@@ -52,7 +53,7 @@ TEST_F(HintWindow, ShowsAfterThePauseAndKeepsTheFirstRequestForTheSameControl)
     Hint.ShowHintFor(First, QStringLiteral("Option ist nur bei\neinzeiligem Text verfügbar!"), LightRed);
     Hint.ShowHintFor(First, QStringLiteral("anders"), Qt::blue);
     EXPECT_FALSE(Hint.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(Hint.isVisible(), 2000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Hint.isVisible(); }, 2000));
     EXPECT_GE(clock.elapsed(), 140);
     EXPECT_EQ(Hint.Text(), QStringLiteral("Option ist nur bei\neinzeiligem Text verfügbar!"));
     EXPECT_EQ(Hint.Color(), LightRed);
@@ -65,7 +66,7 @@ TEST_F(HintWindow, WithShortPauseZeroAnotherControlIsHintedAtOnce)
 {
     Hint.SetHintShortPause(0);
     Hint.ShowHintFor(First, QStringLiteral("Eins"));
-    QTRY_VERIFY_WITH_TIMEOUT(Hint.isVisible(), 2000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Hint.isVisible(); }, 2000));
     EXPECT_EQ(Hint.Color(), Hint.palette().color(QPalette::ToolTipBase));
     Hint.ShowHintFor(Second, QStringLiteral("Zwei"), LightRed);
     EXPECT_TRUE(Hint.isVisible());
@@ -79,9 +80,9 @@ TEST_F(HintWindow, HidesAfterFiveHidePausesButKeepsTheControl)
     Hint.SetHintHidePause(60);
     QElapsedTimer clock;
     Hint.ShowHintFor(First, QStringLiteral("Eins"));
-    QTRY_VERIFY_WITH_TIMEOUT(Hint.isVisible(), 2000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Hint.isVisible(); }, 2000));
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!Hint.isVisible(), 3000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Hint.isVisible(); }, 3000));
     EXPECT_GE(clock.elapsed(), 250);
     EXPECT_EQ(Hint.HintControl(), First);
     Hint.ShowHintFor(First, QStringLiteral("Eins"));
@@ -93,13 +94,13 @@ TEST_F(HintWindow, ThePointerLeavingTheProgramsWindowsHidesWithinOnePoll)
 {
     Hint.SetHintPause(0);
     Hint.ShowHintFor(First, QStringLiteral("Eins"));
-    QTRY_VERIFY_WITH_TIMEOUT(Hint.isVisible(), 2000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Hint.isVisible(); }, 2000));
     QTest::qWait(250);
     EXPECT_TRUE(Hint.isVisible()); // still over the host
     QElapsedTimer clock;
     clock.start();
     QCursor::setPos(Host()->frameGeometry().bottomRight() + QPoint(300, 300));
-    QTRY_VERIFY_WITH_TIMEOUT(!Hint.isVisible(), 1000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !Hint.isVisible(); }, 1000));
     EXPECT_LT(clock.elapsed(), 400);
     EXPECT_EQ(Hint.HintControl(), nullptr);
 }
@@ -109,7 +110,7 @@ TEST_F(HintWindow, AKeyOrAClickHidesTheHint)
     Hint.SetHintPause(0);
     for (const bool key : { true, false }) {
         Hint.ShowHintFor(First, QStringLiteral("Eins"));
-        QTRY_VERIFY_WITH_TIMEOUT(Hint.isVisible(), 2000);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Hint.isVisible(); }, 2000));
         if (key)
             QTest::keyClick(Host(), Qt::Key_A);
         else
@@ -145,7 +146,7 @@ TEST_F(HintWindow, ATallCustomCursorPutsTheHintBelowItsLowestVisibleRow)
     const QPoint cursor = First->mapToGlobal(QPoint(20, 10));
     QCursor::setPos(cursor);
     Hint.ShowHintFor(First, QStringLiteral("Eins"));
-    QTRY_VERIFY_WITH_TIMEOUT(Hint.isVisible(), 2000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Hint.isVisible(); }, 2000));
     EXPECT_EQ(Hint.pos(), cursor + QPoint(0, 48));
 }
 

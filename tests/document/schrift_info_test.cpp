@@ -611,7 +611,8 @@ int DifferingBeyondEdges(const QImage& painted, const QImage& printed)
 } // namespace
 
 // Letters of the font colour or of a linear blend go into a PDF as text painted with that colour
-// or blend, their shadow copies as text too; the page looks as the painting does.
+// or blend, their shadow copies as glyphs that no text maps to; the page looks as the painting
+// does, and the text is found once.
 TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
 {
     struct Case {
@@ -666,7 +667,8 @@ TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
         const testsupport::TPageDifference difference = testsupport::ComparePages(result.Painted, result.Printed);
         EXPECT_GT(difference.Inked, 20'000);
         EXPECT_LT(DifferingBeyondEdges(result.Painted, result.Printed), difference.Inked / 1000);
-        EXPECT_TRUE(QString(result.PdfText).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("Grüße,Anna!")))
+        // The shadow's copies are no text: the text is found once.
+        EXPECT_EQ(QString(result.PdfText).remove(QRegularExpression(QStringLiteral("\\s"))).count(QStringLiteral("Grüße,Anna!")), 1)
             << result.PdfText.toStdString();
         EXPECT_TRUE(result.Fonts.contains(QStringLiteral("DejaVuSerif"))) << result.Fonts.toStdString();
         // The outline of letters apart runs along their curves, on whole numbers of a fine

@@ -1,83 +1,17 @@
 #include "pictures/scanner.h"
 
-#include "pictures/scan_options_dialog.h"
 #include "platform/system/sane_api.h"
 #include "platform/system/sane_scanner.h"
+#include "tests/pictures/scanner_test_support.h"
 #include "tests/platform/system/sane_test_backend.h"
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QElapsedTimer>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-// Runs the event loop until the acquisition has reported, at most a few seconds.
-void WaitFor(const bool& reported)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!reported && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-// Makes the interface on the private test configuration, or says why it cannot. Without an
-// options step unless a test sets one.
-std::unique_ptr<TTwain32> TestScanner(QString* skipReason)
-{
-    auto scanner = std::make_unique<TTwain32>(QStringLiteral("Gruss-Atelier"));
-    scanner->OnScanOptions = nullptr;
-    if (!scanner->IsAvailable() || scanner->GetSources().isEmpty()) {
-        *skipReason = testsupport::kNoSaneTestBackend;
-        return nullptr;
-    }
-    return scanner;
-}
-
-// The outcome of one acquisition, collected from the scanner's events.
-struct TAcquisition {
-    int Done = 0;
-    int Closed = 0;
-    QString Error;
-    QList<int> Progress;
-    bool Reported = false;
-
-    void Attach(TTwain32& scanner)
-    {
-        scanner.OnTransferDone = [this] { ++Done, Reported = true; };
-        scanner.OnCloseRequest = [this] { ++Closed, Reported = true; };
-        scanner.OnTransferError = [this](const ETwainError& e) { Error = e.Message(), Reported = true; };
-        scanner.OnProgress = [this](int percent) { Progress.append(percent); };
-    }
-};
-
-// Slow enough that a scan takes a good part of a second.
-const QByteArray kSlowScan = "read-delay true\nread-delay-duration 80000\n";
-
-// A device with a resolution range 1-1200 (at 72), grey and colour (colour chosen) and a
-// scan area.
-TSaneScanChoices ColourDeviceChoices(const QRectF& maxArea, const QRectF& area)
-{
-    TSaneScanChoices choices;
-    choices.HasResolution = true;
-    choices.ResolutionMin = 1;
-    choices.ResolutionMax = 1200;
-    choices.Resolution = 72;
-    choices.Modes = { "Gray", "Color" };
-    choices.Mode = "Color";
-    choices.HasArea = true;
-    choices.MaxArea = maxArea;
-    choices.Area = area;
-    return choices;
-}
-
-} // namespace
+using namespace scannertest;
 
 TEST(Scanner, WithoutTheLibraryEverythingIsQuiet)
 {
@@ -444,52 +378,6 @@ TEST(Scanner, EndingDuringAScanStopsIt)
     EXPECT_TRUE(bitmap.isNull());
 }
 
-TEST(ScanOptionsDialog, ShowsTheDeviceChoicesInGerman)
-{
-    TSaneScanChoices choices = ColourDeviceChoices(QRectF(0, 0, 215.9, 297.2), QRectF(0, 0, 215.9, 297.2));
-    TScanOptionsDialog dialog(QStringLiteral("Noname Frontend-tester (test:0)"), choices,
-        { 300, "Color", QRectF(10, 20, 100, 150) });
-    dialog.resize(dialog.sizeHint());
-    testsupport::SaveArtifact(dialog.grab().toImage(), "scan_options_dialog");
-
-    EXPECT_EQ(dialog.windowTitle(), "Scannereinstellungen");
-    EXPECT_EQ(dialog.ResolutionBox->currentText(), "300 dpi");
-    EXPECT_EQ(dialog.ModeBox->itemText(0), "Graustufen");
-    EXPECT_EQ(dialog.ModeBox->currentText(), "Farbe");
-    ASSERT_NE(dialog.AreaBox, nullptr);
-    EXPECT_DOUBLE_EQ(dialog.HeightEdit->value(), 150);
-    EXPECT_EQ(dialog.ScanButton->text(), "&Scannen");
-    EXPECT_EQ(dialog.CancelButton->text(), "Abbrechen");
-
-    dialog.ResolutionBox->setCurrentIndex(dialog.ResolutionBox->findData(600));
-    dialog.ModeBox->setCurrentIndex(0);
-    dialog.WidthEdit->setValue(500); // limited to the device's width
-    const TSaneScanSettings chosen = dialog.Settings();
-    EXPECT_EQ(chosen.Resolution, 600);
-    EXPECT_EQ(chosen.Mode, "Gray");
-    EXPECT_NEAR(chosen.Area.right(), 215.9, 1e-9);
-
-    choices.HasArea = false;
-    TScanOptionsDialog without(QStringLiteral("Flachbett"), choices, {});
-    EXPECT_EQ(without.AreaBox, nullptr);
-    EXPECT_EQ(without.ResolutionBox->currentText(), "50 dpi"); // nothing chosen: the first offered
-}
-
-TEST(ScanOptionsDialog, ProgressWindowCancelsTheScan)
-{
-    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), QStringLiteral("libsane-not-there.so.1"));
-    TScanProgressDialog progress(scanner);
-    ASSERT_TRUE(scanner.OnProgress);
-    scanner.OnProgress(40);
-    EXPECT_EQ(progress.value(), 40);
-    progress.resize(progress.sizeHint());
-    testsupport::SaveArtifact(progress.grab().toImage(), "scan_progress_dialog");
-    progress.cancel();
-    EXPECT_TRUE(progress.wasCanceled());
-    progress.ScanEnded();
-    EXPECT_FALSE(scanner.OnProgress);
-}
-
 // What the user reads for each way a scan can fail: plain German, the device named where
 // the user can do something about it.
 TEST(Scanner, FailuresAreToldInPlainGerman)
@@ -519,77 +407,3 @@ TEST(Scanner, FailuresAreToldInPlainGerman)
     }
 }
 
-// A scan beyond the program's picture limit (A4 at 1200 dpi) is told before it runs, with the
-// largest resolution that fits offered in one click.
-TEST(ScanOptionsDialog, PictureBeyondTheLimitIsToldBeforeTheScan)
-{
-    const QRectF a4(0, 0, 210, 297);
-    const TSaneScanChoices choices = ColourDeviceChoices(a4, a4);
-    EXPECT_EQ(LargestFittingResolution(choices, { 1200, "Color", a4 }), 600);
-    EXPECT_EQ(LargestFittingResolution(choices, { 1200, "Color", QRectF(0, 0, 50, 50) }), 1200);
-    EXPECT_TRUE(ScanFitsPictureLimit(choices, { 600, "Color", a4 }));
-    EXPECT_FALSE(ScanFitsPictureLimit(choices, { 1200, "Color", a4 }));
-
-    TScanOptionsDialog dialog(QStringLiteral("Flachbett"), choices, { 1200, "Color", a4 });
-    dialog.resize(dialog.sizeHint());
-    testsupport::SaveArtifact(dialog.grab().toImage(), "scan_options_too_large");
-    EXPECT_FALSE(dialog.ScanButton->isEnabled());
-    EXPECT_TRUE(dialog.SizeLabel->text().contains(QStringLiteral("zu groß"))) << dialog.SizeLabel->text().toStdString();
-    EXPECT_FALSE(dialog.FitButton->isHidden());
-    EXPECT_EQ(dialog.FitButton->text(), "Auf 600 dpi &senken");
-
-    dialog.FitButton->click();
-    EXPECT_EQ(dialog.Settings().Resolution, 600);
-    EXPECT_TRUE(dialog.ScanButton->isEnabled());
-    EXPECT_TRUE(dialog.FitButton->isHidden());
-    EXPECT_EQ(dialog.SizeLabel->text(), "Bildgröße: 4960 × 7015 Bildpunkte");
-
-    dialog.ResolutionBox->setCurrentIndex(dialog.ResolutionBox->findData(1200));
-    dialog.WidthEdit->setValue(50); // a small area fits at the high resolution
-    dialog.HeightEdit->setValue(50);
-    EXPECT_TRUE(dialog.ScanButton->isEnabled());
-}
-
-// The options step can search the devices again and switch to another one: the step then
-// runs again with the new device, and the scan comes from it.
-TEST(Scanner, OptionsStepSearchesAgainAndSwitchesTheDevice)
-{
-    testsupport::TSaneTestBackend backend("number_of_devices 1\n");
-    QString skip;
-    auto scanner = TestScanner(&skip);
-    if (!scanner)
-        GTEST_SKIP() << skip.toStdString();
-    ASSERT_EQ(scanner->GetSources().size(), 1);
-    backend.Reconfigure("number_of_devices 2\n"); // a second scanner switched on
-    QStringList steps;
-    scanner->OnScanOptions = [&](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings&) {
-        steps << name;
-        if (steps.size() > 1)
-            return true;
-        TScanOptionsDialog dialog(name, choices, {}, nullptr, scanner.get());
-        dialog.SearchButton->click();
-        // The search runs beside the dialog, which says so and offers no scan meanwhile.
-        EXPECT_EQ(dialog.SourceBox->currentText(), ScannerSearchText);
-        EXPECT_FALSE(dialog.ScanButton->isEnabled());
-        QElapsedTimer timer;
-        timer.start();
-        while (!dialog.SearchButton->isEnabled() && timer.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_TRUE(dialog.ScanButton->isEnabled());
-        EXPECT_EQ(dialog.SourceBox->count(), 2);
-        dialog.SourceBox->setCurrentIndex(1);
-        Q_EMIT dialog.SourceBox->activated(1);
-        EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        return false;
-    };
-    TAcquisition acquisition;
-    acquisition.Attach(*scanner);
-    QImage bitmap;
-    scanner->AcquireBitmap(&bitmap);
-    WaitFor(acquisition.Reported);
-    EXPECT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();
-    ASSERT_EQ(steps.size(), 2);
-    EXPECT_TRUE(steps[0].contains("test:0")) << steps[0].toStdString();
-    EXPECT_TRUE(steps[1].contains("test:1")) << steps[1].toStdString();
-    EXPECT_EQ(scanner->GetSourceIndex(), 1);
-}

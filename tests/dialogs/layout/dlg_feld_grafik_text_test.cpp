@@ -240,6 +240,29 @@ TEST_F(DlgFeldGrafikTextTest, AOneValueListOpensWithDeleteDisabled)
     Close(dialog);
 }
 
+// A panel opens as the field has it: unticked, its values cannot be edited; ticked, they can.
+TEST_F(DlgFeldGrafikTextTest, DancingPanelsOpenEnabledAsTheFieldTicksThem)
+{
+    for (const bool ticked : { false, true }) {
+        SCOPED_TRACE(ticked);
+        FreeFeldDialogs();
+        auto field = MakeGraphicTextField(*this);
+        field->RotateChars = ticked;
+        field->OffsetChars = ticked;
+        TDlgFeldGrafikText& dialog = Open(field.get(), TDlgFeldGrafikText::TabTanzende);
+        TFraTanzendeZeichen& page = *dialog.FraTanzende;
+        EXPECT_EQ(page.CPRotate->Checked(), ticked);
+        EXPECT_EQ(page.CPOffset->Checked(), ticked);
+        for (QWidget* input : { static_cast<QWidget*>(page.FIMaxRotate), static_cast<QWidget*>(page.FIAktRotate),
+                 static_cast<QWidget*>(page.FIMaxOffsetX), static_cast<QWidget*>(page.FIAktOffsetY) })
+            EXPECT_EQ(input->isEnabled(), ticked) << input->objectName().toStdString();
+        EXPECT_EQ(page.BtnRotAdd->isEnabled(), ticked);
+        EXPECT_TRUE(page.CPRotate->CheckBox()->isEnabled());
+        dialog.Buttons()->BtnVerwerfen->Click();
+        Close(dialog);
+    }
+}
+
 TEST_F(DlgFeldGrafikTextTest, ListButtonsEditTheFieldsLists)
 {
     SetRandomSeed(4711);

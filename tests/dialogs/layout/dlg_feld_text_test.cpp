@@ -5,6 +5,7 @@
 #include "dialogs/layout/dlg_feld_text.h"
 
 #include "base/help_viewer.h"
+#include "base/my_graphics.h"
 #include "controls/num_edit.h"
 #include "controls/prompt_edit.h"
 #include "controls/rich_edit.h"
@@ -275,4 +276,28 @@ TEST(DlgFeldTextHelp, TopicsOfTheTextDialogsHavePagesOfTheirOwn)
         QStringList({ QStringLiteral("textfeld.htm"), QStringLiteral("textfeld_text.htm"),
             QStringLiteral("mengentext.htm") }));
     HelpViewer().SetOpener([](const QUrl&) { return true; });
+}
+
+// Escape after typing discards the text, and with it what showed the typed text: the field
+// inspector's caption and the glyphs the page view laid out meanwhile.
+TEST_F(DlgFeldTextTest, EscapeAfterTypingDiscardsTheTextWhereverItShows)
+{
+    auto field = MakeTextField(*this);
+    TDlgFeldText& dialog = Open(field.get());
+    dialog.MmFixText->setFocus(Qt::OtherFocusReason);
+    dialog.MmFixText->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialog.MmFixText, QStringLiteral(" Welt"));
+    QTest::qWait(700); // the layout after the pause in typing has run
+    EXPECT_EQ(fieldtest::TFakeTree::Of(field->TreeNode).Caption, QStringLiteral("Hallo Welt"));
+    QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
+    TMyGraphics graphics(&page, false, true);
+    field->EnsurePlainCharPaths(graphics); // as the page view paints meanwhile
+    ASSERT_NE(field->CharPaths, nullptr);
+    QTest::keyClick(dialog.MmFixText, Qt::Key_Escape);
+    controlstest::Settle();
+    EXPECT_EQ(dialog.ModalResult(), mrNo) << "ended as by \"Verwerfen\"";
+    EXPECT_FALSE(Close(dialog));
+    EXPECT_EQ(field->Text, QStringLiteral("Hallo"));
+    EXPECT_EQ(fieldtest::TFakeTree::Of(field->TreeNode).Caption, QStringLiteral("Hallo"));
+    EXPECT_EQ(field->CharPaths, nullptr) << "the glyphs of the discarded text are laid out anew";
 }

@@ -16,7 +16,7 @@
 #include "pictures/bild_basis.h"
 #include "dialogs/pictures/dlg_bilder.h"
 #include "pictures/mem_bilder.h"
-#include "pictures/scan_options_dialog.h"
+#include "dialogs/pictures/scan_options_dialog.h"
 #include "pictures/scanner.h"
 #include "pictures/zbf_format.h"
 #include "pictures/zbf_image_plugin.h"
@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -827,10 +828,10 @@ TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
         ASSERT_FALSE(progress.isNull());
         QElapsedTimer timer;
         timer.start();
-        while (progress && progress->value() <= 0 && timer.elapsed() < 10000)
+        while (progress && progress->Bar->value() <= 0 && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(progress.isNull()) << "the scan ended before it was seen midway";
-        shownPercent = progress->value();
+        shownPercent = progress->Bar->value();
         EXPECT_TRUE(progress->isVisible());
         timer.restart();
         QPushButton* cancel = progress->findChild<QPushButton*>();

@@ -5,6 +5,7 @@
 #include "dialogs/printing/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
 #include "tests/controls/controls_test_fixture.h"
+#include "tests/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -337,7 +338,7 @@ TEST_F(TextImportDlg, ReadingRunsBesideTheWindowAndAbbrechenStopsIt)
     EXPECT_FALSE(form->BtnWeiter->isEnabled());
     EXPECT_TRUE(form->BtnCancel->isEnabled());
     SaveGrab(form.get(), "text_import_lesen");
-    QTRY_VERIFY_WITH_TIMEOUT(!form->Reading(), 20000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !form->Reading(); }, 20000));
     EXPECT_FALSE(form->PBLesen->isVisible());
     EXPECT_TRUE(form->NBSchritte->isEnabled());
     EXPECT_TRUE(form->BtnWeiter->isEnabled());

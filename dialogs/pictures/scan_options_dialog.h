@@ -1,23 +1,23 @@
 #pragma once
 // The scanner's settings step before a scan: the device (searched again on request),
 // resolution, colour mode and, where the device offers it, the scan area, with the size of
-// the picture they give measured against what the program can take. A plain dialog; the
-// picture dialog may put its own in place through TTwain32::OnScanOptions. Also the progress
-// window of a running scan.
+// the picture they give measured against what the program can take; the program hands it to
+// its scanner as TTwain32::OnScanOptions. Also the progress window of a running scan. The
+// rules behind both are widget-free in pictures/scanner.h.
 
+#include "controls/form.h"
 #include "platform/system/sane_scanner.h"
-
-#include <QDialog>
-#include <QProgressDialog>
 
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class TImgButton;
 class TTwain32;
 
-class TScanOptionsDialog : public QDialog {
+class TScanOptionsDialog : public TForm {
 public:
     // With a scanner, the device line is a choice of its sources with "Neu suchen", which
     // searches in the background; choosing another source ends the dialog (rejected) and asks
@@ -39,8 +39,8 @@ public:
     QDoubleSpinBox* HeightEdit = nullptr;
     QLabel* SizeLabel = nullptr; // pixels of the picture, or why it is too large
     QPushButton* FitButton = nullptr; // lowers the resolution to the largest that fits
-    QPushButton* ScanButton = nullptr;
-    QPushButton* CancelButton = nullptr;
+    TImgButton* BtnScannen = nullptr;
+    TImgButton* BtnAbbrechen = nullptr;
 
 private:
     void FillSources();
@@ -57,16 +57,27 @@ private:
 bool ExecuteScanOptionsDialog(const QString& sourceName, const TSaneScanChoices& choices,
     TSaneScanSettings& settings, QWidget* parent = nullptr, TTwain32* scanner = nullptr);
 
-// Shows the progress of the scanner's running scan; "Abbrechen" cancels it. Closes itself
-// when the scan has ended (the scanner's other events stay with their owner).
-class TScanProgressDialog : public QProgressDialog {
+// Shows the progress of the scanner's running scan; "Abbrechen", Escape and the close box
+// cancel it, and the window stays until the scan has ended (the scanner's other events stay
+// with their owner).
+class TScanProgressDialog : public TForm {
+    Q_OBJECT // found by its class among the picture dialog's children
 public:
     explicit TScanProgressDialog(TTwain32& scanner, QWidget* parent = nullptr);
     ~TScanProgressDialog() override;
 
+    void SetLabelText(const QString& text);
     // To be called by the owner when the scan has ended, however it ended.
     void ScanEnded();
+    bool WasCancelled() const { return m_cancelled; }
+
+    QLabel* LblStatus = nullptr;
+    QProgressBar* Bar = nullptr;
+    TImgButton* BtnAbbrechen = nullptr;
 
 private:
+    void Cancel();
+
     TTwain32& m_scanner;
+    bool m_cancelled = false;
 };

@@ -1,9 +1,13 @@
-#include "printing/pdf_text.h"
+#include "platform/gdiplus/gp_glyph_text.h"
 
+#include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pdf_device.h"
-
+#include "platform/gdiplus/gp_pen.h"
+#include "platform/gdiplus/gp_text.h"
 #include "platform/gdiplus/gp_thread_caches.h"
+#include "platform/gdiplus/gp_unmapped_face.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -28,7 +32,7 @@ constexpr int PdfTextProbeSize = 1000;
 constexpr qreal PdfRunLinearTolerance = 2e-4;
 
 // As the drawing layer loads its faces, so that both find the same file.
-QFont PdfTextFont(const TPdfTextFace& face, int pixelSize)
+QFont PdfTextFont(const TGPGlyphLetters& face, int pixelSize)
 {
     QFont font(face.Family);
     font.setPixelSize(pixelSize);
@@ -54,7 +58,27 @@ struct TPdfGlyph {
 struct TPdfFaceGlyphs {
     QRawFont Raw;
     std::unordered_map<QString, TPdfGlyph> Glyphs; // entries stay where they are
+    // The copy of the face that no text maps to (see gp_unmapped_face.h), made when first
+    // asked for; invalid where there is none.
+    QRawFont Unmapped;
+    bool UnmappedAsked = false;
 };
+
+const QRawFont* UnmappedRawFont(TPdfFaceGlyphs& face, const TGPGlyphLetters& letters)
+{
+    if (!face.UnmappedAsked) {
+        face.UnmappedAsked = true;
+        TGPGlyphLetters copy = letters;
+        copy.Family = UnmappedFaceFamily(face.Raw);
+        if (!copy.Family.isEmpty()) {
+            face.Unmapped = QRawFont::fromFont(PdfTextFont(copy, PdfTextProbeSize));
+            // Only the copy itself has the face's glyphs under the same numbers.
+            if (face.Unmapped.familyName() != copy.Family)
+                face.Unmapped = QRawFont();
+        }
+    }
+    return face.Unmapped.isValid() ? &face.Unmapped : nullptr;
+}
 
 struct TPdfFaceKey {
     QString Family;
@@ -70,7 +94,7 @@ size_t qHash(const TPdfFaceKey& key, size_t seed)
 
 using TPdfFaceTable = QHash<TPdfFaceKey, std::shared_ptr<TPdfFaceGlyphs>>;
 
-TPdfFaceGlyphs& PdfFaceGlyphs(const TPdfTextFace& face)
+TPdfFaceGlyphs& PdfFaceGlyphs(const TGPGlyphLetters& face)
 {
     static TPerThread<TPdfFaceTable> faces;
     std::shared_ptr<TPdfFaceGlyphs>& slot
@@ -251,36 +275,44 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
-} // namespace
-
-bool DrawsIntoPdf(TGPGraphics& graphics)
+// Whether the characters' outlines cover what is drawn of the letters (a path bent or turned after
+// it was laid out no longer does).
+bool OutlinesLieOnLetters(
+    const std::vector<QPainterPath>& outlines, const TGPGraphicsPath& drawn, const QTransform& worldToDevice)
 {
-    // An intricate clip paints through a picture, but only on raster devices: a graphics over a
-    // PDF always paints straight into it.
-    return PaintsIntoPdf(graphics.Painter());
+    QRectF charBounds;
+    for (const QPainterPath& outline : outlines)
+        charBounds |= worldToDevice.map(outline).boundingRect();
+    const QRectF drawnBounds = drawn.ExactBounds(worldToDevice);
+    const qreal tolerance = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + 0.5;
+    return std::abs(charBounds.left() - drawnBounds.left()) <= tolerance
+        && std::abs(charBounds.top() - drawnBounds.top()) <= tolerance
+        && std::abs(charBounds.right() - drawnBounds.right()) <= tolerance
+        && std::abs(charBounds.bottom() - drawnBounds.bottom()) <= tolerance;
 }
 
-bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
-    const std::vector<QPainterPath>& outlines, const QColor& color)
+// Draws copies of the text's characters as glyph runs, each where its outline lies moved by the
+// copy's offset (world units), in the copy's brush (device coordinates); with `unmapped` in the
+// copy of the face that no text maps to. False, with nothing drawn, when the outlines are not the
+// face's glyphs of the text, do not lie on the letters, or the face has no such copy.
+bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text,
+    const std::vector<TGPGlyphCopy>& copies, bool unmapped)
 {
-    return DrawOutlinesAsPdfText(graphics, face, text, outlines, { TPdfTextCopy { QPointF(0, 0), color } });
-}
-
-bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, const QString& text,
-    const std::vector<QPainterPath>& outlines, const std::vector<TPdfTextCopy>& copies)
-{
-    if (outlines.empty() || copies.empty() || !DrawsIntoPdf(graphics))
+    if (!text.Letters || text.Text.isEmpty() || copies.empty())
         return false;
-    TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(face);
-    if (!glyphs.Raw.isValid())
+    const TGPGlyphLetters letters = text.Letters();
+    const std::vector<QPainterPath>& outlines = letters.Outlines;
+    if (outlines.empty())
         return false;
+    TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(letters);
     std::vector<TPdfTextChar> chars;
     // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
     // first characters.
-    if (!PdfTextChars(glyphs, text, chars) || chars.size() < outlines.size())
+    if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, text.Text, chars) || chars.size() < outlines.size())
         return false;
     chars.resize(outlines.size());
-    const QTransform worldToDevice = graphics.WorldToDevice();
+    if (text.Drawn && !OutlinesLieOnLetters(outlines, *text.Drawn, worldToDevice))
+        return false;
     std::vector<QTransform> toDevice(chars.size());
     for (size_t i = 0; i < chars.size(); ++i) {
         QTransform map;
@@ -288,12 +320,13 @@ bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, cons
             return false;
         toDevice[i] = map * worldToDevice;
     }
-
-    QPainter& painter = *graphics.Painter();
+    const QRawFont* raw = unmapped ? UnmappedRawFont(glyphs, letters) : &glyphs.Raw;
+    if (!raw)
+        return false;
     painter.save();
     painter.setBrush(Qt::NoBrush);
     std::vector<QTransform> moved(toDevice.size());
-    for (const TPdfTextCopy& copy : copies) {
+    for (const TGPGlyphCopy& copy : copies) {
         const QPointF shift = worldToDevice.map(copy.Offset) - worldToDevice.map(QPointF(0, 0));
         for (size_t i = 0; i < toDevice.size(); ++i)
             moved[i] = toDevice[i] * QTransform::fromTranslate(shift.x(), shift.y());
@@ -301,10 +334,74 @@ bool DrawOutlinesAsPdfText(TGPGraphics& graphics, const TPdfTextFace& face, cons
             size_t last = first + 1;
             while (last < chars.size() && SameLinearPart(moved[first], moved[last]))
                 ++last;
-            DrawPdfGlyphRun(painter, glyphs.Raw, chars, moved, first, last, copy.Brush);
+            DrawPdfGlyphRun(painter, *raw, chars, moved, first, last, copy.Brush);
             first = last;
         }
     }
     painter.restore();
     return true;
+}
+
+} // namespace
+
+bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBrush& brush, const QTransform& brushToWorld)
+{
+    if (!KeepsVectors(graphics) || !text.Drawn)
+        return false;
+    const QTransform brushToDevice = brushToWorld * graphics.WorldToDevice();
+    QBrush deviceBrush;
+    return brush.GetVectorDeviceBrush(brushToDevice.map(text.Drawn->ToQPainterPath()), brushToDevice, deviceBrush)
+        && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text,
+            { TGPGlyphCopy { QPointF(0, 0), deviceBrush } }, false);
+}
+
+void AddFindableText(TGPGraphics& graphics, const TGPGlyphText& text)
+{
+    if (KeepsVectors(graphics))
+        DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text,
+            { TGPGlyphCopy { QPointF(0, 0), QBrush(Qt::transparent) } }, false);
+}
+
+bool FillGlyphCopies(TGPGraphics& graphics, const TGPGlyphText& text, const std::vector<TGPGlyphCopy>& copies)
+{
+    return KeepsVectors(graphics) && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, copies, true);
+}
+
+bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
+    const TGPStringFormat& format, QRgb color)
+{
+    if (!KeepsVectors(graphics))
+        return false;
+    const TFontFace& face = font.Face();
+    if (face.SymbolMap())
+        return false; // its codes are not the characters it shows
+    const TTextLayout layout = LayoutString(text, face, graphics.FontEmInPageUnits(&font), layoutRect, format);
+    if (!layout.Clip.isEmpty())
+        return false; // cut by its box: only outlines show the cut
+    const int style = font.GetStyle();
+    TGPGlyphLetters letters { font.Family().ResolvedName(), (style & FontStyleBold) != 0,
+        (style & FontStyleItalic) != 0, {} };
+    for (const TPlacedLine& line : layout.Lines)
+        for (const TPlacedChar& c : line.Chars)
+            if (c.Visible)
+                letters.Outlines.push_back(layout.CharOutline(line, c));
+    if (letters.Outlines.empty())
+        return true;
+    // The outlines are the letters as laid out here: nothing to check them against.
+    const TGPGlyphText glyphText { text, nullptr, [&letters] { return letters; } };
+    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText,
+            { TGPGlyphCopy { QPointF(0, 0), QBrush(QColor::fromRgba(color)) } }, false))
+        return false;
+    const QPainterPath bars = layout.Decorations(style);
+    if (!bars.isEmpty()) {
+        const TGPSolidBrush brush(color);
+        graphics.FillRectangle(&brush, TGPRectF::FromQ(bars.boundingRect()));
+    }
+    return true;
+}
+
+void DrawLetterOutline(
+    TGPGraphics& graphics, const TGPPen& pen, const TGPGraphicsPath& merged, const TGPGraphicsPath* apart)
+{
+    graphics.DrawPath(&pen, apart && apart->GetPointCount() > 0 && KeepsVectors(graphics) ? apart : &merged);
 }

@@ -1,9 +1,10 @@
-#include "pictures/scan_options_dialog.h"
+#include "dialogs/pictures/scan_options_dialog.h"
 
+#include "controls/image_buttons.h"
+#include "controls/modal_results.h"
 #include "pictures/scanner.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,11 +38,13 @@ QString MegaPixels(qint64 pixels)
 
 TScanOptionsDialog::TScanOptionsDialog(const QString& sourceName, const TSaneScanChoices& choices,
     const TSaneScanSettings& settings, QWidget* parent, TTwain32* scanner)
-    : QDialog(parent)
+    : TForm(parent)
     , m_choices(choices)
     , m_scanner(scanner)
 {
+    setObjectName(QStringLiteral("ScanOptionsDialog"));
     setWindowTitle(QStringLiteral("Scannereinstellungen"));
+    SetPosition(poOwnerFormCenter);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     if (m_scanner) {
@@ -109,13 +113,15 @@ TScanOptionsDialog::TScanOptionsDialog(const QString& sourceName, const TSaneSca
         if (edit)
             connect(edit, &QDoubleSpinBox::valueChanged, this, [this] { UpdatePictureSize(); });
 
-    auto* buttons = new QDialogButtonBox;
-    ScanButton = buttons->addButton(QStringLiteral("&Scannen"), QDialogButtonBox::AcceptRole);
-    CancelButton = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    ScanButton->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtnScannen = new TImgButton(bkOK, QStringLiteral("&Scannen"), this);
+    BtnScannen->setObjectName(QStringLiteral("BtnScannen"));
+    BtnAbbrechen = new TImgButton(bkCancel, QString(), this);
+    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
+    buttons->addWidget(BtnScannen);
+    buttons->addWidget(BtnAbbrechen);
+    layout->addLayout(buttons);
     UpdatePictureSize();
 }
 
@@ -193,7 +199,7 @@ void TScanOptionsDialog::UpdatePictureSize()
     }
     FitButton->setText(QStringLiteral("Auf %1 dpi &senken").arg(largest));
     FitButton->setVisible(!fits && largest > 0);
-    ScanButton->setEnabled(fits && !m_searching);
+    BtnScannen->setEnabled(fits && !m_searching);
 }
 
 TSaneScanSettings TScanOptionsDialog::Settings() const
@@ -210,37 +216,47 @@ bool ExecuteScanOptionsDialog(const QString& sourceName, const TSaneScanChoices&
     TSaneScanSettings& settings, QWidget* parent, TTwain32* scanner)
 {
     TScanOptionsDialog dialog(sourceName, choices, settings, parent, scanner);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.ShowModal() != mrOk)
         return false;
     settings = dialog.Settings();
     return true;
 }
 
 TScanProgressDialog::TScanProgressDialog(TTwain32& scanner, QWidget* parent)
-    : QProgressDialog(parent)
+    : TForm(parent)
     , m_scanner(scanner)
 {
+    setObjectName(QStringLiteral("ScanProgressDialog"));
     setWindowTitle(QStringLiteral("Scannen"));
-    setLabelText(QStringLiteral("Das Bild wird vom Scanner gelesen ..."));
-    setCancelButtonText(QStringLiteral("Abbrechen"));
-    setRange(0, 100);
-    setMinimumDuration(0);
-    setAutoClose(false);
-    setAutoReset(false);
+    SetPosition(poOwnerFormCenter);
+    // Closing it cancels the scan; the window itself stays until the scan has ended.
+    SetCloseBox(false);
     setMinimumWidth(340);
+    auto* layout = new QVBoxLayout(this);
+    LblStatus = new QLabel(QStringLiteral("Das Bild wird vom Scanner gelesen ..."), this);
+    LblStatus->setObjectName(QStringLiteral("LblStatus"));
+    Bar = new QProgressBar(this);
+    Bar->setObjectName(QStringLiteral("Bar"));
+    Bar->setRange(0, 100);
+    Bar->setValue(0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    BtnAbbrechen = new TImgButton(bkCancel, QString(), this);
+    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
+    buttons->addWidget(BtnAbbrechen);
+    layout->addWidget(LblStatus);
+    layout->addWidget(Bar);
+    layout->addLayout(buttons);
+    connect(BtnAbbrechen, &QPushButton::clicked, this, [this] { Cancel(); });
     m_scanner.OnProgress = [this](int percent) {
         if (percent < 0) {
-            setRange(0, 0); // length unknown: a busy bar
+            Bar->setRange(0, 0); // length unknown: a busy bar
             return;
         }
-        if (maximum() == 0)
-            setRange(0, 100);
-        setValue(percent);
+        if (Bar->maximum() == 0)
+            Bar->setRange(0, 100);
+        Bar->setValue(percent);
     };
-    connect(this, &QProgressDialog::canceled, this, [this] {
-        setLabelText(QStringLiteral("Der Scan wird abgebrochen ..."));
-        m_scanner.CancelTransfer();
-    });
 }
 
 TScanProgressDialog::~TScanProgressDialog()
@@ -248,8 +264,23 @@ TScanProgressDialog::~TScanProgressDialog()
     m_scanner.OnProgress = nullptr;
 }
 
+void TScanProgressDialog::SetLabelText(const QString& text)
+{
+    LblStatus->setText(text);
+}
+
+void TScanProgressDialog::Cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    BtnAbbrechen->setEnabled(false);
+    LblStatus->setText(QStringLiteral("Der Scan wird abgebrochen ..."));
+    m_scanner.CancelTransfer();
+}
+
 void TScanProgressDialog::ScanEnded()
 {
     m_scanner.OnProgress = nullptr;
-    close();
+    hide();
 }

@@ -1,0 +1,79 @@
+#pragma once
+// Letters of a card as text. The card lays its letters out as outlines and fills them; on a
+// device that keeps text (a PDF: a file, or a job spooled for a printer) each outline that is a
+// glyph of the text's face (under any affine map) goes in as that character instead, so that
+// the file can be searched and copied from and looks the same. Characters that share size and
+// turn go out as one glyph run, each font once as a subset. Whether a device keeps text is the
+// drawing layer's to know, as a paint engine knows its device: the caller describes its
+// letters and fills their outlines itself where FillGlyphText declines. The faces and glyph
+// outlines looked up here are kept per thread (they hold a QRawFont of the thread, see
+// gp_thread_caches.h).
+
+#include "platform/gdiplus/gp_types.h"
+
+#include <QBrush>
+#include <QPainterPath>
+#include <QRgb>
+#include <QString>
+#include <QTransform>
+
+#include <functional>
+#include <vector>
+
+class TGPBrush;
+class TGPFont;
+class TGPStringFormat;
+class TGPGraphics;
+class TGPGraphicsPath;
+class TGPPen;
+
+// What the drawing layer needs of the letters to put them in as text; made only where the
+// device keeps text.
+struct TGPGlyphLetters {
+    QString Family; // an installed family
+    bool Bold = false;
+    bool Italic = false;
+    // One outline per character of the text that has one, in order, in the graphics' world
+    // coordinates (fewer when the layout stopped early: the first ones).
+    std::vector<QPainterPath> Outlines;
+};
+
+struct TGPGlyphText {
+    // The characters the letters were set from, in order (line ends and blanks draw nothing).
+    QString Text;
+    // The letters as they are drawn, in world coordinates: the characters must lie on them, or
+    // the text would stray. Null only where the outlines are the drawn letters themselves.
+    const TGPGraphicsPath* Drawn = nullptr;
+    std::function<TGPGlyphLetters()> Letters;
+};
+
+// On a device that keeps text the letters go in as text of their face, filled with the brush as
+// it lies under brushToWorld; false, with nothing drawn, on other devices, for letters that are
+// no glyphs of the face and for brushes without a vector form: the caller then fills the
+// letters' outlines.
+bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBrush& brush,
+    const QTransform& brushToWorld = QTransform());
+// Over letters drawn as outlines: their text, found but not seen, where the device keeps text;
+// nothing elsewhere.
+void AddFindableText(TGPGraphics& graphics, const TGPGlyphText& text);
+// Copies of the letters (the steps of a shadow), each moved by Offset (world units) and filled
+// with Brush (a colour): on a device that keeps text, drawn in turn as glyphs of a copy of the
+// face that no text maps to (gp_unmapped_face.h), so that they are seen but never found. False,
+// with nothing drawn, on other devices, for letters that are no glyphs of the face and for faces
+// without such a copy: the caller then fills the copies of the letters' outlines.
+struct TGPGlyphCopy {
+    QPointF Offset;
+    QBrush Brush;
+};
+bool FillGlyphCopies(TGPGraphics& graphics, const TGPGlyphText& text, const std::vector<TGPGlyphCopy>& copies);
+// The string as TGPGraphics::DrawString lays it out with these arguments, as text of its font in
+// one colour, underline and strike-out bars included, on a device that keeps text; false, with
+// nothing drawn, on other devices, for a symbol face and for a string cut by its box: the caller
+// then draws the string.
+bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
+    const TGPStringFormat& format, QRgb color);
+// Strokes the outline of letters: on a device that keeps curves the letters' own figures when
+// given (they keep their curves; the caller gives them only where no two letters overlap),
+// elsewhere the merged outline, as it always looked.
+void DrawLetterOutline(
+    TGPGraphics& graphics, const TGPPen& pen, const TGPGraphicsPath& merged, const TGPGraphicsPath* apart);
