@@ -188,28 +188,32 @@ void TGlyphRun::Append(const TGlyphData& glyph, const TGPPointF& at)
     const TGPGraphicsPath& path = *glyph.Path;
     if (path.GetPointCount() == 0)
         return;
-    const bool first = m_points.empty();
-    for (const TGPPointF& p : path.Points())
-        m_points.emplace_back(p.X + at.X, p.Y + at.Y);
-    m_types.insert(m_types.end(), path.Types().begin(), path.Types().end());
+    if (!m_inkOnly) {
+        for (const TGPPointF& p : path.Points())
+            m_points.emplace_back(p.X + at.X, p.Y + at.Y);
+        m_types.insert(m_types.end(), path.Types().begin(), path.Types().end());
+    }
     const TGPRectF ink(glyph.Ink.X + at.X, glyph.Ink.Y + at.Y, glyph.Ink.Width, glyph.Ink.Height);
-    if (first)
-        m_ink = ink;
-    else
+    if (m_hasInk)
         Unite(ink);
+    else
+        m_ink = ink;
+    m_hasInk = true;
 }
 
 void TGlyphRun::Append(const TGlyphRun& run)
 {
     if (run.IsEmpty())
         return;
-    const bool first = m_points.empty();
-    m_points.insert(m_points.end(), run.m_points.begin(), run.m_points.end());
-    m_types.insert(m_types.end(), run.m_types.begin(), run.m_types.end());
-    if (first)
-        m_ink = run.m_ink;
-    else
+    if (!m_inkOnly) {
+        m_points.insert(m_points.end(), run.m_points.begin(), run.m_points.end());
+        m_types.insert(m_types.end(), run.m_types.begin(), run.m_types.end());
+    }
+    if (m_hasInk)
         Unite(run.m_ink);
+    else
+        m_ink = run.m_ink;
+    m_hasInk = true;
 }
 
 void TGlyphRun::Transform(REAL scaleX, REAL dx, REAL dy)
@@ -239,6 +243,7 @@ void TGlyphRun::MoveInto(TGPGraphicsPath& path)
     }
     m_points.clear();
     m_types.clear();
+    m_hasInk = false;
 }
 
 void TGlyphRun::Reserve(size_t points)

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TGlyphData {
@@ -27,9 +28,16 @@ public:
     TGPRectF Ink; // bounds of the outline, kept for line measuring
 };
 
-// Glyph outlines set one after another, kept as plain points until they go into a path.
+// Glyph outlines set one after another, kept as plain points until they go into a path. A run
+// that only measures keeps the bounds of the ink and no points.
 class TGlyphRun {
 public:
+    enum TKind { Outlines, InkOnly };
+    explicit TGlyphRun(TKind kind = Outlines)
+        : m_inkOnly(kind == InkOnly)
+    {
+    }
+    TKind Kind() const { return m_inkOnly ? InkOnly : Outlines; }
     void Append(const TGlyphData& glyph, const TGPPointF& at);
     void Append(const TGlyphRun& run);
     // x' = x * scaleX + dx, y' = y + dy
@@ -38,7 +46,8 @@ public:
     // As AddTo, handing the points over where the path is empty; the run is empty afterwards.
     void MoveInto(TGPGraphicsPath& path);
     void Reserve(size_t points);
-    bool IsEmpty() const { return m_points.empty(); }
+    // Whether no glyph with an outline was set.
+    bool IsEmpty() const { return !m_hasInk; }
     // Bounds of the ink; empty for a run of blanks.
     const TGPRectF& Ink() const { return m_ink; }
 
@@ -47,6 +56,8 @@ private:
     std::vector<TGPPointF> m_points;
     std::vector<uint8_t> m_types;
     TGPRectF m_ink;
+    bool m_inkOnly = false;
+    bool m_hasInk = false;
 };
 
 // Where glyph outlines, metrics and kerning pairs come from.
@@ -190,6 +201,15 @@ public:
     // Position is 0-based here; the character before it counts as previous.
     virtual int GetBreakClassAt(const QString& text, int position) const;
 
+    // Where set, LayoutInRect gives outlines only to the lines whose ink reaches into this
+    // rectangle (in the text's final place); the others are broken and measured only, so that
+    // the bounds and the vertical alignment stay those of the whole text.
+    std::optional<TGPRectF> OutlinesWithin;
+    // After LayoutInRect: whether lines were left without outlines, and then the glyphs of the
+    // lines that have them, in order.
+    bool LinesLeftOut = false;
+    QString OutlinedGlyphs;
+
     // Lays the text into the rectangle and adds the outlines to path. Returns the position in
     // the laid-out text (after the fill text's line ends were replaced) where layout stopped.
     int LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL& lineHeight, TGPRectF& bounds,
@@ -209,11 +229,25 @@ protected:
         bool LastLineDescends = false;
         bool AnyLine = false;
     };
-    // Rectangle layout: lines of width w from baseline firstY down, one line height apart.
-    TLayoutResult LayoutLines(
-        TGlyphRun& out, const TLayoutInput& in, REAL w, REAL lineHeight, REAL firstY, REAL maxY);
+    // A placed line as the rectangle layout placed it, to be given its outlines later.
+    struct TLaidLine {
+        QString Chars;
+        int Class = bcParagraph;
+        REAL Indent = 0;
+        REAL BaselineY = 0;
+        TGPRectF Ink;
+    };
+    // Rectangle layout: lines of width w from baseline firstY down, one line height apart. Lines
+    // with ink are listed in laidLines where asked for.
+    TLayoutResult LayoutLines(TGlyphRun& out, const TLayoutInput& in, REAL w, REAL lineHeight, REAL firstY,
+        REAL maxY, std::vector<TLaidLine>* laidLines = nullptr);
     // Strip layout: one line per strip, in order.
     TLayoutResult LayoutStrips(TGlyphRun& out, const TLayoutInput& in, const TBTStrips& strips);
+
+    // The outlines of the laid lines whose ink, moved by (rect.X, dy), reaches into
+    // OutlinesWithin, in their final place.
+    TGlyphRun OutlinedLines(const std::vector<TLaidLine>& lines, bool varCharWidth, const TGPRectF& rect,
+        REAL dy, REAL lineHeight);
 
     static QString PrepareFillText(const QString& text, const QString& lineBreakText, bool textFill);
 

@@ -330,25 +330,40 @@ struct TPlacement {
     REAL LineHeight = 0;
 };
 
+struct TPlacedLine {
+    bool Inked = false; // any glyph with an outline
+    bool Descends = false;
+    TGPRectF Ink;
+};
+
+bool Overlap(const TGPRectF& a, const TGPRectF& b)
+{
+    return a.X <= b.GetRight() && b.X <= a.GetRight() && a.Y <= b.GetBottom() && b.Y <= a.GetBottom();
+}
+
 } // namespace
 
-// Adds the line's glyphs to the output; answers whether the line has descenders.
-static bool PlaceLine(TGPBlockText& owner, const QString& chars, int lineClass, bool varCharWidth,
+// The glyphs a line shows: its characters, and the hyphen where it breaks at a hyphenation mark.
+static QString LineGlyphs(const TGPBlockText& owner, const QString& chars, int lineClass)
+{
+    return lineClass == bcHyphenMark ? chars + QChar(owner.HyphenChar) : chars;
+}
+
+// Adds the line's glyphs to the output (only their ink where the output only measures).
+static TPlacedLine PlaceLine(TGPBlockText& owner, const QString& chars, int lineClass, bool varCharWidth,
     REAL spaceW, const TPlacement& at, TGlyphRun& out)
 {
-    QString glyphs = chars;
-    if (lineClass == bcHyphenMark)
-        glyphs += QChar(owner.HyphenChar);
+    const QString glyphs = LineGlyphs(owner, chars, lineClass);
     const int n = int(glyphs.size());
     if (n == 0)
-        return false;
+        return {};
     const uint8_t align = owner.LayoutAlignment;
     const bool justified = (align == laJustified || align == laBlockFill) && HasBit(lineClass, 2);
     const bool leftAnchored = align == laLeft || align == laJustified || align == laBlockFill;
     const REAL room = leftAnchored ? at.Width - at.Indent : at.Width;
 
     auto build = [&](REAL extra) {
-        TGlyphRun run;
+        TGlyphRun run(out.Kind());
         TGPPointF pos(0, at.BaselineY);
         for (int i = 0; i < n; ++i) {
             owner.AddGlyph(glyphs.at(i).unicode(), i + 1 < n ? glyphs.at(i + 1).unicode() : 0, run, pos);
@@ -359,7 +374,7 @@ static bool PlaceLine(TGPBlockText& owner, const QString& chars, int lineClass, 
     };
     TGlyphRun run = build(0);
     if (run.IsEmpty())
-        return false;
+        return {};
     // Letter spacing may take back only the slight squeeze the line breaker allows; a word
     // longer than its line would need spacing so negative that its letters overlap, so such a
     // line is squeezed by scaling its outlines instead. A line without room stays as it is.
@@ -391,11 +406,11 @@ static bool PlaceLine(TGPBlockText& owner, const QString& chars, int lineClass, 
     const REAL scale = scaled && ink.Width > 0 ? room / ink.Width : 1;
     run.Transform(scale, target - anchor * scale, 0);
     out.Append(run);
-    return descends;
+    return { true, descends, run.Ink() };
 }
 
-TGPBlockText::TLayoutResult TGPBlockText::LayoutLines(
-    TGlyphRun& out, const TLayoutInput& in, REAL w, REAL lineHeight, REAL firstY, REAL maxY)
+TGPBlockText::TLayoutResult TGPBlockText::LayoutLines(TGlyphRun& out, const TLayoutInput& in, REAL w,
+    REAL lineHeight, REAL firstY, REAL maxY, std::vector<TLaidLine>* laidLines)
 {
     TLayoutResult result;
     TLineBreaker breaker(*this, in);
@@ -437,8 +452,11 @@ TGPBlockText::TLayoutResult TGPBlockText::LayoutLines(
         at.Indent = lineIndent;
         at.BaselineY = y;
         at.LineHeight = lineHeight;
-        result.LastLineDescends
+        const TPlacedLine placed
             = PlaceLine(*this, line.Chars, line.Class, in.VarCharWidth, breaker.SpaceW(), at, out);
+        result.LastLineDescends = placed.Descends;
+        if (laidLines && placed.Inked)
+            laidLines->push_back({ line.Chars, line.Class, lineIndent, y, placed.Ink });
         result.AnyLine = true;
         pos = next;
         indent = nextIndent;
@@ -483,7 +501,7 @@ TGPBlockText::TLayoutResult TGPBlockText::LayoutStrips(
         at.BaselineY = strip.Y;
         at.LineHeight = REAL(tm.tmHeight);
         result.LastLineDescends
-            = PlaceLine(*this, line.Chars, line.Class, in.VarCharWidth, breaker.SpaceW(), at, out);
+            = PlaceLine(*this, line.Chars, line.Class, in.VarCharWidth, breaker.SpaceW(), at, out).Descends;
         result.AnyLine = true;
         pos = breaker.SkipAfterBreak(line.Next, indent, true);
     }
@@ -496,6 +514,8 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     uint8_t alignment, const TGPRectF& rect)
 {
     LayoutAlignment = alignment;
+    LinesLeftOut = false;
+    OutlinedGlyphs.clear();
     const TTextMetric tm = TextMetrics();
     lineHeight = REAL(tm.tmAscent + tm.tmDescent + tm.tmInternalLeading + tm.tmExternalLeading);
     TLayoutInput in;
@@ -503,8 +523,10 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     in.TextFill = textFill;
     in.FillSeparatorEmpty = lineBreakText.isEmpty();
     in.VarCharWidth = varCharWidth;
-    TGlyphRun laid;
-    if (!textFill) {
+    // Where only some lines get outlines, the whole text is first only measured.
+    TGlyphRun laid(OutlinesWithin ? TGlyphRun::InkOnly : TGlyphRun::Outlines);
+    std::vector<TLaidLine> lines;
+    if (!textFill && !OutlinesWithin) {
         // The run is allocated once: a long text's outlines are tens of megabytes, and each
         // fresh copy of them costs more than laying them out.
         size_t points = 0;
@@ -512,8 +534,8 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
             points += size_t(GetGlyph(c.unicode())->Path->GetPointCount());
         laid.Reserve(points + 64);
     }
-    const TLayoutResult result
-        = LayoutLines(laid, in, rect.Width, lineHeight, REAL(tm.tmAscent), rect.Height);
+    const TLayoutResult result = LayoutLines(
+        laid, in, rect.Width, lineHeight, REAL(tm.tmAscent), rect.Height, OutlinesWithin ? &lines : nullptr);
     if (laid.IsEmpty()) {
         bounds = TGPRectF();
         return result.Position;
@@ -535,6 +557,31 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     }
     laid.Transform(1, rect.X, dy);
     bounds = laid.Ink();
+    if (OutlinesWithin)
+        laid = OutlinedLines(lines, in.VarCharWidth, rect, dy, lineHeight);
     laid.MoveInto(path);
     return result.Position;
+}
+
+TGlyphRun TGPBlockText::OutlinedLines(
+    const std::vector<TLaidLine>& lines, bool varCharWidth, const TGPRectF& rect, REAL dy, REAL lineHeight)
+{
+    TGlyphRun outlined;
+    const REAL spaceW = GetAdvance(0, u' ');
+    for (const TLaidLine& line : lines) {
+        const TGPRectF ink(line.Ink.X + rect.X, line.Ink.Y + dy, line.Ink.Width, line.Ink.Height);
+        if (!Overlap(ink, *OutlinesWithin)) {
+            LinesLeftOut = true;
+            continue;
+        }
+        TPlacement at;
+        at.Width = rect.Width;
+        at.Indent = line.Indent;
+        at.BaselineY = line.BaselineY;
+        at.LineHeight = lineHeight;
+        PlaceLine(*this, line.Chars, line.Class, varCharWidth, spaceW, at, outlined);
+        OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
+    }
+    outlined.Transform(1, rect.X, dy);
+    return outlined;
 }

@@ -1,7 +1,8 @@
 // A text field with a long text, with blanks and as one run of letters without a blank (which the
-// layout breaks where the line is full): building its path, outline merge included, for 1,000,
-// 10,000 and 100,000 characters, and the whole field of 100,000 characters painted as the page
-// view paints it and saved as the program saves it (the stored preview painted on the way). The
+// layout breaks where the line is full): building its whole path, outline merge included, for
+// 1,000, 10,000 and 100,000 characters, and a field of 100,000 characters (far more than it
+// shows) laid out anew and painted as the page view paints it, and saved as the program saves it
+// (the stored preview painted on the way). The
 // cost must grow in proportion to the length (the complexity fit reports it). "bytes" counts the
 // points and point types the built text holds; "peak" is the process's peak resident set during
 // the row. Run with QT_QPA_PLATFORM=offscreen.
@@ -114,8 +115,13 @@ struct TLongTextCard {
         Fields.Clear();
         SetLayoutKarte(nullptr);
     }
-    // A fresh field: its text is laid out anew at the next paint.
-    void Forget() { Text->Recalc(); }
+    // A fresh field: its text is laid out anew at the next paint (placing the field alone keeps
+    // the laid-out text).
+    void Forget()
+    {
+        Text->Recalc();
+        Text->ResetCache();
+    }
     int64_t Points() const { return Text->TextPath.GetPointCount(); }
 
     TLayoutKarte Sheet;
@@ -124,6 +130,22 @@ struct TLongTextCard {
     TLayoutFile File { Sheet, Fields, Undo };
     TFeldText* Text = nullptr;
 };
+
+// The share of the pixel rows of rect that hold ink.
+double InkedRowShare(const QImage& page, const QRect& rect)
+{
+    const QRect r = rect.intersected(page.rect());
+    int inked = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(row[x]) < 128) {
+                ++inked;
+                break;
+            }
+    }
+    return r.height() > 0 ? double(inked) / r.height() : 0;
+}
 
 // Laid out and painted as the page view at 38 % paints it.
 void BM_LongTextFieldPaint(benchmark::State& state)
@@ -140,8 +162,12 @@ void BM_LongTextFieldPaint(benchmark::State& state)
         graphics.ScaleTransform(0.38f, 0.38f);
         card.Text->Paint(graphics);
     }
-    if (card.Points() < length)
-        state.SkipWithError("the text was not laid out whole");
+    // The text runs far beyond the field: its letters cover the field from top to bottom.
+    const TGPRectF field = card.Text->FieldRect;
+    const QRect shown = QRectF(field.X * 0.38, field.Y * 0.38, field.Width * 0.38, field.Height * 0.38).toRect();
+    if (card.Points() == 0 || InkedRowShare(page, shown) < 0.5)
+        state.SkipWithError("the text was not painted over the whole field");
+    state.counters["points"] = double(card.Points()); // of the lines that got outlines
     state.counters["peak"] = double(refcard::PeakResidentBytes());
     state.SetLabel(state.range(1) ? "with blanks" : "without a blank");
 }

@@ -117,7 +117,7 @@ void TFeldText::PaintText(TGPGraphics& graphics, const TGPRectF& fieldRect, cons
         const TGPPointF textCentre(TextRect.X + TextRect.Width / 2, TextRect.Y + TextRect.Height / 2);
         const TGPPointF fieldCentre(fieldRect.X + fieldRect.Width / 2, fieldRect.Y + fieldRect.Height / 2);
         CharPaths = Effects->BuildTextPath(*my, text, TextBounds, textCentre, fieldCentre, TextPath, GetAngle(),
-            *Layout, GetFontInfo(), TextRect);
+            *Layout, GetFontInfo(), TextRect, &innerRect);
     }
     if (CharPaths)
         Effects->Draw(*my, CharPaths.get(), TGPPointF(0, 0), 0, GetAngle(), *Layout, GetFontInfo(), TextRect,

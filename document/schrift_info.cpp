@@ -18,6 +18,7 @@
 #include "platform/gdiplus/gp_pen.h"
 
 #include <QHashFunctions>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,22 @@ size_t TextPathKey(const TGPGraphicsPath& path)
     const std::vector<uint8_t>& types = path.Types();
     size_t key = qHashBits(points.data(), points.size() * sizeof(TGPPointF), size_t(path.GetFillMode()));
     return qHashBits(types.data(), types.size(), key);
+}
+
+// The bounds, in the frame the text is laid out in (before it turns by minus the text angle about
+// the text centre and by minus the field angle about the field centre), of the clip rectangle
+// grown by reach; Draw clips to the rectangle turned by minus the field angle.
+TGPRectF ClipInLayoutFrame(const TGPRectF& clipRect, REAL reach, REAL textAngle, const TGPPointF& textCentre,
+    REAL fieldAngle, const TGPPointF& fieldCentre)
+{
+    const auto about = [](REAL angle, const TGPPointF& c) {
+        return QTransform::fromTranslate(-c.X, -c.Y) * QTransform().rotate(angle)
+            * QTransform::fromTranslate(c.X, c.Y);
+    };
+    const QTransform layoutToClip
+        = about(-textAngle, textCentre) * about(-fieldAngle, fieldCentre) * QTransform().rotate(fieldAngle);
+    const QRectF grown = clipRect.ToQ().adjusted(-reach, -reach, reach, reach);
+    return TGPRectF::FromQ(layoutToClip.inverted().mapRect(grown));
 }
 
 // Turns the graphics into the text's frame: minus the field angle, then about the centre.
@@ -395,9 +412,46 @@ void TSchriftInfo::MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled)
     }
 }
 
+bool TSchriftInfo::NeedsEveryLine(const TTextInfo& textInfo) const
+{
+    return textInfo.Orientation == toFillShape || textInfo.Orientation == toDeformToShape
+        || BackgroundKind != tbNone || FillKind == tfFieldBackground || FillKind == tfAreaFill
+        || FillKind == tfMultiColor || OutlineKind == tolMultiColor || RotateEachChar || OffsetEachChar;
+}
+
+REAL TSchriftInfo::InkReach() const
+{
+    REAL effect = 0;
+    switch (EffectKind) {
+    case teShadow:
+        effect = ShadowSize;
+        break;
+    case teRelief:
+    case teEngraved:
+        effect = ReliefSize;
+        break;
+    case teExtruded:
+        effect = ExtrudeDepth;
+        break;
+    case teGlow:
+        effect = GlowSize;
+        break;
+    default:
+        break;
+    }
+    REAL line = 0;
+    if (OutlineKind == tolSingle)
+        line = OutlineWidth;
+    else if (OutlineKind == tolGlowing)
+        line = GlowLineWidth + GlowLineHaloWidth;
+    // Offsets reach diagonally, mitred joins as far as the line is wide; a unit for smoothing.
+    return 2 * (effect + line) + 1;
+}
+
 std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graphics, const QString& text,
     TGPRectF& fillRect, const TGPPointF& textCentre, const TGPPointF& fieldCentre, TGPGraphicsPath& path,
-    REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect)
+    REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect,
+    const TGPRectF* clipRect)
 {
     RememberPathText(text);
     std::unique_ptr<TGPTextCharPaths> chars;
@@ -411,7 +465,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graph
         chars = BuildCurved(graphics, text, fillRect, path, fieldAngle, textInfo, fontInfo, textRect);
     else
         chars = BuildLinear(graphics, text, fillRect, textCentre, fieldCentre, path, fieldAngle, textInfo,
-            fontInfo, textRect);
+            fontInfo, textRect, NeedsEveryLine(textInfo) ? nullptr : clipRect);
     // The shape field bends a text deformed to its shape point by point: it gets the merged
     // outline it always had.
     MergeOutline(path, textInfo.Orientation == toDeformToShape);
@@ -432,7 +486,8 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildPlainTextPath(TMyGraphics& 
 
 std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildLinear(TMyGraphics& graphics, const QString& text,
     TGPRectF& fillRect, const TGPPointF& textCentre, const TGPPointF& fieldCentre, TGPGraphicsPath& path,
-    REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect)
+    REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect,
+    const TGPRectF* clipRect)
 {
     const REAL textAngle = textInfo.GetTextAngle();
     TGPRectF layoutRect = textRect;
@@ -448,11 +503,16 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildLinear(TMyGraphics& graphic
         TLogFontA logFont;
         fontInfo.GetLogFont(logFont);
         block.SetFont(logFont);
+        if (clipRect)
+            block.OutlinesWithin = ClipInLayoutFrame(
+                *clipRect, InkReach(), textAngle, textCentre, fieldAngle, fieldCentre);
         REAL lineHeight = 0;
         TGPRectF bounds;
         block.LayoutInRect(text0, text, lineHeight, bounds, textInfo.GetLineBreakText(), textInfo.TextFill,
             textInfo.VarCharWidth, textInfo.AddDescent, textInfo.VertAlignment, textInfo.NewHorzAlignment,
             layoutRect);
+        if (block.LinesLeftOut)
+            RememberPathText(block.OutlinedGlyphs); // the characters of the letters that are drawn
     } else {
         const REAL grow = fontInfo.GetSizeTenthMM() * graphics.Scale / 6;
         InflateGPRectF(layoutRect, grow, grow);

@@ -71,9 +71,13 @@ public:
     void WriteToWriter(TWriter& writer) const;
 
     // The text as one path in the layout of textInfo; the character list belongs to the caller.
+    // With the rectangle that Draw will clip to (clipRect there), lines of text laid out in
+    // rows that lie wholly outside it, beyond the reach of every effect, are broken and measured
+    // but get no outlines, where nothing else needs them.
     std::unique_ptr<TGPTextCharPaths> BuildTextPath(TMyGraphics& graphics, const QString& text,
         TGPRectF& fillRect, const TGPPointF& textCentre, const TGPPointF& fieldCentre, TGPGraphicsPath& path,
-        REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect);
+        REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect,
+        const TGPRectF* clipRect = nullptr);
     // For owners without circular or curved text.
     std::unique_ptr<TGPTextCharPaths> BuildPlainTextPath(TMyGraphics& graphics, const QString& text,
         TGPRectF& fillRect, const TGPPointF& textCentre, const TGPPointF& fieldCentre, TGPGraphicsPath& path,
@@ -151,7 +155,14 @@ private:
     void ReadOldForm(TReader& reader);
     std::unique_ptr<TGPTextCharPaths> BuildLinear(TMyGraphics& graphics, const QString& text,
         TGPRectF& fillRect, const TGPPointF& textCentre, const TGPPointF& fieldCentre, TGPGraphicsPath& path,
-        REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect);
+        REAL fieldAngle, TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect,
+        const TGPRectF* clipRect = nullptr);
+    // Whether the drawing needs the letters of the lines that the clip hides: a background
+    // drawn unclipped, fills and colours laid over the whole text or counted per character,
+    // characters moved one by one, text bent or flowed afterwards.
+    bool NeedsEveryLine(const TTextInfo& textInfo) const;
+    // How far beyond the letters' outline the effect and the outline may paint.
+    REAL InkReach() const;
     std::unique_ptr<TGPTextCharPaths> BuildCircular(TMyGraphics& graphics, const QString& text,
         TGPRectF& fillRect, TGPGraphicsPath& path, REAL fieldAngle, const TTextInfo& textInfo,
         const TGPFontInfo& fontInfo, const TGPRectF& textRect);

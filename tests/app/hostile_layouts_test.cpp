@@ -357,8 +357,8 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
                     }
                 });
             } },
-        { "text field of 100,000 characters", 600, [](HostileLayoutsTest& t) { t.AddText(100000, true); } },
-        { "text field of 100,000 characters without a blank", 400,
+        { "text field of 100,000 characters", 25, [](HostileLayoutsTest& t) { t.AddText(100000, true); } },
+        { "text field of 100,000 characters without a blank", 25,
             [](HostileLayoutsTest& t) { t.AddText(100000, false); } },
     };
     for (const THostileCase& c : cases) {

@@ -222,6 +222,44 @@ TEST_F(BlockText, VerticalAlignment)
     EXPECT_NEAR(descends.Bounds.GetBottom(), 100 - 1, 1e-3);
 }
 
+// Lines outside the rectangle asked for are measured only: the lines inside get the very points
+// the whole layout gives them, and bounds and vertical alignment stay those of the whole text.
+TEST_F(BlockText, OnlyLinesReachingIntoTheAskedRectangleGetOutlines)
+{
+    struct TCase {
+        uint8_t Alignment;
+        int Vert;
+    };
+    // Lines of 70: "abc abc", "abc ab-" (broken at the mark), "cdef", "abc abc", "abc abc".
+    const QString text = QStringLiteral("abc abc abc ab\u00A6cdef abc abc abc abc");
+    for (const TCase c : { TCase { laLeft, 0 }, TCase { laJustified, 1 }, TCase { laRight, 2 } }) {
+        SCOPED_TRACE(int(c.Alignment));
+        Text.OutlinesWithin.reset();
+        const TResult whole = Layout(text, 70, c.Alignment, 60, false, false, QString(), c.Vert);
+        ASSERT_EQ(whole.Lines.size(), 5u);
+        EXPECT_FALSE(Text.LinesLeftOut);
+        // A band through the second and third lines' ink only.
+        const REAL top = REAL(whole.Lines[1].front().bottom() - 2), bottom = REAL(whole.Lines[2].front().top() + 2);
+        Text.OutlinesWithin = TGPRectF(-1000, top, 3000, bottom - top);
+        const TResult band = Layout(text, 70, c.Alignment, 60, false, false, QString(), c.Vert);
+        EXPECT_TRUE(Text.LinesLeftOut);
+        EXPECT_EQ(band.Bounds.X, whole.Bounds.X);
+        EXPECT_EQ(band.Bounds.Y, whole.Bounds.Y);
+        EXPECT_EQ(band.Bounds.Width, whole.Bounds.Width);
+        EXPECT_EQ(band.Bounds.Height, whole.Bounds.Height);
+        ASSERT_EQ(band.Lines.size(), 2u);
+        EXPECT_EQ(band.Lines[0], whole.Lines[1]);
+        EXPECT_EQ(band.Lines[1], whole.Lines[2]);
+        // The hyphen added at the mark is one of the glyphs drawn.
+        EXPECT_EQ(Text.OutlinedGlyphs, QStringLiteral("abc ab-cdef"));
+        // A rectangle beside the text leaves every line out.
+        Text.OutlinesWithin = TGPRectF(500, 0, 10, 60);
+        const TResult none = Layout(text, 70, c.Alignment, 60, false, false, QString(), c.Vert);
+        EXPECT_EQ(none.Path.GetPointCount(), 0);
+        EXPECT_EQ(none.Bounds.Height, whole.Bounds.Height);
+    }
+}
+
 TEST_F(BlockText, KerningPairsMoveTheFollowingGlyph)
 {
     auto kerned = std::make_unique<TSyntheticGlyphs>();

@@ -8,11 +8,16 @@
 #include "fills/line_info.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QPdfWriter>
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace fieldtest;
 using doctest::TBytesReader;
@@ -503,6 +508,184 @@ TEST_F(TextPathEditing, PlainTextPathsStackEveryCharacterOnce)
     Field.TextPath.GetBounds(&plain);
     EXPECT_GT(stacked.Height, stacked.Width);
     EXPECT_NEAR(plain.Height, stacked.Height, 0.5);
+}
+
+} // namespace
+
+// ---- texts longer than their field ------------------------------------------------------------
+
+namespace {
+
+// Lines that the field's clip hides, beyond the reach of every effect, get no outlines; the field
+// looks as it does with every line's outlines. Qt's rasterizer cuts a path into bands by how many
+// figures it holds, which moves anti-aliased edges by a level or two: a line missing or misplaced
+// would differ by far more.
+class LongTextField : public ::testing::Test {
+protected:
+    // A fresh field of 1000 x 700 holding text, set by set.
+    void Fresh(const QString& text, const std::function<void(TFeldText&)>& set)
+    {
+        Owned = std::make_unique<TFeldText>(Fixture.Area, nullptr, 300, 300);
+        Field = Owned.get();
+        Field->Width = 1000;
+        Field->Height = 700;
+        Field->SetFixText(text);
+        set(*Field);
+        Field->Recalc();
+    }
+    QImage Paint()
+    {
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TMyGraphics graphics(&image, false, true);
+        graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+        graphics.ScaleTransform(0.25f, 0.25f);
+        Field->Paint(graphics);
+        return image;
+    }
+    // The field painted from outlines of every line, built as the field builds them but without
+    // its clip.
+    QImage PaintWithEveryLine()
+    {
+        Paint(); // places the text rectangle
+        QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
+        TMyGraphics graphics(&scratch, false, true);
+        const TGPRectF& r = Field->TextRect;
+        const TGPRectF& f = Field->LocalRect;
+        Field->CharPaths = Field->Effects->BuildTextPath(graphics, Field->GetTreeCaption(), Field->TextBounds,
+            TGPPointF(r.X + r.Width / 2, r.Y + r.Height / 2), TGPPointF(f.X + f.Width / 2, f.Y + f.Height / 2),
+            Field->TextPath, Field->GetAngle(), *Field->Layout, Field->GetFontInfo(), Field->TextRect);
+        return Paint();
+    }
+
+    TSheetFixture Fixture;
+    std::unique_ptr<TFeldText> Owned;
+    TFeldText* Field = nullptr;
+};
+
+// The largest difference of a colour channel between two pictures of one size, in levels of 255.
+int LargestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+        }
+    return largest;
+}
+
+QString Repeated(const QString& piece, int times)
+{
+    QString text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+TEST_F(LongTextField, LinesOutsideTheFieldGetNoOutlinesAndThePictureStaysTheSame)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TFeldText&)> Set;
+        bool EveryLine; // the drawing needs the hidden lines too
+    };
+    const TCase cases[] = {
+        { "centred", [](TFeldText&) {}, false },
+        { "top, justified",
+            [](TFeldText& f) {
+                f.Layout->VertAlignment = 0;
+                f.Layout->NewHorzAlignment = 3; // justified
+            },
+            false },
+        { "bottom, right",
+            [](TFeldText& f) {
+                f.Layout->VertAlignment = 2;
+                f.Layout->NewHorzAlignment = 2; // right
+            },
+            false },
+        { "without a blank", [](TFeldText& f) { f.SetFixText(Repeated(QStringLiteral("abcdefghij"), 320)); },
+            false },
+        { "hard shadow",
+            [](TFeldText& f) {
+                f.Effects->EffectKind = teShadow;
+                f.Effects->ShadowSize = 40;
+            },
+            false },
+        { "glow",
+            [](TFeldText& f) {
+                f.Effects->EffectKind = teGlow;
+                f.Effects->GlowSize = 8;
+            },
+            false },
+        { "wide outline",
+            [](TFeldText& f) {
+                f.Effects->OutlineKind = tolSingle;
+                f.Effects->OutlineWidth = 30;
+            },
+            false },
+        { "field turned", [](TFeldText& f) { f.SetAngle(30); }, false },
+        { "text top to bottom", [](TFeldText& f) { f.Layout->Orientation = 1; }, false },
+        { "field and text turned",
+            [](TFeldText& f) {
+                f.SetAngle(-20);
+                f.Layout->Orientation = 3;
+                f.Layout->Angle = 45;
+            },
+            false },
+        { "plate behind every line", [](TFeldText& f) { f.Effects->BackgroundKind = tbPlate; }, true },
+        { "colours counted per letter", [](TFeldText& f) { f.Effects->FillKind = tfMultiColor; }, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fresh(Repeated(QStringLiteral("Herzliche Grüße "), 200), c.Set);
+        const QImage seen = Paint();
+        const int drawnPoints = Field->TextPath.GetPointCount();
+        const QImage whole = PaintWithEveryLine();
+        const int wholePoints = Field->TextPath.GetPointCount();
+        if (c.EveryLine)
+            EXPECT_EQ(drawnPoints, wholePoints);
+        else
+            EXPECT_LT(drawnPoints, wholePoints * 2 / 3);
+        EXPECT_GT(drawnPoints, 0);
+        const int difference = LargestChannelDifference(seen, whole);
+        EXPECT_LE(difference, 6);
+        if (difference > 6) {
+            testsupport::SaveArtifact(seen, QStringLiteral("long_text_seen_%1").arg(c.Name));
+            testsupport::SaveArtifact(whole, QStringLiteral("long_text_whole_%1").arg(c.Name));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Printed into a PDF, the lines the field shows are text of their font, found by a search; the
+// lines it hides are not in the file at all.
+TEST_F(LongTextField, PrintedLinesThatShowAreTextAndHiddenOnesAreNot)
+{
+    QString text;
+    for (int i = 1; i <= 300; ++i)
+        text += QStringLiteral("Zeile %1\r\n").arg(i, 3, 10, QChar(u'0'));
+    Fresh(text, [](TFeldText&) {});
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("lang.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        testsupport::UseA6At300Dpi(writer);
+        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+        graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
+        Field->Paint(*graphics);
+    }
+    const QString found = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    if (found.isEmpty())
+        GTEST_SKIP() << "no pdftotext";
+    EXPECT_TRUE(found.contains(QStringLiteral("Zeile 150"))) << found.toStdString();
+    EXPECT_FALSE(found.contains(QStringLiteral("Zeile 001")));
+    EXPECT_FALSE(found.contains(QStringLiteral("Zeile 300")));
+    EXPECT_EQ(found.count(QStringLiteral("Zeile 150")), 1);
 }
 
 } // namespace
