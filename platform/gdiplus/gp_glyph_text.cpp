@@ -30,6 +30,9 @@ constexpr int PdfTextProbeSize = 1000;
 // Characters whose maps share their linear part within this fraction go into one glyph run:
 // at 300 dpi and a 10 mm em that moves no point by a fortieth of a pixel.
 constexpr qreal PdfRunLinearTolerance = 2e-4;
+// Glyphs of a run whose baselines differ by less than this (units of the probe size, a
+// thousandth of an em each) share the baseline.
+constexpr qreal PdfRunBaselineTolerance = 0.5;
 
 // As the drawing layer loads its faces, so that both find the same file.
 QFont PdfTextFont(const TGPGlyphLetters& face, int pixelSize)
@@ -260,7 +263,12 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     QList<QPointF> positions;
     for (size_t i = first; i < last; ++i) {
         indexes.append(chars[i].Glyph->Index);
-        positions.append(back.map(QPointF(toDevice[i].dx(), toDevice[i].dy())));
+        QPointF at = back.map(QPointF(toDevice[i].dx(), toDevice[i].dy()));
+        // The fit leaves letters of one line a 64th of a unit above or below each other: the
+        // writer would state each such step; half a thousandth of an em shows nowhere.
+        if (!positions.isEmpty() && std::abs(at.y() - positions.last().y()) < PdfRunBaselineTolerance)
+            at.setY(positions.last().y());
+        positions.append(at);
     }
     QGlyphRun run;
     run.setRawFont(raw);
@@ -349,8 +357,12 @@ bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBru
     if (!KeepsVectors(graphics) || !text.Drawn)
         return false;
     const QTransform brushToDevice = brushToWorld * graphics.WorldToDevice();
+    // Only a blend looks at the area it spans; a colour needs no copy of the letters' path.
+    const QPainterPath deviceArea = brush.GetType() == BrushTypeSolidColor
+        ? QPainterPath()
+        : brushToDevice.map(text.Drawn->ToQPainterPath());
     QBrush deviceBrush;
-    return brush.GetVectorDeviceBrush(brushToDevice.map(text.Drawn->ToQPainterPath()), brushToDevice, deviceBrush)
+    return brush.GetVectorDeviceBrush(deviceArea, brushToDevice, deviceBrush)
         && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text,
             { TGPGlyphCopy { QPointF(0, 0), deviceBrush } }, false);
 }

@@ -402,6 +402,20 @@ void TGPGraphics::SyncClipLayer()
     }
 }
 
+namespace {
+
+void SetPdfClip(QPainter& painter, const QPainterPath& clip)
+{
+    // Qt's PDF writer states the clip anew whenever it is set, every coordinate with nine digits:
+    // a clip that did not change (a restored state) is not set again. (Moved onto whole device
+    // pixels it would be shorter, but pictures cut by it would lose their edges' half pixels.)
+    if (painter.hasClipping() && painter.clipPath() == clip)
+        return;
+    painter.setClipPath(clip, Qt::ReplaceClip);
+}
+
+} // namespace
+
 void TGPGraphics::ApplyClipToPainter()
 {
     if (!m_devicePainter)
@@ -418,6 +432,8 @@ void TGPGraphics::ApplyClipToPainter()
             m_painter->setClipPath(m_state.ClipExtra, Qt::ReplaceClip);
     } else if (m_state.ClipInfinite) {
         m_painter->setClipping(false);
+    } else if (PaintsIntoPdf(m_painter)) {
+        SetPdfClip(*m_painter, m_state.Clip);
     } else {
         m_painter->setClipPath(m_state.Clip, Qt::ReplaceClip);
     }

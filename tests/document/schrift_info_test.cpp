@@ -678,5 +678,11 @@ TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
         const qsizetype curves = streams.count(QRegularExpression(QStringLiteral("(?m)^(-?[0-9.]+ ){6}c$")));
         EXPECT_EQ(curves > 0, c.Outline && c.Overlap == 0) << curves;
         EXPECT_EQ(streams.count(QRegularExpression(QStringLiteral("(?m)^(-?[0-9]+ ){6}c$"))), curves);
+        // The letters of a straight line share one baseline: only each run's first glyph is
+        // placed off it.
+        if (c.FieldAngle == 0) {
+            const qsizetype stepped = streams.count(QRegularExpression(QStringLiteral("(?m)^-?[0-9.]+ -?[0-9.]*[1-9][0-9.]* Td <")));
+            EXPECT_EQ(stepped, streams.count(QRegularExpression(QStringLiteral("(?m)^BT$"))));
+        }
     }
 }

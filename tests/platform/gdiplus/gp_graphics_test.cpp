@@ -575,6 +575,50 @@ TEST(GpPen, StrokesIntoAPdfLookAsPainted)
     EXPECT_GT(qBlue(printed.pixel(550, 121)), 200);
 }
 
+// Qt's PDF writer states a clip again each time it is set, every coordinate with nine digits: a
+// clip that a restored state brings back unchanged goes in once and still clips as painted.
+TEST(GpGraphics, PdfClipIsStatedOnceAndClipsAsPainted)
+{
+    auto draw = [](TGPGraphics& g) {
+        g.SetPageUnit(UnitPixel);
+        TGPGraphicsPath ellipse;
+        ellipse.AddEllipse(TGPRectF(40.37f, 50.61f, 400, 260));
+        g.SetClip(&ellipse);
+        const ARGB colours[] = { 0xFF1D3557, 0xFFC9184A, 0xFF2A9D8F, 0xFFE9C46A, 0xFF7B2CBF };
+        for (int i = 0; i < 5; ++i) {
+            const GraphicsState state = g.Save();
+            g.TranslateTransform(REAL(i * 90), 0);
+            const TGPSolidBrush brush(colours[i]);
+            g.FillRectangle(&brush, TGPRectF(0, 0, 90, 400));
+            g.Restore(state);
+        }
+    };
+    QImage painted(1240, 1748, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::white);
+    {
+        TGPGraphics g(&painted);
+        draw(g);
+    }
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("clip.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        testsupport::UseA6At300Dpi(writer);
+        TGPGraphics g(&writer);
+        draw(g);
+    }
+    const QByteArray content = testsupport::PdfStreams(pdf);
+    const qsizetype clipEnd = content.indexOf("W* n");
+    ASSERT_GE(clipEnd, 0);
+    EXPECT_EQ(content.indexOf("W* n", clipEnd + 1), -1) << "the clip is stated again";
+    const QImage printed = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
+    if (printed.isNull())
+        GTEST_SKIP() << "no PDF rasteriser installed";
+    const testsupport::TPageDifference difference = testsupport::ComparePages(painted, printed);
+    EXPECT_GT(difference.Inked, 70'000);
+    EXPECT_LT(difference.Differing, difference.Inked / 50) << difference.Differing;
+}
+
 // A long text's letters mostly lie outside the clip: the fill leaves them out, and what shows
 // is what the whole path gives, rings with their holes and figures across the clip's edge too.
 TEST(GpGraphics, ClippedFillOfManyFiguresShowsWhatTheWholePathShows)
