@@ -133,7 +133,7 @@ private:
             return false;
         bool ok = false;
         const qsizetype xref = m_pdf.mid(startXref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-        if (!ok || xref <= 0 || xref >= startXref || !m_pdf.mid(xref).startsWith("xref"))
+        if (!ok || xref <= 0 || xref >= startXref || m_pdf.mid(xref, 4) != "xref")
             return false;
         const qsizetype trailer = m_pdf.indexOf("trailer", xref);
         if (trailer < 0 || trailer > startXref)

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -77,7 +79,11 @@ TEST(PdfCompactor, KeepsTextAndPixelsInFewerBytes)
     const QByteArray after = CompactorFileBytes(compact);
     EXPECT_LT(after.size(), before.size());
     // One resource dictionary for the three pages, no empty annotation arrays.
-    EXPECT_EQ(after.count("/ExtGState"), 1);
+    QSet<QString> resources;
+    static const QRegularExpression resourcesEntry(QStringLiteral("/Resources (\\d+) 0 R"));
+    for (auto it = resourcesEntry.globalMatch(QString::fromLatin1(after)); it.hasNext();)
+        resources.insert(it.next().captured(1));
+    EXPECT_EQ(resources.size(), 1);
     EXPECT_FALSE(after.contains("/Annots"));
 
     const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { compact, QStringLiteral("-") });
