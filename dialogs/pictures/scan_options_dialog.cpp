@@ -197,7 +197,7 @@ void TScanOptionsDialog::UpdatePictureSize()
         SizeLabel->setText(text);
         SizeLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
     }
-    FitButton->setText(QStringLiteral("Auf %1 dpi &senken").arg(largest));
+    FitButton->setText(QStringLiteral("Auf %1 dpi s&enken").arg(largest));
     FitButton->setVisible(!fits && largest > 0);
     BtnScannen->setEnabled(fits && !m_searching);
 }

@@ -141,7 +141,7 @@ TEST(ScanOptionsDialog, PictureBeyondTheLimitIsToldBeforeTheScan)
     EXPECT_FALSE(dialog.BtnScannen->isEnabled());
     EXPECT_TRUE(dialog.SizeLabel->text().contains(QStringLiteral("zu groß"))) << dialog.SizeLabel->text().toStdString();
     EXPECT_FALSE(dialog.FitButton->isHidden());
-    EXPECT_EQ(dialog.FitButton->text(), "Auf 600 dpi &senken");
+    EXPECT_EQ(dialog.FitButton->text(), "Auf 600 dpi s&enken");
 
     dialog.FitButton->click();
     EXPECT_EQ(dialog.Settings().Resolution, 600);
