@@ -1,5 +1,6 @@
 #include "printing/qt_printer_backend.h"
 
+#include "base/pdf_compactor.h"
 #include "base/pdf_photos.h"
 #include "base/rounding.h"
 #include "base/settings_storage.h"
@@ -211,9 +212,12 @@ public:
         const bool finished = m_painter->end();
         m_painter.reset();
         // A file whose photos cannot be swapped in keeps the photos Qt stored.
+        // A file Qt wrote in a shape the compaction does not expect stays as it is.
         if (m_writesFile) {
-            if (finished)
+            if (finished) {
+                CompactPdfFile(m_outputFile);
                 FinishPdfPhotos(&m_printer, m_outputFile);
+            }
             ForgetPdfPhotos(&m_printer);
             return finished;
         }

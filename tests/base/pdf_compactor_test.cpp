@@ -1,0 +1,144 @@
+// Qt's PDF files rewritten lean: the same text and pixels in fewer bytes, anything unexpected
+// left as it was.
+#include "base/pdf_compactor.h"
+#include "tests/pdf_test_tools.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace {
+
+QByteArray CompactorFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteCompactorFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Three cards of text, lines and a picture, as Qt's writer leaves them.
+void WriteCards(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A6));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 60, 30));
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        painter.drawText(QPointF(100, 200), QStringLiteral("Liebe Grüße, Karte %1").arg(page + 1));
+        painter.setPen(QPen(Qt::blue, 6));
+        painter.drawRect(80, 300, 600, 200 + 40 * page);
+        painter.drawImage(QRect(120, 600, 400, 300), picture);
+    }
+}
+
+// Every page at 150 dpi, one PNG each.
+QList<QImage> RenderAt150Dpi(const QString& pdf, const QString& prefix)
+{
+    QList<QImage> pages;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty())
+        return pages;
+    QProcess process;
+    process.start(tool, { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, prefix });
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return pages;
+    for (int page = 1; page <= 3; ++page)
+        pages.append(QImage(prefix + QStringLiteral("-%1.png").arg(page)));
+    return pages;
+}
+
+TEST(PdfCompactor, KeepsTextAndPixelsInFewerBytes)
+{
+    testsupport::TempDir dir;
+    const QString original = dir.file(QStringLiteral("qt.pdf"));
+    const QString compact = dir.file(QStringLiteral("kompakt.pdf"));
+    WriteCards(original);
+    const QByteArray before = CompactorFileBytes(original);
+    WriteCompactorFile(compact, before);
+    ASSERT_TRUE(CompactPdfFile(compact));
+    const QByteArray after = CompactorFileBytes(compact);
+    EXPECT_LT(after.size(), before.size());
+    // One resource dictionary for the three pages, no empty annotation arrays.
+    QSet<QString> resources;
+    static const QRegularExpression resourcesEntry(QStringLiteral("/Resources (\\d+) 0 R"));
+    for (auto it = resourcesEntry.globalMatch(QString::fromLatin1(after)); it.hasNext();)
+        resources.insert(it.next().captured(1));
+    EXPECT_EQ(resources.size(), 1);
+    EXPECT_FALSE(after.contains("/Annots"));
+
+    const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { compact, QStringLiteral("-") });
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext is missing or failed";
+    EXPECT_EQ(text, testsupport::RunPdfTool(QStringLiteral("pdftotext"), { original, QStringLiteral("-") }));
+    EXPECT_TRUE(text.contains(QStringLiteral("Liebe Grüße, Karte 3")));
+    const QString info = testsupport::RunPdfTool(QStringLiteral("pdfinfo"), { compact });
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +3\\n")))) << info.toStdString();
+
+    const QList<QImage> was = RenderAt150Dpi(original, dir.file(QStringLiteral("qt")));
+    const QList<QImage> is = RenderAt150Dpi(compact, dir.file(QStringLiteral("kompakt")));
+    ASSERT_EQ(is.size(), 3) << "pdftoppm is missing or failed";
+    for (int page = 0; page < 3; ++page) {
+        ASSERT_FALSE(is[page].isNull());
+        EXPECT_EQ(is[page], was[page]) << "page " << page + 1;
+    }
+    // A compacted file is in the expected shape itself: a second pass changes nothing more.
+    const std::optional<QByteArray> again = CompactPdf(after);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, after);
+}
+
+TEST(PdfCompactor, LeavesFilesOfAnotherShapeAsTheyAre)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("qt.pdf"));
+    WriteCards(path);
+    const QByteArray pdf = CompactorFileBytes(path);
+    const qsizetype xref = pdf.lastIndexOf("\nxref\n") + 1;
+    const qsizetype firstEntry = pdf.indexOf(" 00000 n", xref) - 10;
+    const qsizetype stream = pdf.indexOf("stream\n");
+    struct Case {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    QByteArray wrongOffset = pdf;
+    wrongOffset.replace(firstEntry, 10, "0000000003");
+    QByteArray shortStream = pdf;
+    shortStream.remove(stream + 20, 5);
+    QByteArray updated = pdf;
+    updated.replace(pdf.lastIndexOf("/Root"), 5, "/Prev 9 /Root");
+    QByteArray encrypted = pdf;
+    encrypted.replace(pdf.lastIndexOf("/Root"), 5, "/Encrypt 1 0 R /Root");
+    QByteArray danglingReference = pdf;
+    danglingReference.replace(pdf.indexOf("/Parent "), 8, "/Parent 9999 0 R /Dummy ");
+    for (const Case& c : { Case { "no PDF", QByteArray("Hallo Welt") }, Case { "cut off", pdf.left(pdf.size() / 2) },
+             Case { "wrong offset", wrongOffset }, Case { "stream shorter than its length", shortStream },
+             Case { "earlier update", updated }, Case { "encrypted", encrypted },
+             Case { "reference to no object", danglingReference } }) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_FALSE(CompactPdf(c.Bytes).has_value());
+        WriteCompactorFile(path, c.Bytes);
+        EXPECT_FALSE(CompactPdfFile(path));
+        EXPECT_EQ(CompactorFileBytes(path), c.Bytes);
+    }
+}
+
+} // namespace
