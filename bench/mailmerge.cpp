@@ -212,7 +212,7 @@ public:
 
 // The five merged texts of the card: where they stand (tenths of a millimetre), their face and
 // colour; one line each but the last.
-struct TMergeTextSpec {
+struct TMergedTextField {
     const char* Text;
     const char* Face;
     bool Bold, Italic;
@@ -221,7 +221,7 @@ struct TMergeTextSpec {
     REAL X, Y, W;
     int Lines;
 };
-const TMergeTextSpec MergeTexts[] = {
+const TMergedTextField MergeTexts[] = {
     { "»Anrede« »Vorname«,", "DejaVu Serif", false, true, 6.5, 0xFF7B2CBF, 50, 700, 950, 1 },
     { "»Vorname« »Name«", "Liberation Sans", true, false, 8, 0xFFC9184A, 50, 800, 950, 1 },
     { "»Straße«", "DejaVu Serif", true, true, 4, 0xFFC9184A, 50, 920, 950, 1 },
@@ -256,7 +256,7 @@ struct TMergeCard {
             Fields.Add(std::move(picture));
         }
         std::vector<TFeldText*> texts;
-        for (const TMergeTextSpec& t : MergeTexts)
+        for (const TMergedTextField& t : MergeTexts)
             texts.push_back(&AddText(front, QString::fromUtf8(t.Text), t.Face, t.Bold, t.Italic, t.EmMM, t.Color,
                 t.X, t.Y, t.W, t.Lines));
         TFeldText &greeting = *texts[0], &name = *texts[1], &street = *texts[2];
@@ -418,12 +418,12 @@ int MergeCardCount()
 }
 
 // The text of a merged field for record i.
-QString MergedText(const TMergeTextSpec& spec, int i)
+QString MergedText(const TMergedTextField& field, int i)
 {
     static const QStringList names = { QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Straße"),
         QStringLiteral("Ort"), QStringLiteral("Anrede") };
     const QStringList values = MergeRecord(i);
-    QString text = QString::fromUtf8(spec.Text);
+    QString text = QString::fromUtf8(field.Text);
     for (int k = 0; k < names.size(); ++k)
         text.replace(QStringLiteral("»%1«").arg(names[k]), values[k]);
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -454,7 +454,7 @@ void BM_QtPdfWriterPlainCards(benchmark::State& state)
         QPainter painter(&writer);
         painter.scale(300 / 254.0, 300 / 254.0); // tenths of a millimetre
         std::vector<QFont> fonts;
-        for (const TMergeTextSpec& t : MergeTexts) {
+        for (const TMergedTextField& t : MergeTexts) {
             QFont font(QString::fromLatin1(t.Face));
             font.setPixelSize(int(std::lround(t.EmMM * 10)));
             font.setBold(t.Bold);
@@ -465,7 +465,7 @@ void BM_QtPdfWriterPlainCards(benchmark::State& state)
             if (i > 0)
                 writer.newPage();
             for (size_t k = 0; k < std::size(MergeTexts); ++k) {
-                const TMergeTextSpec& t = MergeTexts[k];
+                const TMergedTextField& t = MergeTexts[k];
                 painter.setFont(fonts[k]);
                 painter.setPen(QColor::fromRgba(t.Color));
                 painter.drawText(QRectF(t.X, t.Y, t.W, t.EmMM * 10 * 1.4 * t.Lines), Qt::AlignLeft | Qt::AlignTop,
@@ -493,7 +493,7 @@ QByteArray PeerLabelDocument(bool shadows, const QString& photo, const QString& 
                                   "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"/>\n")
                        .arg(photo.toHtmlEscaped());
     for (size_t k = 0; k < std::size(MergeTexts); ++k) {
-        const TMergeTextSpec& t = MergeTexts[k];
+        const TMergedTextField& t = MergeTexts[k];
         QString spans = QString::fromUtf8(t.Text).toHtmlEscaped();
         spans.replace(QRegularExpression(QStringLiteral("»([^«]+)«")), QStringLiteral("<Field name=\"\\1\"/>"));
         spans.replace(QLatin1Char('\r'), QStringLiteral("<NL/>"));
