@@ -6,6 +6,7 @@
 #include "controls/image_list.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QKeySequence>
@@ -927,4 +928,17 @@ void TImgSpeedBtn::GlyphsChanged()
 void TImgSpeedBtn::DrawGlyph(QPainter& painter, QPoint at) const
 {
     m_glyphs.Draw(painter, at, isEnabled(), palette());
+}
+
+TOkCancelButtons AddOkCancelRow(QBoxLayout* layout, QWidget* owner)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    TOkCancelButtons buttons { new TImgButton(bkOK, QString(), owner), new TImgButton(bkCancel, QString(), owner) };
+    buttons.Ok->setObjectName(QStringLiteral("BtnOK"));
+    buttons.Cancel->setObjectName(QStringLiteral("BtnCancel"));
+    row->addWidget(buttons.Ok);
+    row->addWidget(buttons.Cancel);
+    layout->addLayout(row);
+    return buttons;
 }

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QAction;
+class QBoxLayout;
 class QFontMetrics;
 
 enum TImgButtonKind {
@@ -184,6 +185,14 @@ private:
     bool m_wordWrap = false;
     QPointer<QAction> m_action;
 };
+
+// The "OK" and "Abbrechen" buttons of a dialog, right-aligned in a row of their own added to
+// layout, named BtnOK and BtnCancel for the tests and forms.
+struct TOkCancelButtons {
+    TImgButton* Ok;
+    TImgButton* Cancel;
+};
+TOkCancelButtons AddOkCancelRow(QBoxLayout* layout, QWidget* owner);
 
 using TBtnStateChanged = std::function<void(QObject* Sender, bool Clicked)>;
 

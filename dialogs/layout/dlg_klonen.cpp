@@ -56,15 +56,9 @@ TDlgKlonen::TDlgKlonen(QWidget* parent)
     second->addWidget(new QLabel(QStringLiteral("mm einhalten."), this));
     second->addStretch();
     rows->addLayout(second);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BtnOK = new TImgButton(bkOK, QString(), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnCancel = new TImgButton(bkCancel, QString(), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
-    rows->addLayout(buttons);
+    const TOkCancelButtons buttons = AddOkCancelRow(rows, this);
+    BtnOK = buttons.Ok;
+    BtnCancel = buttons.Cancel;
     MsgRangeError = MakeRangeErrorDialog(this, QStringLiteral("Der eingegebene Wert muss"));
     const auto range = [this](QObject*, const QString& minValue, const QString& maxValue, const QString&) {
         MsgRangeError->RunFmt(minValue, maxValue);

@@ -105,15 +105,9 @@ TDlgSeriendruck::TDlgSeriendruck(bool twoSided, int cardCount, QWidget* owner)
                                    "Laserdruckern der Fall ist."),
             GBDoppel));
 
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    buttons->addStretch();
-    BtnOK = new TImgButton(bkOK, QString(), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnCancel = new TImgButton(bkCancel, QString(), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    const TOkCancelButtons buttons = AddOkCancelRow(outer, this);
+    BtnOK = buttons.Ok;
+    BtnCancel = buttons.Cancel;
 
     const TSeriendruckStart start = SeriendruckStart(twoSided, cardCount);
     GBDoppel->SetEnabled(start.DoppelEnabled);

@@ -84,15 +84,9 @@ TDlgDruckereinrichtung::TDlgDruckereinrichtung(TPrinter& printer, QWidget* owner
     hint->setObjectName(QStringLiteral("LblBeidseitig"));
     form->addRow(QString(), hint);
 
-    auto* buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    buttons->addStretch();
-    BtnOK = new TImgButton(bkOK, QString(), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnCancel = new TImgButton(bkCancel, QString(), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    const TOkCancelButtons buttons = AddOkCancelRow(outer, this);
+    BtnOK = buttons.Ok;
+    BtnCancel = buttons.Cancel;
 
     connect(CBDrucker, &QComboBox::currentIndexChanged, this, [this] { PrinterChanged(); });
     PrinterChanged();
