@@ -39,13 +39,14 @@ double ApartCross(const QPointF& o, const QPointF& a, const QPointF& b)
     return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
 }
 
-double DistanceToApartEdge(const QPointF& p, const QPointF& a, const QPointF& b)
+// Whether p lies within tolerance of the segment from a to b.
+bool NearApartEdge(const QPointF& p, const QPointF& a, const QPointF& b, double tolerance)
 {
     const QPointF ab = b - a;
     const double length2 = QPointF::dotProduct(ab, ab);
     const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
     const QPointF d = p - (a + t * ab);
-    return std::hypot(d.x(), d.y());
+    return QPointF::dotProduct(d, d) <= tolerance * tolerance;
 }
 
 // Whether two segments cross or come within tolerance of one another.
@@ -55,9 +56,8 @@ bool SegmentsMeet(const QPointF& p1, const QPointF& p2, const QPointF& q1, const
     const double d3 = ApartCross(p1, p2, q1), d4 = ApartCross(p1, p2, q2);
     if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
         return true;
-    return std::min({ DistanceToApartEdge(p1, q1, q2), DistanceToApartEdge(p2, q1, q2),
-               DistanceToApartEdge(q1, p1, p2), DistanceToApartEdge(q2, p1, p2) })
-        <= tolerance;
+    return NearApartEdge(p1, q1, q2, tolerance) || NearApartEdge(p2, q1, q2, tolerance)
+        || NearApartEdge(q1, p1, p2, tolerance) || NearApartEdge(q2, p1, p2, tolerance);
 }
 
 double FigureSignedArea(const QPolygonF& polygon)
@@ -169,10 +169,8 @@ bool FiguresDoNotTouch(TApartLetter& letter)
                 return false;
             // Neighbours share a corner; they meet beyond it only where one folds back onto the other.
             const bool meet = EdgesAdjacent(e, f)
-                ? (e.B == f.A ? DistanceToApartEdge(f.B, e.A, e.B) <= tolerance
-                                  || DistanceToApartEdge(e.A, f.A, f.B) <= tolerance
-                              : DistanceToApartEdge(e.B, f.A, f.B) <= tolerance
-                                  || DistanceToApartEdge(f.A, e.A, e.B) <= tolerance)
+                ? (e.B == f.A ? NearApartEdge(f.B, e.A, e.B, tolerance) || NearApartEdge(e.A, f.A, f.B, tolerance)
+                              : NearApartEdge(e.B, f.A, f.B, tolerance) || NearApartEdge(f.A, e.A, e.B, tolerance))
                 : SegmentsMeet(e.A, e.B, f.A, f.B, tolerance);
             if (meet)
                 return false;
