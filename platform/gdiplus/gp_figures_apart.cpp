@@ -29,7 +29,7 @@ struct TApartEdge {
 
 struct TApartLetter {
     std::vector<QPolygonF> Figures; // closed, without repeated points
-    std::vector<TApartEdge> Edges;
+    size_t EdgeCount = 0;
     QRectF Bounds;
     double Tolerance = 0;
 };
@@ -142,20 +142,41 @@ bool EdgesAdjacent(const TApartEdge& e, const TApartEdge& f)
     return d == 1 || d == e.Count - 1;
 }
 
-// Whether the letter's figures neither touch one another nor themselves; keeps their edges.
-bool FiguresDoNotTouch(TApartLetter& letter)
+QRectF EdgeBox(const TApartEdge& e)
 {
-    std::vector<TApartEdge>& edges = letter.Edges;
+    return QRectF(QPointF(e.MinX, e.MinY), QPointF(e.MaxX, e.MaxY));
+}
+
+bool BoxesMeet(const QRectF& a, const QRectF& b, double tolerance)
+{
+    return a.left() <= b.right() + tolerance && b.left() <= a.right() + tolerance
+        && a.top() <= b.bottom() + tolerance && b.top() <= a.bottom() + tolerance;
+}
+
+// The letter's edges that come within tolerance of the zone (all where the zone is null).
+std::vector<TApartEdge> LetterEdges(const TApartLetter& letter, const QRectF* zone = nullptr, double tolerance = 0)
+{
+    std::vector<TApartEdge> edges;
     for (size_t f = 0; f < letter.Figures.size(); ++f) {
         const QPolygonF& figure = letter.Figures[f];
         const int n = int(figure.size());
         for (int i = 0; i < n; ++i) {
             const QPointF& a = figure[i];
             const QPointF& b = figure[(i + 1) % n];
-            edges.push_back({ a, b, std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
-                std::max(a.y(), b.y()), int(f), i, n });
+            const TApartEdge e { a, b, std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
+                std::max(a.y(), b.y()), int(f), i, n };
+            if (!zone || BoxesMeet(EdgeBox(e), *zone, tolerance))
+                edges.push_back(e);
         }
     }
+    return edges;
+}
+
+// Whether the letter's figures neither touch one another nor themselves.
+bool FiguresDoNotTouch(TApartLetter& letter)
+{
+    std::vector<TApartEdge> edges = LetterEdges(letter);
+    letter.EdgeCount = edges.size();
     std::sort(edges.begin(), edges.end(), [](const TApartEdge& e, const TApartEdge& f) { return e.MinX < f.MinX; });
     const double tolerance = letter.Tolerance;
     size_t budget = ApartComparisonsPerEdge * edges.size();
@@ -201,22 +222,6 @@ bool FiguresBoundTheFill(const TApartLetter& letter, FillMode fillMode)
     return true;
 }
 
-bool BoxesMeet(const QRectF& a, const QRectF& b, double tolerance)
-{
-    return a.left() <= b.right() + tolerance && b.left() <= a.right() + tolerance
-        && a.top() <= b.bottom() + tolerance && b.top() <= a.bottom() + tolerance;
-}
-
-// The letter's edges that come near the zone.
-std::vector<TApartEdge> EdgesNear(const TApartLetter& letter, const QRectF& zone, double tolerance)
-{
-    std::vector<TApartEdge> near;
-    for (const TApartEdge& e : letter.Edges)
-        if (BoxesMeet(QRectF(QPointF(e.MinX, e.MinY), QPointF(e.MaxX, e.MaxY)), zone, tolerance))
-            near.push_back(e);
-    return near;
-}
-
 bool InsideFill(const TApartLetter& letter, const QPointF& p)
 {
     int winding = 0;
@@ -232,14 +237,12 @@ bool LettersMeet(const TApartLetter& a, const TApartLetter& b, FillMode fillMode
     const double tolerance = std::max(a.Tolerance, b.Tolerance);
     const QRectF zone(QPointF(std::max(a.Bounds.left(), b.Bounds.left()), std::max(a.Bounds.top(), b.Bounds.top())),
         QPointF(std::min(a.Bounds.right(), b.Bounds.right()), std::min(a.Bounds.bottom(), b.Bounds.bottom())));
-    const std::vector<TApartEdge> nearA = EdgesNear(a, zone, tolerance), nearB = EdgesNear(b, zone, tolerance);
-    if (nearA.size() * nearB.size() > ApartComparisonsPerEdge * (a.Edges.size() + b.Edges.size()))
+    const std::vector<TApartEdge> nearA = LetterEdges(a, &zone, tolerance), nearB = LetterEdges(b, &zone, tolerance);
+    if (nearA.size() * nearB.size() > ApartComparisonsPerEdge * (a.EdgeCount + b.EdgeCount))
         return true;
     for (const TApartEdge& e : nearA)
         for (const TApartEdge& f : nearB)
-            if (BoxesMeet(QRectF(QPointF(e.MinX, e.MinY), QPointF(e.MaxX, e.MaxY)),
-                    QRectF(QPointF(f.MinX, f.MinY), QPointF(f.MaxX, f.MaxY)), tolerance)
-                && SegmentsMeet(e.A, e.B, f.A, f.B, tolerance))
+            if (BoxesMeet(EdgeBox(e), EdgeBox(f), tolerance) && SegmentsMeet(e.A, e.B, f.A, f.B, tolerance))
                 return true;
     // Nothing touches: each figure lies wholly inside the other letter's fill or wholly outside.
     if (fillMode != FillModeWinding)
