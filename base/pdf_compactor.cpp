@@ -430,14 +430,14 @@ private:
         const TPdfObject& object = m_objects[number];
         QByteArray content;
         try {
-            content = UnpackBuffer(m_pdf.constData() + object.StreamData, object.StreamLength, kMaxPageContent);
+            content = m_packer.Unpack(m_pdf.constData() + object.StreamData, object.StreamLength, kMaxPageContent);
         } catch (const EZlibError&) {
             return;
         }
         const std::optional<QByteArray> lean = LeanPageContent(content, fonts);
         if (!lean)
             return;
-        QByteArray packed = PackBuffer(*lean);
+        QByteArray packed = m_packer.Pack(*lean);
         if (packed.size() < object.StreamLength)
             m_leanStreams.emplace(number, std::move(packed));
     }
@@ -500,6 +500,7 @@ private:
     TPdfObject m_trailer;
     std::vector<int> m_sameAs;
     std::map<int, QByteArray> m_leanStreams; // packed anew, by object number
+    TBufferPacker m_packer { 6 }; // level 9 packs page content hardly smaller, at twice the time
     std::map<int, std::optional<TPdfGlyphWidths>> m_fontWidths;
     std::vector<int> m_newNumber;
     int m_size = 0;

@@ -47,21 +47,24 @@ double PowerOfTen(int decimals)
 
 void AppendGridNumber(QByteArray& out, long long count, int decimals)
 {
-    if (count < 0) {
+    char digits[24];
+    const bool negative = count < 0;
+    unsigned long long magnitude = negative ? 0ull - (unsigned long long)count : (unsigned long long)count;
+    // Trailing zeros of the fraction are not written.
+    while (decimals > 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        --decimals;
+    }
+    const int length = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    if (negative)
         out.append('-');
-        count = -count;
+    if (length <= decimals) {
+        out.append("0.").append(decimals - length, '0').append(digits, length);
+    } else if (decimals > 0) {
+        out.append(digits, length - decimals).append('.').append(digits + length - decimals, decimals);
+    } else {
+        out.append(digits, length);
     }
-    const long long scale = (long long)PowerOfTen(decimals);
-    out.append(QByteArray::number(count / scale));
-    long long fraction = count % scale;
-    if (fraction == 0)
-        return;
-    int digits = decimals;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
-    }
-    out.append('.').append(QByteArray::number(fraction).rightJustified(digits, '0'));
 }
 
 long long GridCount(double value, int decimals)
@@ -97,72 +100,119 @@ bool IsOperatorToken(QByteArrayView text)
     return text != "true" && text != "false" && text != "null";
 }
 
-// The two-byte codes of a hex string; none when it is not one.
-std::optional<QByteArray> HexCodes(QByteArrayView text)
+constexpr quint32 OpKey(const char* op)
 {
-    if (text.size() < 2 || text.front() != '<' || text.back() != '>')
-        return std::nullopt;
-    QByteArray digits;
-    digits.reserve(text.size() - 2);
-    for (char c : text.sliced(1, text.size() - 2)) {
-        if (IsPdfSpace(c))
-            continue;
-        if (!std::isxdigit((unsigned char)c))
-            return std::nullopt;
-        digits.append(c);
+    quint32 key = 0;
+    for (; *op; ++op)
+        key = key << 8 | quint8(*op);
+    return key;
+}
+
+enum class TOpKind {
+    Other, // draws, or is passed on as it stands
+    State, // sets state only
+    PathPoint,
+    Colour,
+    Save,
+    Restore,
+    Transform,
+    BeginText,
+    EndText,
+    MoveLine,
+    Show,
+    TextMatrix,
+    Font,
+    InlinePicture,
+    TextSpacing, // text operators Qt does not write
+};
+
+TOpKind KindOf(QByteArrayView op)
+{
+    if (op.size() > 3)
+        return TOpKind::Other;
+    quint32 key = 0;
+    for (char c : op)
+        key = key << 8 | quint8(c);
+    switch (key) {
+    case OpKey("w"): case OpKey("J"): case OpKey("j"): case OpKey("M"): case OpKey("d"): case OpKey("ri"):
+    case OpKey("i"): case OpKey("gs"): case OpKey("CS"): case OpKey("cs"): case OpKey("h"): case OpKey("W"):
+    case OpKey("W*"): case OpKey("n"):
+        return TOpKind::State;
+    case OpKey("m"): case OpKey("l"): case OpKey("c"): case OpKey("v"): case OpKey("y"): case OpKey("re"):
+        return TOpKind::PathPoint;
+    case OpKey("SC"): case OpKey("SCN"): case OpKey("sc"): case OpKey("scn"): case OpKey("G"): case OpKey("g"):
+    case OpKey("RG"): case OpKey("rg"): case OpKey("K"): case OpKey("k"):
+        return TOpKind::Colour;
+    case OpKey("q"):
+        return TOpKind::Save;
+    case OpKey("Q"):
+        return TOpKind::Restore;
+    case OpKey("cm"):
+        return TOpKind::Transform;
+    case OpKey("BT"):
+        return TOpKind::BeginText;
+    case OpKey("ET"):
+        return TOpKind::EndText;
+    case OpKey("Td"):
+        return TOpKind::MoveLine;
+    case OpKey("Tj"):
+        return TOpKind::Show;
+    case OpKey("Tm"):
+        return TOpKind::TextMatrix;
+    case OpKey("Tf"):
+        return TOpKind::Font;
+    case OpKey("BI"): case OpKey("ID"): case OpKey("EI"):
+        return TOpKind::InlinePicture;
+    case OpKey("TJ"): case OpKey("'"): case OpKey("\""): case OpKey("T*"): case OpKey("TD"): case OpKey("Tc"):
+    case OpKey("Tw"): case OpKey("Tz"): case OpKey("TL"): case OpKey("Ts"):
+        return TOpKind::TextSpacing;
+    default:
+        return TOpKind::Other;
     }
-    if (digits.isEmpty() || digits.size() % 4 != 0)
-        return std::nullopt;
-    return digits;
 }
 
-// Operators that only set state or build a path: a group of nothing else shows nothing.
-bool ShowsNothing(QByteArrayView op)
+// A group of nothing but these shows nothing.
+bool ShowsNothing(TOpKind kind)
 {
-    static const char* const kinds[] = { "w", "J", "j", "M", "d", "ri", "i", "gs", "CS", "cs", "SC", "SCN", "sc",
-        "scn", "G", "g", "RG", "rg", "K", "k", "cm", "m", "l", "c", "v", "y", "h", "re", "W", "W*", "n" };
-    for (const char* kind : kinds)
-        if (op == kind)
-            return true;
-    return false;
-}
-
-bool IsPathPoint(QByteArrayView op)
-{
-    return op == "m" || op == "l" || op == "c" || op == "v" || op == "y" || op == "re";
-}
-
-bool IsColour(QByteArrayView op)
-{
-    return op == "SC" || op == "SCN" || op == "sc" || op == "scn" || op == "G" || op == "g" || op == "RG"
-        || op == "rg" || op == "K" || op == "k";
-}
-
-// Text operators Qt does not write; a stream with them is left alone.
-bool IsUnexpectedInText(QByteArrayView op)
-{
-    return op == "TJ" || op == "'" || op == "\"" || op == "T*" || op == "TD" || op == "Tc" || op == "Tw"
-        || op == "Tz" || op == "TL" || op == "Ts" || op == "q" || op == "Q" || op == "cm" || op == "BT";
+    return kind == TOpKind::State || kind == TOpKind::PathPoint || kind == TOpKind::Colour
+        || kind == TOpKind::Transform;
 }
 
 constexpr int kColourDecimals = 4;
 
 // One letter or string shown by its own command in the source, waiting to join a run.
 struct TShownString {
-    QByteArray Codes; // hex digits, or the whole string token where its advance is unknown
+    TPdfToken String; // a hex string of two-byte codes, or any string where its advance is unknown
     double X; // where the source shows it, in text space
     double Advance; // how far the pen moves after it, in text space
-    bool Verbatim = false;
 };
 
-quint16 CodeAt(const QByteArray& hexDigits, qsizetype at)
+int HexValue(char c)
 {
-    quint16 code = 0;
-    for (qsizetype i = at; i < at + 4; ++i) {
-        const char c = hexDigits[i];
-        code = quint16(code * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10));
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = char(c | 0x20);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The advance of a hex string of two-byte codes in thousandths of the font size; none when it
+// is not one (written with blanks inside, an odd length).
+std::optional<double> HexStringAdvance(QByteArrayView text, const TPdfGlyphWidths& widths)
+{
+    if (text.size() < 6 || text.front() != '<' || (text.size() - 2) % 4 != 0)
+        return std::nullopt;
+    double advance = 0;
+    for (qsizetype at = 1; at + 1 < text.size(); at += 4) {
+        int code = 0;
+        for (qsizetype i = at; i < at + 4; ++i) {
+            const int digit = HexValue(text[i]);
+            if (digit < 0)
+                return std::nullopt;
+            code = code * 16 + digit;
+        }
+        advance += widths.Of(quint16(code));
     }
-    return code;
+    return advance;
 }
 
 class TContentRewriter {
@@ -189,7 +239,7 @@ public:
                 operands.push_back(token);
                 continue;
             }
-            if (!Handle(Text(token), operands))
+            if (!Handle(Text(token), KindOf(Text(token)), operands))
                 return std::nullopt;
             operands.clear();
         }
@@ -201,25 +251,31 @@ public:
 private:
     QByteArrayView Text(const TPdfToken& token) const { return PdfTokenText(m_content, token); }
 
-    bool Handle(QByteArrayView op, const std::vector<TPdfToken>& operands)
+    bool Handle(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands)
     {
-        if (op == "BI" || op == "ID" || op == "EI")
+        if (kind == TOpKind::InlinePicture)
             return false; // inline pictures hold binary data the tokens cannot skip
         if (m_inText)
-            return HandleInText(op, operands);
-        if (op == "q")
+            return HandleInText(op, kind, operands);
+        switch (kind) {
+        case TOpKind::Save:
             return Save();
-        if (op == "Q")
+        case TOpKind::Restore:
             return Restore(operands);
-        if (op == "cm" && !Transform(operands))
-            return false;
-        if (op == "BT")
+        case TOpKind::BeginText:
             return BeginText(operands);
-        if (IsPathPoint(op))
-            return EmitRounded(op, operands, m_pathDecimals);
-        if (IsColour(op))
-            return EmitRounded(op, operands, kColourDecimals);
-        EmitVerbatim(op, operands);
+        case TOpKind::PathPoint:
+            return EmitRounded(op, kind, operands, m_pathDecimals);
+        case TOpKind::Colour:
+            return EmitRounded(op, kind, operands, kColourDecimals);
+        case TOpKind::Transform:
+            if (!Transform(operands))
+                return false;
+            break;
+        default:
+            break;
+        }
+        EmitVerbatim(op, kind, operands);
         return true;
     }
 
@@ -278,16 +334,16 @@ private:
             m_groups.back().Shows = true;
     }
 
-    void EmitVerbatim(QByteArrayView op, const std::vector<TPdfToken>& operands)
+    void EmitVerbatim(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands)
     {
         for (const TPdfToken& operand : operands)
             m_out.append(Text(operand)).append(' ');
         m_out.append(op).append('\n');
-        if (!ShowsNothing(op))
+        if (!ShowsNothing(kind))
             MarkShown();
     }
 
-    bool EmitRounded(QByteArrayView op, const std::vector<TPdfToken>& operands, int decimals)
+    bool EmitRounded(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands, int decimals)
     {
         for (const TPdfToken& operand : operands) {
             const QByteArrayView text = Text(operand);
@@ -302,7 +358,7 @@ private:
             m_out.append(' ');
         }
         m_out.append(op).append('\n');
-        if (!ShowsNothing(op))
+        if (!ShowsNothing(kind))
             MarkShown();
         return true;
     }
@@ -329,28 +385,36 @@ private:
         m_run.clear();
     }
 
-    bool HandleInText(QByteArrayView op, const std::vector<TPdfToken>& operands)
+    bool HandleInText(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands)
     {
-        if (IsUnexpectedInText(op))
+        switch (kind) {
+        case TOpKind::TextSpacing:
+        case TOpKind::Save:
+        case TOpKind::Restore:
+        case TOpKind::Transform:
+        case TOpKind::BeginText:
             return false;
-        if (op == "Td")
+        case TOpKind::MoveLine:
             return MoveLine(operands);
-        if (op == "Tj")
+        case TOpKind::Show:
             return Show(operands);
+        default:
+            break;
+        }
         FlushRun();
-        if (op == "ET") {
+        if (kind == TOpKind::EndText) {
             m_inText = false;
-        } else if (op == "Tm") {
+        } else if (kind == TOpKind::TextMatrix) {
             const std::optional<TContentMatrix> matrix = MatrixOf(operands);
             if (!matrix)
                 return false;
             SetTextMatrix(*matrix);
-        } else if (op == "Tf" && !SelectFont(operands)) {
+        } else if (kind == TOpKind::Font && !SelectFont(operands)) {
             return false;
         }
-        if (IsColour(op))
-            return EmitRounded(op, operands, kColourDecimals);
-        EmitVerbatim(op, operands);
+        if (kind == TOpKind::Colour)
+            return EmitRounded(op, kind, operands, kColourDecimals);
+        EmitVerbatim(op, kind, operands);
         return true;
     }
 
@@ -387,11 +451,11 @@ private:
     {
         if (operands.size() != 1 || !m_penKnown)
             return false;
-        const std::optional<QByteArray> codes = m_widths ? HexCodes(Text(operands[0])) : std::nullopt;
-        if (!codes) {
+        const std::optional<double> width = m_widths ? HexStringAdvance(Text(operands[0]), *m_widths) : std::nullopt;
+        if (!width) {
             // A string of unknown advance: shown by itself, and the pen after it is not known.
             FlushRun();
-            m_run.push_back({ Text(operands[0]).toByteArray(), m_penX, 0, true });
+            m_run.push_back({ operands[0], m_penX, 0 });
             m_runY = m_lineY;
             FlushRun();
             m_penKnown = false;
@@ -399,11 +463,8 @@ private:
         }
         if (!m_run.empty() && m_runY != m_lineY)
             FlushRun();
-        double advance = 0;
-        for (qsizetype i = 0; i < codes->size(); i += 4)
-            advance += m_widths->Of(CodeAt(*codes, i));
-        advance *= m_fontSize / 1000;
-        m_run.push_back({ *codes, m_penX, advance });
+        const double advance = *width * m_fontSize / 1000;
+        m_run.push_back({ operands[0], m_penX, advance });
         m_runY = m_lineY;
         m_penX += advance;
         return true;
@@ -425,10 +486,8 @@ private:
             m_shownLineX = x;
             m_shownLineY = y;
         }
-        if (m_run.size() == 1 && m_run.front().Verbatim) {
-            m_out.append(m_run.front().Codes).append(" Tj\n");
-        } else if (m_run.size() == 1) {
-            m_out.append('<').append(m_run.front().Codes).append("> Tj\n");
+        if (m_run.size() == 1) {
+            m_out.append(Text(m_run.front().String)).append(" Tj\n");
         } else {
             AppendRunArray();
         }
@@ -443,7 +502,7 @@ private:
             = int(std::clamp(std::ceil(m_textDecimals + std::log10(m_fontSize / 1000) - 1e-9), 0.0, 6.0));
         const double adjustUnit = 1 / PowerOfTen(adjustDecimals);
         double pen = double(m_shownLineX) / PowerOfTen(m_textDecimals);
-        m_out.append("[<").append(m_run.front().Codes);
+        m_out.append("[<").append(HexDigits(m_run.front()));
         for (size_t i = 1; i < m_run.size(); ++i) {
             pen += m_run[i - 1].Advance;
             const long long adjust = GridCount((pen - m_run[i].X) * 1000 / m_fontSize, adjustDecimals);
@@ -453,9 +512,15 @@ private:
                 m_out.append('<');
                 pen -= double(adjust) * adjustUnit * m_fontSize / 1000;
             }
-            m_out.append(m_run[i].Codes);
+            m_out.append(HexDigits(m_run[i]));
         }
         m_out.append(">]TJ\n");
+    }
+
+    QByteArrayView HexDigits(const TShownString& shown) const
+    {
+        const QByteArrayView text = Text(shown.String);
+        return text.sliced(1, text.size() - 2);
     }
 
     struct TGroup {

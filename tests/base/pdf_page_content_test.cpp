@@ -127,6 +127,7 @@ TEST(LeanPageContent, GroupsThatShowNothingGoAndOthersStay)
             "q\n0.4824 0.1725 0.749 RG\n118.11 1653.54 m\n2 2 l\nS\nQ\n" },
         { "coarser under a scale", "0.12 0 0 0.12 0 0 cm 118.110237 1653.54333 m 2 2 l S",
             "0.12 0 0 0.12 0 0 cm\n118.1 1653.5 m\n2 2 l\nS\n" },
+        { "small and negative", "-0.004 -0.0567 m -1234.5 0.5 l S", "0 -0.06 m\n-1234.5 0.5 l\nS\n" },
         { "picture kept", "q /Im1 Do Q", "q\n/Im1 Do\nQ\n" },
     };
     for (const Case& c : cases) {
