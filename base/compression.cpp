@@ -45,30 +45,62 @@ int CheckUnpackResult(int result)
     return result;
 }
 
-QByteArray PackBuffer(const char* data, qsizetype size)
+// ---------------------------------------------------------------- TBufferPacker
+
+struct TBufferPacker::State {
+    z_stream Deflater {};
+    z_stream Inflater {};
+    bool DeflaterReady = false;
+    bool InflaterReady = false;
+
+    ~State()
+    {
+        if (DeflaterReady)
+            deflateEnd(&Deflater);
+        if (InflaterReady)
+            inflateEnd(&Inflater);
+    }
+};
+
+TBufferPacker::TBufferPacker(int level)
+    : m_state(std::make_unique<State>())
+    , m_level(level)
 {
+}
+
+TBufferPacker::~TBufferPacker() = default;
+
+QByteArray TBufferPacker::Pack(const char* data, qsizetype size)
+{
+    z_stream& zs = m_state->Deflater;
+    if (m_state->DeflaterReady) {
+        CheckPackResult(deflateReset(&zs));
+    } else {
+        CheckPackResult(deflateInit(&zs, m_level));
+        m_state->DeflaterReady = true;
+    }
     // deflateBound gives room for the whole output, so one call with Z_FINISH completes.
-    z_stream zs {};
-    CheckPackResult(deflateInit(&zs, 9));
     QByteArray out(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(size))), Qt::Uninitialized);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     zs.avail_in = static_cast<uInt>(size);
     zs.next_out = reinterpret_cast<Bytef*>(out.data());
     zs.avail_out = static_cast<uInt>(out.size());
-    int result = deflate(&zs, Z_FINISH);
-    const qsizetype produced = static_cast<qsizetype>(zs.total_out);
-    const int endResult = deflateEnd(&zs);
+    const int result = deflate(&zs, Z_FINISH);
     if (result != Z_STREAM_END)
         CheckPackResult(result < 0 ? result : Z_BUF_ERROR);
-    CheckPackResult(endResult);
-    out.truncate(produced);
+    out.truncate(static_cast<qsizetype>(zs.total_out));
     return out;
 }
 
-QByteArray UnpackBuffer(const char* data, qsizetype size, qsizetype maxSize, qsizetype estimate)
+QByteArray TBufferPacker::Unpack(const char* data, qsizetype size, qsizetype maxSize, qsizetype estimate)
 {
-    z_stream zs {};
-    CheckUnpackResult(inflateInit(&zs));
+    z_stream& zs = m_state->Inflater;
+    if (m_state->InflaterReady) {
+        CheckUnpackResult(inflateReset(&zs));
+    } else {
+        CheckUnpackResult(inflateInit(&zs));
+        m_state->InflaterReady = true;
+    }
     // Start with the estimate (or a multiple of the input) and grow geometrically.
     qsizetype capacity = estimate > 0 ? estimate : RoundUp(qMax<qsizetype>(size, 1) * 4, 256);
     capacity = qMin(capacity, maxSize + 1);
@@ -94,13 +126,22 @@ QByteArray UnpackBuffer(const char* data, qsizetype size, qsizetype maxSize, qsi
             break; // input ended before the stream did
     }
     const qsizetype produced = static_cast<qsizetype>(zs.total_out);
-    inflateEnd(&zs);
     if (produced > maxSize)
         RaiseUnpack(Z_MEM_ERROR); // more than the caller allows: treat like exhausted memory
     if (result != Z_STREAM_END)
         RaiseUnpack(result < 0 ? result : Z_BUF_ERROR);
     out.truncate(produced);
     return out;
+}
+
+QByteArray PackBuffer(const char* data, qsizetype size)
+{
+    return TBufferPacker().Pack(data, size);
+}
+
+QByteArray UnpackBuffer(const char* data, qsizetype size, qsizetype maxSize, qsizetype estimate)
+{
+    return TBufferPacker().Unpack(data, size, maxSize, estimate);
 }
 
 // ---------------------------------------------------------------- TCompressionStream

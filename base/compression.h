@@ -45,6 +45,27 @@ inline QByteArray UnpackBuffer(const QByteArray& data, qsizetype maxSize = Defau
     return UnpackBuffer(data.constData(), data.size(), maxSize, estimate);
 }
 
+// Packs and unpacks many buffers one after the other with the same zlib state, where making a
+// fresh one for each small buffer would cost more than the packing. Same results as above at
+// level 9; a lower level packs faster.
+class TBufferPacker {
+public:
+    explicit TBufferPacker(int level = 9);
+    ~TBufferPacker();
+    TBufferPacker(const TBufferPacker&) = delete;
+    TBufferPacker& operator=(const TBufferPacker&) = delete;
+
+    QByteArray Pack(const char* data, qsizetype size);
+    QByteArray Pack(const QByteArray& data) { return Pack(data.constData(), data.size()); }
+    QByteArray Unpack(const char* data, qsizetype size, qsizetype maxSize = DefaultMaxUnpackedSize,
+        qsizetype estimate = 0);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    int m_level;
+};
+
 enum class TCompressionLevel { colNone, colFastest, colDefault, colMax };
 
 // Write-only stream: bytes written are deflated onto the target, in 64 KB output chunks;

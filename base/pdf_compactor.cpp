@@ -1,92 +1,29 @@
 #include "base/pdf_compactor.h"
 
+#include "base/compression.h"
+#include "base/pdf_page_content.h"
+#include "base/pdf_syntax.h"
+
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
-
-bool IsPdfSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
-bool IsPdfDelimiter(char c)
-{
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}'
-        || c == '/' || c == '%';
-}
-
-bool IsDigits(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-struct TPdfToken {
-    qsizetype Start;
-    qsizetype End;
-};
 
 // The tokens from `at` up to the keyword `stream` or `endobj` (which ends the list); false on
 // text that is no PDF object or runs to `size` first.
 bool TokensOfObject(const QByteArray& pdf, qsizetype at, qsizetype size, std::vector<TPdfToken>& tokens)
 {
-    while (at < size) {
-        const char c = pdf[at];
-        if (IsPdfSpace(c)) {
-            ++at;
-        } else if (c == '%') {
-            while (at < size && pdf[at] != '\n' && pdf[at] != '\r')
-                ++at;
-        } else if (c == '(') {
-            const qsizetype start = at++;
-            int depth = 1;
-            for (; at < size && depth > 0; ++at) {
-                if (pdf[at] == '\\')
-                    ++at;
-                else if (pdf[at] == '(')
-                    ++depth;
-                else if (pdf[at] == ')')
-                    --depth;
-            }
-            if (depth > 0)
-                return false;
-            tokens.push_back({ start, at });
-        } else if (c == '<' || c == '>') {
-            const qsizetype start = at;
-            if (at + 1 < size && pdf[at + 1] == c) {
-                at += 2;
-            } else if (c == '<') {
-                at = pdf.indexOf('>', at);
-                if (at < 0)
-                    return false;
-                ++at;
-            } else {
-                return false;
-            }
-            tokens.push_back({ start, at });
-        } else if (c == '[' || c == ']' || c == '{' || c == '}') {
-            tokens.push_back({ at, at + 1 });
-            ++at;
-        } else if (c == ')') {
-            return false;
-        } else {
-            const qsizetype start = at++;
-            while (at < size && !IsPdfSpace(pdf[at]) && !IsPdfDelimiter(pdf[at]))
-                ++at;
-            tokens.push_back({ start, at });
-            const QByteArrayView word(pdf.constData() + start, at - start);
-            if (word == "stream" || word == "endobj")
-                return true;
-        }
+    TPdfToken token;
+    while (ReadPdfToken(pdf, at, size, token) == TPdfRead::Token) {
+        tokens.push_back(token);
+        const QByteArrayView word = PdfTokenText(pdf, token);
+        if (word == "stream" || word == "endobj")
+            return true;
     }
     return false;
 }
@@ -95,6 +32,8 @@ struct TPdfObject {
     qsizetype BodyStart = 0; // just after "obj"
     qsizetype BodyEnd = 0; // where the keyword "stream" or "endobj" starts
     qsizetype StreamEnd = -1; // after "endstream", for a stream
+    qsizetype StreamData = 0;
+    qsizetype StreamLength = 0;
     std::vector<TPdfToken> Tokens; // of the body
 };
 
@@ -110,6 +49,7 @@ public:
         if (!ReadXref() || !ReadObjects())
             return std::nullopt;
         PlanObjects();
+        LeanPageContents();
         return Write();
     }
 
@@ -121,7 +61,7 @@ private:
 
     bool IsReference(const std::vector<TPdfToken>& tokens, size_t i) const
     {
-        return i + 2 < tokens.size() && IsDigits(Text(tokens[i])) && IsDigits(Text(tokens[i + 1]))
+        return i + 2 < tokens.size() && IsPdfDigits(Text(tokens[i])) && IsPdfDigits(Text(tokens[i + 1]))
             && Text(tokens[i + 2]) == "R";
     }
 
@@ -143,7 +83,7 @@ private:
             return false;
         for (qsizetype i = 2; i < words.size(); i += 3) {
             const bool used = words[i + 2] == "n";
-            if (!IsDigits(words[i]) || (!used && words[i + 2] != "f"))
+            if (!IsPdfDigits(words[i]) || (!used && words[i + 2] != "f"))
                 return false;
             if (used && words[i + 1] != "00000" && words[i + 1] != "0")
                 return false;
@@ -214,6 +154,8 @@ private:
             ++end;
         if (m_pdf.mid(end, 9) != "endstream")
             return false;
+        object.StreamData = data;
+        object.StreamLength = *length;
         object.StreamEnd = end + 9;
         qsizetype after = object.StreamEnd;
         while (after < m_pdf.size() && IsPdfSpace(m_pdf[after]))
@@ -232,7 +174,7 @@ private:
                     return std::nullopt;
                 return IntegerOf(number);
             }
-            if (IsDigits(Text(tokens[i + 1])))
+            if (IsPdfDigits(Text(tokens[i + 1])))
                 return Text(tokens[i + 1]).toLongLong();
             return std::nullopt;
         }
@@ -243,7 +185,7 @@ private:
     std::optional<qsizetype> IntegerOf(int number) const
     {
         const TPdfObject& object = m_objects[number];
-        if (object.StreamEnd >= 0 || object.Tokens.size() != 1 || !IsDigits(Text(object.Tokens[0])))
+        if (object.StreamEnd >= 0 || object.Tokens.size() != 1 || !IsPdfDigits(Text(object.Tokens[0])))
             return std::nullopt;
         return Text(object.Tokens[0]).toLongLong();
     }
@@ -324,6 +266,184 @@ private:
         return out;
     }
 
+    // The index of the value after `key` among the tokens of a dictionary (not nested ones).
+    std::optional<size_t> ValueOf(const std::vector<TPdfToken>& tokens, QByteArrayView key) const
+    {
+        int depth = 0;
+        for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+            const QByteArrayView word = Text(tokens[i]);
+            if (word == "<<" || word == "[")
+                ++depth;
+            else if (word == ">>" || word == "]")
+                --depth;
+            else if (depth == 1 && word == key)
+                return i + 1;
+        }
+        return std::nullopt;
+    }
+
+    // The object a key names by reference; 0 when it is missing or not a reference.
+    int ReferenceOf(const std::vector<TPdfToken>& tokens, QByteArrayView key) const
+    {
+        const std::optional<size_t> at = ValueOf(tokens, key);
+        if (!at || !IsReference(tokens, *at))
+            return 0;
+        const int number = Text(tokens[*at]).toInt();
+        return number > 0 && size_t(number) < m_objects.size() && m_offsets[number] >= 0 ? number : 0;
+    }
+
+    // Page content is rewritten lean where the page's fonts are known and the stream is a plain
+    // deflated one; a stream two pages share with different resources is left alone.
+    void LeanPageContents()
+    {
+        std::map<int, int> resourcesOfContent;
+        std::set<int> shared;
+        for (size_t number = 1; number < m_objects.size(); ++number) {
+            const std::vector<TPdfToken>& tokens = m_objects[number].Tokens;
+            const std::optional<size_t> type = ValueOf(tokens, "/Type");
+            if (m_offsets[number] < 0 || !type || Text(tokens[*type]) != "/Page")
+                continue;
+            const int content = ReferenceOf(tokens, "/Contents");
+            int resources = ReferenceOf(tokens, "/Resources");
+            if (content == 0 || resources == 0)
+                continue;
+            if (m_sameAs[resources] != 0)
+                resources = m_sameAs[resources];
+            if (!resourcesOfContent.try_emplace(content, resources).second && resourcesOfContent[content] != resources)
+                shared.insert(content);
+        }
+        for (const auto& [content, resources] : resourcesOfContent)
+            if (!shared.count(content) && IsPlainDeflatedStream(content))
+                LeanStream(content, FontsOf(resources));
+    }
+
+    bool IsPlainDeflatedStream(int number) const
+    {
+        const TPdfObject& object = m_objects[number];
+        const std::vector<TPdfToken>& tokens = object.Tokens;
+        if (object.StreamEnd < 0 || tokens.size() < 2 || Text(tokens.front()) != "<<" || Text(tokens.back()) != ">>")
+            return false;
+        bool deflated = false;
+        for (size_t i = 1; i + 1 < tokens.size(); ++i) {
+            const QByteArrayView key = Text(tokens[i]);
+            if (key == "/Length") {
+                i += IsReference(tokens, i + 1) ? 3 : 1;
+            } else if (key == "/Filter" && Text(tokens[i + 1]) == "/FlateDecode") {
+                deflated = true;
+                ++i;
+            } else {
+                return false;
+            }
+        }
+        return deflated;
+    }
+
+    TPdfFontWidths FontsOf(int resources)
+    {
+        TPdfFontWidths fonts;
+        const std::vector<TPdfToken>& tokens = m_objects[resources].Tokens;
+        const std::optional<size_t> at = ValueOf(tokens, "/Font");
+        if (!at || Text(tokens[*at]) != "<<")
+            return fonts;
+        for (size_t i = *at + 1; i + 3 < tokens.size() && Text(tokens[i]).startsWith('/'); i += 4) {
+            if (!IsReference(tokens, i + 1))
+                break;
+            const int font = Text(tokens[i + 1]).toInt();
+            if (font <= 0 || size_t(font) >= m_objects.size() || m_offsets[font] < 0)
+                continue;
+            auto cached = m_fontWidths.find(font);
+            if (cached == m_fontWidths.end())
+                cached = m_fontWidths.emplace(font, WidthsOfFont(font)).first;
+            if (cached->second)
+                fonts.insert(Text(tokens[i]).sliced(1).toByteArray(), *cached->second);
+        }
+        return fonts;
+    }
+
+    // The glyph advances of a composite font with two-byte codes; none for any other font.
+    std::optional<TPdfGlyphWidths> WidthsOfFont(int font) const
+    {
+        const std::vector<TPdfToken>& tokens = m_objects[font].Tokens;
+        const std::optional<size_t> subtype = ValueOf(tokens, "/Subtype");
+        const std::optional<size_t> encoding = ValueOf(tokens, "/Encoding");
+        const std::optional<size_t> descendants = ValueOf(tokens, "/DescendantFonts");
+        if (!subtype || Text(tokens[*subtype]) != "/Type0" || !encoding || Text(tokens[*encoding]) != "/Identity-H"
+            || !descendants || Text(tokens[*descendants]) != "[" || !IsReference(tokens, *descendants + 1))
+            return std::nullopt;
+        const int cidFont = Text(tokens[*descendants + 1]).toInt();
+        if (cidFont <= 0 || size_t(cidFont) >= m_objects.size() || m_offsets[cidFont] < 0)
+            return std::nullopt;
+        return WidthsOfCidFont(m_objects[cidFont].Tokens);
+    }
+
+    // "/W [c [w1 w2 ...] cFirst cLast w ...]" and "/DW w".
+    std::optional<TPdfGlyphWidths> WidthsOfCidFont(const std::vector<TPdfToken>& tokens) const
+    {
+        TPdfGlyphWidths widths;
+        if (const std::optional<size_t> dw = ValueOf(tokens, "/DW")) {
+            bool ok = false;
+            widths.Default = Text(tokens[*dw]).toByteArray().toDouble(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+        const std::optional<size_t> w = ValueOf(tokens, "/W");
+        if (!w)
+            return widths;
+        if (Text(tokens[*w]) != "[")
+            return std::nullopt;
+        size_t i = *w + 1;
+        auto number = [&](size_t at, double& value) {
+            bool ok = false;
+            value = at < tokens.size() ? Text(tokens[at]).toByteArray().toDouble(&ok) : 0;
+            return ok;
+        };
+        while (i < tokens.size() && Text(tokens[i]) != "]") {
+            double first = 0;
+            if (!number(i, first) || first < 0 || first > 0xFFFF)
+                return std::nullopt;
+            if (i + 1 < tokens.size() && Text(tokens[i + 1]) == "[") {
+                quint32 code = quint32(first);
+                for (i += 2; i < tokens.size() && Text(tokens[i]) != "]"; ++i, ++code) {
+                    double width = 0;
+                    if (!number(i, width) || code > 0xFFFF)
+                        return std::nullopt;
+                    widths.Widths.insert(quint16(code), width);
+                }
+                ++i;
+            } else {
+                double last = 0, width = 0;
+                if (!number(i + 1, last) || !number(i + 2, width) || last < first || last > 0xFFFF)
+                    return std::nullopt;
+                for (quint32 code = quint32(first); code <= quint32(last); ++code)
+                    widths.Widths.insert(quint16(code), width);
+                i += 3;
+            }
+        }
+        if (i >= tokens.size())
+            return std::nullopt;
+        return widths;
+    }
+
+    // Keeps the lean form only where it is smaller; a stream that does not inflate stays.
+    void LeanStream(int number, const TPdfFontWidths& fonts)
+    {
+        const TPdfObject& object = m_objects[number];
+        QByteArray content;
+        try {
+            content = m_packer.Unpack(m_pdf.constData() + object.StreamData, object.StreamLength, kMaxPageContent);
+        } catch (const EZlibError&) {
+            return;
+        }
+        const std::optional<QByteArray> lean = LeanPageContent(content, fonts);
+        if (!lean)
+            return;
+        QByteArray packed = m_packer.Pack(*lean);
+        if (packed.size() < object.StreamLength)
+            m_leanStreams.emplace(number, std::move(packed));
+    }
+
+    static constexpr qsizetype kMaxPageContent = qsizetype(256) << 20;
+
     std::optional<QByteArray> Write() const
     {
         qsizetype firstObject = m_pdf.size();
@@ -343,6 +463,11 @@ private:
                 return std::nullopt;
             offsets.push_back(out.size());
             out.append(QByteArray::number(m_newNumber[number]) + " 0 obj");
+            if (const auto lean = m_leanStreams.find(int(number)); lean != m_leanStreams.end()) {
+                out.append("\n<<\n/Length " + QByteArray::number(lean->second.size()) + "\n/Filter /FlateDecode\n>>\nstream\n");
+                out.append(lean->second).append("\nendstream\nendobj\n");
+                continue;
+            }
             out.append(*body);
             if (object.StreamEnd >= 0)
                 out.append(m_pdf.constData() + object.BodyEnd, object.StreamEnd - object.BodyEnd).append('\n');
@@ -374,6 +499,9 @@ private:
     std::vector<char> m_read; // 0 not yet, 1 being read, 2 read
     TPdfObject m_trailer;
     std::vector<int> m_sameAs;
+    std::map<int, QByteArray> m_leanStreams; // packed anew, by object number
+    TBufferPacker m_packer { 6 }; // level 9 packs page content hardly smaller, at twice the time
+    std::map<int, std::optional<TPdfGlyphWidths>> m_fontWidths;
     std::vector<int> m_newNumber;
     int m_size = 0;
 };

@@ -18,6 +18,7 @@
 #include "document/schrift_info.h"
 #include "blends/blend_kinds.h"
 #include "fills/fill_info.h"
+#include "base/pdf_compactor.h"
 #include "pictures/mem_bilder.h"
 #include "dialogs/printing/pdf_output_file.h"
 #include "printing/merge_data_folders.h"
@@ -438,6 +439,37 @@ void SetPdfCounters(benchmark::State& state, const QString& pdf, double millisec
 
 // The yardstick of the plain merge: Qt's own PDF writer drawing the same cards' texts as plain
 // text (same faces, sizes, colours and places, one A5 landscape page per record).
+// The merge's cards drawn as plain text straight through Qt's PDF writer.
+void WriteQtPlainCards(const QString& pdf, int cards)
+{
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF());
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    painter.scale(300 / 254.0, 300 / 254.0); // tenths of a millimetre
+    std::vector<QFont> fonts;
+    for (const TMergedTextField& t : MergeTexts) {
+        QFont font(QString::fromLatin1(t.Face));
+        font.setPixelSize(int(std::lround(t.EmMM * 10)));
+        font.setBold(t.Bold);
+        font.setItalic(t.Italic);
+        fonts.push_back(font);
+    }
+    for (int i = 0; i < cards; ++i) {
+        if (i > 0)
+            writer.newPage();
+        for (size_t k = 0; k < std::size(MergeTexts); ++k) {
+            const TMergedTextField& t = MergeTexts[k];
+            painter.setFont(fonts[k]);
+            painter.setPen(QColor::fromRgba(t.Color));
+            painter.drawText(QRectF(t.X, t.Y, t.W, t.EmMM * 10 * 1.4 * t.Lines), Qt::AlignLeft | Qt::AlignTop,
+                MergedText(t, i));
+        }
+    }
+}
+
 void BM_QtPdfWriterPlainCards(benchmark::State& state)
 {
     const int cards = MergeCardCount();
@@ -445,40 +477,51 @@ void BM_QtPdfWriterPlainCards(benchmark::State& state)
     const QString pdf = folder.path() + QStringLiteral("/qt.pdf");
     QElapsedTimer timer;
     timer.start();
-    for (auto _ : state) {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A5));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF());
-        writer.setResolution(300);
-        QPainter painter(&writer);
-        painter.scale(300 / 254.0, 300 / 254.0); // tenths of a millimetre
-        std::vector<QFont> fonts;
-        for (const TMergedTextField& t : MergeTexts) {
-            QFont font(QString::fromLatin1(t.Face));
-            font.setPixelSize(int(std::lround(t.EmMM * 10)));
-            font.setBold(t.Bold);
-            font.setItalic(t.Italic);
-            fonts.push_back(font);
-        }
-        for (int i = 0; i < cards; ++i) {
-            if (i > 0)
-                writer.newPage();
-            for (size_t k = 0; k < std::size(MergeTexts); ++k) {
-                const TMergedTextField& t = MergeTexts[k];
-                painter.setFont(fonts[k]);
-                painter.setPen(QColor::fromRgba(t.Color));
-                painter.drawText(QRectF(t.X, t.Y, t.W, t.EmMM * 10 * 1.4 * t.Lines), Qt::AlignLeft | Qt::AlignTop,
-                    MergedText(t, i));
-            }
-        }
-    }
+    for (auto _ : state)
+        WriteQtPlainCards(pdf, cards);
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
     if (!MergedPageText(pdf, cards).contains(MergeRecordNames(cards - 1).Name)) {
         state.SkipWithError("the last page does not name its record");
         return;
     }
     SetPdfCounters(state, pdf, milliseconds, cards);
+}
+
+// Compacting what Qt's writer left of the plain cards, in memory: the cost a finished PDF file
+// adds to a merge, and the bytes it saves.
+void BM_CompactPdf(benchmark::State& state)
+{
+    const int cards = MergeCardCount();
+    QTemporaryDir folder;
+    const QString pdf = folder.path() + QStringLiteral("/qt.pdf");
+    WriteQtPlainCards(pdf, cards);
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("Qt's writer left no file");
+        return;
+    }
+    const QByteArray written = file.readAll();
+    std::optional<QByteArray> compact;
+    for (auto _ : state)
+        compact = CompactPdf(written);
+    if (!compact || compact->size() >= written.size()) {
+        state.SkipWithError("the file was not compacted");
+        return;
+    }
+    const QString compactPdf = folder.path() + QStringLiteral("/kompakt.pdf");
+    QFile out(compactPdf);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*compact) != compact->size()) {
+        state.SkipWithError("cannot write the compacted file");
+        return;
+    }
+    out.close();
+    if (!MergedPageText(compactPdf, cards).contains(MergeRecordNames(cards - 1).Name)) {
+        state.SkipWithError("the last page of the compacted file does not name its record");
+        return;
+    }
+    state.counters["bytes_per_page_before"] = double(written.size()) / cards;
+    state.counters["bytes_per_page_after"] = double(compact->size()) / cards;
+    state.counters["cards"] = cards;
 }
 
 // The same card as a peer label program's document: its five merged texts (with text shadows
@@ -655,6 +698,7 @@ BENCHMARK(BM_MergePrintCsvToPdf)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_QtPdfWriterPlainCards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CompactPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PeerLabelProgramMerge)
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
     ->ArgNames({ "shadows", "photo" })

@@ -45,6 +45,25 @@ TEST(Compression, BadStreamsRaiseTheUnpackError)
     EXPECT_THROW(UnpackBuffer(QByteArray::fromHex("78BB0000000103000000000000")), EDecompressionError);
 }
 
+// One packer for many buffers, as the PDF pages use it: each result stands alone, and a damaged
+// stream does not spoil the next.
+TEST(Compression, PackerKeepsItsStateApartBetweenBuffers)
+{
+    TBufferPacker packer(6);
+    const QByteArray pages[] = { QByteArray(5000, 'a'), "BT /F1 12 Tf 10 10 Td <0001> Tj ET", QByteArray() };
+    std::vector<QByteArray> packed;
+    for (const QByteArray& page : pages)
+        packed.push_back(packer.Pack(page));
+    QByteArray damaged = packed[0];
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x55);
+    EXPECT_THROW(packer.Unpack(damaged.constData(), damaged.size()), EDecompressionError);
+    EXPECT_THROW(packer.Unpack(packed[1].constData(), packed[1].size() - 3), EDecompressionError);
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        EXPECT_EQ(packer.Unpack(packed[i].constData(), packed[i].size()), pages[i]) << i;
+        EXPECT_EQ(UnpackBuffer(packed[i]), pages[i]) << i;
+    }
+}
+
 TEST(Compression, StreamWritesZlibWithProgressPerChunk)
 {
     QByteArray target;

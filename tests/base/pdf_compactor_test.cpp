@@ -45,6 +45,12 @@ void WriteCards(const QString& path)
             writer.newPage();
         painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
         painter.drawText(QPointF(100, 200), QStringLiteral("Liebe Grüße, Karte %1").arg(page + 1));
+        painter.save();
+        painter.translate(700, 900);
+        painter.rotate(-30);
+        painter.setFont(QFont(QStringLiteral("DejaVu Serif"), 7, QFont::Normal, true));
+        painter.drawText(QPointF(0, 0), QStringLiteral("Herzlichen Glückwunsch zum Geburtstag, alles Gute!"));
+        painter.restore();
         painter.setPen(QPen(Qt::blue, 6));
         painter.drawRect(80, 300, 600, 200 + 40 * page);
         painter.drawImage(QRect(120, 600, 400, 300), picture);
@@ -65,6 +71,18 @@ QList<QImage> RenderAt150Dpi(const QString& pdf, const QString& prefix)
     for (int page = 1; page <= 3; ++page)
         pages.append(QImage(prefix + QStringLiteral("-%1.png").arg(page)));
     return pages;
+}
+
+// Text commands in the page contents: Qt writes one a letter, each "<code> Tj"; the compacted
+// file one a run ("[...]TJ").
+int LetterCommands(const QString& pdf)
+{
+    return int(testsupport::PdfStreams(pdf).count("> Tj\n"));
+}
+
+int RunCommands(const QString& pdf)
+{
+    return int(testsupport::PdfStreams(pdf).count("]TJ\n"));
 }
 
 TEST(PdfCompactor, KeepsTextAndPixelsInFewerBytes)
@@ -96,10 +114,18 @@ TEST(PdfCompactor, KeepsTextAndPixelsInFewerBytes)
     const QList<QImage> was = RenderAt150Dpi(original, dir.file(QStringLiteral("qt")));
     const QList<QImage> is = RenderAt150Dpi(compact, dir.file(QStringLiteral("kompakt")));
     ASSERT_EQ(is.size(), 3) << "pdftoppm is missing or failed";
+    // Letters may move by a sixth of a 1200-dpi dot: a rasteriser's sub-pixel step changes the
+    // shading of some edge pixels, none by more than a quarter.
     for (int page = 0; page < 3; ++page) {
         ASSERT_FALSE(is[page].isNull());
-        EXPECT_EQ(is[page], was[page]) << "page " << page + 1;
+        ASSERT_EQ(is[page].size(), was[page].size());
+        const testsupport::TPageDifference difference = testsupport::ComparePages(was[page], is[page]);
+        EXPECT_GT(difference.Inked, 1000) << "page " << page + 1;
+        EXPECT_EQ(difference.Differing, 0) << "page " << page + 1;
     }
+    EXPECT_GT(LetterCommands(original), 100);
+    EXPECT_EQ(LetterCommands(compact), 0);
+    EXPECT_EQ(RunCommands(compact), 6) << "two lines on each of three pages";
     // A compacted file is in the expected shape itself: a second pass changes nothing more.
     const std::optional<QByteArray> again = CompactPdf(after);
     ASSERT_TRUE(again.has_value());

@@ -1,0 +1,557 @@
+#include "base/pdf_page_content.h"
+
+#include "base/pdf_syntax.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct TContentMatrix {
+    double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+
+    // This transformation, then `outer` (PDF's row-vector order: this × outer).
+    TContentMatrix Then(const TContentMatrix& outer) const
+    {
+        return { A * outer.A + B * outer.C, A * outer.B + B * outer.D, C * outer.A + D * outer.C,
+            C * outer.B + D * outer.D, E * outer.A + F * outer.C + outer.E, E * outer.B + F * outer.D + outer.F };
+    }
+
+    // The length of a unit step in the direction this stretches most.
+    double Stretch() const
+    {
+        const double half = (A * A + B * B + C * C + D * D) / 2;
+        const double det = A * D - B * C;
+        return std::sqrt(half + std::sqrt(std::max(0.0, half * half - det * det)));
+    }
+};
+
+// Decimal places that keep a rounded coordinate within the allowed error on the page when one
+// unit is `stretch` points long.
+int DecimalsFor(double stretch)
+{
+    if (!(stretch > 0) || !std::isfinite(stretch))
+        return 6;
+    const double decimals = std::ceil(std::log10(stretch / (2 * kLeanContentMaxErrorPt)) - 1e-9);
+    return int(std::clamp(decimals, 0.0, 6.0));
+}
+
+double PowerOfTen(int decimals)
+{
+    static const double powers[] = { 1, 10, 100, 1e3, 1e4, 1e5, 1e6 };
+    return powers[decimals];
+}
+
+void AppendGridNumber(QByteArray& out, long long count, int decimals)
+{
+    char digits[24];
+    const bool negative = count < 0;
+    unsigned long long magnitude = negative ? 0ull - (unsigned long long)count : (unsigned long long)count;
+    // Trailing zeros of the fraction are not written.
+    while (decimals > 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        --decimals;
+    }
+    const int length = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    if (negative)
+        out.append('-');
+    if (length <= decimals) {
+        out.append("0.").append(decimals - length, '0').append(digits, length);
+    } else if (decimals > 0) {
+        out.append(digits, length - decimals).append('.').append(digits + length - decimals, decimals);
+    } else {
+        out.append(digits, length);
+    }
+}
+
+long long GridCount(double value, int decimals)
+{
+    return std::llround(value * PowerOfTen(decimals));
+}
+
+bool IsNumberToken(QByteArrayView text)
+{
+    const char c = text.front();
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+std::optional<double> NumberOf(QByteArrayView text)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool IsOperatorToken(QByteArrayView text)
+{
+    const char c = text.front();
+    if (IsNumberToken(text) || c == '/' || c == '(' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{'
+        || c == '}')
+        return false;
+    return text != "true" && text != "false" && text != "null";
+}
+
+constexpr quint32 OpKey(const char* op)
+{
+    quint32 key = 0;
+    for (; *op; ++op)
+        key = key << 8 | quint8(*op);
+    return key;
+}
+
+enum class TOpKind {
+    Other, // draws, or is passed on as it stands
+    State, // sets state only
+    PathPoint,
+    Colour,
+    Save,
+    Restore,
+    Transform,
+    BeginText,
+    EndText,
+    MoveLine,
+    Show,
+    TextMatrix,
+    Font,
+    InlinePicture,
+    TextSpacing, // text operators Qt does not write
+};
+
+TOpKind KindOf(QByteArrayView op)
+{
+    if (op.size() > 3)
+        return TOpKind::Other;
+    quint32 key = 0;
+    for (char c : op)
+        key = key << 8 | quint8(c);
+    switch (key) {
+    case OpKey("w"): case OpKey("J"): case OpKey("j"): case OpKey("M"): case OpKey("d"): case OpKey("ri"):
+    case OpKey("i"): case OpKey("gs"): case OpKey("CS"): case OpKey("cs"): case OpKey("h"): case OpKey("W"):
+    case OpKey("W*"): case OpKey("n"):
+        return TOpKind::State;
+    case OpKey("m"): case OpKey("l"): case OpKey("c"): case OpKey("v"): case OpKey("y"): case OpKey("re"):
+        return TOpKind::PathPoint;
+    case OpKey("SC"): case OpKey("SCN"): case OpKey("sc"): case OpKey("scn"): case OpKey("G"): case OpKey("g"):
+    case OpKey("RG"): case OpKey("rg"): case OpKey("K"): case OpKey("k"):
+        return TOpKind::Colour;
+    case OpKey("q"):
+        return TOpKind::Save;
+    case OpKey("Q"):
+        return TOpKind::Restore;
+    case OpKey("cm"):
+        return TOpKind::Transform;
+    case OpKey("BT"):
+        return TOpKind::BeginText;
+    case OpKey("ET"):
+        return TOpKind::EndText;
+    case OpKey("Td"):
+        return TOpKind::MoveLine;
+    case OpKey("Tj"):
+        return TOpKind::Show;
+    case OpKey("Tm"):
+        return TOpKind::TextMatrix;
+    case OpKey("Tf"):
+        return TOpKind::Font;
+    case OpKey("BI"): case OpKey("ID"): case OpKey("EI"):
+        return TOpKind::InlinePicture;
+    case OpKey("TJ"): case OpKey("'"): case OpKey("\""): case OpKey("T*"): case OpKey("TD"): case OpKey("Tc"):
+    case OpKey("Tw"): case OpKey("Tz"): case OpKey("TL"): case OpKey("Ts"):
+        return TOpKind::TextSpacing;
+    default:
+        return TOpKind::Other;
+    }
+}
+
+// A group of nothing but these shows nothing.
+bool ShowsNothing(TOpKind kind)
+{
+    return kind == TOpKind::State || kind == TOpKind::PathPoint || kind == TOpKind::Colour
+        || kind == TOpKind::Transform;
+}
+
+constexpr int kColourDecimals = 4;
+
+// One letter or string shown by its own command in the source, waiting to join a run.
+struct TShownString {
+    TPdfToken String; // a hex string of two-byte codes, or any string where its advance is unknown
+    double X; // where the source shows it, in text space
+    double Advance; // how far the pen moves after it, in text space
+};
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = char(c | 0x20);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The advance of a hex string of two-byte codes in thousandths of the font size; none when it
+// is not one (written with blanks inside, an odd length).
+std::optional<double> HexStringAdvance(QByteArrayView text, const TPdfGlyphWidths& widths)
+{
+    if (text.size() < 6 || text.front() != '<' || (text.size() - 2) % 4 != 0)
+        return std::nullopt;
+    double advance = 0;
+    for (qsizetype at = 1; at + 1 < text.size(); at += 4) {
+        int code = 0;
+        for (qsizetype i = at; i < at + 4; ++i) {
+            const int digit = HexValue(text[i]);
+            if (digit < 0)
+                return std::nullopt;
+            code = code * 16 + digit;
+        }
+        advance += widths.Of(quint16(code));
+    }
+    return advance;
+}
+
+class TContentRewriter {
+public:
+    TContentRewriter(const QByteArray& content, const TPdfFontWidths& fonts)
+        : m_content(content)
+        , m_fonts(fonts)
+    {
+        m_out.reserve(content.size());
+    }
+
+    std::optional<QByteArray> Run()
+    {
+        qsizetype at = 0;
+        TPdfToken token;
+        std::vector<TPdfToken> operands;
+        for (;;) {
+            const TPdfRead read = ReadPdfToken(m_content, at, m_content.size(), token);
+            if (read == TPdfRead::Broken)
+                return std::nullopt;
+            if (read == TPdfRead::End)
+                break;
+            if (!IsOperatorToken(Text(token))) {
+                operands.push_back(token);
+                continue;
+            }
+            if (!Handle(Text(token), KindOf(Text(token)), operands))
+                return std::nullopt;
+            operands.clear();
+        }
+        if (!operands.empty() || m_inText)
+            return std::nullopt;
+        return m_out;
+    }
+
+private:
+    QByteArrayView Text(const TPdfToken& token) const { return PdfTokenText(m_content, token); }
+
+    bool Handle(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands)
+    {
+        if (kind == TOpKind::InlinePicture)
+            return false; // inline pictures hold binary data the tokens cannot skip
+        if (m_inText)
+            return HandleInText(op, kind, operands);
+        switch (kind) {
+        case TOpKind::Save:
+            return Save();
+        case TOpKind::Restore:
+            return Restore(operands);
+        case TOpKind::BeginText:
+            return BeginText(operands);
+        case TOpKind::PathPoint:
+            return EmitRounded(op, kind, operands, m_pathDecimals);
+        case TOpKind::Colour:
+            return EmitRounded(op, kind, operands, kColourDecimals);
+        case TOpKind::Transform:
+            if (!Transform(operands))
+                return false;
+            break;
+        default:
+            break;
+        }
+        EmitVerbatim(op, kind, operands);
+        return true;
+    }
+
+    bool Save()
+    {
+        m_groups.push_back({ m_out.size(), false, m_ctm, m_pathDecimals });
+        m_out.append("q\n");
+        return true;
+    }
+
+    // A group that showed nothing goes whole: what it set is undone by its end anyway.
+    bool Restore(const std::vector<TPdfToken>& operands)
+    {
+        if (!operands.empty() || m_groups.empty())
+            return false;
+        const TGroup group = m_groups.back();
+        m_groups.pop_back();
+        m_ctm = group.Ctm;
+        m_pathDecimals = group.PathDecimals;
+        if (!group.Shows) {
+            m_out.truncate(group.Start);
+            return true;
+        }
+        m_out.append("Q\n");
+        MarkShown();
+        return true;
+    }
+
+    bool Transform(const std::vector<TPdfToken>& operands)
+    {
+        const std::optional<TContentMatrix> matrix = MatrixOf(operands);
+        if (!matrix)
+            return false;
+        m_ctm = matrix->Then(m_ctm);
+        m_pathDecimals = DecimalsFor(m_ctm.Stretch());
+        return true;
+    }
+
+    std::optional<TContentMatrix> MatrixOf(const std::vector<TPdfToken>& operands) const
+    {
+        if (operands.size() != 6)
+            return std::nullopt;
+        double v[6];
+        for (int i = 0; i < 6; ++i) {
+            const std::optional<double> number = NumberOf(Text(operands[i]));
+            if (!number)
+                return std::nullopt;
+            v[i] = *number;
+        }
+        return TContentMatrix { v[0], v[1], v[2], v[3], v[4], v[5] };
+    }
+
+    void MarkShown()
+    {
+        if (!m_groups.empty())
+            m_groups.back().Shows = true;
+    }
+
+    void EmitVerbatim(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands)
+    {
+        for (const TPdfToken& operand : operands)
+            m_out.append(Text(operand)).append(' ');
+        m_out.append(op).append('\n');
+        if (!ShowsNothing(kind))
+            MarkShown();
+    }
+
+    bool EmitRounded(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands, int decimals)
+    {
+        for (const TPdfToken& operand : operands) {
+            const QByteArrayView text = Text(operand);
+            if (IsNumberToken(text)) {
+                const std::optional<double> number = NumberOf(text);
+                if (!number)
+                    return false;
+                AppendGridNumber(m_out, GridCount(*number, decimals), decimals);
+            } else {
+                m_out.append(text);
+            }
+            m_out.append(' ');
+        }
+        m_out.append(op).append('\n');
+        if (!ShowsNothing(kind))
+            MarkShown();
+        return true;
+    }
+
+    // --- text ---
+
+    bool BeginText(const std::vector<TPdfToken>& operands)
+    {
+        if (!operands.empty())
+            return false;
+        m_inText = true;
+        SetTextMatrix(TContentMatrix());
+        m_out.append("BT\n");
+        MarkShown();
+        return true;
+    }
+
+    void SetTextMatrix(const TContentMatrix& matrix)
+    {
+        m_lineX = m_lineY = m_penX = 0;
+        m_penKnown = true;
+        m_shownLineX = m_shownLineY = 0;
+        m_textDecimals = DecimalsFor(TContentMatrix { matrix.A, matrix.B, matrix.C, matrix.D, 0, 0 }.Then(m_ctm).Stretch());
+        m_run.clear();
+    }
+
+    bool HandleInText(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands)
+    {
+        switch (kind) {
+        case TOpKind::TextSpacing:
+        case TOpKind::Save:
+        case TOpKind::Restore:
+        case TOpKind::Transform:
+        case TOpKind::BeginText:
+            return false;
+        case TOpKind::MoveLine:
+            return MoveLine(operands);
+        case TOpKind::Show:
+            return Show(operands);
+        default:
+            break;
+        }
+        FlushRun();
+        if (kind == TOpKind::EndText) {
+            m_inText = false;
+        } else if (kind == TOpKind::TextMatrix) {
+            const std::optional<TContentMatrix> matrix = MatrixOf(operands);
+            if (!matrix)
+                return false;
+            SetTextMatrix(*matrix);
+        } else if (kind == TOpKind::Font && !SelectFont(operands)) {
+            return false;
+        }
+        if (kind == TOpKind::Colour)
+            return EmitRounded(op, kind, operands, kColourDecimals);
+        EmitVerbatim(op, kind, operands);
+        return true;
+    }
+
+    bool SelectFont(const std::vector<TPdfToken>& operands)
+    {
+        if (operands.size() != 2 || !Text(operands[0]).startsWith('/'))
+            return false;
+        const std::optional<double> size = NumberOf(Text(operands[1]));
+        if (!size)
+            return false;
+        m_fontSize = *size;
+        const auto font = m_fonts.constFind(Text(operands[0]).sliced(1).toByteArray());
+        m_widths = font != m_fonts.constEnd() && m_fontSize > 0 ? &*font : nullptr;
+        return true;
+    }
+
+    // Td moves the line's start; it is written only when a string is shown there.
+    bool MoveLine(const std::vector<TPdfToken>& operands)
+    {
+        if (operands.size() != 2)
+            return false;
+        const std::optional<double> x = NumberOf(Text(operands[0]));
+        const std::optional<double> y = NumberOf(Text(operands[1]));
+        if (!x || !y)
+            return false;
+        m_lineX += *x;
+        m_lineY += *y;
+        m_penX = m_lineX;
+        m_penKnown = true;
+        return true;
+    }
+
+    bool Show(const std::vector<TPdfToken>& operands)
+    {
+        if (operands.size() != 1 || !m_penKnown)
+            return false;
+        const std::optional<double> width = m_widths ? HexStringAdvance(Text(operands[0]), *m_widths) : std::nullopt;
+        if (!width) {
+            // A string of unknown advance: shown by itself, and the pen after it is not known.
+            FlushRun();
+            m_run.push_back({ operands[0], m_penX, 0 });
+            m_runY = m_lineY;
+            FlushRun();
+            m_penKnown = false;
+            return true;
+        }
+        if (!m_run.empty() && m_runY != m_lineY)
+            FlushRun();
+        const double advance = *width * m_fontSize / 1000;
+        m_run.push_back({ operands[0], m_penX, advance });
+        m_runY = m_lineY;
+        m_penX += advance;
+        return true;
+    }
+
+    // The waiting strings as one command: the line moved to the first, and each further
+    // string placed by the gap between where the pen is and where the source shows it.
+    void FlushRun()
+    {
+        if (m_run.empty())
+            return;
+        const long long x = GridCount(m_run.front().X, m_textDecimals);
+        const long long y = GridCount(m_runY, m_textDecimals);
+        if (x != m_shownLineX || y != m_shownLineY) {
+            AppendGridNumber(m_out, x - m_shownLineX, m_textDecimals);
+            m_out.append(' ');
+            AppendGridNumber(m_out, y - m_shownLineY, m_textDecimals);
+            m_out.append(" Td\n");
+            m_shownLineX = x;
+            m_shownLineY = y;
+        }
+        if (m_run.size() == 1) {
+            m_out.append(Text(m_run.front().String)).append(" Tj\n");
+        } else {
+            AppendRunArray();
+        }
+        m_run.clear();
+        MarkShown();
+    }
+
+    // A run's gaps are in thousandths of the font size; their places keep the text grid's.
+    void AppendRunArray()
+    {
+        const int adjustDecimals
+            = int(std::clamp(std::ceil(m_textDecimals + std::log10(m_fontSize / 1000) - 1e-9), 0.0, 6.0));
+        const double adjustUnit = 1 / PowerOfTen(adjustDecimals);
+        double pen = double(m_shownLineX) / PowerOfTen(m_textDecimals);
+        m_out.append("[<").append(HexDigits(m_run.front()));
+        for (size_t i = 1; i < m_run.size(); ++i) {
+            pen += m_run[i - 1].Advance;
+            const long long adjust = GridCount((pen - m_run[i].X) * 1000 / m_fontSize, adjustDecimals);
+            if (adjust != 0) {
+                m_out.append('>');
+                AppendGridNumber(m_out, adjust, adjustDecimals);
+                m_out.append('<');
+                pen -= double(adjust) * adjustUnit * m_fontSize / 1000;
+            }
+            m_out.append(HexDigits(m_run[i]));
+        }
+        m_out.append(">]TJ\n");
+    }
+
+    QByteArrayView HexDigits(const TShownString& shown) const
+    {
+        const QByteArrayView text = Text(shown.String);
+        return text.sliced(1, text.size() - 2);
+    }
+
+    struct TGroup {
+        qsizetype Start;
+        bool Shows;
+        TContentMatrix Ctm;
+        int PathDecimals;
+    };
+
+    const QByteArray& m_content;
+    const TPdfFontWidths& m_fonts;
+    QByteArray m_out;
+    std::vector<TGroup> m_groups;
+    TContentMatrix m_ctm;
+    int m_pathDecimals = DecimalsFor(1);
+
+    bool m_inText = false;
+    int m_textDecimals = 0;
+    double m_fontSize = 0;
+    const TPdfGlyphWidths* m_widths = nullptr;
+    // Where the source has the line's start and the pen, in text space; where ours has the line.
+    double m_lineX = 0, m_lineY = 0, m_penX = 0;
+    bool m_penKnown = true;
+    long long m_shownLineX = 0, m_shownLineY = 0;
+    std::vector<TShownString> m_run;
+    double m_runY = 0;
+};
+
+} // namespace
+
+std::optional<QByteArray> LeanPageContent(const QByteArray& content, const TPdfFontWidths& fonts)
+{
+    return TContentRewriter(content, fonts).Run();
+}

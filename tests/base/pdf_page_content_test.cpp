@@ -1,0 +1,157 @@
+// Page content rewritten lean: every letter stays where it was (within a sixth of a printer's
+// dot, however long the line), groups that show nothing go, and content that is not known to be
+// safe is left alone.
+#include "base/pdf_page_content.h"
+#include "base/pdf_syntax.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace {
+
+struct TPlacedGlyph {
+    quint16 Code;
+    double X, Y; // text space of a text matrix without scale
+};
+
+TPdfGlyphWidths SampleWidths()
+{
+    TPdfGlyphWidths widths;
+    for (quint16 code = 1; code <= 40; ++code)
+        widths.Widths.insert(code, 250 + 17 * code);
+    widths.Default = 600;
+    return widths;
+}
+
+// Where a reader puts each glyph of the content (Td, Tj and TJ with hex strings of two-byte
+// codes, one font, no text spacing): the parts of PDF text showing the rewriting may use.
+std::vector<TPlacedGlyph> PlaceGlyphs(const QByteArray& content, const TPdfGlyphWidths& widths, double fontSize)
+{
+    std::vector<TPlacedGlyph> glyphs;
+    double lineX = 0, lineY = 0, penX = 0;
+    std::vector<QByteArrayView> operands;
+    auto show = [&](QByteArrayView hex) {
+        for (qsizetype i = 1; i + 4 < hex.size(); i += 4) {
+            const quint16 code = hex.sliced(i, 4).toByteArray().toUShort(nullptr, 16);
+            glyphs.push_back({ code, penX, lineY });
+            penX += widths.Of(code) * fontSize / 1000;
+        }
+    };
+    qsizetype at = 0;
+    TPdfToken token;
+    while (ReadPdfToken(content, at, content.size(), token) == TPdfRead::Token) {
+        const QByteArrayView word = PdfTokenText(content, token);
+        if (word == "Td") {
+            lineX += operands[operands.size() - 2].toByteArray().toDouble();
+            lineY += operands.back().toByteArray().toDouble();
+            penX = lineX;
+        } else if (word == "Tj") {
+            show(operands.back());
+        } else if (word == "TJ") {
+            for (QByteArrayView part : operands)
+                if (part.startsWith('<'))
+                    show(part);
+                else if (part != "[" && part != "]")
+                    penX -= part.toByteArray().toDouble() * fontSize / 1000;
+        } else if (word == "BT" || word == "ET" || word == "Tf" || word == "cm") {
+        } else {
+            operands.push_back(word);
+            continue;
+        }
+        operands.clear();
+    }
+    return glyphs;
+}
+
+QByteArray Hex(quint16 code)
+{
+    return '<' + QByteArray::number(code, 16).rightJustified(4, '0') + '>';
+}
+
+TEST(LeanPageContent, EveryLetterStaysWithinTheGridOverLongLinesInFewerCommands)
+{
+    // As Qt writes it: every glyph its own command, its place given from the line's start,
+    // the advances our layout measured (not the font's), page units of 0.0184 pt.
+    const TPdfGlyphWidths widths = SampleWidths();
+    const double scale = 0.12 * 0.1535;
+    QByteArray source = "q 0.12 0 0 -0.12 0 842 cm 0.1535 0 0 0.1535 0 0 cm\nBT\n/F1 1000 Tf\n";
+    QRandomGenerator random(7);
+    double x = 0;
+    for (int line = 0; line < 6; ++line) {
+        const double lineStart = 100 + random.bounded(50.0);
+        source += QByteArray::number(lineStart - x, 'f', 6) + (line == 0 ? " -2000.123456" : " -1375") + " Td ";
+        x = lineStart;
+        for (int i = 0; i < 120; ++i) {
+            const quint16 code = quint16(1 + random.bounded(42)); // 41 and 42 take the default width
+            source += Hex(code) + " Tj\n";
+            const double advance = widths.Of(code) + random.bounded(6.0) - 3 + (i % 9 == 8 ? 300 : 0);
+            source += QByteArray::number(advance, 'f', 6) + " 0 Td ";
+            x += advance;
+        }
+        source += Hex(3) + " Tj\n";
+    }
+    source += "ET\nQ\n";
+
+    const std::optional<QByteArray> lean = LeanPageContent(source, { { "F1", widths } });
+    ASSERT_TRUE(lean.has_value());
+    const std::vector<TPlacedGlyph> was = PlaceGlyphs(source, widths, 1000);
+    const std::vector<TPlacedGlyph> is = PlaceGlyphs(*lean, widths, 1000);
+    ASSERT_EQ(is.size(), was.size());
+    ASSERT_EQ(is.size(), 6u * 121);
+    double worst = 0;
+    for (size_t i = 0; i < is.size(); ++i) {
+        EXPECT_EQ(is[i].Code, was[i].Code) << "glyph " << i;
+        worst = std::max({ worst, std::abs(is[i].X - was[i].X), std::abs(is[i].Y - was[i].Y) });
+    }
+    EXPECT_LE(worst * scale, kLeanContentMaxErrorPt);
+    EXPECT_EQ(lean->count("TJ"), 6) << "one command a line";
+    EXPECT_EQ(lean->count("Tj"), 0);
+    EXPECT_LT(lean->size(), source.size() / 3);
+}
+
+TEST(LeanPageContent, GroupsThatShowNothingGoAndOthersStay)
+{
+    struct Case {
+        const char* Name;
+        QByteArray Source;
+        QByteArray Lean;
+    } cases[] = {
+        { "state only", "q 0 0 0 SCN 1 w 2 J 2 j []0  d Q\n", "" },
+        { "clip and nothing drawn", "q 1 1 m 5 5 l h W* n q Q Q", "" },
+        { "nested empty in drawn", "q q 1 w Q 0 0 1 rg 0 0 10.123456 10 re f Q",
+            "q\n0 0 1 rg\n0 0 10.12 10 re\nf\nQ\n" },
+        { "colour and point rounding", "q 0.482352942 0.172549024 0.749019622 RG 118.110237 1653.54333 m 2 2 l S Q",
+            "q\n0.4824 0.1725 0.749 RG\n118.11 1653.54 m\n2 2 l\nS\nQ\n" },
+        { "coarser under a scale", "0.12 0 0 0.12 0 0 cm 118.110237 1653.54333 m 2 2 l S",
+            "0.12 0 0 0.12 0 0 cm\n118.1 1653.5 m\n2 2 l\nS\n" },
+        { "small and negative", "-0.004 -0.0567 m -1234.5 0.5 l S", "0 -0.06 m\n-1234.5 0.5 l\nS\n" },
+        { "picture kept", "q /Im1 Do Q", "q\n/Im1 Do\nQ\n" },
+    };
+    for (const Case& c : cases) {
+        const std::optional<QByteArray> lean = LeanPageContent(c.Source, {});
+        ASSERT_TRUE(lean.has_value()) << c.Name;
+        EXPECT_EQ(*lean, c.Lean) << c.Name;
+    }
+}
+
+TEST(LeanPageContent, LeavesContentItDoesNotKnowAlone)
+{
+    const TPdfFontWidths fonts { { "F1", SampleWidths() } };
+    const char* const sources[] = {
+        "q BI /W 1 /H 1 /BPC 8 /CS /G ID \xff EI Q", // inline picture
+        "BT /F1 12 Tf 2 Tc 10 10 Td <0001> Tj ET", // letter spacing
+        "BT /F1 12 Tf 10 10 Td [<0001> 5 <0002>] TJ ET", // runs already
+        "BT /F1 12 Tf 10 10 Td (open Tj ET", // string left open
+        "q 0 0 10 10 re f Q Q", // a restore without its save
+        "BT /F1 12 Tf 10 10 Td <0001> Tj", // text not ended
+        "BT /F1 12 Tf 10 10 Td <0001> <0002> Tj ET", // operands left over
+        "BT /F9 12 Tf 10 10 Td (a) Tj (b) Tj ET", // a string after one of unknown advance
+    };
+    for (const char* source : sources)
+        EXPECT_FALSE(LeanPageContent(source, fonts).has_value()) << source;
+}
+
+} // namespace
