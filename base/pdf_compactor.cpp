@@ -4,12 +4,15 @@
 #include "base/pdf_page_content.h"
 #include "base/pdf_syntax.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,6 +31,12 @@ bool TokensOfObject(const QByteArray& pdf, qsizetype at, qsizetype size, std::ve
     return false;
 }
 
+struct TLeanJob {
+    int Number; // of the content stream
+    const TPdfFontWidths* Fonts;
+    std::optional<QByteArray> Packed;
+};
+
 struct TPdfObject {
     qsizetype BodyStart = 0; // just after "obj"
     qsizetype BodyEnd = 0; // where the keyword "stream" or "endobj" starts
@@ -44,13 +53,16 @@ public:
     {
     }
 
-    std::optional<QByteArray> Run()
+    // False when the file is not in the shape expected or `out` fails; what was written then
+    // is to be thrown away.
+    bool Run(QIODevice& out)
     {
         if (!ReadXref() || !ReadObjects())
-            return std::nullopt;
+            return false;
         PlanObjects();
-        LeanPageContents();
-        return Write();
+        PlanLeanContents();
+        TPdfWriter writer { out };
+        return Write(writer) && writer.Ok;
     }
 
 private:
@@ -294,7 +306,7 @@ private:
 
     // Page content is rewritten lean where the page's fonts are known and the stream is a plain
     // deflated one; a stream two pages share with different resources is left alone.
-    void LeanPageContents()
+    void PlanLeanContents()
     {
         std::map<int, int> resourcesOfContent;
         std::set<int> shared;
@@ -312,9 +324,14 @@ private:
             if (!resourcesOfContent.try_emplace(content, resources).second && resourcesOfContent[content] != resources)
                 shared.insert(content);
         }
-        for (const auto& [content, resources] : resourcesOfContent)
-            if (!shared.count(content) && IsPlainDeflatedStream(content))
-                LeanStream(content, FontsOf(resources));
+        for (const auto& [content, resources] : resourcesOfContent) {
+            if (shared.count(content) || !IsPlainDeflatedStream(content))
+                continue;
+            auto fonts = m_fontsOfResources.find(resources);
+            if (fonts == m_fontsOfResources.end())
+                fonts = m_fontsOfResources.emplace(resources, FontsOf(resources)).first;
+            m_leanJobs.push_back({ content, &fonts->second, std::nullopt });
+        }
     }
 
     bool IsPlainDeflatedStream(int number) const
@@ -424,48 +441,104 @@ private:
         return widths;
     }
 
-    // Keeps the lean form only where it is smaller; a stream that does not inflate stays.
-    void LeanStream(int number, const TPdfFontWidths& fonts)
+    // The lean form, packed; none where it is not smaller or the stream does not inflate.
+    std::optional<QByteArray> LeanStream(const TLeanJob& job, TBufferPacker& packer) const
     {
-        const TPdfObject& object = m_objects[number];
-        QByteArray content;
+        const TPdfObject& object = m_objects[job.Number];
         try {
-            content = m_packer.Unpack(m_pdf.constData() + object.StreamData, object.StreamLength, kMaxPageContent);
-        } catch (const EZlibError&) {
-            return;
+            const QByteArray content
+                = packer.Unpack(m_pdf.constData() + object.StreamData, object.StreamLength, kMaxPageContent);
+            const std::optional<QByteArray> lean = LeanPageContent(content, *job.Fonts);
+            if (!lean)
+                return std::nullopt;
+            QByteArray packed = packer.Pack(*lean);
+            if (packed.size() >= object.StreamLength)
+                return std::nullopt;
+            return packed;
+        } catch (...) { // damaged data, or no memory for it: the page keeps its stream
+            return std::nullopt;
         }
-        const std::optional<QByteArray> lean = LeanPageContent(content, fonts);
-        if (!lean)
-            return;
-        QByteArray packed = m_packer.Pack(*lean);
-        if (packed.size() < object.StreamLength)
-            m_leanStreams.emplace(number, std::move(packed));
+    }
+
+    // Pages are independent: a batch of them is rewritten on all cores, the next batch only when
+    // the writing reaches it, so only one batch is held at a time.
+    void LeanBatchFrom(size_t first)
+    {
+        const size_t end = std::min(m_leanJobs.size(), first + kLeanBatch);
+        std::atomic<size_t> next { first };
+        auto work = [&] {
+            TBufferPacker packer(6); // level 9 packs page content hardly smaller, at twice the time
+            for (size_t i; (i = next++) < end;)
+                m_leanJobs[i].Packed = LeanStream(m_leanJobs[i], packer);
+        };
+        const size_t threads = std::clamp<size_t>((end - first) / kLeanJobsPerThread, 1,
+            std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxLeanThreads));
+        std::vector<std::thread> helpers;
+        for (size_t i = 1; i < threads; ++i)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& helper : helpers)
+            helper.join();
+        m_leanDoneUpTo = end;
+    }
+
+    // The next lean stream when `number` is the next page content planned; none otherwise.
+    std::optional<QByteArray> TakeLeanStream(int number)
+    {
+        if (m_nextLean >= m_leanJobs.size() || m_leanJobs[m_nextLean].Number != number)
+            return std::nullopt;
+        if (m_nextLean == m_leanDoneUpTo)
+            LeanBatchFrom(m_nextLean);
+        return std::move(m_leanJobs[m_nextLean++].Packed);
     }
 
     static constexpr qsizetype kMaxPageContent = qsizetype(256) << 20;
+    static constexpr size_t kLeanBatch = 256;
+    static constexpr size_t kLeanJobsPerThread = 16;
+    static constexpr size_t kMaxLeanThreads = 8;
 
-    std::optional<QByteArray> Write() const
+    // Where the writing is: the offsets of the cross-reference table come from it.
+    struct TPdfWriter {
+        QIODevice& Out;
+        qint64 Written = 0;
+        bool Ok = true;
+
+        TPdfWriter& append(const char* data, qsizetype size)
+        {
+            Ok = Ok && Out.write(data, size) == size;
+            Written += size;
+            return *this;
+        }
+        TPdfWriter& append(QByteArrayView bytes) { return append(bytes.data(), bytes.size()); }
+        TPdfWriter& append(char c) { return append(&c, 1); }
+        template <typename A, typename B> TPdfWriter& append(const QStringBuilder<A, B>& built)
+        {
+            const QByteArray bytes = built;
+            return append(bytes.constData(), bytes.size());
+        }
+        qint64 size() const { return Written; }
+    };
+
+    bool Write(TPdfWriter& out)
     {
         qsizetype firstObject = m_pdf.size();
         for (size_t number = 1; number < m_offsets.size(); ++number)
             if (m_offsets[number] >= 0)
                 firstObject = std::min(firstObject, m_offsets[number]);
-        QByteArray out;
-        out.reserve(m_pdf.size());
         out.append(m_pdf.constData(), firstObject);
-        std::vector<qsizetype> offsets;
-        for (size_t number = 1; number < m_objects.size(); ++number) {
+        std::vector<qint64> offsets;
+        for (size_t number = 1; number < m_objects.size() && out.Ok; ++number) {
             if (m_newNumber[number] == 0)
                 continue;
             const TPdfObject& object = m_objects[number];
             const std::optional<QByteArray> body = Rewritten(object);
             if (!body)
-                return std::nullopt;
+                return false;
             offsets.push_back(out.size());
             out.append(QByteArray::number(m_newNumber[number]) + " 0 obj");
-            if (const auto lean = m_leanStreams.find(int(number)); lean != m_leanStreams.end()) {
-                out.append("\n<<\n/Length " + QByteArray::number(lean->second.size()) + "\n/Filter /FlateDecode\n>>\nstream\n");
-                out.append(lean->second).append("\nendstream\nendobj\n");
+            if (const std::optional<QByteArray> lean = TakeLeanStream(int(number))) {
+                out.append("\n<<\n/Length " + QByteArray::number(lean->size()) + "\n/Filter /FlateDecode\n>>\nstream\n");
+                out.append(*lean).append("\nendstream\nendobj\n");
                 continue;
             }
             out.append(*body);
@@ -475,22 +548,22 @@ private:
         }
         std::optional<QByteArray> trailer = Rewritten(m_trailer);
         if (!trailer)
-            return std::nullopt;
+            return false;
         const qsizetype sizeAt = trailer->indexOf("/Size ");
         if (sizeAt < 0)
-            return std::nullopt;
+            return false;
         qsizetype sizeEnd = sizeAt + 6;
         while (sizeEnd < trailer->size() && (*trailer)[sizeEnd] >= '0' && (*trailer)[sizeEnd] <= '9')
             ++sizeEnd;
         trailer->replace(sizeAt, sizeEnd - sizeAt, QByteArray("/Size ").append(QByteArray::number(m_size)));
-        const qsizetype xref = out.size();
+        const qint64 xref = out.size();
         out.append("xref\n0 " + QByteArray::number(m_size) + "\n0000000000 65535 f \n");
-        for (const qsizetype offset : offsets)
+        for (const qint64 offset : offsets)
             out.append(QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
         out.append("trailer");
         out.append(*trailer);
         out.append("startxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
-        return out;
+        return true;
     }
 
     const QByteArray& m_pdf;
@@ -499,8 +572,10 @@ private:
     std::vector<char> m_read; // 0 not yet, 1 being read, 2 read
     TPdfObject m_trailer;
     std::vector<int> m_sameAs;
-    std::map<int, QByteArray> m_leanStreams; // packed anew, by object number
-    TBufferPacker m_packer { 6 }; // level 9 packs page content hardly smaller, at twice the time
+    std::vector<TLeanJob> m_leanJobs; // page contents in the order of their objects
+    size_t m_nextLean = 0; // the next to write
+    size_t m_leanDoneUpTo = 0;
+    std::map<int, TPdfFontWidths> m_fontsOfResources;
     std::map<int, std::optional<TPdfGlyphWidths>> m_fontWidths;
     std::vector<int> m_newNumber;
     int m_size = 0;
@@ -512,7 +587,11 @@ std::optional<QByteArray> CompactPdf(const QByteArray& pdf)
 {
     if (!pdf.startsWith("%PDF-"))
         return std::nullopt;
-    return TPdfCompaction(pdf).Run();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!TPdfCompaction(pdf).Run(buffer))
+        return std::nullopt;
+    return buffer.data();
 }
 
 bool CompactPdfFile(const QString& pdfFile)
@@ -520,10 +599,17 @@ bool CompactPdfFile(const QString& pdfFile)
     QFile in(pdfFile);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const std::optional<QByteArray> compact = CompactPdf(in.readAll());
+    const QByteArray pdf = in.readAll();
     in.close();
-    if (!compact)
+    if (!pdf.startsWith("%PDF-"))
         return false;
+    // Written straight to the file's replacement, which only takes its place when whole.
     QSaveFile out(pdfFile);
-    return out.open(QIODevice::WriteOnly) && out.write(*compact) == compact->size() && out.commit();
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (!TPdfCompaction(pdf).Run(out)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }

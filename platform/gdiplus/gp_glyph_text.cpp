@@ -288,11 +288,15 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
 bool OutlinesLieOnLetters(
     const std::vector<QPainterPath>& outlines, const TGPGraphicsPath& drawn, const QTransform& worldToDevice)
 {
+    // Compared where both lie, in world units: mapping every outline to the device would cost a
+    // copy of each. Half a device pixel is the least difference that counts.
     QRectF charBounds;
     for (const QPainterPath& outline : outlines)
-        charBounds |= worldToDevice.map(outline).boundingRect();
-    const QRectF drawnBounds = drawn.ExactBounds(worldToDevice);
-    const qreal tolerance = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + 0.5;
+        charBounds |= outline.boundingRect();
+    const QRectF drawnBounds = drawn.ExactBounds(QTransform());
+    const qreal deviceScale = std::sqrt(std::abs(worldToDevice.determinant()));
+    const qreal tolerance
+        = 0.01 * std::max(drawnBounds.width(), drawnBounds.height()) + (deviceScale > 0 ? 0.5 / deviceScale : 0);
     return std::abs(charBounds.left() - drawnBounds.left()) <= tolerance
         && std::abs(charBounds.top() - drawnBounds.top()) <= tolerance
         && std::abs(charBounds.right() - drawnBounds.right()) <= tolerance

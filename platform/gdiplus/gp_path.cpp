@@ -31,6 +31,8 @@ struct TPathExtent {
         MinY = std::min(MinY, p.y());
         MaxY = std::max(MaxY, p.y());
     }
+    bool HoldsX(qreal x) const { return x >= MinX && x <= MaxX; }
+    bool HoldsY(qreal y) const { return y >= MinY && y <= MaxY; }
 };
 
 // A point of the cubic, computed as Qt computes it, so that the bounds agree with Qt's.
@@ -618,9 +620,14 @@ QRectF TGPGraphicsPath::ExactBounds(const QTransform& map) const
             // After a closed figure the curve goes on from the figure's start, as in a QPainterPath.
             const QPointF from = (m_types[size_t(i - 1)] & kClose) ? figureStart : map.map(m_points[size_t(i - 1)].ToQ());
             const QPointF c[4] = { from, p, map.map(m_points[size_t(i + 1)].ToQ()), map.map(m_points[size_t(i + 2)].ToQ()) };
+            extent.Add(c[0]);
             extent.Add(c[3]);
-            AddCubicExtrema(extent, c, c[0].x(), c[1].x(), c[2].x(), c[3].x());
-            AddCubicExtrema(extent, c, c[0].y(), c[1].y(), c[2].y(), c[3].y());
+            // A curve stays within its control points: where they lie inside the extent along an
+            // axis, its turning points cannot widen it (most of a glyph's curves).
+            if (!(extent.HoldsX(c[1].x()) && extent.HoldsX(c[2].x())))
+                AddCubicExtrema(extent, c, c[0].x(), c[1].x(), c[2].x(), c[3].x());
+            if (!(extent.HoldsY(c[1].y()) && extent.HoldsY(c[2].y())))
+                AddCubicExtrema(extent, c, c[0].y(), c[1].y(), c[2].y(), c[3].y());
             i += 2;
         } else {
             extent.Add(p);

@@ -132,6 +132,38 @@ TEST(PdfCompactor, KeepsTextAndPixelsInFewerBytes)
     EXPECT_EQ(*again, after);
 }
 
+// Pages are rewritten in batches on several threads: every page keeps its own text, in order.
+TEST(PdfCompactor, ManyPagesKeepTheirOwnTextAcrossBatches)
+{
+    testsupport::TempDir dir;
+    const QString original = dir.file(QStringLiteral("qt.pdf"));
+    const int pages = 600;
+    {
+        QPdfWriter writer(original);
+        writer.setPageSize(QPageSize(QPageSize::A6));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.drawText(QPointF(100, 200 + page % 50), QStringLiteral("Karte Nummer %1").arg(page + 1));
+        }
+    }
+    const QString compact = dir.file(QStringLiteral("kompakt.pdf"));
+    WriteCompactorFile(compact, CompactorFileBytes(original));
+    ASSERT_TRUE(CompactPdfFile(compact));
+    EXPECT_EQ(LetterCommands(compact), 0);
+    EXPECT_EQ(RunCommands(compact), pages);
+    const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { compact, QStringLiteral("-") });
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext is missing or failed";
+    EXPECT_EQ(text, testsupport::RunPdfTool(QStringLiteral("pdftotext"), { original, QStringLiteral("-") }));
+    const QStringList perPage = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(perPage.size(), pages);
+    for (int page : { 0, 255, 256, 511, 512, pages - 1 })
+        EXPECT_EQ(perPage[page].trimmed(), QStringLiteral("Karte Nummer %1").arg(page + 1));
+}
+
 TEST(PdfCompactor, LeavesFilesOfAnotherShapeAsTheyAre)
 {
     testsupport::TempDir dir;
