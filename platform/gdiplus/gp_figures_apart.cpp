@@ -88,8 +88,10 @@ int FigureWinding(const QPolygonF& polygon, const QPointF& p)
     return winding;
 }
 
+// Keeps the figure without repeated points (a closing point on the first among them).
 void EndApartFigure(QPolygonF& figure, std::vector<QPolygonF>& figures)
 {
+    figure.erase(std::unique(figure.begin(), figure.end()), figure.end());
     if (figure.size() > 1 && figure.last() == figure.first())
         figure.removeLast();
     figures.push_back(std::move(figure));
@@ -105,10 +107,6 @@ bool FlattenApartLetter(const TGPGraphicsPath& path, size_t start, size_t end, R
     if (start > 0 && (types[start] & PathPointTypePathTypeMask) != PathPointTypeStart)
         return false;
     QPolygonF figure;
-    auto add = [&figure](const QPointF& p) {
-        if (figure.isEmpty() || figure.last() != p)
-            figure.append(p);
-    };
     for (size_t i = start; i <= end; ++i) {
         const uint8_t kind = types[i] & PathPointTypePathTypeMask;
         if (kind == PathPointTypeStart && !figure.isEmpty())
@@ -116,14 +114,11 @@ bool FlattenApartLetter(const TGPGraphicsPath& path, size_t start, size_t end, R
         if (kind == PathPointTypeBezier && !figure.isEmpty()) {
             if (i + 2 > end)
                 return false;
-            QPolygonF flat;
-            flat.append(figure.last());
-            FlattenBezier(figure.last(), points[i].ToQ(), points[i + 1].ToQ(), points[i + 2].ToQ(), flatness, flat);
-            for (qsizetype k = 1; k < flat.size(); ++k)
-                add(flat[k]);
+            const QPointF from = figure.last();
+            FlattenBezier(from, points[i].ToQ(), points[i + 1].ToQ(), points[i + 2].ToQ(), flatness, figure);
             i += 2;
         } else {
-            add(points[i].ToQ());
+            figure.append(points[i].ToQ());
         }
     }
     if (!figure.isEmpty())
