@@ -276,7 +276,7 @@ void TFeldShape::PaintShapeOverlay(TGPGraphics& graphics, bool showText)
         const auto chars = Effects->BuildTextPath(*my, text, bounds, TextOrigin, TGPPointF(0, 0), path,
             GetAngle(), *Layout, GetFontInfo(), TextRect);
         const TGPSolidBrush blue(0xFF0000FF);
-        graphics.FillPath(&blue, &path);
+        graphics.FillPath(&blue, &Effects->MergedOutline(path));
         graphics.Restore(inner);
     }
     graphics.RotateTransform(-Angle);
@@ -299,7 +299,7 @@ void TFeldShape::DrawSelectionOutline()
     place.Translate(Centre.X, Centre.Y);
     place.Rotate(-Angle);
     outline.Transform(&place);
-    TGPGraphicsPath text(TextPath);
+    TGPGraphicsPath text(Effects->MergedOutline(TextPath));
     TGPMatrix follow;
     follow.Translate(Centre.X, Centre.Y);
     follow.Rotate(-(Angle - CommittedAngle));

@@ -193,7 +193,7 @@ void TFeldTextBasis::PaintEditOverlay(TGPGraphics& graphics, bool showPath, REAL
         const auto chars = Effects->BuildTextPath(
             *my, text, bounds, TextOrigin, fieldCentre, path, angle, *Layout, GetFontInfo(), TextRect);
         const TGPPen pen(0xFF0000FF, 1);
-        graphics.DrawPath(&pen, &path);
+        graphics.DrawPath(&pen, &Effects->MergedOutline(path));
         graphics.Restore(clipped);
     }
     if (angle != 0)
@@ -209,7 +209,7 @@ void TFeldTextBasis::DrawSelectionOutline()
     if (!Selected || !Preview || TextPath.GetPointCount() == 0)
         return;
     // Where the text will lie while a turn is being dragged.
-    TGPGraphicsPath outline(TextPath);
+    TGPGraphicsPath outline(Effects->MergedOutline(TextPath));
     TGPMatrix place;
     place.Translate(FieldRect.X + FieldRect.Width / 2, FieldRect.Y + FieldRect.Height / 2);
     place.Rotate(-(Angle - CommittedAngle));

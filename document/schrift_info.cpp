@@ -13,6 +13,7 @@
 #include "fills/fill_info.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_figures_apart.h"
 #include "platform/gdiplus/gp_glyph_text.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -119,6 +120,9 @@ TGPPointF EffectOffset(int direction, REAL size)
         return TGPPointF(size, size);
     }
 }
+
+// How closely the merged outline of letters follows their curves.
+constexpr REAL kMergeFlatness = 0.1f;
 
 // Tells paths apart by their points, point types and fill mode.
 size_t TextPathKey(const TGPGraphicsPath& path)
@@ -391,21 +395,39 @@ bool TSchriftInfo::OnlyFillsPath() const
     return OutlineKind == tolNone && BackgroundKind != tbOversize && EffectKind != teGlow;
 }
 
-void TSchriftInfo::MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled)
+bool TSchriftInfo::MergeMayWait() const
+{
+    return OutlineKind == tolSingle && FillKind == tfFontColor && BackgroundKind == tbNone
+        && (EffectKind == teNone || EffectKind == teShadow);
+}
+
+void TSchriftInfo::MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled, bool mayWait)
 {
     m_lettersApart.Reset();
-    if (FillKind == tfMultiColor || OutlineKind == tolMultiColor)
+    const bool perCharacter = FillKind == tfMultiColor || OutlineKind == tolMultiColor;
+    if (!perCharacter)
+        path.SetFillMode(FillModeWinding);
+    // The same letters built again under other effects must not find the merge waiting.
+    if (!m_waitingMerges.empty())
+        std::erase_if(m_waitingMerges, [key = TextPathKey(path)](const TWaitingMerge& w) { return w.Key == key; });
+    if (perCharacter)
         return;
-    path.SetFillMode(FillModeWinding);
     // Filled by the winding rule, overlapping glyph parts look merged already; only a line
     // along the path would show where they overlap.
     if (!evenWhenOnlyFilled && OnlyFillsPath())
         return;
+    // Letters apart are their own merged outline but for its flattening, which only a drawing
+    // on pixels (or an effect cut along it) needs: it waits for one.
+    if (mayWait && !evenWhenOnlyFilled && MergeMayWait() && FiguresSurelyApart(path, kMergeFlatness)) {
+        m_waitingMerges.insert(m_waitingMerges.begin(), TWaitingMerge { TextPathKey(path), false, TGPGraphicsPath() });
+        m_waitingMerges.resize(std::min<size_t>(m_waitingMerges.size(), 2));
+        return;
+    }
     // Where the letters lie apart, a single outline along them is the merged one, without its
     // flattening: a PDF takes their curves in far fewer bytes.
     TGPGraphicsPath letters = OutlineKind == tolSingle ? path : TGPGraphicsPath();
     bool apart = false;
-    path.Outline(nullptr, 0.1f, apart);
+    path.Outline(nullptr, kMergeFlatness, apart);
     if (apart && OutlineKind == tolSingle) {
         m_lettersApart = std::move(letters);
         m_lettersApartKey = TextPathKey(path);
@@ -468,7 +490,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graph
             fontInfo, textRect, NeedsEveryLine(textInfo) ? nullptr : clipRect);
     // The shape field bends a text deformed to its shape point by point: it gets the merged
     // outline it always had.
-    MergeOutline(path, textInfo.Orientation == toDeformToShape);
+    MergeOutline(path, textInfo.Orientation == toDeformToShape, true);
     return chars;
 }
 
@@ -480,7 +502,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildPlainTextPath(TMyGraphics& 
     const bool stacked = textInfo.Orientation == toVertical && textInfo.CanStackOrCurve(text);
     auto chars = BuildLinear(graphics, stacked ? SplitToCharLines(text) : text, fillRect, textCentre,
         fieldCentre, path, fieldAngle, textInfo, fontInfo, textRect);
-    MergeOutline(path, false);
+    MergeOutline(path, false, false);
     return chars;
 }
 
@@ -677,7 +699,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildEnvelopeTextPath(TMyGraphic
         RotatePathAbout(path, -fieldAngle, centre);
         fillRect = PathBounds(path);
     }
-    MergeOutline(path, true);
+    MergeOutline(path, true, false);
     return chars;
 }
 
@@ -691,25 +713,33 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
         graphics.IntersectClip(clipRect);
         graphics.RotateTransform(fieldAngle);
     }
+    // A path whose merge waited is the letters themselves; what cuts or fills along the merged
+    // outline gets it, merged at the first such use.
+    TWaitingMerge* waiting = WaitingMergeOf(path);
+    const TMergedSource merged = [this, waiting, &path]() -> const TGPGraphicsPath& {
+        return waiting ? MergeNow(*waiting, path) : path;
+    };
+    const TGPGraphicsPath* apart = waiting ? &path : LettersApart(path);
     const REAL frameAngle = extraAngle + textInfo.GetTextAngle();
     if (OnPaintBackground && FillKind == tfFieldBackground) {
         const GraphicsState inner = graphics.Save();
         graphics.ResetClip();
-        graphics.SetClip(&path, CombineModeExclude);
+        graphics.SetClip(&merged(), CombineModeExclude);
         OnPaintBackground(graphics, textRect, fieldAngle);
         graphics.Restore(inner);
     }
-    DrawBackground(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
+    if (BackgroundKind != tbNone)
+        DrawBackground(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, merged());
     // Where the device keeps text, letters filled with the font colour or with one brush (a
     // linear blend) are text (an outline is drawn over them as a line, as everywhere); letters of
     // other fills stay outlines and carry text that is found but not seen.
     const TGPGlyphText letters = GlyphText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
-    DrawEffect(graphics, letters, fontInfo, path);
+    DrawEffect(graphics, letters, fontInfo, merged, apart);
     const bool fillAsText
         = FillLettersAsText(graphics, letters, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
     if (!fillAsText)
-        DrawLetterFill(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
-    DrawOutline(graphics, path);
+        DrawLetterFill(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, fillRect, merged());
+    DrawOutline(graphics, merged, apart);
     if (!fillAsText)
         AddFindableText(graphics, letters);
     graphics.Restore(state);
@@ -822,8 +852,8 @@ void TSchriftInfo::DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars
     graphics.Restore(state);
 }
 
-void TSchriftInfo::DrawEffect(
-    TMyGraphics& graphics, const TGPGlyphText& letters, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path)
+void TSchriftInfo::DrawEffect(TMyGraphics& graphics, const TGPGlyphText& letters, const TGPFontInfo& fontInfo,
+    const TMergedSource& merged, const TGPGraphicsPath* apart)
 {
     if (EffectKind == teNone)
         return;
@@ -839,13 +869,13 @@ void TSchriftInfo::DrawEffect(
         CountPathEffectSteps(int(copies.size()));
         return true;
     };
-    const TGPGraphicsPath* apart = LettersApart(path);
     if (EffectKind == teShadow) {
         const TGPPointF o = offset(ShadowSize);
         // Under letters that hide what lies beneath them the copies need no clip to stay outside.
         const bool covered = LettersHideWhatLiesUnder(fontInfo);
         if (covered && glyphCopies(o, ShadowColor))
             return;
+        const TGPGraphicsPath& path = merged();
         const GraphicsState state = graphics.Save();
         graphics.SetClip(&path, CombineModeExclude);
         const bool asGlyphs = !covered && glyphCopies(o, ShadowColor);
@@ -854,6 +884,7 @@ void TSchriftInfo::DrawEffect(
             DrawPathStepShadowOutside(graphics, path, SoftEdge, o.X, o.Y, ShadowColor, covered, apart);
         return;
     }
+    const TGPGraphicsPath& path = merged();
     const GraphicsState state = graphics.Save();
     graphics.SetClip(&path, CombineModeExclude); // effects show only outside the letters
     switch (EffectKind) {
@@ -929,7 +960,34 @@ const TGPGraphicsPath* TSchriftInfo::LettersApart(const TGPGraphicsPath& path) c
     return m_lettersApart.GetPointCount() > 0 && TextPathKey(path) == m_lettersApartKey ? &m_lettersApart : nullptr;
 }
 
-void TSchriftInfo::DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& path)
+TSchriftInfo::TWaitingMerge* TSchriftInfo::WaitingMergeOf(const TGPGraphicsPath& path)
+{
+    if (m_waitingMerges.empty())
+        return nullptr;
+    const size_t key = TextPathKey(path);
+    for (TWaitingMerge& waiting : m_waitingMerges)
+        if (waiting.Key == key)
+            return &waiting;
+    return nullptr;
+}
+
+const TGPGraphicsPath& TSchriftInfo::MergeNow(TWaitingMerge& waiting, const TGPGraphicsPath& path)
+{
+    if (!waiting.Merged) {
+        waiting.Outline = path;
+        waiting.Outline.Outline(nullptr, kMergeFlatness);
+        waiting.Merged = true;
+    }
+    return waiting.Outline;
+}
+
+const TGPGraphicsPath& TSchriftInfo::MergedOutline(const TGPGraphicsPath& path)
+{
+    TWaitingMerge* waiting = WaitingMergeOf(path);
+    return waiting ? MergeNow(*waiting, path) : path;
+}
+
+void TSchriftInfo::DrawOutline(TMyGraphics& graphics, const TMergedSource& merged, const TGPGraphicsPath* apart)
 {
     if (OutlineKind == tolNone)
         return;
@@ -940,9 +998,12 @@ void TSchriftInfo::DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& pat
         pen.SetLineJoin(LineJoinMiterClipped);
         pen.SetMiterLimit(2);
     }
+    if (OutlineKind == tolSingle && apart && StrokeLettersApart(graphics, pen, *apart))
+        return;
+    const TGPGraphicsPath& path = merged();
     switch (OutlineKind) {
     case tolSingle:
-        DrawLetterOutline(graphics, pen, path, LettersApart(path));
+        graphics.DrawPath(&pen, &path);
         break;
     case tolDouble: {
         const GraphicsState state = graphics.Save();

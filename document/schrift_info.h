@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TFillInfo;
 class TGPFontInfo;
@@ -91,6 +92,10 @@ public:
     void Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre, REAL extraAngle,
         REAL fieldAngle, const TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& textRect,
         const TGPRectF& clipRect, const TGPRectF& fillRect, const TGPGraphicsPath& path);
+
+    // The path as the letters' merged outline, for drawing it elsewhere than in Draw: a path
+    // built here whose merge waited is merged now (once); any other is returned as it is.
+    const TGPGraphicsPath& MergedOutline(const TGPGraphicsPath& path);
 
     void MarkFillUsed();
     TFillInfo& Fill() const { return *m_fill; }
@@ -173,20 +178,35 @@ private:
     // look the same with overlapping glyph parts).
     bool OnlyFillsPath() const;
     // Outline merge of overlapping glyph parts, unless the kinds colour characters one by one
-    // or (unless asked for even then) the path is only filled.
-    void MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled);
+    // or (unless asked for even then) the path is only filled. Where mayWait and the letters
+    // surely lie apart, the path stays the letters and the merge waits until a drawing needs it.
+    void MergeOutline(TGPGraphicsPath& path, bool evenWhenOnlyFilled, bool mayWait);
+    // Whether Draw can do without the merged outline of letters that lie apart: where the device
+    // keeps curves it strokes the single outline along them and fills them as text.
+    bool MergeMayWait() const;
     void DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path);
+    // The merged outline of the path Draw was given, made on first use where its merge waited.
+    using TMergedSource = std::function<const TGPGraphicsPath&()>;
     void DrawEffect(TMyGraphics& graphics, const TGPGlyphText& letters, const TGPFontInfo& fontInfo,
-        const TGPGraphicsPath& path);
+        const TMergedSource& merged, const TGPGraphicsPath* apart);
     void DrawLetterFill(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,
         const TGPGraphicsPath& path);
-    void DrawOutline(TMyGraphics& graphics, const TGPGraphicsPath& path);
-    // The letters of the path before merging, where no two of them overlap and the path is
-    // the merged one made from them; null otherwise. Filled they cover what the path covers;
-    // they keep their curves.
+    void DrawOutline(TMyGraphics& graphics, const TMergedSource& merged, const TGPGraphicsPath* apart);
+    // The letters of the path before merging, where no two of them overlap: the path itself
+    // where its merge waits, else those kept beside the merged path made from them; null
+    // otherwise. Filled they cover what the merged path covers; they keep their curves.
     const TGPGraphicsPath* LettersApart(const TGPGraphicsPath& path) const;
+    // A path of letters apart whose merge waits, by its key, with its merged outline once made.
+    struct TWaitingMerge {
+        size_t Key = 0;
+        bool Merged = false;
+        TGPGraphicsPath Outline;
+    };
+    // The waiting merge of the path, or null where its merge did not wait.
+    TWaitingMerge* WaitingMergeOf(const TGPGraphicsPath& path);
+    const TGPGraphicsPath& MergeNow(TWaitingMerge& waiting, const TGPGraphicsPath& path);
     void RememberPathText(const QString& text);
     // The letters as the drawing layer puts them in as text.
     TGPGlyphText GlyphText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
@@ -208,6 +228,9 @@ private:
     // has another).
     TGPGraphicsPath m_lettersApart;
     size_t m_lettersApartKey = 0;
+    // The paths whose merge waits, the newest first: the field's own and one that an edit
+    // overlay builds beside it.
+    std::vector<TWaitingMerge> m_waitingMerges;
 };
 
 // List editing of the dialogs; indices outside the list change nothing.

@@ -416,8 +416,10 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
     return true;
 }
 
-void DrawLetterOutline(
-    TGPGraphics& graphics, const TGPPen& pen, const TGPGraphicsPath& merged, const TGPGraphicsPath* apart)
+bool StrokeLettersApart(TGPGraphics& graphics, const TGPPen& pen, const TGPGraphicsPath& letters)
 {
-    graphics.DrawPath(&pen, apart && apart->GetPointCount() > 0 && KeepsVectors(graphics) ? apart : &merged);
+    if (!KeepsVectors(graphics))
+        return false;
+    graphics.DrawPath(&pen, &letters);
+    return true;
 }

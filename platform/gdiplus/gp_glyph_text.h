@@ -72,8 +72,7 @@ bool FillGlyphCopies(TGPGraphics& graphics, const TGPGlyphText& text, const std:
 // then draws the string.
 bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
     const TGPStringFormat& format, QRgb color);
-// Strokes the outline of letters: on a device that keeps curves the letters' own figures when
-// given (they keep their curves; the caller gives them only where no two letters overlap),
-// elsewhere the merged outline, as it always looked.
-void DrawLetterOutline(
-    TGPGraphics& graphics, const TGPPen& pen, const TGPGraphicsPath& merged, const TGPGraphicsPath* apart);
+// Strokes the outline of letters that lie apart (no two overlap) along their own figures, which
+// keep their curves, on a device that keeps curves; false, with nothing drawn, elsewhere: the
+// caller strokes the letters' merged outline there, as it always looked.
+bool StrokeLettersApart(TGPGraphics& graphics, const TGPPen& pen, const TGPGraphicsPath& letters);

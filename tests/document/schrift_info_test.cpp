@@ -308,12 +308,12 @@ TEST(SchriftInfo, MultiColouredTextKeepsOneSectionPerCharacter)
     ASSERT_EQ(scene.Chars->GetCount(), 4);
     EXPECT_EQ(MarkerSections(scene.Path), 4);
     // Letters that overlap keep their own sub-paths; an outlined text gets the merged outline
-    // (its line would show where they overlap), of other figures.
+    // (its line would show where they overlap), of other figures, once a drawing needs it.
     const int separate = int(scene.Path.Points().size());
     effects.FillKind = tfFontColor;
     effects.OutlineKind = tolSingle;
     scene.Build(effects, *canvas.Graphics, QStringLiteral("WAVE"));
-    EXPECT_NE(int(scene.Path.Points().size()), separate);
+    EXPECT_NE(int(effects.MergedOutline(scene.Path).Points().size()), separate);
     // Only filled, the letters keep their curves: the winding rule fills overlaps alike.
     effects.OutlineKind = tolNone;
     scene.Build(effects, *canvas.Graphics, QStringLiteral("WAVE"));
@@ -519,6 +519,71 @@ TEST(SchriftInfo, PicturesOfEveryKind)
             for (int x = 0; x < image.width(); ++x)
                 ink += !IsWhite(image.pixel(x, y));
         EXPECT_GT(ink, 300);
+    }
+}
+
+// Outlined letters that surely lie apart keep their curves and are merged only when a drawing
+// needs it; the picture is the one the merged outline always gave, and the merge never waits
+// for letters the merge would find overlapping.
+TEST(SchriftInfo, MergeOfLettersApartWaitsWithoutChangingThePicture)
+{
+    struct Case {
+        const char* Name;
+        const char* Face;
+        REAL Size;
+        bool Italic;
+        REAL Overlap; // every other letter moved left by this much, onto its neighbour
+        uint8_t OutlineKind;
+        const char* Text;
+        int Waits; // 1 must wait, 0 must not, -1 either (only where the merge finds them apart)
+    };
+    const Case cases[] = {
+        { "sans_apart", "DejaVu Sans", 24, false, 0, tolSingle, "Hallo Welt", 1 },
+        { "serif_small", "Liberation Serif", 9, false, 0, tolSingle, "Grüße, Anna!", 1 },
+        { "sans_large_two_lines", "Liberation Sans", 40, false, 0, tolSingle, "Wasser\r\nTafel", -1 },
+        { "italic_kerned", "DejaVu Serif", 28, true, 0, tolSingle, "fliegt Affe", -1 },
+        { "script_joined", "Z003", 30, false, 0, tolSingle, "Hallo Welt", -1 },
+        { "pushed_together", "DejaVu Sans", 24, false, 14, tolSingle, "Hallo Welt", 0 },
+        { "double_outline", "DejaVu Sans", 24, false, 0, tolDouble, "Hallo Welt", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTextScene scene;
+        scene.Font = TFontInfo(QString::fromLatin1(c.Face), 0xFF1D3557, c.Size);
+        scene.Font.SetItalic(c.Italic);
+        TSchriftInfo effects;
+        effects.OutlineKind = c.OutlineKind;
+        effects.OutlineColor = 0xFFFFD60A;
+        effects.OutlineWidth = 2;
+        effects.EffectKind = teShadow;
+        effects.ShadowSize = 4;
+        effects.ShadowColor = 0x80000000;
+        if (c.Overlap != 0) {
+            effects.OffsetEachChar = true;
+            effects.CharOffsets = { TGPPointF(0, 0), TGPPointF(-c.Overlap, 0) };
+        }
+        const QString text = QString::fromUtf8(c.Text);
+        TCanvas waiting;
+        scene.Build(effects, *waiting.Graphics, text);
+        const bool waits = &effects.MergedOutline(scene.Path) != &scene.Path;
+        TGPGraphicsPath merged(scene.Path);
+        bool apart = false;
+        merged.Outline(nullptr, 0.1f, apart);
+        if (c.Waits >= 0) {
+            EXPECT_EQ(waits, c.Waits == 1);
+        }
+        EXPECT_TRUE(!waits || apart);
+        if (!waits)
+            continue;
+        scene.Draw(effects, *waiting.Graphics);
+        waiting.Graphics.reset();
+        // The same letters drawn from their merged outline, as before the merge could wait.
+        TCanvas reference;
+        scene.Path = merged;
+        scene.Draw(effects, *reference.Graphics);
+        reference.Graphics.reset();
+        testsupport::SaveArtifact(waiting.Image, QStringLiteral("merge_waits_%1").arg(c.Name));
+        EXPECT_TRUE(waiting.Image == reference.Image);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_figure_groups.h"
+#include "platform/gdiplus/gp_figures_apart.h"
 #include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
@@ -493,30 +494,41 @@ TEST(GpPath, OutlineOfManyApartFiguresKeepsEveryContour)
 }
 
 // The outline tells whether every figure lies whole on it, so that stroking the figures as
-// they are looks the same as stroking the merged outline.
+// they are looks the same as stroking the merged outline. The cheap test before it answers yes
+// only where the outline would, letter by letter (one marker section each).
 TEST(GpPath, OutlineTellsWhetherTheFiguresLieApart)
 {
     struct Figure {
         bool Round;
         REAL X, Y, Size;
         bool Reversed = false; // a square turned the other way round: a hole
+        bool EndsLetter = false; // a marker after it
     };
     struct Case {
         const char* Name;
         std::vector<Figure> Figures;
         bool Apart;
+        bool SurelyApart; // what the cheap test may tell without merging
     };
     const Case cases[] = {
-        { "two squares apart", { { false, 0, 0, 10 }, { false, 20, 0, 10 } }, true },
-        { "a square with a hole", { { false, 0, 0, 10 }, { false, 3, 3, 4, true } }, true },
+        { "two squares apart", { { false, 0, 0, 10 }, { false, 20, 0, 10 } }, true, true },
+        { "a square with a hole", { { false, 0, 0, 10 }, { false, 3, 3, 4, true } }, true, true },
         { "a letter in another's hole",
-            { { false, 0, 0, 30 }, { false, 5, 5, 20, true }, { false, 10, 10, 10 } }, true },
-        { "round letters apart", { { true, 0, 0, 40 }, { true, 50, 0, 40 } }, true },
-        { "overlapping squares", { { false, 0, 0, 10 }, { false, 7, 2, 10 } }, false },
-        { "overlapping rings", { { true, 0, 0, 40 }, { true, 30, 0, 40 } }, false },
-        { "squares sharing an edge", { { false, 0, 0, 10 }, { false, 10, 0, 10 } }, false },
+            { { false, 0, 0, 30 }, { false, 5, 5, 20, true, true }, { false, 10, 10, 10 } }, true, true },
+        { "round letters apart", { { true, 0, 0, 40, false, true }, { true, 50, 0, 40 } }, true, true },
+        // Kerned close: the bounds meet, the letters do not.
+        { "round letters with meeting bounds", { { true, 0, 0, 40, false, true }, { true, 36, 36, 40 } }, true,
+            true },
+        { "overlapping squares", { { false, 0, 0, 10 }, { false, 7, 2, 10 } }, false, false },
+        { "overlapping letters", { { false, 0, 0, 10, false, true }, { false, 7, 2, 10 } }, false, false },
+        { "overlapping rings", { { true, 0, 0, 40, false, true }, { true, 30, 0, 40 } }, false, false },
+        { "squares sharing an edge", { { false, 0, 0, 10, false, true }, { false, 10, 0, 10 } }, false, false },
         // Turned alike, the inner square only covers the fill again: no edge of it.
-        { "a square inside the fill of another", { { false, 0, 0, 10 }, { false, 3, 3, 4 } }, false },
+        { "a square inside the fill of another", { { false, 0, 0, 10 }, { false, 3, 3, 4 } }, false, false },
+        { "a letter inside the fill of another", { { false, 0, 0, 10, false, true }, { false, 3, 3, 4 } }, false,
+            false },
+        // Every edge still parts filled from empty, but the figures cross: the merge must tell.
+        { "a hole reaching out of its letter", { { false, 0, 0, 10 }, { false, 5, 5, 10, true } }, true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -524,14 +536,17 @@ TEST(GpPath, OutlineTellsWhetherTheFiguresLieApart)
         for (const Figure& f : c.Figures) {
             if (f.Round) {
                 path.AddEllipse(f.X, f.Y, f.Size, f.Size);
-                continue;
+            } else {
+                std::vector<TGPPointF> corners { { f.X, f.Y }, { f.X + f.Size, f.Y },
+                    { f.X + f.Size, f.Y + f.Size }, { f.X, f.Y + f.Size } };
+                if (f.Reversed)
+                    std::reverse(corners.begin(), corners.end());
+                path.AddPolygon(corners.data(), int(corners.size()));
             }
-            std::vector<TGPPointF> corners { { f.X, f.Y }, { f.X + f.Size, f.Y },
-                { f.X + f.Size, f.Y + f.Size }, { f.X, f.Y + f.Size } };
-            if (f.Reversed)
-                std::reverse(corners.begin(), corners.end());
-            path.AddPolygon(corners.data(), int(corners.size()));
+            if (f.EndsLetter)
+                path.SetMarker();
         }
+        EXPECT_EQ(FiguresSurelyApart(path, 0.1f), c.SurelyApart);
         bool apart = !c.Apart;
         path.Outline(nullptr, 0.1f, apart);
         EXPECT_EQ(apart, c.Apart);
