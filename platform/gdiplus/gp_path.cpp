@@ -600,13 +600,16 @@ QRectF TGPGraphicsPath::ExactBounds(const QTransform& map) const
 {
     // As ToQPainterPath().boundingRect(), without building the path: a start followed by
     // another start gives way to it, curves count with their turning points.
+    // Bounds in the path's own units are asked for most: no call into QTransform per point.
+    const bool identity = map.isIdentity();
+    auto at = [&](int i) { return identity ? m_points[size_t(i)].ToQ() : map.map(m_points[size_t(i)].ToQ()); };
     TPathExtent extent;
     std::optional<QPointF> start;
     QPointF figureStart;
     const int n = GetPointCount();
     for (int i = 0; i < n; ++i) {
         const uint8_t kind = m_types[size_t(i)] & kTypeMask;
-        const QPointF p = map.map(m_points[size_t(i)].ToQ());
+        const QPointF p = at(i);
         if (kind == PathPointTypeStart || i == 0) {
             start = figureStart = p;
             continue;
@@ -618,8 +621,8 @@ QRectF TGPGraphicsPath::ExactBounds(const QTransform& map) const
         if (kind == PathPointTypeBezier && i + 2 < n) {
             // An affine map takes a cubic onto the cubic of the mapped points.
             // After a closed figure the curve goes on from the figure's start, as in a QPainterPath.
-            const QPointF from = (m_types[size_t(i - 1)] & kClose) ? figureStart : map.map(m_points[size_t(i - 1)].ToQ());
-            const QPointF c[4] = { from, p, map.map(m_points[size_t(i + 1)].ToQ()), map.map(m_points[size_t(i + 2)].ToQ()) };
+            const QPointF from = (m_types[size_t(i - 1)] & kClose) ? figureStart : at(i - 1);
+            const QPointF c[4] = { from, p, at(i + 1), at(i + 2) };
             extent.Add(c[0]);
             extent.Add(c[3]);
             // A curve stays within its control points: where they lie inside the extent along an
