@@ -218,6 +218,28 @@ bool PdfTextChars(TPdfFaceGlyphs& face, const QString& text, std::vector<TPdfTex
 
 // The affine map that takes the glyph's outline onto the drawn one, from the widest triangle
 // of corresponding points of the first figure; checked against the whole outline's bounds.
+// As map.map(path).controlPointRect(), without making the mapped path.
+QRectF MappedControlPointRect(const QPainterPath& path, const QTransform& map)
+{
+    const int count = path.elementCount();
+    if (count == 0)
+        return QRectF();
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPointF p = map.map(QPointF(path.elementAt(i)));
+        if (i == 0) {
+            left = right = p.x();
+            top = bottom = p.y();
+            continue;
+        }
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 bool FitGlyphToOutline(const TPdfGlyph& glyph, const QPainterPath& drawn, QTransform& map)
 {
     int a = glyph.A, b = glyph.B, c = glyph.C;
@@ -235,7 +257,7 @@ bool FitGlyphToOutline(const TPdfGlyph& glyph, const QPainterPath& drawn, QTrans
     if (!QTransform::quadToQuad(from4, to4, map) || map.type() == QTransform::TxProject)
         return false;
     const QRectF want = drawn.controlPointRect();
-    const QRectF got = map.map(from).controlPointRect();
+    const QRectF got = MappedControlPointRect(from, map);
     const qreal tolerance = 0.005 * std::max(want.width(), want.height()) + 1e-4;
     return std::abs(want.left() - got.left()) <= tolerance && std::abs(want.top() - got.top()) <= tolerance
         && std::abs(want.right() - got.right()) <= tolerance
