@@ -1,6 +1,7 @@
 #include "printing/fake_printer_backend.h"
 
 #include "base/rounding.h"
+#include "printing/osk_printer.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -279,4 +280,14 @@ TDeviceCaps TFakePrinterBackend::CapsFor(const TFakePrinter& printer, const TDev
     caps.PrintableWidthMM = RoundHalfEven(caps.PrintableWidth * 25.4 / caps.ResolutionX);
     caps.PrintableHeightMM = RoundHalfEven(caps.PrintableHeight * 25.4 / caps.ResolutionY);
     return caps;
+}
+
+TFakePrinterBackend& UseFakePrinters(QList<TFakePrinter> printers)
+{
+    auto backend = std::make_unique<TFakePrinterBackend>();
+    TFakePrinterBackend& installed = *backend;
+    backend->DefaultName = printers.isEmpty() ? QString() : printers.first().Name;
+    backend->Printers = std::move(printers);
+    SetOskPrinterBackend(std::move(backend));
+    return installed;
 }

@@ -56,3 +56,7 @@ public:
 private:
     const TFakePrinter* Find(const QString& device) const;
 };
+
+// Makes a fake backend of these printers the program's, the first one its default; the program's
+// printer owns it, the test keeps the reference.
+TFakePrinterBackend& UseFakePrinters(QList<TFakePrinter> printers);

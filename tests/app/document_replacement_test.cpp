@@ -365,16 +365,15 @@ TEST_F(DocumentReplacementTest, ARestoredFileIsReadAgain)
 
 TEST_F(DocumentReplacementTest, PrintMenuFollowsTheSheetDialogsPrinter)
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
+    QList<TFakePrinter> printers;
     for (const char* name : { "Erster", "Zweiter" }) {
         TFakePrinter printer;
         printer.Name = QString::fromLatin1(name);
         printer.ResolutionX = printer.ResolutionY = 254;
         printer.Margins = doctest::FakePrinterMargins;
-        backend->Printers.append(printer);
+        printers.append(printer);
     }
-    backend->DefaultName = QStringLiteral("Erster");
-    SetOskPrinterBackend(std::move(backend));
+    UseFakePrinters(printers);
     const auto printItems = [](TFrmMain& frm) {
         QStringList items;
         for (QAction* item : frm.PMDrucken->actions())

@@ -507,17 +507,13 @@ TEST_F(LayoutCheck, PictureEnvelopeAndPrinterDialogs)
 TEST_F(LayoutCheck, PrinterSetupWithThePrintingServiceDown)
 {
     const doctest::TOtherPrinter usualAfterwards(doctest::FakePrinterMargins);
-    auto backend = std::make_unique<TFakePrinterBackend>();
-    TFakePrinterBackend& down = *backend;
     TFakePrinter laser;
     laser.Name = QStringLiteral("Laserdrucker im Arbeitszimmer (Duplex)");
     laser.Duplex = true;
     TFakePrinter pdf;
     pdf.Name = QStringLiteral("PDF-Datei");
     pdf.WritesPdf = true;
-    backend->Printers = { laser, pdf };
-    backend->DefaultName = laser.Name;
-    SetOskPrinterBackend(std::move(backend));
+    TFakePrinterBackend& down = UseFakePrinters({ laser, pdf });
     OskPrinter().SetPrinterByName(laser.Name);
     down.ServiceDown = true;
     OskPrinter().RefreshPrinterList();

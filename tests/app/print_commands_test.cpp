@@ -494,14 +494,13 @@ TEST_F(PrintCommandsTest, MergePrintStacksFrontsThenBacksInReverse)
 
 TEST_F(PrintCommandsTest, AnotherPrinterIsLeftAgainEvenWhenPrintingFails)
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
+    QList<TFakePrinter> printers;
     for (const char* name : { "Erster", "Zweiter", "Dritter" }) {
         TFakePrinter printer;
         printer.Name = QString::fromLatin1(name);
-        backend->Printers.append(printer);
+        printers.append(printer);
     }
-    backend->DefaultName = QStringLiteral("Erster");
-    SetOskPrinterBackend(std::move(backend));
+    UseFakePrinters(printers);
     struct TBack {
         ~TBack() { doctest::SetFakePrinter(doctest::FakePrinterMargins); }
     } back;
@@ -539,15 +538,11 @@ TEST_F(PrintTest, FoldedCardOnTheTestPrinter)
     const ARGB blue = 0xFF0000FF;
     AddBlock(Fields, Sheet.GetBereichByPosition(0), 200, 200, 600, 600, red);
     AddBlock(Fields, Sheet.GetBereichByPosition(2), 200, 1000, 600, 600, blue);
-    auto owned = std::make_unique<TFakePrinterBackend>();
-    TFakePrinterBackend* backend = owned.get();
     TFakePrinter fake;
     fake.Name = QStringLiteral("Testdrucker");
     fake.ResolutionX = fake.ResolutionY = 254;
     fake.Margins = doctest::FakePrinterMargins;
-    backend->Printers = { fake };
-    backend->DefaultName = fake.Name;
-    SetOskPrinterBackend(std::move(owned));
+    TFakePrinterBackend* backend = &UseFakePrinters({ fake });
     struct TBack {
         ~TBack() { doctest::SetFakePrinter(doctest::FakePrinterMargins); }
     } back;
@@ -593,13 +588,9 @@ protected:
 
     TFakePrinterBackend& Install(const TFakePrinter& printer)
     {
-        auto owned = std::make_unique<TFakePrinterBackend>();
-        TFakePrinterBackend* backend = owned.get();
-        backend->Printers = { printer };
-        backend->DefaultName = printer.Name;
-        SetOskPrinterBackend(std::move(owned));
+        TFakePrinterBackend& backend = UseFakePrinters({ printer });
         OskPrinter().SetMeasureUnit(muTenthsMM);
-        return *backend;
+        return backend;
     }
 
     // The PDF-file printer at 300 dpi, as the only printer.

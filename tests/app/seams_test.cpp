@@ -113,13 +113,10 @@ TEST(FileChooser, TheProgramChooserIsQtsOwnDialog)
 // and shows a printer failure inside a dialog as its printer error report.
 TEST(PrinterSeams, PdfPrinterAsksTheSaveDialogAndFailuresAreReported)
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
     TFakePrinter pdf;
     pdf.Name = QStringLiteral("PDF-Datei");
     pdf.WritesPdf = true;
-    backend->Printers = { pdf };
-    backend->DefaultName = pdf.Name;
-    SetOskPrinterBackend(std::move(backend));
+    UseFakePrinters({ pdf });
 
     QTemporaryDir dir;
     QString suggested;

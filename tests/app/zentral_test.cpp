@@ -347,18 +347,16 @@ TEST(WarnInvalidPrinter, ChoosesTheFirstUsableNonFaxPrinterAndNamesIt)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Usable.join(',').toStdString());
-        auto backend = std::make_unique<TFakePrinterBackend>();
         TFakePrinter broken;
         broken.Name = QStringLiteral("Kaputt");
         broken.Usable = false;
-        backend->Printers = { broken };
+        QList<TFakePrinter> printers { broken };
         for (const QString& name : c.Usable) {
             TFakePrinter printer;
             printer.Name = name;
-            backend->Printers.append(printer);
+            printers.append(printer);
         }
-        backend->DefaultName = broken.Name;
-        SetOskPrinterBackend(std::move(backend));
+        UseFakePrinters(printers);
         ASSERT_FALSE(IsPrinterAvailable());
 
         TMessageRecorder messages;
@@ -375,12 +373,9 @@ TEST(WarnInvalidPrinter, ChoosesTheFirstUsableNonFaxPrinterAndNamesIt)
 // An available printer gives no message.
 TEST(WarnInvalidPrinter, SaysNothingWhileThePrinterIsAvailable)
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
     TFakePrinter laser;
     laser.Name = QStringLiteral("Laser");
-    backend->Printers = { laser };
-    backend->DefaultName = laser.Name;
-    SetOskPrinterBackend(std::move(backend));
+    UseFakePrinters({ laser });
     TMessageRecorder messages;
     WarnInvalidPrinter(QStringLiteral("MsgPrinterError"), true);
     EXPECT_TRUE(messages.Shown.isEmpty());

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -17,19 +16,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-QByteArray CompactorFileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteCompactorFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Three cards of text, lines and a picture, as Qt's writer leaves them.
 void WriteCards(const QString& path)
@@ -91,10 +77,10 @@ TEST(PdfCompactor, KeepsTextAndPixelsInFewerBytes)
     const QString original = dir.file(QStringLiteral("qt.pdf"));
     const QString compact = dir.file(QStringLiteral("kompakt.pdf"));
     WriteCards(original);
-    const QByteArray before = CompactorFileBytes(original);
-    WriteCompactorFile(compact, before);
+    const QByteArray before = testsupport::ReadFile(original);
+    testsupport::WriteFile(compact, before);
     ASSERT_TRUE(CompactPdfFile(compact));
-    const QByteArray after = CompactorFileBytes(compact);
+    const QByteArray after = testsupport::ReadFile(compact);
     EXPECT_LT(after.size(), before.size());
     // One resource dictionary for the three pages, no empty annotation arrays.
     QSet<QString> resources;
@@ -151,7 +137,7 @@ TEST(PdfCompactor, ManyPagesKeepTheirOwnTextAcrossBatches)
         }
     }
     const QString compact = dir.file(QStringLiteral("kompakt.pdf"));
-    WriteCompactorFile(compact, CompactorFileBytes(original));
+    testsupport::WriteFile(compact, testsupport::ReadFile(original));
     ASSERT_TRUE(CompactPdfFile(compact));
     EXPECT_EQ(LetterCommands(compact), 0);
     EXPECT_EQ(RunCommands(compact), pages);
@@ -169,7 +155,7 @@ TEST(PdfCompactor, LeavesFilesOfAnotherShapeAsTheyAre)
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("qt.pdf"));
     WriteCards(path);
-    const QByteArray pdf = CompactorFileBytes(path);
+    const QByteArray pdf = testsupport::ReadFile(path);
     const qsizetype xref = pdf.lastIndexOf("\nxref\n") + 1;
     const qsizetype firstEntry = pdf.indexOf(" 00000 n", xref) - 10;
     const qsizetype stream = pdf.indexOf("stream\n");
@@ -193,9 +179,9 @@ TEST(PdfCompactor, LeavesFilesOfAnotherShapeAsTheyAre)
              Case { "reference to no object", danglingReference } }) {
         SCOPED_TRACE(c.Name);
         EXPECT_FALSE(CompactPdf(c.Bytes).has_value());
-        WriteCompactorFile(path, c.Bytes);
+        testsupport::WriteFile(path, c.Bytes);
         EXPECT_FALSE(CompactPdfFile(path));
-        EXPECT_EQ(CompactorFileBytes(path), c.Bytes);
+        EXPECT_EQ(testsupport::ReadFile(path), c.Bytes);
     }
 }
 

@@ -20,15 +20,12 @@ namespace doctest {
 // margins, made the program's printer.
 inline void SetFakePrinter(const QMargins& margins)
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
     TFakePrinter printer;
     printer.Name = QStringLiteral("Testdrucker");
     printer.ResolutionX = 254;
     printer.ResolutionY = 254;
     printer.Margins = margins;
-    backend->Printers = { printer };
-    backend->DefaultName = printer.Name;
-    SetOskPrinterBackend(std::move(backend));
+    UseFakePrinters({ printer });
 }
 
 // The tests' usual printer, with margins of 40, 50, 30 and 60 tenths (left, top, right,

@@ -9,6 +9,7 @@
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/pdf_test_tools.h"
+#include "tests/print_into_pdf.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -672,13 +673,7 @@ TEST_F(LongTextField, PrintedLinesThatShowAreTextAndHiddenOnesAreNot)
     Fresh(text, [](TFeldText&) {});
     testsupport::TempDir dir;
     const QString pdf = dir.file(QStringLiteral("lang.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        testsupport::UseA6At300Dpi(writer);
-        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
-        graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
-        Field->Paint(*graphics);
-    }
+    testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) { Field->Paint(graphics); });
     const QString found = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
     if (found.isEmpty())
         GTEST_SKIP() << "no pdftotext";

@@ -12,6 +12,7 @@
 #include "tests/fills/fills_test_support.h"
 #include "tests/pdf_test_tools.h"
 #include "tests/platform/filer/filer_test_support.h"
+#include "tests/print_into_pdf.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -635,13 +636,7 @@ TPrintedText PaintAndPrint(TSchriftInfo& effects, TTextScene& scene, const QStri
     }
     testsupport::TempDir dir;
     const QString pdf = dir.file(QStringLiteral("text.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        testsupport::UseA6At300Dpi(writer);
-        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
-        graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
-        draw(*graphics);
-    }
+    testsupport::PrintIntoA6Pdf(pdf, draw);
     result.PdfSize = QFileInfo(pdf).size();
     result.PdfStreams = testsupport::PdfStreams(pdf);
     result.Printed = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));

@@ -8,6 +8,7 @@
 #include "views/layout_window.h"
 #include "views/page_preview.h"
 #include "tests/pdf_test_tools.h"
+#include "tests/print_into_pdf.h"
 #include "tests/test_support.h"
 #include "tests/views/view_test_support.h"
 
@@ -113,14 +114,10 @@ protected:
         testsupport::TempDir dir;
         const QString pdf = dir.file(QStringLiteral("mengentext.pdf"));
         const QPointF shift(100 - Field->BoundsRect.X, 100 - Field->BoundsRect.Y);
-        {
-            QPdfWriter writer(pdf);
-            testsupport::UseA6At300Dpi(writer);
-            const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
-            graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
-            graphics->TranslateTransform(REAL(shift.x()), REAL(shift.y()));
-            Field->Paint(*graphics);
-        }
+        testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) {
+            graphics.TranslateTransform(REAL(shift.x()), REAL(shift.y()));
+            Field->Paint(graphics);
+        });
         text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
         const double unitsPerPixel = 254.0 / 300;
         return { QStringLiteral("PDF"), QStringLiteral("pdf"), testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite"))),

@@ -15,16 +15,15 @@ namespace viewtest {
 // A 254-dpi A4 printer (one pixel a tenth of a millimetre) with unprintable margins, or none.
 inline void InstallPrinters(bool withPrinter)
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
+    QList<TFakePrinter> printers;
     if (withPrinter) {
         TFakePrinter printer;
         printer.Name = QStringLiteral("Testdrucker");
         printer.ResolutionX = printer.ResolutionY = 254;
         printer.Margins = QMargins(40, 50, 30, 60);
-        backend->Printers = { printer };
-        backend->DefaultName = printer.Name;
+        printers = { printer };
     }
-    SetOskPrinterBackend(std::move(backend));
+    UseFakePrinters(printers);
 }
 
 // The pixels that differ between two images of one size; their bounding box in `bounds`.

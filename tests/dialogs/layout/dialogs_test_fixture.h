@@ -65,15 +65,12 @@ inline void RemoveFakeFamilies()
 
 inline void InstallFakePrinters()
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
     TFakePrinter laser;
     laser.Name = QStringLiteral("Laser 600");
     TFakePrinter pdf;
     pdf.Name = QStringLiteral("PDF-Datei");
     pdf.WritesPdf = true;
-    backend->Printers = { laser, pdf };
-    backend->DefaultName = laser.Name;
-    SetOskPrinterBackend(std::move(backend));
+    UseFakePrinters({ laser, pdf });
 }
 
 class TDialogsTest : public controlstest::TControlsTest {

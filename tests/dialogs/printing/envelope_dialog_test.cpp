@@ -92,15 +92,11 @@ private:
 
 TFakePrinterBackend* InstallFakePrinter(int landscapeRotation, bool refuses = false)
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
-    TFakePrinterBackend* fake = backend.get();
     TFakePrinter printer;
     printer.Name = QStringLiteral("Tinte");
     printer.LandscapeRotation = landscapeRotation;
     printer.Refuses = refuses;
-    backend->Printers = { printer };
-    backend->DefaultName = printer.Name;
-    SetOskPrinterBackend(std::move(backend));
+    TFakePrinterBackend* fake = &UseFakePrinters({ printer });
     try {
         OskPrinter().SetMeasureUnit(muTenthsMM);
     } catch (const EPrinter&) {

@@ -26,8 +26,6 @@ namespace {
 // printer; answers the backend, which the printer object owns.
 TFakePrinterBackend& InstallFakePrinters()
 {
-    auto backend = std::make_unique<TFakePrinterBackend>();
-    TFakePrinterBackend& installed = *backend;
     TFakePrinter laser;
     laser.Name = QStringLiteral("Laser 600");
     laser.ResolutionX = 600;
@@ -40,10 +38,7 @@ TFakePrinterBackend& InstallFakePrinters()
     TFakePrinter pdf;
     pdf.Name = QStringLiteral("PDF-Datei");
     pdf.WritesPdf = true;
-    backend->Printers = { laser, flat, pdf };
-    backend->DefaultName = laser.Name;
-    SetOskPrinterBackend(std::move(backend));
-    return installed;
+    return UseFakePrinters({ laser, flat, pdf });
 }
 
 // The first landscape and the first portrait card kind.

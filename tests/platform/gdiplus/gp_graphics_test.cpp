@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -522,6 +523,27 @@ TEST(GpPen, RefusesNonFiniteAndAbsurdWidths)
     }
 }
 
+namespace {
+
+// The drawing painted on an A6 page at 300 dpi, and printed into `pdf` on the same page: the
+// painting and the page have the same pixels.
+QImage PaintAndPrintA6(const std::function<void(TGPGraphics&)>& draw, const QString& pdf)
+{
+    QImage painted(1240, 1748, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::white);
+    {
+        TGPGraphics g(&painted);
+        draw(g);
+    }
+    QPdfWriter writer(pdf);
+    testsupport::UseA6At300Dpi(writer);
+    TGPGraphics g(&writer);
+    draw(g);
+    return painted;
+}
+
+} // namespace
+
 // Strokes go into a PDF whole, on a grid of whole numbers under a scale: wide and thin pens,
 // dashes (counted in pen widths) and a blended pen (laid out on the device) look as painted.
 TEST(GpPen, StrokesIntoAPdfLookAsPainted)
@@ -547,21 +569,9 @@ TEST(GpPen, StrokesIntoAPdfLookAsPainted)
         TGPPen thin(0xFF000000, 1.5f);
         g.DrawRectangle(&thin, TGPRectF(330.3f, 200.2f, 230, 120));
     };
-    // A6 at 300 dpi: the painting and the page have the same pixels.
-    QImage painted(1240, 1748, QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::white);
-    {
-        TGPGraphics g(&painted);
-        draw(g);
-    }
     testsupport::TempDir dir;
     const QString pdf = dir.file(QStringLiteral("striche.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        testsupport::UseA6At300Dpi(writer);
-        TGPGraphics g(&writer);
-        draw(g);
-    }
+    const QImage painted = PaintAndPrintA6(draw, pdf);
     const QImage printed = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")));
     if (printed.isNull())
         GTEST_SKIP() << "no PDF rasteriser installed";
@@ -593,20 +603,9 @@ TEST(GpGraphics, PdfClipIsStatedOnceAndClipsAsPainted)
             g.Restore(state);
         }
     };
-    QImage painted(1240, 1748, QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::white);
-    {
-        TGPGraphics g(&painted);
-        draw(g);
-    }
     testsupport::TempDir dir;
     const QString pdf = dir.file(QStringLiteral("clip.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        testsupport::UseA6At300Dpi(writer);
-        TGPGraphics g(&writer);
-        draw(g);
-    }
+    const QImage painted = PaintAndPrintA6(draw, pdf);
     const QByteArray content = testsupport::PdfStreams(pdf);
     const qsizetype clipEnd = content.indexOf("W* n");
     ASSERT_GE(clipEnd, 0);

@@ -4,25 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
-namespace {
-
-QByteArray ReadAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& name, const QByteArray& bytes)
-{
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
-
 TEST(MemIniFile, RoundTripKeepsOrderAndLooksUpCaseInsensitively)
 {
     testsupport::TempDir dir;
@@ -39,7 +20,7 @@ TEST(MemIniFile, RoundTripKeepsOrderAndLooksUpCaseInsensitively)
         ini.WriteInteger("MAIN", "zoom", 150); // same key
         ini.UpdateFile();
     }
-    EXPECT_EQ(ReadAll(name),
+    EXPECT_EQ(testsupport::ReadFile(name),
         QString::fromUtf8("[Main]\nZuletzt=/home/anna/Grüße.gal\nZoom=150\nEntwurf=1\nRand=2.25\n\n"
                           "[Update]\nGeprueft=14.12.2026\nZeit=02.01.2026 03:04:05\n\n"
                           "[Datensicherung\\Automatisch]\nOrdner=\n\n")
@@ -64,7 +45,7 @@ TEST(MemIniFile, ReadsHandWrittenFiles)
     testsupport::TempDir dir;
     // Windows-1252 bytes (not valid UTF-8), CR LF, comments, blanks, a line before any section,
     // a repeated section and a repeated key (the first one counts).
-    WriteAll(dir.file("alt.ini"),
+    testsupport::WriteFile(dir.file("alt.ini"),
         "vorher=1\r\n; Kommentar\r\n[Main]\r\n  Name = M\xFCller \x80\r\nZahl=$1F\r\nZahl=7\r\n\r\n"
         "[Status]\r\nHex=0x10\r\nNeg=-5\r\nKaputt=12x\r\nFlag=wahr\r\nKomma=1,5\r\n[main]\r\nMehr=ja\r\n");
     TMemIniFile ini(dir.file("alt.ini"));
@@ -91,7 +72,7 @@ TEST(MemIniFile, ReadsHandWrittenFiles)
 TEST(MemIniFile, Utf8WithMarkAndFailedWrite)
 {
     testsupport::TempDir dir;
-    WriteAll(dir.file("bom.ini"),
+    testsupport::WriteFile(dir.file("bom.ini"),
         "\xEF\xBB\xBF[Main]\nName=Stra\xC3\x9F"
         "e\n");
     TMemIniFile ini(dir.file("bom.ini"));
