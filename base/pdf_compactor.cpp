@@ -599,8 +599,12 @@ bool CompactPdfFile(const QString& pdfFile)
     QFile in(pdfFile);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray pdf = in.readAll();
-    in.close();
+    // Mapped rather than read, as the photo update does: the pages stay in the file's cache
+    // instead of a copy on the heap.
+    const qint64 size = in.size();
+    uchar* mapped = size > 0 ? in.map(0, size) : nullptr;
+    const QByteArray pdf = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
+                                  : in.readAll();
     if (!pdf.startsWith("%PDF-"))
         return false;
     // Written straight to the file's replacement, which only takes its place when whole.
