@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +50,43 @@ bool ReplaceFile(const QString& source, const QString& target, QString& error)
         return true;
     error = FileErrorCause(errno);
     return false;
+}
+
+bool CommitSaveFile(QSaveFile& file, QString* cause)
+{
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        if (cause)
+            *cause = FileErrorCause(file, errno);
+        file.cancelWriting(); // the temporary file goes with the object
+        return false;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        if (cause)
+            *cause = FileErrorCause(file, errno);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* cause)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (cause)
+            *cause = FileErrorCause(file, errno);
+        return false;
+    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        if (cause)
+            *cause = FileErrorCause(file, errno);
+        file.cancelWriting();
+        return false;
+    }
+    return CommitSaveFile(file, cause);
 }
 
 TFileReplacement::TFileReplacement(const QString& target)

@@ -5,10 +5,21 @@
 // update): the bytes go into a temporary file beside the target through a device that checks
 // every write and keeps the system's error number of the first failure; Commit puts the file
 // in the target's place in one step, Discard (or the destructor) removes it. Writers that need
-// neither use QSaveFile.
+// neither use QSaveFile, through the two functions below.
 
 #include <QIODevice>
 #include <QString>
+
+class QSaveFile;
+
+// Writes the bytes to the file through QSaveFile, unbuffered, so that every write's count is
+// the truth; false with the cause in German (when asked for) and the old file unchanged.
+bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* cause = nullptr);
+
+// Commits a QSaveFile written in pieces. Qt's commit takes a failure of its last buffered
+// flush for success and puts the cut file in place, so the rest is written out and checked
+// first; false with the cause in German (when asked for), the old file unchanged.
+bool CommitSaveFile(QSaveFile& file, QString* cause = nullptr);
 
 // Renames `source` over `target` in one step (rename(2); QFile::rename refuses an existing
 // target); on failure the target stays as it was and `error` holds the cause in German.
