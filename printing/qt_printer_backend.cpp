@@ -234,12 +234,13 @@ public:
             CloseOutput();
             return written;
         }
-        const bool spooled = finished && m_spool->flush() && m_spool->error() == QFileDevice::NoError;
-        if (spooled)
-            FinishPdfPhotos(m_writer.get(), m_spool->fileName());
-        else if (finished)
+        // A spool file cut by a full temporary folder would print a cut job.
+        errno = 0;
+        const bool spooled = finished && m_spool->flush() && m_spool->error() == QFileDevice::NoError
+            && FinishPhotos(m_spool->fileName());
+        if (finished && !spooled)
             m_failure = QStringLiteral("Der Druckauftrag für \"%1\" kann nicht angelegt werden: %2")
-                            .arg(m_device, FileErrorCause(*m_spool, 0));
+                            .arg(m_device, FileErrorCause(*m_spool, errno));
         ForgetPdfPhotos(m_writer.get());
         m_writer.reset();
         if (spooled)
@@ -287,20 +288,27 @@ private:
         if (m_output->Finish()) {
             // A file the compaction cannot read or write stays as Qt wrote it, whole.
             CompactPdfFile(file);
-            // A photo update cut short would leave a broken tail; one that found nothing to
-            // do leaves the file as it was.
-            const qint64 before = QFileInfo(file).size();
             errno = 0;
-            if (!FinishPdfPhotos(m_writer.get(), file)) {
-                const int error = errno;
-                if (QFileInfo(file).size() != before)
-                    m_output->SetFailure(error);
-            }
+            if (!FinishPhotos(file))
+                m_output->SetFailure(errno);
             if (m_output->Commit())
                 return true;
         }
         m_failure = PdfFileFailure(*m_output);
         return false;
+    }
+
+    // The job's photos as their files' bytes; false when the update was cut short and left a
+    // broken tail. An update that found nothing to do leaves the file as Qt wrote it.
+    bool FinishPhotos(const QString& file)
+    {
+        const qint64 before = QFileInfo(file).size();
+        if (FinishPdfPhotos(m_writer.get(), file))
+            return true;
+        const int error = errno;
+        const bool untouched = QFileInfo(file).size() == before;
+        errno = error;
+        return untouched;
     }
 
     bool OpenSpool(const QString& title)
