@@ -3,13 +3,13 @@
 #include "document/graphicfonts/graphic_font_pool.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPalette>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -204,10 +204,10 @@ void TGraphicFont::SaveToFile(const QString& folder)
 {
     UpdateMetrics();
     const QByteArray bytes = ToBytes();
-    QSaveFile file(folder + Name + QStringLiteral(".zgs"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EWriteError(QStringLiteral("Die Grafik-Schrift \"%1\" konnte nicht gespeichert werden: %2")
-                              .arg(Name, file.errorString()));
+    QString cause;
+    if (!WriteFileWhole(folder + Name + QStringLiteral(".zgs"), bytes, &cause))
+        throw EWriteError(
+            QStringLiteral("Die Grafik-Schrift \"%1\" konnte nicht gespeichert werden: %2").arg(Name, cause));
 }
 
 void TGraphicFont::UpdateMetrics()
