@@ -33,6 +33,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -319,6 +320,7 @@ TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
     const QString pdf = folder.file(QStringLiteral("karte.pdf"));
     PrintCard(pdf, c.Draw);
     const qint64 bytes = QFileInfo(pdf).size();
+    RecordProperty("bytes", int(std::min<qint64>(bytes, INT_MAX)));
     ASSERT_GT(bytes, 0);
     ASSERT_LT(bytes, kBytesPerPage)
         << PdfObjectCounts(pdf).toStdString(); // else too large to render in any time a viewer would wait
