@@ -20,6 +20,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_linear_gradient_brush.h"
 #include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_pen.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
@@ -141,6 +142,18 @@ TDraw Repeated(WrapMode wrap, float period, float angle)
     };
 }
 
+// The card's outline drawn with a wide pen of a short repeated blend.
+TDraw RepeatedOutline(WrapMode wrap)
+{
+    return [=](TGPGraphics& g) {
+        TGPLinearGradientBrush brush(TGPRectF(0, 0, 30, 30), 0xFF2A9D8F, 0xFFF4A261, 20, false);
+        brush.SetWrapMode(wrap);
+        const TGPPen pen(&brush, 40);
+        const TGPGraphicsPath outline = CardOutline();
+        g.DrawPath(&pen, &outline);
+    };
+}
+
 std::vector<TFillCase> EveryFill()
 {
     std::vector<TFillCase> cases;
@@ -151,6 +164,9 @@ std::vector<TFillCase> EveryFill()
             for (const float angle : { 0.f, 33.f })
                 cases.push_back({ QStringLiteral("Wiederholt %1 %2 %3").arg(int(wrap)).arg(period).arg(angle),
                     Repeated(wrap, period, angle) });
+    // Left open: on a pen the seams of a repeated blend come out smooth in the PDF.
+    cases.push_back({ "Umriss wiederholt", RepeatedOutline(WrapModeTile), false });
+    cases.push_back({ "Umriss gespiegelt", RepeatedOutline(WrapModeTileFlipX) });
     for (const int32_t style : { 0, 3, 9, 22, 35, 52, 53 })
         cases.push_back(
             { QStringLiteral("Schraffur %1").arg(style), Hatch(style), style == HatchStyleSolidColor });
