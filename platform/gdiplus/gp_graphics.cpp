@@ -602,6 +602,13 @@ bool PaintsOpaque(const QBrush& brush, CompositingMode mode)
         && brush.color().alpha() == 255;
 }
 
+// Qt's PDF writer spells out a repeated or reflected gradient period by period over the
+// whole page.
+bool RepeatsAcrossThePage(const QBrush& brush)
+{
+    return brush.gradient() && brush.gradient()->spread() != QGradient::PadSpread;
+}
+
 bool PiecesKeepTheShape(const TGPPen& pen)
 {
     if (!pen.DashPattern().empty() || pen.GetStartCap() != pen.GetEndCap())
@@ -687,8 +694,23 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
                 qbrush.setTransform(qbrush.transform() * toDevice);
             m_painter->resetTransform();
             const QPen qpen = MakeQPen(*pen, width * scale, qbrush);
-            if (PaintsIntoPdf(m_painter))
-                StrokeDevicePathIntoPdf(*m_painter, toDevice.map(path.ToQPainterPath()), qpen);
+            if (PaintsIntoPdf(m_painter)) {
+                const QPainterPath line = toDevice.map(path.ToQPainterPath());
+                if (!RepeatsAcrossThePage(qbrush)) {
+                    StrokeDevicePathIntoPdf(*m_painter, line, qpen);
+                    return Ok;
+                }
+                // A repeated blend: the periods the line reaches, or its outline filled.
+                const qreal reach = width * scale;
+                QPainterPath box;
+                box.addRect(line.controlPointRect().adjusted(-reach, -reach, reach, reach));
+                if (pen->Brush().GetVectorDeviceBrush(box, toDevice, qbrush)) {
+                    StrokeDevicePathIntoPdf(*m_painter, line, MakeQPen(*pen, width * scale, qbrush));
+                    return Ok;
+                }
+                pen->Brush().FillDeviceArea(
+                    *m_painter, toDevice.map(BuildStrokeOutline(path, *pen, flatness, width)), toDevice);
+            }
             else if (opaque && PiecesKeepTheShape(*pen))
                 StrokeInPieces(*m_painter, path.ToPolylines(flatness), toDevice, qpen);
             else

@@ -1,12 +1,15 @@
 #include "platform/gdiplus/gp_linear_gradient_brush.h"
 #include "platform/gdiplus/gp_fill_rows.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -99,6 +102,7 @@ Status TGPLinearGradientBrush::SetGammaCorrection(bool useGammaCorrection)
 {
     m_gamma = useGammaCorrection;
     m_stops.clear();
+    m_fewestStops.clear();
     return Ok;
 }
 
@@ -107,6 +111,7 @@ Status TGPLinearGradientBrush::BlendChanged(Status status)
     if (status != Ok)
         return SetStatus(status);
     m_stops.clear();
+    m_fewestStops.clear();
     return Ok;
 }
 
@@ -200,22 +205,75 @@ Status TGPLinearGradientBrush::RotateTransform(REAL angle, MatrixOrder order)
 
 namespace {
 
-// The stops a PDF needs: first and last alone when every stop between lies on the straight
-// blend between them (within rounding), which spares a function object per stop.
+// A vector device takes a blend across this many stops at most (about 110 bytes each in a
+// PDF, less than a picture of the same area would take); an area that would need more gets a
+// picture at the device's resolution instead.
+constexpr int kMaxVectorStops = 8192;
+// Pictures on a vector device: finer than this adds nothing to a smooth blend but bytes.
+constexpr int kMaxBlendPictureDpi = 300;
+
+bool OffTheLine(const QGradientStop& a, const QGradientStop& b, const QGradientStop& stop)
+{
+    const qreal t = (stop.first - a.first) / (b.first - a.first);
+    auto off = [t](int x, int y, int v) { return std::abs(x + (y - x) * t - v) > 1; };
+    const QColor &x = a.second, &y = b.second, &c = stop.second;
+    return off(x.red(), y.red(), c.red()) || off(x.green(), y.green(), c.green())
+        || off(x.blue(), y.blue(), c.blue()) || off(x.alpha(), y.alpha(), c.alpha());
+}
+
+// The stops a PDF needs: the table's corners alone, each straight run between them (within a
+// level of rounding) one piece, which spares a function object per stop.
 QGradientStops FewestStops(const QGradientStops& stops)
 {
     if (stops.size() <= 2)
         return stops;
-    const QColor a = stops.front().second, b = stops.back().second;
-    for (const QGradientStop& stop : stops) {
-        const qreal t = stop.first;
-        auto off = [t](int x, int y, int v) { return std::abs(x + (y - x) * t - v) > 1; };
-        const QColor& c = stop.second;
-        if (off(a.red(), b.red(), c.red()) || off(a.green(), b.green(), c.green())
-            || off(a.blue(), b.blue(), c.blue()) || off(a.alpha(), b.alpha(), c.alpha()))
-            return stops;
+    QGradientStops kept { stops.front() };
+    qsizetype anchor = 0;
+    for (qsizetype end = 2; end < stops.size(); ++end) {
+        for (qsizetype i = anchor + 1; i < end; ++i)
+            if (OffTheLine(stops[anchor], stops[end], stops[i])) {
+                anchor = end - 1;
+                kept.append(stops[anchor]);
+                break;
+            }
     }
-    return { stops.front(), stops.back() };
+    kept.append(stops.back());
+    return kept;
+}
+
+// The stops of the periods [from, to) laid out over 0 .. 1, every odd period turned round
+// when the blend is reflected. Where a repeat starts again at the colour it ended with the
+// stop is left out; else the new period starts a hair later, as a PDF wants rising bounds.
+QGradientStops PeriodStops(const QGradientStops& period, int from, int to, bool reflect)
+{
+    const qreal periods = to - from;
+    QGradientStops laid;
+    laid.reserve(period.size() * (to - from));
+    for (int k = from; k < to; ++k) {
+        const bool turned = reflect && (k & 1);
+        for (qsizetype i = 0; i < period.size(); ++i) {
+            const QGradientStop& stop = turned ? period[period.size() - 1 - i] : period[i];
+            qreal at = (k - from + (turned ? 1 - stop.first : stop.first)) / periods;
+            if (!laid.isEmpty() && at <= laid.back().first) {
+                if (stop.second == laid.back().second)
+                    continue;
+                at = laid.back().first + 1e-6;
+            }
+            laid.append({ std::min<qreal>(at, 1), stop.second });
+        }
+    }
+    return laid;
+}
+
+// Where along the gradient axis (unit coordinates) the area reaches, within the device.
+std::pair<qreal, qreal> AxisSpan(
+    const QPainterPath& deviceArea, const QTransform& deviceToUnit, const QRectF& device)
+{
+    QRectF span = deviceToUnit.map(deviceArea).controlPointRect();
+    const QRectF inside = deviceArea.controlPointRect() & device;
+    if (!device.isEmpty() && !inside.isEmpty())
+        span &= deviceToUnit.mapRect(inside);
+    return { span.left(), span.right() };
 }
 
 } // namespace
@@ -230,6 +288,13 @@ const QGradientStops& TGPLinearGradientBrush::Stops() const
             m_stops.append({ qreal(i) / (kTableSize - 1), QColor::fromRgba(table[size_t(i)]) });
     }
     return m_stops;
+}
+
+const QGradientStops& TGPLinearGradientBrush::FewestStopsOfTable() const
+{
+    if (m_fewestStops.isEmpty())
+        m_fewestStops = FewestStops(Stops());
+    return m_fewestStops;
 }
 
 bool TGPLinearGradientBrush::GetQBrush(const QTransform&, QBrush& brush) const
@@ -249,40 +314,90 @@ void TGPLinearGradientBrush::FillDeviceArea(
 {
     QBrush brush;
     const bool vector = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
-    if (!DeviceBrush(deviceArea, worldToDevice, vector, brush))
+    QRectF device;
+    if (painter.device())
+        device = QRectF(0, 0, painter.device()->width(), painter.device()->height());
+    if (painter.hasClipping())
+        device &= painter.clipBoundingRect();
+    switch (DeviceBrush(deviceArea, worldToDevice, vector, device, brush)) {
+    case TDeviceBrush::None:
         return;
-    painter.resetTransform();
-    FillDevicePath(painter, deviceArea, brush);
+    case TDeviceBrush::Picture:
+        FillAsPicture(painter, deviceArea, device, brush);
+        return;
+    case TDeviceBrush::Brush:
+        painter.resetTransform();
+        FillDevicePath(painter, deviceArea, brush);
+        return;
+    }
 }
 
 bool TGPLinearGradientBrush::GetVectorDeviceBrush(
     const QPainterPath& deviceArea, const QTransform& worldToDevice, QBrush& brush) const
 {
-    return DeviceBrush(deviceArea, worldToDevice, true, brush);
+    return DeviceBrush(deviceArea, worldToDevice, true, QRectF(), brush) == TDeviceBrush::Brush;
 }
 
-bool TGPLinearGradientBrush::DeviceBrush(
-    const QPainterPath& deviceArea, const QTransform& worldToDevice, bool vector, QBrush& brush) const
+TGPLinearGradientBrush::TDeviceBrush TGPLinearGradientBrush::DeviceBrush(const QPainterPath& deviceArea,
+    const QTransform& worldToDevice, bool vector, const QRectF& device, QBrush& brush) const
 {
     if (!GetQBrush(worldToDevice, brush))
-        return false;
+        return TDeviceBrush::None;
     const QTransform unitToDevice = brush.transform() * worldToDevice;
+    brush.setTransform(unitToDevice);
     bool invertible = false;
     const QTransform deviceToUnit = unitToDevice.inverted(&invertible);
-    if (invertible) {
-        // Half a device pixel along the axis: the anti-aliased edge of the area.
-        const qreal axisLength = std::hypot(unitToDevice.m11(), unitToDevice.m12());
-        const qreal slack = axisLength > 0 ? 0.5 / axisLength : 0;
-        // The area itself, not its bounding box: a turned shape's box reaches past the period
-        // that the shape, turned with its blend, lies within.
-        const QRectF span = deviceToUnit.map(deviceArea).controlPointRect();
-        if (span.left() >= -slack && span.right() <= 1 + slack) {
-            QLinearGradient gradient(0, 0, 1, 0);
-            gradient.setStops(vector ? FewestStops(Stops()) : Stops());
-            gradient.setSpread(QGradient::PadSpread);
-            brush = QBrush(gradient);
-        }
-    }
+    if (!invertible)
+        return TDeviceBrush::Brush;
+    // Half a device pixel along the axis: the anti-aliased edge of the area.
+    const qreal axisLength = std::hypot(unitToDevice.m11(), unitToDevice.m12());
+    const qreal slack = axisLength > 0 ? 0.5 / axisLength : 0;
+    // The area itself, not its bounding box: a turned shape's box reaches past the period
+    // that the shape, turned with its blend, lies within.
+    const auto [left, right] = AxisSpan(deviceArea, deviceToUnit, device);
+    if (!(left <= right))
+        return TDeviceBrush::None;
+    const int from = int(std::floor(std::clamp<qreal>(left + slack, INT_MIN / 2, INT_MAX / 2)));
+    const int to
+        = std::max(from + 1, int(std::ceil(std::clamp<qreal>(right - slack, INT_MIN / 2, INT_MAX / 2))));
+    if (!vector && (from != 0 || to != 1))
+        return TDeviceBrush::Brush; // the raster engine repeats the blend itself
+    // A vector device gets the periods the area reaches as one padded gradient: Qt's PDF
+    // writer spells a repeated gradient out period by period across the whole page.
+    const QGradientStops& period = vector ? FewestStopsOfTable() : Stops();
+    if (qint64(to - from) * period.size() > kMaxVectorStops)
+        return TDeviceBrush::Picture;
+    QLinearGradient gradient(from, 0, to, 0);
+    gradient.setStops(PeriodStops(period, from, to, m_wrap != WrapModeTile));
+    gradient.setSpread(QGradient::PadSpread);
+    brush = QBrush(gradient);
     brush.setTransform(unitToDevice);
-    return true;
+    return TDeviceBrush::Brush;
+}
+
+void TGPLinearGradientBrush::FillAsPicture(
+    QPainter& painter, const QPainterPath& deviceArea, const QRectF& device, const QBrush& repeating)
+{
+    qreal scale = 1;
+    if (QPaintDevice* target = painter.device(); target && target->logicalDpiX() > kMaxBlendPictureDpi)
+        scale = qreal(kMaxBlendPictureDpi) / target->logicalDpiX();
+    QRectF area = deviceArea.controlPointRect();
+    if (!device.isEmpty())
+        area &= device;
+    const QRect pixels = QTransform::fromScale(scale, scale).mapRect(area).toAlignedRect();
+    if (pixels.isEmpty())
+        return;
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter raster(&image);
+        raster.translate(-pixels.topLeft());
+        raster.scale(scale, scale);
+        raster.fillRect(area, repeating);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setClipPath(deviceArea, Qt::IntersectClip);
+    painter.drawImage(QTransform::fromScale(1 / scale, 1 / scale).mapRect(QRectF(pixels)), image);
+    painter.restore();
 }

@@ -58,8 +58,9 @@ public:
 
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
     // An area that lies within one period of the blend is filled with a padded gradient: the
-    // same colours, without a wrap at its edge, and one shading in a PDF instead of one per
-    // period across the page.
+    // same colours, without a wrap at its edge. On a vector device every area is: the periods
+    // it reaches laid out as one padded gradient (one shading in a PDF instead of one per
+    // period across the page), or a picture where that would take too many stops.
     void FillDeviceArea(
         QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const override;
     bool GetVectorDeviceBrush(
@@ -68,8 +69,13 @@ public:
 private:
     void SetGeometry(const TGPRectF& rect, REAL angle, bool scalable);
     const QGradientStops& Stops() const;
-    bool DeviceBrush(
-        const QPainterPath& deviceArea, const QTransform& worldToDevice, bool vector, QBrush& brush) const;
+    const QGradientStops& FewestStopsOfTable() const; // the table's corners, for a PDF
+    enum class TDeviceBrush { None, Brush, Picture };
+    // Picture: the brush is the repeating blend in device coordinates, for FillAsPicture.
+    TDeviceBrush DeviceBrush(const QPainterPath& deviceArea, const QTransform& worldToDevice, bool vector,
+        const QRectF& device, QBrush& brush) const;
+    static void FillAsPicture(
+        QPainter& painter, const QPainterPath& deviceArea, const QRectF& device, const QBrush& repeating);
 
     ARGB m_color1;
     ARGB m_color2;
@@ -81,4 +87,5 @@ private:
     bool m_gamma = false;
     WrapMode m_wrap = WrapModeTile;
     mutable QGradientStops m_stops; // built on first use after a change
+    mutable QGradientStops m_fewestStops; // likewise
 };

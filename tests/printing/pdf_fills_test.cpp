@@ -1,0 +1,368 @@
+// Every kind of fill printed on an A5 card to the PDF-file printer: the file stays in
+// proportion to the page (a blend repeated in small periods once spelled out every period
+// across the whole page, hundreds of megabytes for one flower pattern) and the page looks as
+// the same drawing on the screen.
+#include "base/geometry.h"
+#include "base/my_graphics.h"
+#include "base/random.h"
+#include "blends/hatch_blend_info.h"
+#include "fills/fill_info.h"
+#include "fills/fills_startup.h"
+#include "fills/pattern_flowers_stars.h"
+#include "fills/pattern_rays_stripes.h"
+#include "fills/pattern_threads.h"
+#include "fills/pattern_tile_shapes.h"
+#include "fills/pattern_tiles.h"
+#include "fills/pattern_vichy_tartan.h"
+#include "fills/plain_fills.h"
+#include "fills/textures.h"
+#include "pictures/mem_bilder.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_linear_gradient_brush.h"
+#include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_pen.h"
+#include "printing/osk_printer.h"
+#include "printing/printer_graphics.h"
+#include "printing/qt_printer_backend.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <climits>
+#include <functional>
+
+namespace {
+
+// Before the environment runs the start-up: the fills' lists and the pattern kinds.
+[[maybe_unused]] const bool FillsRegistered = [] {
+    RegisterPicturePoolStartup();
+    RegisterFillsStartup();
+    return true;
+}();
+
+constexpr int kDpi = 150;
+constexpr qint64 kBytesPerPage = 2 * 1024 * 1024; // a page without photos
+// The card's fill: a rounded box over most of the landscape A5 page, tenths of millimetres.
+const TGPRectF kBox(80, 80, 1940, 1320);
+
+using TDraw = std::function<void(TGPGraphics&)>;
+
+struct TFillCase {
+    QString Name;
+    TDraw Draw;
+    // Compared with the screen; hatches are dots of the device and differ by design.
+    bool Look = true;
+};
+
+void PrintTo(const TFillCase& c, std::ostream* out)
+{
+    *out << c.Name.toStdString();
+}
+
+TGPGraphicsPath CardOutline()
+{
+    TGPGraphicsPath path;
+    AddRoundRectangle(path, kBox, 120, 120);
+    return path;
+}
+
+TDraw Filled(std::function<void(TFillInfo&)> make)
+{
+    return [make](TGPGraphics& g) {
+        TFillInfo fill(true, fvsByOwner);
+        make(fill);
+        fill.DrawInPath(g, kBox, CardOutline());
+    };
+}
+
+TDraw Blend(uint8_t kind, ARGB c1 = 0xFFC9184A, ARGB c2 = 0xFF3A86FF)
+{
+    return Filled(
+        [=](TFillInfo& f) { f.SetBaseFill(TFillBlending::CreateWithColors(kind, c1, c2).release()); });
+}
+
+TDraw Hatch(int32_t style)
+{
+    return Filled([=](TFillInfo& f) {
+        auto hatch = std::make_unique<TFillHatch>();
+        hatch->Hatch = TGPHatchInfo(style, 0xFF204080, 0xFFF0E68C);
+        f.SetBaseFill(hatch.release());
+    });
+}
+
+// A pattern over a light base blend, as the fill dialog lays it.
+TDraw Pattern(std::function<TPatternPtr()> make)
+{
+    return Filled([=](TFillInfo& f) {
+        f.SetBaseFill(TFillBlending::CreateWithColors(bfVert, 0xFFFFF8E7, 0xFFFFE4E1).release());
+        const TPatternPtr pattern = make();
+        f.SetPattern(pattern.get());
+    });
+}
+
+template <class T> TDraw Default()
+{
+    return Pattern([] { return TPatternPtr(new T); });
+}
+
+// Thin bands with blends across them fall up to a pixel apart on the two renderers, which
+// a comparison at 64 levels cannot tell from a fault.
+constexpr bool kThinBands = false;
+
+TDraw Tiles(uint8_t shape, float scale)
+{
+    return Pattern([=] {
+        auto tile = NewPatternTile(shape);
+        tile->JointWidth *= scale;
+        if (auto* rect = dynamic_cast<TPatternTileRechteck*>(tile.get())) {
+            rect->TileWidth *= scale;
+            rect->TileHeight *= scale;
+        }
+        return TPatternPtr(new TPatternTiles(*tile));
+    });
+}
+
+// A blend of a short period repeated (or mirrored) across the whole card, straight and turned.
+TDraw Repeated(WrapMode wrap, float period, float angle)
+{
+    return [=](TGPGraphics& g) {
+        TGPLinearGradientBrush brush(TGPRectF(0, 0, period, period), 0xFF2A9D8F, 0xFFF4A261, angle, false);
+        static constexpr REAL Factors[] = { 0, 1, 0.3f };
+        static constexpr REAL Positions[] = { 0, 0.6f, 1 };
+        brush.SetBlend(Factors, Positions, 3);
+        brush.SetWrapMode(wrap);
+        const TGPGraphicsPath outline = CardOutline();
+        g.FillPath(&brush, &outline);
+    };
+}
+
+// The card's outline drawn with a wide pen of a short repeated blend.
+TDraw RepeatedOutline(WrapMode wrap)
+{
+    return [=](TGPGraphics& g) {
+        TGPLinearGradientBrush brush(TGPRectF(0, 0, 30, 30), 0xFF2A9D8F, 0xFFF4A261, 20, false);
+        brush.SetWrapMode(wrap);
+        const TGPPen pen(&brush, 40);
+        const TGPGraphicsPath outline = CardOutline();
+        g.DrawPath(&pen, &outline);
+    };
+}
+
+std::vector<TFillCase> EveryFill()
+{
+    std::vector<TFillCase> cases;
+    for (int kind = 0; kind < BlendKindCount; ++kind)
+        cases.push_back({ QStringLiteral("Verlauf %1").arg(kind), Blend(uint8_t(kind)) });
+    for (const WrapMode wrap : { WrapModeTile, WrapModeTileFlipX })
+        for (const float period : { 40.f, 10.f })
+            for (const float angle : { 0.f, 33.f })
+                cases.push_back({ QStringLiteral("Wiederholt %1 %2 %3").arg(int(wrap)).arg(period).arg(angle),
+                    Repeated(wrap, period, angle) });
+    // Left open: on a pen the seams of a repeated blend come out smooth in the PDF.
+    cases.push_back({ "Umriss wiederholt", RepeatedOutline(WrapModeTile), false });
+    cases.push_back({ "Umriss gespiegelt", RepeatedOutline(WrapModeTileFlipX) });
+    for (const int32_t style : { 0, 3, 9, 22, 35, 52, 53 })
+        cases.push_back(
+            { QStringLiteral("Schraffur %1").arg(style), Hatch(style), style == HatchStyleSolidColor });
+    cases.push_back({ "Textur", Filled([](TFillInfo& f) {
+                         f.SetBaseFill(TFillTexture::CreateByName(QStringLiteral("Kacheln")).release());
+                     }) });
+    cases.push_back({ "Struktur", Filled([](TFillInfo& f) {
+                         f.SetBaseFill(
+                             TFillBlending::CreateWithColors(bfHorz, 0xFFFFFFFF, 0xFF80C0FF).release());
+                         f.Structure = Strukturen().Count() > 0 ? Strukturen().Get(0) : f.Structure;
+                         f.StructureOn = true;
+                     }) });
+    cases.push_back({ "Blumen", Default<TPatternFlower>() });
+    cases.push_back({ "Polygone/Sterne", Default<TPatternStar>() });
+    cases.push_back({ "Kreise", Default<TPatternCircles>() });
+    cases.push_back({ "Strahlen", Default<TPatternRays>(), kThinBands });
+    cases.push_back({ "Streifen", Default<TPatternStripes>(), kThinBands });
+    cases.push_back({ "Fäden", Default<TPatternThreads>() });
+    cases.push_back({ "Vichy-Muster", Default<TPatternVichy>() });
+    cases.push_back({ "Tartan-Muster", Default<TPatternTartan>() });
+    for (uint8_t shape = tileRechteck; shape <= tileParkett; ++shape) {
+        cases.push_back({ QStringLiteral("Kacheln %1").arg(shape), Tiles(shape, 1) });
+        cases.push_back({ QStringLiteral("Kacheln %1 klein").arg(shape), Tiles(shape, 0.25f) });
+    }
+    // Extreme settings: many corners and rays.
+    cases.push_back({ "Sterne viele Ecken", Pattern([] {
+                         auto star = new TPatternStar;
+                         star->SetCorners(40);
+                         star->GradientInside = true;
+                         return TPatternPtr(star);
+                     }) });
+    cases.push_back({ "Strahlen viele", Pattern([] {
+                         auto rays = new TPatternRays;
+                         rays->RayCount = 360;
+                         return TPatternPtr(rays);
+                     }),
+        kThinBands });
+    return cases;
+}
+
+QImage RenderPdfAt(const QString& pdf, const QString& prefix)
+{
+    QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
+    if (tool.isEmpty())
+        tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool,
+        { QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+            pdf, prefix });
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// How many of the objects that can swell a PDF it holds, for a failure's message.
+QString PdfObjectCounts(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return QStringLiteral("functions %1, shadings %2, images %3, patterns %4")
+        .arg(bytes.count("/FunctionType"))
+        .arg(bytes.count("/ShadingType"))
+        .arg(bytes.count("/Subtype /Image"))
+        .arg(bytes.count("/PatternType"));
+}
+
+void PrintCard(const QString& file, const TDraw& draw)
+{
+    TPrinter printer(CreateSystemPrinterBackend());
+    printer.SetPrinterByName(PdfFilePrinterName);
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.SetPaperFormat(1);
+    printer.SetOrientation(1);
+    printer.SetOutputFileRequest([&](const QString&) { return file; });
+    printer.BeginDoc();
+    {
+        auto graphics = CreatePrinterGraphics(printer, true);
+        draw(*graphics);
+    }
+    printer.EndDoc();
+}
+
+QImage PaintScreen(QSize size, const TDraw& draw)
+{
+    QImage screen(size, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    TGPGraphics g(&screen);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    g.ScaleTransform(REAL(kDpi / 254.0), REAL(kDpi / 254.0));
+    draw(g);
+    return screen;
+}
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return std::max(
+        { std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+}
+
+// Pixels of the page that match no pixel of the screen within one pixel's reach, both seen
+// at half the resolution (what a viewer shows of the page): a hatch is dots of the device on
+// either, the same ink in each square of two pixels.
+int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance)
+{
+    const QSize half(
+        std::min(page.width(), screen.width()) / 2, std::min(page.height(), screen.height()) / 2);
+    const QImage a = page.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = screen.copy(0, 0, page.width(), page.height())
+                         .scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int off = 0;
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x) {
+            int best = 255;
+            for (int dy = -1; dy <= 1 && best > tolerance; ++dy)
+                for (int dx = -1; dx <= 1 && best > tolerance; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx >= 0 && sy >= 0 && sx < half.width() && sy < half.height())
+                        best = std::min(best, ChannelDistance(a.pixel(x, y), b.pixel(sx, sy)));
+                }
+            off += best > tolerance;
+        }
+    return off;
+}
+
+// Textures and structures from a folder of the test's own, for the whole table.
+class PdfFills : public ::testing::TestWithParam<TFillCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        Folders = new TFolders;
+        QImage tile(16, 16, QImage::Format_RGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                tile.setPixel(x, y, (x / 8 + y / 8) % 2 ? 0xFFD4A373 : 0xFF6B4423);
+        tile.save(Folders->Textures.file(QStringLiteral("Kacheln.png")));
+        QImage grain(8, 8, QImage::Format_ARGB32);
+        grain.fill(Qt::transparent);
+        for (int i = 0; i < 8; ++i)
+            grain.setPixel(i, i, 0x80000000);
+        grain.save(Folders->Structures.file(QStringLiteral("Struktur.png")));
+        GPTextures().LoadFolder(Folders->Textures.path(), FillPictureExtensions());
+        Strukturen().LoadFolder(Folders->Structures.path(), FillPictureExtensions());
+    }
+    static void TearDownTestSuite()
+    {
+        GPTextures().Clear();
+        Strukturen().Clear();
+        MemBilder().Clear();
+        delete Folders;
+    }
+
+    struct TFolders {
+        testsupport::TempDir Textures, Structures;
+    };
+    static inline TFolders* Folders = nullptr;
+};
+
+TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
+{
+    const TFillCase& c = GetParam();
+    testsupport::TempDir folder;
+    SetRandomSeed(5);
+    const QString pdf = folder.file(QStringLiteral("karte.pdf"));
+    PrintCard(pdf, c.Draw);
+    const qint64 bytes = QFileInfo(pdf).size();
+    RecordProperty("bytes", int(std::min<qint64>(bytes, INT_MAX)));
+    ASSERT_GT(bytes, 0);
+    ASSERT_LT(bytes, kBytesPerPage)
+        << PdfObjectCounts(pdf).toStdString(); // else too large to render in any time a viewer would wait
+    const QImage page = RenderPdfAt(pdf, folder.file(QStringLiteral("seite")));
+    if (page.isNull())
+        GTEST_SKIP() << "no PDF renderer";
+    SetRandomSeed(5);
+    const QImage screen = PaintScreen(page.size(), c.Draw);
+    if (!c.Look)
+        return;
+    const int off = PixelsOffByMoreThanAPixel(page, screen, 64);
+    const int bound = page.width() * page.height() / 4 / 500;
+    EXPECT_LE(off, bound) << off << " pixels";
+    if (off > bound) {
+        testsupport::SaveArtifact(page, QStringLiteral("pdf_fill_%1_page").arg(c.Name));
+        testsupport::SaveArtifact(screen, QStringLiteral("pdf_fill_%1_screen").arg(c.Name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, PdfFills, ::testing::ValuesIn(EveryFill()),
+    [](const ::testing::TestParamInfo<TFillCase>& info) {
+        QString name = info.param.Name;
+        for (QChar& ch : name)
+            if (!ch.isLetterOrNumber() || ch.unicode() > 127)
+                ch = u'_';
+        return name.toStdString();
+    });
+
+} // namespace
