@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -127,14 +130,77 @@ void TTwain32::Setup(const QString& productName)
     GetDefaultSource();
 }
 
+// What the thread of a background search shares with the interface. The thread holds it and
+// the library, so that the interface may leave it behind at the program's end.
+struct TTwain32::TSearchJob {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    bool Done = false;
+    bool LeftBehind = false; // nobody is told any more
+    TSearchOutcome Outcome;
+};
+
+namespace {
+
+// How long the program's end waits for SANE to end: a server that stopped answering would
+// otherwise keep the process alive for ever.
+constexpr std::chrono::milliseconds kQuitGrace(1000);
+
+std::atomic<int> g_backgroundThreads { 0 };
+
+} // namespace
+
 TTwain32::~TTwain32()
 {
     m_searchDone.clear(); // no window is left to tell
-    FinishSourceSearch();
     StopWorker();
-    DisableSource();
-    CloseSource();
-    CloseDSM();
+    EndSaneWithinGrace();
+}
+
+void TTwain32::EndSaneWithinGrace()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
+    m_listAfterSearch = false;
+    if (!WaitForSearchUntil(deadline))
+        return LeaveSearchBehind();
+    FinishSourceSearch();
+    if (!m_dsmOpen)
+        return;
+    StartBackgroundSane(false, {});
+    if (!WaitForSearchUntil(deadline))
+        return LeaveSearchBehind();
+    FinishSourceSearch();
+}
+
+bool TTwain32::WaitForSearchUntil(std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_search)
+        return true;
+    std::unique_lock lock(m_search->Mutex);
+    return m_search->Ended.wait_until(lock, deadline, [this] { return m_search->Done; });
+}
+
+void TTwain32::LeaveSearchBehind()
+{
+    {
+        std::lock_guard lock(m_search->Mutex);
+        m_search->LeftBehind = true;
+    }
+    m_search.reset();
+    m_dsmOpen = m_sourceOpen = m_sourceEnabled = false; // SANE belongs to that thread now
+}
+
+int TTwain32::BackgroundThreads()
+{
+    return g_backgroundThreads;
+}
+
+void TTwain32::WhenSaneFree(std::function<void()> free)
+{
+    if (m_search)
+        m_searchDone.append(std::move(free));
+    else if (free)
+        free();
 }
 
 bool TTwain32::IsAvailable() const
@@ -338,9 +404,7 @@ void TTwain32::StartTransfer()
                         },
                         Qt::QueuedConnection);
                 }
-                // Stopped only once data flows: a backend whose sane_cancel stops its reader
-                // thread can hang when that thread is still starting up.
-                return done == 0 || !m_cancel.load();
+                return !m_cancel.load();
             });
         }
         m_outcome = std::move(outcome);
@@ -349,9 +413,10 @@ void TTwain32::StartTransfer()
     m_thread->start();
 }
 
-// The reading thread sees the flag after its current read and ends; sane_cancel follows on
-// this thread once it has. SANE would allow sane_cancel beside a running read, but backends
-// that stop their reader thread from it can deadlock with a read in progress.
+// The reading thread sees the flag after its current read or wait (at most a tenth of a second,
+// data or not) and ends; the device is then let go (TransferReady). SANE would allow sane_cancel
+// beside a running read, but backends that stop their reader thread from it can deadlock with a
+// read in progress.
 void TTwain32::CancelTransfer()
 {
     if (m_thread)
@@ -420,6 +485,15 @@ void TTwain32::TransferReady()
         QTimer::singleShot(0, m_events.get(), [this] { StartSourceSearch(); });
     if (!m_sourceEnabled)
         return;
+    if (m_cancel && m_outcome.StartStatus == ssGood) {
+        // Cancelled: sane_cancel would wait for a server that stopped answering, and a backend
+        // whose reader thread is still starting can hang in it. The device is let go at once,
+        // and SANE ends beside the windows.
+        LetBrokenDeviceGo();
+        if (OnCloseRequest)
+            OnCloseRequest();
+        return;
+    }
     try {
         const int start = m_outcome.StartStatus;
         if (start != ssGood && start != ssCancelled && !m_cancel)
@@ -427,12 +501,8 @@ void TTwain32::TransferReady()
         m_transferResult = start == ssGood && NativeTransfer();
     } catch (const ETwainError& e) {
         if (m_outcome.StartStatus == ssIoError || m_outcome.ReadStatus == ssIoError) {
-            // The connection broke: the device is left alone, and SANE starts afresh beside
-            // the windows (the next search and the next scan use the new start).
-            m_library->Abandon();
-            m_sourceOpen = m_sourceEnabled = false;
-            m_restartBeforeOpen = true;
-            QTimer::singleShot(0, m_events.get(), [this] { StartBackgroundSane(false, {}); });
+            LetBrokenDeviceGo(); // the connection broke
+
         } else {
             DisableSource();
             CloseSource();
@@ -451,6 +521,16 @@ void TTwain32::TransferReady()
     } else if (OnCloseRequest) {
         OnCloseRequest();
     }
+}
+
+// The device is left alone, and SANE starts afresh beside the windows (the next search and the
+// next scan use the new start).
+void TTwain32::LetBrokenDeviceGo()
+{
+    m_library->Abandon();
+    m_sourceOpen = m_sourceEnabled = false;
+    m_restartBeforeOpen = true;
+    QTimer::singleShot(0, m_events.get(), [this] { StartBackgroundSane(false, {}); });
 }
 
 QString TTwain32::SourceName() const
@@ -553,7 +633,7 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
 {
     if (done)
         m_searchDone.append(std::move(done));
-    if (m_searchThread) {
+    if (m_search) {
         m_listAfterSearch = m_listAfterSearch || (list && !m_searchLists);
         return;
     }
@@ -569,21 +649,45 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
     bool started = false;
     const QString reopen = HandOverForSearch(started);
     m_searchLists = list;
-    TSaneLibrary* library = m_library.get();
-    m_searchThread.reset(QThread::create(
-        [this, library, started, reopen, list] { m_searchOutcome = SearchDevices(*library, started, reopen, list); }));
-    QObject::connect(m_searchThread.get(), &QThread::finished, m_events.get(), [this] { FinishSourceSearch(); });
-    m_searchThread->start();
+    auto job = std::make_shared<TSearchJob>();
+    m_search = job;
+    // The outcome travels under the job's lock; the interface is told through its event
+    // receiver, which the lock keeps alive until the job is left behind.
+    ++g_backgroundThreads;
+    std::thread([this, job, library = m_library, events = m_events.get(), started, reopen, list]() mutable {
+        TSearchOutcome outcome = SearchDevices(*library, started, reopen, list);
+        {
+            std::lock_guard lock(job->Mutex);
+            job->Outcome = std::move(outcome);
+            job->Done = true;
+            job->Ended.notify_all();
+            if (!job->LeftBehind)
+                QMetaObject::invokeMethod(
+                    events,
+                    [this, job] {
+                        if (m_search == job)
+                            FinishSourceSearch();
+                    },
+                    Qt::QueuedConnection);
+        }
+        job.reset();
+        library.reset(); // unloads SANE when the interface has gone meanwhile
+        --g_backgroundThreads;
+    }).detach();
 }
 
 void TTwain32::FinishSourceSearch()
 {
-    if (!m_searchThread)
+    if (!m_search)
         return;
-    m_searchThread->wait();
-    m_searchThread.reset();
-    TakeSearchOutcome(m_searchOutcome, m_searchReopens);
-    m_searchOutcome = {};
+    TSearchOutcome outcome;
+    {
+        std::unique_lock lock(m_search->Mutex);
+        m_search->Ended.wait(lock, [this] { return m_search->Done; });
+        outcome = std::move(m_search->Outcome);
+    }
+    m_search.reset();
+    TakeSearchOutcome(outcome, m_searchReopens);
     if (std::exchange(m_listAfterSearch, false)) { // those waiting wait for the list
         StartBackgroundSane(true, {});
         return;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -126,7 +127,13 @@ public:
     // A search already running takes the caller's `done` as well. An open source is closed for
     // the search and opened again after it.
     void StartSourceSearch(std::function<void()> done = {});
-    bool SourceSearchRunning() const { return m_searchThread != nullptr; }
+    bool SourceSearchRunning() const { return m_search != nullptr; }
+    // Calls `free` on this thread once no search and no end of SANE runs in the background (at
+    // once when none does): a scan asked for meanwhile is carried out then.
+    void WhenSaneFree(std::function<void()> free);
+    // Threads of SANE still running in the process, those left behind at an interface's end
+    // included (tests wait for them before SANE is started again).
+    static int BackgroundThreads();
     int GetSourceIndex();
     void SelectSource(int index);
     // Asks the source manager for its devices once more (a scanner switched on or plugged in
@@ -209,10 +216,16 @@ private:
     void SearchNow();
     // Waits for the background search, takes its list and tells those waiting for it.
     void FinishSourceSearch();
+    // At the program's end: SANE ended beside this thread, waited for at most a short grace;
+    // a server that does not answer keeps the thread, never the program.
+    void EndSaneWithinGrace();
+    bool WaitForSearchUntil(std::chrono::steady_clock::time_point deadline);
+    void LeaveSearchBehind();
     void RestartSane();
     void StartTransfer();
     void TransferReady();
     void QueueCloseRequest();
+    void LetBrokenDeviceGo();
     void StopWorker();
 
     // What the reading thread leaves for the user-interface thread.
@@ -222,7 +235,8 @@ private:
         QImage Image;
     };
 
-    std::unique_ptr<TSaneLibrary> m_library;
+    // Shared with a background thread, which may outlive the interface at the program's end.
+    std::shared_ptr<TSaneLibrary> m_library;
     TTwainIdentity m_appIdentity;
     QString m_sourceId;
     QImage* m_target = nullptr;
@@ -240,9 +254,9 @@ private:
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_cancel { false };
     TOutcome m_outcome;
-    // The background search; while it runs it makes the only SANE calls.
-    std::unique_ptr<QThread> m_searchThread;
-    TSearchOutcome m_searchOutcome;
+    // The background search (or end of SANE); while it runs it makes the only SANE calls.
+    struct TSearchJob;
+    std::shared_ptr<TSearchJob> m_search;
     bool m_searchReopens = false;
     bool m_searchLists = false;
     bool m_listAfterSearch = false; // a list was asked for while SANE was only being ended

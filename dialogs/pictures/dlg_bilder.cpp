@@ -980,7 +980,15 @@ void TDlgBilder::SelectScannerSource(int index)
 void TDlgBilder::BtnBQScannerClick()
 {
     if (m_scanner && m_scanner->SourceSearchRunning()) {
-        m_scanWhenFound = true; // scans once the devices are there
+        // Scans once SANE is free: the devices found, or SANE ended after a broken scan.
+        if (!std::exchange(m_scanWhenFound, true)) {
+            QPointer<TDlgBilder> self(this);
+            TTwain32* scanner = m_scanner;
+            m_scanner->WhenSaneFree([self, scanner] {
+                if (self && self->m_scanner == scanner)
+                    self->ScannerSourcesFound();
+            });
+        }
         return;
     }
     if (!m_scanner || m_scanner->TransferRunning())
