@@ -828,14 +828,31 @@ TSaneScanSettings FitScanSettings(const TSaneScanChoices& choices, const TSaneSc
     return fitted;
 }
 
+namespace {
+
+// A value as the device sets it: on its nearest step from `origin`.
+double OnStep(double value, double origin, double step)
+{
+    return step > 0 ? origin + std::round((value - origin) / step) * step : value;
+}
+
+} // namespace
+
 TScanPictureSize ScanPictureSize(const TSaneScanChoices& choices, const TSaneScanSettings& settings)
 {
-    const QRectF area = settings.Area.isValid() ? settings.Area : choices.Area;
+    QRectF area = settings.Area.isValid() ? settings.Area : choices.Area;
     if (!choices.HasArea || !area.isValid() || settings.Resolution <= 0)
         return {};
+    const QPointF origin = choices.MaxArea.topLeft();
+    const double step = choices.AreaStep;
+    area = QRectF(QPointF(OnStep(area.left(), origin.x(), step), OnStep(area.top(), origin.y(), step)),
+        QPointF(OnStep(area.right(), origin.x(), step), OnStep(area.bottom(), origin.y(), step)));
+    const double resolution = choices.Resolutions.isEmpty()
+        ? OnStep(settings.Resolution, choices.ResolutionMin, choices.ResolutionStep)
+        : settings.Resolution;
     // Whole pixels within the area, as devices count them (a hair's breadth of rounding in the
     // millimetres aside).
-    const double perMm = settings.Resolution / 25.4;
+    const double perMm = resolution / 25.4;
     return { qint64(std::floor(std::min(area.width() * perMm, 1e12) + 1e-6)),
         qint64(std::floor(std::min(area.height() * perMm, 1e12) + 1e-6)) };
 }

@@ -381,6 +381,7 @@ int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
         } else if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
             choices.ResolutionMin = int(std::lround(ToDouble(*d, d->constraint.range->min)));
             choices.ResolutionMax = int(std::lround(ToDouble(*d, d->constraint.range->max)));
+            choices.ResolutionStep = int(std::lround(ToDouble(*d, d->constraint.range->quant)));
         } else {
             choices.ResolutionMin = choices.ResolutionMax = choices.Resolution;
         }
@@ -408,8 +409,10 @@ int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
         const auto* d = number(names[i], edges[i]);
         area = d && d->unit == SANE_UNIT_MM && d->constraint_type == SANE_CONSTRAINT_RANGE
             && d->constraint.range;
-        if (area)
+        if (area) {
             limits[i] = ToDouble(*d, i < 2 ? d->constraint.range->min : d->constraint.range->max);
+            choices.AreaStep = std::max(choices.AreaStep, ToDouble(*d, d->constraint.range->quant));
+        }
     }
     if (area && limits[2] > limits[0] && limits[3] > limits[1]) {
         choices.HasArea = true;

@@ -151,8 +151,8 @@ TEST(Scanner, UnknownSourceIsReportedWhenOpened)
 // A scanner on the network is found: the device list is asked for every device, once.
 TEST(Scanner, DeviceListIncludesNetworkDevicesAndIsKept)
 {
-    static int calls = 0;
-    static int localOnly = -1;
+    static int calls, localOnly;
+    calls = 0, localOnly = -1;
     static const SANE_Device local { "test:0", "Noname", "Frontend-tester", "virtual device" };
     static const SANE_Device network { "escl:http://scanner.local", "Drucker", "Multi 3000",
         "flatbed scanner" };
@@ -238,6 +238,7 @@ TEST(Scanner, OptionsStepResolutionSetsThePictureSize)
     if (!scanner)
         GTEST_SKIP() << skip.toStdString();
     scanner->SelectSource(2);
+    SaveScanSettings("test:2", {}); // nothing remembered from an earlier run of this process
     TSaneScanChoices offered;
     QList<int> prefilled;
     int resolution = 0;
@@ -278,6 +279,42 @@ TEST(Scanner, OptionsStepResolutionSetsThePictureSize)
     EXPECT_EQ(prefilled, (QList<int> { 72, 50 })); // the device's own value, then the last choice
 }
 
+// The device sets its area in steps (the test device: whole millimetres): the size the options
+// step announces is the one it then delivers, also where the area lies between steps.
+TEST(Scanner, AnnouncedSizeIsTheDeliveredOne)
+{
+    testsupport::TSaneTestBackend backend;
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    const struct {
+        QRectF Area;
+        int Resolution;
+    } cases[] = {
+        { QRectF(0, 0, 25.4, 50.8), 100 },
+        { QRectF(0, 0, 25.4, 50.8), 300 },
+        { QRectF(3.3, 1.6, 20.2, 10.7), 150 },
+        { QRectF(0, 0, 40, 30), 72 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Resolution << " dpi, " << c.Area.width() << " mm");
+        TScanPictureSize announced;
+        scanner->OnScanOptions = [&](const QString&, const TSaneScanChoices& choices, TSaneScanSettings& s) {
+            s = { c.Resolution, "Gray", c.Area };
+            announced = ScanPictureSize(choices, s);
+            return true;
+        };
+        TAcquisition acquisition;
+        acquisition.Attach(*scanner);
+        QImage bitmap;
+        scanner->AcquireBitmap(&bitmap);
+        WaitFor(acquisition.Reported);
+        ASSERT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();
+        EXPECT_EQ(QSize(int(announced.Width), int(announced.Height)), bitmap.size());
+    }
+}
+
 TEST(Scanner, OptionsStepCanCancelTheScan)
 {
     testsupport::TSaneTestBackend backend;
@@ -312,10 +349,9 @@ TEST(Scanner, EventLoopRunsDuringTheScan)
     QObject::connect(&timer, &QTimer::timeout, [&] { ticks += acquisition.Reported ? 0 : 1; });
     timer.start(10);
     QImage bitmap;
-    QElapsedTimer clock;
-    clock.start();
     scanner->AcquireBitmap(&bitmap);
-    EXPECT_LT(clock.elapsed(), 100); // the call itself does not wait for the scan
+    // The call itself does not wait for the scan.
+    EXPECT_FALSE(acquisition.Reported);
     EXPECT_TRUE(scanner->TransferRunning());
     WaitFor(acquisition.Reported);
     EXPECT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();
