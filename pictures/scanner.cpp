@@ -2,6 +2,7 @@
 
 #include "base/settings_storage.h"
 #include "pictures/busy_cursor.h"
+#include "platform/system/mem_ini_file.h"
 #include "platform/system/sane_scanner.h"
 
 #include <QThread>
@@ -123,11 +124,14 @@ void TTwain32::Setup(const QString& productName)
 {
     m_appIdentity = { QStringLiteral("Oskavel"), QStringLiteral("Oskavel's Druckwerke"), productName,
         QStringLiteral("TwainStuff 1.0") };
-    SilenceTimeoutSeconds
-        = std::clamp(RegReadInteger(QStringLiteral("Scanner"), QStringLiteral("TimeoutSekunden"),
-                         DefaultScanSilenceSeconds, true),
-            1, 3600);
     GetDefaultSource();
+}
+
+void TTwain32::LoadSettings(const TMemIniFile& options)
+{
+    SilenceTimeoutSeconds = std::clamp(
+        options.ReadInteger(QStringLiteral("Scanner"), QStringLiteral("TimeoutSekunden"), DefaultScanSilenceSeconds),
+        1, 3600);
 }
 
 // What the thread of a background search shares with the interface. The thread holds it and

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QThread;
+class TMemIniFile;
 struct TSaneApi;
 
 class ETwainError : public Exception {
@@ -173,9 +174,11 @@ public:
     // Progress of the running scan in percent; -1 while its length is unknown.
     std::function<void(int percent)> OnProgress;
     // How long a running scan may go without data before it ends as a broken connection; the
-    // setting "TimeoutSekunden" of the section "Scanner".
+    // setting "TimeoutSekunden" of the section "Scanner" of the options file (LoadSettings).
     int SilenceTimeoutSeconds = DefaultScanSilenceSeconds;
     static constexpr int DefaultScanSilenceSeconds = 30;
+    // Takes the scanner's settings from the options file.
+    void LoadSettings(const TMemIniFile& options);
 
     // The manager's operations, in the order an acquisition runs them.
     void OpenDSM();

@@ -1,5 +1,6 @@
 #include "pictures/scanner.h"
 
+#include "platform/system/mem_ini_file.h"
 #include "platform/system/sane_api.h"
 #include "platform/system/sane_scanner.h"
 #include "tests/pictures/scanner_test_support.h"
@@ -33,6 +34,24 @@ TEST(Scanner, LibraryWithoutTheEntryPointRaises)
         FAIL() << "no error";
     } catch (const ETwainError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("DSMEntry konnte in Twain DLL nicht gefunden werden!"));
+    }
+}
+
+// The silence time-out comes from the options file, section "Scanner", within 1 s .. 1 h.
+TEST(Scanner, SilenceTimeoutFromTheOptionsFile)
+{
+    const struct {
+        const char* Value; // null: not set
+        int Seconds;
+    } cases[] = { { nullptr, 30 }, { "12", 12 }, { "0", 1 }, { "99999", 3600 }, { "bald", 30 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value ? c.Value : "not set");
+        TMemIniFile options;
+        if (c.Value)
+            options.WriteString("Scanner", "TimeoutSekunden", QString::fromLatin1(c.Value));
+        TTwain32 scanner(QStringLiteral("Gruss-Atelier"), QStringLiteral("libsane-not-there.so.1"));
+        scanner.LoadSettings(options);
+        EXPECT_EQ(scanner.SilenceTimeoutSeconds, c.Seconds);
     }
 }
 
