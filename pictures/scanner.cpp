@@ -157,6 +157,7 @@ std::atomic<int> g_backgroundThreads { 0 };
 TTwain32::~TTwain32()
 {
     m_searchDone.clear(); // no window is left to tell
+    m_searchLocalFound.clear();
     StopWorker();
     EndSaneWithinGrace();
 }
@@ -554,8 +555,8 @@ const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
     return m_sources;
 }
 
-TTwain32::TSearchOutcome TTwain32::SearchDevices(
-    TSaneLibrary& library, bool started, const QString& reopenId, bool list)
+TTwain32::TSearchOutcome TTwain32::SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId,
+    bool list, const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound)
 {
     TSearchOutcome outcome;
     if (started)
@@ -566,6 +567,12 @@ TTwain32::TSearchOutcome TTwain32::SearchDevices(
     outcome.InitStatus = library.Init();
     if (outcome.InitStatus != ssGood)
         return outcome;
+    // The local devices first: a network server that does not answer holds up only the rest.
+    if (localFound) {
+        QList<TSaneDeviceInfo> local;
+        if (library.GetDevices(local, true) == ssGood)
+            localFound(local);
+    }
     outcome.ListStatus = library.GetDevices(outcome.Devices);
     // Ended again unless a device is to be opened: the next scan starts SANE with the
     // configuration as it is then.
@@ -628,9 +635,20 @@ void TTwain32::SearchNow()
     TakeSearchOutcome(SearchDevices(*m_library, started, reopen, true), m_searchReopens);
 }
 
-void TTwain32::StartSourceSearch(std::function<void()> done)
+void TTwain32::StartSourceSearch(std::function<void()> done, std::function<void()> localFound)
 {
+    if (localFound)
+        m_searchLocalFound.append(std::move(localFound));
     StartBackgroundSane(true, std::move(done));
+}
+
+void TTwain32::TakeLocalSources(const QList<TSaneDeviceInfo>& devices)
+{
+    m_localSources.clear();
+    for (const TSaneDeviceInfo& d : devices)
+        m_localSources.append({ SourceCaption(d), d.Name });
+    for (const auto& tell : std::exchange(m_searchLocalFound, {}))
+        tell();
 }
 
 void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
@@ -658,8 +676,20 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
     // The outcome travels under the job's lock; the interface is told through its event
     // receiver, which the lock keeps alive until the job is left behind.
     ++g_backgroundThreads;
+    m_localSources.clear();
     std::thread([this, job, library = m_library, events = m_events.get(), started, reopen, list]() mutable {
-        TSearchOutcome outcome = SearchDevices(*library, started, reopen, list);
+        const auto localFound = [&](const QList<TSaneDeviceInfo>& devices) {
+            std::lock_guard lock(job->Mutex);
+            if (!job->LeftBehind)
+                QMetaObject::invokeMethod(
+                    events,
+                    [this, job, devices] {
+                        if (m_search == job)
+                            TakeLocalSources(devices);
+                    },
+                    Qt::QueuedConnection);
+        };
+        TSearchOutcome outcome = SearchDevices(*library, started, reopen, list, localFound);
         {
             std::lock_guard lock(job->Mutex);
             job->Outcome = std::move(outcome);
@@ -691,6 +721,7 @@ void TTwain32::FinishSourceSearch()
         outcome = std::move(m_search->Outcome);
     }
     m_search.reset();
+    m_localSources.clear();
     TakeSearchOutcome(outcome, m_searchReopens);
     if (std::exchange(m_listAfterSearch, false)) { // those waiting wait for the list
         StartBackgroundSane(true, {});

@@ -73,6 +73,9 @@ enum TTwainCondition : int {
 
 // What the scanner lists show while the devices are being searched.
 inline const QString ScannerSearchText = QStringLiteral("Suche nach Scannern ...");
+// ... and once the network has been silent for NetworkScannerPatienceMs.
+inline const QString NetworkScannersSilentText = QStringLiteral("Netzwerk-Scanner antworten nicht");
+inline constexpr int NetworkScannerPatienceMs = 5000;
 
 // The text shown for a condition code.
 QString TwainConditionText(int condition);
@@ -127,7 +130,11 @@ public:
     // `done` is called on this thread once the list is there (at once without the library).
     // A search already running takes the caller's `done` as well. An open source is closed for
     // the search and opened again after it.
-    void StartSourceSearch(std::function<void()> done = {});
+    // `localFound` is called as soon as the local devices are known (LocalSources), before the
+    // network is asked.
+    void StartSourceSearch(std::function<void()> done = {}, std::function<void()> localFound = {});
+    // The local devices of the running search, once found (empty before).
+    const QList<TTwainSource>& LocalSources() const { return m_localSources; }
     bool SourceSearchRunning() const { return m_search != nullptr; }
     // Calls `free` on this thread once no search and no end of SANE runs in the background (at
     // once when none does): a scan asked for meanwhile is carried out then.
@@ -209,13 +216,16 @@ private:
         QList<TSaneDeviceInfo> Devices;
         int ReopenStatus = 0;
     };
-    // Without `list` SANE is only ended.
-    static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId, bool list);
+    // Without `list` SANE is only ended. `localFound` gets the local devices before the network
+    // is asked.
+    static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId, bool list,
+        const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound = {});
     // The search, or only the end of SANE, on the search's thread.
     void StartBackgroundSane(bool list, std::function<void()> done);
     // Hands SANE over to a search: the flags say what it will find afterwards.
     QString HandOverForSearch(bool& started);
     void TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened);
+    void TakeLocalSources(const QList<TSaneDeviceInfo>& devices);
     void SearchNow();
     // Waits for the background search, takes its list and tells those waiting for it.
     void FinishSourceSearch();
@@ -264,6 +274,8 @@ private:
     bool m_searchLists = false;
     bool m_listAfterSearch = false; // a list was asked for while SANE was only being ended
     QList<std::function<void()>> m_searchDone;
+    QList<std::function<void()>> m_searchLocalFound;
+    QList<TTwainSource> m_localSources;
     bool m_searchAfterTransfer = false; // asked for while a scan was read
     bool m_restartBeforeOpen = false; // the last scan failed: its backend may be left broken
     // Receiver of the queued calls; goes with the object, and with it a pending call.

@@ -241,7 +241,7 @@ void TSaneLibrary::Exit()
         m_entry->exit();
 }
 
-int TSaneLibrary::GetDevices(QList<TSaneDeviceInfo>& devices)
+int TSaneLibrary::GetDevices(QList<TSaneDeviceInfo>& devices, bool localOnly)
 {
     TBrokenPipeGuard guard;
     devices.clear();
@@ -249,7 +249,7 @@ int TSaneLibrary::GetDevices(QList<TSaneDeviceInfo>& devices)
         return ssUnsupported;
     const SANE_Device** list = nullptr;
     // Network devices too: a scanner in the WLAN is as much the user's as one on the cable.
-    const int status = m_entry->getDevices(&list, SANE_FALSE);
+    const int status = m_entry->getDevices(&list, localOnly ? SANE_TRUE : SANE_FALSE);
     if (status != ssGood || !list)
         return status;
     for (; *list; ++list) {

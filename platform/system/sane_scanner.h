@@ -122,8 +122,9 @@ public:
 
     int Init();
     void Exit();
-    // All devices, those on the network included.
-    int GetDevices(QList<TSaneDeviceInfo>& devices);
+    // All devices, those on the network included; or only the local ones, which no network
+    // server can hold up.
+    int GetDevices(QList<TSaneDeviceInfo>& devices, bool localOnly = false);
 
     // One open device; an empty name opens the first device there is.
     int Open(const QString& name);

@@ -269,8 +269,8 @@ TEST_F(NetworkScanner, CancelBeforeTheFirstByteEndsAtOnce)
     EXPECT_TRUE(again.Done) << again.Failure.toStdString();
 }
 
-// A network scanner that takes the connection and never answers: the program's end does not
-// wait for it.
+// A network scanner that takes the connection and never answers: the local devices are listed
+// while it is still being asked, and the program's end does not wait for it.
 TEST_F(NetworkScanner, SilentServerNeverKeepsTheProgramFromEnding)
 {
     testsupport::TSilentServer silent;
@@ -279,8 +279,15 @@ TEST_F(NetworkScanner, SilentServerNeverKeepsTheProgramFromEnding)
     auto scanner = std::make_unique<TTwain32>(QStringLiteral("Gruss-Atelier"));
     if (!silent.Listening() || !scanner->IsAvailable())
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    bool found = false;
-    scanner->StartSourceSearch([&] { found = true; });
+    bool found = false, localFound = false;
+    scanner->StartSourceSearch([&] { found = true; }, [&] { localFound = true; });
+    ASSERT_TRUE(WaitUntil([&] { return localFound || found; }, 20000));
+    EXPECT_TRUE(localFound);
+    EXPECT_FALSE(found); // the network has not answered
+    QStringList local;
+    for (const TTwainSource& source : scanner->LocalSources())
+        local << source.Id;
+    EXPECT_TRUE(local.contains(QStringLiteral("test:0"))) << local.join(' ').toStdString();
     ASSERT_TRUE(silent.Called(20000));
     // Without the grace the end would wait until the server goes: it goes after 20 s.
     std::thread goes([&] {
