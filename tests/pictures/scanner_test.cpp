@@ -334,6 +334,28 @@ TEST(Scanner, AnnouncedSizeIsTheDeliveredOne)
     }
 }
 
+// A scan asked for while SANE is busy in the background is kept until SANE is free.
+TEST(Scanner, WorkAskedForDuringASearchWaitsUntilSaneIsFree)
+{
+    testsupport::TSaneTestBackend backend;
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    QStringList events;
+    scanner->StartSourceSearch([&] { events << "found"; });
+    ASSERT_TRUE(scanner->SourceSearchRunning());
+    scanner->WhenSaneFree([&] { events << (scanner->SourceSearchRunning() ? "busy" : "free"); });
+    EXPECT_TRUE(events.isEmpty());
+    bool idle = false;
+    scanner->WhenSaneFree([&] { idle = true; });
+    WaitFor(idle);
+    EXPECT_EQ(events, (QStringList { "found", "free" }));
+    bool atOnce = false;
+    scanner->WhenSaneFree([&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
+}
+
 TEST(Scanner, OptionsStepCanCancelTheScan)
 {
     testsupport::TSaneTestBackend backend;
