@@ -5,7 +5,6 @@
 #include "platform/system/mem_ini_file.h"
 #include "platform/system/sane_scanner.h"
 
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QtDebug>
@@ -158,13 +157,13 @@ TTwain32::~TTwain32()
 {
     m_searchDone.clear(); // no window is left to tell
     m_searchLocalFound.clear();
-    StopWorker();
-    EndSaneWithinGrace();
+    const auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
+    StopWorker(deadline);
+    EndSaneWithinGrace(deadline);
 }
 
-void TTwain32::EndSaneWithinGrace()
+void TTwain32::EndSaneWithinGrace(std::chrono::steady_clock::time_point deadline)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
     m_listAfterSearch = false;
     if (!WaitForSearchUntil(deadline))
         return LeaveSearchBehind();
@@ -385,14 +384,36 @@ bool TTwain32::RunOptionsStep()
     return true;
 }
 
+// What the reading thread shares with the interface; like a search it may be left behind at
+// the program's end (a device that stopped answering in sane_start).
+struct TTwain32::TTransferJob {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    bool Done = false;
+    bool LeftBehind = false;
+    std::atomic<bool> Cancel { false };
+    TOutcome Outcome;
+};
+
 void TTwain32::StartTransfer()
 {
     m_cancel = false;
     m_outcome = {};
     m_library->SetSilenceTimeout(SilenceTimeoutSeconds * 1000);
-    TSaneLibrary* library = m_library.get();
-    QObject* events = m_events.get();
-    m_thread.reset(QThread::create([this, library, events] {
+    auto job = std::make_shared<TTransferJob>();
+    m_transfer = job;
+    // Posted to the interface unless it has left the job behind (under the job's lock, which
+    // keeps the event receiver alive until then).
+    const auto post = [this, job, events = m_events.get()](auto call) {
+        std::lock_guard lock(job->Mutex);
+        if (!job->LeftBehind)
+            QMetaObject::invokeMethod(events, [this, job, call] {
+                if (m_transfer == job)
+                    call();
+            }, Qt::QueuedConnection);
+    };
+    ++g_backgroundThreads;
+    std::thread([this, job, library = m_library, post]() mutable {
         TOutcome outcome;
         outcome.StartStatus = library->Start();
         if (outcome.StartStatus == ssGood) {
@@ -401,21 +422,25 @@ void TTwain32::StartTransfer()
                 const int percent = total > 0 ? int(done * 100 / total) : -1;
                 if (percent != shown) {
                     shown = percent;
-                    QMetaObject::invokeMethod(
-                        events,
-                        [this, percent] {
-                            if (OnProgress && m_thread)
-                                OnProgress(percent);
-                        },
-                        Qt::QueuedConnection);
+                    post([this, percent] {
+                        if (OnProgress)
+                            OnProgress(percent);
+                    });
                 }
-                return !m_cancel.load();
+                return !job->Cancel.load();
             });
         }
-        m_outcome = std::move(outcome);
-    }));
-    QObject::connect(m_thread.get(), &QThread::finished, events, [this] { TransferReady(); });
-    m_thread->start();
+        {
+            std::lock_guard lock(job->Mutex);
+            job->Outcome = std::move(outcome);
+            job->Done = true;
+            job->Ended.notify_all();
+        }
+        post([this] { TransferReady(); });
+        job.reset();
+        library.reset();
+        --g_backgroundThreads;
+    }).detach();
 }
 
 // The reading thread sees the flag after its current read or wait (at most a tenth of a second,
@@ -424,17 +449,40 @@ void TTwain32::StartTransfer()
 // read in progress.
 void TTwain32::CancelTransfer()
 {
-    if (m_thread)
-        m_cancel = true;
-}
-
-void TTwain32::StopWorker()
-{
-    if (!m_thread)
+    if (!m_transfer)
         return;
     m_cancel = true;
-    m_thread->wait();
-    m_thread.reset();
+    m_transfer->Cancel = true;
+}
+
+// Waits for the reading thread until `deadline` and takes what it left; false when it still runs.
+bool TTwain32::TakeTransferUntil(std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_transfer)
+        return true;
+    {
+        std::unique_lock lock(m_transfer->Mutex);
+        if (!m_transfer->Ended.wait_until(lock, deadline, [this] { return m_transfer->Done; }))
+            return false;
+        m_outcome = std::move(m_transfer->Outcome);
+    }
+    m_transfer.reset();
+    return true;
+}
+
+void TTwain32::StopWorker(std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_transfer)
+        return;
+    CancelTransfer();
+    if (TakeTransferUntil(deadline))
+        return;
+    {
+        std::lock_guard lock(m_transfer->Mutex);
+        m_transfer->LeftBehind = true;
+    }
+    m_transfer.reset();
+    m_dsmOpen = m_sourceOpen = m_sourceEnabled = false; // SANE belongs to that thread now
 }
 
 void TTwain32::QueueCloseRequest()
@@ -482,10 +530,9 @@ bool TTwain32::NativeTransfer()
 // and closed.
 void TTwain32::TransferReady()
 {
-    if (!m_thread)
+    if (!m_transfer)
         return;
-    m_thread->wait();
-    m_thread.reset();
+    TakeTransferUntil(std::chrono::steady_clock::time_point::max());
     if (std::exchange(m_searchAfterTransfer, false))
         QTimer::singleShot(0, m_events.get(), [this] { StartSourceSearch(); });
     if (!m_sourceEnabled)
@@ -625,7 +672,7 @@ void TTwain32::TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened)
 // Searching the network can take seconds: under the busy cursor.
 void TTwain32::SearchNow()
 {
-    if (m_thread) { // the scan being read owns SANE until it ends
+    if (m_transfer) { // the scan being read owns SANE until it ends
         m_searchAfterTransfer = true;
         return;
     }
@@ -664,7 +711,7 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
             tell();
         return;
     }
-    if (m_thread) {
+    if (m_transfer) {
         m_searchAfterTransfer = true;
         return;
     }

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-class QThread;
 class TMemIniFile;
 struct TSaneApi;
 
@@ -160,7 +159,7 @@ public:
     bool AcquireBitmap(QImage* bitmap);
     bool TransferResult() const { return m_transferResult; }
     // A scan is being read.
-    bool TransferRunning() const { return m_thread != nullptr; }
+    bool TransferRunning() const { return m_transfer != nullptr; }
     // Stops the running scan; OnCloseRequest follows, without a picture.
     void CancelTransfer();
     const TTwainIdentity& AppIdentity() const { return m_appIdentity; }
@@ -231,7 +230,7 @@ private:
     void FinishSourceSearch();
     // At the program's end: SANE ended beside this thread, waited for at most a short grace;
     // a server that does not answer keeps the thread, never the program.
-    void EndSaneWithinGrace();
+    void EndSaneWithinGrace(std::chrono::steady_clock::time_point deadline);
     bool WaitForSearchUntil(std::chrono::steady_clock::time_point deadline);
     void LeaveSearchBehind();
     void RestartSane();
@@ -239,7 +238,10 @@ private:
     void TransferReady();
     void QueueCloseRequest();
     void LetBrokenDeviceGo();
-    void StopWorker();
+    // Stops the reading thread, waiting for it until `deadline`; one still running then is left
+    // behind with SANE.
+    void StopWorker(std::chrono::steady_clock::time_point deadline);
+    bool TakeTransferUntil(std::chrono::steady_clock::time_point deadline);
 
     // What the reading thread leaves for the user-interface thread.
     struct TOutcome {
@@ -264,9 +266,10 @@ private:
     bool m_transferResult = false;
     // The thread that starts the device and reads the picture; it makes the only SANE calls
     // while it runs, so a cancel is a flag it looks at between reads.
-    std::unique_ptr<QThread> m_thread;
-    std::atomic<bool> m_cancel { false };
-    TOutcome m_outcome;
+    struct TTransferJob;
+    std::shared_ptr<TTransferJob> m_transfer;
+    bool m_cancel = false;
+    TOutcome m_outcome; // taken from the reading thread once it has ended
     // The background search (or end of SANE); while it runs it makes the only SANE calls.
     struct TSearchJob;
     std::shared_ptr<TSearchJob> m_search;
