@@ -139,7 +139,8 @@ struct TTwain32::TSearchJob {
     std::mutex Mutex;
     std::condition_variable Ended;
     bool Done = false;
-    bool LeftBehind = false; // nobody is told any more
+    bool LocalFound = false; // the local devices are known
+    QList<TSaneDeviceInfo> LocalDevices;
     TSearchOutcome Outcome;
 };
 
@@ -150,6 +151,9 @@ namespace {
 constexpr std::chrono::milliseconds kQuitGrace(1000);
 
 std::atomic<int> g_backgroundThreads { 0 };
+
+// How often the window's thread looks at the background threads' results.
+constexpr int kWatchMs = 15;
 
 } // namespace
 
@@ -186,11 +190,7 @@ bool TTwain32::WaitForSearchUntil(std::chrono::steady_clock::time_point deadline
 
 void TTwain32::LeaveSearchBehind()
 {
-    {
-        std::lock_guard lock(m_search->Mutex);
-        m_search->LeftBehind = true;
-    }
-    m_search.reset();
+    m_search.reset(); // the thread keeps what it needs
     m_dsmOpen = m_sourceOpen = m_sourceEnabled = false; // SANE belongs to that thread now
 }
 
@@ -384,14 +384,14 @@ bool TTwain32::RunOptionsStep()
     return true;
 }
 
-// What the reading thread shares with the interface; like a search it may be left behind at
-// the program's end (a device that stopped answering in sane_start).
+// What the reading thread shares with the interface, under the job's lock; like a search it may
+// be left behind at the program's end (a device that stopped answering in sane_start).
 struct TTwain32::TTransferJob {
     std::mutex Mutex;
     std::condition_variable Ended;
     bool Done = false;
-    bool LeftBehind = false;
     std::atomic<bool> Cancel { false };
+    int Percent = -2; // the latest progress; -2 before the first
     TOutcome Outcome;
 };
 
@@ -399,34 +399,18 @@ void TTwain32::StartTransfer()
 {
     m_cancel = false;
     m_outcome = {};
+    m_shownPercent = -2;
     m_library->SetSilenceTimeout(SilenceTimeoutSeconds * 1000);
     auto job = std::make_shared<TTransferJob>();
     m_transfer = job;
-    // Posted to the interface unless it has left the job behind (under the job's lock, which
-    // keeps the event receiver alive until then).
-    const auto post = [this, job, events = m_events.get()](auto call) {
-        std::lock_guard lock(job->Mutex);
-        if (!job->LeftBehind)
-            QMetaObject::invokeMethod(events, [this, job, call] {
-                if (m_transfer == job)
-                    call();
-            }, Qt::QueuedConnection);
-    };
     ++g_backgroundThreads;
-    std::thread([this, job, library = m_library, post]() mutable {
+    std::thread([job, library = m_library]() mutable {
         TOutcome outcome;
         outcome.StartStatus = library->Start();
         if (outcome.StartStatus == ssGood) {
-            int shown = -2;
             outcome.ReadStatus = library->ReadImage(outcome.Image, [&](qint64 done, qint64 total) {
-                const int percent = total > 0 ? int(done * 100 / total) : -1;
-                if (percent != shown) {
-                    shown = percent;
-                    post([this, percent] {
-                        if (OnProgress)
-                            OnProgress(percent);
-                    });
-                }
+                std::lock_guard lock(job->Mutex);
+                job->Percent = total > 0 ? int(done * 100 / total) : -1;
                 return !job->Cancel.load();
             });
         }
@@ -436,11 +420,11 @@ void TTwain32::StartTransfer()
             job->Done = true;
             job->Ended.notify_all();
         }
-        post([this] { TransferReady(); });
         job.reset();
         library.reset();
         --g_backgroundThreads;
     }).detach();
+    WatchJobs();
 }
 
 // The reading thread sees the flag after its current read or wait (at most a tenth of a second,
@@ -477,11 +461,7 @@ void TTwain32::StopWorker(std::chrono::steady_clock::time_point deadline)
     CancelTransfer();
     if (TakeTransferUntil(deadline))
         return;
-    {
-        std::lock_guard lock(m_transfer->Mutex);
-        m_transfer->LeftBehind = true;
-    }
-    m_transfer.reset();
+    m_transfer.reset(); // the thread keeps what it needs
     m_dsmOpen = m_sourceOpen = m_sourceEnabled = false; // SANE belongs to that thread now
 }
 
@@ -539,9 +519,10 @@ void TTwain32::TransferReady()
         return;
     if (m_cancel && m_outcome.StartStatus == ssGood) {
         // Cancelled: sane_cancel would wait for a server that stopped answering, and a backend
-        // whose reader thread is still starting can hang in it. The device is let go at once,
-        // and SANE ends beside the windows.
-        LetBrokenDeviceGo();
+        // whose reader thread is still starting can hang in it. The device is closed (which
+        // cancels it) and SANE ended beside the windows; this thread goes on at once.
+        m_sourceEnabled = false;
+        EndSaneInBackground();
         if (OnCloseRequest)
             OnCloseRequest();
         return;
@@ -553,8 +534,11 @@ void TTwain32::TransferReady()
         m_transferResult = start == ssGood && NativeTransfer();
     } catch (const ETwainError& e) {
         if (m_outcome.StartStatus == ssIoError || m_outcome.ReadStatus == ssIoError) {
-            LetBrokenDeviceGo(); // the connection broke
-
+            // The connection broke: the device is let go without a call that would wait for
+            // its server.
+            m_library->Abandon();
+            m_sourceOpen = m_sourceEnabled = false;
+            EndSaneInBackground();
         } else {
             DisableSource();
             CloseSource();
@@ -577,12 +561,11 @@ void TTwain32::TransferReady()
 
 // The device is left alone, and SANE starts afresh beside the windows (the next search and the
 // next scan use the new start).
-void TTwain32::LetBrokenDeviceGo()
+// SANE starts afresh for the next search and the next scan.
+void TTwain32::EndSaneInBackground()
 {
-    m_library->Abandon();
-    m_sourceOpen = m_sourceEnabled = false;
     m_restartBeforeOpen = true;
-    QTimer::singleShot(0, m_events.get(), [this] { StartBackgroundSane(false, {}); });
+    StartBackgroundSane(false, {});
 }
 
 QString TTwain32::SourceName() const
@@ -606,8 +589,12 @@ TTwain32::TSearchOutcome TTwain32::SearchDevices(TSaneLibrary& library, bool sta
     bool list, const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound)
 {
     TSearchOutcome outcome;
-    if (started)
+    if (started) {
+        // Cancelled first: a backend's reader thread may outlive sane_close and sane_exit of a
+        // device still scanning.
+        library.Cancel();
         library.Exit();
+    }
     outcome.Listed = list;
     if (!list)
         return outcome;
@@ -720,21 +707,13 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
     m_searchLists = list;
     auto job = std::make_shared<TSearchJob>();
     m_search = job;
-    // The outcome travels under the job's lock; the interface is told through its event
-    // receiver, which the lock keeps alive until the job is left behind.
-    ++g_backgroundThreads;
     m_localSources.clear();
-    std::thread([this, job, library = m_library, events = m_events.get(), started, reopen, list]() mutable {
+    ++g_backgroundThreads;
+    std::thread([job, library = m_library, started, reopen, list]() mutable {
         const auto localFound = [&](const QList<TSaneDeviceInfo>& devices) {
             std::lock_guard lock(job->Mutex);
-            if (!job->LeftBehind)
-                QMetaObject::invokeMethod(
-                    events,
-                    [this, job, devices] {
-                        if (m_search == job)
-                            TakeLocalSources(devices);
-                    },
-                    Qt::QueuedConnection);
+            job->LocalDevices = devices;
+            job->LocalFound = true;
         };
         TSearchOutcome outcome = SearchDevices(*library, started, reopen, list, localFound);
         {
@@ -742,19 +721,63 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
             job->Outcome = std::move(outcome);
             job->Done = true;
             job->Ended.notify_all();
-            if (!job->LeftBehind)
-                QMetaObject::invokeMethod(
-                    events,
-                    [this, job] {
-                        if (m_search == job)
-                            FinishSourceSearch();
-                    },
-                    Qt::QueuedConnection);
         }
         job.reset();
         library.reset(); // unloads SANE when the interface has gone meanwhile
         --g_backgroundThreads;
     }).detach();
+    WatchJobs();
+}
+
+// The background threads leave what they have under their job's lock; this thread looks at it
+// every few milliseconds while one runs. (Nothing crosses through the event queue: the jobs
+// outlive the interface when they are left behind.)
+void TTwain32::WatchJobs()
+{
+    if (!m_watch) {
+        m_watch = new QTimer(m_events.get());
+        m_watch->setInterval(kWatchMs);
+        QObject::connect(m_watch, &QTimer::timeout, m_events.get(), [this] { LookAtJobs(); });
+    }
+    if (!m_watch->isActive())
+        m_watch->start();
+}
+
+void TTwain32::LookAtJobs()
+{
+    if (const std::shared_ptr<TSearchJob> search = m_search) {
+        QList<TSaneDeviceInfo> local;
+        bool localFound = false, done = false;
+        {
+            std::lock_guard lock(search->Mutex);
+            localFound = std::exchange(search->LocalFound, false);
+            if (localFound)
+                local = std::move(search->LocalDevices);
+            done = search->Done;
+        }
+        if (localFound)
+            TakeLocalSources(local);
+        if (done && m_search == search)
+            FinishSourceSearch();
+    }
+    if (const std::shared_ptr<TTransferJob> transfer = m_transfer) {
+        int percent = -2;
+        bool done = false;
+        {
+            std::lock_guard lock(transfer->Mutex);
+            percent = transfer->Percent;
+            done = transfer->Done;
+        }
+        if (percent != m_shownPercent) {
+            m_shownPercent = percent;
+            if (OnProgress)
+                OnProgress(percent);
+        }
+        if (done && m_transfer == transfer)
+            TransferReady();
+    }
+    if (!m_search && !m_transfer && m_watch)
+        m_watch->stop();
 }
 
 void TTwain32::FinishSourceSearch()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class TMemIniFile;
 struct TSaneApi;
 
@@ -237,7 +238,7 @@ private:
     void StartTransfer();
     void TransferReady();
     void QueueCloseRequest();
-    void LetBrokenDeviceGo();
+    void EndSaneInBackground();
     // Stops the reading thread, waiting for it until `deadline`; one still running then is left
     // behind with SANE.
     void StopWorker(std::chrono::steady_clock::time_point deadline);
@@ -268,6 +269,7 @@ private:
     // while it runs, so a cancel is a flag it looks at between reads.
     struct TTransferJob;
     std::shared_ptr<TTransferJob> m_transfer;
+    int m_shownPercent = -2;
     bool m_cancel = false;
     TOutcome m_outcome; // taken from the reading thread once it has ended
     // The background search (or end of SANE); while it runs it makes the only SANE calls.
@@ -283,4 +285,7 @@ private:
     bool m_restartBeforeOpen = false; // the last scan failed: its backend may be left broken
     // Receiver of the queued calls; goes with the object, and with it a pending call.
     std::unique_ptr<QObject> m_events;
+    QTimer* m_watch = nullptr; // child of m_events: looks at the background threads
+    void WatchJobs();
+    void LookAtJobs();
 };
