@@ -1,6 +1,8 @@
 #include "app/zentral.h"
 
 #include "app/messages.h"
+#include "app/optionen.h"
+#include "base/settings_storage.h"
 #include "app/product.h"
 #include "base/cursors.h"
 #include "base/data_folders.h"
@@ -145,6 +147,8 @@ TTwain32& ScannerInterface()
         Scanner = std::make_unique<TTwain32>(
             QString::fromUtf8(ProductName) + u' ' + QString::fromLatin1(VersionText));
         TTwain32* scanner = Scanner.get();
+        if (const TMyMemIniFile* options = OptionsFile())
+            scanner->LoadSettings(*options);
         scanner->OnScanOptions
             = [scanner](const QString& name, const TSaneScanChoices& choices, TSaneScanSettings& settings) {
                   return ExecuteScanOptionsDialog(name, choices, settings, QApplication::activeWindow(), scanner);

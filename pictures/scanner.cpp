@@ -2,15 +2,18 @@
 
 #include "base/settings_storage.h"
 #include "pictures/busy_cursor.h"
+#include "platform/system/mem_ini_file.h"
 #include "platform/system/sane_scanner.h"
 
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -120,21 +123,88 @@ void TTwain32::Setup(const QString& productName)
 {
     m_appIdentity = { QStringLiteral("Oskavel"), QStringLiteral("Oskavel's Druckwerke"), productName,
         QStringLiteral("TwainStuff 1.0") };
-    SilenceTimeoutSeconds
-        = std::clamp(RegReadInteger(QStringLiteral("Scanner"), QStringLiteral("TimeoutSekunden"),
-                         DefaultScanSilenceSeconds, true),
-            1, 3600);
     GetDefaultSource();
 }
+
+void TTwain32::LoadSettings(const TMemIniFile& options)
+{
+    SilenceTimeoutSeconds = std::clamp(
+        options.ReadInteger(QStringLiteral("Scanner"), QStringLiteral("TimeoutSekunden"), DefaultScanSilenceSeconds),
+        1, 3600);
+}
+
+// What the thread of a background search shares with the interface. The thread holds it and
+// the library, so that the interface may leave it behind at the program's end.
+struct TTwain32::TSearchJob {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    bool Done = false;
+    bool LocalFound = false; // the local devices are known
+    QList<TSaneDeviceInfo> LocalDevices;
+    TSearchOutcome Outcome;
+};
+
+namespace {
+
+// How long the program's end waits for SANE to end: a server that stopped answering would
+// otherwise keep the process alive for ever.
+constexpr std::chrono::milliseconds kQuitGrace(1000);
+
+std::atomic<int> g_backgroundThreads { 0 };
+
+// How often the window's thread looks at the background threads' results.
+constexpr int kWatchMs = 15;
+
+} // namespace
 
 TTwain32::~TTwain32()
 {
     m_searchDone.clear(); // no window is left to tell
+    m_searchLocalFound.clear();
+    const auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
+    StopWorker(deadline);
+    EndSaneWithinGrace(deadline);
+}
+
+void TTwain32::EndSaneWithinGrace(std::chrono::steady_clock::time_point deadline)
+{
+    m_listAfterSearch = false;
+    if (!WaitForSearchUntil(deadline))
+        return LeaveSearchBehind();
     FinishSourceSearch();
-    StopWorker();
-    DisableSource();
-    CloseSource();
-    CloseDSM();
+    if (!m_dsmOpen)
+        return;
+    StartBackgroundSane(false, {});
+    if (!WaitForSearchUntil(deadline))
+        return LeaveSearchBehind();
+    FinishSourceSearch();
+}
+
+bool TTwain32::WaitForSearchUntil(std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_search)
+        return true;
+    std::unique_lock lock(m_search->Mutex);
+    return m_search->Ended.wait_until(lock, deadline, [this] { return m_search->Done; });
+}
+
+void TTwain32::LeaveSearchBehind()
+{
+    m_search.reset(); // the thread keeps what it needs
+    m_dsmOpen = m_sourceOpen = m_sourceEnabled = false; // SANE belongs to that thread now
+}
+
+int TTwain32::BackgroundThreads()
+{
+    return g_backgroundThreads;
+}
+
+void TTwain32::WhenSaneFree(std::function<void()> free)
+{
+    if (m_search)
+        m_searchDone.append(std::move(free));
+    else if (free)
+        free();
 }
 
 bool TTwain32::IsAvailable() const
@@ -314,57 +384,85 @@ bool TTwain32::RunOptionsStep()
     return true;
 }
 
+// What the reading thread shares with the interface, under the job's lock; like a search it may
+// be left behind at the program's end (a device that stopped answering in sane_start).
+struct TTwain32::TTransferJob {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    bool Done = false;
+    std::atomic<bool> Cancel { false };
+    int Percent = -2; // the latest progress; -2 before the first
+    TOutcome Outcome;
+};
+
 void TTwain32::StartTransfer()
 {
     m_cancel = false;
     m_outcome = {};
+    m_shownPercent = -2;
     m_library->SetSilenceTimeout(SilenceTimeoutSeconds * 1000);
-    TSaneLibrary* library = m_library.get();
-    QObject* events = m_events.get();
-    m_thread.reset(QThread::create([this, library, events] {
+    auto job = std::make_shared<TTransferJob>();
+    m_transfer = job;
+    ++g_backgroundThreads;
+    std::thread([job, library = m_library]() mutable {
         TOutcome outcome;
         outcome.StartStatus = library->Start();
         if (outcome.StartStatus == ssGood) {
-            int shown = -2;
             outcome.ReadStatus = library->ReadImage(outcome.Image, [&](qint64 done, qint64 total) {
-                const int percent = total > 0 ? int(done * 100 / total) : -1;
-                if (percent != shown) {
-                    shown = percent;
-                    QMetaObject::invokeMethod(
-                        events,
-                        [this, percent] {
-                            if (OnProgress && m_thread)
-                                OnProgress(percent);
-                        },
-                        Qt::QueuedConnection);
-                }
-                // Stopped only once data flows: a backend whose sane_cancel stops its reader
-                // thread can hang when that thread is still starting up.
-                return done == 0 || !m_cancel.load();
+                std::lock_guard lock(job->Mutex);
+                job->Percent = total > 0 ? int(done * 100 / total) : -1;
+                return !job->Cancel.load();
             });
         }
-        m_outcome = std::move(outcome);
-    }));
-    QObject::connect(m_thread.get(), &QThread::finished, events, [this] { TransferReady(); });
-    m_thread->start();
+        {
+            std::lock_guard lock(job->Mutex);
+            job->Outcome = std::move(outcome);
+            job->Done = true;
+            job->Ended.notify_all();
+        }
+        job.reset();
+        library.reset();
+        --g_backgroundThreads;
+    }).detach();
+    WatchJobs();
 }
 
-// The reading thread sees the flag after its current read and ends; sane_cancel follows on
-// this thread once it has. SANE would allow sane_cancel beside a running read, but backends
-// that stop their reader thread from it can deadlock with a read in progress.
+// The reading thread sees the flag after its current read or wait (at most a tenth of a second,
+// data or not) and ends; the device is then let go (TransferReady). SANE would allow sane_cancel
+// beside a running read, but backends that stop their reader thread from it can deadlock with a
+// read in progress.
 void TTwain32::CancelTransfer()
 {
-    if (m_thread)
-        m_cancel = true;
-}
-
-void TTwain32::StopWorker()
-{
-    if (!m_thread)
+    if (!m_transfer)
         return;
     m_cancel = true;
-    m_thread->wait();
-    m_thread.reset();
+    m_transfer->Cancel = true;
+}
+
+// Waits for the reading thread until `deadline` and takes what it left; false when it still runs.
+bool TTwain32::TakeTransferUntil(std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_transfer)
+        return true;
+    {
+        std::unique_lock lock(m_transfer->Mutex);
+        if (!m_transfer->Ended.wait_until(lock, deadline, [this] { return m_transfer->Done; }))
+            return false;
+        m_outcome = std::move(m_transfer->Outcome);
+    }
+    m_transfer.reset();
+    return true;
+}
+
+void TTwain32::StopWorker(std::chrono::steady_clock::time_point deadline)
+{
+    if (!m_transfer)
+        return;
+    CancelTransfer();
+    if (TakeTransferUntil(deadline))
+        return;
+    m_transfer.reset(); // the thread keeps what it needs
+    m_dsmOpen = m_sourceOpen = m_sourceEnabled = false; // SANE belongs to that thread now
 }
 
 void TTwain32::QueueCloseRequest()
@@ -412,14 +510,23 @@ bool TTwain32::NativeTransfer()
 // and closed.
 void TTwain32::TransferReady()
 {
-    if (!m_thread)
+    if (!m_transfer)
         return;
-    m_thread->wait();
-    m_thread.reset();
+    TakeTransferUntil(std::chrono::steady_clock::time_point::max());
     if (std::exchange(m_searchAfterTransfer, false))
         QTimer::singleShot(0, m_events.get(), [this] { StartSourceSearch(); });
     if (!m_sourceEnabled)
         return;
+    if (m_cancel && m_outcome.StartStatus == ssGood) {
+        // Cancelled: sane_cancel would wait for a server that stopped answering, and a backend
+        // whose reader thread is still starting can hang in it. The device is closed (which
+        // cancels it) and SANE ended beside the windows; this thread goes on at once.
+        m_sourceEnabled = false;
+        EndSaneInBackground();
+        if (OnCloseRequest)
+            OnCloseRequest();
+        return;
+    }
     try {
         const int start = m_outcome.StartStatus;
         if (start != ssGood && start != ssCancelled && !m_cancel)
@@ -427,12 +534,11 @@ void TTwain32::TransferReady()
         m_transferResult = start == ssGood && NativeTransfer();
     } catch (const ETwainError& e) {
         if (m_outcome.StartStatus == ssIoError || m_outcome.ReadStatus == ssIoError) {
-            // The connection broke: the device is left alone, and SANE starts afresh beside
-            // the windows (the next search and the next scan use the new start).
+            // The connection broke: the device is let go without a call that would wait for
+            // its server.
             m_library->Abandon();
             m_sourceOpen = m_sourceEnabled = false;
-            m_restartBeforeOpen = true;
-            QTimer::singleShot(0, m_events.get(), [this] { StartBackgroundSane(false, {}); });
+            EndSaneInBackground();
         } else {
             DisableSource();
             CloseSource();
@@ -453,6 +559,15 @@ void TTwain32::TransferReady()
     }
 }
 
+// The device is left alone, and SANE starts afresh beside the windows (the next search and the
+// next scan use the new start).
+// SANE starts afresh for the next search and the next scan.
+void TTwain32::EndSaneInBackground()
+{
+    m_restartBeforeOpen = true;
+    StartBackgroundSane(false, {});
+}
+
 QString TTwain32::SourceName() const
 {
     for (const TTwainSource& source : m_sources)
@@ -470,18 +585,28 @@ const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
     return m_sources;
 }
 
-TTwain32::TSearchOutcome TTwain32::SearchDevices(
-    TSaneLibrary& library, bool started, const QString& reopenId, bool list)
+TTwain32::TSearchOutcome TTwain32::SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId,
+    bool list, const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound)
 {
     TSearchOutcome outcome;
-    if (started)
+    if (started) {
+        // Cancelled first: a backend's reader thread may outlive sane_close and sane_exit of a
+        // device still scanning.
+        library.Cancel();
         library.Exit();
+    }
     outcome.Listed = list;
     if (!list)
         return outcome;
     outcome.InitStatus = library.Init();
     if (outcome.InitStatus != ssGood)
         return outcome;
+    // The local devices first: a network server that does not answer holds up only the rest.
+    if (localFound) {
+        QList<TSaneDeviceInfo> local;
+        if (library.GetDevices(local, true) == ssGood)
+            localFound(local);
+    }
     outcome.ListStatus = library.GetDevices(outcome.Devices);
     // Ended again unless a device is to be opened: the next scan starts SANE with the
     // configuration as it is then.
@@ -534,7 +659,7 @@ void TTwain32::TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened)
 // Searching the network can take seconds: under the busy cursor.
 void TTwain32::SearchNow()
 {
-    if (m_thread) { // the scan being read owns SANE until it ends
+    if (m_transfer) { // the scan being read owns SANE until it ends
         m_searchAfterTransfer = true;
         return;
     }
@@ -544,16 +669,27 @@ void TTwain32::SearchNow()
     TakeSearchOutcome(SearchDevices(*m_library, started, reopen, true), m_searchReopens);
 }
 
-void TTwain32::StartSourceSearch(std::function<void()> done)
+void TTwain32::StartSourceSearch(std::function<void()> done, std::function<void()> localFound)
 {
+    if (localFound)
+        m_searchLocalFound.append(std::move(localFound));
     StartBackgroundSane(true, std::move(done));
+}
+
+void TTwain32::TakeLocalSources(const QList<TSaneDeviceInfo>& devices)
+{
+    m_localSources.clear();
+    for (const TSaneDeviceInfo& d : devices)
+        m_localSources.append({ SourceCaption(d), d.Name });
+    for (const auto& tell : std::exchange(m_searchLocalFound, {}))
+        tell();
 }
 
 void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
 {
     if (done)
         m_searchDone.append(std::move(done));
-    if (m_searchThread) {
+    if (m_search) {
         m_listAfterSearch = m_listAfterSearch || (list && !m_searchLists);
         return;
     }
@@ -562,28 +698,101 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
             tell();
         return;
     }
-    if (m_thread) {
+    if (m_transfer) {
         m_searchAfterTransfer = true;
         return;
     }
     bool started = false;
     const QString reopen = HandOverForSearch(started);
     m_searchLists = list;
-    TSaneLibrary* library = m_library.get();
-    m_searchThread.reset(QThread::create(
-        [this, library, started, reopen, list] { m_searchOutcome = SearchDevices(*library, started, reopen, list); }));
-    QObject::connect(m_searchThread.get(), &QThread::finished, m_events.get(), [this] { FinishSourceSearch(); });
-    m_searchThread->start();
+    auto job = std::make_shared<TSearchJob>();
+    m_search = job;
+    m_localSources.clear();
+    ++g_backgroundThreads;
+    std::thread([job, library = m_library, started, reopen, list]() mutable {
+        const auto localFound = [&](const QList<TSaneDeviceInfo>& devices) {
+            std::lock_guard lock(job->Mutex);
+            job->LocalDevices = devices;
+            job->LocalFound = true;
+        };
+        TSearchOutcome outcome = SearchDevices(*library, started, reopen, list, localFound);
+        {
+            std::lock_guard lock(job->Mutex);
+            job->Outcome = std::move(outcome);
+            job->Done = true;
+            job->Ended.notify_all();
+        }
+        job.reset();
+        library.reset(); // unloads SANE when the interface has gone meanwhile
+        --g_backgroundThreads;
+    }).detach();
+    WatchJobs();
+}
+
+// The background threads leave what they have under their job's lock; this thread looks at it
+// every few milliseconds while one runs. (Nothing crosses through the event queue: the jobs
+// outlive the interface when they are left behind.)
+void TTwain32::WatchJobs()
+{
+    if (!m_watch) {
+        m_watch = new QTimer(m_events.get());
+        m_watch->setInterval(kWatchMs);
+        QObject::connect(m_watch, &QTimer::timeout, m_events.get(), [this] { LookAtJobs(); });
+    }
+    if (!m_watch->isActive())
+        m_watch->start();
+}
+
+void TTwain32::LookAtJobs()
+{
+    if (const std::shared_ptr<TSearchJob> search = m_search) {
+        QList<TSaneDeviceInfo> local;
+        bool localFound = false, done = false;
+        {
+            std::lock_guard lock(search->Mutex);
+            localFound = std::exchange(search->LocalFound, false);
+            if (localFound)
+                local = std::move(search->LocalDevices);
+            done = search->Done;
+        }
+        if (localFound)
+            TakeLocalSources(local);
+        if (done && m_search == search)
+            FinishSourceSearch();
+    }
+    if (const std::shared_ptr<TTransferJob> transfer = m_transfer) {
+        int percent = -2;
+        bool done = false;
+        {
+            std::lock_guard lock(transfer->Mutex);
+            percent = transfer->Percent;
+            done = transfer->Done;
+        }
+        if (percent != m_shownPercent) {
+            m_shownPercent = percent;
+            if (OnProgress)
+                OnProgress(percent);
+        }
+        if (done && m_transfer == transfer)
+            TransferReady();
+    }
+    if (!m_search && !m_transfer && m_watch)
+        m_watch->stop();
 }
 
 void TTwain32::FinishSourceSearch()
 {
-    if (!m_searchThread)
+    if (!m_search)
         return;
-    m_searchThread->wait();
-    m_searchThread.reset();
-    TakeSearchOutcome(m_searchOutcome, m_searchReopens);
-    m_searchOutcome = {};
+    TSearchOutcome outcome;
+    {
+        std::unique_lock lock(m_search->Mutex);
+        m_search->Ended.wait(lock, [this] { return m_search->Done; });
+        outcome = std::move(m_search->Outcome);
+    }
+    m_search.reset();
+    m_localSources.clear();
+    TakeSearchOutcome(outcome, m_searchReopens);
     if (std::exchange(m_listAfterSearch, false)) { // those waiting wait for the list
         StartBackgroundSane(true, {});
         return;
@@ -724,14 +933,31 @@ TSaneScanSettings FitScanSettings(const TSaneScanChoices& choices, const TSaneSc
     return fitted;
 }
 
+namespace {
+
+// A value as the device sets it: on its nearest step from `origin`.
+double OnStep(double value, double origin, double step)
+{
+    return step > 0 ? origin + std::round((value - origin) / step) * step : value;
+}
+
+} // namespace
+
 TScanPictureSize ScanPictureSize(const TSaneScanChoices& choices, const TSaneScanSettings& settings)
 {
-    const QRectF area = settings.Area.isValid() ? settings.Area : choices.Area;
+    QRectF area = settings.Area.isValid() ? settings.Area : choices.Area;
     if (!choices.HasArea || !area.isValid() || settings.Resolution <= 0)
         return {};
+    const QPointF origin = choices.MaxArea.topLeft();
+    const double step = choices.AreaStep;
+    area = QRectF(QPointF(OnStep(area.left(), origin.x(), step), OnStep(area.top(), origin.y(), step)),
+        QPointF(OnStep(area.right(), origin.x(), step), OnStep(area.bottom(), origin.y(), step)));
+    const double resolution = choices.Resolutions.isEmpty()
+        ? OnStep(settings.Resolution, choices.ResolutionMin, choices.ResolutionStep)
+        : settings.Resolution;
     // Whole pixels within the area, as devices count them (a hair's breadth of rounding in the
     // millimetres aside).
-    const double perMm = settings.Resolution / 25.4;
+    const double perMm = resolution / 25.4;
     return { qint64(std::floor(std::min(area.width() * perMm, 1e12) + 1e-6)),
         qint64(std::floor(std::min(area.height() * perMm, 1e12) + 1e-6)) };
 }

@@ -11,10 +11,12 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
-class QThread;
+class QTimer;
+class TMemIniFile;
 struct TSaneApi;
 
 class ETwainError : public Exception {
@@ -71,6 +73,9 @@ enum TTwainCondition : int {
 
 // What the scanner lists show while the devices are being searched.
 inline const QString ScannerSearchText = QStringLiteral("Suche nach Scannern ...");
+// ... and once the network has been silent for NetworkScannerPatienceMs.
+inline const QString NetworkScannersSilentText = QStringLiteral("Netzwerk-Scanner antworten nicht");
+inline constexpr int NetworkScannerPatienceMs = 5000;
 
 // The text shown for a condition code.
 QString TwainConditionText(int condition);
@@ -125,8 +130,18 @@ public:
     // `done` is called on this thread once the list is there (at once without the library).
     // A search already running takes the caller's `done` as well. An open source is closed for
     // the search and opened again after it.
-    void StartSourceSearch(std::function<void()> done = {});
-    bool SourceSearchRunning() const { return m_searchThread != nullptr; }
+    // `localFound` is called as soon as the local devices are known (LocalSources), before the
+    // network is asked.
+    void StartSourceSearch(std::function<void()> done = {}, std::function<void()> localFound = {});
+    // The local devices of the running search, once found (empty before).
+    const QList<TTwainSource>& LocalSources() const { return m_localSources; }
+    bool SourceSearchRunning() const { return m_search != nullptr; }
+    // Calls `free` on this thread once no search and no end of SANE runs in the background (at
+    // once when none does): a scan asked for meanwhile is carried out then.
+    void WhenSaneFree(std::function<void()> free);
+    // Threads of SANE still running in the process, those left behind at an interface's end
+    // included (tests wait for them before SANE is started again).
+    static int BackgroundThreads();
     int GetSourceIndex();
     void SelectSource(int index);
     // Asks the source manager for its devices once more (a scanner switched on or plugged in
@@ -145,7 +160,7 @@ public:
     bool AcquireBitmap(QImage* bitmap);
     bool TransferResult() const { return m_transferResult; }
     // A scan is being read.
-    bool TransferRunning() const { return m_thread != nullptr; }
+    bool TransferRunning() const { return m_transfer != nullptr; }
     // Stops the running scan; OnCloseRequest follows, without a picture.
     void CancelTransfer();
     const TTwainIdentity& AppIdentity() const { return m_appIdentity; }
@@ -166,9 +181,11 @@ public:
     // Progress of the running scan in percent; -1 while its length is unknown.
     std::function<void(int percent)> OnProgress;
     // How long a running scan may go without data before it ends as a broken connection; the
-    // setting "TimeoutSekunden" of the section "Scanner".
+    // setting "TimeoutSekunden" of the section "Scanner" of the options file (LoadSettings).
     int SilenceTimeoutSeconds = DefaultScanSilenceSeconds;
     static constexpr int DefaultScanSilenceSeconds = 30;
+    // Takes the scanner's settings from the options file.
+    void LoadSettings(const TMemIniFile& options);
 
     // The manager's operations, in the order an acquisition runs them.
     void OpenDSM();
@@ -199,21 +216,33 @@ private:
         QList<TSaneDeviceInfo> Devices;
         int ReopenStatus = 0;
     };
-    // Without `list` SANE is only ended.
-    static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId, bool list);
+    // Without `list` SANE is only ended. `localFound` gets the local devices before the network
+    // is asked.
+    static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId, bool list,
+        const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound = {});
     // The search, or only the end of SANE, on the search's thread.
     void StartBackgroundSane(bool list, std::function<void()> done);
     // Hands SANE over to a search: the flags say what it will find afterwards.
     QString HandOverForSearch(bool& started);
     void TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened);
+    void TakeLocalSources(const QList<TSaneDeviceInfo>& devices);
     void SearchNow();
     // Waits for the background search, takes its list and tells those waiting for it.
     void FinishSourceSearch();
+    // At the program's end: SANE ended beside this thread, waited for at most a short grace;
+    // a server that does not answer keeps the thread, never the program.
+    void EndSaneWithinGrace(std::chrono::steady_clock::time_point deadline);
+    bool WaitForSearchUntil(std::chrono::steady_clock::time_point deadline);
+    void LeaveSearchBehind();
     void RestartSane();
     void StartTransfer();
     void TransferReady();
     void QueueCloseRequest();
-    void StopWorker();
+    void EndSaneInBackground();
+    // Stops the reading thread, waiting for it until `deadline`; one still running then is left
+    // behind with SANE.
+    void StopWorker(std::chrono::steady_clock::time_point deadline);
+    bool TakeTransferUntil(std::chrono::steady_clock::time_point deadline);
 
     // What the reading thread leaves for the user-interface thread.
     struct TOutcome {
@@ -222,7 +251,8 @@ private:
         QImage Image;
     };
 
-    std::unique_ptr<TSaneLibrary> m_library;
+    // Shared with a background thread, which may outlive the interface at the program's end.
+    std::shared_ptr<TSaneLibrary> m_library;
     TTwainIdentity m_appIdentity;
     QString m_sourceId;
     QImage* m_target = nullptr;
@@ -237,18 +267,25 @@ private:
     bool m_transferResult = false;
     // The thread that starts the device and reads the picture; it makes the only SANE calls
     // while it runs, so a cancel is a flag it looks at between reads.
-    std::unique_ptr<QThread> m_thread;
-    std::atomic<bool> m_cancel { false };
-    TOutcome m_outcome;
-    // The background search; while it runs it makes the only SANE calls.
-    std::unique_ptr<QThread> m_searchThread;
-    TSearchOutcome m_searchOutcome;
+    struct TTransferJob;
+    std::shared_ptr<TTransferJob> m_transfer;
+    int m_shownPercent = -2;
+    bool m_cancel = false;
+    TOutcome m_outcome; // taken from the reading thread once it has ended
+    // The background search (or end of SANE); while it runs it makes the only SANE calls.
+    struct TSearchJob;
+    std::shared_ptr<TSearchJob> m_search;
     bool m_searchReopens = false;
     bool m_searchLists = false;
     bool m_listAfterSearch = false; // a list was asked for while SANE was only being ended
     QList<std::function<void()>> m_searchDone;
+    QList<std::function<void()>> m_searchLocalFound;
+    QList<TTwainSource> m_localSources;
     bool m_searchAfterTransfer = false; // asked for while a scan was read
     bool m_restartBeforeOpen = false; // the last scan failed: its backend may be left broken
     // Receiver of the queued calls; goes with the object, and with it a pending call.
     std::unique_ptr<QObject> m_events;
+    QTimer* m_watch = nullptr; // child of m_events: looks at the background threads
+    void WatchJobs();
+    void LookAtJobs();
 };

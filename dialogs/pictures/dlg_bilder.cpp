@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -912,10 +913,36 @@ void TDlgBilder::SetupScanner()
     PMScanner->addAction(ScannerSearchText)->setEnabled(false);
     QPointer<TDlgBilder> self(this);
     TTwain32* scanner = m_scanner;
-    m_scanner->StartSourceSearch([self, scanner] {
-        if (self && self->m_scanner == scanner)
-            self->ScannerSourcesFound();
+    m_scanner->StartSourceSearch(
+        [self, scanner] {
+            if (self && self->m_scanner == scanner)
+                self->ScannerSourcesFound();
+        },
+        [self, scanner] {
+            if (self && self->m_scanner == scanner)
+                self->ShowLocalScanners();
+        });
+    m_networkSilent = false;
+    // A network server that takes the connection and never answers holds up the list: after a
+    // few seconds the menu says so beside the devices that did answer.
+    QTimer::singleShot(NetworkScannerPatienceMs, this, [self, scanner] {
+        if (self && self->m_scanner == scanner && scanner->SourceSearchRunning()) {
+            self->m_networkSilent = true;
+            self->ShowLocalScanners();
+        }
     });
+}
+
+// What the running search has found so far: the local devices, and whether the network is
+// still being asked or has not answered.
+void TDlgBilder::ShowLocalScanners()
+{
+    PMScanner->clear();
+    for (const TTwainSource& source : m_scanner->LocalSources())
+        PMScanner->addAction(QStringLiteral("Quelle: ") + source.ProductName)->setEnabled(false);
+    const QString state = m_networkSilent ? NetworkScannersSilentText : ScannerSearchText;
+    PMScanner->addAction(state)->setEnabled(false);
+    BtnBQScanner->setToolTip(state);
 }
 
 void TDlgBilder::ScannerSourcesFound()
@@ -980,7 +1007,15 @@ void TDlgBilder::SelectScannerSource(int index)
 void TDlgBilder::BtnBQScannerClick()
 {
     if (m_scanner && m_scanner->SourceSearchRunning()) {
-        m_scanWhenFound = true; // scans once the devices are there
+        // Scans once SANE is free: the devices found, or SANE ended after a broken scan.
+        if (!std::exchange(m_scanWhenFound, true)) {
+            QPointer<TDlgBilder> self(this);
+            TTwain32* scanner = m_scanner;
+            m_scanner->WhenSaneFree([self, scanner] {
+                if (self && self->m_scanner == scanner)
+                    self->ScannerSourcesFound();
+            });
+        }
         return;
     }
     if (!m_scanner || m_scanner->TransferRunning())

@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,47 @@ int ChannelsOf(int format)
 {
     return format == sfRGB ? 3 : 1;
 }
+
+// Held around every call into SANE: a write to a connection that broke must never end the
+// program. SIGPIPE is blocked in the calling thread (and so in every thread a backend starts
+// from it); one raised by the call is taken away before the thread lets signals in again; and
+// the disposition is put back where a backend changed it (SANE's reader-thread helper sets it to
+// the default when its reader ends, whatever the program had chosen).
+class TBrokenPipeGuard {
+public:
+    TBrokenPipeGuard()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_mask);
+        m_wasPending = Pending();
+        sigaction(SIGPIPE, nullptr, &m_action);
+    }
+    ~TBrokenPipeGuard()
+    {
+        struct sigaction now {};
+        if (sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler != m_action.sa_handler)
+            sigaction(SIGPIPE, &m_action, nullptr);
+        if (!m_wasPending && Pending()) {
+            const timespec none {};
+            sigtimedwait(&m_pipe, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+    }
+    TBrokenPipeGuard(const TBrokenPipeGuard&) = delete;
+    TBrokenPipeGuard& operator=(const TBrokenPipeGuard&) = delete;
+
+private:
+    static bool Pending()
+    {
+        sigset_t pending;
+        return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    sigset_t m_pipe;
+    sigset_t m_mask;
+    struct sigaction m_action {};
+    bool m_wasPending = false;
+};
 
 } // namespace
 
@@ -183,6 +226,7 @@ void TSaneLibrary::Unload()
 
 int TSaneLibrary::Init()
 {
+    TBrokenPipeGuard guard;
     if (!HasEntryPoints())
         return ssUnsupported;
     SANE_Int version = 0;
@@ -191,19 +235,21 @@ int TSaneLibrary::Init()
 
 void TSaneLibrary::Exit()
 {
+    TBrokenPipeGuard guard;
     Close();
     if (HasEntryPoints())
         m_entry->exit();
 }
 
-int TSaneLibrary::GetDevices(QList<TSaneDeviceInfo>& devices)
+int TSaneLibrary::GetDevices(QList<TSaneDeviceInfo>& devices, bool localOnly)
 {
+    TBrokenPipeGuard guard;
     devices.clear();
     if (!HasEntryPoints())
         return ssUnsupported;
     const SANE_Device** list = nullptr;
     // Network devices too: a scanner in the WLAN is as much the user's as one on the cable.
-    const int status = m_entry->getDevices(&list, SANE_FALSE);
+    const int status = m_entry->getDevices(&list, localOnly ? SANE_TRUE : SANE_FALSE);
     if (status != ssGood || !list)
         return status;
     for (; *list; ++list) {
@@ -216,6 +262,7 @@ int TSaneLibrary::GetDevices(QList<TSaneDeviceInfo>& devices)
 
 int TSaneLibrary::Open(const QString& name)
 {
+    TBrokenPipeGuard guard;
     if (!HasEntryPoints())
         return ssUnsupported;
     Close();
@@ -228,6 +275,7 @@ int TSaneLibrary::Open(const QString& name)
 
 void TSaneLibrary::Close()
 {
+    TBrokenPipeGuard guard;
     if (m_device && HasEntryPoints())
         m_entry->close(m_device);
     m_device = nullptr;
@@ -304,6 +352,7 @@ const void* TSaneLibrary::FindOption(const char* name, int* index) const
 
 int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
 {
+    TBrokenPipeGuard guard;
     choices = {};
     if (!m_device)
         return ssInval;
@@ -332,6 +381,7 @@ int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
         } else if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
             choices.ResolutionMin = int(std::lround(ToDouble(*d, d->constraint.range->min)));
             choices.ResolutionMax = int(std::lround(ToDouble(*d, d->constraint.range->max)));
+            choices.ResolutionStep = int(std::lround(ToDouble(*d, d->constraint.range->quant)));
         } else {
             choices.ResolutionMin = choices.ResolutionMax = choices.Resolution;
         }
@@ -359,8 +409,10 @@ int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
         const auto* d = number(names[i], edges[i]);
         area = d && d->unit == SANE_UNIT_MM && d->constraint_type == SANE_CONSTRAINT_RANGE
             && d->constraint.range;
-        if (area)
+        if (area) {
             limits[i] = ToDouble(*d, i < 2 ? d->constraint.range->min : d->constraint.range->max);
+            choices.AreaStep = std::max(choices.AreaStep, ToDouble(*d, d->constraint.range->quant));
+        }
     }
     if (area && limits[2] > limits[0] && limits[3] > limits[1]) {
         choices.HasArea = true;
@@ -382,6 +434,7 @@ int TSaneLibrary::SetNumber(const char* name, double value)
 
 int TSaneLibrary::ApplyScanSettings(const TSaneScanSettings& settings)
 {
+    TBrokenPipeGuard guard;
     if (!m_device)
         return ssInval;
     // The mode first: it may change which resolutions and areas the device allows.
@@ -420,6 +473,7 @@ int TSaneLibrary::ApplyScanSettings(const TSaneScanSettings& settings)
 
 int TSaneLibrary::Start()
 {
+    TBrokenPipeGuard guard;
     if (!m_device)
         return ssInval;
     return m_entry->start(m_device);
@@ -427,6 +481,7 @@ int TSaneLibrary::Start()
 
 void TSaneLibrary::Cancel()
 {
+    TBrokenPipeGuard guard;
     if (m_device)
         m_entry->cancel(m_device);
 }
@@ -499,6 +554,7 @@ int TSaneLibrary::ReadFrame(
 
 int TSaneLibrary::ReadImage(QImage& image, const TSaneProgress& progress)
 {
+    TBrokenPipeGuard guard;
     if (!m_device)
         return ssInval;
     TSaneImageAssembler assembler;

@@ -50,6 +50,10 @@ struct TSaneScanChoices {
     bool HasArea = false; // scan area in millimetres
     QRectF MaxArea;
     QRectF Area;
+    // The steps the device sets its values in (0: any value): an area edge lands on the step
+    // nearest to what was asked, and the picture has the size of that area.
+    double AreaStep = 0;
+    int ResolutionStep = 0;
 };
 
 // What a scan is set to. Zero, empty or null values leave the device's own setting.
@@ -118,8 +122,9 @@ public:
 
     int Init();
     void Exit();
-    // All devices, those on the network included.
-    int GetDevices(QList<TSaneDeviceInfo>& devices);
+    // All devices, those on the network included; or only the local ones, which no network
+    // server can hold up.
+    int GetDevices(QList<TSaneDeviceInfo>& devices, bool localOnly = false);
 
     // One open device; an empty name opens the first device there is.
     int Open(const QString& name);

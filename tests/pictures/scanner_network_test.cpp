@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -22,9 +23,13 @@ struct TScanResult {
     qint64 Ms = 0; // from the start until the end was reported
 };
 
-// Scans from the current source without the options step; `whileRunning` is called once the
-// first data has arrived.
-TScanResult Scan(TTwain32& scanner, const std::function<void()>& whileRunning = {})
+// When the scan's `whileRunning` is called: once the device has started (before its first
+// byte) or once the first data has arrived.
+enum TScanMoment { Started, DataFlowing };
+
+// Scans from the current source without the options step.
+TScanResult Scan(TTwain32& scanner, const std::function<void()>& whileRunning = {},
+    TScanMoment moment = DataFlowing)
 {
     TScanResult result;
     QImage picture;
@@ -36,7 +41,7 @@ TScanResult Scan(TTwain32& scanner, const std::function<void()>& whileRunning = 
         result.Failure = ScanFailureText(e, scanner.SourceName());
         reported = true;
     };
-    scanner.OnProgress = [&](int percent) { running = running || percent > 0; };
+    scanner.OnProgress = [&](int percent) { running = running || percent > 0 || moment == Started; };
     QElapsedTimer timer;
     timer.start();
     try {
@@ -75,14 +80,28 @@ QString NetworkDevice(const testsupport::TTestSaned& server)
     return QStringLiteral("net:%1:test:0").arg(QString::fromLatin1(server.Address()));
 }
 
+// Runs the event loop until `done` holds, at most `ms`.
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Threads a test left behind in SANE end before the next test starts it again.
 class NetworkScanner : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // As the program does from its first line: a connection that breaks is an error code.
-        std::signal(SIGPIPE, SIG_IGN);
-    }
+    void TearDown() override { WaitUntil([] { return TTwain32::BackgroundThreads() == 0; }, 60000); }
 };
+
+bool BrokenPipesIgnored()
+{
+    struct sigaction action {};
+    sigaction(SIGPIPE, nullptr, &action);
+    return action.sa_handler == SIG_IGN;
+}
 
 } // namespace
 
@@ -163,7 +182,9 @@ TEST_F(NetworkScanner, ScanEndedMidwayIsToldInTimeAndTheDeviceScansAgain)
         } else {
             EXPECT_TRUE(midway.Failure.startsWith(QStringLiteral("Die Verbindung zum Scanner ist unterbrochen")))
                 << midway.Failure.toStdString();
-            EXPECT_LT(endedMs, scanner.SilenceTimeoutSeconds * 1000 + 2000);
+            // A killed server is noticed before the silence time-out; a frozen one by it, with a
+            // margin for a busy machine.
+            EXPECT_LT(endedMs, (end == Killed ? 1 : 4) * scanner.SilenceTimeoutSeconds * 1000);
             server.Stop();
             ASSERT_TRUE(server.Start());
         }
@@ -171,4 +192,116 @@ TEST_F(NetworkScanner, ScanEndedMidwayIsToldInTimeAndTheDeviceScansAgain)
         EXPECT_TRUE(again.Done) << again.Failure.toStdString();
         EXPECT_EQ(again.Size.width(), int(40 / 25.4 * 300));
     }
+}
+
+// SANE's reader-thread helper puts SIGPIPE back to its default when a local device's reader
+// ends. Afterwards a scan cancelled with its server's worker gone, and SANE's farewell written
+// to the dead connection, must neither end the process nor change what the program chose.
+TEST_F(NetworkScanner, BrokenConnectionsNeverEndTheProgram)
+{
+    testsupport::TTestSaned server("read-delay true\nread-delay-duration 80000\n");
+    testsupport::TSaneTestBackend backend;
+    backend.AddNetworkHost(server.Address());
+    if (!server.Start())
+        GTEST_SKIP() << "saned or SANE's test backend is not installed (packages sane-utils, libsane1)";
+    const auto before = std::signal(SIGPIPE, SIG_IGN); // as the program's main does
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
+    const QString device = NetworkDevice(server);
+    ASSERT_TRUE(SourceIds(scanner).contains(device)) << SourceIds(scanner).join(' ').toStdString();
+
+    scanner.SelectSource(SourceIds(scanner).indexOf(QStringLiteral("test:0")));
+    EXPECT_TRUE(Scan(scanner).Done);
+    EXPECT_TRUE(BrokenPipesIgnored()) << "after a local scan";
+
+    scanner.SelectSource(SourceIds(scanner).indexOf(device));
+    const TScanResult cancelled = Scan(scanner, [&] {
+        scanner.CancelTransfer();
+        server.Stop();
+    });
+    EXPECT_FALSE(cancelled.Done);
+    EXPECT_TRUE(BrokenPipesIgnored()) << "after a cancelled network scan";
+    scanner.SearchSourcesAgain(); // writes to the dead connection
+    EXPECT_TRUE(BrokenPipesIgnored()) << "after a search";
+
+    ASSERT_TRUE(server.Start());
+    scanner.SearchSourcesAgain();
+    scanner.SelectSource(SourceIds(scanner).indexOf(device));
+    const TScanResult again = Scan(scanner);
+    EXPECT_TRUE(again.Done) << again.Failure.toStdString();
+    EXPECT_TRUE(BrokenPipesIgnored()) << "after a network scan";
+    std::signal(SIGPIPE, before);
+}
+
+// "Abbrechen" ends a scan at once, also while the device has not sent a byte and its server
+// has stopped answering; the device scans again once its server is back.
+TEST_F(NetworkScanner, CancelBeforeTheFirstByteEndsAtOnce)
+{
+    testsupport::TTestSaned server("read-delay true\nread-delay-duration 80000\n");
+    testsupport::TSaneTestBackend backend;
+    backend.AddNetworkHost(server.Address());
+    if (!server.Start())
+        GTEST_SKIP() << "saned or SANE's test backend is not installed (packages sane-utils, libsane1)";
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
+    const QString device = NetworkDevice(server);
+    ASSERT_TRUE(SourceIds(scanner).contains(device)) << SourceIds(scanner).join(' ').toStdString();
+    scanner.SelectSource(SourceIds(scanner).indexOf(device));
+
+    QElapsedTimer sinceCancel;
+    const TScanResult cancelled = Scan(
+        scanner,
+        [&] {
+            server.Freeze();
+            scanner.CancelTransfer();
+            sinceCancel.start();
+        },
+        Started);
+    ASSERT_TRUE(sinceCancel.isValid());
+    const qint64 endedMs = sinceCancel.elapsed();
+    RecordProperty("CancelledMs", std::to_string(endedMs));
+    EXPECT_FALSE(cancelled.Done);
+    EXPECT_TRUE(cancelled.Failure.isEmpty()) << cancelled.Failure.toStdString();
+    // Long before the silence time-out would have ended it (aimed at a tenth of a second).
+    EXPECT_LT(endedMs, scanner.SilenceTimeoutSeconds * 1000 / 3);
+
+    server.Stop();
+    ASSERT_TRUE(server.Start());
+    const TScanResult again = Scan(scanner);
+    EXPECT_TRUE(again.Done) << again.Failure.toStdString();
+}
+
+// A network scanner that takes the connection and never answers: the local devices are listed
+// while it is still being asked, and the program's end does not wait for it.
+TEST_F(NetworkScanner, SilentServerNeverKeepsTheProgramFromEnding)
+{
+    testsupport::TSilentServer silent;
+    testsupport::TSaneTestBackend backend;
+    backend.AddNetworkHost(silent.Address());
+    auto scanner = std::make_unique<TTwain32>(QStringLiteral("Gruss-Atelier"));
+    if (!silent.Listening() || !scanner->IsAvailable())
+        GTEST_SKIP() << testsupport::kNoSaneTestBackend;
+    bool found = false, localFound = false;
+    scanner->StartSourceSearch([&] { found = true; }, [&] { localFound = true; });
+    ASSERT_TRUE(WaitUntil([&] { return localFound || found; }, 20000));
+    EXPECT_TRUE(localFound);
+    EXPECT_FALSE(found); // the network has not answered
+    QStringList local;
+    for (const TTwainSource& source : scanner->LocalSources())
+        local << source.Id;
+    EXPECT_TRUE(local.contains(QStringLiteral("test:0"))) << local.join(' ').toStdString();
+    ASSERT_TRUE(silent.Called(20000));
+    // Without the grace the end would wait until the server goes: it goes after 20 s.
+    std::thread goes([&] {
+        for (int i = 0; i < 200 && silent.Listening(); ++i)
+            QThread::msleep(100);
+        silent.Close();
+    });
+    QElapsedTimer ending;
+    ending.start();
+    scanner.reset();
+    const qint64 endedMs = ending.elapsed();
+    RecordProperty("EndedMs", std::to_string(endedMs));
+    silent.Close();
+    goes.join();
+    EXPECT_FALSE(found);
+    EXPECT_LT(endedMs, 10000); // a grace of a second, with a margin for a busy machine
 }

@@ -1,5 +1,6 @@
 #include "pictures/scanner.h"
 
+#include "platform/system/mem_ini_file.h"
 #include "platform/system/sane_api.h"
 #include "platform/system/sane_scanner.h"
 #include "tests/pictures/scanner_test_support.h"
@@ -33,6 +34,24 @@ TEST(Scanner, LibraryWithoutTheEntryPointRaises)
         FAIL() << "no error";
     } catch (const ETwainError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("DSMEntry konnte in Twain DLL nicht gefunden werden!"));
+    }
+}
+
+// The silence time-out comes from the options file, section "Scanner", within 1 s .. 1 h.
+TEST(Scanner, SilenceTimeoutFromTheOptionsFile)
+{
+    const struct {
+        const char* Value; // null: not set
+        int Seconds;
+    } cases[] = { { nullptr, 30 }, { "12", 12 }, { "0", 1 }, { "99999", 3600 }, { "bald", 30 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value ? c.Value : "not set");
+        TMemIniFile options;
+        if (c.Value)
+            options.WriteString("Scanner", "TimeoutSekunden", QString::fromLatin1(c.Value));
+        TTwain32 scanner(QStringLiteral("Gruss-Atelier"), QStringLiteral("libsane-not-there.so.1"));
+        scanner.LoadSettings(options);
+        EXPECT_EQ(scanner.SilenceTimeoutSeconds, c.Seconds);
     }
 }
 
@@ -151,8 +170,8 @@ TEST(Scanner, UnknownSourceIsReportedWhenOpened)
 // A scanner on the network is found: the device list is asked for every device, once.
 TEST(Scanner, DeviceListIncludesNetworkDevicesAndIsKept)
 {
-    static int calls = 0;
-    static int localOnly = -1;
+    static int calls, localOnly;
+    calls = 0, localOnly = -1;
     static const SANE_Device local { "test:0", "Noname", "Frontend-tester", "virtual device" };
     static const SANE_Device network { "escl:http://scanner.local", "Drucker", "Multi 3000",
         "flatbed scanner" };
@@ -238,6 +257,7 @@ TEST(Scanner, OptionsStepResolutionSetsThePictureSize)
     if (!scanner)
         GTEST_SKIP() << skip.toStdString();
     scanner->SelectSource(2);
+    SaveScanSettings("test:2", {}); // nothing remembered from an earlier run of this process
     TSaneScanChoices offered;
     QList<int> prefilled;
     int resolution = 0;
@@ -278,6 +298,64 @@ TEST(Scanner, OptionsStepResolutionSetsThePictureSize)
     EXPECT_EQ(prefilled, (QList<int> { 72, 50 })); // the device's own value, then the last choice
 }
 
+// The device sets its area in steps (the test device: whole millimetres): the size the options
+// step announces is the one it then delivers, also where the area lies between steps.
+TEST(Scanner, AnnouncedSizeIsTheDeliveredOne)
+{
+    testsupport::TSaneTestBackend backend;
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    const struct {
+        QRectF Area;
+        int Resolution;
+    } cases[] = {
+        { QRectF(0, 0, 25.4, 50.8), 100 },
+        { QRectF(0, 0, 25.4, 50.8), 300 },
+        { QRectF(3.3, 1.6, 20.2, 10.7), 150 },
+        { QRectF(0, 0, 40, 30), 72 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Resolution << " dpi, " << c.Area.width() << " mm");
+        TScanPictureSize announced;
+        scanner->OnScanOptions = [&](const QString&, const TSaneScanChoices& choices, TSaneScanSettings& s) {
+            s = { c.Resolution, "Gray", c.Area };
+            announced = ScanPictureSize(choices, s);
+            return true;
+        };
+        TAcquisition acquisition;
+        acquisition.Attach(*scanner);
+        QImage bitmap;
+        scanner->AcquireBitmap(&bitmap);
+        WaitFor(acquisition.Reported);
+        ASSERT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();
+        EXPECT_EQ(QSize(int(announced.Width), int(announced.Height)), bitmap.size());
+    }
+}
+
+// A scan asked for while SANE is busy in the background is kept until SANE is free.
+TEST(Scanner, WorkAskedForDuringASearchWaitsUntilSaneIsFree)
+{
+    testsupport::TSaneTestBackend backend;
+    QString skip;
+    auto scanner = TestScanner(&skip);
+    if (!scanner)
+        GTEST_SKIP() << skip.toStdString();
+    QStringList events;
+    scanner->StartSourceSearch([&] { events << "found"; });
+    ASSERT_TRUE(scanner->SourceSearchRunning());
+    scanner->WhenSaneFree([&] { events << (scanner->SourceSearchRunning() ? "busy" : "free"); });
+    EXPECT_TRUE(events.isEmpty());
+    bool idle = false;
+    scanner->WhenSaneFree([&] { idle = true; });
+    WaitFor(idle);
+    EXPECT_EQ(events, (QStringList { "found", "free" }));
+    bool atOnce = false;
+    scanner->WhenSaneFree([&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
+}
+
 TEST(Scanner, OptionsStepCanCancelTheScan)
 {
     testsupport::TSaneTestBackend backend;
@@ -312,10 +390,9 @@ TEST(Scanner, EventLoopRunsDuringTheScan)
     QObject::connect(&timer, &QTimer::timeout, [&] { ticks += acquisition.Reported ? 0 : 1; });
     timer.start(10);
     QImage bitmap;
-    QElapsedTimer clock;
-    clock.start();
     scanner->AcquireBitmap(&bitmap);
-    EXPECT_LT(clock.elapsed(), 100); // the call itself does not wait for the scan
+    // The call itself does not wait for the scan.
+    EXPECT_FALSE(acquisition.Reported);
     EXPECT_TRUE(scanner->TransferRunning());
     WaitFor(acquisition.Reported);
     EXPECT_EQ(acquisition.Done, 1) << acquisition.Error.toStdString();

@@ -13,12 +13,13 @@
 
 namespace scannertest {
 
-// Runs the event loop until the acquisition has reported, at most a few seconds.
+// Runs the event loop until the acquisition has reported; the limit only keeps a broken scan
+// from holding the tests, many times what a scan of the test device takes.
 inline void WaitFor(const bool& reported)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!reported && timer.elapsed() < 10000)
+    while (!reported && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 

@@ -13,12 +13,14 @@
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 
 namespace testsupport {
@@ -29,13 +31,14 @@ public:
     explicit TSaneTestBackend(const QByteArray& extraOptions = {})
     {
         WriteFile("dll.conf", "test\n");
+        QFile::remove(Folder().file(QStringLiteral("net.conf")));
         Reconfigure(extraOptions);
-        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
+        qputenv("SANE_CONFIG_DIR", Folder().path().toLocal8Bit());
         qunsetenv("SANE_DEFAULT_DEVICE");
         KeepBackendLoaded();
     }
     // New configuration lines, read at the next start of SANE (a scanner switched on or off
-    // meanwhile). SANE keeps the configuration folder it found first, so the folder stays.
+    // meanwhile).
     void Reconfigure(const QByteArray& extraOptions)
     {
         WriteFile("test.conf",
@@ -72,11 +75,17 @@ private:
     }
     void WriteFile(const char* name, const QByteArray& content)
     {
-        QFile file(m_dir.file(QString::fromLatin1(name)));
+        QFile file(Folder().file(QString::fromLatin1(name)));
         file.open(QIODevice::WriteOnly);
         file.write(content);
     }
-    TempDir m_dir;
+    // One folder for the whole test process: SANE reads SANE_CONFIG_DIR once, at its first
+    // start, so every test of the process configures that same folder afresh.
+    static TempDir& Folder()
+    {
+        static TempDir folder;
+        return folder;
+    }
 };
 
 // saned in its foreground on a loopback address of its own (the net backend takes the port only
@@ -193,6 +202,49 @@ private:
     TempDir m_dir;
     QByteArray m_address;
     pid_t m_pid = 0;
+};
+
+// A server at the SANE port of a loopback address of its own that takes connections and never
+// says a word, as a scanner whose network stopped carrying.
+class TSilentServer {
+public:
+    TSilentServer()
+    {
+        for (int attempt = 0; attempt < 20 && m_socket < 0; ++attempt) {
+            const quint32 random = QRandomGenerator::global()->bounded(1u << 22);
+            m_address = QByteArray("127.") + QByteArray::number(64 + (random >> 16)) + '.'
+                + QByteArray::number((random >> 8) & 0xFF) + '.' + QByteArray::number(1 + (random & 0xFE));
+            sockaddr_in a {};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(6566);
+            inet_pton(AF_INET, m_address.constData(), &a.sin_addr);
+            const int s = socket(AF_INET, SOCK_STREAM, 0);
+            if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(s, 16) == 0)
+                m_socket = s;
+            else if (s >= 0)
+                close(s);
+        }
+    }
+    ~TSilentServer() { Close(); }
+    const QByteArray& Address() const { return m_address; }
+    bool Listening() const { return m_socket >= 0; }
+    // A client has connected (the kernel took the connection; nobody ever answers it).
+    bool Called(int waitMs) const
+    {
+        pollfd p { m_socket.load(), POLLIN, 0 };
+        return m_socket >= 0 && poll(&p, 1, waitMs) == 1;
+    }
+    // Ends the waiting connections as a server that goes away.
+    void Close()
+    {
+        const int s = m_socket.exchange(-1);
+        if (s >= 0)
+            close(s);
+    }
+
+private:
+    QByteArray m_address;
+    std::atomic<int> m_socket { -1 };
 };
 
 inline const char* kNoSaneTestBackend
