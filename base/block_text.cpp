@@ -124,6 +124,10 @@ bool TGdiGlyphSource::ShapeLine(const QString& text, bool flipY, TGlyphRun& run,
         const qreal y = flipY ? 1 : -1; // Qt's outlines are y down
         const QTransform place(glyph.Scale, 0, 0, y * glyph.Scale, position.X + glyph.Origin.x(),
             position.Y + y * glyph.Origin.y());
+        if (run.Kind() == TGlyphRun::InkOnly) { // the face keeps the outline and its bounds
+            run.AppendInk(TGPRectF::FromQ(place.mapRect(outline.boundingRect())));
+            continue;
+        }
         TGPGraphicsPath path = TGPGraphicsPath::FromQPainterPath(place.map(outline), FillModeWinding);
         path.SetMarker();
         run.Append(path);
@@ -257,6 +261,11 @@ void TGlyphRun::Append(const TGPGraphicsPath& outline)
         m_points.insert(m_points.end(), outline.Points().begin(), outline.Points().end());
         m_types.insert(m_types.end(), outline.Types().begin(), outline.Types().end());
     }
+    AppendInk(ink);
+}
+
+void TGlyphRun::AppendInk(const TGPRectF& ink)
+{
     if (m_hasInk)
         Unite(ink);
     else

@@ -42,6 +42,8 @@ public:
     void Append(const TGlyphRun& run);
     // A glyph's outline (ending with its marker) at its place.
     void Append(const TGPGraphicsPath& outline);
+    // The ink of a glyph whose outline a run that only measures does not keep.
+    void AppendInk(const TGPRectF& ink);
     // x' = x * scaleX + dx, y' = y + dy
     void Transform(REAL scaleX, REAL dx, REAL dy);
     void AddTo(TGPGraphicsPath& path) const;
