@@ -12,7 +12,7 @@ packages=(
   sane-utils libsane1 poppler-utils
   libcups2-dev cups-daemon cups-client
   fonts-liberation
-  fonts-droid-fallback fonts-noto-core
+  fonts-droid-fallback fonts-lohit-deva
   mupdf-tools ghostscript
 )
 
