@@ -1,6 +1,9 @@
 #include "base/block_text.h"
 
 #include "base/text_cache.h"
+#include "platform/gdiplus/gp_font.h"
+
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +83,7 @@ std::shared_ptr<const std::vector<TKerningPair>> TCachedGlyphSource::SortedKerni
     return m_entry->Kerning;
 }
 
-void TCachedGlyphSource::LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const
+void TCachedGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const
 {
     TCachedGlyph cached;
     if (!m_entry->FindGlyph(ch, flipY, cached)) {
@@ -101,7 +104,39 @@ void TCachedGlyphSource::LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) c
                                            cached.Types.data(), int(cached.Points.size()));
 }
 
-void TGdiGlyphSource::LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const
+bool TCachedGlyphSource::ShapeLine(const QString& text, bool flipY, TGlyphRun& run, TGPPointF& position) const
+{
+    return TGdiGlyphSource(Font()).ShapeLine(text, flipY, run, position);
+}
+
+bool TGdiGlyphSource::ShapeLine(const QString& text, bool flipY, TGlyphRun& run, TGPPointF& position) const
+{
+    if (!m_font)
+        return false;
+    double advance = 0;
+    const std::vector<TGdiFont::TShapedGlyph> glyphs = m_font->ShapeLine(text, &advance);
+    if (glyphs.empty())
+        return false;
+    for (const TGdiFont::TShapedGlyph& glyph : glyphs) {
+        const QPainterPath& outline = glyph.Face->GlyphPath(glyph.Glyph);
+        if (outline.isEmpty())
+            continue;
+        const qreal y = flipY ? 1 : -1; // Qt's outlines are y down
+        const QTransform place(glyph.Scale, 0, 0, y * glyph.Scale, position.X + glyph.Origin.x(),
+            position.Y + y * glyph.Origin.y());
+        if (run.Kind() == TGlyphRun::InkOnly) { // the face keeps the outline and its bounds
+            run.AppendInk(TGPRectF::FromQ(place.mapRect(outline.boundingRect())));
+            continue;
+        }
+        TGPGraphicsPath path = TGPGraphicsPath::FromQPainterPath(place.map(outline), FillModeWinding);
+        path.SetMarker();
+        run.Append(path);
+    }
+    position.X += REAL(advance);
+    return true;
+}
+
+void TGdiGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const
 {
     static const TMat2 flip = TMat2::Make(1, 0, 0, -1);
     static const TMat2 identity = TMat2::Make(1, 0, 0, 1);
@@ -216,6 +251,28 @@ void TGlyphRun::Append(const TGlyphRun& run)
     m_hasInk = true;
 }
 
+void TGlyphRun::Append(const TGPGraphicsPath& outline)
+{
+    if (outline.GetPointCount() == 0)
+        return;
+    TGPRectF ink;
+    outline.GetBounds(&ink);
+    if (!m_inkOnly) {
+        m_points.insert(m_points.end(), outline.Points().begin(), outline.Points().end());
+        m_types.insert(m_types.end(), outline.Types().begin(), outline.Types().end());
+    }
+    AppendInk(ink);
+}
+
+void TGlyphRun::AppendInk(const TGPRectF& ink)
+{
+    if (m_hasInk)
+        Unite(ink);
+    else
+        m_ink = ink;
+    m_hasInk = true;
+}
+
 void TGlyphRun::Transform(REAL scaleX, REAL dx, REAL dy)
 {
     for (TGPPointF& p : m_points) {
@@ -261,7 +318,7 @@ TGPGlyphCache::TGPGlyphCache()
 {
 }
 
-TGlyphData* TGPGlyphCache::Find(char16_t ch) const
+TGlyphData* TGPGlyphCache::Find(char32_t ch) const
 {
     Key.CharCode = ch;
     return Glyphs.Find(&Key);
@@ -281,11 +338,12 @@ void TETKernings::Assign(const std::vector<TKerningPair>& pairs)
     m_pairs = std::move(sorted);
 }
 
-int TETKernings::Amount(char16_t first, char16_t second) const
+int TETKernings::Amount(char32_t first, char32_t second) const
 {
-    if (!m_pairs || m_pairs->empty())
+    // Pairs are of the font's character set, all in the BMP.
+    if (!m_pairs || m_pairs->empty() || first > 0xFFFF || second > 0xFFFF)
         return 0;
-    const TKerningPair key { first, second, 0 };
+    const TKerningPair key { char16_t(first), char16_t(second), 0 };
     const auto it = std::lower_bound(m_pairs->begin(), m_pairs->end(), key, KerningPairOrder);
     return it != m_pairs->end() && it->wFirst == first && it->wSecond == second ? it->iKernAmount : 0;
 }
@@ -307,14 +365,14 @@ void TGPGraphicsText::SetGlyphSource(std::unique_ptr<TGlyphSource> source, bool 
         Kernings.Share(m_source->SortedKerningPairs());
 }
 
-TGlyphData* TGPGraphicsText::GetGlyph(char16_t ch)
+TGlyphData* TGPGraphicsText::GetGlyph(char32_t ch)
 {
     if (TGlyphData* glyph = Cache.Find(ch))
         return glyph;
     return LoadGlyph(ch);
 }
 
-TGlyphData* TGPGraphicsText::LoadGlyph(char16_t ch)
+TGlyphData* TGPGraphicsText::LoadGlyph(char32_t ch)
 {
     auto glyph = std::make_unique<TGlyphData>();
     glyph->CharCode = ch;
@@ -326,12 +384,12 @@ TGlyphData* TGPGraphicsText::LoadGlyph(char16_t ch)
     return Cache.Add(std::move(glyph));
 }
 
-REAL TGPGraphicsText::GetAdvance(char16_t prev, char16_t ch)
+REAL TGPGraphicsText::GetAdvance(char32_t prev, char32_t ch)
 {
     return REAL(Kernings.Amount(prev, ch)) + GetGlyph(ch)->Advance.X;
 }
 
-void TGPGraphicsText::AddGlyph(char16_t ch, char16_t next, TGlyphRun& run, TGPPointF& position)
+void TGPGraphicsText::AddGlyph(char32_t ch, char32_t next, TGlyphRun& run, TGPPointF& position)
 {
     const TGlyphData* glyph = GetGlyph(ch);
     run.Append(*glyph, position);
@@ -339,11 +397,16 @@ void TGPGraphicsText::AddGlyph(char16_t ch, char16_t next, TGlyphRun& run, TGPPo
     position.Y += glyph->Advance.Y;
 }
 
-void TGPGraphicsText::AddGlyph(char16_t ch, char16_t next, TGPGraphicsPath& path, TGPPointF& position)
+void TGPGraphicsText::AddGlyph(char32_t ch, char32_t next, TGPGraphicsPath& path, TGPPointF& position)
 {
     TGlyphRun run;
     AddGlyph(ch, next, run, position);
     run.AddTo(path);
+}
+
+bool TGPGraphicsText::AddShapedLine(const QString& text, TGlyphRun& run, TGPPointF& position)
+{
+    return m_source && m_source->ShapeLine(text, FlipY, run, position);
 }
 
 TTextMetric TGPGraphicsText::TextMetrics() const

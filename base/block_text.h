@@ -21,7 +21,7 @@
 
 class TGlyphData {
 public:
-    char16_t CharCode = 0;
+    char32_t CharCode = 0; // a code point: a character outside the BMP is one glyph
     std::unique_ptr<TGPGraphicsPath> Path; // outline, ends with a marker; empty for a blank
     TGPPointF BlackBox;
     TGPPointF Advance;
@@ -40,6 +40,10 @@ public:
     TKind Kind() const { return m_inkOnly ? InkOnly : Outlines; }
     void Append(const TGlyphData& glyph, const TGPPointF& at);
     void Append(const TGlyphRun& run);
+    // A glyph's outline (ending with its marker) at its place.
+    void Append(const TGPGraphicsPath& outline);
+    // The ink of a glyph whose outline a run that only measures does not keep.
+    void AppendInk(const TGPRectF& ink);
     // x' = x * scaleX + dx, y' = y + dy
     void Transform(REAL scaleX, REAL dx, REAL dy);
     void AddTo(TGPGraphicsPath& path) const;
@@ -66,8 +70,15 @@ public:
     virtual ~TGlyphSource() = default;
     virtual TTextMetric TextMetrics() const = 0;
     // Fills path (y down when flipY), black box and advance of one character.
-    virtual void LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const = 0;
+    virtual void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const = 0;
     virtual std::vector<TKerningPair> KerningPairs() const = 0;
+    // A line set as Qt's own text shapes it (see TGdiFont::ShapeLine): each glyph's outline added
+    // to run at position, followed by a marker, position advanced by the line's width; false
+    // where the source sets glyph by glyph only.
+    virtual bool ShapeLine(const QString& /*text*/, bool /*flipY*/, TGlyphRun& /*run*/, TGPPointF& /*position*/) const
+    {
+        return false;
+    }
     // The pairs sorted by KerningPairOrder; sources that keep them share their table.
     virtual std::shared_ptr<const std::vector<TKerningPair>> SortedKerningPairs() const;
 };
@@ -80,8 +91,9 @@ public:
     {
     }
     TTextMetric TextMetrics() const override;
-    void LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const override;
+    void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const override;
     std::vector<TKerningPair> KerningPairs() const override;
+    bool ShapeLine(const QString& text, bool flipY, TGlyphRun& run, TGPPointF& position) const override;
 
 private:
     std::shared_ptr<TGdiFont> m_font;
@@ -96,9 +108,10 @@ class TCachedGlyphSource : public TGlyphSource {
 public:
     explicit TCachedGlyphSource(const TLogFontA& logFont);
     TTextMetric TextMetrics() const override;
-    void LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const override;
+    void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const override;
     std::vector<TKerningPair> KerningPairs() const override;
     std::shared_ptr<const std::vector<TKerningPair>> SortedKerningPairs() const override;
+    bool ShapeLine(const QString& text, bool flipY, TGlyphRun& run, TGPPointF& position) const override;
 
 private:
     const std::shared_ptr<TGdiFont>& Font() const;
@@ -114,7 +127,7 @@ void AddNativeOutline(const uint8_t* buffer, uint32_t size, TGPGraphicsPath& pat
 class TGPGlyphCache {
 public:
     TGPGlyphCache();
-    TGlyphData* Find(char16_t ch) const;
+    TGlyphData* Find(char32_t ch) const;
     TGlyphData* Add(std::unique_ptr<TGlyphData> glyph);
     void Clear() { Glyphs.Clear(); }
 
@@ -132,7 +145,7 @@ public:
     {
         m_pairs = std::move(sortedPairs);
     }
-    int Amount(char16_t first, char16_t second) const;
+    int Amount(char32_t first, char32_t second) const;
     int Count() const { return m_pairs ? int(m_pairs->size()) : 0; }
     void Clear() { m_pairs.reset(); }
 
@@ -150,13 +163,16 @@ public:
     // The same with another glyph source (null: no font, empty glyphs).
     void SetGlyphSource(std::unique_ptr<TGlyphSource> source, bool flipY = true);
 
-    TGlyphData* GetGlyph(char16_t ch);
+    TGlyphData* GetGlyph(char32_t ch);
     // Kerning of the pair plus the advance of ch.
-    REAL GetAdvance(char16_t prev, char16_t ch);
+    REAL GetAdvance(char32_t prev, char32_t ch);
     // Adds the glyph at position, then advances position by the glyph advance and the kerning
     // of (ch, next).
-    void AddGlyph(char16_t ch, char16_t next, TGPGraphicsPath& path, TGPPointF& position);
-    void AddGlyph(char16_t ch, char16_t next, TGlyphRun& run, TGPPointF& position);
+    void AddGlyph(char32_t ch, char32_t next, TGPGraphicsPath& path, TGPPointF& position);
+    void AddGlyph(char32_t ch, char32_t next, TGlyphRun& run, TGPPointF& position);
+    // Adds a line that needs shaping (NeedsShaping) as the glyph source shapes it; false, with
+    // nothing added, where the source cannot.
+    bool AddShapedLine(const QString& text, TGlyphRun& run, TGPPointF& position);
     TTextMetric TextMetrics() const;
 
     bool FlipY = true;
@@ -164,7 +180,7 @@ public:
     TGPGlyphCache Cache;
 
 protected:
-    TGlyphData* LoadGlyph(char16_t ch);
+    TGlyphData* LoadGlyph(char32_t ch);
     std::unique_ptr<TGlyphSource> m_source;
 };
 
@@ -197,7 +213,7 @@ public:
     char16_t HyphenChar = u'-';
     uint8_t LayoutAlignment = laJustified;
 
-    virtual int GetBreakClass(char16_t previous, char16_t ch) const;
+    virtual int GetBreakClass(char32_t previous, char32_t ch) const;
     // Position is 0-based here; the character before it counts as previous.
     virtual int GetBreakClassAt(const QString& text, int position) const;
 
@@ -205,8 +221,8 @@ public:
     // rectangle (in the text's final place); the others are broken and measured only, so that
     // the bounds and the vertical alignment stay those of the whole text.
     std::optional<TGPRectF> OutlinesWithin;
-    // After LayoutInRect: whether lines were left without outlines, and then the glyphs of the
-    // lines that have them, in order.
+    // After LayoutInRect: whether lines were left without outlines; the glyphs of the lines that
+    // have outlines, in order, where lines were left out or the text fills the area.
     bool LinesLeftOut = false;
     QString OutlinedGlyphs;
 

@@ -18,6 +18,33 @@ bool HasBit(int breakClass, int bit)
     return (breakClass & bit) != 0;
 }
 
+// The code point at p (a surrogate pair is one character) and the UTF-16 units it takes.
+char32_t CodePointAt(const QString& text, int p, int& units)
+{
+    const QChar c = text.at(p);
+    if (c.isHighSurrogate() && p + 1 < text.size() && text.at(p + 1).isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, text.at(p + 1));
+    }
+    units = 1;
+    return c.unicode();
+}
+
+// A character that belongs to the one before it: a line never ends before it.
+bool JoinsPrevious(char32_t previous, char32_t ch)
+{
+    if (previous == 0x200D) // zero-width joiner
+        return true;
+    switch (QChar::category(ch)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return ch == 0x200D || (ch >= 0xFE00 && ch <= 0xFE0F) || (ch >= 0x1F3FB && ch <= 0x1F3FF);
+    }
+}
+
 // A ratio whose divisor is zero counts as 1 (no stretch).
 double Ratio(double a, double b)
 {
@@ -26,7 +53,7 @@ double Ratio(double a, double b)
 
 } // namespace
 
-int TGPBlockText::GetBreakClass(char16_t previous, char16_t ch) const
+int TGPBlockText::GetBreakClass(char32_t previous, char32_t ch) const
 {
     if (ch == kLF)
         return bcLineFeed;
@@ -45,7 +72,7 @@ int TGPBlockText::GetBreakClassAt(const QString& text, int position) const
 {
     if (position < 0 || position >= text.size())
         return bcNone;
-    const char16_t previous = position > 0 ? text.at(position - 1).unicode() : 0;
+    const char32_t previous = position > 0 ? text.at(position - 1).unicode() : 0;
     return GetBreakClass(previous, text.at(position).unicode());
 }
 
@@ -93,7 +120,7 @@ public:
     {
         indent = 0;
         if (skipBreakCharacter && pos < m_len) {
-            const char16_t c = m_text.at(pos).unicode();
+            const QChar c = m_text.at(pos);
             if (c == kBlank || c == kHyphenMark || c == kCR)
                 ++pos;
         }
@@ -118,7 +145,7 @@ private:
     static bool IsBreak(int breakClass) { return breakClass != bcNone && breakClass != bcLineFeed; }
     // Continues a line beyond its width up to the next break opportunity; gives up once the line
     // is wider than widthLimit, as such a long line would not be taken.
-    bool ContinueToNextBreak(int pos, char16_t prev, double width, double widthLimit, QString& line, long seq,
+    bool ContinueToNextBreak(int pos, char32_t prev, double width, double widthLimit, QString& line, long seq,
         TBreakPoint& next) const;
     int FillEndClass() const { return m_in.StripMode ? bcParagraph : bcBlank; }
 
@@ -131,7 +158,7 @@ private:
     int m_lastBreak = -1; // the text's last break opportunity; none after it
 };
 
-bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char16_t prev, double width, double widthLimit,
+bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char32_t prev, double width, double widthLimit,
     QString& line, long seq, TBreakPoint& next) const
 {
     // Without a break ahead a text without blanks would be scanned to its end for every line.
@@ -148,7 +175,8 @@ bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char16_t prev, dou
             next = { p, cls, width, int(line.size()), seq };
             return true;
         }
-        const char16_t c = m_text.at(p).unicode();
+        int units = 1;
+        const char32_t c = CodePointAt(m_text, p, units);
         const int cls = m_owner.GetBreakClass(prev, c);
         if (cls == bcLineFeed) {
             prev = c;
@@ -161,9 +189,9 @@ bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char16_t prev, dou
             return true;
         }
         width += m_owner.GetAdvance(prev, c);
-        line += QChar(c);
+        line.append(m_text.constData() + p, units);
         prev = c;
-        ++p;
+        p += units;
         ++seq;
     }
 }
@@ -175,7 +203,7 @@ TGPBlockText::TLineBreaker::TLine TGPBlockText::TLineBreaker::Break(int start, R
     TLine result;
     QString line;
     double width = 0;
-    char16_t prev = 0;
+    char32_t prev = 0;
     int p = start;
     long seq = 0;
     TBreakPoint last;
@@ -214,7 +242,8 @@ TGPBlockText::TLineBreaker::TLine TGPBlockText::TLineBreaker::Break(int start, R
             p = 0;
             continue;
         }
-        const char16_t ch = m_text.at(p).unicode();
+        int units = 1;
+        const char32_t ch = CodePointAt(m_text, p, units);
         const int cls = m_owner.GetBreakClass(prev, ch);
         if (cls == bcLineFeed) {
             prev = ch;
@@ -238,7 +267,8 @@ TGPBlockText::TLineBreaker::TLine TGPBlockText::TLineBreaker::Break(int start, R
             continue;
         }
         const double advance = m_owner.GetAdvance(prev, ch);
-        if (width + advance > w) {
+        // A line is never cut inside a character cluster (base and marks, joined emoji).
+        if (width + advance > w && !(JoinsPrevious(prev, ch) && !line.isEmpty())) {
             overflowPos = p;
             overflowSeq = seq;
             overflowAfterBlank = prev == kBlank;
@@ -247,9 +277,9 @@ TGPBlockText::TLineBreaker::TLine TGPBlockText::TLineBreaker::Break(int start, R
             break;
         }
         width += advance;
-        line += QChar(ch);
+        line.append(m_text.constData() + p, units);
         prev = ch;
-        ++p;
+        p += units;
         ++seq;
     }
 
@@ -353,10 +383,14 @@ static QString LineGlyphs(const TGPBlockText& owner, const QString& chars, int l
 static TPlacedLine PlaceLine(TGPBlockText& owner, const QString& chars, int lineClass, bool varCharWidth,
     REAL spaceW, const TPlacement& at, TGlyphRun& out)
 {
-    const QString glyphs = LineGlyphs(owner, chars, lineClass);
+    const QString lineText = LineGlyphs(owner, chars, lineClass);
+    const QList<uint> glyphs = lineText.toUcs4();
     const int n = int(glyphs.size());
     if (n == 0)
         return {};
+    // A line of a script that needs shaping is set as a whole; it is never spread by letter
+    // spacing, which would tear joined letters apart.
+    const bool shaped = NeedsShaping(lineText);
     const uint8_t align = owner.LayoutAlignment;
     const bool justified = (align == laJustified || align == laBlockFill) && HasBit(lineClass, 2);
     const bool leftAnchored = align == laLeft || align == laJustified || align == laBlockFill;
@@ -365,8 +399,10 @@ static TPlacedLine PlaceLine(TGPBlockText& owner, const QString& chars, int line
     auto build = [&](REAL extra) {
         TGlyphRun run(out.Kind());
         TGPPointF pos(0, at.BaselineY);
+        if (shaped && owner.AddShapedLine(lineText, run, pos))
+            return run;
         for (int i = 0; i < n; ++i) {
-            owner.AddGlyph(glyphs.at(i).unicode(), i + 1 < n ? glyphs.at(i + 1).unicode() : 0, run, pos);
+            owner.AddGlyph(glyphs.at(i), i + 1 < n ? glyphs.at(i + 1) : 0, run, pos);
             if (i + 1 < n)
                 pos.X += extra;
         }
@@ -380,8 +416,8 @@ static TPlacedLine PlaceLine(TGPBlockText& owner, const QString& chars, int line
     // line is squeezed by scaling its outlines instead. A line without room stays as it is.
     const REAL natural = run.Ink().Width;
     const bool squeezing = room < owner.MinSqueeze * natural;
-    const bool scaled = justified && (varCharWidth || squeezing) && room > 0;
-    if (justified && !varCharWidth && !squeezing && n > 1) {
+    const bool scaled = justified && (varCharWidth || squeezing || shaped) && room > 0;
+    if (justified && !varCharWidth && !squeezing && !shaped && n > 1) {
         // Letter spacing so that the ink spans the room exactly.
         run = build((room - natural) / (n - 1));
     }
@@ -443,9 +479,11 @@ TGPBlockText::TLayoutResult TGPBlockText::LayoutLines(TGlyphRun& out, const TLay
         if (next == pos && line.Chars.isEmpty()) {
             // Not even one character fits the line: it is set all the same, so that the
             // layout moves on.
-            line.Chars = breaker.Text().mid(pos, 1);
+            int units = 1;
+            CodePointAt(breaker.Text(), pos, units);
+            line.Chars = breaker.Text().mid(pos, units);
             line.Class = bcCut;
-            next = breaker.SkipAfterBreak(pos + 1, nextIndent, false);
+            next = breaker.SkipAfterBreak(pos + units, nextIndent, false);
         }
         TPlacement at;
         at.Width = w;
@@ -526,16 +564,21 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     // Where only some lines get outlines, the whole text is first only measured.
     TGlyphRun laid(OutlinesWithin ? TGlyphRun::InkOnly : TGlyphRun::Outlines);
     std::vector<TLaidLine> lines;
+    // The lines of a fill text are listed too: their glyphs are the text the letters show.
+    const bool listLines = OutlinesWithin || textFill;
     if (!textFill && !OutlinesWithin) {
         // The run is allocated once: a long text's outlines are tens of megabytes, and each
         // fresh copy of them costs more than laying them out.
         size_t points = 0;
-        for (const QChar c : in.Text)
-            points += size_t(GetGlyph(c.unicode())->Path->GetPointCount());
+        for (int p = 0, units = 1; p < int(in.Text.size()); p += units)
+            points += size_t(GetGlyph(CodePointAt(in.Text, p, units))->Path->GetPointCount());
         laid.Reserve(points + 64);
     }
     const TLayoutResult result = LayoutLines(
-        laid, in, rect.Width, lineHeight, REAL(tm.tmAscent), rect.Height, OutlinesWithin ? &lines : nullptr);
+        laid, in, rect.Width, lineHeight, REAL(tm.tmAscent), rect.Height, listLines ? &lines : nullptr);
+    if (textFill && !OutlinesWithin)
+        for (const TLaidLine& line : lines)
+            OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
     if (laid.IsEmpty()) {
         bounds = TGPRectF();
         return result.Position;

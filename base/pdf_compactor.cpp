@@ -1,6 +1,7 @@
 #include "base/pdf_compactor.h"
 
 #include "base/compression.h"
+#include "base/pdf_cmap.h"
 #include "base/pdf_page_content.h"
 #include "base/pdf_syntax.h"
 #include "platform/filer/file_replacement.h"
@@ -62,6 +63,7 @@ public:
             return false;
         PlanObjects();
         PlanLeanContents();
+        PlanCharacterMaps();
         TPdfWriter writer { out };
         return Write(writer) && writer.Ok;
     }
@@ -335,6 +337,32 @@ private:
         }
     }
 
+    // The fonts' character maps, rewritten where Ghostscript would misread them (base/pdf_cmap.h).
+    void PlanCharacterMaps()
+    {
+        for (size_t number = 1; number < m_objects.size(); ++number) {
+            if (m_offsets[number] < 0)
+                continue;
+            const int map = ReferenceOf(m_objects[number].Tokens, "/ToUnicode");
+            if (map == 0 || m_characterMaps.count(map) || !IsPlainUnfilteredStream(map))
+                continue;
+            const TPdfObject& object = m_objects[map];
+            if (std::optional<QByteArray> rewritten = ToUnicodeWithSingleEntries(
+                    QByteArrayView(m_pdf.constData() + object.StreamData, object.StreamLength)))
+                m_characterMaps.emplace(map, std::move(*rewritten));
+        }
+    }
+
+    bool IsPlainUnfilteredStream(int number) const
+    {
+        const TPdfObject& object = m_objects[number];
+        const std::vector<TPdfToken>& tokens = object.Tokens;
+        if (object.StreamEnd < 0 || tokens.size() < 4 || Text(tokens.front()) != "<<" || Text(tokens.back()) != ">>"
+            || Text(tokens[1]) != "/Length")
+            return false;
+        return tokens.size() == (IsReference(tokens, 2) ? 6u : 4u);
+    }
+
     bool IsPlainDeflatedStream(int number) const
     {
         const TPdfObject& object = m_objects[number];
@@ -542,6 +570,11 @@ private:
                 out.append(*lean).append("\nendstream\nendobj\n");
                 continue;
             }
+            if (const auto map = m_characterMaps.find(int(number)); map != m_characterMaps.end()) {
+                out.append("\n<<\n/Length " + QByteArray::number(map->second.size()) + "\n>>\nstream\n");
+                out.append(map->second).append("\nendstream\nendobj\n");
+                continue;
+            }
             out.append(*body);
             if (object.StreamEnd >= 0)
                 out.append(m_pdf.constData() + object.BodyEnd, object.StreamEnd - object.BodyEnd).append('\n');
@@ -579,6 +612,7 @@ private:
     std::map<int, TPdfFontWidths> m_fontsOfResources;
     std::map<int, std::optional<TPdfGlyphWidths>> m_fontWidths;
     std::vector<int> m_newNumber;
+    std::map<int, QByteArray> m_characterMaps; // rewritten ToUnicode streams by object
     int m_size = 0;
 };
 

@@ -44,9 +44,9 @@ std::map<QByteArray, std::shared_ptr<TTextCacheFont>>& TextCacheFonts()
     return fonts;
 }
 
-uint32_t TextCacheGlyphKey(char16_t ch, bool flipY)
+uint32_t TextCacheGlyphKey(char32_t ch, bool flipY)
 {
-    return uint32_t(ch) | (flipY ? 0x10000u : 0u);
+    return uint32_t(ch) << 1 | (flipY ? 1u : 0u);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ bool KerningPairOrder(const TKerningPair& a, const TKerningPair& b)
     return a.wFirst != b.wFirst ? a.wFirst < b.wFirst : a.wSecond < b.wSecond;
 }
 
-bool TTextCacheFont::FindGlyph(char16_t ch, bool flipY, TCachedGlyph& glyph) const
+bool TTextCacheFont::FindGlyph(char32_t ch, bool flipY, TCachedGlyph& glyph) const
 {
     const std::lock_guard lock(TextCacheMutex());
     const auto it = m_glyphs.find(TextCacheGlyphKey(ch, flipY));
@@ -67,7 +67,7 @@ bool TTextCacheFont::FindGlyph(char16_t ch, bool flipY, TCachedGlyph& glyph) con
     return true;
 }
 
-void TTextCacheFont::StoreGlyph(char16_t ch, bool flipY, const TCachedGlyph& glyph)
+void TTextCacheFont::StoreGlyph(char32_t ch, bool flipY, const TCachedGlyph& glyph)
 {
     const std::lock_guard lock(TextCacheMutex());
     if (m_glyphs.size() < TextCacheMaxGlyphsPerFont)

@@ -34,8 +34,8 @@ public:
     std::shared_ptr<const std::vector<TKerningPair>> Kerning;
 
     // The glyph as cached (under the cache's lock); false when it was not loaded yet.
-    bool FindGlyph(char16_t ch, bool flipY, TCachedGlyph& glyph) const;
-    void StoreGlyph(char16_t ch, bool flipY, const TCachedGlyph& glyph);
+    bool FindGlyph(char32_t ch, bool flipY, TCachedGlyph& glyph) const;
+    void StoreGlyph(char32_t ch, bool flipY, const TCachedGlyph& glyph);
 
 private:
     std::unordered_map<uint32_t, TCachedGlyph> m_glyphs; // by character and flip

@@ -1,6 +1,6 @@
 // A text field with a long text, with blanks and as one run of letters without a blank (which the
 // layout breaks where the line is full): building its whole path, outline merge included, for
-// 1,000, 10,000 and 100,000 characters, and a field of 100,000 characters (far more than it
+// 1,000 to 1,000,000 characters, and a field of 100,000 and 1,000,000 characters (far more than it
 // shows) laid out anew and painted as the page view paints it, and saved as the program saves it
 // (the stored preview painted on the way). The
 // cost must grow in proportion to the length (the complexity fit reports it). "bytes" counts the
@@ -30,18 +30,29 @@
 
 namespace {
 
-QString LongGreeting(int length, bool blanks)
+// The kinds of text of a row: one run of letters, words and blanks, and words of every script
+// (fallback faces, shaped lines, emoji).
+enum TGreetingKind { gkNoBlank = 0, gkBlanks = 1, gkMixedScripts = 2 };
+
+QString LongGreeting(int length, int kind)
 {
     QString text;
     text.reserve(length + 40);
     for (int i = 0; text.size() < length; ++i) {
-        if (!blanks)
+        if (kind == gkNoBlank)
             text += QChar(u'a' + i % 26);
+        else if (kind == gkMixedScripts)
+            text += i % 4 == 3 ? QStringLiteral("Χρόνια πολλά 你好 مرحبا שלום नमस्ते 🎉\r\n") : QStringLiteral("Herzliche Grüße ");
         else
             text += i % 9 == 8 ? QStringLiteral("Glückwunsch!\r\n") : QStringLiteral("Herzliche Grüße ");
     }
     text.truncate(length);
     return text;
+}
+
+const char* GreetingLabel(int64_t kind)
+{
+    return kind == gkMixedScripts ? "mixed scripts" : kind == gkBlanks ? "with blanks" : "without a blank";
 }
 
 int64_t PathBytes(const TGPGraphicsPath& path)
@@ -60,7 +71,7 @@ void ResetPeakResident()
 void BM_LongTextPath(benchmark::State& state)
 {
     const int length = int(state.range(0));
-    const QString text = LongGreeting(length, state.range(1) != 0);
+    const QString text = LongGreeting(length, int(state.range(1)));
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     TMyGraphics graphics(&image, true, true);
     TTextInfo layout;
@@ -90,10 +101,11 @@ void BM_LongTextPath(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
     state.counters["peak"] = double(refcard::PeakResidentBytes());
     state.SetComplexityN(length);
-    state.SetLabel(state.range(1) ? "with blanks" : "without a blank");
+    state.SetLabel(GreetingLabel(state.range(1)));
 }
 BENCHMARK(BM_LongTextPath)
-    ->ArgsProduct({ { 1000, 10000, 100000 }, { 1, 0 } })
+    ->ArgsProduct({ { 1000, 10000, 100000, 1000000 }, { 1, 0 } })
+    ->Args({ 100000, 2 })
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
@@ -151,7 +163,7 @@ double InkedRowShare(const QImage& page, const QRect& rect)
 void BM_LongTextFieldPaint(benchmark::State& state)
 {
     const int length = int(state.range(0));
-    TLongTextCard card(LongGreeting(length, state.range(1) != 0));
+    TLongTextCard card(LongGreeting(length, int(state.range(1))));
     QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
     ResetPeakResident();
     for (auto _ : state) {
@@ -169,10 +181,10 @@ void BM_LongTextFieldPaint(benchmark::State& state)
         state.SkipWithError("the text was not painted over the whole field");
     state.counters["points"] = double(card.Points()); // of the lines that got outlines
     state.counters["peak"] = double(refcard::PeakResidentBytes());
-    state.SetLabel(state.range(1) ? "with blanks" : "without a blank");
+    state.SetLabel(GreetingLabel(state.range(1)));
 }
 BENCHMARK(BM_LongTextFieldPaint)
-    ->ArgsProduct({ { 100000 }, { 1, 0 } })
+    ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -182,7 +194,7 @@ BENCHMARK(BM_LongTextFieldPaint)
 void BM_LongTextFieldSave(benchmark::State& state)
 {
     const int length = int(state.range(0));
-    TLongTextCard card(LongGreeting(length, state.range(1) != 0));
+    TLongTextCard card(LongGreeting(length, int(state.range(1))));
     int64_t bytes = 0;
     ResetPeakResident();
     for (auto _ : state) {
@@ -196,10 +208,10 @@ void BM_LongTextFieldSave(benchmark::State& state)
         state.SkipWithError("the text was not saved");
     state.counters["file"] = double(bytes);
     state.counters["peak"] = double(refcard::PeakResidentBytes());
-    state.SetLabel(state.range(1) ? "with blanks" : "without a blank");
+    state.SetLabel(GreetingLabel(state.range(1)));
 }
 BENCHMARK(BM_LongTextFieldSave)
-    ->ArgsProduct({ { 100000 }, { 1, 0 } })
+    ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

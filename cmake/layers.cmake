@@ -3,7 +3,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
 # Libraries the folders need from outside, by folder.
 set(GAT_DEPS_platform/filer Qt6::Core)
 find_library(GAT_UEMF_LIBRARY uemf REQUIRED) # libuemf-dev: EMF/WMF record layouts and checks
-set(GAT_DEPS_platform/gdiplus Qt6::Gui ${GAT_UEMF_LIBRARY})
+# libfontconfig-dev: the face that has a character no face of Qt's fallback list has (emoji).
+find_package(Fontconfig REQUIRED)
+set(GAT_DEPS_platform/gdiplus Qt6::Gui ${GAT_UEMF_LIBRARY} Fontconfig::Fontconfig)
 # libzip-dev: the archives of word-processor documents (its CMake package names tools Debian
 # ships elsewhere, so the library is found directly).
 find_library(GAT_ZIP_LIBRARY zip REQUIRED)

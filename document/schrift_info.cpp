@@ -533,7 +533,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildLinear(TMyGraphics& graphic
         block.LayoutInRect(text0, text, lineHeight, bounds, textInfo.GetLineBreakText(), textInfo.TextFill,
             textInfo.VarCharWidth, textInfo.AddDescent, textInfo.VertAlignment, textInfo.NewHorzAlignment,
             layoutRect);
-        if (block.LinesLeftOut)
+        if (block.LinesLeftOut || textInfo.TextFill)
             RememberPathText(block.OutlinedGlyphs); // the characters of the letters that are drawn
     } else {
         const REAL grow = fontInfo.GetSizeTenthMM() * graphics.Scale / 6;
@@ -734,7 +734,7 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
     // linear blend) are text (an outline is drawn over them as a line, as everywhere); letters of
     // other fills stay outlines and carry text that is found but not seen.
     const TGPGlyphText letters = GlyphText(graphics, chars, centre, frameAngle, fieldAngle, fontInfo, path);
-    DrawEffect(graphics, letters, fontInfo, merged, apart);
+    DrawEffect(graphics, fontInfo, merged, apart);
     const bool fillAsText
         = FillLettersAsText(graphics, letters, centre, frameAngle, fieldAngle, fontInfo, fillRect, path);
     if (!fillAsText)
@@ -852,36 +852,20 @@ void TSchriftInfo::DrawBackground(TMyGraphics& graphics, TGPTextCharPaths* chars
     graphics.Restore(state);
 }
 
-void TSchriftInfo::DrawEffect(TMyGraphics& graphics, const TGPGlyphText& letters, const TGPFontInfo& fontInfo,
+void TSchriftInfo::DrawEffect(TMyGraphics& graphics, const TGPFontInfo& fontInfo,
     const TMergedSource& merged, const TGPGraphicsPath* apart)
 {
     if (EffectKind == teNone)
         return;
     auto offset = [&](REAL size) { return EffectOffset(EffectDirection, size); };
-    // Where the device keeps text, the copies of a step shadow are the letters again as glyphs
-    // that no text maps to: seen, but never found, so the text is found once.
-    auto glyphCopies = [&](const TGPPointF& o, ARGB color) {
-        std::vector<TGPGlyphCopy> copies;
-        for (const TShadowStep& step : PathStepShadowSteps(SoftEdge, o.X, o.Y, color))
-            copies.push_back({ QPointF(step.Offset.X, step.Offset.Y), QColor::fromRgba(step.Color) });
-        if (copies.empty() || !FillGlyphCopies(graphics, letters, copies))
-            return false;
-        CountPathEffectSteps(int(copies.size()));
-        return true;
-    };
+    // The copies of a shadow, relief or engraving are figures, never text: in a PDF every
+    // extractor would find the text again in them.
     if (EffectKind == teShadow) {
         const TGPPointF o = offset(ShadowSize);
-        // Under letters that hide what lies beneath them the copies need no clip to stay outside.
+        // Under letters that hide what lies beneath them the copies need no clip to stay outside;
+        // elsewhere it cuts the letters out itself, kept as a picture for the next paint.
         const bool covered = LettersHideWhatLiesUnder(fontInfo);
-        if (covered && glyphCopies(o, ShadowColor))
-            return;
-        const TGPGraphicsPath& path = merged();
-        const GraphicsState state = graphics.Save();
-        graphics.SetClip(&path, CombineModeExclude);
-        const bool asGlyphs = !covered && glyphCopies(o, ShadowColor);
-        graphics.Restore(state);
-        if (!asGlyphs) // cuts the letters out itself, kept as a picture for the next paint
-            DrawPathStepShadowOutside(graphics, path, SoftEdge, o.X, o.Y, ShadowColor, covered, apart);
+        DrawPathStepShadowOutside(graphics, merged(), SoftEdge, o.X, o.Y, ShadowColor, covered, apart);
         return;
     }
     const TGPGraphicsPath& path = merged();
@@ -893,10 +877,8 @@ void TSchriftInfo::DrawEffect(TMyGraphics& graphics, const TGPGlyphText& letters
         const TGPPointF o = offset(ReliefSize);
         const ARGB first = EffectKind == teRelief ? ReliefLightColor : ReliefDarkColor;
         const ARGB second = EffectKind == teRelief ? ReliefDarkColor : ReliefLightColor;
-        if (!glyphCopies(TGPPointF(-o.X, -o.Y), first))
-            DrawPathStepShadow(graphics, path, SoftEdge, -o.X, -o.Y, first);
-        if (!glyphCopies(o, second))
-            DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, second);
+        DrawPathStepShadow(graphics, path, SoftEdge, -o.X, -o.Y, first);
+        DrawPathStepShadow(graphics, path, SoftEdge, o.X, o.Y, second);
         break;
     }
     case teExtruded:

@@ -188,7 +188,7 @@ private:
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path);
     // The merged outline of the path Draw was given, made on first use where its merge waited.
     using TMergedSource = std::function<const TGPGraphicsPath&()>;
-    void DrawEffect(TMyGraphics& graphics, const TGPGlyphText& letters, const TGPFontInfo& fontInfo,
+    void DrawEffect(TMyGraphics& graphics, const TGPFontInfo& fontInfo,
         const TMergedSource& merged, const TGPGraphicsPath* apart);
     void DrawLetterFill(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,

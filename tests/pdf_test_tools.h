@@ -10,6 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
 namespace testsupport {
 
 // What a poppler tool prints for the file (pdftotext to standard output, pdffonts ...); empty
@@ -61,6 +66,28 @@ inline QList<TPdfPictureUse> PdfPictureUses(const QString& pdf)
                 columns[10].toInt() });
     }
     return uses;
+}
+
+// What each text extractor finds in the PDF, white space removed: pdftotext, mutool's text
+// device and Ghostscript's txtwrite, as (tool, text). All three are installed by
+// scripts/install-deps.sh; a missing one fails the calling test.
+inline std::vector<std::pair<QString, QString>> ExtractedTexts(const QString& pdf)
+{
+    std::vector<std::pair<QString, QString>> texts;
+    auto run = [&](const QString& tool, const QStringList& arguments) {
+        EXPECT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+            << tool.toStdString() << " is missing (scripts/install-deps.sh installs it)";
+        QString text = RunPdfTool(tool, arguments);
+        static const QRegularExpression blank(QStringLiteral("\\s"));
+        texts.emplace_back(tool, text.remove(blank));
+    };
+    run(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    run(QStringLiteral("mutool"),
+        { QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), pdf });
+    run(QStringLiteral("gs"),
+        { QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+            QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), pdf });
+    return texts;
 }
 
 } // namespace testsupport

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <map>
 
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTransform>
 
 TFixed TFixed::FromDouble(double v)
@@ -329,15 +332,78 @@ quint32 TGdiFont::GlyphIndex(char32_t ch) const
     return glyph;
 }
 
+TGdiFont::TDrawnGlyph TGdiFont::DrawnGlyph(char32_t ch) const
+{
+    const TFontFace& face = Face();
+    TDrawnGlyph drawn { &face, GlyphIndex(ch), m_scale };
+    if (drawn.Glyph != 0 || m_symbol || m_mappedSymbol)
+        return drawn;
+    // A character the face lacks comes from the face Qt's own text takes for it, at this em.
+    const TFaceGlyph fallback = GlyphWithFallback(face, m_logFont.Weight >= 600, m_logFont.Italic != 0, ch);
+    if (fallback.Fallback && fallback.Face->UnitsPerEm() > 0)
+        drawn = { fallback.Face, fallback.Glyph, m_scale * face.UnitsPerEm() / fallback.Face->UnitsPerEm() };
+    return drawn;
+}
+
+std::vector<TGdiFont::TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advance) const
+{
+    std::vector<TShapedGlyph> glyphs;
+    if (advance)
+        *advance = 0;
+    if (!IsValid() || m_mappedSymbol || text.isEmpty())
+        return glyphs;
+    const TFontFace& face = Face();
+    // At one pixel per font unit of the face, positions come in its units.
+    QFont font(m_family);
+    font.setPixelSize(std::max(1, int(std::lround(face.UnitsPerEm()))));
+    font.setBold(m_logFont.Weight >= 600);
+    font.setItalic(m_logFont.Italic != 0);
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return glyphs;
+    }
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const qreal baseline = line.ascent();
+    const double unitsPerPixel = face.UnitsPerEm() / font.pixelSize();
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const TFontFace& runFace = raw.familyName() == m_family
+            ? face
+            : TFontFace::Get(raw.familyName(), m_logFont.Weight >= 600, m_logFont.Italic != 0);
+        if (!runFace.IsValid() || runFace.UnitsPerEm() <= 0)
+            continue;
+        // The run's pixels are ems of the layout's font; the face's outlines are in its own units.
+        const double scale = m_scale * unitsPerPixel * raw.pixelSize() / runFace.UnitsPerEm();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+            glyphs.push_back({ &runFace, indexes[i], scale,
+                QPointF(positions[i].x() * unitsPerPixel * m_scale, (positions[i].y() - baseline) * unitsPerPixel * m_scale) });
+    }
+    if (advance)
+        *advance = line.naturalTextWidth() * unitsPerPixel * m_scale;
+    return glyphs;
+}
+
 double TGdiFont::GlyphAdvance(char32_t ch) const
 {
     if (!IsValid())
         return 0;
-    quint32 glyph = GlyphIndex(ch);
+    TDrawnGlyph drawn = DrawnGlyph(ch);
     QPointF advance;
-    if (!Face().AdvancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances))
+    if (!drawn.Face->AdvancesForGlyphIndexes(&drawn.Glyph, &advance, 1, QRawFont::SeparateAdvances))
         return 0;
-    return advance.x() * m_scale;
+    return advance.x() * drawn.Scale;
 }
 
 uint32_t TGdiFont::GetGlyphOutline(char32_t ch, uint32_t format, TGlyphMetrics* metrics, uint32_t bufferSize,
@@ -347,8 +413,9 @@ uint32_t TGdiFont::GetGlyphOutline(char32_t ch, uint32_t format, TGlyphMetrics* 
     if (!metrics || (kind != GGO_METRICS && kind != GGO_NATIVE && kind != GGO_BEZIER))
         return GDI_ERROR;
     *metrics = TGlyphMetrics();
+    const TDrawnGlyph drawn = IsValid() ? DrawnGlyph(ch) : TDrawnGlyph { nullptr, 0, m_scale };
     TOutlineTransform tf;
-    tf.Scale = m_scale;
+    tf.Scale = drawn.Scale;
     if (matrix) {
         tf.M11 = matrix->eM11.ToDouble();
         tf.M12 = matrix->eM12.ToDouble();
@@ -356,9 +423,9 @@ uint32_t TGdiFont::GetGlyphOutline(char32_t ch, uint32_t format, TGlyphMetrics* 
         tf.M22 = matrix->eM22.ToDouble();
     }
     const QPainterPath empty;
-    const QPainterPath& path = IsValid() ? Face().GlyphPath(GlyphIndex(ch)) : empty;
+    const QPainterPath& path = drawn.Face ? drawn.Face->GlyphPath(drawn.Glyph) : empty;
 
-    const double advance = IsValid() ? GlyphAdvance(ch) / m_scale : 0;
+    const double advance = IsValid() ? GlyphAdvance(ch) / drawn.Scale : 0;
     const QPointF cellInc = tf.Map(QPointF(advance, 0));
     metrics->gmCellIncX = int16_t(std::clamp<long>(std::lround(cellInc.x()), -32768, 32767));
     metrics->gmCellIncY = int16_t(std::clamp<long>(std::lround(cellInc.y()), -32768, 32767));
@@ -394,13 +461,12 @@ QPainterPath TGdiFont::TextOutline(const QString& text, double* advance) const
         *advance = 0;
     if (!IsValid())
         return outline;
-    const TFontFace& face = Face();
-    const QTransform scale = QTransform::fromScale(m_scale, m_scale);
     double x = 0;
     for (const char32_t ch : text.toUcs4()) {
-        const QPainterPath& glyph = face.GlyphPath(GlyphIndex(ch));
+        const TDrawnGlyph drawn = DrawnGlyph(ch);
+        const QPainterPath& glyph = drawn.Face->GlyphPath(drawn.Glyph);
         if (!glyph.isEmpty())
-            outline.addPath(scale.map(glyph).translated(x, 0));
+            outline.addPath(QTransform::fromScale(drawn.Scale, drawn.Scale).map(glyph).translated(x, 0));
         x += GlyphAdvance(ch);
     }
     if (advance)

@@ -48,7 +48,20 @@ public:
     // baseline origin, no escapement; advance receives the width they take.
     QPainterPath TextOutline(const QString& text, double* advance = nullptr) const;
 
-    // GetGlyphOutline: with no buffer (or size 0) the size the outline needs; GDI_ERROR on
+    // A line of text as Qt's own text shapes it (HarfBuzz: clusters, joining forms, combining
+    // marks, right-to-left runs in their bidirectional order, fallback faces), in visual order:
+    // each glyph's face, number, logical units per font unit and origin in logical units (y
+    // down, the line's start at 0 on the baseline); `advance` receives the line's width.
+    struct TShapedGlyph {
+        const TFontFace* Face = nullptr;
+        quint32 Glyph = 0;
+        double Scale = 0;
+        QPointF Origin;
+    };
+    std::vector<TShapedGlyph> ShapeLine(const QString& text, double* advance = nullptr) const;
+
+    // GetGlyphOutline: a character the face lacks is drawn by the face Qt's own text takes for it
+    // (FallbackFamilyFor, gp_font.h), at the same em. With no buffer (or size 0) the size the outline needs; GDI_ERROR on
     // failure. Formats: metrics only, native (lines and quadratic splines) and Bezier (lines
     // and cubic splines), each optionally unhinted (outlines are never hinted here). The
     // matrix is applied in GDI's y-up glyph space; none means the identity.
@@ -62,6 +75,14 @@ public:
 
 private:
     void TakeFaceMetricsWithoutTables(const QRawFont& raw);
+    // The face and glyph that draw a character (a fallback face's where the face lacks it) and
+    // its logical units per font unit.
+    struct TDrawnGlyph {
+        const TFontFace* Face = nullptr;
+        quint32 Glyph = 0;
+        double Scale = 0;
+    };
+    TDrawnGlyph DrawnGlyph(char32_t ch) const;
     // Unrounded advance of a character in logical units.
     double GlyphAdvance(char32_t ch) const;
     quint32 GlyphIndex(char32_t ch) const;

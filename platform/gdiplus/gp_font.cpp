@@ -7,6 +7,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QTextLayout>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <array>
@@ -499,3 +503,146 @@ TFontClassFacts FontClassOfFace(const TFontFace& face)
     return FontClassFromTables(
         face.Raw().fontTable("OS/2"), face.Raw().fontTable("cmap"), face.Raw().fontTable("post"));
 }
+
+// ---- fallback faces ---------------------------------------------------------------------------
+
+namespace {
+
+// Fallback families by face, style and character, shared by every thread: guarded by the mutex.
+struct TFallbackFamilies {
+    std::mutex Mutex;
+    QHash<QString, QString> Families;
+};
+
+constexpr qsizetype FallbackCacheLimit = 1 << 16;
+
+QString FallbackCacheKey(const QString& family, bool bold, bool italic, char32_t ch)
+{
+    return family + QChar(u'\x1f') + QString::number(int(bold) | int(italic) << 1) + QChar(u'\x1f')
+        + QString::number(uint(ch), 16);
+}
+
+// The family fontconfig matches to a character, where Qt's fallback list (by script, not by
+// character) has no face for it: symbols and emoji of the common script.
+QString FontconfigFamilyWith(char32_t ch)
+{
+    QString family;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    if (pattern && wanted && FcCharSetAddChar(wanted, FcChar32(ch)) && FcPatternAddCharSet(pattern, FC_CHARSET, wanted)
+        && FcPatternAddBool(pattern, FC_SCALABLE, FcTrue) && FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+            FcCharSet* has = nullptr;
+            FcChar8* name = nullptr;
+            if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, FcChar32(ch))
+                && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+                family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+            FcPatternDestroy(match);
+        }
+    }
+    if (wanted)
+        FcCharSetDestroy(wanted);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    return family;
+}
+
+// Lays the character out as Qt lays out any text of the family: its font merging asks the
+// font configuration for a face that has the character.
+QString LookUpFallbackFamily(const QString& family, bool bold, bool italic, char32_t ch)
+{
+    QFont font(family);
+    font.setPixelSize(100);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::PreferOutline);
+    QTextLayout layout(QString::fromUcs4(&ch, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        if (!glyphs.isEmpty() && glyphs.first() != 0 && run.rawFont().isValid())
+            return run.rawFont().familyName();
+    }
+    return FontconfigFamilyWith(ch);
+}
+
+bool NeedsNoGlyph(char32_t ch)
+{
+    return QChar::category(ch) == QChar::Other_Control || QChar::category(ch) == QChar::Other_Format
+        || QChar::isSpace(ch);
+}
+
+} // namespace
+
+QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic, char32_t ch)
+{
+    static TFallbackFamilies cache;
+    const QString key = FallbackCacheKey(resolvedFamily, bold, italic, ch);
+    {
+        std::lock_guard lock(cache.Mutex);
+        auto it = cache.Families.constFind(key);
+        if (it != cache.Families.constEnd())
+            return *it;
+    }
+    QString family = LookUpFallbackFamily(resolvedFamily, bold, italic, ch);
+    if (family == resolvedFamily)
+        family.clear();
+    std::lock_guard lock(cache.Mutex);
+    if (cache.Families.size() >= FallbackCacheLimit)
+        cache.Families.clear();
+    cache.Families.insert(key, family);
+    return family;
+}
+
+TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char32_t ch)
+{
+    const QString one = QString::fromUcs4(&ch, 1);
+    TFaceGlyph result { &face, face.GlyphOf(one.constData(), int(one.size())), false };
+    if (result.Glyph != 0 || face.SymbolMap() || !face.IsValid() || NeedsNoGlyph(ch))
+        return result;
+    const QString family = FallbackFamilyFor(face.Raw().familyName(), bold, italic, ch);
+    if (family.isEmpty())
+        return result;
+    const TFontFace& fallback = TFontFace::Get(family, bold, italic);
+    const quint32 glyph = fallback.IsValid() ? fallback.GlyphOf(one.constData(), int(one.size())) : 0;
+    if (glyph != 0)
+        result = { &fallback, glyph, true };
+    return result;
+}
+
+bool NeedsShaping(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t ch = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ch = QChar::surrogateToUcs4(text.at(i), text.at(++i));
+        if (ch < 0x300)
+            continue;
+        switch (QChar::category(ch)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            break;
+        }
+        switch (QChar::direction(ch)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+            return true;
+        default:
+            break;
+        }
+        const QChar::Script script = QChar::script(ch);
+        if ((script >= QChar::Script_Devanagari && script <= QChar::Script_Myanmar) || script == QChar::Script_Khmer
+            || script == QChar::Script_Mongolian)
+            return true;
+    }
+    return false;
+}
+

@@ -103,6 +103,24 @@ struct TResolvedFamily {
 };
 TResolvedFamily ResolveFontFamily(const QString& name);
 
+// Whether text needs shaping to be drawn right: right-to-left or joining scripts, scripts whose
+// letters combine (Indic and the like) and combining marks. Other text is set glyph by glyph.
+bool NeedsShaping(const QString& text);
+
+// The installed family that draws a character the face lacks, as Qt's own text chooses it
+// through the font configuration; empty when no installed face has the character. Shared by
+// every thread and cached: each character is looked up once per face and style.
+QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic, char32_t ch);
+
+// The face and glyph that draw a character: the face's own glyph, else that of the fallback
+// face (FallbackFamilyFor); Glyph 0 where none has it. The face is the calling thread's.
+struct TFaceGlyph {
+    const TFontFace* Face = nullptr;
+    quint32 Glyph = 0;
+    bool Fallback = false;
+};
+TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char32_t ch);
+
 class TGPFontFamily {
 public:
     // A family made without a name: draws with the generic sans-serif face.

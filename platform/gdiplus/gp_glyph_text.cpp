@@ -1,15 +1,16 @@
 #include "platform/gdiplus/gp_glyph_text.h"
 
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_text.h"
 #include "platform/gdiplus/gp_thread_caches.h"
-#include "platform/gdiplus/gp_unmapped_face.h"
 
 #include <QFont>
+#include <QTextLayout>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPaintEngine>
@@ -61,27 +62,7 @@ struct TPdfGlyph {
 struct TPdfFaceGlyphs {
     QRawFont Raw;
     std::unordered_map<QString, TPdfGlyph> Glyphs; // entries stay where they are
-    // The copy of the face that no text maps to (see gp_unmapped_face.h), made when first
-    // asked for; invalid where there is none.
-    QRawFont Unmapped;
-    bool UnmappedAsked = false;
 };
-
-const QRawFont* UnmappedRawFont(TPdfFaceGlyphs& face, const TGPGlyphLetters& letters)
-{
-    if (!face.UnmappedAsked) {
-        face.UnmappedAsked = true;
-        TGPGlyphLetters copy = letters;
-        copy.Family = UnmappedFaceFamily(face.Raw);
-        if (!copy.Family.isEmpty()) {
-            face.Unmapped = QRawFont::fromFont(PdfTextFont(copy, PdfTextProbeSize));
-            // Only the copy itself has the face's glyphs under the same numbers.
-            if (face.Unmapped.familyName() != copy.Family)
-                face.Unmapped = QRawFont();
-        }
-    }
-    return face.Unmapped.isValid() ? &face.Unmapped : nullptr;
-}
 
 struct TPdfFaceKey {
     QString Family;
@@ -194,24 +175,47 @@ const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one)
 
 struct TPdfTextChar {
     const TPdfGlyph* Glyph = nullptr;
+    TPdfFaceGlyphs* Face = nullptr; // the letters' face or the fallback face that drew it
 };
 
+// The glyph of a character the face lacks in the face the letters took it from (FallbackFamilyFor,
+// gp_font.h), so that it goes in as text of that face, embedded like the other.
+TPdfTextChar FallbackPdfChar(const TGPGlyphLetters& letters, const QString& one)
+{
+    const char32_t ch = one.toUcs4().value(0);
+    TGPGlyphLetters fallback = letters;
+    fallback.Family = FallbackFamilyFor(letters.Family, letters.Bold, letters.Italic, ch);
+    if (fallback.Family.isEmpty())
+        return {};
+    TPdfFaceGlyphs& face = PdfFaceGlyphs(fallback);
+    if (!face.Raw.isValid())
+        return {};
+    return { PdfGlyphOf(face, one), &face };
+}
+
 // The glyphs of the characters of the text that have an outline; false when one has no glyph
-// in the face.
-bool PdfTextChars(TPdfFaceGlyphs& face, const QString& text, std::vector<TPdfTextChar>& chars)
+// in the face or its fallback.
+bool PdfTextChars(
+    TPdfFaceGlyphs& face, const TGPGlyphLetters& letters, const QString& text, std::vector<TPdfTextChar>& chars)
 {
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length
             = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         const QString one = text.mid(i, length);
         i += length;
-        if (one.at(0).category() == QChar::Other_Control || one.at(0).isSpace())
+        const QChar::Category category = QChar::category(one.toUcs4().value(0));
+        if (category == QChar::Other_Control || one.at(0).isSpace())
             continue;
-        const TPdfGlyph* glyph = PdfGlyphOf(face, one);
-        if (glyph->Index == 0)
+        TPdfTextChar c { PdfGlyphOf(face, one), &face };
+        if (c.Glyph->Index == 0)
+            c = FallbackPdfChar(letters, one);
+        if (!c.Glyph || c.Glyph->Index == 0) {
+            if (category == QChar::Other_Format)
+                continue; // joiners and marks of direction draw nothing
             return false;
-        if (!glyph->Outline.isEmpty())
-            chars.push_back({ glyph });
+        }
+        if (!c.Glyph->Outline.isEmpty())
+            chars.push_back(c);
     }
     return true;
 }
@@ -325,14 +329,13 @@ bool OutlinesLieOnLetters(
         && std::abs(charBounds.bottom() - drawnBounds.bottom()) <= tolerance;
 }
 
-// Draws copies of the text's characters as glyph runs, each where its outline lies moved by the
-// copy's offset (world units), in the copy's brush (device coordinates); with `unmapped` in the
-// copy of the face that no text maps to. False, with nothing drawn, when the outlines are not the
-// face's glyphs of the text, do not lie on the letters, or the face has no such copy.
-bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text,
-    const std::vector<TGPGlyphCopy>& copies, bool unmapped)
+// Draws the text's characters as glyph runs, each where its outline lies, in the brush (device
+// coordinates). False, with nothing drawn, when the outlines are not the glyphs of the text in
+// its face or their fallback faces, or do not lie on the letters.
+bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text, const QBrush& brush)
 {
-    if (!text.Letters || text.Text.isEmpty() || copies.empty())
+    // Shaped letters (joined forms, ligatures, conjuncts) are no glyphs of single characters.
+    if (!text.Letters || text.Text.isEmpty() || NeedsShaping(text.Text))
         return false;
     const TGPGlyphLetters letters = text.Letters();
     const std::vector<QPainterPath>& outlines = letters.Outlines;
@@ -342,7 +345,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     std::vector<TPdfTextChar> chars;
     // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
     // first characters.
-    if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, text.Text, chars) || chars.size() < outlines.size())
+    if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, letters, text.Text, chars) || chars.size() < outlines.size())
         return false;
     chars.resize(outlines.size());
     if (text.Drawn && !OutlinesLieOnLetters(outlines, *text.Drawn, worldToDevice))
@@ -354,23 +357,16 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
             return false;
         toDevice[i] = map * worldToDevice;
     }
-    const QRawFont* raw = unmapped ? UnmappedRawFont(glyphs, letters) : &glyphs.Raw;
-    if (!raw)
-        return false;
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    std::vector<QTransform> moved(toDevice.size());
-    for (const TGPGlyphCopy& copy : copies) {
-        const QPointF shift = worldToDevice.map(copy.Offset) - worldToDevice.map(QPointF(0, 0));
-        for (size_t i = 0; i < toDevice.size(); ++i)
-            moved[i] = toDevice[i] * QTransform::fromTranslate(shift.x(), shift.y());
-        for (size_t first = 0; first < chars.size();) {
-            size_t last = first + 1;
-            while (last < chars.size() && SameLinearPart(moved[first], moved[last]))
-                ++last;
-            DrawPdfGlyphRun(painter, *raw, chars, moved, first, last, copy.Brush);
-            first = last;
-        }
+    // One run per face (the letters' own or a fallback face) and linear part.
+    for (size_t first = 0; first < chars.size();) {
+        size_t last = first + 1;
+        while (last < chars.size() && chars[last].Face == chars[first].Face
+            && SameLinearPart(toDevice[first], toDevice[last]))
+            ++last;
+        DrawPdfGlyphRun(painter, chars[first].Face->Raw, chars, toDevice, first, last, brush);
+        first = last;
     }
     painter.restore();
     return true;
@@ -389,20 +385,108 @@ bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBru
         : brushToDevice.map(text.Drawn->ToQPainterPath());
     QBrush deviceBrush;
     return brush.GetVectorDeviceBrush(deviceArea, brushToDevice, deviceBrush)
-        && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text,
-            { TGPGlyphCopy { QPointF(0, 0), deviceBrush } }, false);
+        && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, deviceBrush);
 }
+
+namespace {
+
+// The text, unseen, spread over the letters' bounds: for letters that are no glyphs of single
+// characters (shaped scripts: joined forms, ligatures, composed marks, conjuncts). Each character
+// goes in as its own glyph (of the face or its fallback), so that every extractor maps it back;
+// the glyphs follow the characters' order, each where Qt's own text places its character, right-
+// to-left runs included.
+void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text)
+{
+    if (!text.Letters)
+        return;
+    const TGPGlyphLetters letters = text.Letters();
+    QRectF bounds;
+    for (const QPainterPath& outline : letters.Outlines)
+        bounds |= outline.boundingRect();
+    QString line = text.Text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    line = line.simplified();
+    if (bounds.isEmpty() || line.isEmpty())
+        return;
+    QFont font(letters.Family);
+    font.setPixelSize(PdfTextProbeSize);
+    font.setBold(letters.Bold);
+    font.setItalic(letters.Italic);
+    // Laid out with a non-joiner after every character, so that each takes the width of its own
+    // glyph and no two overlap (extractors read overlapping glyphs out of order).
+    QString apart;
+    std::vector<int> at(size_t(line.size()) + 1);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        at[size_t(i)] = int(apart.size());
+        apart += line[i];
+        if (!line[i].isHighSurrogate() && !line[i].isSpace())
+            apart += QChar(0x200C);
+    }
+    at[size_t(line.size())] = int(apart.size());
+    QTextLayout layout(apart, font);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    layout.endLayout();
+    if (!laid.isValid() || laid.naturalTextWidth() <= 0)
+        return;
+    TPdfFaceGlyphs& face = PdfFaceGlyphs(letters);
+    if (!face.Raw.isValid())
+        return;
+    struct TUnseenGlyph {
+        TPdfFaceGlyphs* Face;
+        quint32 Index;
+        QPointF At;
+    };
+    std::vector<TUnseenGlyph> glyphs;
+    for (qsizetype i = 0; i < line.size();) {
+        const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString one = line.mid(i, length);
+        // The left edge of the character: the trailing one of a right-to-left character, the
+        // leading one of another (where two runs meet, a cursor position has two places).
+        const QChar::Direction direction = QChar::direction(one.toUcs4().value(0));
+        const bool rightToLeft = direction == QChar::DirR || direction == QChar::DirAL;
+        int position = at[size_t(i)];
+        const qreal x = laid.cursorToX(&position, rightToLeft ? QTextLine::Trailing : QTextLine::Leading);
+        i += length;
+        if (one.at(0).isSpace())
+            continue;
+        TPdfTextChar c { PdfGlyphOf(face, one), &face };
+        if (c.Glyph->Index == 0)
+            c = FallbackPdfChar(letters, one);
+        if (c.Glyph && c.Glyph->Index != 0)
+            glyphs.push_back({ c.Face, c.Glyph->Index, QPointF(x, laid.ascent()) });
+    }
+    painter.save();
+    painter.setTransform(QTransform::fromScale(bounds.width() / laid.naturalTextWidth(), bounds.height() / laid.height())
+        * QTransform::fromTranslate(bounds.left(), bounds.top()) * worldToDevice);
+    painter.setPen(QPen(QColor(Qt::transparent)));
+    for (size_t first = 0; first < glyphs.size();) {
+        size_t last = first + 1;
+        while (last < glyphs.size() && glyphs[last].Face == glyphs[first].Face)
+            ++last;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (size_t i = first; i < last; ++i) {
+            indexes.append(glyphs[i].Index);
+            positions.append(glyphs[i].At);
+        }
+        QGlyphRun run;
+        run.setRawFont(glyphs[first].Face->Raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        first = last;
+    }
+    painter.restore();
+}
+
+} // namespace
 
 void AddFindableText(TGPGraphics& graphics, const TGPGlyphText& text)
 {
-    if (KeepsVectors(graphics))
-        DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text,
-            { TGPGlyphCopy { QPointF(0, 0), QBrush(Qt::transparent) } }, false);
-}
-
-bool FillGlyphCopies(TGPGraphics& graphics, const TGPGlyphText& text, const std::vector<TGPGlyphCopy>& copies)
-{
-    return KeepsVectors(graphics) && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, copies, true);
+    if (KeepsVectors(graphics)
+        && !DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, QBrush(Qt::transparent)))
+        DrawUnseenTextOverLetters(*graphics.Painter(), graphics.WorldToDevice(), text);
 }
 
 bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
@@ -427,8 +511,7 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
         return true;
     // The outlines are the letters as laid out here: nothing to check them against.
     const TGPGlyphText glyphText { text, nullptr, [&letters] { return letters; } };
-    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText,
-            { TGPGlyphCopy { QPointF(0, 0), QBrush(QColor::fromRgba(color)) } }, false))
+    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText, QBrush(QColor::fromRgba(color))))
         return false;
     const QPainterPath bars = layout.Decorations(style);
     if (!bars.isEmpty()) {

@@ -53,19 +53,10 @@ struct TGPGlyphText {
 // letters' outlines.
 bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBrush& brush,
     const QTransform& brushToWorld = QTransform());
-// Over letters drawn as outlines: their text, found but not seen, where the device keeps text;
-// nothing elsewhere.
+// Over letters drawn as outlines: their text, found but not seen, where the device keeps text
+// (on the letters where they are glyphs of its characters, else spread over their bounds as
+// Qt's own text sets it); nothing elsewhere.
 void AddFindableText(TGPGraphics& graphics, const TGPGlyphText& text);
-// Copies of the letters (the steps of a shadow), each moved by Offset (world units) and filled
-// with Brush (a colour): on a device that keeps text, drawn in turn as glyphs of a copy of the
-// face that no text maps to (gp_unmapped_face.h), so that they are seen but never found. False,
-// with nothing drawn, on other devices, for letters that are no glyphs of the face and for faces
-// without such a copy: the caller then fills the copies of the letters' outlines.
-struct TGPGlyphCopy {
-    QPointF Offset;
-    QBrush Brush;
-};
-bool FillGlyphCopies(TGPGraphics& graphics, const TGPGlyphText& text, const std::vector<TGPGlyphCopy>& copies);
 // The string as TGPGraphics::DrawString lays it out with these arguments, as text of its font in
 // one colour, underline and strike-out bars included, on a device that keeps text; false, with
 // nothing drawn, on other devices, for a symbol face and for a string cut by its box: the caller

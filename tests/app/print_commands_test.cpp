@@ -817,8 +817,9 @@ TEST_F(OwnPrinterTest, MergedPdfHoldsEachRecordsTextWithEachFaceOnce)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(fronts[i].startsWith(QStringLiteral("Liebe(r) Gast %1").arg(i + 1)))
             << fronts[i].toStdString();
-    // Letters and shadow copies went in as text, not as outlines again and again.
-    EXPECT_LT(QFileInfo(merge).size(), 60'000);
+    // Letters went in as text, not as outlines again and again; the soft shadow's seven copies
+    // are figures (text in them would be found again), about 25 KB a card.
+    EXPECT_LT(QFileInfo(merge).size(), 160'000);
 }
 
 // Each text of a card is found once in its PDF, in reading order, whatever its effects: shadow

@@ -27,7 +27,7 @@ public:
     }
     TTextMetric TextMetrics() const override { return Metrics; }
     std::vector<TKerningPair> KerningPairs() const override { return Pairs; }
-    void LoadGlyph(char16_t ch, bool flipY, TGlyphData& glyph) const override
+    void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const override
     {
         glyph.Path = std::make_unique<TGPGraphicsPath>();
         if (ch == u' ') {

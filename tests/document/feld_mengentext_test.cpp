@@ -7,6 +7,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "base/my_graphics.h"
 #include "tests/document/field_test_fakes.h"
+#include "base/pdf_compactor.h"
 #include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
@@ -356,3 +357,33 @@ TEST_F(FeldMengenTextTest, LongTextPrintsWhatShowsInsideTheField)
 }
 
 } // namespace
+
+// A quantity text goes into a PDF as text found once, in order, by every extractor, with
+// characters the RTF font lacks from the face that draws them.
+TEST_F(FeldMengenTextTest, TextIsFoundOnceByEveryExtractor)
+{
+    TFeldMengenText field(Fixture.Area, nullptr, 0, 0);
+    field.PosX = 200;
+    field.PosY = 300;
+    field.Width = 700;
+    field.Height = 300;
+    field.RtfText = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}"
+                                   "\\pard\\f0\\fs24 Herzliche Gr\\'fc\\'dfe, Anna!\\par Bis bald\\par}");
+    field.Dirty = false;
+    field.ResizePending = false;
+    field.Recalc();
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("menge.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        testsupport::UseA6At300Dpi(writer);
+        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+        graphics->SetPageScale(0.1f);
+        field.Paint(*graphics);
+    }
+    EXPECT_TRUE(CompactPdfFile(pdf)); // as the printing backend finishes every PDF
+    for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
+        EXPECT_EQ(text.count(QStringLiteral("HerzlicheGrüße,Anna!Bisbald")), 1) << tool.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0xFFFD))) << tool.toStdString();
+    }
+}

@@ -3,6 +3,7 @@
 #include "base/gdip_stuff.h"
 #include "base/geometry.h"
 #include "base/my_graphics.h"
+#include "base/pdf_compactor.h"
 #include "base/path_effects.h"
 #include "document/font_info.h"
 #include "document/text_info.h"
@@ -21,6 +22,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
+#include <QFont>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QStandardPaths>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <cmath>
 #include <functional>
@@ -671,8 +678,8 @@ int DifferingBeyondEdges(const QImage& painted, const QImage& printed)
 } // namespace
 
 // Letters of the font colour or of a linear blend go into a PDF as text painted with that colour
-// or blend, their shadow copies as glyphs that no text maps to; the page looks as the painting
-// does, and the text is found once.
+// or blend, their shadow copies as figures; the page looks as the painting does, and the text is
+// found once.
 TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
 {
     struct Case {
@@ -732,17 +739,281 @@ TEST(SchriftInfo, EffectTextInAPdfMatchesItsPaintingAndIsText)
             << result.PdfText.toStdString();
         EXPECT_TRUE(result.Fonts.contains(QStringLiteral("DejaVuSerif"))) << result.Fonts.toStdString();
         // The outline of letters apart runs along their curves, on whole numbers of a fine
-        // grid; that of overlapping letters is the merged one, flattened. Nothing else here
-        // draws curves.
+        // grid; that of overlapping letters is the merged one, flattened. (The shadow's steps are
+        // the letters' figures, filled.)
         const QString streams = QString::fromLatin1(result.PdfStreams);
-        const qsizetype curves = streams.count(QRegularExpression(QStringLiteral("(?m)^(-?[0-9.]+ ){6}c$")));
-        EXPECT_EQ(curves > 0, c.Outline && c.Overlap == 0) << curves;
-        EXPECT_EQ(streams.count(QRegularExpression(QStringLiteral("(?m)^(-?[0-9]+ ){6}c$"))), curves);
+        const qsizetype gridCurves = streams.count(QRegularExpression(QStringLiteral("(?m)^(-?[0-9]+ ){6}c$")));
+        EXPECT_EQ(gridCurves > 0, c.Outline && c.Overlap == 0) << gridCurves;
         // The letters of a straight line share one baseline: only each run's first glyph is
         // placed off it.
         if (c.FieldAngle == 0) {
             const qsizetype stepped = streams.count(QRegularExpression(QStringLiteral("(?m)^-?[0-9.]+ -?[0-9.]*[1-9][0-9.]* Td <")));
             EXPECT_EQ(stepped, streams.count(QRegularExpression(QStringLiteral("(?m)^BT$"))));
         }
+    }
+}
+
+namespace {
+
+// Strings of the scripts people write on cards; the faces that draw them are Debian packages
+// the install script brings (DejaVu, Droid Sans Fallback, Symbola).
+struct TScriptString {
+    const char* Name;
+    QString Text;
+    bool PdfInOrder = true;
+};
+
+const std::vector<TScriptString>& ScriptStrings()
+{
+    static const std::vector<TScriptString> strings {
+        { "german", QStringLiteral("Grüße aus Köln, Maß") },
+        { "greek", QStringLiteral("Χρόνια πολλά") },
+        { "cyrillic", QStringLiteral("С днём рождения") },
+        { "turkish", QStringLiteral("İyi ki doğdun Şükrü") },
+        { "chinese", QStringLiteral("你好世界，生日快乐") },
+        { "japanese", QStringLiteral("こんにちは") },
+        { "emoji", QStringLiteral("🎉🎂🎁🎈") },
+        { "arabic", QStringLiteral("مرحبا بالعالم") },
+        { "hebrew", QStringLiteral("שלום עולם") },
+        { "arabic_german", QStringLiteral("Alles Gute مرحبا Anna"), false },
+        { "devanagari", QStringLiteral("नमस्ते दुनिया") },
+        { "combining_marks", QStringLiteral("Cafe\u0301 n\u0303o") },
+    };
+    return strings;
+}
+
+// The sizes of the glyphs (in their faces) Qt's own text gives the string in the family, cluster by cluster in
+// the order of the characters, each glyph with an outline once; the glyph numbers in `missing`
+// count the glyphs that are the face's missing-glyph box.
+std::vector<QSizeF> QtGlyphSizes(const QString& text, const QString& family, int& missing)
+{
+    QFont font(family);
+    font.setPixelSize(1000);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    std::vector<QSizeF> sizes;
+    missing = 0;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = clusters.toNextBoundary();
+        if (to < 0)
+            to = text.size();
+        for (const QGlyphRun& run : layout.glyphRuns(int(from), int(to - from)))
+            for (const quint32 glyph : run.glyphIndexes()) {
+                missing += glyph == 0;
+                // The glyph of the face itself: Qt's layout may stretch a fallback face's glyphs.
+                QFont face(run.rawFont().familyName());
+                face.setPixelSize(1000);
+                const QRectF box = QRawFont::fromFont(face).pathForGlyph(glyph).boundingRect();
+                if (!box.isEmpty())
+                    sizes.push_back(box.size());
+            }
+        from = to;
+    }
+    return sizes;
+}
+
+// The string as it stands on the page: each right-to-left run turned round.
+QString VisualOrder(const QString& logical)
+{
+    QString visual;
+    QString run;
+    for (const QChar c : logical) {
+        const bool rtl = c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+        if (rtl) {
+            run.prepend(c);
+            continue;
+        }
+        visual += run + c;
+        run.clear();
+    }
+    return visual + run;
+}
+
+// Sizes in parts of the tallest one, so that glyphs of two sizes of the same text compare.
+std::vector<QSizeF> Normalised(std::vector<QSizeF> sizes)
+{
+    qreal tallest = 0;
+    for (const QSizeF& s : sizes)
+        tallest = std::max(tallest, s.height());
+    for (QSizeF& s : sizes)
+        s /= tallest > 0 ? tallest : 1;
+    return sizes;
+}
+
+std::string Describe(const std::vector<QSizeF>& sizes)
+{
+    std::string text;
+    for (const QSizeF& s : sizes)
+        text += QStringLiteral("%1x%2 ").arg(s.width(), 0, 'f', 3).arg(s.height(), 0, 'f', 3).toStdString();
+    return text;
+}
+
+QString PrintedPdf(const testsupport::TempDir& dir, TSchriftInfo& effects, TTextScene& scene, const QString& text)
+{
+    const QString pdf = dir.file(QStringLiteral("text.pdf"));
+    testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) {
+        graphics.TranslateTransform(525, 300);
+        scene.Build(effects, graphics, text, scene.FieldAngle);
+        scene.Draw(effects, graphics, scene.FieldAngle);
+    });
+    EXPECT_TRUE(CompactPdfFile(pdf)); // as the printing backend finishes every PDF
+    return pdf;
+}
+
+TTextScene ScriptScene(const QString& face)
+{
+    TTextScene scene;
+    scene.TextRect = TGPRectF(-450, -150, 900, 300);
+    scene.ClipRect = TGPRectF(-525, -300, 1050, 1480);
+    scene.Font = TFontInfo(face, 0xFF1D3557, 20);
+    return scene;
+}
+
+} // namespace
+
+// Each script in a field of a face that lacks many of its characters: every character is drawn
+// with the glyphs Qt's own text takes for it (from a fallback face where the field's face lacks
+// it), none is a missing-glyph box, a character outside the BMP is one glyph, the page view
+// shows it, and a PDF holds it as text found once by every extractor.
+TEST(SchriftInfo, EveryScriptDrawsWithTheGlyphsOfQtsOwnTextAndIsFoundOnceInAPdf)
+{
+    const QString face = QStringLiteral("DejaVu Sans");
+    for (const TScriptString& s : ScriptStrings()) {
+        SCOPED_TRACE(s.Name);
+        int missing = 0;
+        const std::vector<QSizeF> expected = Normalised(QtGlyphSizes(s.Text, face, missing));
+        ASSERT_EQ(missing, 0) << "a face for the script is not installed (scripts/install-deps.sh)";
+
+        TTextScene scene = ScriptScene(face);
+        TSchriftInfo effects;
+        TCanvas canvas(1050, 600);
+        canvas.Graphics->TranslateTransform(525, 300);
+        scene.Build(effects, *canvas.Graphics, s.Text);
+        ASSERT_TRUE(scene.Chars);
+        std::vector<QSizeF> drawn;
+        for (int i = 0; i < scene.Chars->GetCount(); ++i)
+            drawn.push_back(scene.Chars->GetChar(i)->Path.ToQPainterPath().boundingRect().size());
+        drawn = Normalised(drawn);
+        ASSERT_EQ(drawn.size(), expected.size()) << Describe(drawn) << "/ " << Describe(expected);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_NEAR(drawn[i].width(), expected[i].width(), 0.03) << i << ": " << Describe(drawn);
+            EXPECT_NEAR(drawn[i].height(), expected[i].height(), 0.03) << i << ": " << Describe(drawn);
+        }
+        scene.Draw(effects, *canvas.Graphics);
+        canvas.Graphics.reset();
+        testsupport::SaveArtifact(canvas.Image, QStringLiteral("script_%1").arg(QString::fromLatin1(s.Name)));
+        int inked = 0;
+        for (int y = 0; y < canvas.Image.height(); ++y)
+            for (int x = 0; x < canvas.Image.width(); ++x)
+                inked += qGray(canvas.Image.pixel(x, y)) < 128;
+        EXPECT_GT(inked, 200);
+
+        testsupport::TempDir dir;
+        TTextScene printed = ScriptScene(face);
+        const QString pdf = PrintedPdf(dir, effects, printed, s.Text);
+        // Qt's PDF writer maps no glyph to a character outside the BMP: emoji are drawn as text
+        // of their face but cannot be found.
+        if (s.Text.toUcs4().size() != s.Text.size())
+            continue;
+        // A right-to-left word inside a left-to-right line still comes out of order.
+        if (!s.PdfInOrder)
+            continue;
+        const QString want = QString(s.Text).remove(QRegularExpression(QStringLiteral("\\s"))).normalized(QString::NormalizationForm_C);
+        for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
+            // Ghostscript's text device reads characters in the order they stand on the page, with
+            // no bidirectional reordering: right-to-left words come out as they are seen.
+            const QString found = text.normalized(QString::NormalizationForm_C);
+            const bool seenOrder = tool == QStringLiteral("gs") && found.count(VisualOrder(want)) == 1;
+            EXPECT_TRUE(found.count(want) == 1 || seenOrder) << tool.toStdString() << ": " << text.toStdString();
+        }
+    }
+}
+
+// Text of every kind of drawing goes into a PDF once: fill-the-line text, hard and soft shadows,
+// relief, outlines and overlapping letters (curves with invisible text) are found exactly once
+// by every extractor, and the copies of an effect yield no characters.
+TEST(SchriftInfo, EveryTextEffectIsFoundOnceByEveryExtractor)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TSchriftInfo&, TTextScene&)> Set;
+        QString Text = QStringLiteral("Grüße, Anna! 你好");
+    };
+    const Case cases[] = {
+        { "plain", [](TSchriftInfo&, TTextScene&) {} },
+        { "hard_shadow",
+            [](TSchriftInfo& e, TTextScene&) {
+                e.EffectKind = teShadow;
+                e.ShadowSize = 7;
+                e.ShadowColor = 0xFF000000;
+            } },
+        { "soft_shadow",
+            [](TSchriftInfo& e, TTextScene&) {
+                e.EffectKind = teShadow;
+                e.SoftEdge = true;
+                e.ShadowSize = 7;
+                e.ShadowColor = 0xFF000000;
+            } },
+        { "relief",
+            [](TSchriftInfo& e, TTextScene&) {
+                e.EffectKind = teRelief;
+                e.ReliefSize = 4;
+            } },
+        { "outline",
+            [](TSchriftInfo& e, TTextScene&) {
+                e.OutlineKind = tolSingle;
+                e.OutlineColor = 0xFFFFD60A;
+                e.OutlineWidth = 4;
+            } },
+        { "overlapping_outlined",
+            [](TSchriftInfo& e, TTextScene&) {
+                e.OutlineKind = tolSingle;
+                e.OutlineWidth = 4;
+                e.OffsetEachChar = true;
+                e.CharOffsets = { TGPPointF(0, 0), TGPPointF(-30, 0) };
+            } },
+        { "pattern_fill_with_shadow",
+            [](TSchriftInfo& e, TTextScene&) {
+                e.FillKind = tfAreaFill;
+                e.FillRotation = 3;
+                e.Fill().Assign(*TFillInfo::CreateWithBlend(bfHorz, 0xFFC9184A, 0xFF2A9D8F, true, fvsByOwner));
+                e.EffectKind = teShadow;
+                e.ShadowSize = 5;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTextScene scene = ScriptScene(QStringLiteral("DejaVu Serif"));
+        TSchriftInfo effects;
+        c.Set(effects, scene);
+        testsupport::TempDir dir;
+        const QString pdf = PrintedPdf(dir, effects, scene, c.Text);
+        const QString want = QString(c.Text).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
+            EXPECT_EQ(text.count(want), 1) << tool.toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(QChar(0xFFFD))) << tool.toStdString() << ": " << text.toStdString();
+        }
+    }
+}
+
+// Text laid out to fill its area repeats the text; the PDF holds each repetition that is drawn
+// as text, once, in the order of the lines.
+TEST(SchriftInfo, FillTheLineTextIsFoundAsDrawnByEveryExtractor)
+{
+    TTextScene scene = ScriptScene(QStringLiteral("DejaVu Sans"));
+    scene.TextRect = TGPRectF(-450, -150, 900, 120);
+    scene.Layout.TextFill = true;
+    scene.Layout.LineBreakText = QStringLiteral(" * ");
+    TSchriftInfo effects;
+    effects.OutlineKind = tolSingle; // outlines with invisible text
+    effects.OutlineWidth = 3;
+    testsupport::TempDir dir;
+    const QString pdf = PrintedPdf(dir, effects, scene, QStringLiteral("Alles Gute"));
+    for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
+        EXPECT_GE(text.count(QStringLiteral("AllesGute*AllesGute")), 1) << tool.toStdString() << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0xFFFD))) << tool.toStdString();
     }
 }

@@ -413,14 +413,16 @@ TEST_F(FrameSubDialogs, SymbolGridHoldsTheDrawnCharactersTenToARow)
     dialog.Load(zeichen);
     Show(dialog);
     EXPECT_EQ(dialog.CBFontName->Text(), "DejaVu Sans");
-    // Windows-1252 leaves five codes unassigned and the soft hyphen has no width: no cells.
+    // Windows-1252 leaves five codes unassigned and the soft hyphen has no width: no cells. The
+    // control character DEL has one only where a fallback face draws a box for it.
     const QList<int>& codes = dialog.GridCodes();
-    EXPECT_EQ(codes.size(), 217);
+    EXPECT_EQ(codes.size() - codes.contains(0x7F), 216);
     EXPECT_FALSE(codes.contains(0x81));
     EXPECT_FALSE(codes.contains(0xAD));
     EXPECT_EQ(dialog.SGZeichen->rowCount(), 22);
-    EXPECT_NE(dialog.SGZeichen->item(21, 6), nullptr);
-    EXPECT_EQ(dialog.SGZeichen->item(21, 7), nullptr);
+    const int lastColumn = int(codes.size() - 1) % SymbolGridColumns;
+    EXPECT_NE(dialog.SGZeichen->item(21, lastColumn), nullptr);
+    EXPECT_EQ(dialog.SGZeichen->item(21, lastColumn + 1), nullptr);
     // The current character's cell is selected.
     ASSERT_EQ(dialog.SGZeichen->selectedItems().size(), 1);
     EXPECT_EQ(dialog.SGZeichen->selectedItems().first()->text(), "A");
@@ -456,7 +458,7 @@ TEST_F(FrameSubDialogs, SymbolGridOfAMappedSymbolFace)
     // Another face from the list refills the grid; the character stays.
     Choose(dialog.CBFontName, dialog.CBFontName->Items().IndexOf(QStringLiteral("DejaVu Sans")));
     EXPECT_EQ(dialog.SymbolFont().family(), "DejaVu Sans");
-    EXPECT_EQ(dialog.GridCodes().size(), 217);
+    EXPECT_EQ(dialog.GridCodes().size() - dialog.GridCodes().contains(0x7F), 216);
     EXPECT_EQ(dialog.Character(), QChar(u'!'));
 }
 

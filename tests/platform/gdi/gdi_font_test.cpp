@@ -226,10 +226,18 @@ TEST(GdiFont, LinePitchOfEveryInstalledFaceComesFromItsOwnMetrics)
 {
     // The block text's pitch: ascent + descent + internal + external leading. Faces without
     // metric tables (Type 1) once got a guessed cell and a pitch of 3 em. Math faces are left
-    // out: their cell holds stacked formulas.
+    // out: their cell holds stacked formulas; so are faces of other scripts only (Arabic,
+    // cuneiform ...) and of scripts that stack marks above and below (Indic, Thai), whose own
+    // cells are rightly taller.
+    const auto tallScripts = [](const QString& family) {
+        for (const QFontDatabase::WritingSystem system : QFontDatabase::writingSystems(family))
+            if (system >= QFontDatabase::Devanagari && system <= QFontDatabase::Myanmar)
+                return true;
+        return !QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin);
+    };
     QStringList checked;
     for (const QString& family : QFontDatabase::families()) {
-        if (family.contains(QStringLiteral("Math")))
+        if (family.contains(QStringLiteral("Math")) || tallScripts(family))
             continue;
         const QString name = family.section(QStringLiteral(" ["), 0, 0); // without the foundry
         const TGdiFont font(LogFontOf(name, -1000));
