@@ -12,6 +12,8 @@ packages=(
   sane-utils libsane1 poppler-utils
   libcups2-dev cups-daemon cups-client
   fonts-liberation
+  desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libglib2.0-bin file
+  dpkg-dev fakeroot
 )
 
 missing=()
