@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench fuzz fuzz-run sanitize tsan clean
+.PHONY: deps configure build run test install package bench fuzz fuzz-run sanitize tsan clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# Installs below /usr/local (PREFIX), honouring DESTDIR; `make package` builds a Debian package.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAT_BUILD_BENCH=ON >/dev/null

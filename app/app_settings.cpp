@@ -38,9 +38,19 @@ TStartSwitches ReadStartSwitches()
     const bool service = !s.ServiceSwitch.isEmpty() && HasParam(s.ServiceSwitch);
     if (service)
         result.ServiceCode = GetParamValue(s.ServiceSwitch);
-    const int fileIndex = service ? 1 : 0;
-    if (fileIndex < args.size())
-        result.LayoutArgument = args.at(fileIndex);
+    if (service) {
+        if (args.size() > 1)
+            result.LayoutArgument = args.at(1);
+        return result;
+    }
+    // The first argument that is not one of the switches the program reads elsewhere.
+    for (const QString& arg : args) {
+        if (!arg.startsWith(QLatin1String("-Debug"), Qt::CaseInsensitive)
+            && !arg.startsWith(QLatin1String("/SAVE="), Qt::CaseInsensitive)) {
+            result.LayoutArgument = arg;
+            break;
+        }
+    }
     return result;
 }
 

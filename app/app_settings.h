@@ -27,7 +27,9 @@ void LoadAppSettings(const TMemIniFile& ini);
 struct TStartSwitches {
     bool DesignMode = false;
     QString ServiceCode; // empty without the service switch
-    QString LayoutArgument; // the layout file to open; empty when none is given
+    // The layout file to open: the second argument with the service switch, else the first
+    // that is neither "-Debug" nor "/SAVE="; empty when none is given.
+    QString LayoutArgument;
     bool HasArguments = false;
 };
 TStartSwitches ReadStartSwitches();

@@ -43,7 +43,7 @@ void InitDataFolders(const TSelectDataFolder& selectDataFolder)
     DataFolders() = folders;
     if (o.LayoutPath.isEmpty())
         o.LayoutPath = folders.Layouts;
-    SetMergeDataFolders(folders.Daten, ProgramFolder + QStringLiteral("Daten"));
+    SetMergeDataFolders(folders.Daten, ProgramDataFolder + QStringLiteral("Daten"));
     SetUserPictureFolder(folders.Bilder);
 }
 

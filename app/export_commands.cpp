@@ -255,7 +255,7 @@ TDataFolderMoveResult MoveDataFolder(
     options.RootPath = newRoot;
     SaveRootPath();
     const TDataFolders& folders = DataFolders();
-    SetMergeDataFolders(folders.Daten, ProgramFolder + QStringLiteral("Daten"));
+    SetMergeDataFolders(folders.Daten, ProgramDataFolder + QStringLiteral("Daten"));
     SetUserPictureFolder(folders.Bilder);
     result.Outcome = TDataFolderMoveResult::Moved;
     return result;

@@ -124,8 +124,8 @@ TDlgDatenVerzeichnis::TDlgDatenVerzeichnis(QWidget* owner)
             "Ist das Programm zum 1. Mal gestartet oder das Datei-Verzeichnis gelöscht worden, so geben "
             "Sie nun bitte ein (neues) Datei-Verzeichnis an, in dem die Informationen verwaltet werden "
             "können.\n\n"
-            "Wurde ggf. das Datei-Verzeichnis nur an eine andere Stelle verschoben,\n"
-            "so können Sie das alte Datei-Verzeichnis (an der neuen Stelle) auswählen.\n"
+            "Wurde ggf. das Datei-Verzeichnis nur an eine andere Stelle verschoben, "
+            "so können Sie das alte Datei-Verzeichnis (an der neuen Stelle) auswählen. "
             "Die vorhandenen Informationen werden dann automatisch übernommen."),
         this);
     notice->setWordWrap(true);

@@ -11,6 +11,7 @@
 #include "app/product.h"
 #include "app/recent_files.h"
 #include "app/startup_sequence.h"
+#include "base/debug_log.h"
 #include "base/program_state.h"
 #include "controls/tab_control.h"
 #include "document/feld_basis.h"
@@ -100,9 +101,14 @@ void TFrmMain::StartupSecondIdle()
         } else {
             ShapeDesignMode = false;
             const QString& argument = Switches.LayoutArgument;
-            if (!argument.isEmpty()
-                && m_file->OpenLayoutFile(LayoutArgumentPath(argument, QDir::currentPath())))
-                StartChoice = 2;
+            if (!argument.isEmpty()) {
+                const QString path = LayoutArgumentPath(argument, QDir::currentPath());
+                const bool opened = m_file->OpenLayoutFile(path);
+                WriteDebugLog((opened ? QStringLiteral("Layout geöffnet: ")
+                                      : QStringLiteral("Layout nicht geöffnet: ")) + path);
+                if (opened)
+                    StartChoice = 2;
+            }
         }
         StartupRunning = false;
     }

@@ -573,6 +573,21 @@ bool TLayoutMouse::KeyHook(int key, Qt::KeyboardModifiers shift)
 {
     TFieldHost& host = Host();
     TSelection& sel = host.Sel();
+    if (m_commands.TextEditMode() == temPath)
+        return false;
+    // Taken on the press: the window's focus chain would otherwise use the Tab.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (shift & Qt::ControlModifier)) {
+        const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
+        TFeldBasis* from = sel.FocusedField;
+        TFeldBasis* next = back ? host.Fields().PrevField(from) : host.Fields().NextField(from);
+        m_commands.SelectField(next, true, true);
+        host.Repaint();
+        return true;
+    }
+    if (key == Qt::Key_Escape && m_commands.CreateKind() != 0 && !m_created) {
+        m_commands.LeaveCreateMode();
+        return true;
+    }
     if (sel.Selection.empty() || !IsArrow(key) || m_commands.TextEditMode() != temNone)
         return false;
     const int dx = key == Qt::Key_Left ? -10 : key == Qt::Key_Right ? 10 : 0;
@@ -638,12 +653,6 @@ void TLayoutMouse::KeyUp(int key, Qt::KeyboardModifiers shift, bool autoRepeat)
     }
     if (key == Qt::Key_Delete) {
         m_commands.Delete();
-    } else if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (shift & Qt::ControlModifier)) {
-        const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
-        TFeldBasis* from = sel.FocusedField;
-        TFeldBasis* next = back ? host.Fields().PrevField(from) : host.Fields().NextField(from);
-        m_commands.SelectField(next, true, true);
-        host.Repaint();
     } else if (GeometryChanged) {
         GeometryChanged = false;
         sel.CommitSelectionGeometry(m_commands.SideView());

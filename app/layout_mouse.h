@@ -24,7 +24,9 @@ public:
     void DblClick();
     void MouseLeaving();
 
-    // The application-wide key hook (arrows with Shift or Ctrl): true when the key was used.
+    // The application-wide key hook, on the press: arrows with Shift or Ctrl, Ctrl+Tab and
+    // Ctrl+Shift+Tab to the next or previous field, Escape out of a new-field tool. True when
+    // the key was used.
     bool KeyHook(int key, Qt::KeyboardModifiers shift);
     void KeyDown(int key, Qt::KeyboardModifiers shift);
     // `autoRepeat`: the release of a held key's repeat, which ends no gesture.

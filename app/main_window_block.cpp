@@ -1,5 +1,7 @@
 // The main block: the application object, the module start in its fixed order, the main
 // window made hidden, the two idle steps, the message loop and the end in reverse order.
+#include "app/app_settings.h"
+#include "app/command_line.h"
 #include "app/frm_main.h"
 #include "app/gat_application.h"
 #include "app/main_window_dialogs.h"
@@ -8,11 +10,20 @@
 #include "base/formatting.h"
 #include "base/startup.h"
 
+#include <cstdio>
+
 int RunMainBlock(int argc, char** argv)
 {
     // German numbers from the first line on, whatever the system's locale.
     InitDefaultFormatSettings();
     TGatApplication app(argc, argv);
+    // Qt has taken its own options out of the arguments by now.
+    const QString unknown = UnknownOption(
+        QCoreApplication::arguments().mid(1), { AppSettings().DesignSwitch, AppSettings().ServiceSwitch });
+    if (!unknown.isEmpty()) {
+        std::fputs(RefusedOptionMessage(unknown).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     QApplication::processEvents();
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
     InstallGermanQtTexts(app);

@@ -647,7 +647,14 @@ QImage ActionGlyphImage(const QString& actionName, int size)
 
 QIcon ActionGlyph(const QString& actionName)
 {
-    return QIcon(QPixmap::fromImage(ActionGlyphImage(actionName)));
+    // Drawn again for each device pixel ratio, so a scaled screen shows it sharp, not enlarged.
+    QIcon icon;
+    for (const qreal ratio : { 1.0, 1.5, 2.0, 3.0 }) {
+        QPixmap pixmap = QPixmap::fromImage(ActionGlyphImage(actionName, qRound(20 * ratio)));
+        pixmap.setDevicePixelRatio(ratio);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 // A folded card with a heart, on a warm round badge.

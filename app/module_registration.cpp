@@ -36,8 +36,8 @@ namespace {
 void EnterProgramFolders()
 {
     SetMergeDataFolders(
-        GetUserDataFolder() + QStringLiteral("Daten"), ProgramFolder + QStringLiteral("Daten"));
-    GraphicsFolder = ProgramFolder + QStringLiteral("Grafiken/");
+        GetUserDataFolder() + QStringLiteral("Daten"), ProgramDataFolder + QStringLiteral("Daten"));
+    GraphicsFolder = ProgramDataFolder + QStringLiteral("Grafiken/");
 }
 
 void LeaveProgramFolders()

@@ -66,6 +66,7 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(MakePictureLabel(this, LbVersion, LbCopyright));
+    layout->addSpacing(6); // the group's title clear of the picture
 
     auto* group = new QGroupBox(QStringLiteral("Möchten Sie ..."), this);
     auto* choices = new QVBoxLayout(group);

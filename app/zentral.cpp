@@ -93,7 +93,7 @@ QString ChooseCommonFilesFolder(const QString& commonDataFolder, const QString& 
 
 void SetSharedFolders()
 {
-    SharedFilesSourceFolder = ProgramFilesFolder + QStringLiteral("TSW/Gemeinsame Dateien/");
+    SharedFilesSourceFolder = ProgramDataFolder + QStringLiteral("Gemeinsame Dateien/");
     CommonFilesFolder = ChooseCommonFilesFolder(GetCommonDataFolderCached(), GetUserDataFolder());
     FillPatternFolder = CommonFilesFolder + QStringLiteral("Füllmuster/");
     StructureFolder = CommonFilesFolder + QStringLiteral("Strukturen/");

@@ -25,7 +25,7 @@ class TWriter;
 extern bool LowMemoryMode;
 
 // Folders, each ending with "/".
-extern QString SharedFilesSourceFolder; // ProgramFilesFolder + "TSW/Gemeinsame Dateien/"
+extern QString SharedFilesSourceFolder; // ProgramDataFolder + "Gemeinsame Dateien/"
 extern QString CommonFilesFolder;
 extern QString FillPatternFolder; // CommonFilesFolder + "Füllmuster/"
 extern QString StructureFolder; // CommonFilesFolder + "Strukturen/"

@@ -21,6 +21,7 @@ QString DocumentsFolder;
 QString DebugLogFolder;
 QString WorkingDataFolder;
 QString ProgramFilesFolder;
+QString ProgramDataFolder;
 
 namespace {
 
@@ -50,7 +51,38 @@ bool MakeFolder(const QString& folder)
     return QDir().mkpath(folder);
 }
 
+// Moves what the source folder holds into the target, entry by entry; a name the target has
+// already is merged inside, a file already there stays in the source. Answers whether the
+// source is empty afterwards.
+bool MergeFolderInto(const QString& source, const QString& target)
+{
+    QDir().mkpath(target);
+    const QDir from(source);
+    const QFileInfoList entries
+        = from.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString to = target + u'/' + entry.fileName();
+        if (!QFileInfo::exists(to))
+            QDir().rename(entry.filePath(), to);
+        else if (entry.isDir() && !entry.isSymLink() && QFileInfo(to).isDir()
+            && MergeFolderInto(entry.filePath(), to))
+            QDir().rmdir(entry.filePath());
+    }
+    return QDir(source).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 } // namespace
+
+void MoveOldCommonData(const QString& oldFolder, const QString& newFolder)
+{
+    const QFileInfo old(RemoveTrailingSeparator(oldFolder));
+    if (!old.isDir() || old.isSymLink())
+        return;
+    if (MergeFolderInto(old.filePath(), RemoveTrailingSeparator(newFolder))) {
+        QDir().rmdir(old.filePath());
+        QDir().rmdir(old.absolutePath()); // the "Gemeinsame Dateien" above it, when empty
+    }
+}
 
 void InitProgramValues()
 {
@@ -63,6 +95,7 @@ void InitProgramValues()
     DocumentsFolder = GetDocumentsFolder();
     DebugLogFolder = GetStateMakerFolder();
     ProgramFilesFolder = FolderText(QFileInfo(QCoreApplication::applicationDirPath()).absolutePath());
+    ProgramDataFolder = ProgramFilesFolder + QStringLiteral("share/gruss-atelier/");
 }
 
 void ClearProgramValues()
@@ -76,6 +109,7 @@ void ClearProgramValues()
     DebugLogFolder.clear();
     WorkingDataFolder.clear();
     ProgramFilesFolder.clear();
+    ProgramDataFolder.clear();
     ResetFolderCaches();
 }
 
@@ -91,18 +125,12 @@ QString GetUserDataFolder()
 
 QString GetCommonDataFolder(bool* exists)
 {
-    QString base;
-    const QStringList dirs = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
-    if (!dirs.isEmpty() && QDir::isAbsolutePath(dirs.first()))
-        base = FolderText(dirs.first());
-    // Without the variable the shared data of this user's installation lives in the home
-    // folder, where the program may write it.
-    const QString folder = base.isEmpty()
-        ? QString(HomeFolder() + QStringLiteral(".local/share/Gemeinsame Dateien/") + MakerFolderName)
-        : QString(base + MakerFolderName);
-    const bool made = MakeFolder(folder);
+    // The shared data are this user's: the system data folders belong to the administrator
+    // and are only read (ProgramDataFolder).
+    const QString folder = GetUserDataFolder();
+    MoveOldCommonData(HomeFolder() + QStringLiteral(".local/share/Gemeinsame Dateien/") + MakerFolderName, folder);
     if (exists)
-        *exists = made && QFileInfo(folder).isDir();
+        *exists = QFileInfo(folder).isDir();
     return folder;
 }
 

@@ -2,7 +2,7 @@
 // Where the program and the user's data live, the values fixed at start, and the queries of
 // the command line. Folder texts end with "/". The Windows folders map to the XDG base
 // directories: per-user application data -> $XDG_DATA_HOME, common application data -> the
-// first of $XDG_DATA_DIRS, local application data -> $XDG_CONFIG_HOME, documents -> the XDG
+// same user folder (the system folders are only read), local application data -> $XDG_CONFIG_HOME, documents -> the XDG
 // documents folder; when a variable is unset, the folder falls back to its XDG default below
 // $HOME. The maker's folder stays one level below them.
 
@@ -21,17 +21,24 @@ extern QString DocumentsFolder;
 extern QString DebugLogFolder; // the per-user state folder of the program
 extern QString WorkingDataFolder; // set by SetUserDataSubfolder; empty until then
 // The folder that holds the installed program's shared data, in place of the Windows
-// program-files folder; default: the folder above ProgramFolder.
+// program-files folder; default: the folder above ProgramFolder (the installation prefix).
 extern QString ProgramFilesFolder;
+// The installed program's own read-only data: ProgramFilesFolder + "share/gruss-atelier/".
+extern QString ProgramDataFolder;
 
 void InitProgramValues();
 void ClearProgramValues();
 
 // The maker's folder below the per-user application data, created.
 QString GetUserDataFolder();
-// The maker's folder below the common application data; created, with `exists` telling whether
-// the folder exists afterwards.
+// The folder of the data shared by the program's parts (graphic fonts, fill pictures): the
+// user's data folder, for the system data folders are not the user's to write. What earlier
+// versions kept in "~/.local/share/Gemeinsame Dateien/<maker>/" is moved there on first use.
+// `exists` tells whether the folder exists afterwards.
 QString GetCommonDataFolder(bool* exists = nullptr);
+// Moves the old folder's contents into the new one without replacing anything there; the old
+// folder (and its parent, when that becomes empty) is removed once it is empty.
+void MoveOldCommonData(const QString& oldFolder, const QString& newFolder);
 QString GetCommonDataFolderCached();
 // The per-user configuration folder itself; only the fallback is created.
 QString GetLocalDataFolder();

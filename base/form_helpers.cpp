@@ -6,9 +6,12 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<QWidget> TheMainForm;
+constexpr const char* FitsScreenProperty = "gatFitsScreen";
 
 QRect ScreenArea(const QWidget* form)
 {
@@ -16,14 +19,39 @@ QRect ScreenArea(const QWidget* form)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-void CenterOnRect(QWidget* form, const QRect& reference)
+// A form that may shrink and is larger than the screen is made smaller, as far as its layout
+// allows: its shortened tabs and shrinking preview take the difference.
+void FitIntoScreen(QWidget* form, const QRect& screen)
 {
+    if (screen.isEmpty() || !form->property(FitsScreenProperty).toBool())
+        return;
+    const QSize frame = form->frameGeometry().size() - form->size();
+    const QSize room
+        = (screen.size() - frame).expandedTo(form->minimumSize()).expandedTo(form->minimumSizeHint());
+    if (form->width() > room.width() || form->height() > room.height())
+        form->resize(form->size().boundedTo(room));
+}
+
+void CenterOnRect(QWidget* form, const QRect& reference, const QRect& screen)
+{
+    FitIntoScreen(form, screen);
     const QRect frame = form->frameGeometry();
-    form->move(reference.left() + (reference.width() - frame.width()) / 2,
+    QPoint at(reference.left() + (reference.width() - frame.width()) / 2,
         reference.top() + (reference.height() - frame.height()) / 2);
+    // The title bar and the top left corner stay on the screen.
+    if (!screen.isEmpty()) {
+        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - frame.width())));
+        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - frame.height())));
+    }
+    form->move(at);
 }
 
 } // namespace
+
+void LetFormShrinkToScreen(QWidget* form)
+{
+    form->setProperty(FitsScreenProperty, true);
+}
 
 QWidget* MainForm()
 {
@@ -46,7 +74,8 @@ void CenterFormOn(QWidget* form, int mode)
         reference = QApplication::activeWindow() != form ? QApplication::activeWindow() : nullptr;
     if (!reference && mode >= 2 && TheMainForm != form)
         reference = TheMainForm;
-    CenterOnRect(form, reference ? reference->frameGeometry() : ScreenArea(form));
+    const QRect screen = ScreenArea(form);
+    CenterOnRect(form, reference ? reference->frameGeometry() : screen, screen);
 }
 
 void CenterFormOnMainForm(QWidget* form)

@@ -12,8 +12,13 @@ void SetMainForm(QWidget* form);
 
 // Centres the form on 1 the screen, 2 the main window, 3 the form's owner, 4 the active window;
 // 3 without an owner and 4 without an active window fall back to 2, 2 without a main window
-// to 1; other modes leave the form where it is.
+// to 1; other modes leave the form where it is. The form's top left corner stays inside the
+// screen's free area; a form let shrink is first made as small as that area (down to what its
+// layout needs).
 void CenterFormOn(QWidget* form, int mode);
+// Marks a form whose layout gives way (shortened tab captions, a preview that shrinks), so that
+// CenterFormOn may make it smaller than its first size on a small screen or with large fonts.
+void LetFormShrinkToScreen(QWidget* form);
 // Centres on the main window when the screen is at least 700 pixels wide and there is one;
 // otherwise a resizable form first gets the size of the screen, then it is centred there.
 void CenterFormOnMainForm(QWidget* form);

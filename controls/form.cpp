@@ -254,6 +254,8 @@ void TForm::keyPressEvent(QKeyEvent* event)
             focused->click();
         else if (QPushButton* button = DefaultButton())
             button->click();
+        else if (m_defaultAction)
+            m_defaultAction();
         return;
     }
     case Qt::Key_F1: {

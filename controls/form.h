@@ -75,6 +75,8 @@ public:
     bool HasCancel() const { return CancelButton() || m_cancelAction; }
     // The enabled, visible default button; nullptr without one.
     QPushButton* DefaultButton() const;
+    // What Return does in a form without a default button (the field dialogs' "Übernehmen").
+    void SetDefaultAction(std::function<void()> action) { m_defaultAction = std::move(action); }
 
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
@@ -108,6 +110,7 @@ private:
     bool m_keyPreview = false;
     bool m_closeBox = true;
     std::function<void()> m_cancelAction;
+    std::function<void()> m_defaultAction;
     bool m_inModal = false;
     bool m_filtering = false;
     bool m_endPending = false;

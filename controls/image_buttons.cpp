@@ -9,11 +9,13 @@
 #include <QBoxLayout>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -494,6 +496,23 @@ TCustomSpeedBtn::~TCustomSpeedBtn()
         TRepeatTimer::Instance().Stop(this);
 }
 
+void TCustomSpeedBtn::SetTabStop(bool on)
+{
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TCustomSpeedBtn::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (press && !(event->modifiers() & ~Qt::KeypadModifier) && hasFocus() && isEnabled()) {
+        event->accept();
+        Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TCustomSpeedBtn::SetAllowAllUp(bool on)
 {
     if (m_allowAllUp == on)
@@ -824,6 +843,13 @@ void TCustomSpeedBtn::paintEvent(QPaintEvent*)
         const int flags = Qt::AlignCenter | Qt::TextShowMnemonic | (m_wordWrap ? Qt::TextWordWrap : 0);
         style()->drawItemText(
             &painter, place.TextRect, flags, palette(), isEnabled(), m_caption, QPalette::ButtonText);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = face.adjusted(1, 1, -1, -1);
+        focus.backgroundColor = palette().button().color();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
 

@@ -229,6 +229,10 @@ public:
     QAction* Action() const { return m_action; }
     void SetAction(QAction* action);
 
+    // A speed button takes no focus; one that does is reached by Tab (never by the mouse, so an
+    // input being typed keeps its focus), shows the focus and clicks on Space and Return.
+    void SetTabStop(bool on);
+
     TState State() const { return m_state; }
     bool MouseInControl() const { return m_mouseInControl; }
     // Clicks as the mouse does: OnClick, or the action.
@@ -255,6 +259,7 @@ protected:
     }
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

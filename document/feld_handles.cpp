@@ -216,7 +216,7 @@ void XorGlyph(QImage& screen, const QRect& target, const QImage& glyph)
 void TFeldBasis::DrawHandles(QImage& screen, const QTransform& map)
 {
     HoverHandle = 0;
-    const double r = SheetUnitsPerPixel(map);
+    const double r = SheetUnitsPerPixel(map) * (Preview ? Preview->DevicePixelRatio() : 1.0);
     if (RotateMode)
         DrawRotateModeHandles(screen, map, int(std::lround(28 * r)));
     else if (!IsRotated)

@@ -31,6 +31,9 @@ public:
     virtual QTransform SheetMapping() const = 0;
     // The screen image changed within these pixels.
     virtual void ScreenChanged(const QRect& pixels) = 0;
+    // Pixels of the screen image per logical pixel of the screen: handles and their hit areas
+    // keep their size in logical pixels on a scaled screen.
+    virtual double DevicePixelRatio() const { return 1.0; }
     // The view repaints the sheet rectangle from the document, background erased.
     virtual void InvalidateSheetRect(const QRectF& rect) = 0;
 

@@ -14,6 +14,8 @@ packages=(
   fonts-liberation
   fonts-droid-fallback fonts-lohit-deva
   mupdf-tools ghostscript
+  desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libglib2.0-bin file
+  dpkg-dev fakeroot
 )
 
 missing=()

@@ -100,6 +100,7 @@ public:
     QImage& ScreenImage() override;
     QTransform SheetMapping() const override;
     void ScreenChanged(const QRect& pixels) override;
+    double DevicePixelRatio() const override { return devicePixelRatioF(); }
     void InvalidateSheetRect(const QRectF& rect) override;
 
     TOnAcceptFiles OnAcceptFiles;

@@ -293,8 +293,10 @@ TFraDlgButtons::TFraDlgButtons(QWidget* parent)
     BtnVerwerfen = FrameButton(this, "BtnVerwerfen", QStringLiteral("Verwerfen und\nFenster schließen"), 4);
     BtnHilfe = FrameButton(this, "BtnHilfe", QStringLiteral("Hilfe"), 2);
     for (TImgSpeedBtn* button :
-        { BtnVorschau, BtnZuweisen, BtnReset, BtnUebernehmen, BtnVerwerfen, BtnHilfe })
+        { BtnVorschau, BtnZuweisen, BtnReset, BtnUebernehmen, BtnVerwerfen, BtnHilfe }) {
+        button->SetTabStop(true);
         column->addWidget(button, 0, Qt::AlignHCenter);
+    }
     column->addStretch();
 
     BtnVorschau->OnClick = [this](QObject*) { DoAction(daVorschau); };
@@ -358,11 +360,17 @@ TDlgFeldBasis::TDlgFeldBasis(QWidget* parent)
     FraDlgButtons = new TFraDlgButtons(this);
     row->addWidget(FraDlgButtons);
     // Escape discards, as the frame's "Verwerfen" does (its buttons are speed buttons, which
-    // the form cannot find as its cancel button).
+    // the form cannot find as its cancel or default button).
     SetCancelAction([this] {
         TImgSpeedBtn* discard = FraDlgButtons->BtnVerwerfen;
         if (discard->isEnabled() && discard->isVisible())
             discard->Click();
+    });
+    // Return applies, as "Übernehmen" does, wherever the focus is but on another button.
+    SetDefaultAction([this] {
+        TImgSpeedBtn* apply = FraDlgButtons->BtnUebernehmen;
+        if (apply->isEnabled() && apply->isVisible())
+            apply->Click();
     });
     PMTabSheets = new QMenu(this);
     PMTabSheets->setObjectName(QStringLiteral("PMTabSheets"));

@@ -123,8 +123,8 @@ void FillTabPagesMenu(TDlgFeldClass& cls, QMenu* menu);
 
 // The column of buttons at the right edge of every field dialog: four corner buttons that
 // move the window into a corner of the work area, then "Vorschau", "Zuweisen", "Zurücksetzen",
-// "Übernehmen", "Verwerfen" and "Hilfe". The buttons take no focus, so an input being typed in
-// keeps it while a button is pressed.
+// "Übernehmen", "Verwerfen" and "Hilfe". The mouse leaves the focus where it is, so an input
+// being typed in keeps it while a button is pressed; Tab reaches the six buttons of the column.
 class TFraDlgButtons : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "dialogs/layout/dlg_fuellung.h"
 
+#include "base/form_helpers.h"
+
 #include "base/file_services.h"
 #include "base/gdip_stuff.h"
 #include "base/my_graphics.h"
@@ -490,15 +492,19 @@ void TDlgFuellung::FormCreate()
     // Right: the pattern pages.
     PCMuster = new QTabWidget(this);
     PCMuster->setObjectName(QStringLiteral("PCMuster"));
-    // All pattern tabs in reach, every page whole: the area takes the size its pages need.
+    // All pattern tabs in reach, every page whole: the area takes the size its pages need. On a
+    // screen too narrow for the whole row (large fonts) the captions are shortened instead,
+    // each tab still one click away and named in full by its hint.
     PCMuster->setUsesScrollButtons(false);
+    PCMuster->setElideMode(Qt::ElideRight);
     for (int tag = 0; tag <= patTartan; ++tag) {
         auto* page = new QWidget(PCMuster);
         page->setObjectName(QStringLiteral("TSMuster%1").arg(tag));
         page->setProperty("tag", tag);
         if (kPatternPages[tag].HelpContext)
             ::SetHelpContext(page, kPatternPages[tag].HelpContext);
-        PCMuster->addTab(page, QString::fromUtf8(kPatternPages[tag].Caption));
+        const int index = PCMuster->addTab(page, QString::fromUtf8(kPatternPages[tag].Caption));
+        PCMuster->setTabToolTip(index, QString::fromUtf8(kPatternPages[tag].Caption));
         m_patternPages[size_t(tag)] = page;
     }
     auto* tilesLayout = new QVBoxLayout(m_patternPages[patTiles]);
@@ -518,7 +524,8 @@ void TDlgFuellung::FormCreate()
 
     Preview = new TPaintBox(this);
     Preview->setObjectName(QStringLiteral("Preview"));
-    Preview->setMinimumSize(942, 257);
+    // The preview takes the room left; it may shrink so that the dialog fits a small screen.
+    Preview->setMinimumSize(320, 120);
     Preview->OnPaint = [this](QPainter& painter) { PaintPreview(painter); };
     column->addWidget(Preview, 1);
 
@@ -572,7 +579,10 @@ void TDlgFuellung::FormCreate()
     BtnStrukturAdd->OnClick = [this](QObject*) { BtnStrukturAddClick(); };
 
     CreatePatternPages();
-    resize(958, 576);
+    // Showing centres it, within the screen: a small screen takes from the preview and the
+    // pattern tabs' captions.
+    resize(QSize(958, 576).expandedTo(sizeHint()));
+    LetFormShrinkToScreen(this);
 }
 
 QWidget* TDlgFuellung::PatternPage(int tag) const

@@ -117,7 +117,8 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
         auto* inner = new QVBoxLayout(group);
         inner->setContentsMargins(4, 4, 4, 4);
         auto* scroll = new TOskScrollBox(group);
-        scroll->setMinimumSize(260, 110);
+        // The samples scroll: small enough that the dialog fits a screen 720 pixels high.
+        scroll->setMinimumSize(260, 60);
         auto* paint = new TPaintBox;
         paint->setObjectName(QString::fromLatin1(boxNames[size_t(slot)]));
         paint->OnPaint = [this, slot](QPainter& painter) { PaintSample(painter, slot); };
@@ -179,7 +180,7 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
     outer->addWidget(preview, 1);
     auto* previewColumn = new QVBoxLayout(preview);
     SBVorschau = new TOskScrollBox(preview);
-    SBVorschau->setMinimumHeight(110);
+    SBVorschau->setMinimumHeight(60);
     auto* previewBox = new TPaintBox;
     previewBox->setObjectName(QStringLiteral("PBVorschau"));
     previewBox->OnPaint = [this](QPainter& painter) { PaintPreview(painter); };

@@ -159,7 +159,7 @@ TFraBild::TFraBild(QWidget* parent)
     PnTop = PlainPanel(this, "PnTop");
     auto* top = new QHBoxLayout(PnTop);
     top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(new QLabel(QStringLiteral("Bild auswählen / ändern mit :"), PnTop));
+    top->addWidget(new QLabel(QStringLiteral("Bild auswählen / ändern mit:"), PnTop));
     BtnBild = new TImgButton(bkCustom, QStringLiteral("Bild-Infos"), PnTop);
     BtnBild->setObjectName(QStringLiteral("BtnBild"));
     BtnBild->SetEnabledImages(&PictureButtonImages());

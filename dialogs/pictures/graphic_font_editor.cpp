@@ -380,7 +380,7 @@ TDlgGraphicFonts::TDlgGraphicFonts(QWidget* parent)
     auto* inputs = new QGridLayout;
     Label1 = MakeLabel(QStringLiteral("Breite des Leerzeichens in %*:"), this);
     FISpaceSize = MakeInput(20, 150, this);
-    Label2 = MakeLabel(QStringLiteral("Größe des Abstandes\r\nzwischen zwei Zeichen in %*:"), this);
+    Label2 = MakeLabel(QStringLiteral("Größe des Abstandes\nzwischen zwei Zeichen in %*:"), this);
     FICharSpace = MakeInput(0, 100, this);
     Label3 = MakeLabel(QStringLiteral("* der durchschnittlichen Breite aller definierten Zeichen"), this);
     inputs->addWidget(Label1, 0, 0);

@@ -305,6 +305,38 @@ TEST_F(FieldGestures, HeldShiftRightGrowsByMillimetresInOneStep)
     EXPECT_FALSE(Mouse.KeyHook(Qt::Key_Right, Qt::NoModifier));
 }
 
+TEST_F(FieldGestures, CtrlTabSelectsTheNextFieldOnThePressAndEscapeLeavesTheNewFieldTool)
+{
+    TFeldFlaeche* a = AddBlock(Host, 200, 200, 200, 200);
+    TFeldFlaeche* b = AddBlock(Host, 600, 200, 200, 200);
+    TFeldFlaeche* c = AddBlock(Host, 200, 600, 200, 200);
+    Select(a);
+    // The press is taken, so the window's focus chain never sees the Tab; no release needed.
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        TFeldBasis* Focused;
+    } steps[] = {
+        { Qt::Key_Tab, Qt::ControlModifier, b },
+        { Qt::Key_Tab, Qt::ControlModifier, c },
+        { Qt::Key_Tab, Qt::ControlModifier, a }, // wraps
+        { Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, c },
+    };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(Mouse.KeyHook(step.Key, step.Mods));
+        EXPECT_EQ(Host.Sel_.FocusedField, step.Focused);
+        EXPECT_EQ(Host.Sel_.Selection.size(), 1u);
+    }
+    EXPECT_FALSE(Mouse.KeyHook(Qt::Key_Tab, Qt::NoModifier));
+
+    EXPECT_FALSE(Mouse.KeyHook(Qt::Key_Escape, Qt::NoModifier)) << "no tool: Escape is the window's";
+    Commands.EnterCreateMode(fkText);
+    ASSERT_EQ(Commands.CreateKind(), fkText);
+    EXPECT_TRUE(Mouse.KeyHook(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(Commands.CreateKind(), 0);
+    EXPECT_EQ(Host.Cursor_, int(Qt::ArrowCursor));
+}
+
 TEST_F(FieldGestures, RubberBandSelectsTheFieldsInside)
 {
     TFeldFlaeche* a = AddBlock(Host, 200, 200, 200, 200);

@@ -10,6 +10,7 @@
 #include "app/optionen.h"
 #include "base/gp_font_info.h"
 #include "controls/color_dialog.h"
+#include "controls/image_buttons.h"
 #include "dialogs/layout/dlg_farben_muster.h"
 #include "dialogs/layout/dlg_fuellung.h"
 #include "dialogs/layout/dlg_klonen.h"
@@ -153,6 +154,61 @@ void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
     }
 }
 
+// The screen the check stands for: GAT_TEST_SCREEN ("1600x1000", set with the larger fonts of
+// GAT_TEST_FONT_DPI), else 1280x720. A title bar and a panel take kFrameHeight of its height.
+QSize TargetScreen()
+{
+    const QStringList parts = qEnvironmentVariable("GAT_TEST_SCREEN").split(u'x');
+    if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
+        return { parts[0].toInt(), parts[1].toInt() };
+    return { 1280, 720 };
+}
+constexpr int kFrameHeight = 64;
+
+// A dialog larger than the screen hides its edge, and with it often its buttons. (The main
+// window is checked at the sizes it is given.)
+void CheckFitsScreen(QWidget* window, QStringList& faults)
+{
+    const QSize screen = TargetScreen();
+    const QSize size = window->size().expandedTo(window->minimumSize());
+    if (size.width() > screen.width() || size.height() > screen.height() - kFrameHeight)
+        faults << QStringLiteral("%1x%2 px does not fit a screen of %3x%4")
+                      .arg(size.width())
+                      .arg(size.height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+}
+
+// Larger fonts than the program's own (a user's 150 %) are checked for what it takes to finish
+// a dialog: the dialog on the screen and every button in reach.
+bool LargeFonts()
+{
+    return qEnvironmentVariableIntValue("GAT_TEST_FONT_DPI") > 96;
+}
+
+bool IsButton(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const TCustomSpeedBtn*>(widget);
+}
+
+// A button whose rectangle leaves one of its parents (short of a scrolled viewport) is cut
+// off or hidden.
+void CheckButtonInReach(QWidget* button, QWidget* window, QStringList& faults)
+{
+    QRect r = button->rect();
+    for (QWidget* w = button; w && w != window; w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        r.translate(w->pos());
+        if (!parent || IsScrolledViewport(parent))
+            return;
+        if (!parent->rect().adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(r)) {
+            faults << QStringLiteral("%1 \"%2\" is cut off by %3")
+                          .arg(PathOf(button, window), TextOf(button).simplified(), NameOf(parent));
+            return;
+        }
+    }
+}
+
 // Qt's own parts of a widget (a dock's title buttons) are sized by the style, not by us.
 bool IsQtPart(const QWidget* widget)
 {
@@ -161,9 +217,14 @@ bool IsQtPart(const QWidget* widget)
 
 void CheckShown(QWidget* scope, QWidget* window, QStringList& faults)
 {
-    for (QWidget* widget : scope->findChildren<QWidget*>())
-        if (widget->isVisible() && !widget->isWindow() && widget->window() == window && !IsQtPart(widget))
+    for (QWidget* widget : scope->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->isWindow() || widget->window() != window || IsQtPart(widget))
+            continue;
+        if (!LargeFonts())
             CheckWidget(widget, window, faults);
+        else if (IsButton(widget))
+            CheckButtonInReach(widget, window, faults);
+    }
 }
 
 // The tab widgets directly under scope (none of their own pages counted).
@@ -224,6 +285,8 @@ QStringList CheckWindow(QWidget* window, const QString& name)
         }
     });
     closer.start();
+    if (qobject_cast<QDialog*>(window))
+        CheckFitsScreen(window, faults);
     CheckShown(window, window, faults);
     SaveArtifact(window->grab().toImage(), name);
     CheckTabs(window, window, name, faults);

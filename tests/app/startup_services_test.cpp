@@ -126,6 +126,8 @@ TEST(StartSwitches, DesignAndServiceSwitchesAndTheLayoutArgument)
         { { "/S=abc", "karte.gal" }, false, "abc", "karte.gal" },
         { { "/s=abc" }, false, "abc", "" },
         { { "/DS" }, false, "", "/DS" },
+        { { "-Debug", "/SAVE=/sicher", "karte.gal", "zweite.gal" }, false, "", "karte.gal" },
+        { { "-DebugProt" }, false, "", "" },
     };
     for (const auto& c : cases) {
         SetCommandLine(c.Args);

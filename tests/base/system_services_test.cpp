@@ -266,10 +266,12 @@ TEST(SystemServices, FoldersFollowTheXdgVariables)
 
     EXPECT_EQ(GetUserDataFolder(), root.file("daten/R+M Oskavel/"));
     EXPECT_TRUE(QDir(root.file("daten/R+M Oskavel")).exists());
+    // The shared data stay in the user's folder: nothing is made in a system data folder.
     bool exists = false;
-    EXPECT_EQ(GetCommonDataFolder(&exists), root.file("gemeinsam/R+M Oskavel/"));
+    EXPECT_EQ(GetCommonDataFolder(&exists), root.file("daten/R+M Oskavel/"));
     EXPECT_TRUE(exists);
-    EXPECT_EQ(GetCommonDataFolderCached(), root.file("gemeinsam/R+M Oskavel/"));
+    EXPECT_EQ(GetCommonDataFolderCached(), root.file("daten/R+M Oskavel/"));
+    EXPECT_FALSE(QFileInfo::exists(root.file("gemeinsam")));
     EXPECT_EQ(GetLocalDataFolder(), root.file("konfig/"));
     EXPECT_FALSE(QDir(root.file("konfig")).exists()); // only the fallback is created
     EXPECT_EQ(GetLocalMakerFolderCached(), root.file("konfig/R+M Oskavel/"));
@@ -299,12 +301,47 @@ TEST(SystemServices, FoldersFallBackBelowHomeAndAreCreated)
     const QStringList folders = { GetUserDataFolder(), GetCommonDataFolder(), GetLocalDataFolder(),
         GetLocalMakerFolder(), GetDocumentsFolder(), GetStateMakerFolder() };
     const QStringList expected = { home.file(".local/share/R+M Oskavel/"),
-        home.file(".local/share/Gemeinsame Dateien/R+M Oskavel/"), home.file(".config/"),
+        home.file(".local/share/R+M Oskavel/"), home.file(".config/"),
         home.file(".config/R+M Oskavel/"), home.file("Documents/"), home.file(".local/state/R+M Oskavel/") };
     EXPECT_EQ(folders, expected);
     for (const QString& folder : folders)
         EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
     EXPECT_EQ(QFile(home.file(".local/state/R+M Oskavel")).permissions() & 0x0077, 0); // owner only
+}
+
+TEST(SystemServices, SharedDataOfTheOldDoubledFolderMoveOnceIntoTheUserFolder)
+{
+    TempDir home;
+    TEnvGuard env;
+    env.Set("HOME", RemoveTrailingSeparator(home.path()));
+    for (const char* name : { "XDG_DATA_HOME", "XDG_DATA_DIRS" })
+        env.Unset(name);
+    const QString old = home.file(".local/share/Gemeinsame Dateien/R+M Oskavel/");
+    const QString now = home.file(".local/share/R+M Oskavel/");
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        WriteFile(path, bytes);
+    };
+    put(old + "Gemeinsame Dateien/Füllmuster/holz.png", "alt");
+    put(old + "Grafik-Schriften/zier.zgs", "schrift");
+    put(old + "Grafik-Schriften/doppelt.zgs", "alt");
+    put(now + "Grafik-Schriften/doppelt.zgs", "neu");
+    ResetFolderCaches();
+
+    EXPECT_EQ(GetCommonDataFolderCached(), now);
+    EXPECT_EQ(ReadFile(now + "Gemeinsame Dateien/Füllmuster/holz.png"), "alt");
+    EXPECT_EQ(ReadFile(now + "Grafik-Schriften/zier.zgs"), "schrift");
+    // A file the new folder has already is kept there, and the old one stays where it was.
+    EXPECT_EQ(ReadFile(now + "Grafik-Schriften/doppelt.zgs"), "neu");
+    EXPECT_EQ(ReadFile(old + "Grafik-Schriften/doppelt.zgs"), "alt");
+    EXPECT_FALSE(QFileInfo::exists(old + "Gemeinsame Dateien"));
+
+    // Once the old folder is empty, it goes, and with it the doubled folder above it.
+    QFile::remove(old + "Grafik-Schriften/doppelt.zgs");
+    ResetFolderCaches();
+    GetCommonDataFolder();
+    EXPECT_FALSE(QFileInfo::exists(home.file(".local/share/Gemeinsame Dateien")));
+    EXPECT_EQ(ReadFile(now + "Grafik-Schriften/zier.zgs"), "schrift");
 }
 
 TEST(SystemServices, ProgramValuesAtStart)

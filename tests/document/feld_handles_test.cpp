@@ -16,15 +16,23 @@ protected:
     TSheetFixture Fixture;
 };
 
-// Zoom 1: one pixel per sheet unit (r = 1); zoom 1/4: four units per pixel (r = 4).
-TEST_F(FeldHandlesTest, HandleRectanglesOfAnUnturnedFieldAtTwoZooms)
+// Zoom 1: one pixel per sheet unit (r = 1); zoom 1/4: four units per pixel (r = 4). On a
+// screen scaled by 2 the image has two pixels per unit at zoom 1, and a handle still covers 14
+// logical pixels, so 14 units.
+TEST_F(FeldHandlesTest, HandleRectanglesOfAnUnturnedFieldAtTwoZoomsAndTwoScreenScales)
 {
-    for (double scale : { 1.0, 0.25 }) {
-        SCOPED_TRACE(scale);
-        TFakePreview preview(scale);
+    const struct {
+        double Scale, Ratio;
+        int Size;
+    } cases[] = { { 1.0, 1.0, 14 }, { 0.25, 1.0, 56 }, { 2.0, 2.0, 14 }, { 0.5, 2.0, 56 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Scale);
+        SCOPED_TRACE(c.Ratio);
+        TFakePreview preview(c.Scale);
+        preview.Ratio = c.Ratio;
         TTestFeld field(Fixture.Area, &preview, 100, 200, 300, 100);
         field.DrawHandlesOnPreview();
-        const int s = scale == 1.0 ? 14 : 56;
+        const int s = c.Size;
         EXPECT_EQ(field.HandleRects[1], (TRect { 100 - s, 200 - s, 100, 200 }));
         const int e = int(std::lround(100 + (300 - s) / 2.0));
         const int f = int(std::lround(200 + (100 - s) / 2.0));

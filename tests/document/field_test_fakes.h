@@ -63,9 +63,11 @@ public:
     QTransform SheetMapping() const override { return Mapping; }
     void ScreenChanged(const QRect&) override { ++Changes; }
     void InvalidateSheetRect(const QRectF& rect) override { Invalidated = rect; }
+    double DevicePixelRatio() const override { return Ratio; }
 
     QImage Image;
     QTransform Mapping;
+    double Ratio = 1.0;
     int Changes = 0;
     QRectF Invalidated;
 };

@@ -9,6 +9,7 @@
 #include "controls/num_edit.h"
 #include "controls/prompt_edit.h"
 #include "controls/rich_edit.h"
+#include "dialogs/layout/fra_lage_groesse.h"
 #include "dialogs/layout/fra_text_effekte.h"
 #include "tests/dialogs/layout/text_dialogs_test_support.h"
 
@@ -300,4 +301,32 @@ TEST_F(DlgFeldTextTest, EscapeAfterTypingDiscardsTheTextWhereverItShows)
     EXPECT_EQ(field->Text, QStringLiteral("Hallo"));
     EXPECT_EQ(fieldtest::TFakeTree::Of(field->TreeNode).Caption, QStringLiteral("Hallo"));
     EXPECT_EQ(field->CharPaths, nullptr) << "the glyphs of the discarded text are laid out anew";
+}
+
+// The frame's buttons are in the focus chain, and Return applies from an input as "Übernehmen"
+// does, or clicks the button that has the focus.
+TEST_F(DlgFeldTextTest, TheKeyboardReachesTheFrameButtonsAndReturnApplies)
+{
+    for (const bool tabToButton : { false, true }) {
+        SCOPED_TRACE(tabToButton ? "Tab to Übernehmen, Return" : "Return in the input");
+        FreeFeldDialogs();
+        auto field = MakeTextField(*this);
+        TDlgFeldText& dialog = Open(field.get(), TDlgFeldText::TabLageGroesse);
+        TypeInto(dialog.FraLageGroesse->FIWidth, QStringLiteral("70"));
+        if (tabToButton) {
+            TImgSpeedBtn* apply = dialog.Buttons()->BtnUebernehmen;
+            for (int i = 0; i < 80 && QApplication::focusWidget() != apply; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), apply) << "Tab never reached \"Übernehmen\"";
+            const QImage focused = apply->grab().toImage();
+            apply->clearFocus();
+            EXPECT_NE(focused, apply->grab().toImage()) << "the focus shows";
+            apply->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        controlstest::Settle();
+        EXPECT_EQ(dialog.ModalResult(), mrYes);
+        EXPECT_TRUE(Close(dialog));
+        EXPECT_EQ(field->Width, 700);
+    }
 }

@@ -1,0 +1,72 @@
+#include "app/command_line.h"
+
+#include "app/product.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString DebugSwitch = QStringLiteral("-Debug");
+
+bool LooksLikeOption(const QString& argument)
+{
+    return argument.startsWith(u'-');
+}
+
+} // namespace
+
+QString UsageLine()
+{
+    return QStringLiteral("Aufruf: gruss-atelier [--help] [--version] [-Debug] [/SAVE=Ordner] [LAYOUT.gal …]");
+}
+
+QString HelpText()
+{
+    return UsageLine() + QStringLiteral(
+               "\n\n"
+               "Gestaltet und druckt Grußkarten, Einladungen, Klappkarten und Umschläge.\n"
+               "Eine genannte Layout-Datei (*.gal) wird beim Start geöffnet; ein Name ohne Ordner\n"
+               "wird erst im aktuellen Ordner, dann im Layout-Ordner gesucht.\n\n"
+               "Optionen:\n"
+               "  --help          diese Hilfe zeigen und beenden\n"
+               "  --version       die Version zeigen und beenden\n"
+               "  -Debug          ein Protokoll im Zustandsordner des Benutzers führen\n"
+               "  /SAVE=Ordner    die automatische Datensicherung in diesen Ordner schreiben\n");
+}
+
+QString VersionAnswer()
+{
+    return QString::fromUtf8(ProductTitle) + u'\n' + QString::fromUtf8(ProductRightsLine) + u'\n';
+}
+
+std::optional<QString> InformationAnswer(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return HelpText();
+        if (argument == QLatin1String("--version"))
+            return VersionAnswer();
+    }
+    return std::nullopt;
+}
+
+QString UnknownOption(const QStringList& arguments, const QStringList& knownSwitches)
+{
+    for (const QString& argument : arguments) {
+        if (!LooksLikeOption(argument) || argument.startsWith(DebugSwitch, Qt::CaseInsensitive))
+            continue;
+        const bool known = std::any_of(knownSwitches.begin(), knownSwitches.end(), [&](const QString& s) {
+            return !s.isEmpty() && argument.startsWith(s, Qt::CaseInsensitive);
+        });
+        if (!known)
+            return argument;
+    }
+    return QString();
+}
+
+QString RefusedOptionMessage(const QString& option)
+{
+    return QStringLiteral("gruss-atelier: unbekannte Option „%1“\n%2\n"
+                          "Mehr dazu mit „gruss-atelier --help“.\n")
+        .arg(option, UsageLine());
+}

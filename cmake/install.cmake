@@ -1,0 +1,58 @@
+# `make install` and `make package`: the program, its desktop entry, icons, file type,
+# AppStream metainfo and manual page, and a Debian package of the same files (CPack).
+# The program keeps its pictures and help compiled in; the folder share/gruss-atelier/ of the
+# prefix is where it looks for shared files an administrator adds (base/data_folders.h).
+include(GNUInstallDirs)
+
+set(GAT_APP_ID "example.oskavel.GrussAtelier")
+set(GAT_LAYOUT_MIME "application/x-gruss-atelier-layout")
+set(GAT_LAYOUT_ICON "application-x-gruss-atelier-layout")
+set(GAT_DESKTOP_DIR "${CMAKE_SOURCE_DIR}/resources/desktop")
+set(GAT_GENERATED "${CMAKE_BINARY_DIR}/desktop")
+
+configure_file(${GAT_DESKTOP_DIR}/gruss-atelier.desktop.in ${GAT_GENERATED}/${GAT_APP_ID}.desktop @ONLY)
+configure_file(${GAT_DESKTOP_DIR}/gruss-atelier-mime.xml.in ${GAT_GENERATED}/gruss-atelier.xml @ONLY)
+configure_file(${GAT_DESKTOP_DIR}/gruss-atelier.metainfo.xml.in ${GAT_GENERATED}/${GAT_APP_ID}.metainfo.xml @ONLY)
+configure_file(${GAT_DESKTOP_DIR}/gruss-atelier.1.in ${GAT_GENERATED}/gruss-atelier.1 @ONLY)
+
+# The icons are drawn by a small program of ours, as SVG and as PNG in every hicolor size.
+add_executable(make_icons ${CMAKE_SOURCE_DIR}/resources/icons/make_icons.cpp)
+target_link_libraries(make_icons PRIVATE Qt6::Gui)
+set(GAT_ICON_STAMP ${GAT_GENERATED}/icons.stamp)
+add_custom_command(OUTPUT ${GAT_ICON_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    $<TARGET_FILE:make_icons> ${GAT_GENERATED}/icons ${GAT_APP_ID} ${GAT_LAYOUT_ICON}
+  COMMAND ${CMAKE_COMMAND} -E touch ${GAT_ICON_STAMP}
+  DEPENDS make_icons
+  COMMENT "Drawing the program's icons")
+add_custom_target(gat_icons ALL DEPENDS ${GAT_ICON_STAMP})
+
+install(TARGETS gruss-atelier RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${GAT_GENERATED}/${GAT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${GAT_GENERATED}/${GAT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${GAT_GENERATED}/gruss-atelier.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${GAT_GENERATED}/gruss-atelier.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(DIRECTORY ${GAT_GENERATED}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# `make package`: a Debian package; shlibdeps names the libraries the program links.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "gruss-atelier")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "R+M Oskavel <info@oskavel.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Grußkarten, Einladungen und Umschläge gestalten und drucken")
+set(CPACK_PACKAGE_DESCRIPTION "Designs and prints greeting cards, invitations, folded cards and\nmatching envelopes, with a German user interface.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so shlibdeps cannot see them: the picture formats and the window plugins.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, libsane1, cups-daemon, fonts-liberation2, fonts-symbola")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+# The installed files as a desktop reads them, and the installed program opening a layout.
+add_test(NAME install_check
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+    ${CMAKE_SOURCE_DIR}/tests/install/karte.gal)
+set_tests_properties(install_check PROPERTIES LABELS "install")

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks it as a desktop would read it: the
+# desktop entry, the metainfo, the file type (by name and by the file's head), the icons, the
+# command line, and that the installed program opens a layout with the source tree out of reach.
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR LAYOUT_FIXTURE
+set -euo pipefail
+
+build=$1
+source=$2
+fixture=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/gat-install.XXXXXX")
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+dest=$work/root
+DESTDIR=$dest cmake --install "$build" >/dev/null
+prefix=$dest/usr/local
+share=$prefix/share
+id=example.oskavel.GrussAtelier
+mime=application/x-gruss-atelier-layout
+
+echo "== installed files"
+(cd "$dest" && find . -type f -o -type l | sort)
+
+echo "== desktop entry, metainfo, MIME file"
+desktop-file-validate "$share/applications/$id.desktop"
+appstreamcli validate --no-net --pedantic "$share/metainfo/$id.metainfo.xml"
+xmllint --noout "$share/mime/packages/gruss-atelier.xml"
+for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
+  for icon in "apps/$id" "mimetypes/application-x-gruss-atelier-layout"; do
+    file "$share/icons/hicolor/$size/$icon.png" | grep -q "PNG image data, ${size/x/ x }," \
+      || fail "icon $size/$icon.png"
+  done
+done
+xmllint --noout "$share/icons/hicolor/scalable/apps/$id.svg"
+man -l "$share/man/man1/gruss-atelier.1" >/dev/null 2>&1 || true
+grep -q '^\.SH BESCHREIBUNG' "$share/man/man1/gruss-atelier.1" || fail "man page"
+
+echo "== file type"
+XDG_DATA_DIRS=$share update-mime-database "$share/mime" >/dev/null
+head -c 64 "$fixture" >"$work/ohne-endung"
+cp "$fixture" "$work/karte.gal"
+for f in karte.gal ohne-endung; do
+  got=$(XDG_DATA_HOME=$share XDG_DATA_DIRS=$share XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$work/$f")
+  [ "$got" = "$mime" ] || fail "xdg-mime calls $f '$got'"
+done
+
+echo "== command line"
+program=$prefix/bin/gruss-atelier
+env -u DISPLAY "$program" --help | grep -q '^Aufruf: gruss-atelier' || fail "--help"
+env -u DISPLAY "$program" --version | grep -q 'Gruss-Atelier 3' || fail "--version"
+set +e
+QT_QPA_PLATFORM=offscreen "$program" --unsinn >"$work/out" 2>"$work/err"
+rc=$?
+set -e
+[ $rc -eq 2 ] && [ ! -s "$work/out" ] && grep -q 'unbekannte Option „--unsinn“' "$work/err" \
+  || fail "--unsinn answered $rc: $(cat "$work/err")"
+
+echo "== the installed program opens a layout"
+home=$work/home
+data=$home/Karten
+mkdir -p "$home/config/R+M Oskavel" "$home/state" "$home/share" "$data/Layouts" "$data/Daten"
+cp "$fixture" "$data/Layouts/karte.gal"
+printf '[Main]\nRootPath=%s/\n[Status]\nWarnKeinDrucker=0\n' "$data" >"$home/config/R+M Oskavel/GAT.opt"
+run=(env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" XDG_DATA_HOME="$home/share"
+  QT_QPA_PLATFORM=offscreen CUPS_SERVER=/nonexistent/cups.sock "$program" -Debug karte.gal)
+# Where the user may make a private mount, the source and build trees are hidden by an empty one.
+if unshare -rm true 2>/dev/null; then
+  (cd "$data" && exec unshare -rm sh -c 'mount -t tmpfs leer "$1" && mount -t tmpfs leer "$0" && shift && exec "$@"' \
+    "$source" "$build" "${run[@]}") &
+else
+  echo "(no private mount: the source tree stays visible)"
+  (cd "$data" && exec "${run[@]}") &
+fi
+program_pid=$!
+# The program runs until it is ended; its log (named after the login the program sees) tells
+# when the layout is open.
+for _ in $(seq 600); do
+  logs=("$home/state/R+M Oskavel/"@DebugProt-*.txt)
+  grep -q 'Layout geöffnet' "${logs[0]}" 2>/dev/null && break
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.2
+done
+grep -q "Layout geöffnet: $data/Layouts/karte.gal" "${logs[0]}" 2>/dev/null \
+  || fail "the layout did not open: $(cat "${logs[0]}" 2>/dev/null)"
+test -d "$home/share/R+M Oskavel/Gemeinsame Dateien/Füllmuster" || fail "no shared fill pictures"
+echo "install check passed"
