@@ -39,6 +39,11 @@ public:
     void PaintBandOnCanvas(QPainter& canvas, const QRect& blendRect, bool reversed, int patternType,
         const QRect& bandRect) const;
 
+    // The ranges the line dialog offers; reading keeps stored values within them.
+    static constexpr int32_t kMinDicke = 0, kMaxDicke = 500; // tenths of a millimetre
+    static constexpr int32_t kMinMusterDicke = 10, kMaxMusterDicke = 100;
+    static constexpr int32_t kMinMusterSchritt = 10, kMaxMusterSchritt = 400;
+
     uint8_t LinienArt = laHorizontal;
     int32_t Dicke = 50;
     bool MitHintergrund = true;

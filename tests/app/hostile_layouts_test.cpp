@@ -9,6 +9,7 @@
 #include "bench/common/peak_memory.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_linie.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -330,6 +331,13 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
                     }
                 });
             } },
+        { "turned line field of thickness INT_MAX", 10,
+            [](HostileLayoutsTest& t) {
+                auto& line = t.AddField<TFeldLinie>(fkLine);
+                line.LinienArt = laRahmen;
+                line.Dicke = INT_MAX;
+                line.SetAngle(30);
+            } },
         { "line frame with corner size, thickness and gap INT_MAX", 10,
             [](HostileLayoutsTest& t) {
                 t.AddFrame([](TFeldRahmen& f) {
@@ -406,12 +414,17 @@ TEST_F(HostileLayoutsTest, ReadValuesAreInRangeAndFinite)
     text.Font.Size = float(kInf);
     text.Layout->Angle = float(-kInf);
     text.Layout->CircleStartAngle = std::numeric_limits<float>::quiet_NaN();
+    auto& line = AddField<TFeldLinie>(fkLine);
+    line.Dicke = INT_MAX;
+    line.MusterDicke = 0;
+    line.MusterLaenge = -3;
+    line.MusterAbstand = INT_MAX;
     ReadFieldsBack();
     Sheet.GetBereich1()->MarginLeft = float(kInf);
     Sheet.BleedTop = float(-kInf);
     SaveReadPaint();
 
-    ASSERT_EQ(Fields.GetCount(), 2);
+    ASSERT_EQ(Fields.GetCount(), 3);
     const TRMusterInfo& m = static_cast<TFeldRahmen&>(*Fields.Items(0)).Muster.at(0);
     EXPECT_EQ(m.HoeheO, 100);
     EXPECT_EQ(m.Laenge, 10);
@@ -423,4 +436,9 @@ TEST_F(HostileLayoutsTest, ReadValuesAreInRangeAndFinite)
         { "area margin", Sheet.GetBereich1()->MarginLeft }, { "bleed", Sheet.BleedTop } };
     for (const auto& [name, v] : values)
         EXPECT_TRUE(std::isfinite(v)) << name << " " << v;
+    const auto& readLine = static_cast<TFeldLinie&>(*Fields.Items(2));
+    EXPECT_EQ(readLine.Dicke, TFeldLinie::kMaxDicke);
+    EXPECT_EQ(readLine.MusterDicke, TFeldLinie::kMinMusterDicke);
+    EXPECT_EQ(readLine.MusterLaenge, TFeldLinie::kMinMusterSchritt);
+    EXPECT_EQ(readLine.MusterAbstand, TFeldLinie::kMaxMusterSchritt);
 }
