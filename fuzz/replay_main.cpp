@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The slowest input of every corpus takes well under 0.2 s of processor time in a release
-// build, so a tenfold regression of any of them breaks this limit. The sanitizers slow the code
+// The slowest input of every corpus takes at most 0.35 s of processor time in a release build
+// (the first one of a run pays the start-up), so a tenfold regression of any of them breaks
+// this limit. The sanitizers slow the code
 // about threefold; their limit grows alike.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr long kCpuMillisecondsPerInput = 6000;
