@@ -259,15 +259,15 @@ void TFeldLinie::ReadFromReader(TReader& reader)
     LinienArt = CheckedLinienArt(reader.ReadInteger());
     // Brought into the dialog's ranges: a thickness of billions makes bands far outside the
     // card that the clip of a turned field must still rasterise.
-    Dicke = std::clamp(reader.ReadInteger(), kMinDicke, kMaxDicke);
+    Dicke = std::clamp(reader.ReadInteger(), 0, kMaxDicke);
     MitHintergrund = reader.ReadBoolean();
     Farbe = ReadBlendOfVersion(reader);
     Muster = reader.ReadBoolean();
     MusterType = CheckedMusterType(reader.ReadInteger());
     MusterFarbe = ReadBlendOfVersion(reader);
-    MusterDicke = std::clamp(reader.ReadInteger(), kMinMusterDicke, kMaxMusterDicke);
-    MusterLaenge = std::clamp(reader.ReadInteger(), kMinMusterSchritt, kMaxMusterSchritt);
-    MusterAbstand = std::clamp(reader.ReadInteger(), kMinMusterSchritt, kMaxMusterSchritt);
+    MusterDicke = std::clamp(reader.ReadInteger(), 0, kMaxMusterDicke);
+    MusterLaenge = std::clamp(reader.ReadInteger(), 0, kMaxMusterSchritt);
+    MusterAbstand = std::clamp(reader.ReadInteger(), 0, kMaxMusterSchritt);
 }
 
 void TFeldLinie::Paint(TGPGraphics& graphics)

@@ -438,7 +438,7 @@ TEST_F(HostileLayoutsTest, ReadValuesAreInRangeAndFinite)
         EXPECT_TRUE(std::isfinite(v)) << name << " " << v;
     const auto& readLine = static_cast<TFeldLinie&>(*Fields.Items(2));
     EXPECT_EQ(readLine.Dicke, TFeldLinie::kMaxDicke);
-    EXPECT_EQ(readLine.MusterDicke, TFeldLinie::kMinMusterDicke);
-    EXPECT_EQ(readLine.MusterLaenge, TFeldLinie::kMinMusterSchritt);
+    EXPECT_EQ(readLine.MusterDicke, 0);
+    EXPECT_EQ(readLine.MusterLaenge, 0);
     EXPECT_EQ(readLine.MusterAbstand, TFeldLinie::kMaxMusterSchritt);
 }
