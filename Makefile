@@ -35,7 +35,8 @@ bench: deps
 
 # Fuzz targets with clang's libFuzzer; `make fuzz-run` runs each for FUZZ_TIME seconds on
 # a copy of its seed corpus (findings land in $(BUILD_DIR)-fuzz/findings/). An input that takes
-# longer than FUZZ_TIMEOUT seconds is a finding too.
+# longer than FUZZ_TIMEOUT seconds is a finding too. Every target is fuzzed; the findings of all
+# are listed at the end, and any finding fails the run.
 FUZZ_TIME ?= 600
 FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS ?= $(basename $(notdir $(filter-out fuzz/replay_main.cpp,$(wildcard fuzz/*.cpp))))
@@ -46,13 +47,20 @@ fuzz: deps
 	@cmake --build $(BUILD_DIR)-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 
 fuzz-run: fuzz
-	@for t in $(FUZZ_TARGETS); do \
+	@failed=""; \
+	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(BUILD_DIR)-fuzz/corpus/$$t $(BUILD_DIR)-fuzz/findings/$$t; \
 	  echo "== $$t"; \
 	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t $(BUILD_DIR)-fuzz/corpus/$$t fuzz/corpus/$$t \
 	    -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$t/ -print_final_stats=1 \
-	    || exit 1; \
-	done
+	    || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then \
+	  echo "== findings in:$$failed"; \
+	  for t in $$failed; do ls -1 $(BUILD_DIR)-fuzz/findings/$$t/ | sed "s|^|   $$t: |"; done; \
+	  exit 1; \
+	fi; \
+	echo "== no findings"
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, run by hand.
 sanitize: deps

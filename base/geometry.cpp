@@ -18,6 +18,7 @@ void ExtractContour(const TGPGraphicsPath& path, TGPGraphicsPath& contour, bool 
     TGPGraphicsPath widened(path);
     TGPPen& pen = SharedPen();
     pen.SetWidth(width);
+    pen.SetDashStyle(DashStyleSolid); // a dash left by an earlier drawing would cut the contour
     widened.Widen(&pen, nullptr, 0.25f);
     widened.Outline(nullptr, 0.25f);
     TGPGraphicsPathIterator it(&widened);

@@ -12,13 +12,16 @@ TRepeatTimer::TRepeatTimer(QObject* parent)
     : QObject(parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_timer.setInterval(100);
-        if (m_button && m_tick)
-            m_tick();
-        else
-            m_timer.stop();
-    });
+    connect(&m_timer, &QTimer::timeout, this, &TRepeatTimer::Tick);
+}
+
+void TRepeatTimer::Tick()
+{
+    m_timer.setInterval(100);
+    if (m_button && m_tick)
+        m_tick();
+    else
+        m_timer.stop();
 }
 
 void TRepeatTimer::Start(QObject* button, std::function<void()> tick)

@@ -18,6 +18,12 @@ public:
     // Stops when `button` is the one repeating.
     void Stop(const QObject* button);
 
+    // The timer as tests drive it: whether it runs, the delay until its next tick, and a tick
+    // now, as the timer gives it.
+    bool Running() const { return m_timer.isActive(); }
+    int DelayMs() const { return m_timer.interval(); }
+    void Tick();
+
 private:
     explicit TRepeatTimer(QObject* parent);
 

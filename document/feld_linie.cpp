@@ -257,15 +257,17 @@ void TFeldLinie::ReadFromReader(TReader& reader)
 {
     TFeldBasis::ReadFromReader(reader);
     LinienArt = CheckedLinienArt(reader.ReadInteger());
-    Dicke = reader.ReadInteger();
+    // Brought into the dialog's ranges: a thickness of billions makes bands far outside the
+    // card that the clip of a turned field must still rasterise.
+    Dicke = std::clamp(reader.ReadInteger(), 0, kMaxDicke);
     MitHintergrund = reader.ReadBoolean();
     Farbe = ReadBlendOfVersion(reader);
     Muster = reader.ReadBoolean();
     MusterType = CheckedMusterType(reader.ReadInteger());
     MusterFarbe = ReadBlendOfVersion(reader);
-    MusterDicke = reader.ReadInteger();
-    MusterLaenge = reader.ReadInteger();
-    MusterAbstand = reader.ReadInteger();
+    MusterDicke = std::clamp(reader.ReadInteger(), 0, kMaxMusterDicke);
+    MusterLaenge = std::clamp(reader.ReadInteger(), 0, kMaxMusterSchritt);
+    MusterAbstand = std::clamp(reader.ReadInteger(), 0, kMaxMusterSchritt);
 }
 
 void TFeldLinie::Paint(TGPGraphics& graphics)

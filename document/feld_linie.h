@@ -39,6 +39,12 @@ public:
     void PaintBandOnCanvas(QPainter& canvas, const QRect& blendRect, bool reversed, int patternType,
         const QRect& bandRect) const;
 
+    // The largest values the line dialog offers; reading keeps stored values at most so large,
+    // and not below 0 (a 0, which the dialog does not offer, draws no pattern and stays).
+    static constexpr int32_t kMaxDicke = 500; // tenths of a millimetre
+    static constexpr int32_t kMaxMusterDicke = 100;
+    static constexpr int32_t kMaxMusterSchritt = 400;
+
     uint8_t LinienArt = laHorizontal;
     int32_t Dicke = 50;
     bool MitHintergrund = true;

@@ -1,8 +1,9 @@
 // Replays a fuzz target over files without libFuzzer: `fuzz_replay <target> <file or folder>...`.
 // Each file is fed to the target once, in name order; a crash, a sanitizer report, an exception
-// that escapes the target or an input that runs longer than 10 s (libFuzzer's limit in
-// `make fuzz-run`) fails the run. A folder without files fails as well, so a lost corpus does not
-// pass unnoticed.
+// that escapes the target or an input that takes more than its CPU time limit fails the run. The
+// limit counts the processor time of the whole process (every thread), not the time on the
+// clock, so that a busy machine cannot fail a fast input. A folder without files fails as well,
+// so a lost corpus does not pass unnoticed.
 #include "fuzz/replay_targets.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 
 #include <csignal>
 
+#include <ctime>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,7 +27,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kSecondsPerInput = 10;
+// The slowest input of every corpus takes at most 0.35 s of processor time in a release build
+// (the first one of a run pays the start-up), so a tenfold regression of any of them breaks
+// this limit. The sanitizers slow the code
+// about threefold; their limit grows alike.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kCpuMillisecondsPerInput = 6000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr long kCpuMillisecondsPerInput = 6000;
+#else
+constexpr long kCpuMillisecondsPerInput = 2000;
+#endif
+#else
+constexpr long kCpuMillisecondsPerInput = 2000;
+#endif
 
 // The input under way, for the report of the watchdog; written before each input, read only in
 // the signal handler.
@@ -33,11 +50,53 @@ char g_currentInput[512];
 // A slow input is a finding like a crash: the run ends at once, naming it.
 extern "C" void InputTookTooLong(int)
 {
-    static const char head[] = "input ran longer than the time limit: ";
+    static const char head[] = "input used more than its processor time limit: ";
     [[maybe_unused]] ssize_t w = write(STDERR_FILENO, head, sizeof head - 1);
     w = write(STDERR_FILENO, g_currentInput, strnlen(g_currentInput, sizeof g_currentInput));
     w = write(STDERR_FILENO, "\n", 1);
     _exit(1);
+}
+
+// A timer on the process's processor-time clock that raises SIGXCPU when an input has used up
+// its share.
+class TCpuWatchdog {
+public:
+    TCpuWatchdog()
+    {
+        std::signal(SIGXCPU, InputTookTooLong);
+        sigevent event {};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGXCPU;
+        if (timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &m_timer) != 0) {
+            std::perror("timer_create");
+            std::exit(1);
+        }
+    }
+    ~TCpuWatchdog() { timer_delete(m_timer); }
+    TCpuWatchdog(const TCpuWatchdog&) = delete;
+    TCpuWatchdog& operator=(const TCpuWatchdog&) = delete;
+
+    // A relative time on a CPU clock counts from the clock's present value.
+    void Arm(long milliseconds) { Set(milliseconds); }
+    void Disarm() { Set(0); }
+
+private:
+    void Set(long milliseconds)
+    {
+        itimerspec spec {};
+        spec.it_value.tv_sec = milliseconds / 1000;
+        spec.it_value.tv_nsec = (milliseconds % 1000) * 1000000L;
+        timer_settime(m_timer, 0, &spec, nullptr);
+    }
+
+    timer_t m_timer {};
+};
+
+long CpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return long(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 std::vector<fs::path> FilesOf(const fs::path& path)
@@ -98,7 +157,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown fuzz target '%s'\n", argv[1]);
         return 2;
     }
-    std::signal(SIGALRM, InputTookTooLong);
+    TCpuWatchdog watchdog;
+    // GAT_FUZZ_CPU_LIMIT_MS replaces the limit, to measure what a slow input costs.
+    const char* limitSetting = std::getenv("GAT_FUZZ_CPU_LIMIT_MS");
+    const long limitMs = limitSetting ? std::atol(limitSetting) : kCpuMillisecondsPerInput;
     int replayed = 0;
     for (int i = 2; i < argc; ++i) {
         const auto files = FilesOf(argv[i]);
@@ -111,11 +173,13 @@ int main(int argc, char** argv)
             const std::vector<char> bytes { std::istreambuf_iterator<char>(in),
                 std::istreambuf_iterator<char>() };
             const TGuardedInput input(bytes);
-            std::fprintf(stderr, "%s\n", file.filename().c_str());
+            std::fprintf(stderr, "%s", file.filename().c_str());
             std::snprintf(g_currentInput, sizeof g_currentInput, "%s", file.c_str());
-            alarm(kSecondsPerInput);
+            const long before = CpuMilliseconds();
+            watchdog.Arm(limitMs);
             target->Run(input.Data(), bytes.size());
-            alarm(0);
+            watchdog.Disarm();
+            std::fprintf(stderr, " %ld ms CPU\n", CpuMilliseconds() - before);
             ++replayed;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,13 @@
 #include <sys/resource.h>
 
 namespace testsupport {
+
+qint64 ProcessCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,10 @@ namespace testsupport {
 // Check the result with gtest: QtTest's QTRY_ macros report a failure only inside a QtTest run
 // and just return under gtest, so a test using them passes whatever happens.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+// Processor time the process has used so far, in all its threads: what a piece of work costs,
+// whatever else the machine runs meanwhile. Costs are compared as such, never the clock's time.
+qint64 ProcessCpuNs();
 
 // When TEST_ARTIFACTS_DIR is set, saves the image there as <name>.png so that a person
 // can look at what a drawing test rendered. Does nothing otherwise.

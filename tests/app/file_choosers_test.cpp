@@ -104,7 +104,7 @@ void ExpectEachFilterListsItsFiles(QFileDialog& dialog, const QString& stored, c
     for (int i = 0; i < patterns.size(); ++i) {
         dialog.selectNameFilter(dialog.nameFilters().at(i));
         const QSet<QString> expected = Expected(patterns[i], all);
-        testsupport::WaitUntil([&] { return Listed(dialog) == expected; }, 3000);
+        testsupport::WaitUntil([&] { return Listed(dialog) == expected; }, 30000);
         EXPECT_EQ(Listed(dialog), expected) << chooser << " filter " << qPrintable(types->itemText(i));
         // The name shows as stored.
         EXPECT_EQ(types->itemText(i), stored.split(u'|').at(2 * i).trimmed()) << chooser;

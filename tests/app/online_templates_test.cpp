@@ -319,7 +319,7 @@ TEST_F(OnlineTemplatesTest, NoticeAndConnectionComeBeforeAnyDownload)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(SelectOnlineTemplate(nullptr, QStringLiteral("K"), QStringLiteral("A"), stream, name));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 10 * 1000 * ServerSettings().TimeoutSeconds) << "the set time-out, not a longer one";
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgNoConnect") });
     EXPECT_NE(Messages.Shown[0].Text.indexOf(QStringLiteral("Zeitüberschreitung")), -1);
 }

@@ -67,7 +67,7 @@ TEST(OnlineTransferDeadline, FixedForSmallScaledBySizeForLarge)
 TEST_F(OnlineTransferTest, DeadlineEndsASlowTransferThatNeverFallsSilent)
 {
     SetFileMode(TTestHttpServer::Slow);
-    Server.SlowByteMs = 50; // far inside the silence time-out
+    Server.SlowByteMs = 50; // far inside the silence time-out; the whole file would take 20 s
     QElapsedTimer clock;
     clock.start();
     const THttpGetResult result
@@ -77,7 +77,7 @@ TEST_F(OnlineTransferTest, DeadlineEndsASlowTransferThatNeverFallsSilent)
     EXPECT_EQ(result.Error,
         QStringLiteral("Zeitüberschreitung: Die Übertragung hat länger als 1 Sekunden gedauert."));
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 10000) << "ended by the deadline, long before the file";
 
     // A large transfer that announces its size gets the time its size takes at the minimum rate.
     ServerSettings().MinimumKBPerSecond = 1;
@@ -97,13 +97,19 @@ TEST_F(OnlineTransferTest, CancelEndsAStalledTransferAtOnceAndEveryLaterOneOfThe
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(20);
-    QTimer::singleShot(300, [&] { scope.Cancel().Cancel(); });
     QElapsedTimer clock;
+    qint64 cancelledAt = -1;
+    QTimer::singleShot(300, [&] {
+        cancelledAt = clock.elapsed();
+        scope.Cancel().Cancel();
+    });
     clock.start();
     THTTPClient client;
     QByteArray stream;
     EXPECT_FALSE(client.GetServerFile(QStringLiteral("GAT/karte.gal"), stream, 4096));
-    EXPECT_LT(clock.elapsed(), 1500);
+    ASSERT_GE(cancelledAt, 0);
+    // At once: a small part of the 60 s deadline, whatever the machine's load.
+    EXPECT_LT(clock.elapsed() - cancelledAt, 15000);
     EXPECT_TRUE(client.LastCancelled());
     EXPECT_EQ(client.LastError(), QStringLiteral("Die Übertragung wurde abgebrochen."));
     // The window stayed alive: timers ran while the transfer waited.
@@ -133,16 +139,20 @@ TEST_F(OnlineTransferTest, AbbrechenOfTheStatusWindowEndsTheTransfer)
         ++repaints;
     });
     painter.start(50);
+    qint64 clickedAt = -1;
+    QElapsedTimer clock;
     QTimer::singleShot(400, [&] {
+        clickedAt = clock.elapsed();
         buttonShown = window->isVisible() && window->BtnAbbrechen()->isVisible();
         modal = window->isModal() || window->windowModality() == Qt::ApplicationModal;
         QTest::mouseClick(window->BtnAbbrechen(), Qt::LeftButton);
     });
-    QElapsedTimer clock;
     clock.start();
     const THttpGetResult result = OnlineGet(FileUrl(), OnlineTransferOptions(TTransferSize::Large, 4096),
         QStringLiteral("Download der Vorlage ..."));
-    EXPECT_LT(clock.elapsed(), 1400);
+    ASSERT_GE(clickedAt, 0);
+    // At once: a small part of the 80 s the file takes and of the 60 s deadline.
+    EXPECT_LT(clock.elapsed() - clickedAt, 15000);
     EXPECT_TRUE(result.Cancelled);
     EXPECT_TRUE(buttonShown);
     EXPECT_TRUE(modal);

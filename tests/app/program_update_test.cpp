@@ -357,18 +357,20 @@ TEST_F(ProgramUpdateTest, StartUpAsksOnceThenSearchesAndOffersTheNewVersion)
 
 TEST_F(ProgramUpdateTest, StartUpSearchNeverHoldsTheStartAndASlowServerIsLeftQuietly)
 {
+    // The whole answer would take 6 s, the deadline ends it after 2 s: a search that held the
+    // start would return no earlier than that.
     Server.FileModes.insert(VersionFile, TTestHttpServer::Slow);
-    Server.SlowByteMs = 200;
+    Server.SlowByteMs = 1000;
     Server.Files.insert(VersionFile, "3.05\r\n");
-    ServerSettings().DeadlineSeconds = 1;
+    ServerSettings().DeadlineSeconds = 2;
     UpdateSettings().Intervall = 1;
     SaveUpdateSettings();
     QElapsedTimer clock;
     clock.start();
     StartStartupUpdateCheck(nullptr);
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), 2000) << "the start waited for the search";
     // The deadline ends the transfer; nothing is offered and nothing is said.
-    QTest::qWait(2000);
+    QTest::qWait(3000);
     EXPECT_TRUE(Messages.Names().isEmpty());
     EXPECT_FALSE(UpdateSettings().LastSearch.isValid());
 }

@@ -117,12 +117,11 @@ TEST(FrmStatus, FadesInAndOutWhenTheSystemAnimatesToolTips)
     status.ShowText(QStringLiteral("Bitte warten ..."), false);
     EXPECT_TRUE(status.Animated());
     EXPECT_LT(status.windowOpacity(), 0.5);
-    QTest::qWait(300);
-    EXPECT_DOUBLE_EQ(status.windowOpacity(), 1.0);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return status.windowOpacity() == 1.0; }, 30000));
 
     status.HideStatus(false);
     EXPECT_TRUE(status.isVisible()) << "fading out";
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !status.isVisible(); }, 1000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !status.isVisible(); }, 30000));
 
     status.ShowText(QStringLiteral("Bitte warten ..."), false);
     status.HideStatus(true);
@@ -150,7 +149,7 @@ TEST(FrmStatus, ShowsOnlyWithATextAndStepsAsideForModalWindows)
     });
     question.exec();
     EXPECT_TRUE(hiddenWhileAsked);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return status.isVisible(); }, 1000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return status.isVisible(); }, 30000));
     EXPECT_EQ(StatusProgressBar.data(), status.MyProgressBar()) << "the work keeps its bar";
     EXPECT_EQ(status.MyProgressBar()->Position(), 25);
     status.StepProgress();

@@ -113,6 +113,7 @@ TEST(Registry, MissingValuesAnswerTheDefaultAndLeaveTheKey)
     RegistryBaseKey = "Software\\R+M Oskavel\\Gruss";
     TRegistry& reg = SharedRegistry();
     EXPECT_EQ(reg.RootKey(), TRootKey::LocalMachine);
+    reg.DeleteKey("\\Software\\R+M Oskavel\\Gruss\\Neu"); // made by an earlier run in this process
     EXPECT_FALSE(reg.KeyExists("\\Software\\R+M Oskavel\\Gruss\\Neu"));
     EXPECT_EQ(RegReadInteger("Neu", "Fehlt", 42), 42);
     EXPECT_TRUE(reg.KeyExists("\\Software\\R+M Oskavel\\Gruss\\Neu"));

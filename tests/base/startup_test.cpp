@@ -19,13 +19,18 @@ TEST(Startup, StepsRunByOrderAndFinishInReverse)
 {
     ASSERT_TRUE(StartupDone());
     EXPECT_FALSE(ProgramFolder.isEmpty()); // base ran first, from the environment
+    // Steps stay registered for the run of the program: every run of this test names its own,
+    // so that a repeated run finds them new.
+    static int run = 0;
+    const QByteArray prefix = "test " + QByteArray::number(++run) + ": ";
+    const QByteArray spaet = prefix + "spaet", frueh = prefix + "frueh", frueh2 = prefix + "frueh 2";
     Log.clear();
     RegisterStartupStep(
-        5000, "test: spaet", [] { Log << "init spaet"; }, [] { Log << "done spaet"; });
+        5000, spaet.constData(), [] { Log << "init spaet"; }, [] { Log << "done spaet"; });
     RegisterStartupStep(
-        4000, "test: frueh", [] { Log << "init frueh"; }, [] { Log << "done frueh"; });
+        4000, frueh.constData(), [] { Log << "init frueh"; }, [] { Log << "done frueh"; });
     RegisterStartupStep(
-        4000, "test: frueh 2", [] { Log << "init frueh 2"; }, [] { Log << "done frueh 2"; });
+        4000, frueh2.constData(), [] { Log << "init frueh 2"; }, [] { Log << "done frueh 2"; });
     RunStartup(); // only the steps that have not run
     EXPECT_EQ(Log, QStringList({ "init frueh", "init frueh 2", "init spaet" }));
     RunStartup();
@@ -39,7 +44,7 @@ TEST(Startup, StepsRunByOrderAndFinishInReverse)
 
     // Replacing a step by name; a failing finalisation does not stop the others.
     RegisterStartupStep(
-        4000, "test: frueh", [] { Log << "init neu"; }, [] { throw std::runtime_error("x"); });
+        4000, frueh.constData(), [] { Log << "init neu"; }, [] { throw std::runtime_error("x"); });
     Log.clear();
     RunStartup();
     EXPECT_EQ(Log, QStringList({ "init neu", "init frueh 2", "init spaet" }));
@@ -47,9 +52,9 @@ TEST(Startup, StepsRunByOrderAndFinishInReverse)
     Log.clear();
     RunShutdown();
     EXPECT_EQ(Log, QStringList({ "done spaet", "done frueh 2" }));
-    RegisterStartupStep(4000, "test: frueh", {}, {});
-    RegisterStartupStep(4000, "test: frueh 2", {}, {});
-    RegisterStartupStep(5000, "test: spaet", {}, {});
+    RegisterStartupStep(4000, frueh.constData(), {}, {});
+    RegisterStartupStep(4000, frueh2.constData(), {}, {});
+    RegisterStartupStep(5000, spaet.constData(), {}, {});
     RunStartup();
 }
 

@@ -45,11 +45,12 @@ public:
     }
     ~TEnvGuard()
     {
-        for (const auto& [name, value] : m_saved)
-            if (value)
-                qputenv(name, *value);
+        // Backwards, so that a variable set twice gets its value from before the first.
+        for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it)
+            if (it->second)
+                qputenv(it->first, *it->second);
             else
-                qunsetenv(name);
+                qunsetenv(it->first);
         ResetFolderCaches();
     }
 

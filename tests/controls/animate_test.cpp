@@ -110,8 +110,7 @@ TEST_F(AnimateTest, PlayingRepeatsAndStopsWithOneNotification)
 
     // The real timer moves it too.
     animate->SetActive(true);
-    QTest::qWait(animate->FrameInterval() * 4);
-    EXPECT_GT(animate->CurrentFrame(), 0);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return animate->CurrentFrame() > 0; }, 30000));
     controlstest::SaveGrab(animate, QStringLiteral("animate_copy_files_playing"));
     animate->SetCommonAVI(aviNone);
     EXPECT_FALSE(animate->Active());

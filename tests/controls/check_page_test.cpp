@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -95,22 +96,27 @@ TEST_F(TabControl, HoldingAScrollButtonRepeatsAfterTheFirstDelayAndStopsWhenTheL
     SaveGrab(tabs, QStringLiteral("tab_control_overflow"));
     const QPoint right = tabs->RightButtonRect().center();
 
+    auto* repeat = tabs->findChild<QTimer*>();
+    ASSERT_NE(repeat, nullptr);
     QElapsedTimer clock;
     clock.start();
     Press(tabs, right);
     EXPECT_EQ(tabs->LeftTab(), 1);
     EXPECT_EQ(tabs->ScrollState(), 4);
-    testsupport::WaitUntil([&] { return tabs->LeftTab() == 2; }, 2000);
+    EXPECT_TRUE(repeat->isActive());
+    const int firstDelay = repeat->interval();
+    testsupport::WaitUntil([&] { return tabs->LeftTab() == 2; }, 30000);
     ASSERT_EQ(tabs->LeftTab(), 2);
     EXPECT_GE(clock.elapsed(), 550);
-    const qint64 second = clock.elapsed();
-    testsupport::WaitUntil([&] { return tabs->LeftTab() == 3; }, 1000);
+    EXPECT_LT(repeat->interval() * 4, firstDelay) << "the repetition is much faster than the first delay";
+    testsupport::WaitUntil([&] { return tabs->LeftTab() == 3; }, 30000);
     ASSERT_EQ(tabs->LeftTab(), 3);
-    EXPECT_LT(clock.elapsed() - second, 450); // the repetition is much faster than the first delay
 
     // Stops at the first start at which the last tab ends left of the buttons.
-    QTest::qWait(1200);
     const int last = tabs->Tabs().Count() - 1;
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return RightOf(tabs->TabRect(last)) <= tabs->width() - 36; }, 30000));
+    QTest::qWait(300); // ticks enough to scroll on, were it not to stop
     EXPECT_LE(RightOf(tabs->TabRect(last)), tabs->width() - 36);
     const int stoppedAt = tabs->LeftTab();
     tabs->SetLeftTab(stoppedAt - 1);

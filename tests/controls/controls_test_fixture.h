@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFont>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>
 #include <QStyleFactory>
@@ -105,6 +106,16 @@ inline void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseClick(widget, button);
     Settle();
+}
+
+// Presses or releases the left button at the point without running the event loop (as QTest's
+// mouse functions may), so that no timer ticks in between.
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint at)
+{
+    const bool press = type == QEvent::MouseButtonPress;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 // Saves a grab of the widget as <name>.png when TEST_ARTIFACTS_DIR is set.

@@ -1,9 +1,11 @@
 #include "controls/form.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
+#include "controls/repeat_timer.h"
 #include "tests/controls/controls_test_fixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <set>
@@ -368,27 +370,30 @@ TEST_F(ImageButtons, AutoRepeatClicksAfter400ThenEvery100Milliseconds)
     button->setGeometry(10, 10, 25, 25);
     button->SetAutoRepeat(true);
     button->show();
+    int clicks = 0;
+    button->OnClick = [&](QObject*) { ++clicks; };
+    TRepeatTimer& repeat = TRepeatTimer::Instance();
     QElapsedTimer clock;
-    QList<qint64> clicks;
-    button->OnClick = [&](QObject*) { clicks.append(clock.elapsed()); };
     clock.start();
     QTest::mousePress(button, Qt::LeftButton);
-    QTest::qWait(900);
-    QTest::mouseRelease(button, Qt::LeftButton);
-    const qint64 released = clock.elapsed();
-    ASSERT_GE(clicks.size(), 4);
-    EXPECT_GE(clicks.first(), 380);
-    EXPECT_LT(clicks.first(), 700);
-    // Repeats every 100 ms on average (a busy machine may delay single ticks), then the
-    // release clicks once more.
-    const int repeats = clicks.size() - 2;
-    const double interval = double(clicks[repeats] - clicks[0]) / repeats;
-    EXPECT_GT(interval, 80.0);
-    EXPECT_LT(interval, 140.0);
-    EXPECT_GE(clicks.last(), released - 5);
-    const int count = clicks.size();
-    QTest::qWait(250);
-    EXPECT_EQ(clicks.size(), count) << "the timer stops on release";
+    EXPECT_EQ(clicks, 0) << "no click on the press itself";
+    EXPECT_TRUE(repeat.Running());
+    EXPECT_EQ(repeat.DelayMs(), 400);
+    // The real timer gives the first repeat, never before its delay; a busy machine may give
+    // it late, so the later ones are driven by hand.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return clicks == 1; }, 30000));
+    EXPECT_GE(clock.elapsed(), 380);
+    EXPECT_EQ(repeat.DelayMs(), 100);
+    const int held = clicks;
+    repeat.Tick();
+    repeat.Tick();
+    EXPECT_EQ(clicks, held + 2);
+    EXPECT_EQ(repeat.DelayMs(), 100);
+    controlstest::SendMouse(button, QEvent::MouseButtonRelease, QPoint(12, 12));
+    EXPECT_EQ(clicks, held + 3) << "the release clicks once more";
+    EXPECT_FALSE(repeat.Running()) << "the timer stops on release";
+    repeat.Tick();
+    EXPECT_EQ(clicks, held + 3);
 }
 
 TEST_F(ImageButtons, AutoSizeFitsGlyphCaptionSpacingAndMargins)

@@ -317,7 +317,7 @@ TEST_F(NumericInput, SpinStepsReportEachChangeAndTheEndOfThePress)
     TSpinBtn* down = Int->UpDown()->DownButton();
     TSpinBtn* up = Int->UpDown()->UpButton();
     QTest::mousePress(up, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Int->Edit()->text() == "14"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Int->Edit()->text() == "14"; }, 30000));
     QTest::qWait(250); // repeats at Max
     EXPECT_EQ(Int->Edit()->text(), "14");
     QTest::mouseRelease(up, Qt::LeftButton);

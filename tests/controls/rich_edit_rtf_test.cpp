@@ -5,8 +5,6 @@
 #include "controls/rich_edit.h"
 #include "tests/controls/controls_test_fixture.h"
 
-#include <QElapsedTimer>
-
 namespace {
 
 using controlstest::TControlsTest;
@@ -185,15 +183,15 @@ TEST_F(TRichEditRtfTest, HostileRtfIsHarmless)
     const QString object
         = QStringLiteral("{\\rtf1 A{\\object\\objemb{\\*\\objdata 01050000}{\\result B}}C"
                          "{\\*\\unknown D}{\\fldinst HYPERLINK \"file:///etc/passwd\"}E\\par}");
-    QElapsedTimer clock;
-    clock.start();
+    // Processor time, so a busy machine cannot fail it: the three read in well under 100 ms.
+    const qint64 start = testsupport::ProcessCpuNs();
     edit->SetRTF(deep);
     EXPECT_FALSE(edit->Text().contains(QStringLiteral("tief")));
     edit->SetRTF(bin);
     EXPECT_EQ(edit->Text(), QStringLiteral("vor"));
     edit->SetRTF(object);
     EXPECT_EQ(edit->Text(), QStringLiteral("ACE"));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(testsupport::ProcessCpuNs() - start, qint64(1000) * 1'000'000);
 }
 
 } // namespace

@@ -171,8 +171,8 @@ TEST_F(ThumbnailViewTest, DraggingNearTheTopScrollsARowEveryInterval)
     EXPECT_TRUE(move.isAccepted());
     EXPECT_TRUE(View->MarkerShown());
     EXPECT_EQ(View->ScrollOffset(), 3 * 58); // not at once
-    EXPECT_TRUE(QTest::qWaitFor([&] { return View->ScrollOffset() == 2 * 58; }, 1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return View->ScrollOffset() == 1 * 58; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View->ScrollOffset() == 2 * 58; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View->ScrollOffset() == 1 * 58; }, 30000));
     EXPECT_EQ(View->AutoScrollInterval, 250);
 
     // In the middle the scrolling stops; the marker stands before the cell under the point.

@@ -1,10 +1,12 @@
 #include "controls/num_edit.h"
+#include "controls/repeat_timer.h"
 #include "controls/spin_btn.h"
 #include "controls/up_down.h"
 
 #include "controls_test_fixture.h"
 #include "platform/filer/exceptions.h"
 
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -68,39 +70,44 @@ TEST_F(SpinAndUpDown, SpinButtonRepeatsWhileHeldAlsoOffTheButton)
     EXPECT_EQ(button->size(), QSize(14, 11));
     button->OnPress = Log.Recorder<int>("OnPress");
     button->OnRelease = Log.Recorder<int>("OnRelease");
-    QElapsedTimer clock;
-    QList<qint64> clicks;
-    button->OnClick = [&](QObject*) { clicks.append(clock.elapsed()); };
+    int clicks = 0;
+    button->OnClick = [&](QObject*) { ++clicks; };
+    TRepeatTimer& repeat = TRepeatTimer::Instance();
 
     QTest::mouseMove(button, QPoint(5, 5));
     EXPECT_EQ(button->State(), TSpinBtn::stHot);
+    QElapsedTimer clock;
     clock.start();
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::qWait(30);
+    EXPECT_EQ(clicks, 1) << "the first click comes at once";
+    EXPECT_TRUE(repeat.Running());
+    EXPECT_EQ(repeat.DelayMs(), 400);
     QTest::mouseMove(button, QPoint(80, 60));
     QEvent leave(QEvent::Leave); // as a platform without the implicit grab reports it
     QApplication::sendEvent(button, &leave);
     EXPECT_EQ(button->State(), TSpinBtn::stPressed) << "held off the button it stays pressed";
-    QTest::qWait(870);
-    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(80, 60));
-    const int count = clicks.size();
-    ASSERT_GE(count, 5);
-    EXPECT_LT(clicks[0], 30) << "the first click comes at once";
-    EXPECT_GE(clicks[1], 380);
-    EXPECT_LT(clicks[1], 700);
-    // Every 100 ms on average; a busy machine may delay single ticks.
-    const double interval = double(clicks[count - 1] - clicks[1]) / (count - 2);
-    EXPECT_GT(interval, 80.0);
-    EXPECT_LT(interval, 140.0);
+    // The real timer gives the second click, never before its delay; a busy machine may give
+    // it late, so the later ones are driven by hand.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return clicks == 2; }, 30000));
+    EXPECT_GE(clock.elapsed(), 380);
+    EXPECT_EQ(repeat.DelayMs(), 100);
+    const int held = clicks;
+    repeat.Tick();
+    repeat.Tick();
+    EXPECT_EQ(clicks, held + 2) << "held off the button it goes on clicking";
+    controlstest::SendMouse(button, QEvent::MouseButtonRelease, QPoint(80, 60));
+    const int count = clicks;
+    EXPECT_EQ(count, held + 2) << "released outside it gives no click of its own";
     EXPECT_EQ(button->State(), TSpinBtn::stNormal) << "released outside";
     EXPECT_FALSE(button->Down());
-    QTest::qWait(250);
-    EXPECT_EQ(clicks.size(), count) << "the timer stops on release";
+    EXPECT_FALSE(repeat.Running()) << "the timer stops on release";
+    repeat.Tick();
+    EXPECT_EQ(clicks, count);
 
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(button->State(), TSpinBtn::stHot) << "released inside";
-    EXPECT_EQ(clicks.size(), count + 1);
+    EXPECT_EQ(clicks, count + 1);
     EXPECT_EQ(Log.Entries(),
         QStringList({ "OnPress(TSpinBtn, 1)", "OnRelease(TSpinBtn, 1)", "OnPress(TSpinBtn, 1)",
             "OnRelease(TSpinBtn, 1)" }));
@@ -108,7 +115,7 @@ TEST_F(SpinAndUpDown, SpinButtonRepeatsWhileHeldAlsoOffTheButton)
     button->setEnabled(false);
     EXPECT_EQ(button->State(), TSpinBtn::stDisabled);
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(clicks.size(), count + 1) << "a disabled button does not click";
+    EXPECT_EQ(clicks, count + 1) << "a disabled button does not click";
     button->setEnabled(true);
     EXPECT_EQ(button->State(), TSpinBtn::stNormal);
 }

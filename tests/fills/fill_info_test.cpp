@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        UnregisterPatternKind(patFlower);
+        RegisterProgramPatternKinds();
         ListsFixture::TearDown();
     }
 };

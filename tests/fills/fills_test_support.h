@@ -4,6 +4,11 @@
 
 #include "fills/fills_startup.h"
 #include "fills/pattern_basic.h"
+#include "fills/pattern_flowers_stars.h"
+#include "fills/pattern_rays_stripes.h"
+#include "fills/pattern_threads.h"
+#include "fills/pattern_tiles.h"
+#include "fills/pattern_vichy_tartan.h"
 #include "fills/textures.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/filer.h"
@@ -29,6 +34,17 @@ public:
 };
 
 namespace fillstest {
+
+// Puts the program's own pattern kinds back into the table, after a test took kinds away or put
+// stand-ins in their place: the table is shared by every test of the program.
+inline void RegisterProgramPatternKinds()
+{
+    RegisterMotifPatternKinds();
+    RegisterRaysStripesPatternKinds();
+    RegisterThreadsPatternKind();
+    RegisterTilesPatternKind();
+    RegisterWeavePatternKinds();
+}
 
 // Opaque colours as 0xAARRGGBB (QRgb and ARGB alike).
 inline constexpr QRgb White = 0xFFFFFFFF;

@@ -21,12 +21,8 @@ namespace {
 
 class PatternsTest : public ::testing::Test {
 protected:
-    // Other tests put stand-in kinds into the table; these tests need the real ones.
-    void SetUp() override
-    {
-        RegisterMotifPatternKinds();
-        RegisterRaysStripesPatternKinds();
-    }
+    // Some tests take kinds away; the next test finds the program's kinds again.
+    void TearDown() override { RegisterProgramPatternKinds(); }
 };
 
 template <class Draw> QImage Render(int w, int h, Draw draw)

@@ -288,8 +288,10 @@ TEST_F(DlgFeldTextTest, EscapeAfterTypingDiscardsTheTextWhereverItShows)
     dialog.MmFixText->setFocus(Qt::OtherFocusReason);
     dialog.MmFixText->moveCursor(QTextCursor::End);
     QTest::keyClicks(dialog.MmFixText, QStringLiteral(" Welt"));
-    QTest::qWait(700); // the layout after the pause in typing has run
-    EXPECT_EQ(fieldtest::TFakeTree::Of(field->TreeNode).Caption, QStringLiteral("Hallo Welt"));
+    // The layout after the pause in typing runs.
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] { return fieldtest::TFakeTree::Of(field->TreeNode).Caption == QStringLiteral("Hallo Welt"); },
+        30000));
     QImage page(200, 200, QImage::Format_ARGB32_Premultiplied);
     TMyGraphics graphics(&page, false, true);
     field->EnsurePlainCharPaths(graphics); // as the page view paints meanwhile

@@ -88,7 +88,7 @@ TEST_F(FraTextTest, TypingChangesTheFieldAtOnceAndTheLayoutHalfASecondLater)
     EXPECT_TRUE(Field->Layout->MultiLine);
     EXPECT_EQ(Changes, 0);
     EXPECT_TRUE(Infos->RBRichtSenkrecht->isEnabled());
-    ASSERT_TRUE(WaitFor([this] { return Changes > 0; }, 2000));
+    ASSERT_TRUE(WaitFor([this] { return Changes > 0; }, 30000));
     EXPECT_EQ(Changes, 1);
     EXPECT_FALSE(Infos->RBRichtSenkrecht->isEnabled());
     EXPECT_FALSE(Text->StepPending());
@@ -105,7 +105,7 @@ TEST_F(FraTextTest, PendingStepRunsOnApplyAndNeverAfterDiscard)
     // Another tab of the dialog hides the frame, not the dialog: the step still comes.
     QTest::keyClicks(Text->MmText, QStringLiteral("+"));
     Text->hide();
-    ASSERT_TRUE(WaitFor([this] { return Changes == 2; }, 2000));
+    ASSERT_TRUE(WaitFor([this] { return Changes == 2; }, 30000));
     Text->show();
 
     QTest::keyClicks(Text->MmText, QStringLiteral("?"));
