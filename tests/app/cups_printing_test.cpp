@@ -334,12 +334,12 @@ TEST_F(CupsPrintingTest, ChosenAusTurnsByHandOnAPrinterOfBothSides)
         askedTwoSided = twoSided;
         return false;
     };
-    GetSeriendruckInfo().SourceKind = skOwnFile;
-    GetSeriendruckInfo().SetFieldNames({ QStringLiteral("Name") });
-    GetSeriendruckInfo().AddRecord();
+    Sheet.Merge().SourceKind = skOwnFile;
+    Sheet.Merge().SetFieldNames({ QStringLiteral("Name") });
+    Sheet.Merge().AddRecord();
     Commands.AcSDDrucken();
     EXPECT_TRUE(askedTwoSided);
-    GetSeriendruckInfo().CloseDataSource();
+    Sheet.Merge().CloseDataSource();
 }
 
 TEST_F(CupsPrintingTest, SetupCancelledWhileCupsIsDownKeepsThePrinter)

@@ -107,10 +107,6 @@ protected:
     {
         MainDialogs() = m_saved;
         TDlgDQStruktur::FileAsker() = {};
-        TSeriendruckInfo& info = GetSeriendruckInfo();
-        info.CloseDataSource();
-        info.SourceFile.clear();
-        info.ShowPlaceholders = true;
         doctest::SetFakePrinter(doctest::FakePrinterMargins);
         MarkLayoutSaved();
     }
