@@ -36,16 +36,19 @@ set(GAT_NEVER_REACHES
   controls>document/graphicfonts
 )
 
-# Layers that never reach Qt Widgets: the drawing layer, the document and printing work
-# without a window (tests, the painting thread, the benchmarks). The fills may: the structure
-# list fills the fill dialog's grid itself.
+# Layers that never reach Qt Widgets: the drawing layer, the pictures, fills, shapes, the
+# document and printing work without a window (tests, the painting thread, the benchmarks).
 set(GAT_NO_WIDGETS
   platform/filer
   platform/gdiplus
   platform/gdi
   blends
+  pictures
+  fills
   shapes
   shapes/catalogue
   printing
   document
+  document/frames
+  document/graphicfonts
 )
