@@ -1,7 +1,7 @@
 #include "app/merge_print_walk.h"
 
-#include "dialogs/printing/merge_print_mode.h"
 #include "printing/seriendruck_info.h"
+#include "services/merge_print_modes.h"
 
 namespace {
 

@@ -20,6 +20,7 @@ set(GAT_LAYERS
   document
   document/frames
   document/graphicfonts
+  services
   controls
   views
   dialogs/printing
@@ -34,10 +35,12 @@ set(GAT_NEVER_REACHES
   controls>document
   controls>document/frames
   controls>document/graphicfonts
+  controls>services
 )
 
 # Layers that never reach Qt Widgets: the drawing layer, the pictures, fills, shapes, the
-# document and printing work without a window (tests, the painting thread, the benchmarks).
+# document, printing and the document's services work without a window (tests, the painting
+# thread, the fuzz targets, the benchmarks).
 set(GAT_NO_WIDGETS
   platform/filer
   platform/gdiplus
@@ -51,4 +54,5 @@ set(GAT_NO_WIDGETS
   document
   document/frames
   document/graphicfonts
+  services
 )

@@ -2,8 +2,8 @@
 // filtered records it hands out, and the record position and merge view it never moves.
 #include "app/merge_print_walk.h"
 
-#include "dialogs/printing/merge_print_mode.h"
 #include "printing/seriendruck_info.h"
+#include "services/merge_print_modes.h"
 
 #include <gtest/gtest.h>
 
