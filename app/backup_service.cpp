@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -491,11 +490,9 @@ bool TBackupService::WriteTemporaryArchive(const QString& temporary, int compres
     const auto manifestFolder = PrivateTemporaryFolder();
     const QString manifest = manifestFolder->filePath(ManifestName);
     {
-        QSaveFile file(manifest);
-        const QByteArray content = ManifestContent();
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-            throw Exception(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2")
-                                .arg(manifest, file.errorString()));
+        QString cause;
+        if (!WriteFileWhole(manifest, ManifestContent(), &cause))
+            throw Exception(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(manifest, cause));
     }
     QStringList files { manifest };
     if (CollectFiles)

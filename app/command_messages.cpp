@@ -61,6 +61,7 @@ void AppendCommandMessages(QList<TMessageEntry>& list)
         TMsgButtons::Ok, TMsgIcon::Warning);
     list << MakeMessageEntry("MsgJpegError", "Fehler!",
         { QStringLiteral("Die JPEG-Datei"), QStringLiteral("\"%s\""),
-            QStringLiteral("konnte nicht geschrieben werden.") },
+            QStringLiteral("konnte nicht geschrieben werden:"), QStringLiteral("%s"), QString(),
+            QStringLiteral("Eine bisherige Datei bleibt unverändert.") },
         TMsgButtons::Ok, TMsgIcon::Error);
 }

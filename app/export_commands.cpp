@@ -12,6 +12,8 @@
 #include "base/rounding.h"
 #include "document/layout_karte.h"
 #include "pictures/bild_basis.h"
+#include "platform/filer/file_errors.h"
+#include "platform/filer/file_replacement.h"
 #include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/merge_data_folders.h"
 #include "printing/seriendruck_info.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 // ---- JPEG export --------------------------------------------------------------------------
@@ -95,23 +98,31 @@ bool PaintCardJpegBands(TLayoutKarte& sheet, TLayoutFile& file, double dpi, int 
     return painted;
 }
 
-bool WriteCardJpegFile(TLayoutKarte& sheet, TLayoutFile& file, const QString& target, int quality, double dpi)
+bool WriteCardJpegFile(
+    TLayoutKarte& sheet, TLayoutFile& file, const QString& target, int quality, double dpi, QString* cause)
 {
     TLayoutBereich* page1 = sheet.GetBereichByPosition(0);
     if (!page1)
         return false;
     const TCardJpegPicture picture = CardJpegPicture(*page1, dpi);
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (cause)
+            *cause = FileErrorCause(out, errno);
         return false;
+    }
     TJpegLineWriter writer(out, picture.Size, quality, int(std::lround(254.0 / picture.UnitsPerPixel)));
+    errno = 0;
     const bool painted = PaintCardJpegBands(sheet, file, dpi, 0,
         [&](const QImage& band, int, int rows) { return writer.WriteLines(band, rows); });
     if (!painted || !writer.Finish()) {
+        if (cause && out.error() != QFileDevice::NoError)
+            *cause = FileErrorCause(out, errno);
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return CommitSaveFile(out, cause);
 }
 
 QString JpegFileOfBase(const QString& basePath)

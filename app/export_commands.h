@@ -25,9 +25,9 @@ bool PaintCardJpegBands(TLayoutKarte& sheet, TLayoutFile& file, double dpi, int 
     const std::function<bool(const QImage& band, int top, int rows)>& takeBand);
 // The same picture written as a JPEG file: painted in bands into one reused image and encoded
 // line by line, so that no page-sized picture is made. An older file stays untouched when
-// writing fails.
-bool WriteCardJpegFile(
-    TLayoutKarte& sheet, TLayoutFile& file, const QString& target, int quality, double dpi = 0);
+// writing fails; `cause` then says why in German (empty when the painting failed).
+bool WriteCardJpegFile(TLayoutKarte& sheet, TLayoutFile& file, const QString& target, int quality, double dpi = 0,
+    QString* cause = nullptr);
 // The JPEG beside the layout: the whole base path (the layout's path without ".gal") + ".jpg".
 QString JpegFileOfBase(const QString& basePath);
 

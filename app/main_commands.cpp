@@ -192,13 +192,14 @@ void TMainCommands::ExportJpeg()
             return;
     }
     bool written = false;
+    QString cause;
     {
         const TBusyCursor busy;
-        written = WriteCardJpegFile(m_frm.Karte(), file, target, 100);
+        written = WriteCardJpegFile(m_frm.Karte(), file, target, 100, 0, &cause);
     }
     StatusWindow().HideStatus();
     if (!written)
-        RunMessage(QStringLiteral("MsgJpegError"), { target });
+        RunMessage(QStringLiteral("MsgJpegError"), { target, cause });
 }
 
 void TMainCommands::MoveDataFolderCommand()

@@ -11,7 +11,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -268,9 +267,9 @@ bool DownloadSetupFile(const QString& versionText, QString& fileName, QString& e
         return false;
     }
     // Written only after the whole transfer, and atomically: a failure leaves no part file.
-    QSaveFile file(WithSlash(folder) + fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(result.Body) != result.Body.size() || !file.commit()) {
-        error = QStringLiteral("Die Datei kann nicht geschrieben werden: %1").arg(file.errorString());
+    QString cause;
+    if (!WriteFileWhole(WithSlash(folder) + fileName, result.Body, &cause)) {
+        error = QStringLiteral("Die Datei kann nicht geschrieben werden: %1").arg(cause);
         return false;
     }
     return true;

@@ -1096,10 +1096,14 @@ void TVaroCompress::WriteTarget(const TFileHeader& header, const QString& target
     if (!streamEnded)
         CheckUnpackResult(Z_DATA_ERROR);
     const QDateTime date = FileDateToDateTime(header.FileDate);
-    if (!out.flush() || (date.isValid() && !out.setFileTime(date, QFileDevice::FileModificationTime)))
+    errno = 0;
+    if (!out.flush())
+        throw EVCCouldNotCreateFile(target, FileErrorCause(out, errno));
+    if (date.isValid() && !out.setFileTime(date, QFileDevice::FileModificationTime))
         throw Exception(QStringLiteral("Cannot set the date of the file just extracted."));
+    errno = 0;
     if (!out.commit())
-        throw EVCCouldNotCreateFile(target);
+        throw EVCCouldNotCreateFile(target, FileErrorCause(out, errno));
 }
 
 namespace {

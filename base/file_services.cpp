@@ -4,13 +4,13 @@
 #include "base/progress_reporter.h"
 #include "base/text_helpers.h"
 #include "platform/filer/exceptions.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 
 namespace {
 
@@ -22,6 +22,14 @@ constexpr int MaxFreeNameTries = 100000;
 QString FolderOf(const QString& folder)
 {
     return AddTrailingSeparator(ToSlashPath(folder), u'/');
+}
+
+// A copy that is whole or not there: a full disk leaves no cut file and no file it replaced
+// cut short.
+bool CopyFileWhole(const QString& source, const QString& target)
+{
+    QFile in(source);
+    return in.open(QIODevice::ReadOnly) && WriteFileWhole(target, in.readAll());
 }
 
 QStringList MatchingFiles(const QString& folder, const QString& mask)
@@ -97,9 +105,7 @@ void CopyFilesByMask(const QString& source, const QString& target, const QString
     const QString from = FolderOf(source);
     const QString to = FolderOf(target);
     for (const QString& name : MatchingFiles(from, mask)) {
-        std::error_code error; // a single failed copy does not stop the others
-        std::filesystem::copy_file(QString(from + name).toStdU16String(), QString(to + name).toStdU16String(),
-            std::filesystem::copy_options::overwrite_existing, error);
+        CopyFileWhole(from + name, to + name); // a single failed copy does not stop the others
         ProgressLine().StepIt();
     }
 }
@@ -137,7 +143,7 @@ QString CopyFileToFreeName(const QString& file, const QString& folder, bool* num
         if (numberAdded)
             *numberAdded = true;
     }
-    if (!QFile::copy(source, candidate))
+    if (!CopyFileWhole(source, candidate))
         return QString();
     return candidate;
 }

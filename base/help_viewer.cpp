@@ -1,13 +1,13 @@
 #include "base/help_viewer.h"
 
 #include "base/data_folders.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -89,9 +89,7 @@ QString THTMLHelpViewer::HelpFolder()
             if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
                 continue;
             existing.close();
-            QSaveFile out(target); // pages of an older program version are replaced whole
-            if (out.open(QIODevice::WriteOnly))
-                out.write(bytes), out.commit();
+            WriteFileWhole(target, bytes); // pages of an older program version are replaced whole
         }
         m_unpacked = folder;
     }

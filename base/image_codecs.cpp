@@ -3,12 +3,12 @@
 #include "base/jpeg_gif_encoders.h"
 #include "base/large_images.h"
 #include "platform/gdiplus/gp_metafile.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -198,14 +198,7 @@ bool SaveImageAsJpegFile(const QString& fileName, const QImage& image, int quali
     QByteArray bytes;
     if (!EncodeJpeg(image, quality, bytes))
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileWhole(fileName, bytes);
 }
 
 void RegisterImageDecoder(TExtraImageDecoder decoder)

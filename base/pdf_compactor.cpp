@@ -3,6 +3,7 @@
 #include "base/compression.h"
 #include "base/pdf_page_content.h"
 #include "base/pdf_syntax.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -615,5 +616,5 @@ bool CompactPdfFile(const QString& pdfFile)
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return CommitSaveFile(out);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/rtf_document.h"
 #include "platform/filer/cp1252.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -208,6 +209,6 @@ void TRichEditStrings::SaveToFile(const QString& fileName)
     if (!file.open(QIODevice::WriteOnly))
         throw EOutOfResources(SaveFailed());
     SaveToStream(file);
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throw EOutOfResources(SaveFailed());
 }

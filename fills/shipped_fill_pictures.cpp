@@ -1,10 +1,10 @@
 #include "fills/shipped_fill_pictures.h"
 
 #include "fills/textures.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <initializer_list>
 
@@ -64,8 +64,7 @@ int InstallShippedPictures(const QString& folder, const QList<TShippedFillPictur
         const QString fileName = QDir(folder).filePath(picture.FileName);
         if (QFile::exists(fileName))
             continue;
-        QSaveFile file(fileName);
-        if (file.open(QIODevice::WriteOnly) && file.write(picture.Bytes) > 0 && file.commit())
+        if (WriteFileWhole(fileName, picture.Bytes))
             ++written;
     }
     return written;

@@ -694,8 +694,19 @@ void TPrinter::SetupPageMapping()
 
 void TPrinter::CarryOutPageBreak()
 {
-    if (!m_abandonedPainter)
-        m_context->NewPage();
+    if (!m_abandonedPainter && !m_context->NewPage()) {
+        // The output takes no more (a full disk): the job ends here, not after every page.
+        const QString failure = m_context->Failure();
+        if (!failure.isEmpty()) {
+            m_context->AbortDoc();
+            m_printing = false;
+            m_aborted = false;
+            m_pageNumber = 0;
+            m_pageBreakPending = false;
+            SetState(TPrinterState::None);
+            throw EPrinter(failure);
+        }
+    }
     SetupPageMapping();
     ProcessPendingMessages();
 }

@@ -103,14 +103,15 @@ public:
     virtual bool StartDoc(const QString& title, const QString& outputFile) = 0;
     // The painter of the open document; none before StartDoc.
     virtual QPainter* Painter() = 0;
-    // Ends the current page and starts the next.
+    // Ends the current page and starts the next; false with a Failure when the output cannot
+    // take more, and the job is then abandoned.
     virtual bool NewPage() = 0;
     // Ends the last page and the document; false when the output could not be finished.
     virtual bool EndDoc() = 0;
     // Abandons the open document without output.
     virtual void AbortDoc() = 0;
-    // Why StartDoc or EndDoc failed, for the user, naming the printer; empty when the device
-    // gave no reason.
+    // Why StartDoc, NewPage or EndDoc failed, for the user, naming the printer or the file;
+    // empty when the device gave no reason.
     virtual QString Failure() const { return QString(); }
 };
 

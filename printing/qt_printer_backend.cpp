@@ -4,10 +4,14 @@
 #include "base/pdf_photos.h"
 #include "base/rounding.h"
 #include "base/settings_storage.h"
+#include "platform/filer/file_errors.h"
+#include "platform/filer/file_replacement.h"
 #include "printing/cups_queue.h"
+#include "printing/osk_printer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -18,6 +22,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -142,8 +147,20 @@ QStringList CupsJobOptions(const TDeviceMode& mode, const QPageSize& paper)
     return options + mode.Options;
 }
 
-// A job on a system printer is drawn into a PDF file of our own and handed to its queue with
-// libcups, so that a refusal reaches the user instead of being lost inside the toolkit.
+// The message of a PDF file that could not be written whole; the file it would replace stays.
+QString PdfFileFailure(const TFileReplacement& output)
+{
+    QString text = SPrinterFileError.arg(output.Target()) + QStringLiteral(":\n") + output.FailureCause();
+    if (QFileInfo::exists(output.Target()))
+        text += QStringLiteral("\nDie bisherige Datei bleibt unverändert.");
+    return text;
+}
+
+// A PDF-file job is drawn into a file beside the user's file, through a device that checks
+// every write (Qt's PDF engine ignores write errors and ends the job as finished); only a file
+// that was written whole, compacted and given its photos replaces the user's file. A job on a
+// system printer is drawn into a PDF file of our own and handed to its queue with libcups, so
+// that a refusal reaches the user instead of being lost inside the toolkit.
 class TQtPrinterContext final : public TPrinterContext {
 public:
     TQtPrinterContext(QPrinter& printer, const QString& device, bool writesFile, const TDeviceMode& mode,
@@ -165,8 +182,8 @@ public:
     TDeviceCaps Caps() const override { return m_caps; }
     QPaintDevice* Device() override
     {
-        if (m_spoolWriter)
-            return m_spoolWriter.get();
+        if (m_writer)
+            return m_writer.get();
         return &m_printer;
     }
     QString Failure() const override { return m_failure; }
@@ -177,32 +194,33 @@ public:
         m_title = title;
         auto painter = std::make_unique<QPainter>();
         if (m_writesFile) {
-            m_printer.setDocName(title);
-            m_printer.setOutputFileName(outputFile);
-            if (!painter->begin(&m_printer))
+            if (!OpenOutputFile(title, outputFile))
                 return false;
-            m_outputFile = outputFile;
-            BeginPdfPhotos(&m_printer);
         } else {
             m_failure = CupsQueueRefusal(m_device);
             if (!m_failure.isEmpty() || !OpenSpool(title))
                 return false;
-            if (!painter->begin(m_spoolWriter.get())) {
-                CloseSpool();
-                return false;
-            }
-            BeginPdfPhotos(m_spoolWriter.get());
         }
+        if (!painter->begin(m_writer.get())) {
+            CloseOutput();
+            return false;
+        }
+        BeginPdfPhotos(m_writer.get());
         m_painter = std::move(painter);
         return true;
     }
 
     QPainter* Painter() override { return m_painter.get(); }
+    // False once the file cannot take more: the rest of a long job would be drawn for nothing.
     bool NewPage() override
     {
-        if (!m_painter)
+        if (!m_painter || !m_writer->newPage())
             return false;
-        return m_spoolWriter ? m_spoolWriter->newPage() : m_printer.newPage();
+        if (m_output && !m_output->Flush()) {
+            m_failure = PdfFileFailure(*m_output);
+            return false;
+        }
+        return true;
     }
 
     bool EndDoc() override
@@ -211,42 +229,88 @@ public:
             return false;
         const bool finished = m_painter->end();
         m_painter.reset();
-        // A file whose photos cannot be swapped in keeps the photos Qt stored.
-        // A file Qt wrote in a shape the compaction does not expect stays as it is.
         if (m_writesFile) {
-            if (finished) {
-                CompactPdfFile(m_outputFile);
-                FinishPdfPhotos(&m_printer, m_outputFile);
-            }
-            ForgetPdfPhotos(&m_printer);
-            return finished;
+            const bool written = finished && FinishOutputFile();
+            CloseOutput();
+            return written;
         }
-        m_spool->flush();
-        if (finished)
-            FinishPdfPhotos(m_spoolWriter.get(), m_spool->fileName());
-        ForgetPdfPhotos(m_spoolWriter.get());
-        m_spoolWriter.reset();
-        if (finished)
+        // A spool file cut by a full temporary folder would print a cut job.
+        errno = 0;
+        const bool spooled = finished && m_spool->flush() && m_spool->error() == QFileDevice::NoError
+            && FinishPhotos(m_spool->fileName());
+        if (finished && !spooled)
+            m_failure = QStringLiteral("Der Druckauftrag für \"%1\" kann nicht angelegt werden: %2")
+                            .arg(m_device, FileErrorCause(*m_spool, errno));
+        ForgetPdfPhotos(m_writer.get());
+        m_writer.reset();
+        if (spooled)
             m_failure = SubmitCupsJob(m_device, m_spool->fileName(), m_title, CupsJobOptions(m_mode, m_paper));
-        CloseSpool();
-        return finished && m_failure.isEmpty();
+        CloseOutput();
+        return spooled && m_failure.isEmpty();
     }
 
     void AbortDoc() override
     {
         if (!m_painter)
             return;
-        if (m_writesFile)
-            m_printer.abort();
         m_painter->end();
         m_painter.reset();
-        ForgetPdfPhotos(Device());
-        CloseSpool();
-        if (m_writesFile && !m_outputFile.isEmpty())
-            QFile::remove(m_outputFile); // an incomplete file helps nobody
+        CloseOutput(); // an incomplete file helps nobody; the user's file stays
     }
 
 private:
+    void SetUpWriter(const QString& title)
+    {
+        m_writer->setResolution(m_caps.ResolutionX);
+        m_writer->setTitle(title);
+        const auto orientation
+            = m_mode.Orientation == dmOrientLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+        m_writer->setPageLayout(QPageLayout(m_paper, orientation, QMarginsF()));
+    }
+
+    bool OpenOutputFile(const QString& title, const QString& outputFile)
+    {
+        m_output = std::make_unique<TFileReplacement>(outputFile);
+        if (!m_output->Begin()) {
+            m_failure = PdfFileFailure(*m_output);
+            m_output.reset();
+            return false;
+        }
+        m_writer = std::make_unique<QPdfWriter>(m_output.get());
+        SetUpWriter(title);
+        return true;
+    }
+
+    // Qt's file, checked, compacted and given its photos, in the user's file's place.
+    bool FinishOutputFile()
+    {
+        const QString file = m_output->TemporaryName();
+        if (m_output->Finish()) {
+            // A file the compaction cannot read or write stays as Qt wrote it, whole.
+            CompactPdfFile(file);
+            errno = 0;
+            if (!FinishPhotos(file))
+                m_output->SetFailure(errno);
+            if (m_output->Commit())
+                return true;
+        }
+        m_failure = PdfFileFailure(*m_output);
+        return false;
+    }
+
+    // The job's photos as their files' bytes; false when the update was cut short and left a
+    // broken tail. An update that found nothing to do leaves the file as Qt wrote it.
+    bool FinishPhotos(const QString& file)
+    {
+        const qint64 before = QFileInfo(file).size();
+        if (FinishPdfPhotos(m_writer.get(), file))
+            return true;
+        const int error = errno;
+        const bool untouched = QFileInfo(file).size() == before;
+        errno = error;
+        return untouched;
+    }
+
     bool OpenSpool(const QString& title)
     {
         m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/druckauftrag-XXXXXX.pdf"));
@@ -256,33 +320,32 @@ private:
             m_spool.reset();
             return false;
         }
-        m_spoolWriter = std::make_unique<QPdfWriter>(m_spool.get());
-        m_spoolWriter->setResolution(m_caps.ResolutionX);
-        m_spoolWriter->setTitle(title);
-        const auto orientation
-            = m_mode.Orientation == dmOrientLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-        m_spoolWriter->setPageLayout(QPageLayout(m_paper, orientation, QMarginsF()));
+        m_writer = std::make_unique<QPdfWriter>(m_spool.get());
+        SetUpWriter(title);
         return true;
     }
 
-    void CloseSpool()
+    void CloseOutput()
     {
-        m_spoolWriter.reset();
+        if (m_writer)
+            ForgetPdfPhotos(m_writer.get());
+        m_writer.reset();
         m_spool.reset();
+        m_output.reset();
     }
 
-    QPrinter& m_printer;
+    QPrinter& m_printer; // the metrics outside a job
     QString m_device;
     bool m_writesFile;
     TDeviceMode m_mode;
     QPageSize m_paper;
     TDeviceCaps m_caps;
     std::unique_ptr<QPainter> m_painter;
-    QString m_outputFile;
     QString m_title;
     QString m_failure;
-    std::unique_ptr<QTemporaryFile> m_spool;
-    std::unique_ptr<QPdfWriter> m_spoolWriter;
+    std::unique_ptr<TFileReplacement> m_output; // a PDF-file job's file
+    std::unique_ptr<QTemporaryFile> m_spool; // a system printer's job
+    std::unique_ptr<QPdfWriter> m_writer; // draws into the one or the other
 };
 
 } // namespace

@@ -1,13 +1,11 @@
 #include "printing/text_data_source.h"
 
 #include "platform/filer/cp1252.h"
-#include "platform/filer/file_errors.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
-#include <cerrno>
 
 namespace {
 
@@ -152,21 +150,6 @@ bool WriteTextFileLines(const QString& path, const QStringList& lines, TTextEnco
     };
     if (encoding == TTextEncoding::Utf8BomDamaged)
         return fail(QStringLiteral("Die Datei enthält ungültige Bytes und wird nicht überschrieben."));
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (disk full, size limit) shows in write()'s count:
-    // a buffered flush at commit would let it pass unnoticed.
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(FileErrorCause(file, errno));
-    const QByteArray bytes = EncodeTextLines(lines, encoding);
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        const QString cause = FileErrorCause(file, errno);
-        file.cancelWriting();
-        return fail(cause);
-    }
-    errno = 0;
-    if (!file.commit())
-        return fail(FileErrorCause(file, errno));
-    return true;
+    QString cause;
+    return WriteFileWhole(path, EncodeTextLines(lines, encoding), &cause) || fail(cause);
 }

@@ -1,10 +1,10 @@
 #include "document/frames/shipped_frame_symbols.h"
+#include "platform/filer/file_replacement.h"
 
 #include <uemf.h>
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cmath>
@@ -219,9 +219,7 @@ int InstallShippedFrameSymbols(const QString& folder)
         const QString fileName = QDir(folder).filePath(symbol.FileName);
         if (QFile::exists(fileName))
             continue;
-        QSaveFile file(fileName);
-        if (file.open(QIODevice::WriteOnly) && file.write(symbol.Bytes) == symbol.Bytes.size()
-            && file.commit())
+        if (WriteFileWhole(fileName, symbol.Bytes))
             ++written;
     }
     return written;

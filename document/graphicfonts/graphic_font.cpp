@@ -3,11 +3,11 @@
 #include "document/graphicfonts/graphic_font_pool.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -202,10 +202,10 @@ void TGraphicFont::SaveToFile(const QString& folder)
 {
     UpdateMetrics();
     const QByteArray bytes = ToBytes();
-    QSaveFile file(folder + Name + QStringLiteral(".zgs"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EWriteError(QStringLiteral("Die Grafik-Schrift \"%1\" konnte nicht gespeichert werden: %2")
-                              .arg(Name, file.errorString()));
+    QString cause;
+    if (!WriteFileWhole(folder + Name + QStringLiteral(".zgs"), bytes, &cause))
+        throw EWriteError(
+            QStringLiteral("Die Grafik-Schrift \"%1\" konnte nicht gespeichert werden: %2").arg(Name, cause));
 }
 
 void TGraphicFont::UpdateMetrics()

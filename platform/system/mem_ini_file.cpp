@@ -2,9 +2,9 @@
 
 #include "platform/filer/cp1252.h"
 #include "platform/filer/exceptions.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -330,14 +330,14 @@ void TMemIniFile::SetStrings(const QStringList& lines)
 
 void TMemIniFile::UpdateFile() const
 {
-    QSaveFile file(m_fileName);
     QByteArray bytes;
     const QStringList lines = GetStrings();
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += '\n';
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QString cause;
+    if (!WriteFileWhole(m_fileName, bytes, &cause))
         throw EWriteError(
-            QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht geschrieben werden.").arg(m_fileName));
+            QStringLiteral("Die Einstellungsdatei \"%1\" kann nicht geschrieben werden: %2").arg(m_fileName, cause));
 }

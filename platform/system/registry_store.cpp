@@ -1,10 +1,10 @@
 #include "platform/system/registry_store.h"
+#include "platform/filer/file_replacement.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -148,10 +148,10 @@ void TRegistryStore::Save()
     root.insert(CurrentUserName, KeyToJson(m_currentUser));
     root.insert(LocalMachineName, KeyToJson(m_localMachine));
     const QByteArray bytes = QJsonDocument(root).toJson();
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QString cause;
+    if (!WriteFileWhole(m_fileName, bytes, &cause))
         throw ERegistryException(
-            QStringLiteral("Die Registrierungsdatei \"%1\" kann nicht geschrieben werden.").arg(m_fileName));
+            QStringLiteral("Die Registrierungsdatei \"%1\" kann nicht geschrieben werden: %2").arg(m_fileName, cause));
 }
 
 TRegistryStore::Key* TRegistryStore::FindKey(TRootKey root, const QString& path, bool create)

@@ -22,6 +22,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -191,6 +192,26 @@ TEST_F(ExportTest, JpegFileWrittenInBandsMatchesTheWholePicture)
         EXPECT_FALSE(written);
         EXPECT_EQ(QFileInfo(banded).size(), before);
     }
+}
+
+TEST_F(ExportTest, JpegFileThatDoesNotFitSaysWhyAndKeepsTheOldFile)
+{
+    testsupport::TempDir dir;
+    const QString target = dir.file(QStringLiteral("karte.jpg"));
+    ASSERT_TRUE(WriteCardJpegFile(Sheet, File, target, 90, 100));
+    const qint64 whole = QFileInfo(target).size();
+    testsupport::WriteFile(target, "alte Datei");
+    QString cause;
+    bool written = true;
+    {
+        // Only the last bytes do not fit: they are written out when the file is committed.
+        const testsupport::FileSizeLimit full(whole - 100);
+        written = WriteCardJpegFile(Sheet, File, target, 90, 100, &cause);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(cause.startsWith(QStringLiteral("Der Datenträger ist voll"))) << cause.toStdString();
+    EXPECT_EQ(testsupport::ReadFile(target), QByteArray("alte Datei"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("karte.jpg") });
 }
 
 TEST(JpegLineWriter, RefusesWrongLinesAndEndsOnlyWhenComplete)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -183,6 +184,23 @@ TEST(PdfCompactor, LeavesFilesOfAnotherShapeAsTheyAre)
         EXPECT_FALSE(CompactPdfFile(path));
         EXPECT_EQ(testsupport::ReadFile(path), c.Bytes);
     }
+}
+
+TEST(PdfCompactor, ACopyThatDoesNotFitLeavesQtsFileWhole)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("qt.pdf"));
+    WriteCards(path);
+    const QByteArray pdf = testsupport::ReadFile(path);
+    const std::optional<QByteArray> compacted = CompactPdf(pdf);
+    ASSERT_TRUE(compacted.has_value());
+    // The copy's last bytes do not fit: they were still in the file's buffer when it was committed.
+    {
+        const testsupport::FileSizeLimit full(compacted->size() - 100);
+        EXPECT_FALSE(CompactPdfFile(path));
+    }
+    EXPECT_EQ(testsupport::ReadFile(path), pdf);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("qt.pdf") });
 }
 
 } // namespace

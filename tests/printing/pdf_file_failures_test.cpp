@@ -1,0 +1,157 @@
+// A print to a PDF file that cannot be written whole: the user learns why, the file it would
+// replace stays byte for byte, no temporary file is left, and a long job stops at the page
+// where the file stopped taking more.
+#include "base/my_graphics.h"
+#include "pictures/bild_basis.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "printing/osk_printer.h"
+#include "printing/printer_graphics.h"
+#include "printing/qt_printer_backend.h"
+#include "tests/pdf_test_tools.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <optional>
+
+// The settings store the PDF printer reads comes from the base test environment of
+// printer_output_test.cpp, in the same program.
+namespace {
+
+// A picture no encoder makes small, different for every seed.
+QImage NoisePicture(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(size, size, QImage::Format_RGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
+    return image;
+}
+
+QByteArray FileChecksum(const QString& file)
+{
+    return QCryptographicHash::hash(testsupport::ReadFile(file), QCryptographicHash::Sha256);
+}
+
+QStringList FilesInFolder(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct TPrintOutcome {
+    QString Failure; // the message of the failed job; empty when it went through
+    int PagesBegun = 0; // pages the job drew on before it ended
+};
+
+// Prints `pages` A5 pages, each with a picture of its own, to `file` while no file may grow
+// beyond `limit` bytes; `draw` adds to each page.
+TPrintOutcome PrintNoisePages(const QString& file, int pages, std::optional<long long> limit,
+    const std::function<void(TGPGraphics&)>& draw = {})
+{
+    TPrintOutcome outcome;
+    TPrinter printer(CreateSystemPrinterBackend());
+    printer.SetPrinterByName(PdfFilePrinterName);
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.SetPaperFormat(1);
+    printer.SetOrientation(0);
+    printer.SetOutputFileRequest([&](const QString&) { return file; });
+    std::optional<testsupport::FileSizeLimit> full;
+    if (limit)
+        full.emplace(*limit);
+    try {
+        printer.BeginDoc();
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                printer.NewPage(true);
+            ++outcome.PagesBegun;
+            printer.JobPainter().drawImage(QRectF(200, 200, 1200, 1200), NoisePicture(160, quint32(page + 1)));
+            if (draw) {
+                auto graphics = CreatePrinterGraphics(printer, true);
+                draw(*graphics);
+            }
+        }
+        printer.EndDoc();
+    } catch (const EPrinter& e) {
+        outcome.Failure = e.Message();
+    }
+    return outcome;
+}
+
+TEST(PdfFileFailures, AFileThatCannotBeWrittenWholeIsToldAndTheOldFileStays)
+{
+    testsupport::TempDir dir;
+    // A photo that goes into the file as its own bytes once Qt's file is written.
+    const QString photoFile = dir.file(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(NoisePicture(400, 99).save(photoFile, "JPEG", 90));
+    TBildBasis photo;
+    ASSERT_TRUE(photo.SetFromFile(photoFile));
+    const std::function<void(TGPGraphics&)> drawPhoto = [&](TGPGraphics& g) { photo.Draw(g, TGPRectF(100, 1500, 600, 600), false, false); };
+    const qint64 photoBytes = QFileInfo(photoFile).size();
+
+    // How large the whole file with the photo is.
+    const QString probe = dir.file(QStringLiteral("probe.pdf"));
+    ASSERT_TRUE(PrintNoisePages(probe, 1, std::nullopt, drawPhoto).Failure.isEmpty());
+    const qint64 wholeWithPhoto = QFileInfo(probe).size();
+    ASSERT_TRUE(testsupport::ReadFile(probe).contains(testsupport::ReadFile(photoFile)));
+    QFile::remove(probe);
+
+    struct Case {
+        const char* Name;
+        bool OldFile;
+        int Pages;
+        long long Limit;
+        bool Photo;
+        int MaxPagesBegun; // a long job stops soon after the file stopped taking more
+    };
+    const Case cases[] = {
+        { "Qt's file is cut", true, 1, 8 * 1024, false, 1 },
+        { "no file there before", false, 1, 8 * 1024, false, 1 },
+        { "the photo update is cut", true, 1, wholeWithPhoto - photoBytes / 2, true, 1 },
+        { "a long job stops at once", true, 500, 100 * 1024, false, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString target = dir.file(QStringLiteral("Karte.pdf"));
+        QFile::remove(target);
+        if (c.OldFile)
+            testsupport::WriteFile(target, "%PDF-1.4 die alte Karte\n%%EOF\n");
+        const QByteArray before = FileChecksum(target);
+        const QStringList filesBefore = FilesInFolder(dir.path());
+
+        const TPrintOutcome outcome = PrintNoisePages(target, c.Pages, c.Limit, c.Photo ? drawPhoto : std::function<void(TGPGraphics&)>());
+
+        EXPECT_TRUE(outcome.Failure.contains(QStringLiteral("Der Datenträger ist voll")))
+            << outcome.Failure.toStdString();
+        EXPECT_TRUE(outcome.Failure.contains(target)) << outcome.Failure.toStdString();
+        EXPECT_EQ(outcome.Failure.contains(QStringLiteral("Die bisherige Datei bleibt unverändert")), c.OldFile);
+        EXPECT_LE(outcome.PagesBegun, c.MaxPagesBegun);
+        EXPECT_EQ(QFile::exists(target), c.OldFile);
+        EXPECT_EQ(FileChecksum(target), before);
+        EXPECT_EQ(FilesInFolder(dir.path()), filesBefore);
+    }
+}
+
+TEST(PdfFileFailures, AWholeFileReplacesTheOldOneAndKeepsItsPermissions)
+{
+    testsupport::TempDir dir;
+    const QString target = dir.file(QStringLiteral("Karte.pdf"));
+    testsupport::WriteFile(target, "alt");
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, permissions));
+
+    ASSERT_EQ(PrintNoisePages(target, 3, std::nullopt).Failure, QString());
+
+    EXPECT_EQ(testsupport::PdfPageSizesMM(target).size(), 3);
+    EXPECT_EQ(QFileInfo(target).permissions() & 0x7077, permissions & 0x7077);
+    EXPECT_EQ(FilesInFolder(dir.path()), QStringList { QStringLiteral("Karte.pdf") });
+}
+
+} // namespace
