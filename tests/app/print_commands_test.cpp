@@ -452,7 +452,7 @@ TEST_F(PrintCommandsTest, MergePrintStacksFrontsThenBacksInReverse)
     Commands.AcSDDrucken();
     EXPECT_EQ(offeredCount, 3);
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgSDRueckseite") });
-    EXPECT_FALSE(previewDuringPrint) << "merged values are printed";
+    EXPECT_TRUE(previewDuringPrint) << "the document's view stays; each card gets its record";
     QStringList titles;
     QList<int> records;
     for (const auto& job : Log.Jobs) {
