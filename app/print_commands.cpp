@@ -1,8 +1,8 @@
 #include "app/print_commands.h"
 
-#include "app/merge_print_walk.h"
+#include "services/merge_print_walk.h"
 #include "app/messages.h"
-#include "app/print_planner.h"
+#include "services/print_planner.h"
 #include "app/zentral.h"
 #include "base/program_state.h"
 #include "base/progress_reporter.h"

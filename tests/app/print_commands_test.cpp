@@ -2,7 +2,7 @@
 // the quantity print, the mail-merge print, a print on another printer, and a folded card on the
 // test printer.
 #include "app/print_commands.h"
-#include "app/print_planner.h"
+#include "services/print_planner.h"
 #include "base/my_graphics.h"
 
 #include "app/optionen.h"

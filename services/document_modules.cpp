@@ -1,4 +1,4 @@
-#include "app/document_modules.h"
+#include "services/document_modules.h"
 
 #include "document/frames/feld_rahmen.h"
 #include "document/graphicfonts/graphic_font_pool.h"

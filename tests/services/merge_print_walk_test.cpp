@@ -1,6 +1,6 @@
 // The walk of a mail-merge print without a main window: the order of cards and sides, the
 // filtered records it hands out, and the record position and merge view it never moves.
-#include "app/merge_print_walk.h"
+#include "services/merge_print_walk.h"
 
 #include "printing/seriendruck_info.h"
 #include "services/merge_print_modes.h"

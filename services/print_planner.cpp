@@ -1,4 +1,4 @@
-#include "app/print_planner.h"
+#include "services/print_planner.h"
 
 #include "base/gdip_stuff.h"
 #include "base/my_graphics.h"

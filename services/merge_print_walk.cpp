@@ -1,4 +1,4 @@
-#include "app/merge_print_walk.h"
+#include "services/merge_print_walk.h"
 
 #include "printing/seriendruck_info.h"
 #include "services/merge_print_modes.h"
