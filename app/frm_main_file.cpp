@@ -402,11 +402,9 @@ void TFrmMain::AcEditUndoExecute()
     if (m_selection->FocusedField)
         m_selection->FocusedField->Selected = false;
     m_selection->FocusedField = nullptr;
-    // The step restores the stored mail-merge settings; the loaded source follows them.
-    const TSeriendruckInfo mergeBefore = GetSeriendruckInfo();
     m_undo->Undo();
     if (TMainCommands* commands = MainCommandsOf(*this))
-        commands->Merge.SettingsRestored(mergeBefore);
+        commands->Merge.Restored();
     RefreshLayoutView();
     ShowPageTab(m_tabCodes.value(0, 0));
     RepaintLayout();

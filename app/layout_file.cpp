@@ -177,7 +177,7 @@ bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
     // The fields take their tree nodes with them; the group nodes go with their last field.
     m_fields.Clear();
     m_fields.ClearTreeGroupNodes();
-    TSeriendruckInfo& merge = GetSeriendruckInfo();
+    TSeriendruckInfo& merge = m_sheet.Merge();
     merge.CloseDataSource();
     merge.SourceFile.clear();
     merge.LoadError = leNone;
@@ -231,7 +231,7 @@ bool TLayoutFile::LoadFromStream(
         if (!ReadBody(stream, head, asTemplate, notes)) {
             // A body that failed leaves an empty document without name.
             m_fields.Clear();
-            GetSeriendruckInfo().CloseDataSource();
+            m_sheet.Merge().CloseDataSource();
             return false;
         }
         if (asTemplate) {
@@ -320,7 +320,7 @@ bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTe
 
 void TLayoutFile::AttachDataSource()
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = m_sheet.Merge();
     if (info.SourceKind == skNone || info.SourceFile.isEmpty())
         return;
     const QString candidate = info.FindSourceInUserDataFolder();

@@ -9,7 +9,6 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/undo.h"
-#include "platform/filer/filer.h"
 #include "dialogs/printing/envelope_dialog.h"
 #include "dialogs/printing/field_names_dlg.h"
 #include "dialogs/printing/query_options_dlg.h"
@@ -17,7 +16,6 @@
 #include "dialogs/printing/text_import_dlg.h"
 #include "printing/seriendruck_info.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 namespace {
@@ -34,19 +32,6 @@ bool IsWordDocument(const QString& file)
     const QString suffix = QFileInfo(file).suffix().toLower();
     return suffix == QLatin1String("docx") || suffix == QLatin1String("odt")
         || suffix == QLatin1String("doc");
-}
-
-// What the layout file keeps of the mail merge, in file form.
-QByteArray StoredMergeBlock(const TSeriendruckInfo& info)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWriter writer(&buffer);
-        info.WriteToWriter(writer);
-    }
-    return bytes;
 }
 
 } // namespace
@@ -100,16 +85,16 @@ TMergeCommands::TMergeCommands(TLayoutKarte& sheet, TFelder& fields, TUndoList& 
     , m_fields(fields)
     , m_undo(undo)
 {
-    StructureDialog = [this](bool newSource) { return ExecuteDQStrukturDlg(newSource, Owner); };
-    RecordEditor = [this] { return ExecuteDQBearbeitenDlg(Owner); };
-    QueryOptions = [this] { return ExecuteDQOptionenDlg(Owner); };
-    Envelopes = [this] { return ExecuteUmschlaegeDlg(Owner); };
-    TextImport = [this](const QString& file) { return ExecuteTextImport(Owner, file); };
+    StructureDialog = [this](bool newSource) { return ExecuteDQStrukturDlg(m_sheet.Merge(), newSource, Owner); };
+    RecordEditor = [this] { return ExecuteDQBearbeitenDlg(m_sheet.Merge(), Owner); };
+    QueryOptions = [this] { return ExecuteDQOptionenDlg(m_sheet.Merge(), Owner); };
+    Envelopes = [this] { return ExecuteUmschlaegeDlg(m_sheet.Merge(), Owner); };
+    TextImport = [this](const QString& file) { return ExecuteTextImport(Owner, file, m_sheet.Merge()); };
 }
 
 void TMergeCommands::UpdateMailMergeActions()
 {
-    const TSeriendruckInfo& info = GetSeriendruckInfo();
+    const TSeriendruckInfo& info = m_sheet.Merge();
     const TMergeActionState state = MergeActionStateOf(info, PrinterPresent);
     TActionRules rules;
     MailMergeRules(state, rules);
@@ -125,7 +110,7 @@ void TMergeCommands::UpdateMailMergeActions()
 void TMergeCommands::UpdateRecordNavActions()
 {
     TActionRules rules;
-    RecordNavRules(MergeActionStateOf(GetSeriendruckInfo(), PrinterPresent), rules);
+    RecordNavRules(MergeActionStateOf(m_sheet.Merge(), PrinterPresent), rules);
     if (ApplyRules)
         ApplyRules(rules);
 }
@@ -144,21 +129,8 @@ bool TMergeCommands::RunAsStep(const QString& caption, const std::function<bool(
     return answer;
 }
 
-void TMergeCommands::SettingsRestored(const TSeriendruckInfo& before)
+void TMergeCommands::Restored()
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
-    if (StoredMergeBlock(info) == StoredMergeBlock(before)) {
-        // Reading the step emptied the records; the settings are the same, so is the source.
-        info = before;
-    } else if (info.SourceKind != skNone && !info.SourceFile.isEmpty()) {
-        const QString source = info.SourceFile;
-        if (!info.ReloadDataSource())
-            RunMessage(info.LoadError == leNoSingleTable ? QStringLiteral("MsgNoWordDataSource")
-                                                         : QStringLiteral("DlgDQNotFound"),
-                { source });
-    } else {
-        info.CloseDataSource();
-    }
     UpdateMailMergeActions();
     Finish();
 }
@@ -186,7 +158,7 @@ void TMergeCommands::AcSDBearbeiten()
 
 void TMergeCommands::AcSDQuelleVorhanden()
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = m_sheet.Merge();
     TFileChoice choice;
     choice.Caption = QStringLiteral("Vorhandene Datenquelle auswählen ...");
     choice.Folder = DataFolders().Daten;
@@ -234,13 +206,13 @@ void TMergeCommands::AcSDUmschlaege()
 
 void TMergeCommands::AcSDEditModus(bool previewChecked)
 {
-    GetSeriendruckInfo().ShowPlaceholders = !previewChecked;
+    m_sheet.Merge().ShowPlaceholders = !previewChecked;
     Finish();
 }
 
 void TMergeCommands::GoTo(int position)
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = m_sheet.Merge();
     info.SetFilteredPosition(position); // ignored outside the list
     if (ShowRecordNumber)
         ShowRecordNumber(info.GetFilteredPosition() + 1);
@@ -255,17 +227,17 @@ void TMergeCommands::AcSDFirst()
 
 void TMergeCommands::AcSDPrev()
 {
-    GoTo(GetSeriendruckInfo().GetFilteredPosition() - 1);
+    GoTo(m_sheet.Merge().GetFilteredPosition() - 1);
 }
 
 void TMergeCommands::AcSDNext()
 {
-    GoTo(GetSeriendruckInfo().GetFilteredPosition() + 1);
+    GoTo(m_sheet.Merge().GetFilteredPosition() + 1);
 }
 
 void TMergeCommands::AcSDLast()
 {
-    GoTo(GetSeriendruckInfo().GetFilteredCount() - 1);
+    GoTo(m_sheet.Merge().GetFilteredCount() - 1);
 }
 
 void TMergeCommands::RecordNumberEntered(int number)
@@ -275,7 +247,7 @@ void TMergeCommands::RecordNumberEntered(int number)
 
 void TMergeCommands::ACSDTrennen()
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = m_sheet.Merge();
     if (RunMessage(QStringLiteral("DlgDQTrennen"), { info.SourceFile }).Button != mrYes)
         return;
     RunAsStep(QStringLiteral("Datenquelle trennen"), [&info] {

@@ -69,11 +69,8 @@ public:
     void RecordNumberEntered(int number);
     void ACSDTrennen();
 
-    // An undo has put back the stored settings of its step (`before`: the settings and the
-    // loaded source just before). The loaded source follows what the settings name: the same
-    // settings keep their records and position, others load their file or none, and the
-    // menus show the outcome.
-    void SettingsRestored(const TSeriendruckInfo& before);
+    // An undo has put the sheet and its merge back: the menus and texts follow.
+    void Restored();
 
 private:
     // Every command that may change what the layout stores is one undo step; one that changed

@@ -19,15 +19,10 @@
 #include "controls/progress_line.h"
 
 #include "document/feld_grafik.h"
-#include "fills/fills_startup.h"
 #include "dialogs/pictures/dlg_bilder.h"
 #include "dialogs/pictures/graphic_font_dlg.h"
-#include "document/frames/feld_rahmen.h"
-#include "document/graphicfonts/graphic_font_pool.h"
 #include "pictures/mem_bilder.h"
-#include "pictures/zbf_image_plugin.h"
 #include "printing/merge_data_folders.h"
-#include "shapes/catalogue/shape_catalogue.h"
 
 namespace {
 
@@ -77,16 +72,6 @@ void LeaveCentralServices()
 }
 
 } // namespace
-
-void RegisterDocumentModules()
-{
-    RegisterZbfImagePlugin();
-    RegisterPicturePoolStartup();
-    RegisterFillsStartup();
-    RegisterShapeCatalogue();
-    RegisterFrameFieldStartup();
-    RegisterGraphicFontsStartup();
-}
 
 void RegisterProgramModules()
 {

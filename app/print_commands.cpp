@@ -1,8 +1,8 @@
 #include "app/print_commands.h"
 
-#include "app/merge_print_walk.h"
+#include "services/merge_print_walk.h"
 #include "app/messages.h"
-#include "app/print_planner.h"
+#include "services/print_planner.h"
 #include "app/zentral.h"
 #include "base/program_state.h"
 #include "base/progress_reporter.h"
@@ -12,10 +12,13 @@
 #include "document/layout_karte.h"
 #include "pictures/busy_cursor.h"
 #include "dialogs/printing/merge_print_mode.h"
+#include "dialogs/printing/pdf_output_file.h"
 #include "dialogs/printing/printer_setup.h"
 #include "dialogs/printing/quantity_print_dlg.h"
 #include "printing/osk_printer.h"
 #include "printing/seriendruck_info.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -29,7 +32,6 @@ class TPrintRun {
 public:
     TPrintRun(long long steps)
         : m_output(PrintingActive)
-        , m_merge(GetSeriendruckInfo().MergePrinting)
     {
         StatusWindow().ShowText(QString(), false);
         ProgressLine().Start(steps);
@@ -40,7 +42,6 @@ public:
 
 private:
     TFlagGuard m_output;
-    TFlagGuard m_merge;
     TBusyCursor m_cursor;
 };
 
@@ -87,8 +88,8 @@ TPrintCommands::TPrintCommands(TLayoutKarte& sheet, TFelder& fields)
     , m_fields(fields)
 {
     MakeTarget = [this](const QString& documentName) -> std::unique_ptr<TPrintTarget> {
-        return std::make_unique<TOskPrintTarget>(
-            OskPrinter(), documentName, PrinterTurn(OskPrinter(), m_sheet));
+        return std::make_unique<TOskPrintTarget>(OskPrinter(), documentName, PrinterTurn(OskPrinter(), m_sheet),
+            [](const QString& name) { return AskPdfOutputFile(name, QApplication::activeWindow()); });
     };
     QuantityDialog = [this](bool twoSided, int& copies, bool& collate) {
         return ExecuteMengenDruckDlg(twoSided, copies, collate, Owner);
@@ -218,7 +219,7 @@ void TPrintCommands::AcSDDrucken()
         }
     } finally { *this };
 
-    TMergePrintWalk walk(GetSeriendruckInfo());
+    TMergePrintWalk walk(m_sheet.Merge());
     const int count = walk.CardCount();
     if (count <= 0) {
         RunMessage(QStringLiteral("MsgLeererDruck"));
@@ -243,6 +244,7 @@ void TPrintCommands::AcSDDrucken()
     steps.PrintCard = [&](const TMergeCard& card) {
         StatusWindow().ShowText(card.Status, false);
         sheetPrinter.Title = card.Title;
+        sheetPrinter.MergeRecord = card.Record;
         sheetPrinter.PrintSheet(card.Sides);
     };
     steps.Cancelled = [&] { return target->Cancelled(); };

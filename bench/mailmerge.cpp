@@ -627,7 +627,7 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
     OskPrinter().SetMeasureUnit(muTenthsMM);
     OskPrinter().SetPrinterIndex(OskPrinter().GetPrinters().indexOf(PdfFilePrinterName));
     TMergeCard card(effects, photo);
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = card.Sheet.Merge();
     info.CloseDataSource();
     // As the import wizard leaves a CSV file: its field names and column description.
     info.SetFieldNames({ QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Straße"),

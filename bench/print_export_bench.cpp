@@ -92,7 +92,7 @@ void MergePrint1000CardsToPdf(benchmark::State& state)
     OskPrinter().SetMeasureUnit(muTenthsMM);
     OskPrinter().SetPrinterIndex(OskPrinter().GetPrinters().indexOf(PdfFilePrinterName));
     TCard card(1);
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = card.Sheet.Merge();
     info.SourceKind = skOwnFile;
     info.SetFieldNames({ QStringLiteral("Name") });
     for (int i = 0; i < 1000; ++i) {

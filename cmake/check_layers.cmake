@@ -3,10 +3,15 @@
 #    only itself and the layers before it);
 #  - a header of a layer named in GAT_NEVER_REACHES for its own (a rule the order cannot say,
 #    because the later layer may reach much of what lies between);
-#  - a header of Qt Widgets from a layer of GAT_NO_WIDGETS.
-# Quoted, angle and relative includes are all read: a quoted name is looked for beside the
-# including file first and then from the source root, as the compiler does.
-# Run as `cmake -DSOURCE_DIR=<repository> [-DQT_WIDGETS_DIR=<QtWidgets headers>] -P check_layers.cmake`.
+#  - a header of Qt Widgets from a layer of GAT_NO_WIDGETS;
+#  - a header that lies in the tree but in no layer (a new folder, the group folders platform/
+#    and dialogs/, tests/): through it any layer could reach any other;
+#  - a name made by a macro, which no check can follow.
+# Every file of a layer folder is read (headers, sources, .inl and the like), with its comments
+# taken out first, so that a commented include neither counts nor hides one behind it. Quoted,
+# angle and relative includes are all read: a quoted name is looked for beside the including
+# file first and then from the source root, as the compiler does.
+# Run as `cmake -DSOURCE_DIR=<repository> -DQT_WIDGETS_DIR=<QtWidgets headers> -P check_layers.cmake`.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
 
@@ -17,27 +22,54 @@ foreach(dir IN LISTS GAT_LAYERS)
 endforeach()
 
 # The header names of Qt Widgets, so that <QWidget> and <QtWidgets/QDialog> are both known.
-if(QT_WIDGETS_DIR AND IS_DIRECTORY "${QT_WIDGETS_DIR}")
-  file(GLOB widget_headers RELATIVE "${QT_WIDGETS_DIR}" "${QT_WIDGETS_DIR}/*")
-  foreach(name IN LISTS widget_headers)
-    set(WIDGETS_HEADER_${name} TRUE)
-  endforeach()
+# Without them the widget rule would be off in silence.
+if(NOT QT_WIDGETS_DIR OR NOT IS_DIRECTORY "${QT_WIDGETS_DIR}")
+  message(FATAL_ERROR "The Qt Widgets headers were not found (QT_WIDGETS_DIR=\"${QT_WIDGETS_DIR}\"): "
+    "the widget rule cannot be checked.")
 endif()
+file(GLOB widget_headers RELATIVE "${QT_WIDGETS_DIR}" "${QT_WIDGETS_DIR}/*")
+foreach(name IN LISTS widget_headers)
+  set(WIDGETS_HEADER_${name} TRUE)
+endforeach()
 
-# The layer a header belongs to (empty when it is none of ours), given its include line.
+# A file's text without its comments. The text is cut into literals, comments and the rest,
+# so that a "/*" or "//" inside a string starts no comment; the comments are dropped.
+# Semicolons and brackets become blanks first: they would split the list of pieces.
+function(text_without_comments file out)
+  file(READ "${file}" text)
+  string(REGEX REPLACE "[][;]" " " text "${text}")
+  set(string_literal "\"([^\"\\\n]|\\\\.)*\"")
+  set(char_literal "'([^'\\\n]|\\\\.)*'")
+  set(block_comment "/\\*([^*]|\\*+[^*/])*\\*+/")
+  set(line_comment "//[^\n]*")
+  string(REGEX MATCHALL "${string_literal}|${char_literal}|${block_comment}|${line_comment}|[^\"'/]+|."
+    pieces "${text}")
+  set(kept "")
+  foreach(piece IN LISTS pieces)
+    if(NOT piece MATCHES "^/[*/]")
+      string(APPEND kept "${piece}")
+    endif()
+  endforeach()
+  set(${out} "${kept}" PARENT_SCOPE)
+endfunction()
+
+# What an include line names: the layer of the header ("QtWidgets" for a Qt Widgets header),
+# "<outside>" for a file of the tree in no layer, "<macro>" for a name a macro makes, or empty
+# for a header that is none of ours.
 function(layer_of_include file line out)
   set(${out} "" PARENT_SCOPE)
   string(REGEX MATCH "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]" match "${line}")
   if(NOT match)
+    set(${out} "<macro>" PARENT_SCOPE)
     return()
   endif()
   set(delimiter "${CMAKE_MATCH_1}")
   set(header "${CMAKE_MATCH_2}")
   get_filename_component(file_dir "${file}" DIRECTORY)
   set(target "")
-  if(delimiter STREQUAL "\"" AND EXISTS "${file_dir}/${header}")
+  if(delimiter STREQUAL "\"" AND EXISTS "${file_dir}/${header}" AND NOT IS_DIRECTORY "${file_dir}/${header}")
     set(target "${file_dir}/${header}")
-  elseif(EXISTS "${SOURCE_DIR}/${header}")
+  elseif(EXISTS "${SOURCE_DIR}/${header}" AND NOT IS_DIRECTORY "${SOURCE_DIR}/${header}")
     set(target "${SOURCE_DIR}/${header}")
   endif()
   if(target STREQUAL "")
@@ -50,9 +82,14 @@ function(layer_of_include file line out)
   endif()
   get_filename_component(target "${target}" ABSOLUTE)
   file(RELATIVE_PATH rel "${SOURCE_DIR}" "${target}")
+  if(rel MATCHES "^\\.\\./")
+    return() # outside the tree
+  endif()
   get_filename_component(header_dir "${rel}" DIRECTORY)
   if(DEFINED RANK_OF_${header_dir})
     set(${out} "${header_dir}" PARENT_SCOPE)
+  else()
+    set(${out} "<outside>" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -71,17 +108,22 @@ foreach(dir IN LISTS GAT_LAYERS)
     list(APPEND never "QtWidgets")
   endif()
 
-  file(GLOB files "${SOURCE_DIR}/${dir}/*.h" "${SOURCE_DIR}/${dir}/*.cpp")
+  file(GLOB files LIST_DIRECTORIES false "${SOURCE_DIR}/${dir}/*")
+  list(FILTER files INCLUDE REGEX "\\.(h|hh|hpp|hxx|inl|ipp|tcc|c|cc|cpp|cxx)$")
   foreach(file IN LISTS files)
-    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    text_without_comments("${file}" text)
+    string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[^\n]*" includes "${text}")
+    file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
     foreach(line IN LISTS includes)
-      layer_of_include("${file}" "${line}" header_layer)
+      string(STRIP "${line}" shown)
+      layer_of_include("${file}" "${shown}" header_layer)
       if(header_layer STREQUAL "")
         continue()
-      endif()
-      file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
-      string(STRIP "${line}" shown)
-      if(header_layer IN_LIST never)
+      elseif(header_layer STREQUAL "<macro>")
+        list(APPEND violations "${rel} (${dir}) includes a name no check can follow: ${shown}")
+      elseif(header_layer STREQUAL "<outside>")
+        list(APPEND violations "${rel} (${dir}) reaches a file in no layer: ${shown}")
+      elseif(header_layer IN_LIST never)
         list(APPEND violations "${rel} (${dir}) may never reach ${header_layer}: ${shown}")
       elseif(NOT header_layer STREQUAL "QtWidgets" AND RANK_OF_${header_layer} GREATER RANK_OF_${dir})
         list(APPEND violations "${rel} (${dir}) reaches the later layer ${header_layer}: ${shown}")

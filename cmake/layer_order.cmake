@@ -20,6 +20,7 @@ set(GAT_LAYERS
   document
   document/frames
   document/graphicfonts
+  services
   controls
   views
   dialogs/printing
@@ -34,18 +35,24 @@ set(GAT_NEVER_REACHES
   controls>document
   controls>document/frames
   controls>document/graphicfonts
+  controls>services
 )
 
-# Layers that never reach Qt Widgets: the drawing layer, the document and printing work
-# without a window (tests, the painting thread, the benchmarks). The fills may: the structure
-# list fills the fill dialog's grid itself.
+# Layers that never reach Qt Widgets: the drawing layer, the pictures, fills, shapes, the
+# document, printing and the document's services work without a window (tests, the painting
+# thread, the fuzz targets, the benchmarks).
 set(GAT_NO_WIDGETS
   platform/filer
   platform/gdiplus
   platform/gdi
   blends
+  pictures
+  fills
   shapes
   shapes/catalogue
   printing
   document
+  document/frames
+  document/graphicfonts
+  services
 )

@@ -5,6 +5,7 @@
 #include "base/my_graphics.h"
 #include "document/felder.h"
 #include "platform/filer/filer.h"
+#include "document/layout_karte.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "printing/seriendruck_info.h"
 
@@ -42,11 +43,25 @@ void TFeldText::SetMergeText(const QString& text)
     UpdateTreeNode();
 }
 
+QString TFeldText::TextFor(int record) const
+{
+    if (TextKind != tkMerge)
+        return GetTreeCaption();
+    // The merge of the sheet the field lies on; a field on none shows its placeholders.
+    auto* sheet = Bereich ? dynamic_cast<const TLayoutKarte*>(&Bereich->Sheet()) : nullptr;
+    if (!sheet)
+        return MergeText;
+    const TSeriendruckInfo& merge = sheet->Merge();
+    if (record == kMergeShown)
+        return merge.GetMergedText(MergeText);
+    return record >= 0 ? merge.ExpandMergeFields(MergeText, record) : MergeText;
+}
+
 QString TFeldText::GetTreeCaption() const
 {
     switch (TextKind) {
     case tkMerge:
-        return GetSeriendruckInfo().GetMergedText(MergeText);
+        return TextFor(kMergeShown);
     case tkOldQuantity:
         return QStringLiteral("Mengentext ...");
     default:
@@ -104,13 +119,18 @@ void TFeldText::AlignBottomInArea(bool alignText)
 
 void TFeldText::PaintText(TGPGraphics& graphics, const TGPRectF& fieldRect, const TGPRectF& innerRect)
 {
-    const QString text = GetTreeCaption();
+    auto* my = dynamic_cast<TMyGraphics*>(&graphics);
+    const QString text = TextFor(my ? my->Context.MergeRecord : kMergeShown);
+    // The letters were built for another record's text.
+    if (text != m_pathText) {
+        CharPaths.reset();
+        m_pathText = text;
+    }
     TextRect = innerRect;
     TextRect.X += InnerMargin;
     TextRect.Y += InnerMargin;
     TextRect.Width -= 2 * InnerMargin;
     TextRect.Height -= 2 * InnerMargin;
-    auto* my = dynamic_cast<TMyGraphics*>(&graphics);
     if (text.trimmed().isEmpty() || !my)
         return;
     if (!CharPaths) {

@@ -1,6 +1,6 @@
 #pragma once
 // The ordinary text field: a fixed text or a mail-merge text with placeholders filled from
-// the current record.
+// the record its paint context names.
 
 #include "document/feld_text_basis.h"
 
@@ -32,6 +32,8 @@ public:
     void SetFixText(const QString& text);
     void SetMergeText(const QString& text);
     bool IsOldQuantityText() const { return TextKind == tkOldQuantity; }
+    // The text painted for a record of the document's merge (a paint context's MergeRecord).
+    QString TextFor(int record) const;
 
     int32_t TextKind = tkFixed;
     QString MergeText;
@@ -39,4 +41,7 @@ public:
 
 private:
     void ReadOldRecord(TReader& reader);
+
+    QString m_pathText; // the text CharPaths were built from
+
 };

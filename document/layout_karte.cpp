@@ -201,6 +201,11 @@ void SetLayoutKarte(TLayoutKarte* sheet)
     ProgramSheet = sheet;
 }
 
+TSeriendruckInfo& GetSeriendruckInfo()
+{
+    return GetLayoutKarte().Merge();
+}
+
 // --- TKartenSeite ---------------------------------------------------------------------
 
 TKartenSeite::TKartenSeite(TLayoutBasis* sheet, const QString& name, int index)
@@ -241,10 +246,13 @@ void TKartenSeite::PaintBackground(TGPGraphics& graphics)
 // --- TLayoutKarte ---------------------------------------------------------------------
 
 TLayoutKarte::TLayoutKarte()
+    : m_merge(std::make_unique<TSeriendruckInfo>())
 {
     Seiten.push_back(std::make_unique<TKartenSeite>(this, QStringLiteral("Außenseite"), 0));
     Seiten.push_back(std::make_unique<TKartenSeite>(this, QStringLiteral("Innenseite"), 1));
 }
+
+TLayoutKarte::~TLayoutKarte() = default;
 
 TKartenSeite* TLayoutKarte::GetSeite(int index) const
 {
@@ -587,7 +595,7 @@ void TLayoutKarte::WriteSheet(TWriter& writer) const
     writer.WriteInteger(int32_t(CardKind));
     CardFont.WriteToWriter(writer);
     WriteSheetBase(writer);
-    GetSeriendruckInfo().WriteToWriter(writer);
+    m_merge->WriteToWriter(writer);
 }
 
 void TLayoutKarte::ReadSheet(TReader& reader)
@@ -607,7 +615,7 @@ void TLayoutKarte::ReadSheet(TReader& reader)
         ReadOldSheet(reader, kind);
     }
     // A template from the network keeps and loads no data source of its own choosing.
-    GetSeriendruckInfo().ReadFromReader(reader, ReadingOnlineTemplate);
+    m_merge->ReadFromReader(reader, ReadingOnlineTemplate);
     if (PaperFormat == 0)
         PaperFormat = uint8_t(AutomaticPaperFormat());
 }

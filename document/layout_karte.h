@@ -7,9 +7,11 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class QImage;
 class TLayoutKarte;
+class TSeriendruckInfo;
 class TMyGraphics;
 class TPageCanvas;
 
@@ -47,6 +49,12 @@ using TPreviewPaint = std::function<void(TMyGraphics& graphics)>;
 class TLayoutKarte : public TLayoutBasis {
 public:
     TLayoutKarte();
+    ~TLayoutKarte() override;
+
+    // The sheet's mail merge: settings, attached source, records and the record the document
+    // shows. Stored as the last block of the sheet's record, so undo steps carry it too.
+    TSeriendruckInfo& Merge() { return *m_merge; }
+    const TSeriendruckInfo& Merge() const { return *m_merge; }
 
     void SetPaperFormat(int index) override;
     void GetBereichNames(TBereichNames& names) override;
@@ -109,8 +117,12 @@ private:
     void SetupThirds(int kind);
     void SetupTwoSides(int kind);
     void ReadOldSheet(TReader& reader, int kind);
+
+    std::unique_ptr<TSeriendruckInfo> m_merge;
 };
 
 // The program's sheet, made by the main window.
 TLayoutKarte& GetLayoutKarte();
 void SetLayoutKarte(TLayoutKarte* sheet);
+// The program's sheet's mail merge.
+TSeriendruckInfo& GetSeriendruckInfo();

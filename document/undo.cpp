@@ -2,9 +2,10 @@
 
 #include "base/program_state.h"
 #include "document/felder.h"
-#include "document/layout_basis.h"
+#include "document/layout_karte.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
+#include "printing/seriendruck_info.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -34,7 +35,7 @@ private:
 
 } // namespace
 
-TUndoList::TUndoList(TLayoutBasis& sheet, TFelder& fields, int depth)
+TUndoList::TUndoList(TLayoutKarte& sheet, TFelder& fields, int depth)
     : m_sheet(sheet)
     , m_fields(fields)
     , m_depth(depth)
@@ -64,7 +65,8 @@ void TUndoList::Changed()
 void TUndoList::PushUndo(const QString& caption)
 {
     TWaitCursor wait;
-    TStep step { caption, Snapshot(), CurrentLayoutState() };
+    TStep step { caption, Snapshot(), CurrentLayoutState(),
+        std::make_shared<const TSeriendruckInfo>(m_sheet.Merge()) };
     if (Count() >= m_depth)
         DropOldestUndo();
     m_steps.push_back(std::move(step));
@@ -75,6 +77,7 @@ void TUndoList::Undo()
 {
     if (m_steps.empty())
         return;
+    const TSeriendruckInfo mergeBefore = m_sheet.Merge();
     QBuffer buffer(&m_steps.back().Snapshot);
     buffer.open(QIODevice::ReadOnly);
     {
@@ -87,6 +90,8 @@ void TUndoList::Undo()
     m_fields.ReadRawObjectData(buffer);
     m_fields.RebuildTree();
     buffer.close();
+    const TSeriendruckInfo& kept = *m_steps.back().Merge;
+    m_sheet.Merge() = kept.StoredBlock() == mergeBefore.StoredBlock() ? mergeBefore : kept;
     RestoreLayoutState(m_steps.back().State);
     m_steps.pop_back();
     Changed();

@@ -1,6 +1,8 @@
 #pragma once
 // Undo by whole-document snapshots: before each change a step with a caption and a snapshot
-// of the sheet and all fields is pushed; undo restores the newest step and drops it.
+// of the sheet and all fields is pushed; undo restores the newest step and drops it. The
+// sheet's merge goes with it whole: its records are not in the sheet's record, so a step keeps
+// the merge as it was beside the snapshot.
 
 #include "base/program_state.h"
 
@@ -10,23 +12,27 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 class TFelder;
-class TLayoutBasis;
+class TLayoutKarte;
+class TSeriendruckInfo;
 
 class TUndoList {
 public:
     static constexpr int DefaultDepth = 20;
 
-    TUndoList(TLayoutBasis& sheet, TFelder& fields, int depth = DefaultDepth);
+    TUndoList(TLayoutKarte& sheet, TFelder& fields, int depth = DefaultDepth);
 
     // Called whenever the steps change (push, undo, drop, clear): the undo command's state and
     // its hint follow the newest step.
     std::function<void()> OnChange;
 
     void PushUndo(const QString& caption);
-    // Restores the newest step, and with it the changed mark the document had then. A step
-    // that cannot be read raises and stays in the list.
+    // Restores the newest step, and with it the changed mark the document had then. The merge
+    // comes back as the step kept it, unless its stored settings are those it has now: then
+    // the records and the record shown stay as they are. A step that cannot be read raises
+    // and stays in the list.
     void Undo();
     // For a caller that has put the document back as the newest step holds it (a cancelled
     // dialog, a gesture that moved nothing): the step goes and the mark is as before it.
@@ -47,12 +53,13 @@ private:
         QString Caption;
         QByteArray Snapshot;
         TLayoutState State = 0; // the changed mark's state the snapshot holds
+        std::shared_ptr<const TSeriendruckInfo> Merge;
     };
 
     QByteArray Snapshot() const;
     void Changed();
 
-    TLayoutBasis& m_sheet;
+    TLayoutKarte& m_sheet;
     TFelder& m_fields;
     int m_depth;
     std::deque<TStep> m_steps;

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTableWidget>
 
 namespace {
 
@@ -407,22 +406,6 @@ TStruktur* TStrukturen::ReadReference(TReader& reader) const
 std::unique_ptr<TStruktur> TStrukturen::ReadEntry(TReader& reader, uint32_t, bool& decoded)
 {
     return TStruktur::FromBytes(ReadTablePictureBytes(reader), QString(), &decoded);
-}
-
-void TStrukturen::ShowInGrid(QTableWidget& grid) const
-{
-    if (Count() == 0) {
-        grid.hide();
-        return;
-    }
-    grid.setRowCount(std::max(grid.rowCount(), 1));
-    grid.setColumnCount(int(Count()));
-    for (qsizetype i = 0; i < Count(); ++i) {
-        auto* item = new QTableWidgetItem;
-        item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(GetByName(i))));
-        grid.setItem(0, int(i), item);
-    }
-    grid.show();
 }
 
 // --- Program-wide lists ----------------------------------------------------------------

@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-class QTableWidget;
 class TGPBrush;
 class TGPBitmap;
 class TGPGraphics;
@@ -162,9 +161,6 @@ public:
     // The empty structure for checksum or size 0 and for pairs not in the list.
     TStruktur* FindByChecksum(uint32_t checksum, qint64 size) const;
     TStruktur* ReadReference(TReader& reader) const;
-    // One column per structure in name order, each structure as its cell's data in row 0;
-    // the grid is hidden when there are none.
-    void ShowInGrid(QTableWidget& grid) const;
 
 protected:
     std::unique_ptr<TStruktur> ReadEntry(TReader& reader, uint32_t checksum, bool& decoded) override;

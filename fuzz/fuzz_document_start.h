@@ -4,7 +4,7 @@
 // field, fill and pattern kind registered), with the user folders in a temporary folder so that
 // nothing of the real home is read or written.
 
-#include "app/module_registration.h"
+#include "services/document_modules.h"
 #include "base/data_folders.h"
 #include "base/my_graphics.h"
 #include "base/startup.h"

@@ -49,9 +49,9 @@ QString TSeriendruckInfo::ExpandMergeFields(const QString& text, int record) con
 
 QString TSeriendruckInfo::GetMergedText(const QString& text) const
 {
-    if (ShowPlaceholders && !MergePrinting)
+    if (ShowPlaceholders)
         return text;
-    const int record = GetFilteredRecord(m_filteredPosition);
+    const int record = PositionRecord();
     if (record < 0)
         return text;
     return ExpandMergeFields(text, record);

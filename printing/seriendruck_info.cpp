@@ -2,6 +2,7 @@
 
 #include "platform/filer/filer.h"
 #include "printing/merge_data_folders.h"
+#include <QBuffer>
 
 #include <algorithm>
 
@@ -87,12 +88,6 @@ QString BlankOutSeparators(const QString& text)
             c = QLatin1Char(' ');
     }
     return result;
-}
-
-TSeriendruckInfo& GetSeriendruckInfo()
-{
-    static TSeriendruckInfo info;
-    return info;
 }
 
 TSeriendruckInfo::TSeriendruckInfo()
@@ -392,6 +387,18 @@ void TSeriendruckInfo::ReadConditions(TReader& reader)
         if (i > 0)
             condition.Connector = ReadCode(reader, fvOder);
     }
+}
+
+QByteArray TSeriendruckInfo::StoredBlock() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&buffer);
+        WriteToWriter(writer);
+    }
+    return bytes;
 }
 
 void TSeriendruckInfo::WriteToWriter(TWriter& writer) const

@@ -111,7 +111,6 @@ public:
 
     // ---- view and state
     bool ShowPlaceholders = true; // false: merge preview
-    bool MergePrinting = false;
     bool DataChanged = false;
     uint8_t LoadError = leNone;
     // After loading: what the main window tells the user about the source (the field list
@@ -159,6 +158,8 @@ public:
     // source is kept, so a template never reads or writes a file of its own choosing.
     void ReadFromReader(TReader& reader, bool asTemplate = false);
     void WriteToWriter(TWriter& writer) const;
+    // The block as WriteToWriter writes it.
+    QByteArray StoredBlock() const;
 
     // ---- data sources (seriendruck_sources.cpp; the kinds in merge_sources.h)
     QString GetDataSourceFileFilter() const;
@@ -189,7 +190,10 @@ public:
 
     // ---- merge fields and navigation (merge_fields.cpp)
     QString ExpandMergeFields(const QString& text, int record) const;
+    // The text as the document shows it: placeholders, or the record at the filtered position.
     QString GetMergedText(const QString& text) const;
+    // The record at the filtered position, -1 when the filter passes none.
+    int PositionRecord() const { return GetFilteredRecord(m_filteredPosition); }
     int GetCurrentRecord() const;
     int GetFilteredPosition() const { return m_filteredPosition; }
     void SetFilteredPosition(int position);
@@ -222,9 +226,6 @@ private:
     bool m_sourceComplete = true;
     TTextEncoding m_sourceEncoding = TTextEncoding::Windows1252;
 };
-
-// The program-wide instance.
-TSeriendruckInfo& GetSeriendruckInfo();
 
 // Leading and trailing blanks and control characters removed.
 QString TrimValue(const QString& text);

@@ -11,6 +11,7 @@
 #include "controls/prompt_edit.h"
 #include "dialogs/layout/dialog_widgets.h"
 #include "dialogs/layout/dlg_feld_grafik_text_core.h"
+#include "dialogs/pictures/graphic_font_item.h"
 #include "dialogs/layout/fra_fuellung.h"
 #include "dialogs/layout/fra_lage_groesse.h"
 #include "dialogs/layout/fra_rahmen.h"

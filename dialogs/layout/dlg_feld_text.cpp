@@ -25,6 +25,7 @@
 #include "dialogs/printing/merge_field_menu.h"
 #include "dialogs/printing/record_editor_dlg.h"
 #include "printing/merge_field_editing.h"
+#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 
 #include <QHBoxLayout>

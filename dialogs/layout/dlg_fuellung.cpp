@@ -663,7 +663,17 @@ void TDlgFuellung::FillStructureGrid()
 {
     SGStruktur->clear();
     SGStruktur->setColumnCount(0);
-    Strukturen().ShowInGrid(*SGStruktur);
+    // One column per structure in name order, each structure as its cell's data in row 0;
+    // the grid is hidden when there are none.
+    const TStrukturen& structures = Strukturen();
+    SGStruktur->setVisible(structures.Count() > 0);
+    SGStruktur->setRowCount(std::max(SGStruktur->rowCount(), 1));
+    SGStruktur->setColumnCount(int(structures.Count()));
+    for (qsizetype i = 0; i < structures.Count(); ++i) {
+        auto* item = new QTableWidgetItem;
+        item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(structures.GetByName(i))));
+        SGStruktur->setItem(0, int(i), item);
+    }
     SGStruktur->setRowHeight(0, kStructureRowHeight);
     TxtKeineStrukturen->setVisible(SGStruktur->isHidden());
 }

@@ -1,4 +1,5 @@
 #include "dialogs/pictures/graphic_font_dlg.h"
+#include "dialogs/pictures/graphic_font_item.h"
 
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"

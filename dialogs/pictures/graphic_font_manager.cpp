@@ -4,6 +4,7 @@
 #include "controls/labels.h"
 #include "controls/panels.h"
 #include "dialogs/pictures/graphic_font_editor.h"
+#include "dialogs/pictures/graphic_font_item.h"
 #include "dialogs/pictures/graphic_font_editor_core.h"
 #include "document/graphicfonts/graphic_font.h"
 #include "document/graphicfonts/graphic_font_pool.h"

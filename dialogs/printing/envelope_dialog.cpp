@@ -14,6 +14,7 @@
 #include "dialogs/printing/envelope_font_dialog.h"
 #include "dialogs/printing/merge_field_menu.h"
 #include "dialogs/printing/printer_failure.h"
+#include "document/layout_karte.h"
 #include "printing/envelopes.h"
 #include "printing/osk_printer.h"
 

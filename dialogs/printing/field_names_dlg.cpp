@@ -8,6 +8,7 @@
 #include "dialogs/printing/own_source_save.h"
 #include "printing/merge_data_folders.h"
 #include "printing/merge_fields.h"
+#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 
 #include <QFileDialog>

@@ -2,16 +2,11 @@
 // The mail-merge print dialog: how many cards are printed and, for layouts printed on both
 // sides of the sheet, how the second sides are fed.
 
+#include "services/merge_print_modes.h"
+
 #include <QString>
 
 class QWidget;
-
-// Duplex modes the print loop understands.
-enum : int {
-    sdEachCard = 0, // each card front and back in turn
-    sdStackSameOrder = 1, // all fronts, then all backs in the same order
-    sdStackReverse = 2, // all fronts, then all backs in reverse order
-};
 
 enum class TSeriendruckChoice { None, Single, Normal, Reverse };
 

@@ -11,7 +11,7 @@ TPrinterFailureHook& Hook()
     return hook;
 }
 
-QString CurrentPrinterName()
+QString FailedPrinterName()
 {
     try {
         return OskPrinter().GetPrinterName();
@@ -43,7 +43,7 @@ void ReportPrinterFailure(const EPrinter& error, QWidget* owner)
     if (error.Message() == SPrinterInvalid || error.Message() == SPrinterNoDeviceMode)
         advice = QStringLiteral("\n\nVermutlich ist der ausgewählte Drucker ein Netzwerk-Drucker\n"
                                 "und derzeit wegen Netzproblemen nicht verfügbar!");
-    dialog.RunFmt(CurrentPrinterName(), error.Message(), advice);
+    dialog.RunFmt(FailedPrinterName(), error.Message(), advice);
 }
 
 bool GuardPrinterAction(const std::function<void()>& action, QWidget* owner)

@@ -3,6 +3,7 @@
 #include "controls/check_boxes.h"
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
+#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 
 #include <QComboBox>

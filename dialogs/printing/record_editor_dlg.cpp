@@ -5,6 +5,7 @@
 #include "controls/num_edit.h"
 #include "dialogs/printing/field_names_dlg.h"
 #include "dialogs/printing/own_source_save.h"
+#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 
 #include <QGridLayout>

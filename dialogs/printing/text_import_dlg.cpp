@@ -4,6 +4,7 @@
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "dialogs/printing/fixed_width_view.h"
+#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 #include "printing/text_file_reading.h"
 

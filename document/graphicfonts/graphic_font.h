@@ -109,6 +109,3 @@ public:
     std::array<std::unique_ptr<TGFCharInfo>, GraphicFontSlotCount> Slots;
 };
 
-// Owner-draw painter of list and combo items holding a font: the first character's picture in
-// a square and the name beside it. `selected` paints the highlight.
-void DrawGraphicFontItem(TGraphicFont* font, QPainter& painter, const QRect& rect, bool selected);

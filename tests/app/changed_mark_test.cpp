@@ -164,8 +164,6 @@ protected:
         Frm.reset();
         ClearFeldDialogs();
         MainDialogs() = m_saved;
-        GetSeriendruckInfo().CloseDataSource();
-        GetSeriendruckInfo().SourceFile.clear();
         MarkLayoutSaved();
     }
 

@@ -2,7 +2,7 @@
 // sides, every card kind's back lands behind its front, upright, by the turn CUPS was told; the
 // user's "Aus" turns by hand; and a set-up cancelled while CUPS is down changes no printer.
 #include "app/print_commands.h"
-#include "app/print_planner.h"
+#include "services/print_planner.h"
 
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
@@ -334,12 +334,12 @@ TEST_F(CupsPrintingTest, ChosenAusTurnsByHandOnAPrinterOfBothSides)
         askedTwoSided = twoSided;
         return false;
     };
-    GetSeriendruckInfo().SourceKind = skOwnFile;
-    GetSeriendruckInfo().SetFieldNames({ QStringLiteral("Name") });
-    GetSeriendruckInfo().AddRecord();
+    Sheet.Merge().SourceKind = skOwnFile;
+    Sheet.Merge().SetFieldNames({ QStringLiteral("Name") });
+    Sheet.Merge().AddRecord();
     Commands.AcSDDrucken();
     EXPECT_TRUE(askedTwoSided);
-    GetSeriendruckInfo().CloseDataSource();
+    Sheet.Merge().CloseDataSource();
 }
 
 TEST_F(CupsPrintingTest, SetupCancelledWhileCupsIsDownKeepsThePrinter)

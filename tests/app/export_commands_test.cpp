@@ -48,8 +48,8 @@ protected:
         SetLayoutKarte(nullptr);
         Options().RootPath = m_savedRoot;
         DataFolders() = m_savedFolders;
-        GetSeriendruckInfo().CloseDataSource();
-        GetSeriendruckInfo().SourceFile.clear();
+        Sheet.Merge().CloseDataSource();
+        Sheet.Merge().SourceFile.clear();
         MarkLayoutSaved();
     }
 
@@ -275,7 +275,7 @@ TEST_F(ExportTest, MovingTheDataFolder)
     Sheet.SetCardType(4);
     File.CurrentFileName = QStringLiteral("Karte");
     File.CurrentBasePath = oldRoot + QStringLiteral("Layouts/Karte");
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = Sheet.Merge();
     info.SourceKind = skOwnFile;
     info.SourceFile = oldRoot + QStringLiteral("Daten/adressen.txt");
     MarkLayoutSaved();

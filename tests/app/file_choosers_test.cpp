@@ -8,6 +8,7 @@
 #include "dialogs/pictures/graphic_font_editor.h"
 #include "dialogs/printing/field_names_dlg.h"
 #include "dialogs/printing/pdf_output_file.h"
+#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"
 #include "tests/test_support.h"
@@ -29,7 +30,7 @@ struct TChooserFilter {
 QList<TChooserFilter> ChooserFilters()
 {
     return {
-        { "data source", GetSeriendruckInfo().GetDataSourceFileFilter() },
+        { "data source", TSeriendruckInfo().GetDataSourceFileFilter() },
         { "open layout", LayoutOpenFilter },
         { "save layout", LayoutSaveFilter },
         { "picture", PictureFileFilter },
@@ -134,7 +135,7 @@ TEST(FileChoosers, TheProgramChooserListsCsvFilesUnderTheDataSourceDefault)
     TFileChoice choice;
     choice.Caption = QStringLiteral("Vorhandene Datenquelle auswählen ...");
     choice.Folder = dir.path();
-    choice.Filter = GetSeriendruckInfo().GetDataSourceFileFilter();
+    choice.Filter = TSeriendruckInfo().GetDataSourceFileFilter();
     const QSet<QString> dataSources { QStringLiteral("Gäste.csv"), QStringLiteral("guests.csv"),
         QStringLiteral("adressen.txt"), QStringLiteral("Tabelle.docx") };
     QSet<QString> listed;

@@ -149,7 +149,7 @@ public:
         SetLayoutKarte(nullptr);
         SetDocumentVersionToOwn();
         MarkLayoutSaved();
-        GetSeriendruckInfo().CloseDataSource();
+        Sheet.Merge().CloseDataSource();
     }
 
     template <typename T> T& AddField(int kind)

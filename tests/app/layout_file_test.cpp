@@ -266,7 +266,7 @@ protected:
         SetLayoutKarte(nullptr);
         SetDocumentVersionToOwn();
         MarkLayoutSaved();
-        GetSeriendruckInfo().CloseDataSource();
+        Sheet.Merge().CloseDataSource();
         DataFolders().Layouts = m_oldLayouts;
     }
 
@@ -849,7 +849,7 @@ TEST_F(LayoutFileTest, SavingOutsideTheLayoutsFolderAsksFirst)
 
 TEST_F(LayoutFileTest, TemplatesKeepNoDataSourceAndNameNoLocalFiles)
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = Sheet.Merge();
     info.SourceKind = skTextFile;
     info.SourceFile = Dir.file("adressen.txt");
     info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
@@ -893,7 +893,7 @@ TEST_F(LayoutFileTest, AMissingDataSourceIsLookedForInTheDataFolder)
         if (folder != oldUser)
             oldOther = folder;
     SetMergeDataFolders(daten, QString());
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = Sheet.Merge();
     info.SetFieldNames({ "Name" });
     info.SourceKind = skTextFile;
     info.SourceFile = Dir.file("weg/gaeste.txt");
@@ -934,7 +934,7 @@ TEST_F(LayoutFileTest, TheSourcesLoadNoteIsShown)
     SetMergeDataFolders(daten, QString());
     const QByteArray file = "\xEF\xBB\xBFName\tOrt\r\nBerg\tK\xF6ln\r\n";
     WriteAll(daten + "gaeste.txt", file);
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = Sheet.Merge();
     info.SetOwnFieldNames({ "Name", "Ort" });
     info.SourceFile = daten + "gaeste.txt";
     const QByteArray bytes = Saved();

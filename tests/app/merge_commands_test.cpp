@@ -95,7 +95,7 @@ protected:
             Imported = file;
             return ImportAnswer;
         };
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+        TSeriendruckInfo& info = Sheet.Merge();
         info.CloseDataSource();
         info.SourceKind = skOwnFile;
         info.SourceFile = QStringLiteral("/daten/adressen.txt");
@@ -108,8 +108,8 @@ protected:
     }
     ~MergeCommandsTest() override
     {
-        GetSeriendruckInfo().CloseDataSource();
-        GetSeriendruckInfo().SourceFile.clear();
+        Sheet.Merge().CloseDataSource();
+        Sheet.Merge().SourceFile.clear();
         SetLayoutKarte(nullptr);
         MarkLayoutSaved();
     }
@@ -143,7 +143,7 @@ TEST_F(MergeCommandsTest, NavigationStopsAtTheEnds)
     EXPECT_FALSE(State.value(QStringLiteral("AcSDNext")));
     EXPECT_TRUE(State.value(QStringLiteral("AcSDFirst")));
     Commands.AcSDNext(); // on the last record
-    EXPECT_EQ(GetSeriendruckInfo().GetFilteredPosition(), 2);
+    EXPECT_EQ(Sheet.Merge().GetFilteredPosition(), 2);
     EXPECT_EQ(Shown, 3);
     Commands.AcSDPrev();
     EXPECT_EQ(Shown, 2);
@@ -155,9 +155,9 @@ TEST_F(MergeCommandsTest, NavigationStopsAtTheEnds)
     EXPECT_EQ(Shown, 1);
     EXPECT_FALSE(State.value(QStringLiteral("AcSDFirst")));
     Commands.AcSDEditModus(true);
-    EXPECT_FALSE(GetSeriendruckInfo().ShowPlaceholders);
+    EXPECT_FALSE(Sheet.Merge().ShowPlaceholders);
     Commands.AcSDEditModus(false);
-    EXPECT_TRUE(GetSeriendruckInfo().ShowPlaceholders);
+    EXPECT_TRUE(Sheet.Merge().ShowPlaceholders);
 }
 
 TEST_F(MergeCommandsTest, DetachingLeavesOnlyTheSourceCommands)
@@ -166,7 +166,7 @@ TEST_F(MergeCommandsTest, DetachingLeavesOnlyTheSourceCommands)
     EXPECT_TRUE(State.value(QStringLiteral("ACSDTrennen")));
     Messages.Script = { { mrNo, false } };
     Commands.ACSDTrennen();
-    EXPECT_EQ(GetSeriendruckInfo().GetFieldCount(), 2) << "No keeps the source";
+    EXPECT_EQ(Sheet.Merge().GetFieldCount(), 2) << "No keeps the source";
     EXPECT_FALSE(IsLayoutModified());
     Messages.Script = { { mrYes, false } };
     Commands.ACSDTrennen();
@@ -174,7 +174,7 @@ TEST_F(MergeCommandsTest, DetachingLeavesOnlyTheSourceCommands)
     EXPECT_EQ(EnabledNow(),
         (QStringList { QStringLiteral("AcSDQuelleNeu"), QStringLiteral("AcSDQuelleVorhanden") }));
     EXPECT_TRUE(IsLayoutModified());
-    EXPECT_EQ(GetSeriendruckInfo().SourceKind, skNone);
+    EXPECT_EQ(Sheet.Merge().SourceKind, skNone);
 }
 
 class TOneAnswerChooser : public TFileChooser {
@@ -210,12 +210,12 @@ TEST_F(MergeCommandsTest, ChoosingASourceByItsKindOfFile)
         Commands.AcSDQuelleVorhanden();
         EXPECT_EQ(chooser.Asked.Caption, QStringLiteral("Vorhandene Datenquelle auswählen ..."));
         EXPECT_EQ(chooser.Asked.FileName, QStringLiteral("/daten/adressen.txt"));
-        EXPECT_EQ(chooser.Asked.Filter, GetSeriendruckInfo().GetDataSourceFileFilter());
+        EXPECT_EQ(chooser.Asked.Filter, Sheet.Merge().GetDataSourceFileFilter());
     }
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgNoWordDataSource") });
     EXPECT_TRUE(Imported.isEmpty());
     // The attached own file keeps its path: it is written back there, never over the document.
-    EXPECT_EQ(GetSeriendruckInfo().SourceFile, QStringLiteral("/daten/adressen.txt"));
+    EXPECT_EQ(Sheet.Merge().SourceFile, QStringLiteral("/daten/adressen.txt"));
     EXPECT_FALSE(IsLayoutModified());
     EXPECT_EQ(Undo.Count(), 0);
 
@@ -241,7 +241,7 @@ TEST_F(MergeCommandsTest, ChoosingASourceByItsKindOfFile)
         Commands.AcSDQuelleVorhanden();
     }
     EXPECT_TRUE(Imported.isEmpty());
-    EXPECT_EQ(GetSeriendruckInfo().SourceFile, text);
+    EXPECT_EQ(Sheet.Merge().SourceFile, text);
 }
 
 } // namespace

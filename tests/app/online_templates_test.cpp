@@ -66,7 +66,7 @@ QByteArray MakeTemplateLayout(int kind, ARGB color)
         field->Recalc();
         fields.Add(std::move(field));
     }
-    TSeriendruckInfo& merge = GetSeriendruckInfo();
+    TSeriendruckInfo& merge = sheet.Merge();
     merge.SourceKind = skTextFile;
     merge.SourceFile = QStringLiteral("C:/Hersteller/Adressen.txt");
     TUndoList undo(sheet, fields);

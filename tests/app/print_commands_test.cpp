@@ -2,7 +2,8 @@
 // the quantity print, the mail-merge print, a print on another printer, and a folded card on the
 // test printer.
 #include "app/print_commands.h"
-#include "app/print_planner.h"
+#include "services/print_planner.h"
+#include "base/my_graphics.h"
 
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
@@ -47,7 +48,7 @@ namespace {
 struct TPrintLog {
     struct TJob {
         QString Title;
-        int Record = -1; // the mail-merge position when the job began
+        int Record = -1; // the record the job's graphics merged
         QList<TPrintStep> Steps;
     };
     QList<TJob> Jobs;
@@ -100,12 +101,13 @@ public:
     {
         if (FailOnBegin)
             throw EPrinter(SPrinterInvalid);
-        m_log.Jobs.append({ title, GetSeriendruckInfo().GetFilteredPosition(), {} });
-        m_graphics = std::make_unique<TGPGraphics>(&m_image);
+        m_log.Jobs.append({ title, -1, {} });
+        m_graphics = std::make_unique<TMyGraphics>(&m_image, false, true);
         return *m_graphics;
     }
     void EndJob() override
     {
+        m_log.Jobs.last().Record = m_graphics->Context.MergeRecord;
         m_graphics.reset();
         ++m_log.Ended;
     }
@@ -123,7 +125,7 @@ private:
     int m_height;
     bool m_canCopy;
     QImage m_image;
-    std::unique_ptr<TGPGraphics> m_graphics;
+    std::unique_ptr<TMyGraphics> m_graphics;
 };
 
 TFeldFlaeche* AddBlock(TFelder& fields, TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, ARGB color)
@@ -154,7 +156,7 @@ protected:
     {
         Fields.Clear();
         SetLayoutKarte(nullptr);
-        GetSeriendruckInfo().CloseDataSource();
+        Sheet.Merge().CloseDataSource();
     }
 
     // A printout of the current sheet with the back question answered `back`.
@@ -426,7 +428,7 @@ TEST_F(PrintCommandsTest, QuantityMatrix)
 TEST_F(PrintCommandsTest, MergePrintStacksFrontsThenBacksInReverse)
 {
     Sheet.SetCardType(4);
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = Sheet.Merge();
     info.SourceKind = skOwnFile;
     info.SetFieldNames({ QStringLiteral("Name") });
     for (const char* name : { "Anna", "Bert", "Carla" }) {
@@ -450,7 +452,7 @@ TEST_F(PrintCommandsTest, MergePrintStacksFrontsThenBacksInReverse)
     Commands.AcSDDrucken();
     EXPECT_EQ(offeredCount, 3);
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgSDRueckseite") });
-    EXPECT_FALSE(previewDuringPrint) << "merged values are printed";
+    EXPECT_TRUE(previewDuringPrint) << "the document's view stays; each card gets its record";
     QStringList titles;
     QList<int> records;
     for (const auto& job : Log.Jobs) {
@@ -467,9 +469,8 @@ TEST_F(PrintCommandsTest, MergePrintStacksFrontsThenBacksInReverse)
     EXPECT_EQ(records, (QList<int> { 0, 1, 2, 2, 1, 0 }));
     EXPECT_EQ(Log.Trace(), QStringLiteral("CO30/CO30/CO30/CI12/CI12/CI12"));
     EXPECT_EQ(Log.Copies, 1);
-    EXPECT_EQ(info.GetFilteredPosition(), 1) << "the record position comes back";
-    EXPECT_TRUE(info.ShowPlaceholders) << "the preview state comes back";
-    EXPECT_FALSE(info.MergePrinting);
+    EXPECT_EQ(info.GetFilteredPosition(), 1) << "the record position stays";
+    EXPECT_TRUE(info.ShowPlaceholders) << "the preview state stays";
 
     // Mode 0: card by card, each with its back question; no record: the notice only.
     Log = {};
@@ -614,7 +615,7 @@ protected:
 
     void FillRecords(int count)
     {
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+        TSeriendruckInfo& info = Sheet.Merge();
         info.SourceKind = skOwnFile;
         info.SetFieldNames({ QStringLiteral("Name") });
         for (int i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include "document/felder.h"
 #include "fills/fill_info.h"
 #include "fills/line_info.h"
+#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/pdf_test_tools.h"

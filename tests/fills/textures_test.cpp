@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QTableWidget>
 
 using namespace fillstest;
 
@@ -212,7 +211,7 @@ TEST_F(TexturesTest, TableSizesAreChecked)
     }
 }
 
-TEST_F(TexturesTest, ReferencesReadBackAndStructureGrid)
+TEST_F(TexturesTest, ReferencesReadBack)
 {
     TGPTexture* blau = GPTextures().FindByName("blau");
     const QByteArray ref = Written([&](TWriter& w) { blau->WriteReference(w); });
@@ -222,16 +221,6 @@ TEST_F(TexturesTest, ReferencesReadBackAndStructureGrid)
     EXPECT_EQ(emptyRef, testsupport::Hex("02 00 02 00"));
     EXPECT_EQ(
         ReadBack(emptyRef, 27, [](TReader& r) { return Strukturen().ReadReference(r); }), EmptyStructure());
-
-    QTableWidget grid;
-    grid.show();
-    Strukturen().ShowInGrid(grid);
-    EXPECT_TRUE(grid.isVisible());
-    EXPECT_EQ(grid.columnCount(), 1);
-    EXPECT_EQ(grid.item(0, 0)->data(Qt::UserRole).value<void*>(), Strukturen().Get(0));
-    Strukturen().Clear();
-    Strukturen().ShowInGrid(grid);
-    EXPECT_FALSE(grid.isVisible());
 }
 
 TEST_F(TexturesTest, LoadFolderTakesTheExtensionsInOrderAndSkipsBrokenFiles)

@@ -65,8 +65,7 @@ TEST(MergeFields, MergedTextFollowsViewAndFilteredPosition)
     EXPECT_EQ(info.GetMergedText(text), "Bernd Acker");
 
     info.ShowPlaceholders = true;
-    info.MergePrinting = true;
-    EXPECT_EQ(info.GetMergedText(text), "Bernd Acker");
+    EXPECT_EQ(info.PositionRecord(), 1) << "what a print merges whatever the view";
 
     // A filter that passes no record: placeholders stay.
     info.Conditions[0] = { 0, fcGleich, "Niemand", fvUnd };

@@ -4,9 +4,11 @@
 
 #include "base/my_graphics.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_text.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "fills/fill_info.h"
+#include "printing/seriendruck_info.h"
 #include "views/layout_window.h"
 #include "tests/views/view_test_support.h"
 #include "tests/test_support.h"
@@ -156,6 +158,66 @@ TEST_F(LayoutCard, PicturesAtTwoZooms)
         EXPECT_EQ(picture.size(), Window->size());
         EXPECT_TRUE(g.IsValid());
     }
+}
+
+// The sheet owns its merge: a print or an export paints any record into its own picture while
+// the page view keeps painting the record the document shows, and no position moves.
+TEST_F(LayoutCard, AnyRecordPaintedWhileThePageViewKeepsItsOwn)
+{
+    TSeriendruckInfo& merge = Sheet.Merge();
+    merge.SetFieldNames({ QStringLiteral("Name") });
+    for (int record = 0; record < 8; ++record) {
+        merge.AddRecord();
+        merge.SetFieldValue(record, 0, QStringLiteral("Gast %1").arg(record + 1));
+    }
+    merge.ApplyFilterAndSort();
+    merge.SetFilteredPosition(1);
+    merge.ShowPlaceholders = false;
+    const auto addText = [&](int kind, const QString& text) {
+        auto field = std::make_unique<TFeldText>(Area, Window->Preview(), 300, 1500);
+        field->IsNew = false;
+        field->Width = 1800;
+        field->Height = 600;
+        field->TextKind = kind;
+        if (kind == tkMerge)
+            field->SetMergeText(text);
+        else
+            field->SetFixText(text);
+        field->Recalc();
+        TFeldText* made = field.get();
+        Felder.Add(std::move(field));
+        return made;
+    };
+    TFeldText* mergeField = addText(tkMerge, QStringLiteral("\u00BBName\u00AB"));
+    const auto paintRecord = [&](int record) {
+        QImage image(500, 700, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TMyGraphics graphics(&image, false, true);
+        graphics.ScaleTransform(0.2f, 0.2f);
+        graphics.Context.MergeRecord = record;
+        Felder.PaintFieldsOfBereich(graphics, Area);
+        return image;
+    };
+    const QImage shown = Painted().copy();
+
+    const QImage third = paintRecord(2);
+    const QImage seventh = paintRecord(6);
+    Window->InvalidatePreview();
+    EXPECT_EQ(Painted(), shown) << "the page view keeps the record it shows";
+    EXPECT_EQ(paintRecord(2), third) << "a record painted again after another";
+    EXPECT_NE(third, seventh);
+    EXPECT_EQ(merge.GetFilteredPosition(), 1);
+    EXPECT_FALSE(merge.ShowPlaceholders);
+
+    // Each picture shows its record's value, as a fixed text of that value paints.
+    mergeField->TextKind = tkFixed;
+    mergeField->SetFixText(QStringLiteral("Gast 7"));
+    mergeField->ResetCache();
+    EXPECT_EQ(paintRecord(kMergeShown), seventh);
+    mergeField->SetFixText(QStringLiteral("Gast 2"));
+    mergeField->ResetCache();
+    Window->InvalidatePreview();
+    EXPECT_EQ(Painted(), shown);
 }
 
 } // namespace

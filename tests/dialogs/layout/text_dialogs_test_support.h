@@ -3,6 +3,7 @@
 
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
+#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 #include "tests/dialogs/layout/dlg_feld_test_support.h"
 

@@ -235,7 +235,7 @@ TEST(GraphicFontSamples, SampleFontsAreWrittenOnceAndReadBack)
     EXPECT_GT(font->Slots[0]->GetPixelHeight(), 0);
 }
 
-TEST(GraphicFontSamples, GridAndListItemShowTheCharacters)
+TEST(GraphicFontSamples, GridShowsTheCharacters)
 {
     auto font = MakeSampleGraphicFont(QStringLiteral("Sonnenschein"), 30, 48);
     QImage grid(480, 400, QImage::Format_ARGB32_Premultiplied);
@@ -245,13 +245,6 @@ TEST(GraphicFontSamples, GridAndListItemShowTheCharacters)
         font->DrawCharGrid(p, grid.rect());
     }
     testsupport::SaveArtifact(grid, QStringLiteral("graphic_font_grid"));
-    QImage items(300, 80, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter p(&items);
-        DrawGraphicFontItem(font.get(), p, QRect(0, 0, 300, 40), false);
-        DrawGraphicFontItem(font.get(), p, QRect(0, 40, 300, 40), true);
-    }
-    testsupport::SaveArtifact(items, QStringLiteral("graphic_font_items"));
     // The cells: the first one is inked, the gap between the cells is not; the last row that
     // fits ends above the bottom.
     const auto inked = [](const QImage& img, QRect r) {
@@ -264,11 +257,4 @@ TEST(GraphicFontSamples, GridAndListItemShowTheCharacters)
     EXPECT_GT(inked(grid, QRect(4, 4, 40, 40)), 100);
     EXPECT_EQ(inked(grid, QRect(44, 0, 4, 400)), 0);
     EXPECT_EQ(inked(grid, QRect(0, 396, 480, 4)), 0);
-    // The first character's picture in the square of the selected item.
-    const QRgb background = items.pixel(299, 79);
-    int picture = 0;
-    for (int y = 42; y < 78; ++y)
-        for (int x = 2; x < 38; ++x)
-            picture += items.pixel(x, y) != background;
-    EXPECT_GT(picture, 50);
 }

@@ -1,10 +1,9 @@
 // The walk of a mail-merge print without a main window: the order of cards and sides, the
-// filtered records it visits with merged values, and the record position and merge view it
-// gives back however it ends.
-#include "app/merge_print_walk.h"
+// filtered records it hands out, and the record position and merge view it never moves.
+#include "services/merge_print_walk.h"
 
-#include "dialogs/printing/merge_print_mode.h"
 #include "printing/seriendruck_info.h"
+#include "services/merge_print_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,19 +40,19 @@ protected:
         m_info.ShowPlaceholders = true;
     }
 
-    // What each printed card showed: its merged name, and whether placeholders were off.
+    // What each printed card showed: its record's name; the document's view stays meanwhile.
     TMergeWalkSteps Recording()
     {
         TMergeWalkSteps steps;
         steps.PrintCard = [this](const TMergeCard& card) {
             Printed.append(card);
-            Names.append(m_info.GetMergedText(QStringLiteral("\u00BBName\u00AB")));
-            EXPECT_FALSE(m_info.ShowPlaceholders);
+            Names.append(m_info.ExpandMergeFields(QStringLiteral("\u00BBName\u00AB"), card.Record));
+            ExpectUntouched();
         };
         return steps;
     }
 
-    void ExpectRestored() const
+    void ExpectUntouched() const
     {
         EXPECT_EQ(m_info.GetFilteredPosition(), 1);
         EXPECT_TRUE(m_info.ShowPlaceholders);
@@ -97,7 +96,7 @@ TEST(MergePrintPlan, OrderOfCardsAndSides)
     EXPECT_TRUE(PlanMergePrint(0, sdEachCard, true, false).Fronts.isEmpty());
 }
 
-TEST_F(MergePrintWalk, VisitsTheFilteredRecordsAndGivesThePositionBack)
+TEST_F(MergePrintWalk, VisitsTheFilteredRecordsAndLeavesThePositionAlone)
 {
     // A record added since the last filter run passes too: the walk filters afresh.
     m_info.AddRecord();
@@ -121,7 +120,7 @@ TEST_F(MergePrintWalk, VisitsTheFilteredRecordsAndGivesThePositionBack)
         (QStringList { "Zora", "Emil", "Carla", "Bert", "Bert", "Carla", "Emil", "Zora" }));
     EXPECT_TRUE(turned);
     EXPECT_EQ(backsBegun, 1);
-    ExpectRestored();
+    ExpectUntouched();
 }
 
 TEST_F(MergePrintWalk, StackNotTurnedPrintsNoBacks)
@@ -132,7 +131,7 @@ TEST_F(MergePrintWalk, StackNotTurnedPrintsNoBacks)
     steps.BacksBegin = [] { ADD_FAILURE() << "no backs"; };
     walk.Print(PlanMergePrint(walk.CardCount(), sdStackSameOrder, true, false), steps);
     EXPECT_EQ(Trace(Printed), QStringLiteral("0:1 1:1 2:1"));
-    ExpectRestored();
+    ExpectUntouched();
 }
 
 TEST_F(MergePrintWalk, CancelStopsBeforeTheNextCardAndAsksNothing)
@@ -146,10 +145,10 @@ TEST_F(MergePrintWalk, CancelStopsBeforeTheNextCardAndAsksNothing)
     };
     walk.Print(PlanMergePrint(walk.CardCount(), sdStackSameOrder, true, false), steps);
     EXPECT_EQ(Names, (QStringList { "Emil", "Carla" }));
-    ExpectRestored();
+    ExpectUntouched();
 }
 
-TEST_F(MergePrintWalk, FailureGivesThePositionBackAndPassesOn)
+TEST_F(MergePrintWalk, FailurePassesOn)
 {
     TMergePrintWalk walk(m_info);
     TMergeWalkSteps steps = Recording();
@@ -161,5 +160,5 @@ TEST_F(MergePrintWalk, FailureGivesThePositionBackAndPassesOn)
     };
     EXPECT_THROW(walk.Print(PlanMergePrint(walk.CardCount(), sdEachCard, false, false), steps), std::runtime_error);
     EXPECT_EQ(Names, (QStringList { "Emil", "Carla" }));
-    ExpectRestored();
+    ExpectUntouched();
 }

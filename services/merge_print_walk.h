@@ -1,7 +1,7 @@
 #pragma once
 // The walk of a mail-merge print over the filtered records, without widgets: which card is
-// printed with which sides in which order, and the record position and merge view that the
-// walk moves and gives back afterwards, also when printing fails or is cancelled.
+// printed with which sides in which order, and the record each card is painted with. The
+// record the document shows and its merge view stay as they are.
 
 #include <QList>
 #include <QString>
@@ -13,6 +13,7 @@ class TSeriendruckInfo;
 // One print of a card: the filtered position of its record and the sides printed.
 struct TMergeCard {
     int Position = 0; // in the filtered records
+    int Record = -1; // the record painted, set by the walk
     int Sides = 0; // as TSheetPrinter::PrintSheet: 0 both, 1 the front only, 2 the back only
     QString Title; // the job's title
     QString Status; // the status window's line
@@ -41,20 +42,17 @@ struct TMergeWalkSteps {
     std::function<void()> BacksBegin;
 };
 
-// Made when the merge print starts: applies filter and sort and notes the record shown before.
-// Print walks a plan; the position and the merge view are given back when it ends.
+// Made when the merge print starts: applies filter and sort. Print walks a plan.
 class TMergePrintWalk {
 public:
     explicit TMergePrintWalk(TSeriendruckInfo& info);
 
     int CardCount() const;
-    // Sets each card's filtered position and prints it with merged values; exceptions of
-    // PrintCard pass on after the former position and view are restored.
+    // Hands each card with its record to PrintCard; exceptions of PrintCard pass on.
     void Print(const TMergePrintPlan& plan, const TMergeWalkSteps& steps);
 
 private:
     bool PrintCards(const QList<TMergeCard>& cards, const TMergeWalkSteps& steps);
 
     TSeriendruckInfo& m_info;
-    int m_position; // the filtered position shown before filtering
 };

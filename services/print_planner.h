@@ -72,13 +72,16 @@ public:
 };
 
 // The program's printer object as a target. On a printer that writes a file, every job of the
-// target's life is a run of pages in one file: the file is asked once, with `documentName` as
-// the suggestion, and a job's end becomes a page break; the file is finished by Finish or the
+// target's life is a run of pages in one file: the file is asked once, through `askFile` with
+// `documentName` as the suggestion (without it, the printer's own question with the job's
+// title), and a job's end becomes a page break; the file is finished by Finish or the
 // destructor. On a printer that prints both sides, a two-sided card is one job of two pages,
 // turned over `turn` (TDuplex, from PrinterTurn); dxSimplex turns the back by hand.
 class TOskPrintTarget final : public TPrintTarget {
 public:
-    TOskPrintTarget(TPrinter& printer, const QString& documentName, int turn = dxSimplex);
+    using TFileQuestion = std::function<QString(const QString& documentName)>;
+    TOskPrintTarget(
+        TPrinter& printer, const QString& documentName, int turn = dxSimplex, TFileQuestion askFile = {});
     ~TOskPrintTarget() override;
     TOskPrintTarget(const TOskPrintTarget&) = delete;
     TOskPrintTarget& operator=(const TOskPrintTarget&) = delete;
@@ -100,6 +103,7 @@ private:
 
     TPrinter& m_printer;
     QString m_documentName;
+    TFileQuestion m_askFile;
     std::unique_ptr<TMyGraphics> m_graphics;
     bool m_docOpen = false;
     bool m_writesFile = false;
@@ -117,12 +121,16 @@ public:
     std::function<bool()> AskBack;
     // The title of the next jobs.
     QString Title;
+    // The record merge fields are printed with: the one the document shows (whatever its view
+    // shows) unless set.
+    int MergeRecord;
 
     // sides: 0 both (the back after AskBack), 1 the front (outside) only, 2 the back only.
     // Kinds with one job print it for every value.
     void PrintSheet(int sides);
 
 private:
+    void UseGraphics(TGPGraphics& graphics);
     void BeginJob();
     void EndJob();
     void Note(TPrintStep::TKind kind, int position = -1, bool turned = false);

@@ -1,4 +1,4 @@
-#include "app/print_planner.h"
+#include "services/print_planner.h"
 
 #include "base/gdip_stuff.h"
 #include "base/my_graphics.h"
@@ -6,17 +6,15 @@
 #include "document/layout_karte.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_matrix.h"
-#include "dialogs/printing/pdf_output_file.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_graphics.h"
 
-#include <QApplication>
-
 // ---- the printer object as target ---------------------------------------------------------
 
-TOskPrintTarget::TOskPrintTarget(TPrinter& printer, const QString& documentName, int turn)
+TOskPrintTarget::TOskPrintTarget(TPrinter& printer, const QString& documentName, int turn, TFileQuestion askFile)
     : m_printer(printer)
     , m_documentName(documentName)
+    , m_askFile(std::move(askFile))
 {
     m_writesFile = m_printer.WritesToFile();
     m_duplex = !m_writesFile && turn != dxSimplex;
@@ -29,11 +27,9 @@ TOskPrintTarget::TOskPrintTarget(TPrinter& printer, const QString& documentName,
         m_formerDuplex = mode.Duplex;
         m_printer.SetDuplex(m_duplex ? turn : dxSimplex);
     }
-    if (m_writesFile) {
+    if (m_writesFile && m_askFile) {
         // One file for all jobs of this target, named after the document.
-        m_printer.SetOutputFileRequest([this](const QString&) {
-            return AskPdfOutputFile(m_documentName, QApplication::activeWindow());
-        });
+        m_printer.SetOutputFileRequest([this](const QString&) { return m_askFile(m_documentName); });
     }
 }
 
@@ -47,7 +43,7 @@ TOskPrintTarget::~TOskPrintTarget()
             // Already leaving through an exception; that one is reported.
         }
     }
-    if (m_writesFile)
+    if (m_writesFile && m_askFile)
         m_printer.SetOutputFileRequest({});
     if (m_formerDuplex >= 0 && !m_printer.GetPrinting()) {
         try {
@@ -268,10 +264,18 @@ TKindGroup GroupOf(int kind)
 } // namespace
 
 TSheetPrinter::TSheetPrinter(TLayoutKarte& sheet, TFelder& fields, TPrintTarget& target)
-    : m_sheet(sheet)
+    : MergeRecord(sheet.Merge().PositionRecord())
+    , m_sheet(sheet)
     , m_fields(fields)
     , m_target(target)
 {
+}
+
+void TSheetPrinter::UseGraphics(TGPGraphics& graphics)
+{
+    m_graphics = &graphics;
+    if (auto* my = dynamic_cast<TMyGraphics*>(m_graphics))
+        my->Context.MergeRecord = MergeRecord;
 }
 
 bool TSheetPrinter::HasBack() const
@@ -281,8 +285,7 @@ bool TSheetPrinter::HasBack() const
 
 void TSheetPrinter::BeginJob()
 {
-    m_graphics = &m_target.BeginJob(Title);
-    m_fields.RefreshSerialTexts();
+    UseGraphics(m_target.BeginJob(Title));
 }
 
 void TSheetPrinter::EndJob()
@@ -504,7 +507,7 @@ void TSheetPrinter::PrintSheet(int sides)
         if (sides == 0 && m_target.PrintsBothSides()) {
             BeginJob();
             FrontOfTwoPageKind();
-            m_graphics = &m_target.NextSide(Title);
+            UseGraphics(m_target.NextSide(Title));
             BackOfTwoPageKind();
             EndJob();
             return;

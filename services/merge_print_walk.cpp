@@ -1,7 +1,7 @@
-#include "app/merge_print_walk.h"
+#include "services/merge_print_walk.h"
 
-#include "dialogs/printing/merge_print_mode.h"
 #include "printing/seriendruck_info.h"
+#include "services/merge_print_modes.h"
 
 namespace {
 
@@ -27,29 +27,6 @@ TMergeCard CardOf(int number, int sides)
     return card;
 }
 
-// Gives back the record position and the merge view, however the walk ends.
-class TRestoreRecord {
-public:
-    TRestoreRecord(TSeriendruckInfo& info, int position)
-        : m_info(info)
-        , m_position(position)
-        , m_placeholders(info.ShowPlaceholders)
-    {
-    }
-    ~TRestoreRecord()
-    {
-        m_info.ShowPlaceholders = m_placeholders;
-        m_info.SetFilteredPosition(m_position);
-    }
-    TRestoreRecord(const TRestoreRecord&) = delete;
-    TRestoreRecord& operator=(const TRestoreRecord&) = delete;
-
-private:
-    TSeriendruckInfo& m_info;
-    int m_position;
-    bool m_placeholders;
-};
-
 } // namespace
 
 TMergePrintPlan PlanMergePrint(int count, int mode, bool twoSided, bool targetPrintsBothSides)
@@ -69,9 +46,11 @@ TMergePrintPlan PlanMergePrint(int count, int mode, bool twoSided, bool targetPr
 
 TMergePrintWalk::TMergePrintWalk(TSeriendruckInfo& info)
     : m_info(info)
-    , m_position(info.GetFilteredPosition()) // filtering may move the position
 {
+    // Filtering may move the position the document shows; the walk leaves it where it was.
+    const int shown = info.GetFilteredPosition();
     m_info.ApplyFilterAndSort();
+    m_info.SetFilteredPosition(shown);
 }
 
 int TMergePrintWalk::CardCount() const
@@ -81,8 +60,6 @@ int TMergePrintWalk::CardCount() const
 
 void TMergePrintWalk::Print(const TMergePrintPlan& plan, const TMergeWalkSteps& steps)
 {
-    const TRestoreRecord restore(m_info, m_position);
-    m_info.ShowPlaceholders = false;
     if (!PrintCards(plan.Fronts, steps) || plan.Backs.isEmpty())
         return;
     if (steps.TurnStack && !steps.TurnStack())
@@ -94,10 +71,10 @@ void TMergePrintWalk::Print(const TMergePrintPlan& plan, const TMergeWalkSteps& 
 
 bool TMergePrintWalk::PrintCards(const QList<TMergeCard>& cards, const TMergeWalkSteps& steps)
 {
-    for (const TMergeCard& card : cards) {
+    for (TMergeCard card : cards) {
         if (steps.Cancelled && steps.Cancelled())
             return false;
-        m_info.SetFilteredPosition(card.Position);
+        card.Record = m_info.GetFilteredRecord(card.Position);
         steps.PrintCard(card);
     }
     return !(steps.Cancelled && steps.Cancelled());
