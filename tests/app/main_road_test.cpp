@@ -32,6 +32,7 @@
 #include "views/layout_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
 #include <QAction>
@@ -45,56 +46,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 #include <gtest/gtest.h>
 
 using testsupport::SaveArtifact;
 
 namespace {
-
-// The tool's standard output. Started through posix_spawn rather than QProcess: ThreadSanitizer
-// loses the order of the main thread's later hand-overs to the painting thread once QProcess
-// has started a child, and this test goes on to paint there.
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    std::vector<QByteArray> words { program.toLocal8Bit() };
-    for (const QString& argument : arguments)
-        words.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0)
-        return QString();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    QByteArray output;
-    char buffer[4096];
-    for (ssize_t n; started == 0 && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0)
-            output.append(buffer, n);
-        else if (errno != EINTR)
-            break;
-    }
-    close(out[0]);
-    if (started == 0)
-        waitpid(child, nullptr, 0);
-    return QString::fromUtf8(output);
-}
 
 // Answers the start-up's real dialogs as a new user would, saving a picture of each: the data
 // folder as proposed, a new (empty) layout, the folded A5 card.
@@ -270,12 +227,12 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
                                             << Messages.Names().join(u',').toStdString();
     EXPECT_TRUE(suggested.endsWith(QStringLiteral("/Weihnachten.pdf"))) << suggested.toStdString();
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString info = RunTool(QStringLiteral("pdfinfo"), { pdf });
+    const QString info = testsupport::RunPdfTool(QStringLiteral("pdfinfo"), { pdf });
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595"))))
         << info.toStdString();
     const QString prefix = m_dir.path() + QStringLiteral("seite");
-    RunTool(QStringLiteral("pdftoppm"),
+    testsupport::RunPdfTool(QStringLiteral("pdftoppm"),
         { QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf, prefix });
     QImage outside(prefix + QStringLiteral("-1.png"));
     ASSERT_FALSE(outside.isNull());
@@ -286,9 +243,9 @@ TEST_F(MainRoadTest, NewCardSavedReopenedPrintedToPdfAndExported)
     EXPECT_GT(green.green(), 120);
     EXPECT_EQ(outside.pixelColor(int(500 / 254.0 * 50), int(1000 / 254.0 * 50)), QColor(Qt::white));
     // The card's text is text of an embedded font: found, and drawn where it was.
-    const QString text = RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
     EXPECT_TRUE(text.contains(QStringLiteral("Frohe Weihnachten"))) << text.toStdString();
-    const QString fonts = RunTool(QStringLiteral("pdffonts"), { pdf });
+    const QString fonts = testsupport::RunPdfTool(QStringLiteral("pdffonts"), { pdf });
     EXPECT_TRUE(fonts.contains(QStringLiteral("yes"))) << "embedded: " << fonts.toStdString();
     if (const QString artifacts = qEnvironmentVariable("TEST_ARTIFACTS_DIR"); !artifacts.isEmpty()) {
         QFile::remove(artifacts + QStringLiteral("/road_card.pdf"));
