@@ -1,7 +1,8 @@
 #pragma once
 // Looking into PDF files the tests wrote, through the poppler tools.
 
-#include <QFile>
+#include "tests/test_support.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QSize>
@@ -15,58 +16,15 @@
 #include <utility>
 #include <vector>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace testsupport {
 
 // What a poppler tool prints for the file (pdftotext to standard output, pdffonts ...); empty
-// when the tool is missing. Started through posix_spawn rather than QProcess: once QProcess has
-// started a child, ThreadSanitizer loses the order of the main thread's later hand-overs to the
-// painting thread, and many tests go on to paint there after looking into their PDF.
+// when the tool is missing.
 inline QString RunPdfTool(const QString& tool, const QStringList& arguments)
 {
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty())
-        return {};
-    std::vector<QByteArray> words { QFile::encodeName(program) };
-    for (const QString& argument : arguments)
-        words.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    QByteArray output;
-    char buffer[4096];
-    for (ssize_t n; started == 0 && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0)
-            output.append(buffer, n);
-        else if (errno != EINTR)
-            break;
-    }
-    close(out[0]);
-    int status = 0;
-    if (started == 0)
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    return QString::fromUtf8(output);
+    QString output;
+    RunTool(tool, arguments, &output);
+    return output;
 }
 
 // The page sizes of a PDF in millimetres, from pdfinfo; empty when pdfinfo is missing or fails.

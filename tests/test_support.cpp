@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,19 @@
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace testsupport {
 
@@ -51,20 +58,61 @@ void UseA6At300Dpi(QPdfWriter& writer)
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
+bool RunTool(const QString& tool, const QStringList& arguments, QString* output)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return false;
+    std::vector<QByteArray> words { QFile::encodeName(program) };
+    for (const QString& argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; started == 0 && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            bytes.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    if (started != 0)
+        return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    if (output)
+        *output = QString::fromUtf8(bytes);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 QImage RenderPdfPage(const QString& pdf, const QString& prefix)
 {
     // pdftocairo places a picture at its exact position as the screen's painter does;
     // pdftoppm snaps every picture to whole device pixels, up to a pixel off.
-    QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
-    if (tool.isEmpty())
-        tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty())
-        return {};
-    QProcess process;
-    process.start(tool,
-        { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    QString tool = QStringLiteral("pdftocairo");
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        tool = QStringLiteral("pdftoppm");
+    if (!RunTool(tool,
+            { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                pdf, prefix }))
         return {};
     return QImage(prefix + QStringLiteral(".png"));
 }

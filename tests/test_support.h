@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -44,6 +45,13 @@ private:
 // Sets the writer to an A6 page at 300 dpi without margins: the page of the A6 paintings that
 // printed output is compared with.
 void UseA6At300Dpi(QPdfWriter& writer);
+
+// Runs a tool found on the PATH with its standard input and error on /dev/null; true when it
+// ran and ended with 0, its standard output in `output` when asked for. Started through
+// posix_spawn rather than QProcess: once QProcess has started a child, ThreadSanitizer loses the
+// order of the main thread's later hand-overs to the painting thread, and many tests go on to
+// paint there after looking into their PDF.
+bool RunTool(const QString& tool, const QStringList& arguments, QString* output = nullptr);
 
 // Page 1 of a PDF rendered at 300 dpi into <prefix>.png and read back; a null image when no
 // PDF rasteriser (pdftocairo, else pdftoppm) is installed or it fails.

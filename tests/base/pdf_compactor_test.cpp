@@ -11,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -51,9 +50,7 @@ QList<QImage> RenderAt150Dpi(const QString& pdf, const QString& prefix)
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (tool.isEmpty())
         return pages;
-    QProcess process;
-    process.start(tool, { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, prefix });
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!testsupport::RunTool(tool, { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, prefix }))
         return pages;
     for (int page = 1; page <= 3; ++page)
         pages.append(QImage(prefix + QStringLiteral("-%1.png").arg(page)));

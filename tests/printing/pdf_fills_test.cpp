@@ -31,7 +31,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <climits>
@@ -214,11 +213,9 @@ QImage RenderPdfAt(const QString& pdf, const QString& prefix)
         tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (tool.isEmpty())
         return {};
-    QProcess process;
-    process.start(tool,
-        { QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+    if (!testsupport::RunTool(tool,
+            { QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                pdf, prefix }))
         return {};
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }

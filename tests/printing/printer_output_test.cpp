@@ -27,7 +27,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QSet>
 #include <functional>
 
@@ -126,22 +125,19 @@ TEST(PrinterOutput, LandscapeJobOnPicturesHasTheLongSideAcross)
 // Renders the first page of a PDF at 100 dpi.
 QImage RenderPdf(const QString& pdf, const QString& prefix)
 {
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
-    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+    if (!testsupport::RunTool(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                pdf, prefix }))
         return QImage();
     return QImage(prefix + QStringLiteral(".png"));
 }
 
 int PdfPageCount(const QString& pdf)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), { pdf });
-    if (!info.waitForFinished(60000))
+    QString info;
+    if (!testsupport::RunTool(QStringLiteral("pdfinfo"), { pdf }, &info))
         return -1;
-    for (const QString& line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n')) {
+    for (const QString& line : info.split(u'\n')) {
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
     }
@@ -365,10 +361,8 @@ namespace {
 QStringList ExtractPdfImages(const QString& pdf, const QString& folder)
 {
     QDir().mkpath(folder);
-    QProcess extract;
-    extract.start(
-        QStringLiteral("pdfimages"), { QStringLiteral("-all"), pdf, folder + QStringLiteral("/bild") });
-    if (!extract.waitForFinished(60000) || extract.exitCode() != 0)
+    if (!testsupport::RunTool(
+            QStringLiteral("pdfimages"), { QStringLiteral("-all"), pdf, folder + QStringLiteral("/bild") }))
         return {};
     QStringList files;
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))

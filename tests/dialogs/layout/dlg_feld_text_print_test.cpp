@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
-#include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -28,11 +27,9 @@ constexpr double Dpi = 100;
 // Page 1 of the PDF at 100 dpi.
 QImage RenderPdf(const QString& pdf, const QString& prefix)
 {
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-        { QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-            pdf, prefix });
-    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+    if (!testsupport::RunTool(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                pdf, prefix }))
         return QImage();
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -495,13 +494,13 @@ protected:
 
 QString PdfText(const QString& pdf, int page)
 {
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"),
-        { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
-            QStringLiteral("-") });
-    if (!text.waitForFinished(60000) || text.exitCode() != 0)
+    QString text;
+    if (!testsupport::RunTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                QStringLiteral("-") },
+            &text))
         return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(text.readAllStandardOutput());
+    return text;
 }
 
 } // namespace

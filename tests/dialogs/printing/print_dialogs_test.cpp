@@ -574,7 +574,6 @@ TEST_F(TPrintDialogsTest, SetupKeepsTheCardsPaperWhenOnlyThePrinterChanges)
 #include "dialogs/printing/pdf_output_file.h"
 
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 
 TEST_F(TPrintDialogsTest, PdfSuggestionKeepsTheTitleInTheFolder)
@@ -620,10 +619,7 @@ TEST_F(TPrintDialogsTest, PdfPrinterChosenInTheQuantityDialogWritesTheAnsweredFi
     EXPECT_EQ(askedCaption, "Druckausgabe speichern unter ...");
     EXPECT_EQ(askedFilter, "PDF-Dateien (*.pdf)|*.pdf");
     EXPECT_TRUE(askedSuggestion.endsWith(QStringLiteral("/Geburtstag.pdf"))) << askedSuggestion.toStdString();
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), { answered + QStringLiteral(".pdf") });
-    ASSERT_TRUE(info.waitForFinished(10000));
-    EXPECT_EQ(info.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+    QString info;
+    EXPECT_TRUE(testsupport::RunTool(QStringLiteral("pdfinfo"), { answered + QStringLiteral(".pdf") }, &info));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
 }
