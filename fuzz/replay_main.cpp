@@ -83,10 +83,10 @@ public:
 private:
     void Set(long milliseconds)
     {
-        itimerspec spec {};
-        spec.it_value.tv_sec = milliseconds / 1000;
-        spec.it_value.tv_nsec = (milliseconds % 1000) * 1000000L;
-        timer_settime(m_timer, 0, &spec, nullptr);
+        itimerspec expiry {};
+        expiry.it_value.tv_sec = milliseconds / 1000;
+        expiry.it_value.tv_nsec = (milliseconds % 1000) * 1000000L;
+        timer_settime(m_timer, 0, &expiry, nullptr);
     }
 
     timer_t m_timer {};

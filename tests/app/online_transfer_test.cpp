@@ -77,7 +77,7 @@ TEST_F(OnlineTransferTest, DeadlineEndsASlowTransferThatNeverFallsSilent)
     EXPECT_EQ(result.Error,
         QStringLiteral("Zeitüberschreitung: Die Übertragung hat länger als 1 Sekunden gedauert."));
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 10000) << "ended by the deadline, long before the file";
+    EXPECT_EQ(Server.SlowAnswersSent, 0) << "ended by the deadline, before the file was sent";
 
     // A large transfer that announces its size gets the time its size takes at the minimum rate.
     ServerSettings().MinimumKBPerSecond = 1;
@@ -99,7 +99,7 @@ TEST_F(OnlineTransferTest, CancelEndsAStalledTransferAtOnceAndEveryLaterOneOfThe
     ticker.start(20);
     QElapsedTimer clock;
     qint64 cancelledAt = -1;
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(2000, [&] {
         cancelledAt = clock.elapsed();
         scope.Cancel().Cancel();
     });
@@ -108,8 +108,8 @@ TEST_F(OnlineTransferTest, CancelEndsAStalledTransferAtOnceAndEveryLaterOneOfThe
     QByteArray stream;
     EXPECT_FALSE(client.GetServerFile(QStringLiteral("GAT/karte.gal"), stream, 4096));
     ASSERT_GE(cancelledAt, 0);
-    // At once: a small part of the 60 s deadline, whatever the machine's load.
-    EXPECT_LT(clock.elapsed() - cancelledAt, 15000);
+    // At once: the end took less than the wait before the cancel, not the 20 s silence time-out.
+    EXPECT_LT(clock.elapsed() - cancelledAt, cancelledAt);
     EXPECT_TRUE(client.LastCancelled());
     EXPECT_EQ(client.LastError(), QStringLiteral("Die Übertragung wurde abgebrochen."));
     // The window stayed alive: timers ran while the transfer waited.
@@ -141,7 +141,7 @@ TEST_F(OnlineTransferTest, AbbrechenOfTheStatusWindowEndsTheTransfer)
     painter.start(50);
     qint64 clickedAt = -1;
     QElapsedTimer clock;
-    QTimer::singleShot(400, [&] {
+    QTimer::singleShot(2000, [&] {
         clickedAt = clock.elapsed();
         buttonShown = window->isVisible() && window->BtnAbbrechen()->isVisible();
         modal = window->isModal() || window->windowModality() == Qt::ApplicationModal;
@@ -151,8 +151,9 @@ TEST_F(OnlineTransferTest, AbbrechenOfTheStatusWindowEndsTheTransfer)
     const THttpGetResult result = OnlineGet(FileUrl(), OnlineTransferOptions(TTransferSize::Large, 4096),
         QStringLiteral("Download der Vorlage ..."));
     ASSERT_GE(clickedAt, 0);
-    // At once: a small part of the 80 s the file takes and of the 60 s deadline.
-    EXPECT_LT(clock.elapsed() - clickedAt, 15000);
+    // At once: the end took less than the wait before the click, and the file was not sent.
+    EXPECT_LT(clock.elapsed() - clickedAt, clickedAt);
+    EXPECT_EQ(Server.SlowAnswersSent, 0);
     EXPECT_TRUE(result.Cancelled);
     EXPECT_TRUE(buttonShown);
     EXPECT_TRUE(modal);

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -365,12 +364,13 @@ TEST_F(ProgramUpdateTest, StartUpSearchNeverHoldsTheStartAndASlowServerIsLeftQui
     ServerSettings().DeadlineSeconds = 2;
     UpdateSettings().Intervall = 1;
     SaveUpdateSettings();
-    QElapsedTimer clock;
-    clock.start();
     StartStartupUpdateCheck(nullptr);
-    EXPECT_LT(clock.elapsed(), 2000) << "the start waited for the search";
+    // The test's server answers only while this thread's event loop runs: a start that waited
+    // for the search would have let it see the request.
+    EXPECT_EQ(Server.RequestCount(), 0) << "the start waited for the search";
     // The deadline ends the transfer; nothing is offered and nothing is said.
     QTest::qWait(3000);
+    EXPECT_GE(Server.RequestCount(), 1) << "the search ran in the background";
     EXPECT_TRUE(Messages.Names().isEmpty());
     EXPECT_FALSE(UpdateSettings().LastSearch.isValid());
 }

@@ -166,13 +166,22 @@ TEST_F(ServerClientTest, FailedCommandsAnswerFalseWithAReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Server.ScriptMode = c.mode;
+        EXPECT_FALSE(Client.SendCommand(ServerSettings().CheckCommand, QString()));
+        EXPECT_FALSE(Client.LastError().isEmpty());
+    }
+    EXPECT_NE(Client.LastError().indexOf(QStringLiteral("Zeitüberschreitung")), -1);
+    // The stall ended by the set time-out, not a longer one: under three times that time-out
+    // the same stall takes longer.
+    auto stallTakes = [&](int seconds) {
+        ServerSettings().TimeoutSeconds = seconds;
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(Client.SendCommand(ServerSettings().CheckCommand, QString()));
-        EXPECT_FALSE(Client.LastError().isEmpty());
-        EXPECT_LT(clock.elapsed(), 10 * 1000 * ServerSettings().TimeoutSeconds) << "the set time-out, not a longer one";
-    }
-    EXPECT_NE(Client.LastError().indexOf(QStringLiteral("Zeitüberschreitung")), -1);
+        return clock.elapsed();
+    };
+    const int timeout = ServerSettings().TimeoutSeconds;
+    EXPECT_LT(stallTakes(timeout), stallTakes(3 * timeout)) << "the set time-out, not a longer one";
+    ServerSettings().TimeoutSeconds = timeout;
 
     // A one-byte stream reply is an empty stream.
     Server.ScriptMode = TTestHttpServer::Short;

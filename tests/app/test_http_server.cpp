@@ -139,8 +139,9 @@ void TTestHttpServer::Drip(QTcpSocket* socket, const QByteArray& bytes)
     // The timer goes with the socket when the client gives up.
     auto* timer = new QTimer(socket);
     auto sent = std::make_shared<qsizetype>(0);
-    connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, sent] {
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, bytes, sent] {
         if (*sent >= bytes.size()) {
+            ++SlowAnswersSent;
             timer->stop();
             socket->disconnectFromHost();
             return;

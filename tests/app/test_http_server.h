@@ -45,6 +45,8 @@ public:
     TMode ScriptMode = Normal;
     QHash<QString, TMode> FileModes;
     int SlowByteMs = 100;
+    // Slow answers that went out whole: a transfer that ended while this is 0 did not wait for one.
+    int SlowAnswersSent = 0;
 
     // What it saw.
     struct TCommand {
