@@ -3,7 +3,7 @@
 // Both forms come from the same shapes, so the scalable icon and the pictures agree.
 // Run by the build (cmake/install.cmake); needs no display.
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -182,8 +182,10 @@ QImage Picture(const std::vector<TShape>& shapes, int size)
 bool Write(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(path.left(path.lastIndexOf(u'/')));
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    // Beside the target and renamed when whole, so a cut icon never stands for a made one.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size()
+        && file.commit();
 }
 
 bool MakeIcon(const QString& root, const QString& kind, const QString& name, const std::vector<TShape>& shapes)
