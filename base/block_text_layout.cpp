@@ -35,14 +35,8 @@ bool JoinsPrevious(char32_t previous, char32_t ch)
 {
     if (previous == 0x200D) // zero-width joiner
         return true;
-    switch (QChar::category(ch)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return true;
-    default:
-        return ch == 0x200D || (ch >= 0xFE00 && ch <= 0xFE0F) || (ch >= 0x1F3FB && ch <= 0x1F3FF);
-    }
+    return IsCombiningMark(ch) || ch == 0x200D || (ch >= 0xFE00 && ch <= 0xFE0F) // joiner, variation selectors
+        || (ch >= 0x1F3FB && ch <= 0x1F3FF); // skin-tone modifiers
 }
 
 // A ratio whose divisor is zero counts as 1 (no stretch).

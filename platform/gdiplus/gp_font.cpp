@@ -614,22 +614,30 @@ TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char
     return result;
 }
 
+bool IsCombiningMark(char32_t ch)
+{
+    switch (QChar::category(ch)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool NeedsShaping(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t ch = text.at(i).unicode();
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ch = QChar::surrogateToUcs4(text.at(i), text.at(++i));
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         if (ch < 0x300)
             continue;
-        switch (QChar::category(ch)) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
+        if (IsCombiningMark(ch))
             return true;
-        default:
-            break;
-        }
         switch (QChar::direction(ch)) {
         case QChar::DirR:
         case QChar::DirAL:

@@ -106,6 +106,8 @@ TResolvedFamily ResolveFontFamily(const QString& name);
 // Whether text needs shaping to be drawn right: right-to-left or joining scripts, scripts whose
 // letters combine (Indic and the like) and combining marks. Other text is set glyph by glyph.
 bool NeedsShaping(const QString& text);
+// Whether the character is a combining mark, drawn on the character before it.
+bool IsCombiningMark(char32_t ch);
 
 // The installed family that draws a character the face lacks, as Qt's own text chooses it
 // through the font configuration; empty when no installed face has the character. Shared by
