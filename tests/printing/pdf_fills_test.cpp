@@ -24,6 +24,7 @@
 #include "printing/osk_printer.h"
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
+#include "tests/printing/print_landscape_pdf.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -234,22 +235,6 @@ QString PdfObjectCounts(const QString& pdf)
         .arg(bytes.count("/PatternType"));
 }
 
-void PrintCard(const QString& file, const TDraw& draw)
-{
-    TPrinter printer(CreateSystemPrinterBackend());
-    printer.SetPrinterByName(PdfFilePrinterName);
-    printer.SetMeasureUnit(muTenthsMM);
-    printer.SetPaperFormat(1);
-    printer.SetOrientation(1);
-    printer.SetOutputFileRequest([&](const QString&) { return file; });
-    printer.BeginDoc();
-    {
-        auto graphics = CreatePrinterGraphics(printer, true);
-        draw(*graphics);
-    }
-    printer.EndDoc();
-}
-
 QImage PaintScreen(QSize size, const TDraw& draw)
 {
     QImage screen(size, QImage::Format_RGB32);
@@ -331,7 +316,7 @@ TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
     testsupport::TempDir folder;
     SetRandomSeed(5);
     const QString pdf = folder.file(QStringLiteral("karte.pdf"));
-    PrintCard(pdf, c.Draw);
+    printingtest::PrintLandscapePdf(pdf, c.Draw);
     const qint64 bytes = QFileInfo(pdf).size();
     RecordProperty("bytes", int(std::min<qint64>(bytes, INT_MAX)));
     ASSERT_GT(bytes, 0);

@@ -17,6 +17,7 @@
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
 #include "tests/base/base_test_environment.h"
+#include "tests/printing/print_landscape_pdf.h"
 #include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
@@ -152,27 +153,7 @@ TEST(PrinterOutput, PdfFilePrinterIsAlwaysListedLast)
     EXPECT_TRUE(printer.IsAvailable()); // at least the PDF printer
 }
 
-// Prints landscape pages of the first paper format, in tenths of millimetres, to a PDF file;
-// draw paints each page.
-void PrintLandscapePdf(const QString& file, const std::function<void(TGPGraphics&)>& draw, int pages = 1)
-{
-    TPrinter printer(CreateSystemPrinterBackend());
-    printer.SetPrinterByName(PdfFilePrinterName);
-    printer.SetMeasureUnit(muTenthsMM);
-    printer.SetPaperFormat(1);
-    printer.SetOrientation(1);
-    printer.SetOutputFileRequest([&](const QString&) { return file; });
-    printer.BeginDoc();
-    {
-        auto graphics = CreatePrinterGraphics(printer, true);
-        for (int page = 0; page < pages; ++page) {
-            if (page > 0)
-                printer.NewPage(true);
-            draw(*graphics);
-        }
-    }
-    printer.EndDoc();
-}
+using printingtest::PrintLandscapePdf;
 
 TEST(PrinterOutput, PdfFilePrinterWritesAFrameTenMillimetresFromTheCorner)
 {
