@@ -2,6 +2,7 @@
 // A private SANE configuration with only the "test" backend, for the scanner tests; and a
 // saned of the test's own that serves that backend over the network.
 
+#include "platform/system/sane_device_search.h"
 #include "tests/test_support.h"
 
 #include <QElapsedTimer>
@@ -36,6 +37,9 @@ public:
         qputenv("SANE_CONFIG_DIR", Folder().path().toLocal8Bit());
         qunsetenv("SANE_DEFAULT_DEVICE");
         KeepBackendLoaded();
+#ifdef GAT_SANE_SEARCH_PROGRAM
+        SetSaneSearchProgram(QStringLiteral(GAT_SANE_SEARCH_PROGRAM));
+#endif
     }
     // New configuration lines, read at the next start of SANE (a scanner switched on or off
     // meanwhile).
