@@ -905,7 +905,8 @@ TEST_F(PictureDialog, UnreachableScannerIsToldPlainly)
 // menu fills when the search is done, and the scanner button pressed meanwhile scans then.
 TEST_F(PictureDialog, ScannerMenuFillsWhenTheSlowSearchIsDone)
 {
-    static std::atomic<int> opened { 0 };
+    static std::atomic<int> opened;
+    opened = 0; // a test repeated in one process counts afresh
     static const SANE_Device first { "test:0", "Noname", "Flachbett", "virtual device" };
     static const SANE_Device second { "net:192.0.2.7:test:0", "Noname", "Netzscanner", "virtual device" };
     static const SANE_Device* devices[] = { &first, &second, nullptr };
