@@ -697,6 +697,7 @@ bool TTwain32::StartNetworkSearch()
 {
     m_network.reset(); // a search started afresh asks the network afresh
     m_networkInChild = false;
+    m_networkGivenUp = false;
     if (m_library->LibraryName().isEmpty())
         return false;
     auto network = std::make_unique<TSaneSearchProcess>(SaneSearchProgram(), m_library->LibraryName());
@@ -712,6 +713,7 @@ void TTwain32::TakeNetworkOutcome()
 {
     if (m_network->Answered() && m_network->Status == ssGood)
         m_networkDevices = m_network->Devices;
+    m_networkGivenUp = !m_network->Answered();
     m_network.reset();
     if (!m_search)
         SearchEnded(); // else when the local part is in
@@ -879,6 +881,7 @@ void TTwain32::LookAtJobs()
         else if (std::chrono::steady_clock::now() - m_network->StartedAt()
             >= std::chrono::seconds(SilenceTimeoutSeconds)) {
             m_network.reset(); // given up: the network devices found before stay
+            m_networkGivenUp = true;
             if (!m_search)
                 SearchEnded();
         }

@@ -146,8 +146,9 @@ public:
     // Only the network part of a search is still running; the list holds the local devices and
     // the network devices found before.
     bool NetworkSearchRunning() const;
-    // The network has not answered for NetworkScannerPatienceMs of the running search.
-    bool NetworkSilent() const { return m_networkSilentTold && SourceSearchRunning(); }
+    // The network has not answered for NetworkScannerPatienceMs of the running search, or the
+    // last search gave up on it.
+    bool NetworkSilent() const { return (m_networkSilentTold && SourceSearchRunning()) || m_networkGivenUp; }
     // Calls `free` on this thread once no search and no end of SANE runs in the background (at
     // once when none does): a scan asked for meanwhile is carried out then.
     void WhenSaneFree(std::function<void()> free);
@@ -312,6 +313,7 @@ private:
     bool m_networkInChild = false; // the running search's network part is m_network's
     std::chrono::steady_clock::time_point m_searchStarted;
     bool m_networkSilentTold = false;
+    bool m_networkGivenUp = false; // the last search's network part ended without an answer
     QList<TSaneDeviceInfo> m_localDevices; // of the last search
     QList<TSaneDeviceInfo> m_networkDevices; // of the search program's last answer
     bool m_searchAfterTransfer = false; // asked for while a scan was read

@@ -970,7 +970,7 @@ void TDlgBilder::FillScannerMenu()
             connect(item, &QAction::triggered, this, [this, i] { SelectScannerSource(i); });
         }
     }
-    if (searching)
+    if (searching || m_scanner->NetworkSilent())
         PMScanner->addAction(SearchStateText())->setEnabled(false);
     BtnBQScanner->setToolTip(available ? QStringLiteral("Einscannen von\n") + m_scanner->SourceName()
             : searching                ? SearchStateText()

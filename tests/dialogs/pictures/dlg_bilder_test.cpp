@@ -971,7 +971,8 @@ TEST_F(PictureDialog, ScannerMenuFillsWhenTheSlowSearchIsDone)
 
 // A network scanner that takes the connection and never answers: the menu lists the local device
 // beside "Suche nach Scannern ...", the scanner button scans from it meanwhile, and after a few
-// seconds the menu says that the network does not answer.
+// seconds the menu says that the network does not answer, and goes on saying so once the search
+// has given up on it.
 TEST_F(PictureDialog, LocalScannerScansWhileTheNetworkIsSilent)
 {
     testsupport::TSilentServer silent;
@@ -996,7 +997,7 @@ TEST_F(PictureDialog, LocalScannerScansWhileTheNetworkIsSilent)
             return item.startsWith(QStringLiteral("Quelle: ")) && item.endsWith(QStringLiteral("(test:0)"));
         });
     };
-    QStringList listed, silentMenu;
+    QStringList listed, silentMenu, givenUpMenu;
     bool networkAsked = false;
     RunDialog(picture, [&](TDlgBilder& d) {
         QElapsedTimer timer;
@@ -1013,6 +1014,11 @@ TEST_F(PictureDialog, LocalScannerScansWhileTheNetworkIsSilent)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         silentMenu = menu(d);
         networkAsked = networkAsked && silent.Called(0) && scanner.NetworkSearchRunning();
+        scanner.SilenceTimeoutSeconds = 1; // the search gives up on the network
+        while (scanner.SourceSearchRunning() && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        controlstest::Settle();
+        givenUpMenu = menu(d);
     });
     EXPECT_TRUE(listsLocal(listed)) << listed.join(" | ").toStdString();
     EXPECT_TRUE(listed.contains(ScannerSearchText + " (grau)")) << listed.join(" | ").toStdString();
@@ -1020,6 +1026,8 @@ TEST_F(PictureDialog, LocalScannerScansWhileTheNetworkIsSilent)
     EXPECT_TRUE(picture.DateiName.contains(QStringLiteral("(test:0)"))) << picture.DateiName.toStdString();
     EXPECT_TRUE(listsLocal(silentMenu)) << silentMenu.join(" | ").toStdString();
     EXPECT_TRUE(silentMenu.contains(NetworkScannersSilentText + " (grau)")) << silentMenu.join(" | ").toStdString();
+    EXPECT_TRUE(listsLocal(givenUpMenu)) << givenUpMenu.join(" | ").toStdString();
+    EXPECT_TRUE(givenUpMenu.contains(NetworkScannersSilentText + " (grau)")) << givenUpMenu.join(" | ").toStdString();
 }
 
 TEST_F(PictureDialog, CollectionButtonNeedsTheChooser)
