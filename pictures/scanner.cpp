@@ -205,7 +205,7 @@ int TTwain32::BackgroundThreads()
 
 void TTwain32::WhenSaneFree(std::function<void()> free)
 {
-    if (m_search)
+    if (SaneBusy())
         m_saneFree.append(std::move(free));
     else if (free)
         free();
@@ -447,13 +447,16 @@ void TTwain32::StartTransfer()
 // The reading thread sees the flag after its current read or wait (at most a tenth of a second,
 // data or not) and ends; the device is then let go (TransferReady). SANE would allow sane_cancel
 // beside a running read, but backends that stop their reader thread from it can deadlock with a
-// read in progress.
+// read in progress. The scan is told ended at once: the thread may be inside a call that waits
+// for its server (saned answers sane_get_parameters only once its backend's first read is
+// done); SANE counts as busy until the thread has ended.
 void TTwain32::CancelTransfer()
 {
-    if (!m_transfer)
+    if (!m_transfer || m_cancel)
         return;
     m_cancel = true;
     m_transfer->Cancel = true;
+    QueueCloseRequest();
 }
 
 // Waits for the reading thread until `deadline` and takes what it left; false when it still runs.
@@ -527,6 +530,21 @@ bool TTwain32::NativeTransfer()
 // and closed.
 void TTwain32::TransferReady()
 {
+    FinishTransfer();
+    TellSaneFree();
+}
+
+void TTwain32::TellSaneFree()
+{
+    if (SaneBusy())
+        return;
+    for (const auto& tell : std::exchange(m_saneFree, {}))
+        tell();
+}
+
+// A cancelled scan has been told ended already; what the thread brings then is dropped.
+void TTwain32::FinishTransfer()
+{
     if (!m_transfer)
         return;
     TakeTransferUntil(std::chrono::steady_clock::time_point::max());
@@ -540,8 +558,6 @@ void TTwain32::TransferReady()
         // cancels it) and SANE ended beside the windows; this thread goes on at once.
         m_sourceEnabled = false;
         EndSaneInBackground();
-        if (OnCloseRequest)
-            OnCloseRequest();
         return;
     }
     try {
@@ -560,6 +576,8 @@ void TTwain32::TransferReady()
             DisableSource();
             CloseSource();
         }
+        if (m_cancel)
+            return;
         if (OnTransferError)
             OnTransferError(e);
         else
@@ -571,7 +589,7 @@ void TTwain32::TransferReady()
     if (m_transferResult) {
         if (OnTransferDone)
             OnTransferDone();
-    } else if (OnCloseRequest) {
+    } else if (OnCloseRequest && !m_cancel) {
         OnCloseRequest();
     }
 }
@@ -867,7 +885,7 @@ void TTwain32::LookAtJobs()
             percent = transfer->Percent;
             done = transfer->Done;
         }
-        if (percent != m_shownPercent) {
+        if (percent != m_shownPercent && !m_cancel) {
             m_shownPercent = percent;
             if (OnProgress)
                 OnProgress(percent);
@@ -913,8 +931,7 @@ void TTwain32::FinishSourceSearch()
         StartBackgroundSane(true, {});
         return;
     }
-    for (const auto& tell : std::exchange(m_saneFree, {}))
-        tell();
+    TellSaneFree();
     if (m_network)
         TellProgress(); // the local devices can be used while the network is asked
     else if (!m_search)
@@ -979,6 +996,10 @@ bool TTwain32::AcquireBitmap(QImage* bitmap)
     if (!IsAvailable())
         return m_transferResult;
     m_target = bitmap;
+    if (m_transfer && m_cancel)
+        TransferReady(); // a cancelled scan still ending: SANE is its thread's until then
+    if (m_transfer)
+        return m_transferResult; // one scan at a time
     GetSourceIndex(); // names the default device when none was chosen
     if (std::exchange(m_restartBeforeOpen, false))
         RestartSane();

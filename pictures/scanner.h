@@ -141,8 +141,9 @@ public:
     const QList<TTwainSource>& LocalSources() const { return m_localSources; }
     // A search runs: SANE busy with it, or the network still asked.
     bool SourceSearchRunning() const { return m_search != nullptr || NetworkSearchRunning(); }
-    // SANE is busy in the background (a search of the local devices or its end): no scan now.
-    bool SaneBusy() const { return m_search != nullptr; }
+    // SANE is busy in the background (a search of the local devices or its end, or a cancelled
+    // scan still ending): no scan now.
+    bool SaneBusy() const { return m_search != nullptr || (m_transfer != nullptr && m_cancel); }
     // Only the network part of a search is still running; the list holds the local devices and
     // the network devices found before.
     bool NetworkSearchRunning() const;
@@ -174,9 +175,11 @@ public:
     // through it.
     bool AcquireBitmap(QImage* bitmap);
     bool TransferResult() const { return m_transferResult; }
-    // A scan is being read.
-    bool TransferRunning() const { return m_transfer != nullptr; }
-    // Stops the running scan; OnCloseRequest follows, without a picture.
+    // A scan is being read (one cancelled counts as ended; its thread may still let SANE go,
+    // see SaneBusy).
+    bool TransferRunning() const { return m_transfer != nullptr && !m_cancel; }
+    // Stops the running scan; OnCloseRequest follows at once, without a picture, while the
+    // reading thread may still end (SaneBusy until then).
     void CancelTransfer();
     const TTwainIdentity& AppIdentity() const { return m_appIdentity; }
     const QString& SourceId() const { return m_sourceId; }
@@ -263,6 +266,9 @@ private:
     void RestartSane();
     void StartTransfer();
     void TransferReady();
+    void FinishTransfer();
+    // Tells those waiting for SANE once nothing runs in the background.
+    void TellSaneFree();
     void QueueCloseRequest();
     void EndSaneInBackground();
     // Stops the reading thread, waiting for it until `deadline`; one still running then is left
