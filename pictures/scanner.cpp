@@ -995,11 +995,11 @@ bool TTwain32::AcquireBitmap(QImage* bitmap)
     m_transferResult = false;
     if (!IsAvailable())
         return m_transferResult;
-    m_target = bitmap;
     if (m_transfer && m_cancel)
         TransferReady(); // a cancelled scan still ending: SANE is its thread's until then
     if (m_transfer)
-        return m_transferResult; // one scan at a time
+        return false; // one scan at a time
+    m_target = bitmap;
     GetSourceIndex(); // names the default device when none was chosen
     if (std::exchange(m_restartBeforeOpen, false))
         RestartSane();
