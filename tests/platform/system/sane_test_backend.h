@@ -42,12 +42,14 @@ public:
 #endif
     }
     // New configuration lines, read at the next start of SANE (a scanner switched on or off
-    // meanwhile).
+    // meanwhile). Every option a test may set is named: the backend stays loaded for the whole
+    // process and keeps a value of the last configuration that the next one leaves out.
     void Reconfigure(const QByteArray& extraOptions)
     {
         WriteFile("test.conf",
             "number_of_devices 3\nmode Color\ndepth 8\nresolution 72\n"
             "test-picture \"Color pattern\"\nbr_x 40.0\nbr_y 30.0\n"
+            "hand-scanner false\nthree-pass false\nread-delay false\nread-delay-duration 1000\n"
                 + extraOptions);
     }
     // The "net" backend beside "test", asking the saned at `host`. The time-out also bounds
