@@ -28,6 +28,8 @@ add_custom_command(OUTPUT ${GAT_ICON_STAMP}
 add_custom_target(gat_icons ALL DEPENDS ${GAT_ICON_STAMP})
 
 install(TARGETS gruss-atelier RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Found by the program at ../libexec/gruss-atelier/ beside its own folder.
+install(TARGETS gruss-atelier-scanners RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/gruss-atelier)
 install(FILES ${GAT_GENERATED}/${GAT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${GAT_GENERATED}/${GAT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${GAT_GENERATED}/gruss-atelier.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

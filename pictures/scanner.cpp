@@ -3,8 +3,10 @@
 #include "base/settings_storage.h"
 #include "pictures/busy_cursor.h"
 #include "platform/system/mem_ini_file.h"
+#include "platform/system/sane_device_search.h"
 #include "platform/system/sane_scanner.h"
 
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QtDebug>
@@ -159,8 +161,10 @@ constexpr int kWatchMs = 15;
 
 TTwain32::~TTwain32()
 {
+    m_network.reset(); // killed: a silent network server may hold it for ever
     m_searchDone.clear(); // no window is left to tell
-    m_searchLocalFound.clear();
+    m_searchProgress.clear();
+    m_saneFree.clear();
     const auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
     StopWorker(deadline);
     EndSaneWithinGrace(deadline);
@@ -201,10 +205,23 @@ int TTwain32::BackgroundThreads()
 
 void TTwain32::WhenSaneFree(std::function<void()> free)
 {
-    if (m_search)
-        m_searchDone.append(std::move(free));
+    if (SaneBusy())
+        m_saneFree.append(std::move(free));
     else if (free)
         free();
+}
+
+void TTwain32::WhenSearchDone(std::function<void()> done)
+{
+    if (SourceSearchRunning())
+        m_searchDone.append(std::move(done));
+    else if (done)
+        done();
+}
+
+bool TTwain32::NetworkSearchRunning() const
+{
+    return m_network != nullptr || (m_search && m_searchLists && !m_networkInChild);
 }
 
 bool TTwain32::IsAvailable() const
@@ -430,13 +447,16 @@ void TTwain32::StartTransfer()
 // The reading thread sees the flag after its current read or wait (at most a tenth of a second,
 // data or not) and ends; the device is then let go (TransferReady). SANE would allow sane_cancel
 // beside a running read, but backends that stop their reader thread from it can deadlock with a
-// read in progress.
+// read in progress. The scan is told ended at once: the thread may be inside a call that waits
+// for its server (saned answers sane_get_parameters only once its backend's first read is
+// done); SANE counts as busy until the thread has ended.
 void TTwain32::CancelTransfer()
 {
-    if (!m_transfer)
+    if (!m_transfer || m_cancel)
         return;
     m_cancel = true;
     m_transfer->Cancel = true;
+    QueueCloseRequest();
 }
 
 // Waits for the reading thread until `deadline` and takes what it left; false when it still runs.
@@ -510,6 +530,21 @@ bool TTwain32::NativeTransfer()
 // and closed.
 void TTwain32::TransferReady()
 {
+    FinishTransfer();
+    TellSaneFree();
+}
+
+void TTwain32::TellSaneFree()
+{
+    if (SaneBusy())
+        return;
+    for (const auto& tell : std::exchange(m_saneFree, {}))
+        tell();
+}
+
+// A cancelled scan has been told ended already; what the thread brings then is dropped.
+void TTwain32::FinishTransfer()
+{
     if (!m_transfer)
         return;
     TakeTransferUntil(std::chrono::steady_clock::time_point::max());
@@ -523,8 +558,6 @@ void TTwain32::TransferReady()
         // cancels it) and SANE ended beside the windows; this thread goes on at once.
         m_sourceEnabled = false;
         EndSaneInBackground();
-        if (OnCloseRequest)
-            OnCloseRequest();
         return;
     }
     try {
@@ -543,6 +576,8 @@ void TTwain32::TransferReady()
             DisableSource();
             CloseSource();
         }
+        if (m_cancel)
+            return;
         if (OnTransferError)
             OnTransferError(e);
         else
@@ -554,7 +589,7 @@ void TTwain32::TransferReady()
     if (m_transferResult) {
         if (OnTransferDone)
             OnTransferDone();
-    } else if (OnCloseRequest) {
+    } else if (OnCloseRequest && !m_cancel) {
         OnCloseRequest();
     }
 }
@@ -586,7 +621,7 @@ const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
 }
 
 TTwain32::TSearchOutcome TTwain32::SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId,
-    bool list, const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound)
+    bool list, bool network, const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound)
 {
     TSearchOutcome outcome;
     if (started) {
@@ -602,12 +637,18 @@ TTwain32::TSearchOutcome TTwain32::SearchDevices(TSaneLibrary& library, bool sta
     if (outcome.InitStatus != ssGood)
         return outcome;
     // The local devices first: a network server that does not answer holds up only the rest.
-    if (localFound) {
-        QList<TSaneDeviceInfo> local;
-        if (library.GetDevices(local, true) == ssGood)
-            localFound(local);
+    if (!network) {
+        outcome.ListStatus = library.GetDevices(outcome.Devices, true);
+        if (localFound && outcome.ListStatus == ssGood)
+            localFound(outcome.Devices);
+    } else {
+        if (localFound) {
+            QList<TSaneDeviceInfo> local;
+            if (library.GetDevices(local, true) == ssGood)
+                localFound(local);
+        }
+        outcome.ListStatus = library.GetDevices(outcome.Devices);
     }
-    outcome.ListStatus = library.GetDevices(outcome.Devices);
     // Ended again unless a device is to be opened: the next scan starts SANE with the
     // configuration as it is then.
     outcome.Started = !reopenId.isNull();
@@ -639,21 +680,79 @@ void TTwain32::TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened)
     m_restartBeforeOpen = false;
     m_sourcesBuilt = true;
     if (outcome.InitStatus == ssGood && outcome.ListStatus == ssGood) {
-        auto lists = [this] {
-            return std::any_of(m_sources.begin(), m_sources.end(),
-                [this](const TTwainSource& s) { return s.Id == m_sourceId; });
-        };
-        const bool listedBefore = lists();
-        m_sources.clear();
-        for (const TSaneDeviceInfo& d : outcome.Devices)
-            m_sources.append({ SourceCaption(d), d.Name });
-        // A device no longer found gives way to the default, so that the scanner stays usable;
-        // one named but never found stays, to be reported when it is opened.
-        if (listedBefore && !lists() && !reopened)
-            m_sourceId.clear();
+        m_localDevices = outcome.Devices;
+        if (!m_networkInChild)
+            m_networkDevices.clear(); // the thread's list is the whole one
+        ComposeSources(!NetworkSearchRunning() && !reopened);
     }
     m_indexKnown = false;
     GetSourceIndex();
+}
+
+void TTwain32::ComposeSources(bool whole)
+{
+    auto lists = [this] {
+        return std::any_of(
+            m_sources.begin(), m_sources.end(), [this](const TTwainSource& s) { return s.Id == m_sourceId; });
+    };
+    const bool listedBefore = lists();
+    m_sources.clear();
+    QSet<QString> local;
+    for (const TSaneDeviceInfo& d : m_localDevices) {
+        m_sources.append({ SourceCaption(d), d.Name });
+        local.insert(d.Name);
+    }
+    for (const TSaneDeviceInfo& d : m_networkDevices)
+        if (!local.contains(d.Name))
+            m_sources.append({ SourceCaption(d), d.Name });
+    // A device no longer found gives way to the default, so that the scanner stays usable;
+    // one named but never found stays, to be reported when it is opened.
+    if (whole && listedBefore && !lists())
+        m_sourceId.clear();
+}
+
+bool TTwain32::StartNetworkSearch()
+{
+    m_network.reset(); // a search started afresh asks the network afresh
+    m_networkInChild = false;
+    m_networkGivenUp = false;
+    if (m_library->LibraryName().isEmpty())
+        return false;
+    auto network = std::make_unique<TSaneSearchProcess>(SaneSearchProgram(), m_library->LibraryName());
+    if (network->Ended())
+        return false; // no search program: the search thread asks the network itself
+    m_network = std::move(network);
+    m_networkInChild = true;
+    return true;
+}
+
+// A network that did not answer keeps the network devices found before.
+void TTwain32::TakeNetworkOutcome()
+{
+    if (m_network->Answered() && m_network->Status == ssGood)
+        m_networkDevices = m_network->Devices;
+    m_networkGivenUp = !m_network->Answered();
+    m_network.reset();
+    if (!m_search)
+        SearchEnded(); // else when the local part is in
+}
+
+void TTwain32::SearchEnded()
+{
+    if (m_sourcesBuilt) {
+        ComposeSources(!m_searchReopens);
+        m_indexKnown = false;
+        GetSourceIndex();
+    }
+    m_searchProgress.clear();
+    for (const auto& tell : std::exchange(m_searchDone, {}))
+        tell();
+}
+
+void TTwain32::TellProgress()
+{
+    for (const auto& tell : QList(m_searchProgress))
+        tell();
 }
 
 // Searching the network can take seconds: under the busy cursor.
@@ -666,13 +765,25 @@ void TTwain32::SearchNow()
     TBusyCursor busy;
     bool started = false;
     const QString reopen = HandOverForSearch(started);
-    TakeSearchOutcome(SearchDevices(*m_library, started, reopen, true), m_searchReopens);
+    m_searchStarted = std::chrono::steady_clock::now();
+    m_networkSilentTold = false;
+    const bool networkApart = StartNetworkSearch();
+    TakeSearchOutcome(SearchDevices(*m_library, started, reopen, true, !networkApart), m_searchReopens);
+    // The network's answer is waited for a few seconds; a later one joins the list then.
+    if (m_network && !m_network->WaitUntil(m_searchStarted + std::chrono::milliseconds(NetworkScannerPatienceMs))) {
+        WatchJobs();
+        return;
+    }
+    if (m_network)
+        TakeNetworkOutcome();
+    else
+        SearchEnded();
 }
 
-void TTwain32::StartSourceSearch(std::function<void()> done, std::function<void()> localFound)
+void TTwain32::StartSourceSearch(std::function<void()> done, std::function<void()> progress)
 {
-    if (localFound)
-        m_searchLocalFound.append(std::move(localFound));
+    if (progress)
+        m_searchProgress.append(std::move(progress));
     StartBackgroundSane(true, std::move(done));
 }
 
@@ -681,8 +792,7 @@ void TTwain32::TakeLocalSources(const QList<TSaneDeviceInfo>& devices)
     m_localSources.clear();
     for (const TSaneDeviceInfo& d : devices)
         m_localSources.append({ SourceCaption(d), d.Name });
-    for (const auto& tell : std::exchange(m_searchLocalFound, {}))
-        tell();
+    TellProgress();
 }
 
 void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
@@ -698,6 +808,8 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
             tell();
         return;
     }
+    if (list && m_network) // the network is still being asked: its answer is as fresh
+        return;
     if (m_transfer) {
         m_searchAfterTransfer = true;
         return;
@@ -705,17 +817,22 @@ void TTwain32::StartBackgroundSane(bool list, std::function<void()> done)
     bool started = false;
     const QString reopen = HandOverForSearch(started);
     m_searchLists = list;
+    const bool network = list && !StartNetworkSearch();
+    if (list) {
+        m_searchStarted = std::chrono::steady_clock::now();
+        m_networkSilentTold = false;
+    }
     auto job = std::make_shared<TSearchJob>();
     m_search = job;
     m_localSources.clear();
     ++g_backgroundThreads;
-    std::thread([job, library = m_library, started, reopen, list]() mutable {
+    std::thread([job, library = m_library, started, reopen, list, network]() mutable {
         const auto localFound = [&](const QList<TSaneDeviceInfo>& devices) {
             std::lock_guard lock(job->Mutex);
             job->LocalDevices = devices;
             job->LocalFound = true;
         };
-        TSearchOutcome outcome = SearchDevices(*library, started, reopen, list, localFound);
+        TSearchOutcome outcome = SearchDevices(*library, started, reopen, list, network, localFound);
         {
             std::lock_guard lock(job->Mutex);
             job->Outcome = std::move(outcome);
@@ -768,7 +885,7 @@ void TTwain32::LookAtJobs()
             percent = transfer->Percent;
             done = transfer->Done;
         }
-        if (percent != m_shownPercent) {
+        if (percent != m_shownPercent && !m_cancel) {
             m_shownPercent = percent;
             if (OnProgress)
                 OnProgress(percent);
@@ -776,7 +893,24 @@ void TTwain32::LookAtJobs()
         if (done && m_transfer == transfer)
             TransferReady();
     }
-    if (!m_search && !m_transfer && m_watch)
+    if (m_network) {
+        if (m_network->Poll())
+            TakeNetworkOutcome();
+        else if (std::chrono::steady_clock::now() - m_network->StartedAt()
+            >= std::chrono::seconds(SilenceTimeoutSeconds)) {
+            m_network.reset(); // given up: the network devices found before stay
+            m_networkGivenUp = true;
+            if (!m_search)
+                SearchEnded();
+        }
+    }
+    if (!m_networkSilentTold && NetworkSearchRunning()
+        && std::chrono::steady_clock::now() - m_searchStarted
+            >= std::chrono::milliseconds(NetworkScannerPatienceMs)) {
+        m_networkSilentTold = true;
+        TellProgress();
+    }
+    if (!m_search && !m_transfer && !m_network && m_watch)
         m_watch->stop();
 }
 
@@ -797,8 +931,11 @@ void TTwain32::FinishSourceSearch()
         StartBackgroundSane(true, {});
         return;
     }
-    for (const auto& tell : std::exchange(m_searchDone, {}))
-        tell();
+    TellSaneFree();
+    if (m_network)
+        TellProgress(); // the local devices can be used while the network is asked
+    else if (!m_search)
+        SearchEnded();
 }
 
 void TTwain32::RestartSane()
@@ -858,6 +995,10 @@ bool TTwain32::AcquireBitmap(QImage* bitmap)
     m_transferResult = false;
     if (!IsAvailable())
         return m_transferResult;
+    if (m_transfer && m_cancel)
+        TransferReady(); // a cancelled scan still ending: SANE is its thread's until then
+    if (m_transfer)
+        return false; // one scan at a time
     m_target = bitmap;
     GetSourceIndex(); // names the default device when none was chosen
     if (std::exchange(m_restartBeforeOpen, false))

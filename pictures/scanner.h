@@ -17,6 +17,7 @@
 
 class QTimer;
 class TMemIniFile;
+class TSaneSearchProcess;
 struct TSaneApi;
 
 class ETwainError : public Exception {
@@ -126,19 +127,34 @@ public:
     const QList<TTwainSource>& GetSources();
     // The device list has been searched (whether or not the search found anything).
     bool SourcesKnown() const { return m_sourcesBuilt; }
-    // Searches the devices on a thread of its own, so that no window waits for the network;
-    // `done` is called on this thread once the list is there (at once without the library).
-    // A search already running takes the caller's `done` as well. An open source is closed for
-    // the search and opened again after it.
-    // `localFound` is called as soon as the local devices are known (LocalSources), before the
-    // network is asked.
-    void StartSourceSearch(std::function<void()> done = {}, std::function<void()> localFound = {});
-    // The local devices of the running search, once found (empty before).
+    // Searches the devices beside the windows: the local ones on a thread of its own, the
+    // network in a process of its own (gruss-atelier-scanners), so that a network server that
+    // never answers holds neither a window nor the local devices. `done` is called on this
+    // thread once the whole list is there (at once without the library); a search already
+    // running takes the caller's callbacks as well. An open source is closed for the search and
+    // opened again after it.
+    // `progress` is called as the search goes on: once the local devices are known
+    // (LocalSources, SANE still busy), once SANE is free with the local devices listed while the
+    // network is still asked, and once the network has been silent for NetworkScannerPatienceMs.
+    void StartSourceSearch(std::function<void()> done = {}, std::function<void()> progress = {});
+    // The local devices of the running search while SANE is still busy with it (empty before).
     const QList<TTwainSource>& LocalSources() const { return m_localSources; }
-    bool SourceSearchRunning() const { return m_search != nullptr; }
+    // A search runs: SANE busy with it, or the network still asked.
+    bool SourceSearchRunning() const { return m_search != nullptr || NetworkSearchRunning(); }
+    // SANE is busy in the background (a search of the local devices or its end, or a cancelled
+    // scan still ending): no scan now.
+    bool SaneBusy() const { return m_search != nullptr || (m_transfer != nullptr && m_cancel); }
+    // Only the network part of a search is still running; the list holds the local devices and
+    // the network devices found before.
+    bool NetworkSearchRunning() const;
+    // The network has not answered for NetworkScannerPatienceMs of the running search, or the
+    // last search gave up on it.
+    bool NetworkSilent() const { return (m_networkSilentTold && SourceSearchRunning()) || m_networkGivenUp; }
     // Calls `free` on this thread once no search and no end of SANE runs in the background (at
     // once when none does): a scan asked for meanwhile is carried out then.
     void WhenSaneFree(std::function<void()> free);
+    // Calls `done` once the running search has its whole list (at once when none runs).
+    void WhenSearchDone(std::function<void()> done);
     // Threads of SANE still running in the process, those left behind at an interface's end
     // included (tests wait for them before SANE is started again).
     static int BackgroundThreads();
@@ -159,9 +175,11 @@ public:
     // through it.
     bool AcquireBitmap(QImage* bitmap);
     bool TransferResult() const { return m_transferResult; }
-    // A scan is being read.
-    bool TransferRunning() const { return m_transfer != nullptr; }
-    // Stops the running scan; OnCloseRequest follows, without a picture.
+    // A scan is being read (one cancelled counts as ended; its thread may still let SANE go,
+    // see SaneBusy).
+    bool TransferRunning() const { return m_transfer != nullptr && !m_cancel; }
+    // Stops the running scan; OnCloseRequest follows at once, without a picture, while the
+    // reading thread may still end (SaneBusy until then).
     void CancelTransfer();
     const TTwainIdentity& AppIdentity() const { return m_appIdentity; }
     const QString& SourceId() const { return m_sourceId; }
@@ -216,16 +234,27 @@ private:
         QList<TSaneDeviceInfo> Devices;
         int ReopenStatus = 0;
     };
-    // Without `list` SANE is only ended. `localFound` gets the local devices before the network
-    // is asked.
+    // Without `list` SANE is only ended. Without `network` only the local devices are listed (the
+    // network is asked in a process of its own). `localFound` gets the local devices before the
+    // network is asked.
     static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId, bool list,
-        const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound = {});
+        bool network, const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound = {});
     // The search, or only the end of SANE, on the search's thread.
     void StartBackgroundSane(bool list, std::function<void()> done);
     // Hands SANE over to a search: the flags say what it will find afterwards.
     QString HandOverForSearch(bool& started);
     void TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened);
     void TakeLocalSources(const QList<TSaneDeviceInfo>& devices);
+    // The network part in the search program; false when it cannot run (no program, entry
+    // points given by a test): the search thread then asks the network itself.
+    bool StartNetworkSearch();
+    void TakeNetworkOutcome();
+    // The source list from the local devices and the network's answer; `whole` once both parts
+    // are in (only then does a chosen device that is gone give way to the default).
+    void ComposeSources(bool whole);
+    // Both parts of the search are in: the list is whole and those waiting for it are told.
+    void SearchEnded();
+    void TellProgress();
     void SearchNow();
     // Waits for the background search, takes its list and tells those waiting for it.
     void FinishSourceSearch();
@@ -237,6 +266,9 @@ private:
     void RestartSane();
     void StartTransfer();
     void TransferReady();
+    void FinishTransfer();
+    // Tells those waiting for SANE once nothing runs in the background.
+    void TellSaneFree();
     void QueueCloseRequest();
     void EndSaneInBackground();
     // Stops the reading thread, waiting for it until `deadline`; one still running then is left
@@ -279,8 +311,17 @@ private:
     bool m_searchLists = false;
     bool m_listAfterSearch = false; // a list was asked for while SANE was only being ended
     QList<std::function<void()>> m_searchDone;
-    QList<std::function<void()>> m_searchLocalFound;
+    QList<std::function<void()>> m_searchProgress;
+    QList<std::function<void()>> m_saneFree;
     QList<TTwainSource> m_localSources;
+    // The network's part of the running search, in a process of its own.
+    std::unique_ptr<TSaneSearchProcess> m_network;
+    bool m_networkInChild = false; // the running search's network part is m_network's
+    std::chrono::steady_clock::time_point m_searchStarted;
+    bool m_networkSilentTold = false;
+    bool m_networkGivenUp = false; // the last search's network part ended without an answer
+    QList<TSaneDeviceInfo> m_localDevices; // of the last search
+    QList<TSaneDeviceInfo> m_networkDevices; // of the search program's last answer
     bool m_searchAfterTransfer = false; // asked for while a scan was read
     bool m_restartBeforeOpen = false; // the last scan failed: its backend may be left broken
     // Receiver of the queued calls; goes with the object, and with it a pending call.

@@ -908,9 +908,6 @@ void TDlgBilder::SetupScanner()
         return;
     }
     // Searching the devices can take seconds (the network): the dialog does not wait for it.
-    BtnBQScanner->setEnabled(true);
-    BtnBQScanner->setToolTip(ScannerSearchText);
-    PMScanner->addAction(ScannerSearchText)->setEnabled(false);
     QPointer<TDlgBilder> self(this);
     TTwain32* scanner = m_scanner;
     m_scanner->StartSourceSearch(
@@ -920,29 +917,32 @@ void TDlgBilder::SetupScanner()
         },
         [self, scanner] {
             if (self && self->m_scanner == scanner)
-                self->ShowLocalScanners();
+                self->ShowSearchProgress();
         });
-    m_networkSilent = false;
-    // A network server that takes the connection and never answers holds up the list: after a
-    // few seconds the menu says so beside the devices that did answer.
-    QTimer::singleShot(NetworkScannerPatienceMs, this, [self, scanner] {
-        if (self && self->m_scanner == scanner && scanner->SourceSearchRunning()) {
-            self->m_networkSilent = true;
-            self->ShowLocalScanners();
-        }
-    });
+    ShowSearchProgress();
 }
 
-// What the running search has found so far: the local devices, and whether the network is
-// still being asked or has not answered.
-void TDlgBilder::ShowLocalScanners()
+// While the network is asked, and after a few seconds without its answer, the menu says so
+// beside the devices that did answer.
+QString TDlgBilder::SearchStateText() const
 {
+    return m_scanner->NetworkSilent() ? NetworkScannersSilentText : ScannerSearchText;
+}
+
+// What the running search has found so far. Once SANE is free the local devices can be chosen
+// and scanned from while the network is still asked.
+void TDlgBilder::ShowSearchProgress()
+{
+    if (!m_scanner->SaneBusy()) {
+        FillScannerMenu();
+        return;
+    }
     PMScanner->clear();
     for (const TTwainSource& source : m_scanner->LocalSources())
         PMScanner->addAction(QStringLiteral("Quelle: ") + source.ProductName)->setEnabled(false);
-    const QString state = m_networkSilent ? NetworkScannersSilentText : ScannerSearchText;
-    PMScanner->addAction(state)->setEnabled(false);
-    BtnBQScanner->setToolTip(state);
+    PMScanner->addAction(SearchStateText())->setEnabled(false);
+    BtnBQScanner->setEnabled(true);
+    BtnBQScanner->setToolTip(SearchStateText());
 }
 
 void TDlgBilder::ScannerSourcesFound()
@@ -957,21 +957,24 @@ void TDlgBilder::FillScannerMenu()
 {
     PMScanner->clear();
     const bool available = m_scanner->GetSourceIndex() >= 0;
-    BtnBQScanner->setEnabled(available);
-    if (!available) {
-        BtnBQScanner->setToolTip(QString());
-        return;
+    const bool searching = m_scanner->SourceSearchRunning(); // the network is still asked
+    BtnBQScanner->setEnabled(available || searching);
+    if (available) {
+        auto* group = new QActionGroup(PMScanner);
+        const QList<TTwainSource>& sources = m_scanner->GetSources();
+        for (int i = 0; i < sources.size(); ++i) {
+            QAction* item = PMScanner->addAction(QStringLiteral("Quelle: ") + sources[i].ProductName);
+            item->setCheckable(true);
+            item->setChecked(i == m_scanner->GetSourceIndex());
+            group->addAction(item);
+            connect(item, &QAction::triggered, this, [this, i] { SelectScannerSource(i); });
+        }
     }
-    auto* group = new QActionGroup(PMScanner);
-    const QList<TTwainSource>& sources = m_scanner->GetSources();
-    for (int i = 0; i < sources.size(); ++i) {
-        QAction* item = PMScanner->addAction(QStringLiteral("Quelle: ") + sources[i].ProductName);
-        item->setCheckable(true);
-        item->setChecked(i == m_scanner->GetSourceIndex());
-        group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, i] { SelectScannerSource(i); });
-    }
-    BtnBQScanner->setToolTip(QStringLiteral("Einscannen von\n") + m_scanner->SourceName());
+    if (searching || m_scanner->NetworkSilent())
+        PMScanner->addAction(SearchStateText())->setEnabled(false);
+    BtnBQScanner->setToolTip(available ? QStringLiteral("Einscannen von\n") + m_scanner->SourceName()
+            : searching                ? SearchStateText()
+                                       : QString());
 }
 
 void TDlgBilder::LeaveScanner()
@@ -1006,15 +1009,21 @@ void TDlgBilder::SelectScannerSource(int index)
 // leaves the dialog as it was.
 void TDlgBilder::BtnBQScannerClick()
 {
-    if (m_scanner && m_scanner->SourceSearchRunning()) {
-        // Scans once SANE is free: the devices found, or SANE ended after a broken scan.
+    // Scans once SANE is free (the local devices listed, or SANE ended after a broken scan), or,
+    // with no device to scan from yet, once the network has answered.
+    if (m_scanner
+        && (m_scanner->SaneBusy() || (m_scanner->NetworkSearchRunning() && m_scanner->GetSourceIndex() < 0))) {
         if (!std::exchange(m_scanWhenFound, true)) {
             QPointer<TDlgBilder> self(this);
             TTwain32* scanner = m_scanner;
-            m_scanner->WhenSaneFree([self, scanner] {
+            auto again = [self, scanner] {
                 if (self && self->m_scanner == scanner)
                     self->ScannerSourcesFound();
-            });
+            };
+            if (m_scanner->SaneBusy())
+                m_scanner->WhenSaneFree(again);
+            else
+                m_scanner->WhenSearchDone(again);
         }
         return;
     }

@@ -213,7 +213,8 @@ private:
     void ShowScanFailure(const ETwainError& error);
     void FillScannerMenu();
     void ScannerSourcesFound();
-    void ShowLocalScanners();
+    void ShowSearchProgress();
+    QString SearchStateText() const;
 
     // Renders the adjusted picture (only while ready) and repaints the previews.
     void RenderAndRepaint();
@@ -255,7 +256,6 @@ private:
     QImage m_scanImage; // the scanner's target; lives as long as the dialog
     bool m_scanPending = false;
     bool m_scanWhenFound = false; // the scanner button was pressed while the devices were searched
-    bool m_networkSilent = false; // the running search has waited long for the network
     QString m_scanSource; // the device the running scan reads from
     TScanProgressDialog* m_scanProgress = nullptr; // while a scan is read
     QMetaObject::Connection m_clipboardWatch;

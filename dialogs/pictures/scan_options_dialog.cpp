@@ -149,15 +149,24 @@ void TScanOptionsDialog::SearchAgain()
     }
     UpdatePictureSize();
     QPointer<TScanOptionsDialog> self(this);
-    m_scanner->StartSourceSearch([self] {
-        if (!self)
+    TTwain32* scanner = m_scanner;
+    // The list can be used once SANE is free, while the network may still be asked; it is filled
+    // again with the network's answer, and only then can the search be started again.
+    auto listed = [self, scanner] {
+        if (!self || scanner->SaneBusy())
             return;
         self->m_searching = false;
-        self->SearchButton->setEnabled(true);
         self->SourceBox->setEnabled(true);
         self->FillSources();
         self->UpdatePictureSize();
-    });
+    };
+    m_scanner->StartSourceSearch(
+        [self, listed] {
+            listed();
+            if (self)
+                self->SearchButton->setEnabled(true);
+        },
+        listed);
 }
 
 void TScanOptionsDialog::SourceChosen(int index)

@@ -181,6 +181,7 @@ TSaneLibrary::TSaneLibrary(const QString& libraryName)
     m_handle = dlopen(libraryName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
         return;
+    m_libraryName = libraryName;
     auto resolve = [this](auto& entry, const char* name) {
         entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(m_handle, name));
     };
@@ -220,6 +221,7 @@ void TSaneLibrary::Unload()
     if (m_handle)
         dlclose(m_handle);
     m_handle = nullptr;
+    m_libraryName.clear();
     m_given = false;
     *m_entry = {};
 }

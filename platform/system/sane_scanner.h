@@ -116,6 +116,8 @@ public:
     TSaneLibrary& operator=(const TSaneLibrary&) = delete;
 
     bool IsLoaded() const { return m_handle != nullptr || m_given; }
+    // The library's name as loaded; empty for entry points given by the caller.
+    const QString& LibraryName() const { return m_libraryName; }
     // True when the library has every entry point this layer calls.
     bool HasEntryPoints() const;
     void Unload();
@@ -155,6 +157,7 @@ private:
     const void* FindOption(const char* name, int* index) const;
     int SetNumber(const char* name, double value);
     void* m_handle = nullptr;
+    QString m_libraryName;
     std::unique_ptr<TSaneApi> m_entry;
     bool m_given = false; // entry points from the caller
     void* m_device = nullptr;

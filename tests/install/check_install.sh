@@ -61,6 +61,11 @@ set -e
 [ $rc -eq 2 ] && [ ! -s "$work/out" ] && grep -q 'unbekannte Option „--unsinn“' "$work/err" \
   || fail "--unsinn answered $rc: $(cat "$work/err")"
 
+echo "== the scanner search program"
+search=$prefix/libexec/gruss-atelier/gruss-atelier-scanners
+mkdir -p "$work/sane" && : >"$work/sane/dll.conf"
+SANE_CONFIG_DIR=$work/sane "$search" | tail -n 1 | grep -q $'^S\t[0-9]*$' || fail "scanner search program"
+
 echo "== the installed program opens a layout"
 home=$work/home
 data=$home/Karten

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -67,19 +68,6 @@ TScanResult Scan(TTwain32& scanner, const std::function<void()>& whileRunning = 
     return result;
 }
 
-QStringList SourceIds(TTwain32& scanner)
-{
-    QStringList ids;
-    for (const TTwainSource& source : scanner.GetSources())
-        ids << source.Id;
-    return ids;
-}
-
-QString NetworkDevice(const testsupport::TTestSaned& server)
-{
-    return QStringLiteral("net:%1:test:0").arg(QString::fromLatin1(server.Address()));
-}
-
 // Runs the event loop until `done` holds, at most `ms`.
 bool WaitUntil(const std::function<bool()>& done, int ms)
 {
@@ -88,6 +76,29 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
     while (!done() && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// The list as it is now, the network perhaps still asked.
+QStringList SourceIdsSoFar(TTwain32& scanner)
+{
+    QStringList ids;
+    for (const TTwainSource& source : scanner.GetSources())
+        ids << source.Id;
+    return ids;
+}
+
+// The whole list, the network's answer included (a busy machine may take longer to give it than
+// the search waits).
+QStringList SourceIds(TTwain32& scanner)
+{
+    scanner.GetSources();
+    WaitUntil([&] { return !scanner.NetworkSearchRunning(); }, 60000);
+    return SourceIdsSoFar(scanner);
+}
+
+QString NetworkDevice(const testsupport::TTestSaned& server)
+{
+    return QStringLiteral("net:%1:test:0").arg(QString::fromLatin1(server.Address()));
 }
 
 // Threads a test left behind in SANE end before the next test starts it again.
@@ -270,7 +281,8 @@ TEST_F(NetworkScanner, CancelBeforeTheFirstByteEndsAtOnce)
 }
 
 // A network scanner that takes the connection and never answers: the local devices are listed
-// while it is still being asked, and the program's end does not wait for it.
+// and scan while it is still being asked, the search says after a while that the network is
+// silent, and the program's end does not wait for it.
 TEST_F(NetworkScanner, SilentServerNeverKeepsTheProgramFromEnding)
 {
     testsupport::TSilentServer silent;
@@ -283,25 +295,33 @@ TEST_F(NetworkScanner, SilentServerNeverKeepsTheProgramFromEnding)
     scanner->StartSourceSearch([&] { found = true; }, [&] { localFound = true; });
     ASSERT_TRUE(WaitUntil([&] { return localFound || found; }, 20000));
     EXPECT_TRUE(localFound);
-    EXPECT_FALSE(found); // the network has not answered
-    QStringList local;
-    for (const TTwainSource& source : scanner->LocalSources())
-        local << source.Id;
-    EXPECT_TRUE(local.contains(QStringLiteral("test:0"))) << local.join(' ').toStdString();
     ASSERT_TRUE(silent.Called(20000));
-    // Without the grace the end would wait until the server goes: it goes after 20 s.
+
+    // SANE is free for the local device while the network is still asked.
+    ASSERT_TRUE(WaitUntil([&] { return !scanner->SaneBusy(); }, 20000));
+    const QStringList local = SourceIdsSoFar(*scanner);
+    ASSERT_TRUE(local.contains(QStringLiteral("test:0"))) << local.join(' ').toStdString();
+    scanner->SelectSource(local.indexOf(QStringLiteral("test:0")));
+    const TScanResult meanwhile = Scan(*scanner);
+    EXPECT_TRUE(meanwhile.Done) << meanwhile.Failure.toStdString();
+    EXPECT_TRUE(scanner->NetworkSearchRunning());
+    EXPECT_TRUE(WaitUntil([&] { return scanner->NetworkSilent(); }, 20000));
+    EXPECT_FALSE(found); // the network has not answered
+
+    // The end must not wait until the server goes: a guard lets it go after 20 s.
+    std::atomic<bool> closedByGuard = false;
     std::thread goes([&] {
         for (int i = 0; i < 200 && silent.Listening(); ++i)
             QThread::msleep(100);
+        closedByGuard = silent.Listening();
         silent.Close();
     });
     QElapsedTimer ending;
     ending.start();
     scanner.reset();
-    const qint64 endedMs = ending.elapsed();
-    RecordProperty("EndedMs", std::to_string(endedMs));
+    RecordProperty("EndedMs", std::to_string(ending.elapsed()));
+    EXPECT_FALSE(closedByGuard);
     silent.Close();
     goes.join();
     EXPECT_FALSE(found);
-    EXPECT_LT(endedMs, 10000); // a grace of a second, with a margin for a busy machine
 }

@@ -10,7 +10,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 using namespace scannertest;
 
@@ -343,17 +347,19 @@ TEST(Scanner, WorkAskedForDuringASearchWaitsUntilSaneIsFree)
     if (!scanner)
         GTEST_SKIP() << skip.toStdString();
     QStringList events;
-    scanner->StartSourceSearch([&] { events << "found"; });
-    ASSERT_TRUE(scanner->SourceSearchRunning());
-    scanner->WhenSaneFree([&] { events << (scanner->SourceSearchRunning() ? "busy" : "free"); });
+    bool found = false;
+    scanner->StartSourceSearch([&] { events << "found", found = true; });
+    ASSERT_TRUE(scanner->SaneBusy());
+    scanner->WhenSaneFree([&] { events << (scanner->SaneBusy() ? "busy" : "free"); });
+    scanner->WhenSearchDone([&] { events << (scanner->SourceSearchRunning() ? "searching" : "done"); });
     EXPECT_TRUE(events.isEmpty());
-    bool idle = false;
-    scanner->WhenSaneFree([&] { idle = true; });
-    WaitFor(idle);
-    EXPECT_EQ(events, (QStringList { "found", "free" }));
-    bool atOnce = false;
+    WaitFor(found);
+    EXPECT_EQ(events, (QStringList { "free", "found", "done" }));
+    bool atOnce = false, doneAtOnce = false;
     scanner->WhenSaneFree([&] { atOnce = true; });
+    scanner->WhenSearchDone([&] { doneAtOnce = true; });
     EXPECT_TRUE(atOnce);
+    EXPECT_TRUE(doneAtOnce);
 }
 
 TEST(Scanner, OptionsStepCanCancelTheScan)
@@ -453,6 +459,144 @@ TEST(Scanner, EndingDuringAScanStopsIt)
     QCoreApplication::processEvents();
     EXPECT_FALSE(acquisition.Reported);
     EXPECT_TRUE(bitmap.isNull());
+}
+
+// A device that never comes back from sane_start: the program's end leaves its reading thread
+// behind instead of waiting for it.
+TEST(Scanner, ReadingThreadStuckInStartNeverKeepsTheProgramFromEnding)
+{
+    static std::atomic<bool> starting, released;
+    starting = false, released = false;
+    static int handle;
+    static const SANE_Device device { "stuck:0", "Noname", "Haenger", "virtual device" };
+    static const SANE_Device* devices[] = { &device, nullptr };
+    TSaneApi api;
+    api.init = [](SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; };
+    api.exit = [] {};
+    api.getDevices = [](const SANE_Device*** list, SANE_Bool) {
+        *list = devices;
+        return SANE_STATUS_GOOD;
+    };
+    api.open = [](SANE_String_Const, SANE_Handle* h) {
+        *h = &handle;
+        return SANE_STATUS_GOOD;
+    };
+    api.close = [](SANE_Handle) {};
+    api.getOptionDescriptor = [](SANE_Handle, SANE_Int) -> const SANE_Option_Descriptor* { return nullptr; };
+    api.controlOption
+        = [](SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; };
+    api.start = [](SANE_Handle) {
+        starting = true;
+        while (!released)
+            QThread::msleep(5);
+        return SANE_STATUS_CANCELLED;
+    };
+    api.getParameters = [](SANE_Handle, SANE_Parameters*) { return SANE_STATUS_INVAL; };
+    api.read = [](SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_INVAL; };
+    api.cancel = [](SANE_Handle) {};
+
+    auto scanner = std::make_unique<TTwain32>(QStringLiteral("Gruss-Atelier"), api);
+    scanner->OnScanOptions = nullptr;
+    TAcquisition acquisition;
+    acquisition.Attach(*scanner);
+    QImage bitmap;
+    scanner->AcquireBitmap(&bitmap);
+    ASSERT_TRUE(scanner->TransferRunning());
+    QElapsedTimer timer;
+    timer.start();
+    while (!starting && timer.elapsed() < 30000)
+        QThread::msleep(5);
+    ASSERT_TRUE(starting);
+    // The device comes back after 20 s on its own; the end must not have waited for it.
+    std::atomic<bool> ended = false;
+    std::thread comesBack([&] {
+        for (int i = 0; i < 2000 && !ended; ++i)
+            QThread::msleep(10);
+        released = true;
+    });
+    scanner.reset();
+    const bool stillStarting = !released;
+    ended = true;
+    comesBack.join();
+    timer.restart();
+    while (TTwain32::BackgroundThreads() > 0 && timer.elapsed() < 30000)
+        QThread::msleep(5);
+    EXPECT_TRUE(stillStarting);
+    EXPECT_EQ(TTwain32::BackgroundThreads(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(acquisition.Reported);
+}
+
+// "Abbrechen" while the reading thread waits in a call for its server (saned answers
+// sane_get_parameters only once its backend's first read is done): the scan is told ended at
+// once, and work asked for meanwhile waits until the thread has let SANE go.
+TEST(Scanner, CancelWhileTheDeviceKeepsACallWaitingIsToldAtOnce)
+{
+    static std::atomic<bool> asking, released;
+    asking = false, released = false;
+    static int handle;
+    static const SANE_Device device { "langsam:0", "Noname", "Langsam", "virtual device" };
+    static const SANE_Device* devices[] = { &device, nullptr };
+    TSaneApi api;
+    api.init = [](SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; };
+    api.exit = [] {};
+    api.getDevices = [](const SANE_Device*** list, SANE_Bool) {
+        *list = devices;
+        return SANE_STATUS_GOOD;
+    };
+    api.open = [](SANE_String_Const, SANE_Handle* h) {
+        *h = &handle;
+        return SANE_STATUS_GOOD;
+    };
+    api.close = [](SANE_Handle) {};
+    api.getOptionDescriptor = [](SANE_Handle, SANE_Int) -> const SANE_Option_Descriptor* { return nullptr; };
+    api.controlOption
+        = [](SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; };
+    api.start = [](SANE_Handle) { return SANE_STATUS_GOOD; };
+    api.getParameters = [](SANE_Handle, SANE_Parameters*) {
+        asking = true;
+        while (!released)
+            QThread::msleep(5);
+        return SANE_STATUS_IO_ERROR;
+    };
+    api.read = [](SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_EOF; };
+    api.cancel = [](SANE_Handle) {};
+
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), api);
+    scanner.OnScanOptions = nullptr;
+    TAcquisition acquisition;
+    acquisition.Attach(scanner);
+    QImage bitmap;
+    scanner.AcquireBitmap(&bitmap);
+    QElapsedTimer timer;
+    timer.start();
+    while (!asking && timer.elapsed() < 30000)
+        QThread::msleep(5);
+    ASSERT_TRUE(asking);
+    // The server answers after 20 s on its own; the cancel must not have waited for it.
+    std::atomic<bool> told = false;
+    std::thread answers([&] {
+        for (int i = 0; i < 2000 && !told; ++i)
+            QThread::msleep(10);
+        released = true;
+    });
+    scanner.CancelTransfer();
+    WaitFor(acquisition.Reported);
+    const bool reportedWhileWaiting = !released;
+    bool free = false;
+    scanner.WhenSaneFree([&] { free = true; });
+    const bool freeBeforeTheAnswer = free;
+    told = true;
+    answers.join();
+    WaitFor(free);
+    EXPECT_TRUE(reportedWhileWaiting);
+    EXPECT_EQ(acquisition.Closed, 1);
+    EXPECT_TRUE(acquisition.Error.isEmpty()) << acquisition.Error.toStdString();
+    EXPECT_FALSE(freeBeforeTheAnswer);
+    EXPECT_TRUE(free);
+    EXPECT_FALSE(scanner.SaneBusy());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(acquisition.Closed, 1); // told once
 }
 
 // What the user reads for each way a scan can fail: plain German, the device named where

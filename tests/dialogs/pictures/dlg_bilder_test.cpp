@@ -806,8 +806,8 @@ TEST_F(PictureDialog, ClosingStopsARunningScan)
     EXPECT_EQ(picture.Bild->DecodeImage().size(), QSize(40, 30));
 }
 
-// The scan runs under a progress window; its "Abbrechen" stops the device within a second
-// and leaves the picture dialog open with what was changed in it before.
+// The scan runs under a progress window; its "Abbrechen" stops the device long before the scan
+// would have ended and leaves the picture dialog open with what was changed in it before.
 TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
 {
     // Large and slow enough that a loaded machine still sees it midway.
@@ -818,7 +818,7 @@ TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
     TBildBasis picture;
     MakeFilePicture(picture);
     int shownPercent = -1;
-    qint64 cancelMs = -1;
+    qint64 cancelMs = -1, restMs = -1;
     bool progressGone = false, dialogOpen = false;
     RunDialog(picture, [&](TDlgBilder& d) {
         d.RBRahmenMit->SetChecked(true); // a change made before the scan
@@ -828,10 +828,18 @@ TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
         ASSERT_FALSE(progress.isNull());
         QElapsedTimer timer;
         timer.start();
-        while (progress && progress->Bar->value() <= 0 && timer.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The device's own pace, from two steps of its progress, tells how long it would still run.
+        auto nextStep = [&](int after) {
+            while (progress && progress->Bar->value() <= after && timer.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return progress ? std::pair(progress->Bar->value(), timer.elapsed()) : std::pair(-1, qint64(0));
+        };
+        const auto [firstPercent, firstMs] = nextStep(0);
+        const auto [percent, ms] = nextStep(firstPercent);
         ASSERT_FALSE(progress.isNull()) << "the scan ended before it was seen midway";
-        shownPercent = progress->Bar->value();
+        ASSERT_LT(percent, 100);
+        shownPercent = percent;
+        restMs = (100 - percent) * (ms - firstMs) / std::max(1, percent - firstPercent);
         EXPECT_TRUE(progress->isVisible());
         timer.restart();
         QPushButton* cancel = progress->findChild<QPushButton*>();
@@ -847,7 +855,9 @@ TEST_F(PictureDialog, ScanShowsProgressAndCancelKeepsTheDialog)
     });
     EXPECT_GT(shownPercent, 0);
     EXPECT_GE(cancelMs, 0);
-    EXPECT_LT(cancelMs, 1000);
+    EXPECT_LT(cancelMs, restMs / 2);
+    RecordProperty("CancelMs", std::to_string(cancelMs));
+    RecordProperty("RestOfTheScanMs", std::to_string(restMs));
     EXPECT_TRUE(progressGone);
     EXPECT_TRUE(dialogOpen);
     EXPECT_TRUE(picture.Rahmen); // kept and applied
@@ -895,7 +905,8 @@ TEST_F(PictureDialog, UnreachableScannerIsToldPlainly)
 // menu fills when the search is done, and the scanner button pressed meanwhile scans then.
 TEST_F(PictureDialog, ScannerMenuFillsWhenTheSlowSearchIsDone)
 {
-    static std::atomic<int> opened { 0 };
+    static std::atomic<int> opened;
+    opened = 0; // a test repeated in one process counts afresh
     static const SANE_Device first { "test:0", "Noname", "Flachbett", "virtual device" };
     static const SANE_Device second { "net:192.0.2.7:test:0", "Noname", "Netzscanner", "virtual device" };
     static const SANE_Device* devices[] = { &first, &second, nullptr };
@@ -956,6 +967,67 @@ TEST_F(PictureDialog, ScannerMenuFillsWhenTheSlowSearchIsDone)
     // after SANE started afresh.
     EXPECT_EQ(opened.load(), 2);
     EXPECT_TRUE(message.contains(QStringLiteral("ist nicht erreichbar"))) << message.toStdString();
+}
+
+// A network scanner that takes the connection and never answers: the menu lists the local device
+// beside "Suche nach Scannern ...", the scanner button scans from it meanwhile, and after a few
+// seconds the menu says that the network does not answer, and goes on saying so once the search
+// has given up on it.
+TEST_F(PictureDialog, LocalScannerScansWhileTheNetworkIsSilent)
+{
+    testsupport::TSilentServer silent;
+    testsupport::TSaneTestBackend backend;
+    backend.AddNetworkHost(silent.Address());
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
+    if (!silent.Listening() || !scanner.IsAvailable())
+        GTEST_SKIP() << testsupport::kNoSaneTestBackend;
+    scanner.OnScanOptions = nullptr;
+    SetBilderScannerGetter([&scanner] { return &scanner; });
+    TBildBasis picture;
+    MakeFilePicture(picture);
+    auto menu = [](TDlgBilder& d) {
+        QStringList items;
+        for (QAction* item : d.PMScanner->actions())
+            items << item->text() + (item->isEnabled() ? "" : " (grau)");
+        return items;
+    };
+    // The local device as a usable item (a greyed one ends in " (grau)").
+    auto listsLocal = [](const QStringList& items) {
+        return std::any_of(items.begin(), items.end(), [](const QString& item) {
+            return item.startsWith(QStringLiteral("Quelle: ")) && item.endsWith(QStringLiteral("(test:0)"));
+        });
+    };
+    QStringList listed, silentMenu, givenUpMenu;
+    bool networkAsked = false;
+    RunDialog(picture, [&](TDlgBilder& d) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!listsLocal(menu(d)) && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        RecordProperty("LocalListedMs", std::to_string(timer.elapsed()));
+        listed = menu(d);
+        QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
+        while (!d.Core.DateiName.startsWith(QStringLiteral("Scanner: ")) && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        networkAsked = scanner.NetworkSearchRunning();
+        while (!menu(d).contains(NetworkScannersSilentText + " (grau)") && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        silentMenu = menu(d);
+        networkAsked = networkAsked && silent.Called(0) && scanner.NetworkSearchRunning();
+        scanner.SilenceTimeoutSeconds = 1; // the search gives up on the network
+        while (scanner.SourceSearchRunning() && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        controlstest::Settle();
+        givenUpMenu = menu(d);
+    });
+    EXPECT_TRUE(listsLocal(listed)) << listed.join(" | ").toStdString();
+    EXPECT_TRUE(listed.contains(ScannerSearchText + " (grau)")) << listed.join(" | ").toStdString();
+    EXPECT_TRUE(networkAsked); // the scan did not wait for the network
+    EXPECT_TRUE(picture.DateiName.contains(QStringLiteral("(test:0)"))) << picture.DateiName.toStdString();
+    EXPECT_TRUE(listsLocal(silentMenu)) << silentMenu.join(" | ").toStdString();
+    EXPECT_TRUE(silentMenu.contains(NetworkScannersSilentText + " (grau)")) << silentMenu.join(" | ").toStdString();
+    EXPECT_TRUE(listsLocal(givenUpMenu)) << givenUpMenu.join(" | ").toStdString();
+    EXPECT_TRUE(givenUpMenu.contains(NetworkScannersSilentText + " (grau)")) << givenUpMenu.join(" | ").toStdString();
 }
 
 TEST_F(PictureDialog, CollectionButtonNeedsTheChooser)

@@ -1,5 +1,6 @@
 #include "platform/system/sane_scanner.h"
 
+#include "platform/system/sane_device_search.h"
 #include "tests/platform/system/sane_test_backend.h"
 
 #include <gtest/gtest.h>
@@ -126,3 +127,54 @@ TEST_P(SaneTestBackendScan, GivesOnePictureOfTheScannedArea)
 INSTANTIATE_TEST_SUITE_P(FrameKinds, SaneTestBackendScan,
     ::testing::Values("", "three-pass true\n", "hand-scanner true\n", "mode Gray\ndepth 16\n",
         "mode Gray\ndepth 1\ntest-picture \"Grid\"\n", "mode Color\ndepth 16\n"));
+
+// The search program's list reaches the program whole, whatever the names hold; a list cut off
+// (the program killed while writing) or garbled is no list.
+TEST(SaneDeviceListText, ReadsBackWhatWasWrittenAndRefusesPieces)
+{
+    const QList<TSaneDeviceInfo> devices = { { "test:0", "Noname", "frontend-tester", "virtual device" },
+        { "net:[::1]:escl:http://host/x?a=1%20b", "Größe\tTab", "Zeile\nzwei", "" } };
+    const QByteArray text = SaneDeviceListText(ssGood, devices);
+    int status = -1;
+    QList<TSaneDeviceInfo> read;
+    ASSERT_TRUE(ReadSaneDeviceListText(text, status, read));
+    EXPECT_EQ(status, ssGood);
+    ASSERT_EQ(read.size(), devices.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].Name, devices[i].Name);
+        EXPECT_EQ(read[i].Vendor, devices[i].Vendor);
+        EXPECT_EQ(read[i].Model, devices[i].Model);
+        EXPECT_EQ(read[i].Type, devices[i].Type);
+    }
+    ASSERT_TRUE(ReadSaneDeviceListText(SaneDeviceListText(ssIoError, {}), status, read));
+    EXPECT_EQ(status, ssIoError);
+    EXPECT_TRUE(read.isEmpty());
+    const QByteArray broken[] = { text.left(text.size() - 1), text.left(text.indexOf('\n') + 1), QByteArray(),
+        "S\tx\n", "D\ta\tb\nS\t0\n", "S\t0\nD\ta\tb\tc\td\n" };
+    for (const QByteArray& piece : broken) {
+        SCOPED_TRACE(piece.toStdString());
+        EXPECT_FALSE(ReadSaneDeviceListText(piece, status, read));
+        EXPECT_TRUE(read.isEmpty());
+    }
+}
+
+// The search program lists what SANE lists, in a process of its own; one that cannot be started
+// gives no list.
+TEST(SaneSearchProcess, ListsTheDevicesOrNothing)
+{
+    testsupport::TSaneTestBackend backend;
+    if (!TSaneLibrary().IsLoaded() || SaneSearchProgram().isEmpty())
+        GTEST_SKIP() << testsupport::kNoSaneTestBackend;
+    TSaneSearchProcess search(SaneSearchProgram(), QStringLiteral("libsane.so.1"));
+    ASSERT_TRUE(search.WaitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(60)));
+    ASSERT_TRUE(search.Answered());
+    EXPECT_EQ(search.Status, ssGood);
+    QStringList names;
+    for (const TSaneDeviceInfo& d : search.Devices)
+        names << d.Name;
+    EXPECT_EQ(names, (QStringList { "test:0", "test:1", "test:2" }));
+
+    TSaneSearchProcess missing(SaneSearchProgram() + QStringLiteral("-not-there"), QStringLiteral("libsane.so.1"));
+    EXPECT_TRUE(missing.Ended());
+    EXPECT_FALSE(missing.Answered());
+}

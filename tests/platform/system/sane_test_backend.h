@@ -2,6 +2,7 @@
 // A private SANE configuration with only the "test" backend, for the scanner tests; and a
 // saned of the test's own that serves that backend over the network.
 
+#include "platform/system/sane_device_search.h"
 #include "tests/test_support.h"
 
 #include <QElapsedTimer>
@@ -36,14 +37,19 @@ public:
         qputenv("SANE_CONFIG_DIR", Folder().path().toLocal8Bit());
         qunsetenv("SANE_DEFAULT_DEVICE");
         KeepBackendLoaded();
+#ifdef GAT_SANE_SEARCH_PROGRAM
+        SetSaneSearchProgram(QStringLiteral(GAT_SANE_SEARCH_PROGRAM));
+#endif
     }
     // New configuration lines, read at the next start of SANE (a scanner switched on or off
-    // meanwhile).
+    // meanwhile). Every option a test may set is named: the backend stays loaded for the whole
+    // process and keeps a value of the last configuration that the next one leaves out.
     void Reconfigure(const QByteArray& extraOptions)
     {
         WriteFile("test.conf",
             "number_of_devices 3\nmode Color\ndepth 8\nresolution 72\n"
             "test-picture \"Color pattern\"\nbr_x 40.0\nbr_y 30.0\n"
+            "hand-scanner false\nthree-pass false\nread-delay false\nread-delay-duration 1000\n"
                 + extraOptions);
     }
     // The "net" backend beside "test", asking the saned at `host`. The time-out also bounds

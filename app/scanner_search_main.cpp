@@ -1,0 +1,35 @@
+// gruss-atelier-scanners: lists the SANE devices, network included, for the program's scanner
+// menu and ends (platform/system/sane_device_search.h). The program starts it from its main
+// thread and kills it when it takes too long or the program ends.
+#include "platform/system/sane_device_search.h"
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    // Ends with the program that started it (from its main thread): a network server that takes
+    // the connection and never answers could hold it for ever.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::signal(SIGPIPE, SIG_IGN); // a program that stopped listening is a failed write
+    TSaneLibrary sane(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("libsane.so.1"));
+    QList<TSaneDeviceInfo> devices;
+    int status = sane.Init();
+    if (status == ssGood)
+        status = sane.GetDevices(devices);
+    const QByteArray text = SaneDeviceListText(status, devices);
+    qsizetype written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(STDOUT_FILENO, text.constData() + written, size_t(text.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            std::_Exit(1);
+        written += n;
+    }
+    // No sane_exit: the network backend's farewell would wait for a server that is silent.
+    std::_Exit(0);
+}

@@ -1,0 +1,193 @@
+#include "platform/system/sane_device_search.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const QByteArray kDeviceTag = "D";
+const QByteArray kStatusTag = "S";
+
+QByteArray Field(const QString& text)
+{
+    return QUrl::toPercentEncoding(text); // no tab, no line end
+}
+
+QString g_program;
+bool g_programSet = false;
+
+} // namespace
+
+QByteArray SaneDeviceListText(int status, const QList<TSaneDeviceInfo>& devices)
+{
+    QByteArray text;
+    for (const TSaneDeviceInfo& d : devices)
+        text += kDeviceTag + '\t' + Field(d.Name) + '\t' + Field(d.Vendor) + '\t' + Field(d.Model) + '\t'
+            + Field(d.Type) + '\n';
+    return text + kStatusTag + '\t' + QByteArray::number(status) + '\n';
+}
+
+bool ReadSaneDeviceListText(const QByteArray& text, int& status, QList<TSaneDeviceInfo>& devices)
+{
+    devices.clear();
+    if (!text.endsWith('\n'))
+        return false;
+    const QList<QByteArray> lines = text.left(text.size() - 1).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split('\t');
+        const bool last = i == lines.size() - 1;
+        if (last && fields.size() == 2 && fields[0] == kStatusTag) {
+            bool number = false;
+            status = fields[1].toInt(&number);
+            return number;
+        }
+        if (last || fields.size() != 5 || fields[0] != kDeviceTag)
+            break;
+        auto field = [&](int f) { return QString::fromUtf8(QByteArray::fromPercentEncoding(fields[f])); };
+        devices.append({ field(1), field(2), field(3), field(4) });
+    }
+    devices.clear();
+    return false;
+}
+
+QString SaneSearchProgram()
+{
+    if (g_programSet)
+        return g_program;
+    if (!QCoreApplication::instance())
+        return {};
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString candidates[] = { folder + QStringLiteral("/gruss-atelier-scanners"),
+        folder + QStringLiteral("/../libexec/gruss-atelier/gruss-atelier-scanners") };
+    for (const QString& candidate : candidates) {
+        const QFileInfo file(candidate);
+        if (file.isFile() && file.isExecutable())
+            return file.absoluteFilePath();
+    }
+    return {};
+}
+
+void SetSaneSearchProgram(const QString& program)
+{
+    g_program = program;
+    g_programSet = true;
+}
+
+TSaneSearchProcess::TSaneSearchProcess(const QString& program, const QString& libraryName)
+    : m_started(std::chrono::steady_clock::now())
+{
+    int pipeEnds[2];
+    if (program.isEmpty() || pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return;
+    QByteArray path = QFile::encodeName(program);
+    QByteArray library = QFile::encodeName(libraryName);
+    char* argv[] = { path.data(), library.data(), nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    // The program starts with no signal blocked, whatever the starting thread had blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (failed) {
+        close(pipeEnds[0]);
+        return;
+    }
+    m_pid = pid;
+    m_output = pipeEnds[0];
+    fcntl(m_output, F_SETFL, fcntl(m_output, F_GETFL) | O_NONBLOCK);
+}
+
+TSaneSearchProcess::~TSaneSearchProcess()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        Reap(true);
+    }
+    if (m_output >= 0)
+        close(m_output);
+}
+
+void TSaneSearchProcess::ReadAvailable()
+{
+    char buffer[4096];
+    while (m_output >= 0) {
+        const ssize_t got = read(m_output, buffer, sizeof buffer);
+        if (got > 0) {
+            // A list of devices is small; a program that writes without end is cut off.
+            if (m_text.size() < (1 << 20))
+                m_text.append(buffer, got);
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        close(m_output); // the end of its output (or a failed read)
+        m_output = -1;
+    }
+}
+
+void TSaneSearchProcess::Reap(bool wait)
+{
+    int result = 0;
+    pid_t reaped;
+    do
+        reaped = waitpid(m_pid, &result, wait ? 0 : WNOHANG);
+    while (reaped < 0 && errno == EINTR);
+    if (reaped == 0)
+        return;
+    m_pid = -1;
+    m_answered = reaped > 0 && WIFEXITED(result) && WEXITSTATUS(result) == 0
+        && ReadSaneDeviceListText(m_text, Status, Devices);
+}
+
+bool TSaneSearchProcess::Poll()
+{
+    if (m_pid <= 0)
+        return true;
+    ReadAvailable();
+    if (m_output < 0)
+        Reap(false); // its output is all there: the program is ending
+    return m_pid <= 0;
+}
+
+bool TSaneSearchProcess::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    while (!Poll()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        if (m_output >= 0) {
+            pollfd output { m_output, POLLIN, 0 };
+            poll(&output, 1, int(std::min<qint64>(left.count(), 1000)));
+        } else {
+            usleep(2000); // output closed, the process about to end
+        }
+    }
+    return true;
+}
