@@ -103,7 +103,7 @@ bool RunTool(const QString& tool, const QStringList& arguments, QString* output)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-QImage RenderPdfPage(const QString& pdf, const QString& prefix)
+QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi)
 {
     // pdftocairo places a picture at its exact position as the screen's painter does;
     // pdftoppm snaps every picture to whole device pixels, up to a pixel off.
@@ -111,7 +111,7 @@ QImage RenderPdfPage(const QString& pdf, const QString& prefix)
     if (QStandardPaths::findExecutable(tool).isEmpty())
         tool = QStringLiteral("pdftoppm");
     if (!RunTool(tool,
-            { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+            { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                 QStringLiteral("-singlefile"), pdf, prefix }))
         return {};
     return QImage(prefix + QStringLiteral(".png"));

@@ -53,9 +53,9 @@ void UseA6At300Dpi(QPdfWriter& writer);
 // paint there after looking into their PDF.
 bool RunTool(const QString& tool, const QStringList& arguments, QString* output = nullptr);
 
-// Page 1 of a PDF rendered at 300 dpi into <prefix>.png and read back; a null image when no
-// PDF rasteriser (pdftocairo, else pdftoppm) is installed or it fails.
-QImage RenderPdfPage(const QString& pdf, const QString& prefix);
+// Page 1 of a PDF rendered at dpi into <prefix>.png and read back; a null image when no PDF
+// rasteriser (pdftocairo, else pdftoppm) is installed or it fails.
+QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi = 300);
 
 // The streams of a PDF file one after the other, those compressed with zlib inflated: page
 // contents to look for drawing operators in (font programs and pictures come along).

@@ -81,15 +81,6 @@ std::pair<int, int> CurvesAndLines(const QString& pdf)
     return { curves, lines };
 }
 
-QImage RenderAt150Dpi(const QString& pdf, const QString& prefix)
-{
-    if (!testsupport::RunTool(QStringLiteral("pdftocairo"),
-            { QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
-                QStringLiteral("-singlefile"), pdf, prefix }))
-        return {};
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
 class PdfCurves : public ::testing::TestWithParam<TCurvedCase> {
 protected:
     static void SetUpTestSuite() { EnterShapeCatalogue(); }
@@ -109,9 +100,10 @@ TEST_P(PdfCurves, FieldReachesThePdfAsCurvesAndLooksAsOnTheScreen)
     EXPECT_GE(curves, c.MinCurves);
     EXPECT_LE(lines, 24) << curves << " curves";
 
-    const QImage page = RenderAt150Dpi(pdf, folder.file(QStringLiteral("seite")));
+    const QImage page = testsupport::RenderPdfPage(pdf, folder.file(QStringLiteral("seite")), kDpi)
+                            .convertToFormat(QImage::Format_RGB32);
     if (page.isNull())
-        GTEST_SKIP() << "no pdftocairo";
+        GTEST_SKIP() << "no PDF rasteriser";
     QImage screen(page.size(), QImage::Format_RGB32);
     screen.fill(Qt::white);
     {

@@ -32,7 +32,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QStandardPaths>
 
 #include <climits>
 #include <functional>
@@ -210,20 +209,6 @@ std::vector<TFillCase> EveryFill()
     return cases;
 }
 
-QImage RenderPdfAt(const QString& pdf, const QString& prefix)
-{
-    QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
-    if (tool.isEmpty())
-        tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty())
-        return {};
-    if (!testsupport::RunTool(tool,
-            { QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
-                QStringLiteral("-singlefile"), pdf, prefix }))
-        return {};
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
 // How many of the objects that can swell a PDF it holds, for a failure's message.
 QString PdfObjectCounts(const QString& pdf)
 {
@@ -294,7 +279,8 @@ TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
     ASSERT_GT(bytes, 0);
     ASSERT_LT(bytes, kBytesPerPage)
         << PdfObjectCounts(pdf).toStdString(); // else too large to render in any time a viewer would wait
-    const QImage page = RenderPdfAt(pdf, folder.file(QStringLiteral("seite")));
+    const QImage page = testsupport::RenderPdfPage(pdf, folder.file(QStringLiteral("seite")), kDpi)
+                            .convertToFormat(QImage::Format_RGB32);
     if (page.isNull())
         GTEST_SKIP() << "no PDF renderer";
     SetRandomSeed(5);
