@@ -125,7 +125,8 @@ QPainterPath TGPRegion::Polygonal(const QPainterPath& path, qreal flatness)
 
 namespace {
 
-// The rectangle a path is when it is one figure of four axis-parallel sides.
+// The rectangle a path is when it is one figure of four axis-parallel sides through four
+// distinct corners (a figure that turns back on itself covers nothing).
 std::optional<QRectF> AsRectangle(const QPainterPath& path)
 {
     const int n = path.elementCount();
@@ -137,12 +138,12 @@ std::optional<QRectF> AsRectangle(const QPainterPath& path)
     if (n == 5 && QPointF(path.elementAt(4)) != QPointF(path.elementAt(0)))
         return std::nullopt;
     for (int i = 0; i < 4; ++i) {
-        const QPointF p = path.elementAt(i), q = path.elementAt((i + 1) % 4);
-        if (p.x() != q.x() && p.y() != q.y())
+        const QPointF p = path.elementAt(i), q = path.elementAt((i + 1) % 4),
+                      across = path.elementAt((i + 2) % 4);
+        if ((p.x() != q.x() && p.y() != q.y()) || p.x() == across.x() || p.y() == across.y())
             return std::nullopt;
     }
-    const QRectF r = path.boundingRect();
-    return r.isEmpty() ? std::nullopt : std::optional<QRectF>(r);
+    return path.boundingRect();
 }
 
 bool RectangleHolds(const QPainterPath& outer, const QPainterPath& inner)
