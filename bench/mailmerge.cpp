@@ -4,23 +4,33 @@
 // a photo in grey that goes in as pixels), through the main window's merge print into one PDF.
 // The merge print checks that page i names record i, that pages differ and that a photo is in
 // the file, and gives the time per card, the PDF's size, the peak resident memory while it ran,
-// the number of embedded font files and of picture objects.
+// the number of embedded font files and of picture objects. A second comparison card (shapes,
+// a half-transparent ellipse, a photo, static texts and shadows beside the five merged texts) is
+// merged as well, and both cards by the peer label program (glabels-3-batch) in the same run:
+// our rows give its bytes per page beside ours. The yardstick row pits our plain merge against
+// Qt's writer drawing the same cards as plain text, in pairs on one core.
 
 #include "app/messages.h"
 #include "app/print_commands.h"
+#include "base/pdf_compactor.h"
+#include "blends/blend_kinds.h"
+#include "blends/old_blend_settings.h"
 #include "common/peak_memory.h"
 #include "common/reference_card.h"
+#include "dialogs/printing/pdf_output_file.h"
 #include "document/bild_info.h"
 #include "document/feld_bild.h"
+#include "document/feld_flaeche.h"
+#include "document/feld_form.h"
+#include "document/feld_linie.h"
+#include "document/feld_schatten.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/schrift_info.h"
-#include "blends/blend_kinds.h"
 #include "fills/fill_info.h"
-#include "base/pdf_compactor.h"
+#include "fills/line_info.h"
 #include "pictures/mem_bilder.h"
-#include "dialogs/printing/pdf_output_file.h"
 #include "printing/merge_data_folders.h"
 #include "printing/osk_printer.h"
 #include "printing/qt_printer_backend.h"
@@ -31,19 +41,24 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
+#include <tuple>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -186,7 +201,10 @@ QStringList MergeRecord(int i)
     static const char* const towns[] = { "Berlin", "München", "Köln", "Essen", "Überlingen", "Aachen" };
     const TMergeRecordNames n = MergeRecordNames(i);
     return { n.First, n.Name, QStringLiteral("Hauptstraße %1").arg(i % 199 + 1),
-        QStringLiteral("%1 %2, Ortsteil %3").arg(10000 + i * 7).arg(QString::fromUtf8(towns[i % 6])).arg(i % 5),
+        QStringLiteral("%1 %2, Ortsteil %3")
+            .arg(10000 + i * 7)
+            .arg(QString::fromUtf8(towns[i % 6]))
+            .arg(i % 5),
         i % 2 ? QStringLiteral("Lieber") : QStringLiteral("Liebe") };
 }
 
@@ -234,16 +252,44 @@ const TMergedTextField MergeTexts[] = {
 
 enum TMergePhoto { mpNone, mpFile, mpGrey };
 
+// The second comparison card, on A5 landscape (tenths of a millimetre): a filled box over the
+// right half, a pink band at the top of the left, a grey fold line between, an ellipse of 28 mm
+// with a 1.5 pt outline and a half-transparent fill, the photo, a bold title of 30 pt and two
+// more static texts beside the five merged ones. With shadows the ellipse, the photo, the title
+// and the first three merged texts have one.
+struct TDesignedPart {
+    const char* Text;
+    double EmMM;
+    bool Bold;
+    ARGB Color;
+    REAL X, Y, W;
+};
+const TDesignedPart DesignedTitle = { "Einladung", 30 * 25.4 / 72, true, 0xFF1D3557, 50, 220, 950 };
+const TDesignedPart DesignedLines[] = {
+    { "zu unserem Sommerfest", 5, false, 0xFF1D3557, 50, 420, 950 },
+    { "Bitte sagt bis zum 1. Juni Bescheid.", 3.2, false, 0xFF555555, 1150, 1330, 900 },
+};
+const TGPRectF DesignedBox(1050, 0, 1050, 1485), DesignedBand(0, 0, 1050, 150);
+const TGPRectF DesignedEllipse(1610, 100, 280, 280), DesignedPhoto(1150, 520, 850, 567);
+constexpr ARGB DesignedBoxColor = 0xFFDCEBF7, DesignedBandColor = 0xFFF7C6D9, DesignedFoldColor = 0xFF999999;
+constexpr ARGB DesignedEllipseFill = 0x80FFB703, DesignedEllipseLine = 0xFFC9184A;
+constexpr REAL DesignedEllipseLineWidth = REAL(1.5 * 254 / 72); // 1.5 pt
+
 // A sheet of card kind 1 with a photo and five merged texts; with effects the texts look as the
 // reference card's: blend-filled, outlined letters with a soft shadow.
 struct TMergeCard {
-    TMergeCard(bool effects, TMergePhoto photo)
+    // designed: the second comparison card, its shadows where effects.
+    TMergeCard(bool effects, TMergePhoto photo, bool designed = false)
     {
         SetMessageRunner(&Messages);
         SetLayoutKarte(&Sheet);
-        Sheet.SetCardType(1);
+        Sheet.SetCardType(designed ? 22 : 1); // DIN A5 Querformat
         Sheet.PaperFormat = uint8_t(Sheet.AutomaticPaperFormat());
         TLayoutBereich* front = Sheet.GetBereichByPosition(0);
+        if (designed) {
+            AddDesign(front, effects, photo != mpNone);
+            return;
+        }
         if (photo != mpNone) {
             refcard::WritePhotos(Folder.path());
             auto picture = std::make_unique<TFeldBild>(
@@ -258,8 +304,8 @@ struct TMergeCard {
         }
         std::vector<TFeldText*> texts;
         for (const TMergedTextField& t : MergeTexts)
-            texts.push_back(&AddText(front, QString::fromUtf8(t.Text), t.Face, t.Bold, t.Italic, t.EmMM, t.Color,
-                t.X, t.Y, t.W, t.Lines));
+            texts.push_back(&AddText(front, QString::fromUtf8(t.Text), t.Face, t.Bold, t.Italic, t.EmMM,
+                t.Color, t.X, t.Y, t.W, t.Lines));
         TFeldText &greeting = *texts[0], &name = *texts[1], &street = *texts[2];
         if (effects) {
             Shadow(greeting);
@@ -280,8 +326,76 @@ struct TMergeCard {
         SetMessageRunner(nullptr);
     }
 
+    void AddDesign(TLayoutBereich* front, bool shadows, bool photo)
+    {
+        auto place = [&](auto field, const TGPRectF& r) -> auto&
+        {
+            auto& f = *field;
+            f.IsNew = false;
+            f.PosX = r.X;
+            f.PosY = r.Y;
+            f.Width = r.Width;
+            f.Height = r.Height;
+            f.Recalc();
+            Fields.Add(std::move(field));
+            return f;
+        };
+        for (const auto& [r, color] :
+            { std::pair { DesignedBox, DesignedBoxColor }, std::pair { DesignedBand, DesignedBandColor } }) {
+            auto& area = place(std::make_unique<TFeldFlaeche>(front, nullptr, r.X, r.Y), r);
+            area.Fill = TFillInfo::CreateWithBlend(bfColor1, color, color, true, fvsByOwner);
+            area.BorderVisible = false;
+        }
+        auto& fold = place(
+            std::make_unique<TFeldLinie>(front, nullptr, REAL(1049), REAL(0)), TGPRectF(1049, 0, 2, 1485));
+        fold.LinienArt = laVertikal;
+        fold.Dicke = 2;
+        fold.Farbe = TOldBlendSettings { DesignedFoldColor & 0xFFFFFF, 255, DesignedFoldColor & 0xFFFFFF, 255,
+            0, true };
+        auto& ellipse
+            = place(std::make_unique<TFeldForm>(front, nullptr, DesignedEllipse.X, DesignedEllipse.Y),
+                DesignedEllipse);
+        ellipse.FormType = ftEllipse;
+        ellipse.Fill = TFillInfo::CreateWithBlend(
+            bfColor1, DesignedEllipseFill, DesignedEllipseFill, true, fvsByOwner);
+        ellipse.Line = std::make_unique<TLineInfo>(
+            bfColor1, DesignedEllipseLine, DesignedEllipseLine, DesignedEllipseLineWidth);
+        ellipse.BorderVisible = true;
+        ellipse.Recalc();
+        if (shadows)
+            ellipse.Shadow->Kind = TFeldSchatten::skShadow;
+        if (photo) {
+            refcard::WritePhotos(Folder.path());
+            auto& picture = place(std::make_unique<TFeldBild>(front, nullptr, DesignedPhoto.X,
+                                      DesignedPhoto.Y, Folder.path() + QStringLiteral("/foto1.png")),
+                DesignedPhoto);
+            picture.BildInfo->BildFormat = bildKomplett;
+            picture.BildInfo->UpdateBitmap();
+            picture.Recalc();
+            if (shadows)
+                picture.Shadow->Kind = TFeldSchatten::skShadow;
+        }
+        TFeldText& title = AddStaticText(front, DesignedTitle);
+        if (shadows)
+            Shadow(title);
+        for (const TDesignedPart& line : DesignedLines)
+            AddStaticText(front, line);
+        for (size_t k = 0; k < std::size(MergeTexts); ++k) {
+            const TMergedTextField& t = MergeTexts[k];
+            TFeldText& text = AddText(front, QString::fromUtf8(t.Text), t.Face, t.Bold, t.Italic, t.EmMM,
+                t.Color, t.X, t.Y, t.W, t.Lines);
+            if (shadows && k < 3)
+                Shadow(text);
+        }
+    }
+    TFeldText& AddStaticText(TLayoutBereich* area, const TDesignedPart& part)
+    {
+        return AddText(area, QString::fromUtf8(part.Text), "Liberation Sans", part.Bold, false, part.EmMM,
+            part.Color, part.X, part.Y, part.W, 1, false);
+    }
+
     TFeldText& AddText(TLayoutBereich* area, const QString& text, const char* face, bool bold, bool italic,
-        double emMM, ARGB color, REAL x, REAL y, REAL w, int lines)
+        double emMM, ARGB color, REAL x, REAL y, REAL w, int lines, bool merged = true)
     {
         auto field = std::make_unique<TFeldText>(area, nullptr, x, y);
         TFeldText& t = *field;
@@ -295,8 +409,12 @@ struct TMergeCard {
         t.Font.Size = REAL(emMM * 72 / 25.4);
         t.Font.Color = color;
         t.Layout->NewHorzAlignment = 0;
-        t.TextKind = tkMerge;
-        t.SetMergeText(text);
+        if (merged) {
+            t.TextKind = tkMerge;
+            t.SetMergeText(text);
+        } else {
+            t.SetText(text);
+        }
         t.Recalc();
         Fields.Add(std::move(field));
         return t;
@@ -421,8 +539,8 @@ int MergeCardCount()
 // The text of a merged field for record i.
 QString MergedText(const TMergedTextField& field, int i)
 {
-    static const QStringList names = { QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Straße"),
-        QStringLiteral("Ort"), QStringLiteral("Anrede") };
+    static const QStringList names = { QStringLiteral("Vorname"), QStringLiteral("Name"),
+        QStringLiteral("Straße"), QStringLiteral("Ort"), QStringLiteral("Anrede") };
     const QStringList values = MergeRecord(i);
     QString text = QString::fromUtf8(field.Text);
     for (int k = 0; k < names.size(); ++k)
@@ -526,37 +644,93 @@ void BM_CompactPdf(benchmark::State& state)
 
 // The same card as a peer label program's document: its five merged texts (with text shadows
 // where ours has effects) and the photo, merged from the same CSV.
-QByteArray PeerLabelDocument(bool shadows, const QString& photo, const QString& csv)
+QString PeerMM(double tenths)
 {
-    auto mm = [](double tenths) -> QString { return QString::number(tenths / 10, 'f', 1) + QStringLiteral("mm"); };
-    auto colour = [](ARGB c) -> QString { return QStringLiteral("0x%1ff").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')); };
+    return QString::number(tenths / 10, 'f', 1) + QStringLiteral("mm");
+}
+
+QString PeerColour(ARGB c)
+{
+    return QStringLiteral("0x%1%2")
+        .arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+        .arg(c >> 24, 2, 16, QLatin1Char('0'));
+}
+
+const QString PeerShadow = QStringLiteral(
+    " shadow=\"True\" shadow_x=\"2\" shadow_y=\"2\" shadow_color=\"0x000000ff\" shadow_opacity=\"0.5\"");
+const QString PeerUnturned = QStringLiteral(" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"");
+
+// One text object of the peer's: merged fields as its field elements, lines as its line breaks.
+QString PeerText(const QString& text, const char* face, bool bold, bool italic, double emMM, ARGB color,
+    REAL x, REAL y, REAL w, int lines, bool shadow)
+{
+    QString spans = text.toHtmlEscaped();
+    spans.replace(QRegularExpression(QStringLiteral("»([^«]+)«")), QStringLiteral("<Field name=\"\\1\"/>"));
+    spans.replace(QLatin1Char('\r'), QStringLiteral("<NL/>"));
+    return QStringLiteral(
+        "<Object-text x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" justify=\"Left\" valign=\"Top\"%5%6>"
+        "<Span font_family=\"%7\" font_size=\"%8\" font_weight=\"%9\" font_italic=\"%10\" "
+        "color=\"%11\" line_spacing=\"1\">%12</Span></Object-text>\n")
+        .arg(PeerMM(x), PeerMM(y), PeerMM(w), PeerMM(emMM * 10 * 1.4 * lines), PeerUnturned,
+            shadow ? PeerShadow : QString(), QString::fromLatin1(face),
+            QString::number(emMM * 72 / 25.4, 'f', 2),
+            bold ? QStringLiteral("Bold") : QStringLiteral("Regular"),
+            italic ? QStringLiteral("True") : QStringLiteral("False"), PeerColour(color), spans);
+}
+
+// The second comparison card's box, band, fold line and ellipse as the peer's objects.
+QString PeerDesignShapes(bool shadows)
+{
     QString objects;
-    if (!photo.isEmpty())
-        objects += QStringLiteral("<Object-image x=\"10mm\" y=\"10mm\" w=\"85mm\" h=\"56mm\" src=\"%1\" "
-                                  "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"/>\n")
-                       .arg(photo.toHtmlEscaped());
+    for (const auto& [r, color] :
+        { std::pair { DesignedBox, DesignedBoxColor }, std::pair { DesignedBand, DesignedBandColor } })
+        objects += QStringLiteral("<Object-box x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" line_width=\"0\" "
+                                  "line_color=\"0x00000000\" fill_color=\"%5\"%6/>\n")
+                       .arg(PeerMM(r.X), PeerMM(r.Y), PeerMM(r.Width), PeerMM(r.Height), PeerColour(color),
+                           PeerUnturned);
+    objects
+        += QStringLiteral("<Object-line x=\"105mm\" y=\"0mm\" dx=\"0mm\" dy=\"148.5mm\" line_width=\"0.57\" "
+                          "line_color=\"%1\"%2/>\n")
+               .arg(PeerColour(DesignedFoldColor), PeerUnturned);
+    objects += QStringLiteral("<Object-ellipse x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" line_width=\"1.5\" "
+                              "line_color=\"%5\" fill_color=\"%6\"%7%8/>\n")
+                   .arg(PeerMM(DesignedEllipse.X), PeerMM(DesignedEllipse.Y), PeerMM(DesignedEllipse.Width),
+                       PeerMM(DesignedEllipse.Height), PeerColour(DesignedEllipseLine),
+                       PeerColour(DesignedEllipseFill), PeerUnturned, shadows ? PeerShadow : QString());
+    return objects;
+}
+
+// designed: the second comparison card (its shadows where shadows), else the five-text card.
+QByteArray PeerLabelDocument(bool shadows, const QString& photo, const QString& csv, bool designed = false)
+{
+    QString objects;
+    if (designed)
+        objects += PeerDesignShapes(shadows);
+    if (!photo.isEmpty()) {
+        const TGPRectF r = designed ? DesignedPhoto : TGPRectF(100, 100, 850, 560);
+        objects += QStringLiteral("<Object-image x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" src=\"%5\"%6%7/>\n")
+                       .arg(PeerMM(r.X), PeerMM(r.Y), PeerMM(r.Width), PeerMM(r.Height),
+                           photo.toHtmlEscaped(), PeerUnturned, designed && shadows ? PeerShadow : QString());
+    }
+    if (designed) {
+        objects += PeerText(QString::fromUtf8(DesignedTitle.Text), "Liberation Sans", true, false,
+            DesignedTitle.EmMM, DesignedTitle.Color, DesignedTitle.X, DesignedTitle.Y, DesignedTitle.W, 1,
+            shadows);
+        for (const TDesignedPart& p : DesignedLines)
+            objects += PeerText(QString::fromUtf8(p.Text), "Liberation Sans", p.Bold, false, p.EmMM, p.Color,
+                p.X, p.Y, p.W, 1, false);
+    }
     for (size_t k = 0; k < std::size(MergeTexts); ++k) {
         const TMergedTextField& t = MergeTexts[k];
-        QString spans = QString::fromUtf8(t.Text).toHtmlEscaped();
-        spans.replace(QRegularExpression(QStringLiteral("»([^«]+)«")), QStringLiteral("<Field name=\"\\1\"/>"));
-        spans.replace(QLatin1Char('\r'), QStringLiteral("<NL/>"));
-        const QString shadow = shadows && k < 3
-            ? QStringLiteral(" shadow=\"True\" shadow_x=\"2\" shadow_y=\"2\" shadow_color=\"0x000000ff\" shadow_opacity=\"0.5\"")
-            : QString();
-        objects += QStringLiteral("<Object-text x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" justify=\"Left\" valign=\"Top\" "
-                                  "a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\"%5>"
-                                  "<Span font_family=\"%6\" font_size=\"%7\" font_weight=\"%8\" font_italic=\"%9\" "
-                                  "color=\"%10\" line_spacing=\"1\">%11</Span></Object-text>\n")
-                       .arg(mm(t.X), mm(t.Y), mm(t.W), mm(t.EmMM * 10 * 1.4 * t.Lines), shadow,
-                           QString::fromLatin1(t.Face), QString::number(t.EmMM * 72 / 25.4, 'f', 2),
-                           t.Bold ? QStringLiteral("Bold") : QStringLiteral("Regular"),
-                           t.Italic ? QStringLiteral("True") : QStringLiteral("False"), colour(t.Color), spans);
+        objects += PeerText(QString::fromUtf8(t.Text), t.Face, t.Bold, t.Italic, t.EmMM, t.Color, t.X, t.Y,
+            t.W, t.Lines, shadows && k < 3);
     }
     return QStringLiteral(
         "<?xml version=\"1.0\"?>\n<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
         "<Template brand=\"Bench\" part=\"A5Q\" size=\"Other\" width=\"210mm\" height=\"148mm\" "
         "description=\"Karte A5 quer\">\n"
-        "<Label-rectangle id=\"0\" width=\"210mm\" height=\"148mm\" round=\"0mm\" x_waste=\"0mm\" y_waste=\"0mm\">\n"
+        "<Label-rectangle id=\"0\" width=\"210mm\" height=\"148mm\" round=\"0mm\" x_waste=\"0mm\" "
+        "y_waste=\"0mm\">\n"
         "<Layout nx=\"1\" ny=\"1\" x0=\"0mm\" y0=\"0mm\" dx=\"210mm\" dy=\"148mm\"/>\n"
         "</Label-rectangle>\n</Template>\n<Objects id=\"0\" rotate=\"False\">\n%1</Objects>\n"
         "<Merge type=\"Text/Comma/Line1Keys\" src=\"%2\"/>\n</Glabels-document>\n")
@@ -567,7 +741,15 @@ QByteArray PeerLabelDocument(bool shadows, const QString& photo, const QString& 
 // Args: shadows (0 plain, 1 text shadows on the first three texts), photo (0, 1). The peer's
 // batch tool merges the same CSV into one PDF: its time and size beside ours, in the same run.
 // Skipped where glabels-3-batch is not installed (Debian package glabels).
-void BM_PeerLabelProgramMerge(benchmark::State& state)
+// The peer's bytes per page of each row it ran in this process, so that our row gives its
+// figure beside ours: by card (designed), shadows and photo.
+std::map<std::tuple<bool, bool, bool>, double>& PeerBytesPerPage()
+{
+    static std::map<std::tuple<bool, bool, bool>, double> figures;
+    return figures;
+}
+
+void RunPeerMerge(benchmark::State& state, bool designed)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
     if (tool.isEmpty()) {
@@ -584,7 +766,7 @@ void BM_PeerLabelProgramMerge(benchmark::State& state)
     const QString document = folder.path() + QStringLiteral("/karte.glabels");
     QFile file(document);
     file.open(QIODevice::WriteOnly);
-    file.write(PeerLabelDocument(state.range(0) != 0, photo, WriteMergeCsv(folder.path(), cards)));
+    file.write(PeerLabelDocument(state.range(0) != 0, photo, WriteMergeCsv(folder.path(), cards), designed));
     file.close();
     const QString pdf = folder.path() + QStringLiteral("/serie.pdf");
     QElapsedTimer timer;
@@ -615,21 +797,27 @@ void BM_PeerLabelProgramMerge(benchmark::State& state)
         return;
     }
     SetPdfCounters(state, pdf, milliseconds, cards);
+    PeerBytesPerPage()[{ designed, state.range(0) != 0, state.range(1) != 0 }]
+        = double(QFileInfo(pdf).size()) / cards;
 }
 
-// Args: effects (0 plain, 1 the reference card's text effects), photo (TMergePhoto).
-void BM_MergePrintCsvToPdf(benchmark::State& state)
+void BM_PeerLabelProgramMerge(benchmark::State& state)
 {
-    const int cards = MergeCardCount();
-    const bool effects = state.range(0) != 0;
-    const auto photo = TMergePhoto(state.range(1));
-    SetOskPrinterBackend(CreateSystemPrinterBackend());
-    OskPrinter().SetMeasureUnit(muTenthsMM);
-    OskPrinter().SetPrinterIndex(OskPrinter().GetPrinters().indexOf(PdfFilePrinterName));
-    TMergeCard card(effects, photo);
+    RunPeerMerge(state, false);
+}
+
+// The second comparison card in the peer's form. Args: shadows (0, 1), photo (0, 1).
+void BM_PeerDesignedCardMerge(benchmark::State& state)
+{
+    RunPeerMerge(state, true);
+}
+
+// The card's merge source: the CSV of `cards` records, as the import wizard leaves it (its field
+// names and column description); false when it did not load.
+bool LoadMergeCsv(TMergeCard& card, int cards)
+{
     TSeriendruckInfo& info = card.Sheet.Merge();
     info.CloseDataSource();
-    // As the import wizard leaves a CSV file: its field names and column description.
     info.SetFieldNames({ QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Straße"),
         QStringLiteral("Ort"), QStringLiteral("Anrede") });
     info.SourceKind = skTextFile;
@@ -638,23 +826,46 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
     info.Separator = QLatin1Char(',');
     info.QuoteChar = QLatin1Char('"');
     info.NamesInFirstLine = true;
-    if (!info.ReloadDataSource() || info.GetRecordCount() != cards) {
+    return info.ReloadDataSource() && info.GetRecordCount() == cards;
+}
+
+void UsePdfFilePrinter()
+{
+    SetOskPrinterBackend(CreateSystemPrinterBackend());
+    OskPrinter().SetMeasureUnit(muTenthsMM);
+    OskPrinter().SetPrinterIndex(OskPrinter().GetPrinters().indexOf(PdfFilePrinterName));
+}
+
+// The main window's merge print of the card, every record into one PDF file without asking.
+std::unique_ptr<TPrintCommands> MergeCommands(TMergeCard& card)
+{
+    auto commands = std::make_unique<TPrintCommands>(card.Sheet, card.Fields);
+    commands->MergeDialog = [](bool, int, int& mode) {
+        mode = 0;
+        return true;
+    };
+    return commands;
+}
+
+void RunMergePrint(benchmark::State& state, bool effects, TMergePhoto photo, bool designed)
+{
+    const int cards = MergeCardCount();
+    UsePdfFilePrinter();
+    TMergeCard card(effects, photo, designed);
+    TSeriendruckInfo& info = card.Sheet.Merge();
+    if (!LoadMergeCsv(card, cards)) {
         state.SkipWithError("the CSV did not load");
         return;
     }
     const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
     SetPdfSaveFileQuery([&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
-    TPrintCommands commands(card.Sheet, card.Fields);
-    commands.MergeDialog = [](bool, int, int& mode) {
-        mode = 0;
-        return true;
-    };
+    const std::unique_ptr<TPrintCommands> commands = MergeCommands(card);
     const qint64 residentBefore = ResidentBytes("VmRSS:");
     ResetPeakResident();
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state)
-        commands.AcSDDrucken();
+        commands->AcSDDrucken();
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
     const qint64 peakDelta = ResidentBytes("VmHWM:") - residentBefore;
     // The peak was reset before the merge: this is the process's largest size while it ran.
@@ -674,7 +885,8 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
     }
     // GAT_BENCH_KEEP=folder keeps the PDF for a look.
     if (const QString keep = qEnvironmentVariable("GAT_BENCH_KEEP"); !keep.isEmpty()) {
-        const QString kept = keep + QStringLiteral("/serie-%1%2.pdf").arg(effects).arg(int(photo));
+        const QString kept = keep
+            + QStringLiteral("/serie-%1%2%3.pdf").arg(designed ? "k" : "").arg(effects).arg(int(photo));
         QFile::remove(kept);
         QFile::copy(pdf, kept);
     }
@@ -683,6 +895,104 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(peak) / 1e6;
     state.counters["fonts_embedded"] = EmbeddedFontCount(pdf);
     state.counters["image_objects"] = images;
+    if (photo != mpGrey)
+        if (const auto peer = PeerBytesPerPage().find({ designed, effects, photo == mpFile });
+            peer != PeerBytesPerPage().end()) {
+            state.counters["peer_bytes_per_page"] = peer->second;
+            state.counters["bytes_vs_peer"] = double(QFileInfo(pdf).size()) / cards / peer->second;
+        }
+}
+
+// Every thread of the process on the core the caller runs on, as `taskset -c` would start it;
+// threads started meanwhile inherit it. The old set is given back to every thread at the end.
+class TOneCore {
+public:
+    TOneCore()
+    {
+        if (sched_getaffinity(0, sizeof m_old, &m_old) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        m_pinned = SetForEveryThread(one);
+    }
+    ~TOneCore() { SetForEveryThread(m_old); }
+    bool Pinned() const { return m_pinned; }
+
+private:
+    static bool SetForEveryThread(const cpu_set_t& set)
+    {
+        bool all = true;
+        for (const QString& task :
+            QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            all = sched_setaffinity(pid_t(task.toInt()), sizeof set, &set) == 0 && all;
+        return all;
+    }
+    cpu_set_t m_old {};
+    bool m_pinned = false;
+};
+
+// The yardstick: our plain merge against Qt's own writer drawing the same cards as plain text,
+// in one process on one core, in pairs (ours, then Qt's) so that both see the same load; the
+// ratio of each pair, the median as the figure.
+void BM_YardstickOnOneCore(benchmark::State& state)
+{
+    const int cards = MergeCardCount();
+    UsePdfFilePrinter();
+    TMergeCard card(false, mpNone);
+    if (!LoadMergeCsv(card, cards)) {
+        state.SkipWithError("the CSV did not load");
+        return;
+    }
+    const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
+    const QString qtPdf = card.Folder.path() + QStringLiteral("/qt.pdf");
+    SetPdfSaveFileQuery([&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
+    const std::unique_ptr<TPrintCommands> commands = MergeCommands(card);
+    const TOneCore core;
+    if (!core.Pinned()) {
+        state.SkipWithError("the process could not be pinned to one core");
+        return;
+    }
+    std::vector<double> ratios;
+    double ours = 0, qt = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        commands->AcSDDrucken();
+        const double oursMs = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        WriteQtPlainCards(qtPdf, cards);
+        const double qtMs = double(timer.nsecsElapsed()) / 1e6;
+        ratios.push_back(oursMs / qtMs);
+        ours += oursMs;
+        qt += qtMs;
+    }
+    SetPdfSaveFileQuery({});
+    card.Sheet.Merge().CloseDataSource();
+    if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
+        static std::string message;
+        message = wrong.toStdString();
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["ours_ms_per_card"] = ours / double(ratios.size()) / cards;
+    state.counters["qt_ms_per_card"] = qt / double(ratios.size()) / cards;
+}
+
+// Args: effects (0 plain, 1 the reference card's text effects), photo (TMergePhoto).
+void BM_MergePrintCsvToPdf(benchmark::State& state)
+{
+    RunMergePrint(state, state.range(0) != 0, TMergePhoto(state.range(1)), false);
+}
+
+// The second comparison card. Args: shadows (0, 1), photo (0, 1).
+void BM_MergePrintDesignedCard(benchmark::State& state)
+{
+    RunMergePrint(state, state.range(0) != 0, state.range(1) != 0 ? mpFile : mpNone, true);
 }
 
 } // namespace
@@ -691,17 +1001,31 @@ BENCHMARK(BM_LoadOwnDataFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFilterSort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergePrintCsvToPdf)
-    ->ArgsProduct({ { 0, 1 }, { mpNone, mpFile, mpGrey } })
-    ->ArgNames({ "effects", "photo" })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK(BM_QtPdfWriterPlainCards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_CompactPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The peer first: our rows give its figure beside theirs.
 BENCHMARK(BM_PeerLabelProgramMerge)
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
     ->ArgNames({ "shadows", "photo" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(BM_PeerDesignedCardMerge)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "shadows", "photo" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_MergePrintCsvToPdf)
+    ->ArgsProduct({ { 0, 1 }, { mpNone, mpFile, mpGrey } })
+    ->ArgNames({ "effects", "photo" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_MergePrintDesignedCard)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "shadows", "photo" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_QtPdfWriterPlainCards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_YardstickOnOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CompactPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

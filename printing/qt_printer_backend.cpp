@@ -1,5 +1,6 @@
 #include "printing/qt_printer_backend.h"
 
+#include "base/job_heap.h"
 #include "base/pdf_compactor.h"
 #include "base/pdf_photos.h"
 #include "base/rounding.h"
@@ -207,6 +208,7 @@ public:
         }
         BeginPdfPhotos(m_writer.get());
         m_painter = std::move(painter);
+        m_heap = std::make_unique<TJobHeap>();
         return true;
     }
 
@@ -227,6 +229,8 @@ public:
     {
         if (!m_painter)
             return false;
+        // The compaction and the photos take the job's heap too.
+        const std::unique_ptr<TJobHeap> heap = std::move(m_heap);
         const bool finished = m_painter->end();
         m_painter.reset();
         if (m_writesFile) {
@@ -244,7 +248,8 @@ public:
         ForgetPdfPhotos(m_writer.get());
         m_writer.reset();
         if (spooled)
-            m_failure = SubmitCupsJob(m_device, m_spool->fileName(), m_title, CupsJobOptions(m_mode, m_paper));
+            m_failure
+                = SubmitCupsJob(m_device, m_spool->fileName(), m_title, CupsJobOptions(m_mode, m_paper));
         CloseOutput();
         return spooled && m_failure.isEmpty();
     }
@@ -255,6 +260,7 @@ public:
             return;
         m_painter->end();
         m_painter.reset();
+        m_heap.reset();
         CloseOutput(); // an incomplete file helps nobody; the user's file stays
     }
 
@@ -313,7 +319,8 @@ private:
 
     bool OpenSpool(const QString& title)
     {
-        m_spool = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/druckauftrag-XXXXXX.pdf"));
+        m_spool
+            = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/druckauftrag-XXXXXX.pdf"));
         if (!m_spool->open()) {
             m_failure = QStringLiteral("Der Druckauftrag für \"%1\" kann nicht angelegt werden: %2")
                             .arg(m_device, m_spool->errorString());
@@ -341,6 +348,7 @@ private:
     QPageSize m_paper;
     TDeviceCaps m_caps;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<TJobHeap> m_heap; // from the first page to the finished file
     QString m_title;
     QString m_failure;
     std::unique_ptr<TFileReplacement> m_output; // a PDF-file job's file

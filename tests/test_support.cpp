@@ -15,8 +15,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QStandardPaths>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 
 #include <cerrno>
@@ -103,7 +103,7 @@ bool RunTool(const QString& tool, const QStringList& arguments, QString* output)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-QImage RenderPdfPage(const QString& pdf, const QString& prefix)
+QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi)
 {
     // pdftocairo places a picture at its exact position as the screen's painter does;
     // pdftoppm snaps every picture to whole device pixels, up to a pixel off.
@@ -111,8 +111,8 @@ QImage RenderPdfPage(const QString& pdf, const QString& prefix)
     if (QStandardPaths::findExecutable(tool).isEmpty())
         tool = QStringLiteral("pdftoppm");
     if (!RunTool(tool,
-            { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                pdf, prefix }))
+            { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, prefix }))
         return {};
     return QImage(prefix + QStringLiteral(".png"));
 }
@@ -162,6 +162,38 @@ TPageDifference ComparePages(const QImage& screen, const QImage& page)
             result.Differing += d > 64;
         }
     return result;
+}
+
+namespace {
+
+int ChannelDistance(QRgb a, QRgb b)
+{
+    return std::max(
+        { std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+}
+
+} // namespace
+
+int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance)
+{
+    const QSize half(
+        std::min(page.width(), screen.width()) / 2, std::min(page.height(), screen.height()) / 2);
+    const QImage a = page.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = screen.copy(0, 0, page.width(), page.height())
+                         .scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int off = 0;
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x) {
+            int best = 255;
+            for (int dy = -1; dy <= 1 && best > tolerance; ++dy)
+                for (int dx = -1; dx <= 1 && best > tolerance; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx >= 0 && sy >= 0 && sx < half.width() && sy < half.height())
+                        best = std::min(best, ChannelDistance(a.pixel(x, y), b.pixel(sx, sy)));
+                }
+            off += best > tolerance;
+        }
+    return off;
 }
 
 void Put32(QByteArray& bytes, uint32_t value)

@@ -53,9 +53,9 @@ void UseA6At300Dpi(QPdfWriter& writer);
 // paint there after looking into their PDF.
 bool RunTool(const QString& tool, const QStringList& arguments, QString* output = nullptr);
 
-// Page 1 of a PDF rendered at 300 dpi into <prefix>.png and read back; a null image when no
-// PDF rasteriser (pdftocairo, else pdftoppm) is installed or it fails.
-QImage RenderPdfPage(const QString& pdf, const QString& prefix);
+// Page 1 of a PDF rendered at dpi into <prefix>.png and read back; a null image when no PDF
+// rasteriser (pdftocairo, else pdftoppm) is installed or it fails.
+QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi = 300);
 
 // The streams of a PDF file one after the other, those compressed with zlib inflated: page
 // contents to look for drawing operators in (font programs and pictures come along).
@@ -68,6 +68,11 @@ struct TPageDifference {
     int Differing = 0;
 };
 TPageDifference ComparePages(const QImage& screen, const QImage& page);
+
+// Pixels of the page that match no pixel of the screen within one pixel's reach (channels
+// within tolerance), both seen at half the resolution (what a viewer shows of the page): a hatch
+// is dots of the device on either, the same ink in each square of two pixels.
+int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance);
 
 // Appends a little-endian 32-bit value.
 void Put32(QByteArray& bytes, uint32_t value);

@@ -2,8 +2,8 @@
 #include "platform/gdiplus/gp_fill_rows.h"
 
 #include "platform/gdiplus/gp_banded_stroke.h"
-#include "platform/gdiplus/gp_clip_layer.h"
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_clip_layer.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
@@ -466,17 +466,31 @@ void TGPGraphics::SetClipMask(CombineMode mode, const QPainterPath& area, bool i
     }
     m_state.ClipExtraInfinite = true;
     m_state.ClipExtra = QPainterPath();
-    m_state.ClipMask = ClipNeedsMask(m_state.Clip, m_deviceBounds.size()) ? MakeClipMask(m_state.Clip, m_deviceBounds.size()) : nullptr;
+    m_state.ClipMask = ClipNeedsMask(m_state.Clip, m_deviceBounds.size())
+        ? MakeClipMask(m_state.Clip, m_deviceBounds.size())
+        : nullptr;
 }
 
 Status TGPGraphics::CombineClip(const QPainterPath& deviceArea, bool infinite, CombineMode mode)
 {
     if (mode < CombineModeReplace || mode > CombineModeComplement)
         return Fail(InvalidParameter);
+    // A PDF keeps the outline's curves wherever the new clip is one of the two areas as they
+    // are; only arithmetic of areas needs them flat.
+    if (PaintsIntoPdf(m_devicePainter)) {
+        if (const auto kept
+            = TGPRegion::CombinedAsIs(m_state.Clip, m_state.ClipInfinite, deviceArea, infinite, mode)) {
+            m_state.Clip = kept->Area;
+            m_state.ClipInfinite = kept->Infinite;
+            SetClipMask(mode, deviceArea, infinite);
+            ApplyClipToPainter();
+            return Ok;
+        }
+    }
     bool resultInfinite = false;
     const QPainterPath area = TGPRegion::Polygonal(deviceArea, 0.1);
-    m_state.Clip
-        = TGPRegion::CombineAreas(m_state.Clip, m_state.ClipInfinite, area, infinite, mode, resultInfinite);
+    m_state.Clip = TGPRegion::CombineAreas(
+        TGPRegion::Polygonal(m_state.Clip, 0.1), m_state.ClipInfinite, area, infinite, mode, resultInfinite);
     m_state.ClipInfinite = resultInfinite;
     SetClipMask(mode, area, infinite);
     ApplyClipToPainter();
@@ -710,8 +724,7 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
                 }
                 pen->Brush().FillDeviceArea(
                     *m_painter, toDevice.map(BuildStrokeOutline(path, *pen, flatness, width)), toDevice);
-            }
-            else if (opaque && PiecesKeepTheShape(*pen))
+            } else if (opaque && PiecesKeepTheShape(*pen))
                 StrokeInPieces(*m_painter, path.ToPolylines(flatness), toDevice, qpen);
             else
                 StrokeDevicePath(*m_painter, toDevice.map(path.ToQPainterPath()), qpen);
@@ -720,8 +733,8 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
             // units there; the brush gets it in device pixels instead.
             const QPointF origin = m_painter->brushOrigin();
             if (!origin.isNull() && toDevice.isInvertible()) {
-                qbrush.setTransform(
-                    qbrush.transform() * toDevice * QTransform::fromTranslate(origin.x(), origin.y()) * toDevice.inverted());
+                qbrush.setTransform(qbrush.transform() * toDevice
+                    * QTransform::fromTranslate(origin.x(), origin.y()) * toDevice.inverted());
                 m_painter->setBrushOrigin(QPointF());
             }
             m_painter->setTransform(toDevice);

@@ -123,6 +123,56 @@ QPainterPath TGPRegion::Polygonal(const QPainterPath& path, qreal flatness)
     return result;
 }
 
+namespace {
+
+// The rectangle a path is when it is one figure of four axis-parallel sides through four
+// distinct corners (a figure that turns back on itself covers nothing).
+std::optional<QRectF> AsRectangle(const QPainterPath& path)
+{
+    const int n = path.elementCount();
+    if (n < 4 || n > 5 || !path.elementAt(0).isMoveTo())
+        return std::nullopt;
+    for (int i = 1; i < n; ++i)
+        if (!path.elementAt(i).isLineTo())
+            return std::nullopt;
+    if (n == 5 && QPointF(path.elementAt(4)) != QPointF(path.elementAt(0)))
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF p = path.elementAt(i), q = path.elementAt((i + 1) % 4),
+                      across = path.elementAt((i + 2) % 4);
+        if ((p.x() != q.x() && p.y() != q.y()) || p.x() == across.x() || p.y() == across.y())
+            return std::nullopt;
+    }
+    return path.boundingRect();
+}
+
+bool RectangleHolds(const QPainterPath& outer, const QPainterPath& inner)
+{
+    const std::optional<QRectF> r = AsRectangle(outer);
+    return r && r->contains(inner.controlPointRect());
+}
+
+} // namespace
+
+std::optional<TGPRegion::TKeptArea> TGPRegion::CombinedAsIs(
+    const QPainterPath& a, bool aInfinite, const QPainterPath& b, bool bInfinite, CombineMode mode)
+{
+    switch (mode) {
+    case CombineModeReplace:
+        return TKeptArea { bInfinite ? QPainterPath() : b, bInfinite };
+    case CombineModeIntersect:
+        if (aInfinite)
+            return TKeptArea { bInfinite ? QPainterPath() : b, bInfinite };
+        if (bInfinite || RectangleHolds(b, a))
+            return TKeptArea { a, false };
+        if (RectangleHolds(a, b))
+            return TKeptArea { b, false };
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
 QPainterPath TGPRegion::CombineAreas(const QPainterPath& a, bool aInfinite, const QPainterPath& b,
     bool bInfinite, CombineMode mode, bool& resultInfinite)
 {

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QTransform>
 
+#include <optional>
 #include <utility>
 
 class TGPGraphics;
@@ -72,6 +73,14 @@ public:
     // Path boolean combination shared with the graphics clip.
     static QPainterPath CombineAreas(const QPainterPath& a, bool aInfinite, const QPainterPath& b,
         bool bInfinite, CombineMode mode, bool& resultInfinite);
+    // The combination where it is one of the two areas as it stands (the first clip, an area
+    // within a rectangle, a rectangle around the area): no arithmetic, the curves kept.
+    struct TKeptArea {
+        QPainterPath Area;
+        bool Infinite = false;
+    };
+    static std::optional<TKeptArea> CombinedAsIs(
+        const QPainterPath& a, bool aInfinite, const QPainterPath& b, bool bInfinite, CombineMode mode);
     // Flattens curves relative to the path's size and sets the fill rule.
     static QPainterPath Polygonal(const QPainterPath& path, qreal flatness = -1);
 

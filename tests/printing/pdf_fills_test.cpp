@@ -32,7 +32,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QStandardPaths>
 
 #include <climits>
 #include <functional>
@@ -129,10 +128,10 @@ TDraw Tiles(uint8_t shape, float scale)
 }
 
 // A blend of a short period repeated (or mirrored) across the whole card, straight and turned.
-TDraw Repeated(WrapMode wrap, float period, float angle)
+TDraw Repeated(WrapMode wrap, float period, float angle, ARGB c1 = 0xFF2A9D8F, ARGB c2 = 0xFFF4A261)
 {
     return [=](TGPGraphics& g) {
-        TGPLinearGradientBrush brush(TGPRectF(0, 0, period, period), 0xFF2A9D8F, 0xFFF4A261, angle, false);
+        TGPLinearGradientBrush brush(TGPRectF(0, 0, period, period), c1, c2, angle, false);
         static constexpr REAL Factors[] = { 0, 1, 0.3f };
         static constexpr REAL Positions[] = { 0, 0.6f, 1 };
         brush.SetBlend(Factors, Positions, 3);
@@ -159,11 +158,14 @@ std::vector<TFillCase> EveryFill()
     std::vector<TFillCase> cases;
     for (int kind = 0; kind < BlendKindCount; ++kind)
         cases.push_back({ QStringLiteral("Verlauf %1").arg(kind), Blend(uint8_t(kind)) });
+    cases.push_back({ "Verlauf halbdurchsichtig", Blend(bfHorz, 0x80C9184A, 0x803A86FF) });
     for (const WrapMode wrap : { WrapModeTile, WrapModeTileFlipX })
         for (const float period : { 40.f, 10.f })
             for (const float angle : { 0.f, 33.f })
                 cases.push_back({ QStringLiteral("Wiederholt %1 %2 %3").arg(int(wrap)).arg(period).arg(angle),
                     Repeated(wrap, period, angle) });
+    cases.push_back(
+        { "Wiederholt halbdurchsichtig", Repeated(WrapModeTile, 40, 33, 0x802A9D8F, 0x80F4A261) });
     // Left open: on a pen the seams of a repeated blend come out smooth in the PDF.
     cases.push_back({ "Umriss wiederholt", RepeatedOutline(WrapModeTile), false });
     cases.push_back({ "Umriss gespiegelt", RepeatedOutline(WrapModeTileFlipX) });
@@ -207,20 +209,6 @@ std::vector<TFillCase> EveryFill()
     return cases;
 }
 
-QImage RenderPdfAt(const QString& pdf, const QString& prefix)
-{
-    QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
-    if (tool.isEmpty())
-        tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty())
-        return {};
-    if (!testsupport::RunTool(tool,
-            { QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                pdf, prefix }))
-        return {};
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
 // How many of the objects that can swell a PDF it holds, for a failure's message.
 QString PdfObjectCounts(const QString& pdf)
 {
@@ -244,37 +232,6 @@ QImage PaintScreen(QSize size, const TDraw& draw)
     g.ScaleTransform(REAL(kDpi / 254.0), REAL(kDpi / 254.0));
     draw(g);
     return screen;
-}
-
-int ChannelDistance(QRgb a, QRgb b)
-{
-    return std::max(
-        { std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
-}
-
-// Pixels of the page that match no pixel of the screen within one pixel's reach, both seen
-// at half the resolution (what a viewer shows of the page): a hatch is dots of the device on
-// either, the same ink in each square of two pixels.
-int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance)
-{
-    const QSize half(
-        std::min(page.width(), screen.width()) / 2, std::min(page.height(), screen.height()) / 2);
-    const QImage a = page.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage b = screen.copy(0, 0, page.width(), page.height())
-                         .scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    int off = 0;
-    for (int y = 0; y < half.height(); ++y)
-        for (int x = 0; x < half.width(); ++x) {
-            int best = 255;
-            for (int dy = -1; dy <= 1 && best > tolerance; ++dy)
-                for (int dx = -1; dx <= 1 && best > tolerance; ++dx) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (sx >= 0 && sy >= 0 && sx < half.width() && sy < half.height())
-                        best = std::min(best, ChannelDistance(a.pixel(x, y), b.pixel(sx, sy)));
-                }
-            off += best > tolerance;
-        }
-    return off;
 }
 
 // Textures and structures from a folder of the test's own, for the whole table.
@@ -322,14 +279,15 @@ TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
     ASSERT_GT(bytes, 0);
     ASSERT_LT(bytes, kBytesPerPage)
         << PdfObjectCounts(pdf).toStdString(); // else too large to render in any time a viewer would wait
-    const QImage page = RenderPdfAt(pdf, folder.file(QStringLiteral("seite")));
+    const QImage page = testsupport::RenderPdfPage(pdf, folder.file(QStringLiteral("seite")), kDpi)
+                            .convertToFormat(QImage::Format_RGB32);
     if (page.isNull())
         GTEST_SKIP() << "no PDF renderer";
     SetRandomSeed(5);
     const QImage screen = PaintScreen(page.size(), c.Draw);
     if (!c.Look)
         return;
-    const int off = PixelsOffByMoreThanAPixel(page, screen, 64);
+    const int off = testsupport::PixelsOffByMoreThanAPixel(page, screen, 64);
     const int bound = page.width() * page.height() / 4 / 500;
     EXPECT_LE(off, bound) << off << " pixels";
     if (off > bound) {

@@ -1,5 +1,5 @@
 // End to end: a field list with a frame of each kind goes through the file form and comes out
-// of a PDF page as it looks on the screen.
+// of a PDF page as it looks on the screen; each kind alone stays small and matches it closely.
 
 #include "base/my_graphics.h"
 #include "document/felder.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfWriter>
 
 using namespace fieldtest;
@@ -86,3 +87,71 @@ TEST(FramesPrinted, FieldListRoundTripsAndPrintsLikeTheScreen)
     ASSERT_GT(diff.Inked, 10000);
     EXPECT_LT(diff.Differing, diff.Inked / 25) << diff.Differing << " of " << diff.Inked;
 }
+
+namespace {
+
+// A frame of the kind as the test above sets it, over most of the A6 page.
+std::unique_ptr<TFeldRahmen> FrameOfKind(TLayoutBereich* area, uint8_t art)
+{
+    auto f = MakeFrame(area, 60, 60, 930, 1300);
+    f->Art = art;
+    f->Fuellung->SetBaseFill(TFillBlending::CreateWithColors(0, 0xFFFFF0C0, 0xFFFFF0C0).release());
+    f->Fuellung->Visible = true;
+    if (art == 2) {
+        f->SRQuelle = 1;
+        f->SetSymbolGrafikH(TwoColourEmf(), 60, 40);
+    }
+    if (art == 3)
+        f->Muster[0].Farbverlauf = true;
+    return f;
+}
+
+} // namespace
+
+// Each frame kind on its own page, held to the fill table's bounds: the PDF in proportion to the
+// page, and the page as the screen within a pixel at 150 dpi.
+class FrameKindPrinted : public ::testing::TestWithParam<int> { };
+
+TEST_P(FrameKindPrinted, StaysSmallAndLooksAsOnTheScreen)
+{
+    RegisterFrameFieldKind();
+    TSheetFixture fixture;
+    const std::unique_ptr<TFeldRahmen> frame = FrameOfKind(fixture.Area, uint8_t(GetParam()));
+    const auto placed = [&](TGPGraphics& g) {
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.TranslateTransform(-fixture.Area->WorkRect.X, -fixture.Area->WorkRect.Y);
+        frame->Paint(g);
+    };
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("rahmen.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        testsupport::UseA6At300Dpi(writer);
+        const auto g = TMyGraphics::CreateForPrinter(&writer, true);
+        g->ScaleTransform(0.1f / g->Scale, 0.1f / g->Scale);
+        placed(*g);
+    }
+    const qint64 bytes = QFileInfo(pdf).size();
+    ASSERT_GT(bytes, 0);
+    EXPECT_LT(bytes, 2 * 1024 * 1024);
+    constexpr int kDpi = 150;
+    const QImage page = testsupport::RenderPdfPage(pdf, dir.file(QStringLiteral("seite")), kDpi)
+                            .convertToFormat(QImage::Format_RGB32);
+    if (page.isNull())
+        GTEST_SKIP() << "no PDF rasteriser installed";
+    QImage screen(page.size(), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        TGPGraphics g(&screen);
+        g.ScaleTransform(REAL(kDpi / 254.0), REAL(kDpi / 254.0));
+        placed(g);
+    }
+    const int off = testsupport::PixelsOffByMoreThanAPixel(page, screen, 64);
+    EXPECT_LE(off, page.width() * page.height() / 4 / 500) << off << " pixels";
+    if (off > page.width() * page.height() / 4 / 500) {
+        testsupport::SaveArtifact(page, QStringLiteral("frame_kind_%1_page").arg(GetParam()));
+        testsupport::SaveArtifact(screen, QStringLiteral("frame_kind_%1_screen").arg(GetParam()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FrameKindPrinted, ::testing::Range(0, 5));

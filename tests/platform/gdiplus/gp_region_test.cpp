@@ -139,3 +139,66 @@ TEST(GpRegion, ScansOfAHugeRegionStayFew)
 }
 
 } // namespace
+
+namespace {
+
+QPainterPath Box(qreal x, qreal y, qreal w, qreal h)
+{
+    QPainterPath p;
+    p.addRect(x, y, w, h);
+    return p;
+}
+
+QPainterPath Oval(qreal x, qreal y, qreal w, qreal h)
+{
+    QPainterPath p;
+    p.addEllipse(x, y, w, h);
+    return p;
+}
+
+QPainterPath Polyline(std::initializer_list<QPointF> points)
+{
+    QPainterPath p;
+    p.addPolygon(QPolygonF(points));
+    p.closeSubpath();
+    return p;
+}
+
+struct TAsIsCase {
+    const char* Name;
+    QPainterPath Clip;
+    bool ClipInfinite;
+    QPainterPath Area;
+    CombineMode Mode;
+    int Kept; // 0 none, 1 the clip, 2 the area
+};
+
+} // namespace
+
+// A clip into a PDF keeps its curves where the combination is one of the two areas as they
+// stand; everything else takes the arithmetic of areas.
+TEST(GpRegion, CombinedAsIsOnlyWhereOneAreaIsTheResult)
+{
+    const QPainterPath oval = Oval(20, 20, 60, 40);
+    const TAsIsCase cases[] = {
+        { "replace", Box(0, 0, 10, 10), false, oval, CombineModeReplace, 2 },
+        { "first clip", QPainterPath(), true, oval, CombineModeIntersect, 2 },
+        { "inside the page", Box(0, 0, 100, 100), false, oval, CombineModeIntersect, 2 },
+        { "page around the clip", oval, false, Box(0, 0, 100, 100), CombineModeIntersect, 1 },
+        { "across the page's edge", Box(0, 0, 50, 100), false, oval, CombineModeIntersect, 0 },
+        { "two ovals", Oval(0, 0, 90, 90), false, oval, CombineModeIntersect, 0 },
+        { "a box folded onto a line", Polyline({ { 0, 0 }, { 100, 0 }, { 100, 100 }, { 100, 0 } }), false,
+            oval, CombineModeIntersect, 0 },
+        { "cut out", Box(0, 0, 100, 100), false, oval, CombineModeExclude, 0 },
+        { "joined", Box(0, 0, 100, 100), false, oval, CombineModeUnion, 0 },
+    };
+    for (const TAsIsCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto kept = TGPRegion::CombinedAsIs(c.Clip, c.ClipInfinite, c.Area, false, c.Mode);
+        ASSERT_EQ(kept.has_value(), c.Kept != 0);
+        if (kept) {
+            EXPECT_FALSE(kept->Infinite);
+            EXPECT_EQ(kept->Area, c.Kept == 1 ? c.Clip : c.Area);
+        }
+    }
+}
