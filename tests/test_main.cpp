@@ -12,7 +12,8 @@ namespace {
 // GAT_TEST_SCREEN ("1600x1000"): the offscreen screen takes that size and the font resolution
 // of the run, as a user's display does (otherwise the offscreen screen is 800x600). As on a
 // real display, Qt scales the windows by that resolution over 96 dpi: at 144 dpi a 1600x1000
-// screen holds 1067x667 pixels of the windows' own.
+// screen holds 1067x667 pixels of the windows' own. With GAT_TEST_FONTS_ONLY the resolution
+// enlarges the fonts alone, as on a desktop that scales no windows.
 bool UseTestScreen(const QTemporaryDir& dir, const QByteArray& fontDpi)
 {
     const QList<QByteArray> size = qgetenv("GAT_TEST_SCREEN").split('x');
@@ -26,6 +27,8 @@ bool UseTestScreen(const QTemporaryDir& dir, const QByteArray& fontDpi)
     if (config.error() != QFileDevice::NoError || !config.flush())
         return false;
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    if (qEnvironmentVariableIsSet("GAT_TEST_FONTS_ONLY"))
+        return true;
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
     qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
     return true;
