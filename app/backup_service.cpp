@@ -7,6 +7,7 @@
 #include "app/product.h"
 #include "base/archive.h"
 #include "base/settings_storage.h"
+#include "platform/filer/file_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -389,7 +391,7 @@ QStringList TBackupService::DropUnsavableFiles(QStringList& files)
         QFile probe(path);
         if (!probe.open(QIODevice::ReadOnly)) {
             notSaved.append(QStringLiteral("%1: Die Datei kann nicht gelesen werden (%2).")
-                                .arg(path, probe.errorString()));
+                                .arg(path, FileErrorCause(probe, errno)));
             continue;
         }
         kept.append(line);
@@ -615,7 +617,7 @@ bool TBackupService::CheckArchiveManifest(const QString& archiveName, bool& hasM
         archive.Extract(0, 1);
         QFile file(manifest);
         if (!file.open(QIODevice::ReadOnly))
-            throw Exception(file.errorString());
+            throw Exception(FileErrorCause(file, errno));
         lines = QString::fromLatin1(file.read(4096)).split(u'\n');
     } catch (const Exception& e) {
         m_aborted = true;

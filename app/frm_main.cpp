@@ -599,7 +599,6 @@ QWidget* TFrmMain::CreateFieldPanel()
     ZTBZoom->SetPosition(100);
     ZTBZoom->SetLabels({ QStringLiteral("100"), QString(), QStringLiteral("200"), QString(),
         QStringLiteral("300"), QString(), QStringLiteral("400") });
-    ZTBZoom->setMinimumHeight(40);
     TxtZoom = new QLabel(QStringLiteral("100%"), zoom);
     TxtZoom->setObjectName(QStringLiteral("TxtZoom"));
     TxtZoom->setAlignment(Qt::AlignCenter);

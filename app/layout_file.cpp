@@ -28,6 +28,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -68,6 +69,21 @@ bool SyncPath(const QString& path)
 QString FolderOf(const QString& path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Each note once, in the order first met; one that several lists gave says how often
+// ("2-mal: …"), so that no cut list goes unmentioned.
+QStringList CountedNotes(const QStringList& notes)
+{
+    QStringList distinct;
+    QHash<QString, int> counts;
+    for (const QString& note : notes)
+        if (counts[note]++ == 0)
+            distinct << note;
+    for (QString& note : distinct)
+        if (const int count = counts.value(note); count > 1)
+            note.prepend(QStringLiteral("%1-mal: ").arg(count));
+    return distinct;
 }
 
 } // namespace
@@ -147,7 +163,7 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        RunMessage(QStringLiteral("MsgOpenError"), { path, file.errorString() });
+        RunMessage(QStringLiteral("MsgOpenError"), { path, FileErrorCause(file, errno) });
         return false;
     }
     if (file.size() > MaxLayoutFileBytes) {
@@ -248,7 +264,7 @@ bool TLayoutFile::LoadFromStream(
     if (!read)
         return false;
     if (!notes.isEmpty()) {
-        notes.removeDuplicates();
+        notes = CountedNotes(notes);
         // A file of many cut lists must not give a message taller than the screen.
         constexpr qsizetype shown = 8;
         if (notes.size() > shown) {

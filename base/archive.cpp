@@ -651,7 +651,7 @@ TFileHeader TVaroCompress::MakeHeader(const QString& line, int index) const
     header.SourcePath = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EVCCouldNotOpenFile(path, file.errorString());
+        throw EVCCouldNotOpenFile(path, FileErrorCause(file, errno));
     if (file.size() > MaxFormatSize)
         throw EVCTooLarge(
             QStringLiteral("Die Datei „%1“ ist zu groß für das Archiv (höchstens 2 GB).").arg(path));
@@ -788,7 +788,7 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
     }
     QFile source(header.SourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        throw EVCCouldNotOpenFile(header.SourcePath, source.errorString());
+        throw EVCCouldNotOpenFile(header.SourcePath, FileErrorCause(source, errno));
 
     StatusFromHeader(header);
     m_stats.PackedSize = 0;
@@ -801,7 +801,7 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
         for (;;) {
             const qint64 n = source.read(buffer.data(), buffer.size());
             if (n < 0)
-                throw EVCCouldNotOpenFile(header.SourcePath, source.errorString());
+                throw EVCCouldNotOpenFile(header.SourcePath, FileErrorCause(source, errno));
             if (n == 0)
                 break;
             bytesRead += n;

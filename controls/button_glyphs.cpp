@@ -610,15 +610,17 @@ const TGlyphPainter Glyphs[DefaultGlyphCount] = {
 
 } // namespace
 
-QImage DrawButtonGlyphStrip()
+QImage DrawButtonGlyphStrip(qreal ratio)
 {
-    QImage strip(DefaultGlyphSize * DefaultGlyphCount, DefaultGlyphSize, QImage::Format_ARGB32_Premultiplied);
+    const int size = qRound(DefaultGlyphSize * ratio);
+    QImage strip(size * DefaultGlyphCount, size, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter painter(&strip);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < DefaultGlyphCount; ++i) {
         painter.save();
-        painter.translate(i * DefaultGlyphSize, 0);
+        painter.translate(i * size, 0);
+        painter.scale(ratio, ratio);
         painter.setClipRect(QRect(0, 0, DefaultGlyphSize, DefaultGlyphSize));
         Glyphs[i](painter);
         painter.restore();

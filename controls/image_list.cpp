@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
+
 TImageList::TImageList(int width, int height, QObject* parent)
     : QObject(parent)
     , m_width(width)
@@ -39,9 +41,41 @@ void TImageList::AddStrip(const QImage& strip, const QColor& transparent)
     Q_EMIT Changed();
 }
 
+void TImageList::AddSharper(int index, const QImage& image, qreal ratio)
+{
+    if (index < 0 || index >= Count() || ratio <= 1 || image.isNull())
+        return;
+    const QSize size(qRound(m_width * ratio), qRound(m_height * ratio));
+    QImage picture = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (picture.size() != size)
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    if (m_sharper.size() < Count())
+        m_sharper.resize(Count());
+    QList<TSharper>& pictures = m_sharper[index];
+    const auto at = std::find_if(
+        pictures.begin(), pictures.end(), [ratio](const TSharper& p) { return p.Ratio >= ratio; });
+    if (at != pictures.end() && at->Ratio == ratio)
+        at->Image = picture;
+    else
+        pictures.insert(at, { ratio, picture });
+    Q_EMIT Changed();
+}
+
+void TImageList::AddSharperStrip(const QImage& strip, qreal ratio)
+{
+    const int width = qRound(m_width * ratio);
+    QSignalBlocker quiet(this);
+    for (int x = 0, index = 0; x + width <= strip.width() && index < Count(); x += width, ++index)
+        AddSharper(index, strip.copy(x, 0, width, qRound(m_height * ratio)), ratio);
+    quiet.unblock();
+    Q_EMIT Changed();
+}
+
 void TImageList::Clear()
 {
     m_images.clear();
+    m_sharper.clear();
     Q_EMIT Changed();
 }
 
@@ -50,22 +84,42 @@ QImage TImageList::Image(int index) const
     return index >= 0 && index < Count() ? m_images.at(index) : QImage();
 }
 
+QImage TImageList::ImageFor(int index, qreal ratio) const
+{
+    QImage chosen = Image(index);
+    if (index < 0 || index >= m_sharper.size())
+        return chosen;
+    for (const TSharper& sharper : m_sharper.at(index))
+        if (sharper.Ratio <= ratio + 0.01)
+            chosen = sharper.Image;
+    return chosen;
+}
+
+namespace {
+
+qreal DeviceRatio(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+} // namespace
+
 void TImageList::Draw(QPainter& painter, int x, int y, int index) const
 {
     if (index >= 0 && index < Count())
-        painter.drawImage(x, y, m_images.at(index));
+        painter.drawImage(QRect(x, y, m_width, m_height), ImageFor(index, DeviceRatio(painter)));
 }
 
 void TImageList::DrawMask(QPainter& painter, int x, int y, int index, const QColor& color) const
 {
     if (index < 0 || index >= Count())
         return;
-    QImage mask = m_images.at(index);
+    QImage mask = ImageFor(index, DeviceRatio(painter));
     QPainter fill(&mask);
     fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    fill.fillRect(mask.rect(), color);
+    fill.fillRect(QRect(QPoint(0, 0), mask.size()), color);
     fill.end();
-    painter.drawImage(x, y, mask);
+    painter.drawImage(QRect(x, y, m_width, m_height), mask);
 }
 
 QImage DisabledGlyph(const QImage& image)
@@ -88,6 +142,7 @@ TImageList& DefaultButtonImages()
     static TImageList* list = [] {
         auto* images = new TImageList(DefaultGlyphSize, DefaultGlyphSize);
         images->AddStrip(DrawButtonGlyphStrip());
+        images->AddSharperStrip(DrawButtonGlyphStrip(2), 2);
         return images;
     }();
     return *list;
@@ -98,6 +153,7 @@ TImageList& DefaultButtonImagesDisabled()
     static TImageList* list = [] {
         auto* images = new TImageList(DefaultGlyphSize, DefaultGlyphSize);
         images->AddStrip(DisabledGlyph(DrawButtonGlyphStrip()));
+        images->AddSharperStrip(DisabledGlyph(DrawButtonGlyphStrip(2)), 2);
         return images;
     }();
     return *list;

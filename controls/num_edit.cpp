@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -135,6 +136,17 @@ QString FormatFloatFixed(double value, int decimals, bool thousands)
 }
 
 // ---- TCustomNumEdit ---------------------------------------------------------------------
+
+int TCustomNumEdit::WidthForValues() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (const QString& text : ExtremeTexts())
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const QMargins margins = textMargins();
+    // A line edit keeps two pixels on either side of its text, and the cursor takes one.
+    return widest + margins.left() + margins.right() + 2 * 2 + 1;
+}
 
 TCustomNumEdit::TCustomNumEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -434,12 +446,23 @@ void TNumEdit::SetTextFromValue(int value, bool clamp)
     }
     if (clamp && m_checkRange)
         value = Clamped(value, m_minValue, m_maxValue);
+    setText(TextOfValue(value));
+}
+
+QString TNumEdit::TextOfValue(int value) const
+{
     if (m_thousands)
-        setText(IntToStrThousands(value));
-    else if (m_leadingZeros)
-        setText(IntToStrZeroPad(value, MaxLength()));
-    else
-        setText(QString::number(value));
+        return IntToStrThousands(value);
+    if (m_leadingZeros)
+        return IntToStrZeroPad(value, MaxLength());
+    return QString::number(value);
+}
+
+QStringList TNumEdit::ExtremeTexts() const
+{
+    // A blank that stands for "no limit" is never written as a number.
+    const bool blankMax = m_blankAllowed && m_blankIsMaxInt && m_maxValue == INT_MAX;
+    return { TextOfValue(m_minValue), blankMax ? QString() : TextOfValue(m_maxValue) };
 }
 
 void TNumEdit::UpdateMaxLength()
@@ -588,6 +611,11 @@ QString TFloatEdit::FormatString() const
 QString TFloatEdit::FormatValue(double value) const
 {
     return FormatFloatFixed(value, m_precision, m_thousands);
+}
+
+QStringList TFloatEdit::ExtremeTexts() const
+{
+    return { FormatValue(m_minValue), FormatValue(m_maxValue) };
 }
 
 double TFloatEdit::Value() const

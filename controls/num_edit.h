@@ -47,6 +47,13 @@ public:
     QString Text() const { return text(); }
     void SetText(const QString& value) { setText(value); }
 
+    // The texts of the smallest and the largest value in the edit's format: what the edit
+    // must show whole.
+    virtual QStringList ExtremeTexts() const = 0;
+    // The width the edit needs to show the widest of them, with its text margins and the
+    // cursor.
+    int WidthForValues() const;
+
     // The edit's own paste: the clipboard's first line goes in as far as MaxLength allows,
     // then the text is rewritten from the number read.
     void Paste();
@@ -139,6 +146,9 @@ public:
     // Writes the value in the edit's format; Clamp with CheckRange keeps it in the range.
     // 2147483647 empties the text when BlankAllowed and BlankIsMaxInt are both set.
     void SetTextFromValue(int value, bool clamp);
+    // The value written in the edit's format.
+    QString TextOfValue(int value) const;
+    QStringList ExtremeTexts() const override;
 
     int MinValue() const { return m_minValue; }
     void SetMinValue(int value);
@@ -190,6 +200,7 @@ public:
     // The value with Precision decimals (halves away from zero), thousands separators with
     // Thousands.
     QString FormatValue(double value) const;
+    QStringList ExtremeTexts() const override;
     // The format string of the design: "#0" and Precision decimals, a comma in front with
     // Thousands.
     QString FormatString() const;

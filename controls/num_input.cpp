@@ -227,7 +227,47 @@ void TCustomInput::SetText(const QString&)
 QSize TCustomInput::sizeHint() const
 {
     const int lineHeight = (m_edit ? m_edit->fontMetrics() : fontMetrics()).height() + 2;
-    return { 62, std::max(22, lineHeight + 4 + (m_showScrollbar ? 4 : 0)) };
+    return { std::max(62, WidthForValues()), std::max(22, lineHeight + 4 + (m_showScrollbar ? 4 : 0)) };
+}
+
+QSize TCustomInput::minimumSizeHint() const
+{
+    return { WidthForValues(), sizeHint().height() };
+}
+
+int TCustomInput::WidthForValues() const
+{
+    if (!m_edit)
+        return 0;
+    // The frame leaves two pixels on either side; the arrows stand two pixels off the edit.
+    return m_edit->WidthForValues() + 2 * 2 + (m_showButtons ? m_spin->width() + 2 : 0);
+}
+
+void TCustomInput::FitWidthToValues()
+{
+    const int needed = WidthForValues();
+    if (needed <= 0)
+        return;
+    if (maximumWidth() < needed)
+        setMaximumWidth(needed);
+    if (minimumWidth() > 0 && minimumWidth() < needed)
+        setMinimumWidth(needed);
+    updateGeometry();
+}
+
+bool TCustomInput::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::Show:
+        FitWidthToValues();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 void TCustomInput::UpdateLayout()
@@ -632,6 +672,7 @@ int TIntInput::Min() const
 void TIntInput::SetMin(int value)
 {
     TTypedInputLogic::SetMin(*this, value);
+    FitWidthToValues();
 }
 
 int TIntInput::Max() const
@@ -642,6 +683,7 @@ int TIntInput::Max() const
 void TIntInput::SetMax(int value)
 {
     TTypedInputLogic::SetMax(*this, value);
+    FitWidthToValues();
 }
 
 int TIntInput::Increment() const
@@ -672,6 +714,7 @@ bool TIntInput::LeadingZeros() const
 void TIntInput::SetLeadingZeros(bool on)
 {
     m_numEdit->SetLeadingZeros(on);
+    FitWidthToValues();
 }
 
 bool TIntInput::CanChangeTo(int newValue)
@@ -748,6 +791,7 @@ bool TIntInput::GetThousands() const
 void TIntInput::SetThousands(bool on)
 {
     m_numEdit->SetThousands(on);
+    FitWidthToValues();
 }
 
 bool TIntInput::GetWrap() const
@@ -871,6 +915,7 @@ double TFloatInput::Min() const
 void TFloatInput::SetMin(double value)
 {
     TTypedInputLogic::SetMin(*this, value);
+    FitWidthToValues();
 }
 
 double TFloatInput::Max() const
@@ -881,6 +926,7 @@ double TFloatInput::Max() const
 void TFloatInput::SetMax(double value)
 {
     TTypedInputLogic::SetMax(*this, value);
+    FitWidthToValues();
 }
 
 double TFloatInput::Increment() const
@@ -914,6 +960,7 @@ void TFloatInput::SetPrecision(TPrecision precision)
 {
     m_floatEdit->SetPrecision(precision);
     m_upDown->SetPrecision(precision);
+    FitWidthToValues();
 }
 
 bool TFloatInput::CanChangeTo(double newValue)
@@ -988,6 +1035,7 @@ bool TFloatInput::GetThousands() const
 void TFloatInput::SetThousands(bool on)
 {
     m_floatEdit->SetThousands(on);
+    FitWidthToValues();
 }
 
 bool TFloatInput::GetWrap() const

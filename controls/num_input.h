@@ -77,10 +77,14 @@ public:
     QRect BarRect() const { return m_barRect; }
     bool BarDragging() const { return m_barDragging; }
 
-    // Tall enough for a line of the edit's font, the frame and the bar, so a layout does not
-    // squeeze the digits.
+    // Tall enough for a line of the edit's font, the frame and the bar, and wide enough for
+    // the smallest and the largest value in that font, so a layout does not squeeze the digits.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    // The width that shows every value of the range whole: the edit's, the frame's and the
+    // arrows'. A width the form fixed smaller (designed for smaller fonts) grows to it when
+    // the font, the range or the format changes.
+    int WidthForValues() const;
 
     bool AutoSelect() const;
     void SetAutoSelect(bool on);
@@ -152,6 +156,9 @@ protected:
     void Init(TCustomNumEdit* edit, TCustomUpDownSpin* spin);
 
     void UpdateLayout();
+    // Widens a fixed or least width that no longer shows every value (see WidthForValues).
+    void FitWidthToValues();
+    bool event(QEvent* event) override;
     void DoChangeValue();
     void FireAfterChanging();
     void ForwardChanging(bool& AllowChange);

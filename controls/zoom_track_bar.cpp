@@ -260,6 +260,39 @@ void TZoomTrackBar::ApplyTicks()
     m_trackBar->setTickPosition(ticks);
 }
 
+int TZoomTrackBar::TrackThickness() const
+{
+    const int t = m_thumbLength;
+    switch (m_tickMarks) {
+    case tmBottomRight:
+        return t + (m_orientation == trHorizontal ? 7 : 9);
+    case tmTopLeft:
+        return t + (m_orientation == trHorizontal ? 10 : 12);
+    case tmBoth:
+        break;
+    }
+    return t + 15;
+}
+
+QSize TZoomTrackBar::minimumSizeHint() const
+{
+    const QSize frame = size() - contentsRect().size();
+    const QFontMetrics metrics(font());
+    int across = TrackThickness();
+    if (m_labelsVisible)
+        across += m_orientation == trHorizontal ? metrics.height()
+                                                : metrics.horizontalAdvance(QString::number(Max())) + 2;
+    const int along = 3 * m_thumbLength;
+    return frame + (m_orientation == trHorizontal ? QSize(along, across) : QSize(across, along));
+}
+
+QSize TZoomTrackBar::sizeHint() const
+{
+    const QSize least = minimumSizeHint();
+    return m_orientation == trHorizontal ? QSize(std::max(least.width(), 150), least.height())
+                                         : QSize(least.width(), std::max(least.height(), 150));
+}
+
 void TZoomTrackBar::LayoutTrackBar()
 {
     const QRect r = contentsRect();
@@ -304,6 +337,39 @@ void TZoomTrackBar::showEvent(QShowEvent* event)
     TCustomOskPanel::showEvent(event);
     LayoutTrackBar();
 }
+
+namespace {
+
+// Leaves out (empties) the labels that would touch the one before them, `gap` pixels kept
+// between; the last label (the largest value) stays and makes room by emptying those before
+// it, short of the first.
+QList<TZoomTrackBar::TLabelPlace> WithoutTouchingLabels(
+    QList<TZoomTrackBar::TLabelPlace> places, bool horizontal, int gap)
+{
+    const auto touch = [&places, horizontal, gap](qsizetype before, qsizetype after) {
+        const QRect& a = places[before].Rect;
+        const QRect& b = places[after].Rect;
+        return horizontal ? b.left() < a.right() + 1 + gap : b.top() < a.bottom() + 1 + gap;
+    };
+    qsizetype last = places.size() - 1;
+    while (last >= 0 && places[last].Text.isEmpty())
+        --last;
+    QList<qsizetype> shown; // the labels with a text that stay
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (places[i].Text.isEmpty())
+            continue;
+        if (i == last)
+            while (shown.size() > 1 && touch(shown.last(), i))
+                places[shown.takeLast()].Text.clear();
+        if (shown.isEmpty() || !touch(shown.last(), i))
+            shown.append(i);
+        else
+            places[i].Text.clear();
+    }
+    return places;
+}
+
+} // namespace
 
 int TZoomTrackBar::TickCentre(int value) const
 {
@@ -354,7 +420,7 @@ QList<TZoomTrackBar::TLabelPlace> TZoomTrackBar::LabelPlaces() const
         }
         places.append({ text, rect, static_cast<int>(value), centre });
     }
-    return places;
+    return WithoutTouchingLabels(places, m_orientation == trHorizontal, metrics.horizontalAdvance(u' '));
 }
 
 void TZoomTrackBar::Paint(QPainter& painter)

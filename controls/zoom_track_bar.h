@@ -59,8 +59,14 @@ public:
 
     QSlider* TrackBar() const;
 
+    // Room for the track bar and a line of labels in the panel's font, so that a larger
+    // font gets a taller (or wider) panel instead of cut labels.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // A label as painted: its text and the rectangle it is drawn in, centred on its tick but
-    // kept inside the frame so that the end labels stay whole.
+    // kept inside the frame so that the end labels stay whole. Where labels would touch (a
+    // large font on a short bar) the ones in between are left out, the last kept.
     struct TLabelPlace {
         QString Text;
         QRect Rect;
@@ -84,6 +90,8 @@ private:
     void Scroll(TScrollCode code);
     // Centre of the tick of a value, in the panel's coordinates along the bar.
     int TickCentre(int value) const;
+    // The track bar's thickness across the bar for the side of its ticks.
+    int TrackThickness() const;
 
     TZoomSlider* m_trackBar;
     int m_frequency = 20;

@@ -200,12 +200,13 @@ void FillTabPagesMenu(TDlgFeldClass& cls, QMenu* menu)
 
 // --- The button frame ---------------------------------------------------------------------
 
-QImage CornerArrowGlyph(TDlgCorner corner)
+QImage CornerArrowGlyph(TDlgCorner corner, qreal ratio)
 {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qRound(16 * ratio), qRound(16 * ratio), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(ratio, ratio);
     // An arrow pointing to the upper left, turned to its corner.
     p.translate(8, 8);
     p.rotate(90.0 * int(corner));
@@ -230,8 +231,10 @@ TImageList& CornerArrowImages()
 {
     static TImageList* images = [] {
         auto* list = new TImageList(16, 16);
-        for (int corner = dcTopLeft; corner <= dcBottomLeft; ++corner)
-            list->Add(CornerArrowGlyph(TDlgCorner(corner)));
+        for (int corner = dcTopLeft; corner <= dcBottomLeft; ++corner) {
+            const int index = list->Add(CornerArrowGlyph(TDlgCorner(corner)));
+            list->AddSharper(index, CornerArrowGlyph(TDlgCorner(corner), 2), 2);
+        }
         return list;
     }();
     return *images;

@@ -158,7 +158,7 @@ private:
 };
 
 // The diagonal arrows of the corner buttons, 16 by 16, in the order of TDlgCorner.
-QImage CornerArrowGlyph(TDlgCorner corner);
+QImage CornerArrowGlyph(TDlgCorner corner, qreal ratio = 1);
 
 // --- The dialog base ----------------------------------------------------------------------
 

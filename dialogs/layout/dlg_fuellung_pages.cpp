@@ -14,9 +14,59 @@
 #include "fills/pattern_tile_shapes.h"
 #include "fills/pattern_vichy_tartan.h"
 
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A page that shows whole wherever the screen has room, and scrolls sideways where it has
+// not (a narrow screen, large fonts): the dialog then fits the screen and keeps its buttons.
+// It never scrolls up and down; while its bar shows, it asks for the bar's height besides.
+class TSidewaysScroll final : public QScrollArea {
+public:
+    explicit TSidewaysScroll(QWidget* page, QWidget* parent)
+        : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("SBSeitwaerts"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidget(page);
+    }
+
+    QSize sizeHint() const override
+    {
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(0, BarHeight());
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QSize page = widget()->minimumSizeHint();
+        return { std::min(page.width(), kLeastWidth), page.height() + BarHeight() };
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        const bool bar = width() < widget()->minimumSizeHint().width();
+        if (bar != m_bar) {
+            m_bar = bar;
+            updateGeometry();
+        }
+    }
+
+private:
+    static constexpr int kLeastWidth = 240;
+    int BarHeight() const { return m_bar ? horizontalScrollBar()->sizeHint().height() : 0; }
+
+    bool m_bar = false;
+};
 
 // Every pattern page of the dialog, each a frame filling its tab.
 class TPatternPageGroup : public TFuellungPages {
@@ -86,8 +136,9 @@ private:
     {
         auto* layout = tab->layout() ? tab->layout() : new QVBoxLayout(tab);
         layout->setContentsMargins(0, 0, 0, 0);
-        // Every page fits its tab whole: the largest page sets the pattern area's size.
-        layout->addWidget(page);
+        // Every page fits its tab whole where the screen has room: the largest page sets the
+        // pattern area's size. A narrower screen lets the pages scroll sideways.
+        layout->addWidget(new TSidewaysScroll(page, tab));
         page->OnChange = [this](QObject*) { m_dialog.RepaintPreview(); };
         return page;
     }

@@ -124,7 +124,11 @@ TIntInput* MakeIntInput(int min, int max, QWidget* parent)
 
 QIcon GlyphIcon(TImgButtonKind kind)
 {
-    return QIcon(QPixmap::fromImage(DefaultButtonImages().Image(int(kind) - 1)));
+    // With the glyph drawn at twice the size for a scaled screen.
+    const TImageList& glyphs = DefaultButtonImages();
+    QIcon icon(QPixmap::fromImage(glyphs.Image(int(kind) - 1)));
+    icon.addPixmap(QPixmap::fromImage(glyphs.ImageFor(int(kind) - 1, 2)));
+    return icon;
 }
 
 // A flat-bed scanner with its lid raised: the toolbar has no built-in glyph for it.

@@ -2,7 +2,8 @@
 // field-dialog registry and factories at the fonts the tests pin, is looked over on every tab
 // for what a user would find cut off: a label, button, check box or tab text narrower than its
 // text, a control narrower than its smallest size, a widget outside its parent, a tab row that
-// needs scroll arrows. A picture of every window and tab goes to TEST_ARTIFACTS_DIR.
+// needs scroll arrows, a number input too narrow for its smallest or largest value. A picture
+// of every window and tab goes to TEST_ARTIFACTS_DIR.
 #include "app/main_window_dialogs.h"
 
 #include "app/frm_main.h"
@@ -11,6 +12,8 @@
 #include "base/gp_font_info.h"
 #include "controls/color_dialog.h"
 #include "controls/image_buttons.h"
+#include "controls/num_edit.h"
+#include "controls/num_input.h"
 #include "dialogs/layout/dlg_farben_muster.h"
 #include "dialogs/layout/dlg_fuellung.h"
 #include "dialogs/layout/dlg_klonen.h"
@@ -41,13 +44,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QtMath>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -154,25 +160,35 @@ void CheckWidget(QWidget* widget, QWidget* window, QStringList& faults)
     }
 }
 
-// The screen the check stands for: GAT_TEST_SCREEN ("1600x1000", set with the larger fonts of
-// GAT_TEST_FONT_DPI), else 1280x720. A title bar and a panel take kFrameHeight of its height.
+// The screen the check stands for: the test's screen of GAT_TEST_SCREEN ("1280x720", or
+// "1600x1000" with the larger fonts of GAT_TEST_FONT_DPI), in the windows' own pixels (scaled
+// by the font resolution, as Qt does on a real display: 1067x667 at 150 %). Forms are fitted
+// to that screen as they are shown. A title bar and a panel take 64 of the display's pixels
+// of its height.
+bool HasTestScreen()
+{
+    return qEnvironmentVariableIsSet("GAT_TEST_SCREEN");
+}
+
 QSize TargetScreen()
 {
-    const QStringList parts = qEnvironmentVariable("GAT_TEST_SCREEN").split(u'x');
-    if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
-        return { parts[0].toInt(), parts[1].toInt() };
-    return { 1280, 720 };
+    return QGuiApplication::primaryScreen()->geometry().size();
 }
-constexpr int kFrameHeight = 64;
+
+int FrameHeight()
+{
+    return qCeil(64 / QGuiApplication::primaryScreen()->devicePixelRatio());
+}
 
 // A dialog larger than the screen hides its edge, and with it often its buttons. (The main
 // window is checked at the sizes it is given.)
-void CheckFitsScreen(QWidget* window, QStringList& faults)
+void CheckFitsScreen(QWidget* window, QStringList& faults, const QString& shown = QString())
 {
     const QSize screen = TargetScreen();
     const QSize size = window->size().expandedTo(window->minimumSize());
-    if (size.width() > screen.width() || size.height() > screen.height() - kFrameHeight)
-        faults << QStringLiteral("%1x%2 px does not fit a screen of %3x%4")
+    if (size.width() > screen.width() || size.height() > screen.height() - FrameHeight())
+        faults << QStringLiteral("%1%2x%3 px does not fit a screen of %4x%5")
+                      .arg(shown.isEmpty() ? QString() : QStringLiteral("with %1: ").arg(shown))
                       .arg(size.width())
                       .arg(size.height())
                       .arg(screen.width())
@@ -209,6 +225,42 @@ void CheckButtonInReach(QWidget* button, QWidget* window, QStringList& faults)
     }
 }
 
+// Where the edit's cursor stands, as the edit shows it (after its scrolling).
+QRect CursorRect(const QLineEdit* edit)
+{
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+}
+
+// A number input must show its smallest and its largest value whole. The edit is shown each
+// text with the cursor at its start and at its end: a text wider than the edit scrolls, so
+// the two cursor places lie closer than the text's width.
+void CheckInputShowsItsValues(TCustomInput* input, QWidget* window, QStringList& faults)
+{
+    TCustomNumEdit* edit = input->NumEdit();
+    if (!edit || !edit->isVisible())
+        return;
+    const QSignalBlocker quiet(edit);
+    const QString shown = edit->text();
+    for (const QString& text : edit->ExtremeTexts()) {
+        if (text.isEmpty())
+            continue;
+        edit->setText(text);
+        edit->setCursorPosition(0);
+        edit->grab(); // a line edit scrolls to its cursor when it paints
+        const int start = CursorRect(edit).center().x();
+        edit->setCursorPosition(int(text.size()));
+        edit->grab();
+        const int end = CursorRect(edit).center().x();
+        const int needed = edit->fontMetrics().horizontalAdvance(text);
+        if (end - start < needed - kSlack || !edit->rect().contains(CursorRect(edit).center()))
+            faults << QStringLiteral("%1: \"%2\" is cut, %3 px wide for %4 px of text")
+                          .arg(PathOf(input, window), text)
+                          .arg(edit->width())
+                          .arg(needed);
+    }
+    edit->setText(shown);
+}
+
 // Qt's own parts of a widget (a dock's title buttons) are sized by the style, not by us.
 bool IsQtPart(const QWidget* widget)
 {
@@ -224,6 +276,8 @@ void CheckShown(QWidget* scope, QWidget* window, QStringList& faults)
             CheckWidget(widget, window, faults);
         else if (IsButton(widget))
             CheckButtonInReach(widget, window, faults);
+        if (auto* input = qobject_cast<TCustomInput*>(widget))
+            CheckInputShowsItsValues(input, window, faults);
     }
 }
 
@@ -253,6 +307,9 @@ void CheckTabs(QWidget* scope, QWidget* window, const QString& name, QStringList
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
             const QString page = name + u'_' + tabs->tabText(i).remove(u'&').simplified().replace(u' ', u'_');
+            // A page made when first shown may widen the window: it must still fit.
+            if (qobject_cast<QDialog*>(window))
+                CheckFitsScreen(window, faults, page);
             CheckShown(tabs->widget(i), window, faults);
             SaveArtifact(window->grab().toImage(), page);
             CheckTabs(tabs->widget(i), window, page, faults);
@@ -306,6 +363,12 @@ protected:
         if (!OptionsFile())
             OpenProgramOptions(nullptr);
         InstallProgramDialogs();
+    }
+
+    void SetUp() override
+    {
+        if (!HasTestScreen())
+            GTEST_SKIP() << "runs as layout_check and layout_check_large_fonts, on a screen of their own";
     }
     ~LayoutCheck() override { MainDialogs() = m_saved; }
 

@@ -436,13 +436,16 @@ TEST_F(LayoutFileTest, DamagedFilesAreReportedAndOnlyBodyFailuresEmptyTheDocumen
 
 TEST_F(LayoutFileTest, ListLongerThanAFileCarriesIsCutAndTheCardOpensWithANote)
 {
+    // Two areas whose tartans are cut alike: the note tells both, not one.
     TPatternTartan tartan;
     while (tartan.GetBandCount() <= kMaxWeaveBandCount)
         tartan.AddBand(std::make_unique<TPatternTartanBand>(0xFF2040C0));
-    AddArea(10, 10, 300, 200, 0xFF00FF00);
-    auto& area = static_cast<TFeldFlaeche&>(*Fields.Items(0));
-    area.Fill->Visible = true;
-    area.Fill->SetPattern(&tartan);
+    for (const int x : { 10, 400 }) {
+        AddArea(x, 10, 300, 200, 0xFF00FF00);
+        auto& area = static_cast<TFeldFlaeche&>(*Fields.Items(Fields.GetCount() - 1));
+        area.Fill->Visible = true;
+        area.Fill->SetPattern(&tartan);
+    }
     const QByteArray bytes = Saved();
     Fields.Clear();
 
@@ -450,11 +453,15 @@ TEST_F(LayoutFileTest, ListLongerThanAFileCarriesIsCutAndTheCardOpensWithANote)
     ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgLayoutNote") });
     const QString& text = Messages.Shown[0].Text;
     EXPECT_TRUE(text.contains(QStringLiteral("\"Schotten\""))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Bahnenliste eines Tartan-Musters hatte 1001 Einträge"))) << qPrintable(text);
-    ASSERT_EQ(Fields.GetCount(), 1);
-    const auto* read = dynamic_cast<const TPatternTartan*>(static_cast<TFeldFlaeche&>(*Fields.Items(0)).Fill->Pattern());
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->GetBandCount(), kMaxWeaveBandCount);
+    EXPECT_TRUE(text.contains(QStringLiteral("2-mal: Die Bahnenliste eines Tartan-Musters hatte 1001 Einträge")))
+        << qPrintable(text);
+    ASSERT_EQ(Fields.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto* read
+            = dynamic_cast<const TPatternTartan*>(static_cast<TFeldFlaeche&>(*Fields.Items(i)).Fill->Pattern());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetBandCount(), kMaxWeaveBandCount);
+    }
     EXPECT_FALSE(IsLayoutModified());
 }
 
@@ -474,7 +481,11 @@ TEST_F(LayoutFileTest, FilesThatCannotBeOpenedChangeNothing)
         SCOPED_TRACE(path.toStdString());
         Messages.Shown.clear();
         EXPECT_FALSE(File.LoadLayoutFile(path));
-        EXPECT_EQ(Messages.Shown.size(), 1);
+        ASSERT_EQ(Messages.Shown.size(), 1);
+        // The cause in the program's own German, not the system's or Qt's words.
+        if (path.endsWith(QLatin1String("fehlt.gal")))
+            EXPECT_TRUE(Messages.Shown[0].Text.endsWith(QStringLiteral("Der Ordner oder die Datei existiert nicht.")))
+                << qPrintable(Messages.Shown[0].Text);
         EXPECT_EQ(State(), std::make_pair(4, 1));
         EXPECT_EQ(File.CurrentFileName, QStringLiteral("Vorher"));
     }

@@ -165,6 +165,48 @@ TEST_F(ImageButtons, LayoutPlacesGlyphAndCaption)
     }
 }
 
+// On a screen scaled by 2 a glyph is drawn from its picture at twice the size, not enlarged:
+// a pattern of single device pixels survives only that way. Without a sharper picture, and
+// on an unscaled screen, the glyph itself is drawn at the list's size.
+TEST_F(ImageButtons, ScaledScreensGetTheSharperGlyph)
+{
+    QImage plain(4, 4, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::red);
+    QImage fine(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            fine.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 255) : qRgb(255, 255, 0));
+    TImageList list(4, 4);
+    list.Add(plain);
+    list.Add(plain);
+    list.AddSharper(0, fine, 2);
+
+    const auto drawn = [&list](int index, qreal ratio) {
+        QImage device(qRound(10 * ratio), qRound(10 * ratio), QImage::Format_ARGB32_Premultiplied);
+        device.setDevicePixelRatio(ratio);
+        device.fill(Qt::white);
+        QPainter painter(&device);
+        list.Draw(painter, 1, 1, index);
+        painter.end();
+        return device;
+    };
+    const QImage sharp = drawn(0, 2);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(sharp.pixel(2 + x, 2 + y), fine.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(sharp.pixel(10, 10), qRgb(255, 255, 255)) << "drawn at the list's size in logical pixels";
+    EXPECT_EQ(drawn(1, 2).pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(drawn(0, 1).pixel(2, 2), qRgb(255, 0, 0));
+
+    // The button strips carry their glyphs drawn at twice the size.
+    for (TImageList* strip : { &DefaultButtonImages(), &DefaultButtonImagesDisabled() }) {
+        const QImage twice = strip->ImageFor(3, 2);
+        EXPECT_EQ(twice.size(), QSize(36, 36));
+        EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+        EXPECT_NE(twice, strip->Image(3).scaled(36, 36, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
 TEST_F(ImageButtons, StripsHoldFortyFourDistinctGlyphs)
 {
     TImageList& enabled = DefaultButtonImages();

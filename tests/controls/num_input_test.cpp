@@ -842,4 +842,75 @@ TEST_F(NumericInput, NoNumberSetIsTheRangesDefault)
     }
 }
 
+
+// Where the edit's cursor stands, as the edit shows it (after its scrolling).
+QRect CursorRect(const QLineEdit* edit)
+{
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+}
+
+// Whether the edit shows the text whole: a text wider than the edit scrolls, so the cursor at
+// its start and at its end lie closer than its width.
+bool ShowsWhole(TCustomNumEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+    edit->grab(); // a line edit scrolls to its cursor when it paints
+    const int start = CursorRect(edit).center().x();
+    edit->setCursorPosition(int(text.size()));
+    edit->grab();
+    const int end = CursorRect(edit).center().x();
+    return end - start >= edit->fontMetrics().horizontalAdvance(text) - 1
+        && edit->rect().contains(CursorRect(edit).center());
+}
+
+// A width the form fixed for its design's font grows when a larger font or a wider range no
+// longer shows every value; one that suffices stays as the form set it.
+TEST_F(NumericInput, AFixedWidthGrowsUntilEveryValueShowsWhole)
+{
+    struct TCase {
+        const char* Name;
+        int PointSize;
+        double Max;
+        int Decimals;
+        int FixedWidth;
+        QString Widest;
+    };
+    const TCase cases[] = {
+        { "small range, design font", 9, 100, 0, 70, "100" },
+        { "decimals at 150 %", 14, 9999.99, 2, 64, "9999,99" },
+        { "negative at 150 %", 14, 500, 1, 52, "-500,0" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* input = new TFloatInput(Host());
+        input->setFixedWidth(c.FixedWidth);
+        QFont font = input->font();
+        font.setPointSize(c.PointSize);
+        input->setFont(font);
+        input->SetPrecision(TPrecision(c.Decimals));
+        input->SetMin(c.Widest.startsWith(u'-') ? -c.Max : 0);
+        input->SetMax(c.Max);
+        input->move(10, 90);
+        input->show();
+        Settle();
+        EXPECT_TRUE(ShowsWhole(input->Edit(), c.Widest)) << input->width() << " px";
+        if (c.PointSize == 9)
+            EXPECT_EQ(input->width(), c.FixedWidth) << "wide enough: as designed";
+        delete input;
+    }
+
+    // A range widened while shown widens the input too.
+    auto* input = new TIntInput(Host());
+    input->setFixedWidth(50);
+    input->SetMax(99);
+    input->move(10, 90);
+    input->show();
+    Settle();
+    input->SetThousands(true);
+    input->SetMax(12345678);
+    Settle();
+    EXPECT_TRUE(ShowsWhole(input->Edit(), QStringLiteral("12.345.678"))) << input->width() << " px";
+}
+
 } // namespace

@@ -123,6 +123,35 @@ TEST_F(ZoomTrackBar, MainWindowLabelsOnlyAtTheHundreds)
     SaveGrab(zoom, QStringLiteral("zoom_track_bar_enabled"));
 }
 
+// A large font (14 pt) on a short bar: the labels between are left out rather than drawn over
+// each other, the largest value stays, and the panel asks for the height its labels need.
+TEST_F(ZoomTrackBar, LargeFontsLeaveLabelsOutInsteadOfOverlapping)
+{
+    TZoomTrackBar* zoom = MakeZoom();
+    QFont large = zoom->font();
+    large.setPointSize(14);
+    zoom->setFont(large);
+    for (const int width : { 120, 90 }) {
+        SCOPED_TRACE(width);
+        zoom->resize(width, zoom->sizeHint().height());
+        Settle();
+        QList<TZoomTrackBar::TLabelPlace> shown;
+        for (const auto& place : zoom->LabelPlaces())
+            if (!place.Text.isEmpty())
+                shown << place;
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_EQ(shown.first().Text, "100");
+        EXPECT_EQ(shown.last().Text, "400");
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            EXPECT_GT(shown[i].Rect.left(), shown[i - 1].Rect.right())
+                << shown[i - 1].Text.toStdString() << " and " << shown[i].Text.toStdString() << " overlap";
+        for (const auto& place : shown)
+            EXPECT_TRUE(zoom->contentsRect().contains(place.Rect)) << place.Text.toStdString() << " cut";
+    }
+    EXPECT_GE(zoom->minimumSizeHint().height(),
+        zoom->TrackBar()->height() + QFontMetrics(large).height());
+}
+
 TEST_F(ZoomTrackBar, DisabledDrawsEmbossedLabelsAndDisablesTheTrackBar)
 {
     TZoomTrackBar* zoom = MakeZoom();
