@@ -560,6 +560,21 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildLinear(TMyGraphics& graphic
     return chars;
 }
 
+// Whether the letters of a text touch their neighbours: joining scripts (Arabic, Syriac ...) and
+// scripts whose letters hang from one headline (Devanagari and its kin).
+static bool ConnectsItsLetters(const QString& text)
+{
+    for (const uint ch : text.toUcs4()) {
+        const QChar::JoiningType joining = QChar::joiningType(ch);
+        const QChar::Script script = QChar::script(ch);
+        if (joining == QChar::Joining_Dual || joining == QChar::Joining_Right || joining == QChar::Joining_Left
+            || joining == QChar::Joining_Causing
+            || (script >= QChar::Script_Devanagari && script <= QChar::Script_Malayalam))
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildCircular(TMyGraphics& graphics, const QString& text,
     TGPRectF& fillRect, TGPGraphicsPath& path, REAL fieldAngle, const TTextInfo& textInfo,
     const TGPFontInfo& fontInfo, const TGPRectF& textRect)
@@ -614,25 +629,31 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildCircular(TMyGraphics& graph
             continue;
         const TPlacedLine& set = laid.Lines.front();
         // Each cluster advances by what the line breaking measured for it (a ligature of two
-        // clusters by both).
+        // clusters by both), as circular text always stood; joined letters by their width in
+        // the shaped line, so that they keep touching.
         struct TArcCluster {
             const TPlacedChar* Char;
             double Advance;
         };
+        const bool joined = ConnectsItsLetters(line.Text);
         std::vector<TArcCluster> clusters;
         size_t measured = 0;
         int measuredEnd = 0;
+        double lineWidth = 0;
         for (const TPlacedChar& c : set.Chars) {
             double advance = 0;
             while (measured < line.Advances.size() && measuredEnd < c.Source + c.Length) {
                 advance += line.Advances[measured];
                 measuredEnd += line.Lengths[measured++];
             }
+            if (joined)
+                advance = c.Advance;
+            lineWidth += advance;
             clusters.push_back({ &c, advance / unitsPerDegree });
         }
         std::stable_sort(clusters.begin(), clusters.end(),
             [](const TArcCluster& a, const TArcCluster& b) { return a.Char->X < b.Char->X; });
-        const double width = line.Width / unitsPerDegree;
+        const double width = (joined ? lineWidth : line.Width) / unitsPerDegree;
         double angle = start;
         if (alignment == 1)
             angle = start + sign * sweep - sign * width;
