@@ -11,6 +11,7 @@
 #include "platform/gdiplus/gp_region.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <limits>
 
@@ -354,6 +355,7 @@ void TGPTextCharPaths::CreateFromText(const TGPGraphics& graphics, const TGPGrap
     pen.SetLineJoin(LineJoinRound);
     TGPGraphicsPathIterator sections(&textPath);
     TGPGraphicsPath section;
+    std::vector<std::unique_ptr<TGPTextCharInfo>> placed;
     while (sections.NextMarker(&section) > 0) {
         auto info = std::make_unique<TGPTextCharInfo>();
         info->Path = section;
@@ -364,7 +366,14 @@ void TGPTextCharPaths::CreateFromText(const TGPGraphics& graphics, const TGPGrap
         box.Height = barBox.Height;
         info->Bounds = box;
         info->Centre = BoxCentre(box);
-        TGPGraphicsPath widened(section);
+        placed.push_back(std::move(info));
+    }
+    // Along the guide in the order the clusters stand (a right-to-left run's run backwards in
+    // the text).
+    std::stable_sort(placed.begin(), placed.end(),
+        [](const auto& a, const auto& b) { return a->Centre.X < b->Centre.X; });
+    for (std::unique_ptr<TGPTextCharInfo>& info : placed) {
+        TGPGraphicsPath widened(info->Path);
         widened.Widen(&pen, nullptr, kOutlineFlatness);
         guide.Widened.push_back(std::move(widened));
         m_chars.Add(info.release());

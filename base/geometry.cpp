@@ -6,6 +6,8 @@
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cmath>
 
@@ -435,6 +437,19 @@ void WrapTextLine(const TGPGraphics& graphics, const TGPFont& font, const TGPStr
     TTextLine line;
     const int length = int(text.size());
     position = std::max(position, 1);
+    // A line takes whole clusters: a character with its marks, a surrogate pair, an emoji.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    auto clusterLength = [&](int from) {
+        clusters.setPosition(from);
+        const qsizetype end = clusters.toNextBoundary();
+        return end > from ? int(end) - from : 1;
+    };
+    auto dropLast = [&line] {
+        line.Width -= line.Advances.back();
+        line.Text.chop(line.Lengths.back());
+        line.Advances.pop_back();
+        line.Lengths.pop_back();
+    };
     while (position <= length) {
         const QChar c = text[position - 1];
         if (c == u'\n') {
@@ -445,12 +460,15 @@ void WrapTextLine(const TGPGraphics& graphics, const TGPFont& font, const TGPStr
             ++position;
             break;
         }
-        const REAL advance = MeasureTextWidth(graphics, font, QString(c));
+        const int taken = clusterLength(position - 1);
+        const QString cluster = text.mid(position - 1, taken);
+        const REAL advance = MeasureTextWidth(graphics, font, cluster);
         if (line.Width + advance <= maxWidth) {
-            line.Text += c;
+            line.Text += cluster;
             line.Advances.push_back(advance);
+            line.Lengths.push_back(taken);
             line.Width += advance;
-            ++position;
+            position += taken;
             continue;
         }
         if (!wordWrap) {
@@ -460,21 +478,20 @@ void WrapTextLine(const TGPGraphics& graphics, const TGPFont& font, const TGPStr
             if (position <= length)
                 ++position;
             if (!line.Text.isEmpty()) {
-                line.Width -= line.Advances.back();
-                line.Advances.back() = MeasureTextWidth(graphics, font, QString(kEllipsis));
-                line.Width += line.Advances.back();
-                line.Text[line.Text.size() - 1] = kEllipsis;
+                dropLast();
+                const REAL ellipsis = MeasureTextWidth(graphics, font, QString(kEllipsis));
+                line.Text += kEllipsis;
+                line.Advances.push_back(ellipsis);
+                line.Lengths.push_back(1);
+                line.Width += ellipsis;
             }
         } else {
             const int keep = FindLineBreak(line.Text);
             if (keep > 0) {
-                const int giveBack = int(line.Text.size()) - keep;
-                for (int i = 0; i < giveBack; ++i) {
-                    line.Width -= line.Advances.back();
-                    line.Advances.pop_back();
-                }
-                position -= giveBack;
-                line.Text.truncate(keep);
+                const int before = int(line.Text.size());
+                while (int(line.Text.size()) > keep)
+                    dropLast();
+                position -= before - int(line.Text.size());
                 if (position <= length && text[position - 1] == u' ')
                     ++position;
             }

@@ -142,11 +142,13 @@ void MeasureTextRangeBoundsFree(
 // The advance used for wrapping (right edge of the character bounds), world transform as it is.
 REAL MeasureTextWidth(const TGPGraphics& graphics, const TGPFont& font, const QString& text);
 
-// A line taken by WrapTextLine: its text, its width and the advance of each character.
+// A line taken by WrapTextLine: its text, its width, and the advance and length (in code units)
+// of each cluster (a character with its marks, a surrogate pair, an emoji).
 struct TTextLine {
     QString Text;
     REAL Width = 0;
     std::vector<REAL> Advances;
+    std::vector<int> Lengths;
 };
 
 // How many characters of a line stay before a break at its last break character; 0 when it

@@ -2,12 +2,15 @@
 
 #include <QList>
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kEntriesPerSection = 100; // the most a section may hold
+constexpr qsizetype kGlyphHeadBytes = 10; // a glyph's number of contours and its box
+constexpr int kGlyphBoxTolerance = 2; // font units
 
 // The hexadecimal strings of a line ("<0001>"), without their brackets; false when the line
 // holds anything else than such strings, blanks and one pair of array brackets.
@@ -93,4 +96,198 @@ std::optional<QByteArray> ToUnicodeWithSingleEntries(QByteArrayView cmap)
         ++rest;
     result += cmap.sliced(rest).toByteArray();
     return result;
+}
+
+namespace {
+
+quint32 Be(QByteArrayView data, qsizetype at, int bytes)
+{
+    if (at < 0 || at + bytes > data.size())
+        return 0;
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | quint8(data[at + i]);
+    return value;
+}
+
+// A TrueType font's table by tag; empty when it has none or it lies outside the file.
+QByteArrayView SfntTable(QByteArrayView font, const char* tag)
+{
+    const quint32 count = Be(font, 4, 2);
+    for (quint32 i = 0; i < count; ++i) {
+        const qsizetype record = 12 + 16 * qsizetype(i);
+        if (record + 16 > font.size())
+            break;
+        if (font.sliced(record, 4) != QByteArrayView(tag, 4))
+            continue;
+        const qsizetype offset = Be(font, record + 8, 4), length = Be(font, record + 12, 4);
+        if (offset + length > font.size())
+            return {};
+        return font.sliced(offset, length);
+    }
+    return {};
+}
+
+// The outline data of each glyph, by glyph number.
+std::vector<QByteArrayView> GlyphData(QByteArrayView head, QByteArrayView loca, QByteArrayView glyf)
+{
+    std::vector<QByteArrayView> glyphs;
+    if (head.size() < 54)
+        return glyphs;
+    const bool longOffsets = Be(head, 50, 2) != 0;
+    const int step = longOffsets ? 4 : 2;
+    const qsizetype count = loca.size() / step - 1;
+    for (qsizetype g = 0; g < count; ++g) {
+        qsizetype from = Be(loca, g * step, step), to = Be(loca, (g + 1) * step, step);
+        if (!longOffsets)
+            from *= 2, to *= 2;
+        if (to < from || to > glyf.size()) {
+            glyphs.emplace_back();
+            continue;
+        }
+        glyphs.push_back(glyf.sliced(from, to - from));
+    }
+    return glyphs;
+}
+
+// The face's characters outside the BMP by glyph number (the first character of each glyph),
+// from its format 12 character map.
+std::map<quint32, char32_t> SupplementaryCharactersByGlyph(QByteArrayView cmap)
+{
+    std::map<quint32, char32_t> characters;
+    const quint32 tables = Be(cmap, 2, 2);
+    for (quint32 t = 0; t < tables; ++t) {
+        const qsizetype offset = Be(cmap, 4 + 8 * qsizetype(t) + 4, 4);
+        if (Be(cmap, offset, 2) != 12)
+            continue;
+        const quint32 groups = Be(cmap, offset + 12, 4);
+        for (quint32 i = 0; i < groups; ++i) {
+            const qsizetype group = offset + 16 + 12 * qsizetype(i);
+            if (group + 12 > cmap.size())
+                break;
+            const quint32 first = Be(cmap, group, 4), last = Be(cmap, group + 4, 4), glyph = Be(cmap, group + 8, 4);
+            for (quint32 ch = std::max<quint32>(first, 0x10000); ch <= last && ch <= 0x10FFFF; ++ch)
+                characters.try_emplace(glyph + (ch - first), char32_t(ch));
+        }
+        break;
+    }
+    return characters;
+}
+
+QByteArray Utf16Hex(char32_t ch)
+{
+    const QString text = QString::fromUcs4(&ch, 1);
+    QByteArray hex;
+    for (const QChar unit : text)
+        hex += HexOf(unit.unicode(), 4);
+    return hex;
+}
+
+} // namespace
+
+std::set<unsigned> MappedCodes(QByteArrayView cmap)
+{
+    std::set<unsigned> codes;
+    bool inRanges = false, inSingles = false;
+    for (const QByteArrayView line : cmap.toByteArray().split('\n')) {
+        const QByteArrayView trimmed = line.trimmed();
+        if (trimmed.endsWith("beginbfrange"))
+            inRanges = true;
+        else if (trimmed.endsWith("beginbfchar"))
+            inSingles = true;
+        else if (trimmed == "endbfrange" || trimmed == "endbfchar")
+            inRanges = inSingles = false;
+        else if (inRanges || inSingles) {
+            std::vector<QByteArrayView> strings;
+            bool array = false;
+            if (!HexStrings(trimmed, strings, array) || strings.empty())
+                continue;
+            bool ok = false, okLast = false;
+            const unsigned low = strings[0].toUInt(&ok, 16);
+            const unsigned high = inRanges && strings.size() > 1 ? strings[1].toUInt(&okLast, 16) : low;
+            if (!ok || (inRanges && !okLast) || high < low || high - low > 0xFFFF)
+                continue;
+            for (unsigned code = low; code <= high; ++code)
+                codes.insert(code);
+        }
+    }
+    return codes;
+}
+
+std::optional<QByteArray> ToUnicodeWithEntries(QByteArrayView cmap, const std::map<unsigned, char32_t>& entries)
+{
+    const qsizetype end = cmap.indexOf(QByteArrayView("endcmap"));
+    if (end < 0 || entries.empty())
+        return std::nullopt;
+    QByteArray result = cmap.first(end).toByteArray();
+    if (!result.endsWith('\n'))
+        result += '\n';
+    for (auto first = entries.begin(); first != entries.end();) {
+        auto last = first;
+        int count = 0;
+        while (last != entries.end() && count < kEntriesPerSection)
+            ++last, ++count;
+        result += QByteArray::number(count) + " beginbfchar\n";
+        for (auto it = first; it != last; ++it)
+            result += '<' + HexOf(it->first, 4) + "> <" + Utf16Hex(it->second) + ">\n";
+        result += "endbfchar\n";
+        first = last;
+    }
+    result += cmap.sliced(end).toByteArray();
+    return result;
+}
+
+std::map<unsigned, char32_t> SupplementaryCharactersOfSubset(QByteArrayView subset,
+    const std::function<QByteArray(const char* tag)>& faceTable, const std::set<unsigned>& skip)
+{
+    std::map<unsigned, char32_t> found;
+    const std::vector<QByteArrayView> subsetGlyphs
+        = GlyphData(SfntTable(subset, "head"), SfntTable(subset, "loca"), SfntTable(subset, "glyf"));
+    if (subsetGlyphs.size() < 2)
+        return found;
+    const std::map<quint32, char32_t> characters = SupplementaryCharactersByGlyph(faceTable("cmap"));
+    if (characters.empty())
+        return found;
+    const QByteArray head = faceTable("head"), loca = faceTable("loca"), glyf = faceTable("glyf");
+    const std::vector<QByteArrayView> faceGlyphs = GlyphData(head, loca, glyf);
+    // The writer draws each glyph anew from its outline, so the bytes differ: a glyph is known by
+    // its head, the number of its figures and its box in font units (each side within a unit or
+    // two, as the writer rounds). A glyph that looks like the glyphs of two characters names none.
+    struct THead {
+        int Figures = 0;
+        int Box[4] = {};
+    };
+    auto headOf = [](QByteArrayView glyph, THead& head) {
+        if (glyph.size() < kGlyphHeadBytes)
+            return false;
+        head.Figures = qint16(Be(glyph, 0, 2));
+        for (int i = 0; i < 4; ++i)
+            head.Box[i] = qint16(Be(glyph, 2 + 2 * i, 2));
+        return head.Figures > 0; // glyphs made of others are renumbered
+    };
+    std::vector<std::pair<THead, char32_t>> heads;
+    for (const auto& [glyph, ch] : characters) {
+        THead head;
+        if (glyph < faceGlyphs.size() && headOf(faceGlyphs[glyph], head))
+            heads.emplace_back(head, ch);
+    }
+    for (size_t g = 1; g < subsetGlyphs.size(); ++g) {
+        THead head;
+        if (skip.count(unsigned(g)) || !headOf(subsetGlyphs[g], head))
+            continue;
+        char32_t match = 0;
+        bool ambiguous = false;
+        for (const auto& [face, ch] : heads) {
+            bool same = face.Figures == head.Figures;
+            for (int i = 0; i < 4 && same; ++i)
+                same = std::abs(face.Box[i] - head.Box[i]) <= kGlyphBoxTolerance;
+            if (same && match != 0 && match != ch)
+                ambiguous = true;
+            if (same)
+                match = ch;
+        }
+        if (match != 0 && !ambiguous)
+            found.emplace(unsigned(g), match);
+    }
+    return found;
 }

@@ -8,9 +8,27 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 
 // The ToUnicode map with every range that lists its characters in an array written as single
 // entries (bfchar, at most 100 a section); none when it has no such range or is not in the
 // shape expected, and the map then stays as it is.
 std::optional<QByteArray> ToUnicodeWithSingleEntries(QByteArrayView cmap);
+
+// The codes the map gives characters, from its ranges and single entries.
+std::set<unsigned> MappedCodes(QByteArrayView cmap);
+// The map with single entries added, each code to a character (outside the BMP written as its
+// surrogate pair); none when the map is not in the shape expected.
+std::optional<QByteArray> ToUnicodeWithEntries(QByteArrayView cmap, const std::map<unsigned, char32_t>& entries);
+
+// Qt's writer maps no glyph to a character outside the BMP (an emoji is found by no extractor).
+// The glyphs of an embedded TrueType subset (the font file, its glyphs numbered as the codes),
+// those in `skip` aside, that are the glyph of such a character in the installed face, with that
+// character; `faceTable` gives the face's tables by tag ("cmap", "loca", "glyf", "head"). The
+// writer draws each glyph anew, so a glyph is known by its number of figures and its box; glyphs
+// made of other glyphs, and those that look like the glyphs of two characters, are not found.
+std::map<unsigned, char32_t> SupplementaryCharactersOfSubset(QByteArrayView subset,
+    const std::function<QByteArray(const char* tag)>& faceTable, const std::set<unsigned>& skip = {});

@@ -7,6 +7,8 @@
 #include "platform/filer/file_replacement.h"
 
 #include <QBuffer>
+#include <QFont>
+#include <QRawFont>
 #include <QFile>
 #include <QSaveFile>
 
@@ -347,10 +349,63 @@ private:
             if (map == 0 || m_characterMaps.count(map) || !IsPlainUnfilteredStream(map))
                 continue;
             const TPdfObject& object = m_objects[map];
-            if (std::optional<QByteArray> rewritten = ToUnicodeWithSingleEntries(
-                    QByteArrayView(m_pdf.constData() + object.StreamData, object.StreamLength)))
+            const QByteArrayView written(m_pdf.constData() + object.StreamData, object.StreamLength);
+            std::optional<QByteArray> rewritten = ToUnicodeWithSingleEntries(written);
+            const QByteArrayView cmap = rewritten ? QByteArrayView(*rewritten) : written;
+            const std::map<unsigned, char32_t> added = SupplementaryCharactersOfFont(int(number), MappedCodes(cmap));
+            if (std::optional<QByteArray> completed = ToUnicodeWithEntries(cmap, added))
+                rewritten = std::move(completed);
+            if (rewritten)
                 m_characterMaps.emplace(map, std::move(*rewritten));
         }
+    }
+
+    // The characters outside the BMP of the glyphs of a composite font's embedded subset that
+    // its map leaves without one (see SupplementaryCharactersOfSubset); none when the map has
+    // every glyph the font's widths name.
+    std::map<unsigned, char32_t> SupplementaryCharactersOfFont(int font, const std::set<unsigned>& mapped) const
+    {
+        const std::vector<TPdfToken>& tokens = m_objects[font].Tokens;
+        const std::optional<size_t> descendants = ValueOf(tokens, "/DescendantFonts");
+        if (!descendants || Text(tokens[*descendants]) != "[" || !IsReference(tokens, *descendants + 1))
+            return {};
+        const int cidFont = Text(tokens[*descendants + 1]).toInt();
+        if (cidFont <= 0 || size_t(cidFont) >= m_objects.size() || m_offsets[cidFont] < 0)
+            return {};
+        const std::optional<TPdfGlyphWidths> widths = WidthsOfCidFont(m_objects[cidFont].Tokens);
+        if (!widths)
+            return {};
+        bool unmapped = false;
+        for (auto it = widths->Widths.keyBegin(); it != widths->Widths.keyEnd() && !unmapped; ++it)
+            unmapped = *it != 0 && !mapped.count(*it);
+        if (!unmapped)
+            return {};
+        const int descriptor = ReferenceOf(m_objects[cidFont].Tokens, "/FontDescriptor");
+        if (descriptor == 0)
+            return {};
+        const std::vector<TPdfToken>& described = m_objects[descriptor].Tokens;
+        const int file = ReferenceOf(described, "/FontFile2");
+        const std::optional<size_t> name = ValueOf(described, "/FontName");
+        if (file == 0 || !name || !IsPlainDeflatedStream(file, true))
+            return {};
+        // "/QTAAAA+Symbola": the installed face without the subset's tag.
+        QByteArray family = Text(described[*name]).sliced(1).toByteArray();
+        if (family.size() > 7 && family[6] == '+')
+            family = family.sliced(7);
+        const TPdfObject& stream = m_objects[file];
+        QByteArray subset;
+        try {
+            subset = UnpackBuffer(m_pdf.constData() + stream.StreamData, stream.StreamLength, qsizetype(64) << 20);
+        } catch (const EDecompressionError&) {
+            return {};
+        }
+        QFont face(QString::fromLatin1(family));
+        face.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont raw = QRawFont::fromFont(face);
+        if (!raw.isValid())
+            return {};
+        return SupplementaryCharactersOfSubset(
+            subset, [&raw](const char* tag) { return raw.fontTable(tag); }, mapped);
     }
 
     bool IsPlainUnfilteredStream(int number) const
@@ -363,7 +418,8 @@ private:
         return tokens.size() == (IsReference(tokens, 2) ? 6u : 4u);
     }
 
-    bool IsPlainDeflatedStream(int number) const
+    // A stream deflated and nothing else; a font file may say how long it is unpacked.
+    bool IsPlainDeflatedStream(int number, bool fontFile = false) const
     {
         const TPdfObject& object = m_objects[number];
         const std::vector<TPdfToken>& tokens = object.Tokens;
@@ -372,7 +428,7 @@ private:
         bool deflated = false;
         for (size_t i = 1; i + 1 < tokens.size(); ++i) {
             const QByteArrayView key = Text(tokens[i]);
-            if (key == "/Length") {
+            if (key == "/Length" || (fontFile && key == "/Length1")) {
                 i += IsReference(tokens, i + 1) ? 3 : 1;
             } else if (key == "/Filter" && Text(tokens[i + 1]) == "/FlateDecode") {
                 deflated = true;

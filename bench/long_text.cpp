@@ -5,7 +5,8 @@
 // (the stored preview painted on the way). The
 // cost must grow in proportion to the length (the complexity fit reports it). "bytes" counts the
 // points and point types the built text holds; "peak" is the process's peak resident set during
-// the row. Run with QT_QPA_PLATFORM=offscreen.
+// the row. Opening reads a saved file of the field and paints it once. Run with
+// QT_QPA_PLATFORM=offscreen.
 
 #include "app/layout_file.h"
 #include "base/char_paths.h"
@@ -25,6 +26,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -211,6 +213,53 @@ void BM_LongTextFieldSave(benchmark::State& state)
     state.SetLabel(GreetingLabel(state.range(1)));
 }
 BENCHMARK(BM_LongTextFieldSave)
+    ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// Opened as the program opens a saved file (read in place from the disk), and the page view's
+// first painting of it, where its text is laid out.
+void BM_LongTextFieldOpen(benchmark::State& state)
+{
+    const int length = int(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lang.gal"));
+    {
+        TLongTextCard saved(LongGreeting(length, int(state.range(1))));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("no file to open");
+            return;
+        }
+        saved.File.WriteLayout(file);
+    }
+    TLongTextCard card(QString {});
+    QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
+    int64_t read = 0;
+    ResetPeakResident();
+    for (auto _ : state) {
+        if (!card.File.LoadLayoutFile(path)) {
+            state.SkipWithError("the file was not opened");
+            return;
+        }
+        page.fill(Qt::white);
+        TMyGraphics graphics(&page, false, false);
+        graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+        graphics.ScaleTransform(0.38f, 0.38f);
+        for (int i = 0; i < card.Fields.GetCount(); ++i)
+            card.Fields.Items(i)->Paint(graphics);
+        read = 0;
+        for (int i = 0; i < card.Fields.GetCount(); ++i)
+            if (auto* text = dynamic_cast<TFeldText*>(card.Fields.Items(i)))
+                read += text->Text.size();
+    }
+    if (read < length)
+        state.SkipWithError("the text was not read whole");
+    state.counters["peak"] = double(refcard::PeakResidentBytes());
+    state.SetLabel(GreetingLabel(state.range(1)));
+}
+BENCHMARK(BM_LongTextFieldOpen)
     ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <QtMath>
 
 #include <algorithm>
@@ -447,12 +448,36 @@ int TFeldBasis::GetTreeImageIndex() const
     return FieldKindTreeImage(Kind);
 }
 
+namespace {
+
+constexpr int kTreeCaptionLength = 200; // characters a tree row shows at most
+
+// A tree row shows one line: the caption's lines joined by blanks, cut after whole characters
+// with an ellipsis. The tree lays its rows out at every change and repaint, and a text of a
+// million characters would be laid out whole each time.
+QString TreeRowCaption(const QString& caption)
+{
+    // Enough of the caption for the row whatever its line breaks take away.
+    const qsizetype taken = 2 * kTreeCaptionLength + 2;
+    QString row = caption.left(taken);
+    row.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    if (row.size() <= kTreeCaptionLength && caption.size() <= taken)
+        return row;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, row);
+    characters.setPosition(std::min<qsizetype>(kTreeCaptionLength, row.size()));
+    if (!characters.isAtBoundary())
+        characters.toPreviousBoundary();
+    return row.left(characters.position()) + QChar(0x2026);
+}
+
+} // namespace
+
 void TFeldBasis::UpdateTreeNode()
 {
     TFieldTree* tree = GetFieldTree();
     if (!TreeNode || !tree)
         return;
-    QString caption = GetTreeCaption();
+    QString caption = TreeRowCaption(GetTreeCaption());
     if (caption.isEmpty()) {
         caption = Kind == fkForm ? GetKindName() : QStringLiteral("Position");
         caption

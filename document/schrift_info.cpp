@@ -17,6 +17,7 @@
 #include "platform/gdiplus/gp_glyph_text.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
+#include "platform/gdiplus/gp_text.h"
 
 #include <QHashFunctions>
 #include <QTransform>
@@ -478,6 +479,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graph
     RememberPathText(text);
     std::unique_ptr<TGPTextCharPaths> chars;
     const bool canStackOrCurve = textInfo.CanStackOrCurve(text);
+    m_pathBent = textInfo.Orientation == toCircular || (textInfo.Orientation == toCurved && canStackOrCurve);
     if (textInfo.Orientation == toCircular)
         chars = BuildCircular(graphics, text, fillRect, path, fieldAngle, textInfo, fontInfo, textRect);
     else if (textInfo.Orientation == toVertical && canStackOrCurve)
@@ -558,6 +560,21 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildLinear(TMyGraphics& graphic
     return chars;
 }
 
+// Whether the letters of a text touch their neighbours: joining scripts (Arabic, Syriac ...) and
+// scripts whose letters hang from one headline (Devanagari and its kin).
+static bool ConnectsItsLetters(const QString& text)
+{
+    for (const uint ch : text.toUcs4()) {
+        const QChar::JoiningType joining = QChar::joiningType(ch);
+        const QChar::Script script = QChar::script(ch);
+        if (joining == QChar::Joining_Dual || joining == QChar::Joining_Right || joining == QChar::Joining_Left
+            || joining == QChar::Joining_Causing
+            || (script >= QChar::Script_Devanagari && script <= QChar::Script_Malayalam))
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildCircular(TMyGraphics& graphics, const QString& text,
     TGPRectF& fillRect, TGPGraphicsPath& path, REAL fieldAngle, const TTextInfo& textInfo,
     const TGPFontInfo& fontInfo, const TGPRectF& textRect)
@@ -601,30 +618,57 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildCircular(TMyGraphics& graph
     std::vector<TTextLine> lines;
     LayoutTextOnArcs(graphics, font, format, lines, textInfo.WordWrap, 0, sweep, radius, text);
     auto chars = std::make_unique<TGPTextCharPaths>();
-    TGPStringFormat centred;
-    centred.SetAlignment(StringAlignmentCenter);
-    centred.SetLineAlignment(StringAlignmentCenter);
     const int alignment = textInfo.GetStringAlignment();
     const double unitsPerDegree = radius * 2 * std::numbers::pi / 360;
     REAL distance = radius - lineHeight / 2;
     for (const TTextLine& line : lines) {
-        const double width = line.Width / unitsPerDegree;
+        // The line is set as one (shaped, with its fallback faces, right-to-left runs in their
+        // order) and its clusters go round the arc from left to right, each kept whole.
+        const TTextLayout laid = LayoutString(line.Text, family.Face(style), size, TGPRectF(0, 0, 0, 0), format);
+        if (laid.Lines.empty())
+            continue;
+        const TPlacedLine& set = laid.Lines.front();
+        // Each cluster advances by what the line breaking measured for it (a ligature of two
+        // clusters by both), as circular text always stood; joined letters by their width in
+        // the shaped line, so that they keep touching.
+        struct TArcCluster {
+            const TPlacedChar* Char;
+            double Advance;
+        };
+        const bool joined = ConnectsItsLetters(line.Text);
+        std::vector<TArcCluster> clusters;
+        size_t measured = 0;
+        int measuredEnd = 0;
+        double lineWidth = 0;
+        for (const TPlacedChar& c : set.Chars) {
+            double advance = 0;
+            while (measured < line.Advances.size() && measuredEnd < c.Source + c.Length) {
+                advance += line.Advances[measured];
+                measuredEnd += line.Lengths[measured++];
+            }
+            if (joined)
+                advance = c.Advance;
+            lineWidth += advance;
+            clusters.push_back({ &c, advance / unitsPerDegree });
+        }
+        std::stable_sort(clusters.begin(), clusters.end(),
+            [](const TArcCluster& a, const TArcCluster& b) { return a.Char->X < b.Char->X; });
+        const double width = (joined ? lineWidth : line.Width) / unitsPerDegree;
         double angle = start;
         if (alignment == 1)
             angle = start + sign * sweep - sign * width;
         else if (alignment == 2)
             angle = start + sign * (sweep - width) / 2;
-        for (qsizetype i = 0; i < line.Text.size(); ++i) {
-            const QChar ch = line.Text[i];
-            const double advance
-                = i < qsizetype(line.Advances.size()) ? line.Advances[size_t(i)] / unitsPerDegree : 0;
-            if (ch.isSpace()) {
+        for (const auto& [c, advance] : clusters) {
+            if (!c->Visible) {
                 angle += sign * advance;
                 continue;
             }
             angle += sign * advance / 2;
-            TGPGraphicsPath glyph(FillModeWinding);
-            glyph.AddString(QString(ch), &family, style, size, TGPPointF(0, 0), &centred);
+            // Centred on the origin as a string centred there would be.
+            const QPainterPath outline = QTransform::fromTranslate(-(set.X + c->X + c->Advance / 2), -laid.LineHeight / 2)
+                                             .map(laid.CharOutline(set, *c));
+            const TGPGraphicsPath glyph = TGPGraphicsPath::FromQPainterPath(outline, FillModeWinding);
             // The angle is measured as the drawing layer does: 0 right, 90 down.
             const double rad = angle * std::numbers::pi / 180;
             const TGPPointF at(
@@ -780,6 +824,7 @@ bool TSchriftInfo::LettersHideWhatLiesUnder(const TGPFontInfo& fontInfo) const
 
 void TSchriftInfo::RememberPathText(const QString& text)
 {
+    m_pathBent = false;
     m_pathText = text;
     m_pathText.remove(QChar(0xA6)); // a break mark, never drawn
 }
@@ -792,6 +837,7 @@ TGPGlyphText TSchriftInfo::GlyphText(TMyGraphics& graphics, TGPTextCharPaths* ch
         return text;
     text.Text = m_pathText;
     text.Drawn = &path;
+    text.Bent = m_pathBent;
     text.Letters = [&graphics, chars, centre, frameAngle, fieldAngle, &fontInfo] {
         TGPGlyphLetters letters;
         const TGPFontFamily family = FamilyOf(fontInfo);

@@ -223,6 +223,7 @@ private:
 
     std::unique_ptr<TFillInfo> m_fill;
     QString m_pathText; // the text of the last path built, as its characters were laid out
+    bool m_pathBent = false; // its letters turned one by one onto a circle or a curve
     // The letters of the last path built, before merging, where no two of them overlap (else
     // empty), and the key of the merged path they belong to (a path bent or turned afterwards
     // has another).

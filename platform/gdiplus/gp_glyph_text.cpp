@@ -335,7 +335,7 @@ bool OutlinesLieOnLetters(
 bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text, const QBrush& brush)
 {
     // Shaped letters (joined forms, ligatures, conjuncts) are no glyphs of single characters.
-    if (!text.Letters || text.Text.isEmpty() || NeedsShaping(text.Text))
+    if (!text.Letters || text.Text.isEmpty() || text.Bent || NeedsShaping(text.Text))
         return false;
     const TGPGlyphLetters letters = text.Letters();
     const std::vector<QPainterPath>& outlines = letters.Outlines;
@@ -390,6 +390,12 @@ bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBru
 
 namespace {
 
+bool IsRightToLeft(const QString& text, qsizetype i)
+{
+    const QChar::Direction direction = text.at(i).direction();
+    return direction == QChar::DirR || direction == QChar::DirAL;
+}
+
 // The text, unseen, spread over the letters' bounds: for letters that are no glyphs of single
 // characters (shaped scripts: joined forms, ligatures, composed marks, conjuncts). Each character
 // goes in as its own glyph (of the face or its fallback), so that every extractor maps it back;
@@ -442,11 +448,17 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
         const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
         const QString one = line.mid(i, length);
         // The left edge of the character: the trailing one of a right-to-left character, the
-        // leading one of another (where two runs meet, a cursor position has two places).
-        const QChar::Direction direction = QChar::direction(one.toUcs4().value(0));
-        const bool rightToLeft = direction == QChar::DirR || direction == QChar::DirAL;
+        // leading one of another. Where two runs meet a cursor position has two places: there
+        // the character's own glyph tells (asked only there, as it costs the line's length).
+        const bool rightToLeft = IsRightToLeft(line, i);
+        const bool runEdge = (i > 0 && IsRightToLeft(line, i - 1) != rightToLeft)
+            || (i + length < line.size() && IsRightToLeft(line, i + length) != rightToLeft);
         int position = at[size_t(i)];
-        const qreal x = laid.cursorToX(&position, rightToLeft ? QTextLine::Trailing : QTextLine::Leading);
+        qreal x = laid.cursorToX(&position, rightToLeft ? QTextLine::Trailing : QTextLine::Leading);
+        if (runEdge)
+            for (const QGlyphRun& run : layout.glyphRuns(at[size_t(i)], int(length)))
+                if (!run.positions().isEmpty())
+                    x = run.positions().first().x();
         i += length;
         if (one.at(0).isSpace())
             continue;
@@ -511,13 +523,19 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
         return true;
     // The outlines are the letters as laid out here: nothing to check them against.
     const TGPGlyphText glyphText { text, nullptr, [&letters] { return letters; } };
-    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText, QBrush(QColor::fromRgba(color))))
-        return false;
-    const QPainterPath bars = layout.Decorations(style);
-    if (!bars.isEmpty()) {
-        const TGPSolidBrush brush(color);
-        graphics.FillRectangle(&brush, TGPRectF::FromQ(bars.boundingRect()));
+    const TGPSolidBrush brush(color);
+    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText, QBrush(QColor::fromRgba(color)))) {
+        if (!NeedsShaping(text))
+            return false;
+        // Shaped letters are no glyphs of single characters: their outlines, with the text
+        // unseen over them.
+        const TGPGraphicsPath outlines = TGPGraphicsPath::FromQPainterPath(layout.Outlines(), FillModeWinding);
+        graphics.FillPath(&brush, &outlines);
+        DrawUnseenTextOverLetters(*graphics.Painter(), graphics.WorldToDevice(), glyphText);
     }
+    const QPainterPath bars = layout.Decorations(style);
+    if (!bars.isEmpty())
+        graphics.FillRectangle(&brush, TGPRectF::FromQ(bars.boundingRect()));
     return true;
 }
 

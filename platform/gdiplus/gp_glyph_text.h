@@ -45,6 +45,9 @@ struct TGPGlyphText {
     // the text would stray. Null only where the outlines are the drawn letters themselves.
     const TGPGraphicsPath* Drawn = nullptr;
     std::function<TGPGlyphLetters()> Letters;
+    // Letters turned one by one onto a circle or a curve: extractors read such glyphs out of
+    // order, so they stay outlines and their text goes in unseen, in one line over them.
+    bool Bent = false;
 };
 
 // On a device that keeps text the letters go in as text of their face, filled with the brush as
@@ -60,7 +63,7 @@ void AddFindableText(TGPGraphics& graphics, const TGPGlyphText& text);
 // The string as TGPGraphics::DrawString lays it out with these arguments, as text of its font in
 // one colour, underline and strike-out bars included, on a device that keeps text; false, with
 // nothing drawn, on other devices, for a symbol face and for a string cut by its box: the caller
-// then draws the string.
+// then draws the string. Shaped letters go in as their outlines with the text unseen over them.
 bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
     const TGPStringFormat& format, QRgb color);
 // Strokes the outline of letters that lie apart (no two overlap) along their own figures, which

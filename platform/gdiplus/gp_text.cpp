@@ -5,7 +5,10 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_region.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +28,52 @@ struct TCharUnit {
     int Length = 1;
     UnitKind Kind = UnitKind::Glyph;
     quint32 Glyph = 0;
+    const TFontFace* Face = nullptr; // the face of Glyph
     qreal Advance = 0;
     bool Underlined = false;
     bool Hyphen = false;
+    bool Cluster = false; // more than one character
+};
+
+bool IsBold(const TFontFace& face)
+{
+    return face.Raw().weight() >= QFont::DemiBold;
+}
+
+bool IsItalic(const TFontFace& face)
+{
+    return face.Raw().style() != QFont::StyleNormal;
+}
+
+// Characters of the text that start no cluster (combining marks, joined emoji, the low half of
+// a surrogate pair); none when the text is all of characters below the combining marks.
+class TClusterBounds {
+public:
+    explicit TClusterBounds(const QString& text)
+    {
+        for (const QChar c : text)
+            if (c.unicode() >= 0x300) {
+                m_finder = std::make_unique<QTextBoundaryFinder>(QTextBoundaryFinder::Grapheme, text);
+                return;
+            }
+    }
+    // The end of the cluster whose first character ends at `afterFirst`.
+    int End(int afterFirst, int size) const
+    {
+        if (!m_finder)
+            return afterFirst;
+        int end = afterFirst;
+        while (end < size) {
+            m_finder->setPosition(end);
+            if (m_finder->isAtBoundary())
+                break;
+            ++end;
+        }
+        return end;
+    }
+
+private:
+    std::unique_ptr<QTextBoundaryFinder> m_finder;
 };
 
 class TLayouter {
@@ -60,6 +106,10 @@ private:
     // line ends at the last space or hyphen when a word does not fit.
     int FitUnits(int start, int end, qreal width, bool wordBreak) const;
     TPlacedLine Place(int start, int end) const;
+    // The line set as Qt's own text shapes it; false where it cannot be (a tab, a hotkey
+    // prefix, a control character inside).
+    bool PlaceShaped(int start, int end, TPlacedLine& line) const;
+    bool LineNeedsShaping(int start, int end) const;
     void AppendEllipsis(TPlacedLine& line, int source) const;
     TPlacedLine Trimmed(int start, int paragraphEnd, bool hiddenText) const;
     qreal MeasuredWidth(const TPlacedLine& line) const;
@@ -73,12 +123,16 @@ private:
     qreal m_pad = 0;
     qreal m_lineWidth = kUnlimited;
     bool m_wrap = false;
+    bool m_mayShape = false; // some line may need shaping
     std::vector<TCharUnit> m_units;
 };
 
 void TLayouter::BuildUnits()
 {
     const bool prefixes = m_fmt.GetHotkeyPrefix() != HotkeyPrefixNone;
+    const TClusterBounds clusters(m_text);
+    const bool bold = IsBold(m_face), italic = IsItalic(m_face);
+    const bool fallback = m_face.IsValid() && !m_face.SymbolMap();
     bool underlineNext = false;
     const int n = int(m_text.size());
     for (int i = 0; i < n; ++i) {
@@ -89,9 +143,10 @@ void TLayouter::BuildUnits()
             underlineNext = m_fmt.GetHotkeyPrefix() == HotkeyPrefixShow;
             continue;
         }
+        int glyphFrom = i, glyphLength = 1;
         if (prefixes && c == u'&' && i + 1 < n) { // "&&" is one ampersand
             u.Length = 2;
-            ++i;
+            glyphFrom = ++i;
         } else if (c == u'\r') {
             u.Kind = UnitKind::Break;
             if (i + 1 < n && m_text[i + 1] == u'\n') {
@@ -106,43 +161,63 @@ void TLayouter::BuildUnits()
             u.Kind = UnitKind::Space;
         } else if (c.unicode() < 0x20) {
             u.Kind = UnitKind::Control;
-        } else if (c.isHighSurrogate() && i + 1 < n && m_text[i + 1].isLowSurrogate()) {
-            u.Length = 2;
-            ++i;
+        } else {
+            if (c.isHighSurrogate() && i + 1 < n && m_text[i + 1].isLowSurrogate())
+                glyphLength = 2;
+            // A cluster is never cut: its marks, joiners and selectors go with it.
+            u.Length = clusters.End(i + glyphLength, n) - i;
+            u.Cluster = u.Length > glyphLength;
+            i += u.Length - 1;
         }
-        if (u.Kind == UnitKind::Glyph || u.Kind == UnitKind::Space)
-            u.Glyph = m_face.GlyphOf(m_text.constData() + u.Source + (u.Length == 2 && c == u'&' ? 1 : 0),
-                u.Length == 2 && c == u'&' ? 1 : u.Length);
+        if (u.Kind == UnitKind::Glyph || u.Kind == UnitKind::Space) {
+            u.Face = &m_face;
+            u.Glyph = m_face.GlyphOf(m_text.constData() + glyphFrom, glyphLength);
+            if (u.Glyph == 0 && fallback && u.Kind == UnitKind::Glyph) {
+                const char32_t ch = glyphLength == 2 ? QChar::surrogateToUcs4(m_text[glyphFrom], m_text[glyphFrom + 1])
+                                                     : char32_t(m_text[glyphFrom].unicode());
+                const TFaceGlyph drawn = GlyphWithFallback(m_face, bold, italic, ch);
+                u.Face = drawn.Face;
+                u.Glyph = drawn.Glyph;
+            }
+        }
         u.Hyphen = c == u'-';
         u.Underlined = underlineNext && u.Kind == UnitKind::Glyph;
         underlineNext = false;
         m_units.push_back(u);
     }
+    m_mayShape = fallback && NeedsShaping(m_text);
+    for (const TCharUnit& u : m_units)
+        m_mayShape = m_mayShape || (fallback && u.Cluster);
 }
 
 void TLayouter::MeasureAdvances()
 {
-    // Kerning applies between neighbours within a run of glyphs and spaces.
+    // Kerning applies between neighbours within a run of glyphs and spaces of one face.
     const int n = int(m_units.size());
     std::vector<quint32> glyphs;
     std::vector<QPointF> advances;
+    auto inRun = [&](int i, const TFontFace* face) {
+        return (m_units[i].Kind == UnitKind::Glyph || m_units[i].Kind == UnitKind::Space) && m_units[i].Face == face;
+    };
     for (int start = 0; start < n;) {
-        if (m_units[start].Kind != UnitKind::Glyph && m_units[start].Kind != UnitKind::Space) {
+        const TFontFace* face = m_units[start].Face;
+        if (!face) {
             ++start;
             continue;
         }
         int end = start;
-        while (end < n && (m_units[end].Kind == UnitKind::Glyph || m_units[end].Kind == UnitKind::Space))
+        while (end < n && inRun(end, face))
             ++end;
         glyphs.resize(end - start);
         advances.resize(end - start);
         for (int i = start; i < end; ++i)
             glyphs[i - start] = m_units[i].Glyph;
-        if (m_face.IsValid())
-            m_face.AdvancesForGlyphIndexes(glyphs.data(), advances.data(), end - start,
+        if (face->IsValid())
+            face->AdvancesForGlyphIndexes(glyphs.data(), advances.data(), end - start,
                 QRawFont::LayoutFlags(QRawFont::KernedAdvances | QRawFont::UseDesignMetrics));
+        const qreal scale = face->UnitsPerEm() > 0 ? m_em / face->UnitsPerEm() : 0;
         for (int i = start; i < end; ++i)
-            m_units[i].Advance = advances[i - start].x() * m_scale;
+            m_units[i].Advance = advances[i - start].x() * scale;
         start = end;
     }
 }
@@ -196,6 +271,8 @@ int TLayouter::FitUnits(int start, int end, qreal width, bool wordBreak) const
 TPlacedLine TLayouter::Place(int start, int end) const
 {
     TPlacedLine line;
+    if (m_mayShape && LineNeedsShaping(start, end) && PlaceShaped(start, end, line))
+        return line;
     qreal x = 0;
     for (int i = start; i < end; ++i) {
         const TCharUnit& u = m_units[i];
@@ -205,13 +282,136 @@ TPlacedLine TLayouter::Place(int start, int end) const
         c.X = x;
         c.Advance = UnitAdvance(u, x);
         c.Glyph = u.Glyph;
-        c.Visible = u.Kind == UnitKind::Glyph && !m_face.GlyphPath(u.Glyph).isEmpty();
+        c.Face = u.Face != &m_face ? u.Face : nullptr;
+        c.Visible = u.Kind == UnitKind::Glyph && u.Face && !u.Face->GlyphPath(u.Glyph).isEmpty();
         c.Underlined = u.Underlined;
         x += c.Advance;
         line.Chars.push_back(c);
     }
     line.Width = MeasuredWidth(line);
     return line;
+}
+
+bool TLayouter::LineNeedsShaping(int start, int end) const
+{
+    if (start >= end)
+        return false;
+    for (int i = start; i < end; ++i)
+        if (m_units[i].Cluster)
+            return true;
+    const int from = m_units[start].Source;
+    return NeedsShaping(m_text.mid(from, m_units[end - 1].Source + m_units[end - 1].Length - from));
+}
+
+bool TLayouter::PlaceShaped(int start, int end, TPlacedLine& line) const
+{
+    const int from = m_units[start].Source;
+    for (int i = start; i < end; ++i) {
+        const TCharUnit& u = m_units[i];
+        if ((u.Kind != UnitKind::Glyph && u.Kind != UnitKind::Space) || u.Underlined
+            || (i > start && u.Source != m_units[i - 1].Source + m_units[i - 1].Length))
+            return false;
+    }
+    const QString text = m_text.mid(from, m_units[end - 1].Source + m_units[end - 1].Length - from);
+    // At one pixel per font unit of the face, as the faces' outlines are kept.
+    QFont font(m_face.Raw().familyName());
+    const int pixels = std::max(1, int(std::lround(m_face.UnitsPerEm())));
+    font.setPixelSize(pixels);
+    font.setBold(IsBold(m_face));
+    font.setItalic(IsItalic(m_face));
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true); // the line is asked for cluster by cluster
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    if (!laid.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    laid.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const qreal perPixel = m_em / pixels;
+    const qreal baseline = laid.ascent();
+    const bool bold = IsBold(m_face), italic = IsItalic(m_face);
+    qreal left = kUnlimited;
+    for (int i = start; i < end; ++i) {
+        const TCharUnit& u = m_units[i];
+        const int firstNew = int(line.Shaped.size());
+        bool sharesGlyph = false; // with the cluster before: a ligature of two clusters
+        qreal lo = kUnlimited, hi = -kUnlimited;
+        for (const QGlyphRun& run : layout.glyphRuns(u.Source - from, u.Length)) {
+            const QRawFont raw = run.rawFont();
+            const TFontFace& face = raw.familyName() == m_face.Raw().familyName()
+                ? m_face
+                : TFontFace::Get(raw.familyName(), bold, italic);
+            if (!face.IsValid() || face.UnitsPerEm() <= 0)
+                continue;
+            const qreal scale = perPixel * raw.pixelSize() / face.UnitsPerEm();
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+            for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
+                const TShapedGlyph glyph { &face, indexes[g], scale,
+                    QPointF(positions[g].x() * perPixel, (positions[g].y() - baseline) * perPixel) };
+                const qreal width = g < advances.size() ? advances[g].x() * perPixel : 0;
+                lo = std::min(lo, glyph.Origin.x());
+                hi = std::max(hi, glyph.Origin.x() + width);
+                const bool earlier = !line.Chars.empty()
+                    && std::any_of(line.Shaped.begin() + line.Chars.back().FirstShaped, line.Shaped.begin() + firstNew,
+                        [&](const TShapedGlyph& o) {
+                            return o.Face == glyph.Face && o.Glyph == glyph.Glyph
+                                && std::abs(o.Origin.x() - glyph.Origin.x()) < 1e-6;
+                        });
+                sharesGlyph = sharesGlyph || earlier;
+                if (!earlier)
+                    line.Shaped.push_back(glyph);
+            }
+        }
+        if (!(lo <= hi))
+            lo = hi = line.Chars.empty() ? 0 : line.Chars.back().X + line.Chars.back().Advance;
+        left = std::min(left, lo);
+        if (sharesGlyph) {
+            TPlacedChar& c = line.Chars.back();
+            c.Length = u.Source + u.Length - c.Source;
+            c.ShapedCount = int(line.Shaped.size()) - c.FirstShaped;
+            const qreal right = std::max(c.X + c.Advance, hi);
+            c.X = std::min(c.X, lo);
+            c.Advance = right - c.X;
+            continue;
+        }
+        TPlacedChar c;
+        c.Source = u.Source;
+        c.Length = u.Length;
+        c.X = lo;
+        c.Advance = hi - lo;
+        c.FirstShaped = firstNew;
+        c.ShapedCount = int(line.Shaped.size()) - firstNew;
+        line.Chars.push_back(c);
+    }
+    // The line starts at its leftmost glyph; the characters take their first glyph for callers
+    // that ask for one.
+    if (!(left < kUnlimited))
+        left = 0;
+    for (TShapedGlyph& g : line.Shaped)
+        g.Origin.rx() -= left;
+    qreal width = 0;
+    for (TPlacedChar& c : line.Chars) {
+        c.X -= left;
+        for (int g = c.FirstShaped; g < c.FirstShaped + c.ShapedCount; ++g)
+            c.Visible = c.Visible || !line.Shaped[size_t(g)].Face->GlyphPath(line.Shaped[size_t(g)].Glyph).isEmpty();
+        if (c.ShapedCount > 0) {
+            c.Glyph = line.Shaped[size_t(c.FirstShaped)].Glyph;
+            c.Face = line.Shaped[size_t(c.FirstShaped)].Face;
+        }
+        if (m_text[c.Source] != u' ' || m_fmt.HasFlag(StringFormatFlagsMeasureTrailingSpaces))
+            width = std::max(width, c.X + c.Advance);
+    }
+    line.Width = width;
+    return true;
 }
 
 qreal TLayouter::MeasuredWidth(const TPlacedLine& line) const
@@ -378,10 +578,23 @@ TTextLayout TLayouter::Run()
 
 QPainterPath TTextLayout::CharOutline(const TPlacedLine& line, const TPlacedChar& c) const
 {
-    if (!c.Visible || !Face || Face->UnitsPerEm() <= 0)
+    if (!c.Visible)
         return {};
-    const qreal s = Em / Face->UnitsPerEm();
-    return QTransform(s, 0, 0, s, line.X + c.X, line.Baseline).map(Face->GlyphPath(c.Glyph));
+    if (c.ShapedCount > 0) {
+        QPainterPath cluster;
+        cluster.setFillRule(Qt::WindingFill);
+        for (int i = c.FirstShaped; i < c.FirstShaped + c.ShapedCount; ++i) {
+            const TShapedGlyph& g = line.Shaped[size_t(i)];
+            cluster.addPath(QTransform(g.Scale, 0, 0, g.Scale, line.X + g.Origin.x(), line.Baseline + g.Origin.y())
+                                .map(g.Face->GlyphPath(g.Glyph)));
+        }
+        return cluster;
+    }
+    const TFontFace* face = c.Face ? c.Face : Face;
+    if (!face || face->UnitsPerEm() <= 0)
+        return {};
+    const qreal s = Em / face->UnitsPerEm();
+    return QTransform(s, 0, 0, s, line.X + c.X, line.Baseline).map(face->GlyphPath(c.Glyph));
 }
 
 QPainterPath TTextLayout::Outlines() const

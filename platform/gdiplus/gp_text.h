@@ -1,10 +1,14 @@
 #pragma once
 // Text layout shared by DrawString, MeasureString, MeasureCharacterRanges and
-// TGPGraphicsPath::AddString. Every character is its own glyph run (its advance includes the
-// kerning with the next one), so ligatures never merge characters and a path gets one marked
-// section per visible character. Lines break after spaces and hyphens, inside a word only when
-// the word alone is too wide, and always keep at least one character, so layout ends for any
-// width.
+// TGPGraphicsPath::AddString. A placed character is one cluster of the text (a character with
+// its combining marks, a pair of surrogates, an emoji sequence), never less, so a path gets one
+// marked section per visible cluster. A character the face lacks is drawn by the fallback face
+// Qt's own text takes for it (GlyphWithFallback). Lines of text that needs shaping (joining and
+// right-to-left scripts, Indic clusters, combining marks) are set as Qt's text shapes them, in
+// their bidirectional order; other lines glyph by glyph, each advance with the kerning to the
+// next one, so ligatures never merge letters. Lines break after spaces and hyphens, inside a
+// word only when the word alone is too wide, and always keep at least one cluster, so layout
+// ends for any width.
 
 #include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/gp_string_format.h"
@@ -17,18 +21,31 @@
 
 #include <vector>
 
+// One glyph of a shaped cluster: its face, number, size and origin from the line's origin on
+// its baseline, in layout units.
+struct TShapedGlyph {
+    const TFontFace* Face = nullptr;
+    quint32 Glyph = 0;
+    qreal Scale = 0; // layout units per font unit
+    QPointF Origin;
+};
+
 struct TPlacedChar {
-    int Source = 0; // index of the character in the text
+    int Source = 0; // index of the cluster's first character in the text
     int Length = 0; // code units it covers (0 for an inserted ellipsis)
-    qreal X = 0; // from the line's origin
+    qreal X = 0; // from the line's origin (its left edge on a shaped line)
     qreal Advance = 0;
     quint32 Glyph = 0;
+    const TFontFace* Face = nullptr; // the face of Glyph where it is not the layout's (a fallback)
+    int FirstShaped = 0; // its glyphs in the line's Shaped list, on a shaped line
+    int ShapedCount = 0;
     bool Visible = false; // has an outline to draw
     bool Underlined = false; // hotkey prefix shown
 };
 
 struct TPlacedLine {
-    std::vector<TPlacedChar> Chars;
+    std::vector<TPlacedChar> Chars; // in the order of the text; on a shaped line not by X
+    std::vector<TShapedGlyph> Shaped;
     qreal X = 0; // origin of the line's first character
     qreal Top = 0;
     qreal Baseline = 0;
@@ -50,7 +67,7 @@ struct TTextLayout {
     QPainterPath Decorations(int fontStyle) const;
     // One rectangle per line covering the characters of [first, first + length).
     QList<QRectF> RangeRects(int first, int length) const;
-    // Glyph outline of one placed character, in layout units.
+    // Glyph outline of one placed character (all glyphs of its cluster), in layout units.
     QPainterPath CharOutline(const TPlacedLine& line, const TPlacedChar& c) const;
 };
 

@@ -201,3 +201,25 @@ TEST(PdfCompactor, ACopyThatDoesNotFitLeavesQtsFileWhole)
 }
 
 } // namespace
+
+// Qt's writer maps no glyph to a character outside the BMP; the compacted file maps the emoji of
+// the installed face to theirs, so the extractors find them, once, between their words.
+TEST(PdfCompactor, EmojiAreFoundByEveryExtractor)
+{
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("emoji.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A6));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        painter.drawText(QPointF(100, 200), QStringLiteral("Party 🎉🎂 jetzt 🎈"));
+    }
+    ASSERT_TRUE(CompactPdfFile(pdf));
+    for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
+        EXPECT_TRUE(testsupport::FoundOnce(tool, text, QStringLiteral("Party🎉🎂jetzt🎈"))) << tool.toStdString() << ": " << text.toStdString();
+        if (tool != QStringLiteral("gs")) // it writes the halves broken (see FoundOnce)
+            EXPECT_FALSE(text.contains(QChar(0xFFFD))) << tool.toStdString();
+    }
+}

@@ -257,3 +257,43 @@ TEST_F(FeldHandlesTest, RectShadowLiesBesideTheField)
 }
 
 } // namespace
+
+namespace {
+
+class TCaptionFeld : public fieldtest::TTestFeld {
+public:
+    using TTestFeld::TTestFeld;
+    QString Caption;
+    QString GetTreeCaption() const override { return Caption; }
+};
+
+} // namespace
+
+// A tree row shows one line and at most 200 characters of a long caption, cut between whole
+// characters: the tree lays its rows out at every change, a text of a million characters whole.
+TEST_F(FeldHandlesTest, TreeRowShowsOneShortLineOfALongCaption)
+{
+    TFakeTree tree;
+    SetFieldTree(&tree);
+    TCaptionFeld field(Fixture.Area, nullptr, 0, 0, 100, 100);
+    field.TreeNode = tree.AddNode(nullptr, &field, nullptr);
+    TFakeNode& node = TFakeTree::Of(field.TreeNode);
+    struct TCase {
+        QString Caption, Row;
+    };
+    const QString emoji = QStringLiteral("🎉");
+    const TCase cases[] = {
+        { QStringLiteral("Liebe Anna,\r\nalles Gute!"), QStringLiteral("Liebe Anna, alles Gute!") },
+        { QString(200, u'a'), QString(200, u'a') },
+        { QString(1'000'000, u'a'), QString(200, u'a') + QChar(0x2026) },
+        // An emoji across the cut stays whole: it is left out, never halved.
+        { QString(199, u'a') + emoji.repeated(10), QString(199, u'a') + QChar(0x2026) },
+        { QStringLiteral("Zeile\r\n").repeated(100'000), QStringLiteral("Zeile ").repeated(34).left(200) + QChar(0x2026) },
+    };
+    for (const TCase& c : cases) {
+        field.Caption = c.Caption;
+        field.UpdateTreeNode();
+        EXPECT_EQ(node.Caption, c.Row) << c.Caption.left(40).toStdString();
+    }
+    SetFieldTree(nullptr);
+}

@@ -359,31 +359,47 @@ TEST_F(FeldMengenTextTest, LongTextPrintsWhatShowsInsideTheField)
 } // namespace
 
 // A quantity text goes into a PDF as text found once, in order, by every extractor, with
-// characters the RTF font lacks from the face that draws them.
+// characters the RTF font lacks from the face that draws them, shaped scripts and emoji included.
 TEST_F(FeldMengenTextTest, TextIsFoundOnceByEveryExtractor)
 {
-    TFeldMengenText field(Fixture.Area, nullptr, 0, 0);
-    field.PosX = 200;
-    field.PosY = 300;
-    field.Width = 700;
-    field.Height = 300;
-    field.RtfText = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}"
-                                   "\\pard\\f0\\fs24 Herzliche Gr\\'fc\\'dfe, Anna!\\par Bis bald\\par}");
-    field.Dirty = false;
-    field.ResizePending = false;
-    field.Recalc();
-    testsupport::TempDir dir;
-    const QString pdf = dir.file(QStringLiteral("menge.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        testsupport::UseA6At300Dpi(writer);
-        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
-        graphics->SetPageScale(0.1f);
-        field.Paint(*graphics);
-    }
-    EXPECT_TRUE(CompactPdfFile(pdf)); // as the printing backend finishes every PDF
-    for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
-        EXPECT_EQ(text.count(QStringLiteral("HerzlicheGrüße,Anna!Bisbald")), 1) << tool.toStdString() << ": " << text.toStdString();
-        EXPECT_FALSE(text.contains(QChar(0xFFFD))) << tool.toStdString();
+    struct TCase {
+        const char* Name;
+        const char* Rtf; // the paragraphs
+        QString Found; // white space removed
+    };
+    const TCase cases[] = {
+        { "german", "Herzliche Gr\\'fc\\'dfe, Anna!\\par Bis bald", QStringLiteral("HerzlicheGrüße,Anna!Bisbald") },
+        { "chinese", "Gr\\'fc\\'dfe \\u20320?\\u22909?\\u19990?\\u30028?", QStringLiteral("Grüße你好世界") },
+        { "arabic", "\\u1605?\\u1585?\\u1581?\\u1576?\\u1575?", QStringLiteral("مرحبا") },
+        { "emoji", "Party \\u-10180?\\u-8311?\\u-10180?\\u-8318?", QStringLiteral("Party🎉🎂") },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFeldMengenText field(Fixture.Area, nullptr, 0, 0);
+        field.PosX = 200;
+        field.PosY = 300;
+        field.Width = 700;
+        field.Height = 300;
+        field.RtfText = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}"
+                                       "\\pard\\f0\\fs24 ")
+            + QString::fromLatin1(c.Rtf) + QStringLiteral("\\par}");
+        field.Dirty = false;
+        field.ResizePending = false;
+        field.Recalc();
+        testsupport::TempDir dir;
+        const QString pdf = dir.file(QStringLiteral("menge.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            testsupport::UseA6At300Dpi(writer);
+            const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+            graphics->SetPageScale(0.1f);
+            field.Paint(*graphics);
+        }
+        EXPECT_TRUE(CompactPdfFile(pdf)); // as the printing backend finishes every PDF
+        for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
+            EXPECT_TRUE(testsupport::FoundOnce(tool, text, c.Found)) << tool.toStdString() << ": " << text.toStdString();
+            const bool halves = tool == QStringLiteral("gs") && c.Found.toUcs4().size() != c.Found.size();
+            EXPECT_TRUE(halves || !text.contains(QChar(0xFFFD))) << tool.toStdString(); // see FoundOnce
+        }
     }
 }

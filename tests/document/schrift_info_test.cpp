@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineF>
 #include <QPdfWriter>
 #include <QFont>
 #include <QGlyphRun>
@@ -760,7 +761,6 @@ namespace {
 struct TScriptString {
     const char* Name;
     QString Text;
-    bool PdfInOrder = true;
 };
 
 const std::vector<TScriptString>& ScriptStrings()
@@ -775,7 +775,7 @@ const std::vector<TScriptString>& ScriptStrings()
         { "emoji", QStringLiteral("🎉🎂🎁🎈") },
         { "arabic", QStringLiteral("مرحبا بالعالم") },
         { "hebrew", QStringLiteral("שלום עולם") },
-        { "arabic_german", QStringLiteral("Alles Gute مرحبا Anna"), false },
+        { "arabic_german", QStringLiteral("Alles Gute مرحبا Anna") },
         { "devanagari", QStringLiteral("नमस्ते दुनिया") },
         { "combining_marks", QStringLiteral("Cafe\u0301 n\u0303o") },
     };
@@ -813,23 +813,6 @@ std::vector<QSizeF> QtGlyphSizes(const QString& text, const QString& family, int
         from = to;
     }
     return sizes;
-}
-
-// The string as it stands on the page: each right-to-left run turned round.
-QString VisualOrder(const QString& logical)
-{
-    QString visual;
-    QString run;
-    for (const QChar c : logical) {
-        const bool rtl = c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
-        if (rtl) {
-            run.prepend(c);
-            continue;
-        }
-        visual += run + c;
-        run.clear();
-    }
-    return visual + run;
 }
 
 // Sizes in parts of the tallest one, so that glyphs of two sizes of the same text compare.
@@ -914,21 +897,9 @@ TEST(SchriftInfo, EveryScriptDrawsWithTheGlyphsOfQtsOwnTextAndIsFoundOnceInAPdf)
         testsupport::TempDir dir;
         TTextScene printed = ScriptScene(face);
         const QString pdf = PrintedPdf(dir, effects, printed, s.Text);
-        // Qt's PDF writer maps no glyph to a character outside the BMP: emoji are drawn as text
-        // of their face but cannot be found.
-        if (s.Text.toUcs4().size() != s.Text.size())
-            continue;
-        // A right-to-left word inside a left-to-right line still comes out of order.
-        if (!s.PdfInOrder)
-            continue;
-        const QString want = QString(s.Text).remove(QRegularExpression(QStringLiteral("\\s"))).normalized(QString::NormalizationForm_C);
-        for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
-            // Ghostscript's text device reads characters in the order they stand on the page, with
-            // no bidirectional reordering: right-to-left words come out as they are seen.
-            const QString found = text.normalized(QString::NormalizationForm_C);
-            const bool seenOrder = tool == QStringLiteral("gs") && found.count(VisualOrder(want)) == 1;
-            EXPECT_TRUE(found.count(want) == 1 || seenOrder) << tool.toStdString() << ": " << text.toStdString();
-        }
+        const QString want = QString(s.Text).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf))
+            EXPECT_TRUE(testsupport::FoundOnce(tool, text, want)) << tool.toStdString() << ": " << text.toStdString();
     }
 }
 
@@ -1016,4 +987,142 @@ TEST(SchriftInfo, FillTheLineTextIsFoundAsDrawnByEveryExtractor)
         EXPECT_GE(text.count(QStringLiteral("AllesGute*AllesGute")), 1) << tool.toStdString() << ": " << text.toStdString();
         EXPECT_FALSE(text.contains(QChar(0xFFFD))) << tool.toStdString();
     }
+}
+
+namespace {
+
+// The size of each cluster of the string as Qt's own text sets it in the family: the glyphs of
+// the cluster (in their faces) where they stand, united; clusters without ink left out.
+std::vector<QSizeF> QtClusterSizes(const QString& text, const QString& family, int& missing)
+{
+    QFont font(family);
+    font.setPixelSize(1000);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    std::vector<QSizeF> sizes;
+    missing = 0;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = clusters.toNextBoundary();
+        if (to < 0)
+            to = text.size();
+        QRectF ink;
+        for (const QGlyphRun& run : layout.glyphRuns(int(from), int(to - from))) {
+            QFont face(run.rawFont().familyName());
+            face.setPixelSize(1000);
+            const QRawFont raw = QRawFont::fromFont(face);
+            for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g) {
+                missing += run.glyphIndexes()[g] == 0;
+                const QRectF box = raw.pathForGlyph(run.glyphIndexes()[g]).boundingRect();
+                if (!box.isEmpty())
+                    ink |= box.translated(run.positions()[g]);
+            }
+        }
+        if (!ink.isEmpty())
+            sizes.push_back(ink.size());
+        from = to;
+    }
+    return sizes;
+}
+
+// Whether every expected size has a drawn one of its own within the tolerance (in any order:
+// clusters stand in the order of the line or of the arc).
+bool SameSizes(std::vector<QSizeF> drawn, const std::vector<QSizeF>& expected, qreal tolerance)
+{
+    if (drawn.size() != expected.size())
+        return false;
+    for (const QSizeF& want : expected) {
+        const auto match = std::find_if(drawn.begin(), drawn.end(), [&](const QSizeF& got) {
+            return std::abs(got.width() - want.width()) <= tolerance && std::abs(got.height() - want.height()) <= tolerance;
+        });
+        if (match == drawn.end())
+            return false;
+        drawn.erase(match);
+    }
+    return true;
+}
+
+} // namespace
+
+// Circular, curved and old-alignment text take the same road as block text: each cluster is set
+// with the glyphs Qt's own text gives it (fallback faces, joined forms, marks on their letters),
+// kept whole on the arc or the curve, the page shows it, and a PDF holds it as text found once.
+TEST(SchriftInfo, EveryScriptOnEveryTextRoadDrawsWholeClustersOfQtsOwnText)
+{
+    struct TRoad {
+        const char* Name;
+        std::function<void(TTextInfo&)> Set;
+    };
+    const TRoad roads[] = {
+        { "old_alignment", [](TTextInfo& l) { l.UseNewAlignment = false; } },
+        { "circle",
+            [](TTextInfo& l) {
+                l.Orientation = toCircular;
+                l.CircleKind = 1; // over the top, left to right
+            } },
+        { "curve", [](TTextInfo& l) { l.Orientation = toCurved; } },
+    };
+    const TScriptString strings[] = {
+        { "chinese", QStringLiteral("你好世界，生日快乐") },
+        { "arabic", QStringLiteral("مرحبا بالعالم") },
+        { "emoji", QStringLiteral("🎉🎂🎁🎈") },
+        { "combining_marks", QStringLiteral("Cafe\u0301 n\u0303o") },
+    };
+    const QString face = QStringLiteral("DejaVu Sans");
+    for (const TRoad& road : roads)
+        for (const TScriptString& s : strings) {
+            SCOPED_TRACE(std::string(road.Name) + " " + s.Name);
+            int missing = 0;
+            const std::vector<QSizeF> expected = Normalised(QtClusterSizes(s.Text, face, missing));
+            ASSERT_EQ(missing, 0) << "a face for the script is not installed (scripts/install-deps.sh)";
+            TTextScene scene = ScriptScene(face);
+            scene.TextRect = TGPRectF(-400, -280, 800, 560); // on the page, as PrintedPdf places it
+            road.Set(scene.Layout);
+            TSchriftInfo effects;
+            TCanvas canvas(1050, 600);
+            canvas.Graphics->TranslateTransform(525, 300);
+            scene.Build(effects, *canvas.Graphics, s.Text);
+            ASSERT_TRUE(scene.Chars);
+            // Each cluster as it stands before it was turned onto the arc or the curve.
+            std::vector<QSizeF> drawn;
+            for (int i = 0; i < scene.Chars->GetCount(); ++i) {
+                const TGPTextCharInfo& c = *scene.Chars->GetChar(i);
+                const QTransform upright = QTransform::fromTranslate(c.Centre.X, c.Centre.Y)
+                                               .rotate(c.Angle)
+                                               .translate(-c.Centre.X, -c.Centre.Y);
+                drawn.push_back(upright.map(c.Path.ToQPainterPath()).boundingRect().size());
+            }
+            // Each cluster stands in a place of its own (a right-to-left run is laid along the curve
+            // in the order it stands, not stacked by its backward steps).
+            qreal tallest = 0;
+            for (const QSizeF& size : drawn)
+                tallest = std::max(tallest, size.height());
+            for (int i = 0; i < scene.Chars->GetCount(); ++i)
+                for (int j = i + 1; j < scene.Chars->GetCount(); ++j) {
+                    const QPointF a = scene.Chars->GetChar(i)->Path.ToQPainterPath().boundingRect().center();
+                    const QPointF b = scene.Chars->GetChar(j)->Path.ToQPainterPath().boundingRect().center();
+                    EXPECT_GT(QLineF(a, b).length(), 0.2 * tallest) << i << " and " << j;
+                }
+            drawn = Normalised(drawn);
+            EXPECT_TRUE(SameSizes(drawn, expected, 0.04)) << Describe(drawn) << "/ " << Describe(expected);
+            scene.Draw(effects, *canvas.Graphics);
+            canvas.Graphics.reset();
+            testsupport::SaveArtifact(canvas.Image, QStringLiteral("script_%1_%2").arg(QString::fromLatin1(road.Name), QString::fromLatin1(s.Name)));
+            int inked = 0;
+            for (int y = 0; y < canvas.Image.height(); ++y)
+                for (int x = 0; x < canvas.Image.width(); ++x)
+                    inked += qGray(canvas.Image.pixel(x, y)) < 128;
+            EXPECT_GT(inked, 200);
+
+            testsupport::TempDir dir;
+            TTextScene printed = ScriptScene(face);
+            printed.TextRect = scene.TextRect;
+            road.Set(printed.Layout);
+            const QString pdf = PrintedPdf(dir, effects, printed, s.Text);
+            const QString want = QString(s.Text).remove(QRegularExpression(QStringLiteral("\\s")));
+            for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf))
+                EXPECT_TRUE(testsupport::FoundOnce(tool, text, want)) << tool.toStdString() << ": " << text.toStdString();
+        }
 }
