@@ -95,6 +95,21 @@ void ChooseReaderFormat(QImageReader& reader, const QByteArray& data)
     reader.setDecideFormatFromContent(true);
 }
 
+bool IsGif(const QByteArray& data)
+{
+    return data.startsWith("GIF87a") || data.startsWith("GIF89a");
+}
+
+// A GIF's pixels come from LZW codes: a code of n bits (at most 12) stands for at most 2^n
+// pixels, so no byte carries more than 4096 * 8 / 12 of them. A picture declared larger than its
+// bytes can fill is refused before Qt allocates and clears it: 77 bytes declaring a frame of
+// 49,278 x 16,383 on a screen of 49,278 x 680 cost half a second and 128 MB.
+bool DeclaredSizeIsPlausible(const QByteArray& data, QSize size)
+{
+    constexpr qint64 GifPixelsPerByte = 4096 * 8 / 12 + 1;
+    return !IsGif(data) || qint64(size.width()) * size.height() <= qint64(data.size()) * GifPixelsPerByte;
+}
+
 QImage DecodeWithQt(const QByteArray& data, QString& error)
 {
     QBuffer buffer;
@@ -102,10 +117,18 @@ QImage DecodeWithQt(const QByteArray& data, QString& error)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     ChooseReaderFormat(reader, data);
+    const QSize size = reader.size();
+    if (size.isValid() && !DeclaredSizeIsPlausible(data, size)) {
+        error = QStringLiteral("Das Bild kann nicht gelesen werden: Es gibt %1 x %2 Bildpunkte an, "
+                               "mehr als seine Daten enthalten können.")
+                    .arg(size.width())
+                    .arg(size.height());
+        return {};
+    }
     // A photo of several megabytes goes into huge pages (the reader fills a picture of its
     // size and format in place).
     QImage image;
-    if (const QSize size = reader.size(); size.isValid())
+    if (size.isValid())
         if (const QImage::Format format = reader.imageFormat(); format != QImage::Format_Invalid)
             image = NewLargeImage(size, format);
     if (!reader.read(&image)) {
@@ -125,7 +148,7 @@ QSize ImageDataSize(const QByteArray& data)
     QImageReader reader(&buffer);
     ChooseReaderFormat(reader, data);
     const QSize size = reader.canRead() ? reader.size() : QSize();
-    if (size.isEmpty())
+    if (size.isEmpty() || !DeclaredSizeIsPlausible(data, size))
         return {};
     // As the reader's allocation limit refuses it (32-bit pixels), so a picture it would not
     // decode is not taken for one.

@@ -111,7 +111,13 @@ QString SizeText(qint64 bytes)
 
 // One GET from start to end. It deletes itself once it has reported; its parent may delete it
 // earlier, which abandons the transfer without a report.
+//
+// The reply's signals reach named slots. A connection to a function object carries a slot
+// object of ours, and a connection removed from the reply is freed by whichever thread next
+// tidies the reply's connections, often Qt's network thread: the slot object allocated here
+// would then be freed there. Named slots leave nothing of ours in the connection.
 class THttpTransfer final : public QObject {
+    Q_OBJECT
 public:
     using TDone = std::function<void(const THttpGetResult&)>;
 
@@ -159,9 +165,9 @@ public:
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Gruss-Atelier/3.04"));
         m_reply = Manager().get(request);
-        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { HeadersArrived(); });
-        connect(m_reply, &QNetworkReply::readyRead, this, [this] { Received(); });
-        connect(m_reply, &QNetworkReply::finished, this, [this] { Finish(); });
+        connect(m_reply, SIGNAL(metaDataChanged()), this, SLOT(HeadersArrived()));
+        connect(m_reply, SIGNAL(readyRead()), this, SLOT(Received()));
+        connect(m_reply, SIGNAL(finished()), this, SLOT(Finish()));
         if (m_options.Cancel)
             m_options.Cancel->SetAbort([this] { Stop(TEnd::Cancelled); });
         m_silence.start(std::max(1, m_options.TimeoutMs));
@@ -194,6 +200,7 @@ private:
             m_deadline.start(int(std::min<qint64>(remaining, std::numeric_limits<int>::max())));
     }
 
+private Q_SLOTS:
     void HeadersArrived()
     {
         if (m_end != TEnd::None)
@@ -221,6 +228,7 @@ private:
             m_options.OnProgress(m_result.Body.size(), m_expected);
     }
 
+private:
     void ReadBody()
     {
         m_result.Body += m_reply->read(m_options.MaxBytes + 1 - m_result.Body.size());
@@ -235,6 +243,7 @@ private:
         QTimer::singleShot(0, this, [this] { Finish(); });
     }
 
+private Q_SLOTS:
     void Finish()
     {
         if (m_reported)
@@ -262,6 +271,7 @@ private:
             m_done(m_result);
     }
 
+private:
     void Judge(QNetworkReply::NetworkError error, const QString& qtText)
     {
         THttpGetResult& r = m_result;
@@ -359,3 +369,5 @@ void HttpGetAsync(const QUrl& url, const THttpGetOptions& options, QObject* cont
     auto* transfer = new THttpTransfer(options, std::move(done), context);
     transfer->Start(url);
 }
+
+#include "http_get.moc"

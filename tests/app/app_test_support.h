@@ -30,16 +30,16 @@ inline void Touch(const QString& name, const QByteArray& content = "x")
 }
 
 // Acts on the next modal window of type T once it is shown; the test fails when none shows
-// within 5 s.
+// within 1,000 turns of the event loop (5 s on an idle machine). Turns, not the clock: on a
+// busy machine the loop turns as slowly as the window comes.
 template <typename T> void WhenShown(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
+    auto turns = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
         auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (clock->elapsed() > 5000) {
+        if (++*turns > 1000) {
             timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "no such window was shown";

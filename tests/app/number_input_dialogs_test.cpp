@@ -39,7 +39,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPointer>
@@ -226,13 +225,15 @@ protected:
             under->activateWindow();
         });
         answerer.start();
+        // A dialog still open 400 turns of the driver after it was cancelled does not end; the
+        // turns, not the clock, so that a busy machine cannot fail a dialog that is only slow.
+        // (One that never opens is ended by the test's time-out, as any hang.)
         QTimer driver;
         driver.setInterval(5);
-        QElapsedTimer clock;
-        clock.start();
+        int turnsAfterCancel = 0;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (clock.elapsed() > 20000) {
+            if (acted && modal && modal->isVisible() && ++turnsAfterCancel > 400) {
                 driver.stop();
                 ADD_FAILURE() << "the dialog did not end";
                 if (auto* dialog = qobject_cast<QDialog*>(modal))

@@ -122,16 +122,16 @@ void FillServer(TTestHttpServer& server)
     server.Files.insert(QStringLiteral("GAT/Ostern/Hase.gal"), MakeTemplateLayout(5, 0xFF40A040));
 }
 
-// Acts on the template dialog once it shows; fails the test when it does not.
+// Acts on the template dialog once it shows; fails the test when it does not within 2,000
+// turns of the event loop (10 s on an idle machine; turns, not the clock, as in WhenShown).
 void WhenTemplateDialogShown(std::function<void(TDlgVorlagen*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
+    auto turns = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
         auto* dialog = dynamic_cast<TDlgVorlagen*>(QApplication::activeModalWidget());
-        if (clock->elapsed() > 10000) {
+        if (++*turns > 2000) {
             timer->stop();
             timer->deleteLater();
             ADD_FAILURE() << "the template dialog was not shown";

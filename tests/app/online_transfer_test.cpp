@@ -161,7 +161,7 @@ TEST_F(OnlineTransferTest, AbbrechenOfTheStatusWindowEndsTheTransfer)
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->BtnAbbrechen()->isVisible());
     EXPECT_EQ(window->windowModality(), Qt::NonModal);
-    DoneFrmStatus();
+    // The fresh window stays the program's status window, as the start left one.
 }
 
 } // namespace

@@ -39,6 +39,24 @@ QByteArray HugePngHeader()
     return QByteArray::fromHex("89504E470D0A1A0A") + be32(13) + chunk + be32(crc);
 }
 
+// A 77-byte GIF declaring a frame of 49,278 x 16,383 on a screen of `width` x `height`; its LZW
+// stream ends after a few codes. Qt would allocate and clear the whole screen.
+QByteArray GifDeclaring(quint16 width, quint16 height, bool interlaced)
+{
+    const auto le16 = [](quint16 v) {
+        QByteArray b(2, Qt::Uninitialized);
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    QByteArray gif = QByteArray("GIF89a") + le16(width) + le16(height) + Hex("80 00 00 000000 FFFFFF");
+    gif += Hex("21 F9 04 0C 00 00 00 00"); // restore the background afterwards: a second copy
+    gif += Hex("2C") + le16(0) + le16(0) + le16(49278) + le16(16383) + (interlaced ? Hex("40") : Hex("00"));
+    gif += Hex("02");
+    const int block = 77 - int(gif.size()) - 1;
+    gif += char(block) + Hex("84") + QByteArray(block - 1, '\0');
+    return gif;
+}
+
 } // namespace
 
 TEST(ImageCodecs, EncoderLookupIgnoresCase)
@@ -111,6 +129,9 @@ TEST(ImageCodecs, UndecodableDataGivesANullPictureAndAReason)
         png.left(png.size() / 2),
         Hex("FF D8 FF E0 00 10 4A 46 49 46 00"),
         HugePngHeader(), // refused by Qt's allocation limit before any memory is taken
+        GifDeclaring(49278, 680, false), // within Qt's limit, but more than 77 bytes can fill
+        GifDeclaring(49278, 680, true),
+        GifDeclaring(16383, 2047, false),
         emf,
         Hex("D7 CD C6 9A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"),
     };
@@ -122,6 +143,7 @@ TEST(ImageCodecs, UndecodableDataGivesANullPictureAndAReason)
     }
     EXPECT_TRUE(IsMetafileData(emf));
     EXPECT_FALSE(IsMetafileData(png));
+    EXPECT_FALSE(ImageDataSize(GifDeclaring(49278, 680, false)).isValid());
 }
 
 TEST(ImageCodecs, ExtraDecodersAnswerBySignatureOrExtension)

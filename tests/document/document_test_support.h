@@ -29,15 +29,12 @@ inline void SetFakePrinter(const QMargins& margins)
 }
 
 // The tests' usual printer, with margins of 40, 50, 30 and 60 tenths (left, top, right,
-// bottom), installed as the program's printer once.
+// bottom), installed as the program's printer at each call: a test before may have left
+// another printer (a PDF file, a two-sided one, none at all).
 inline const QMargins FakePrinterMargins(40, 50, 30, 60);
 
 inline void InstallFakePrinter()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     SetFakePrinter(FakePrinterMargins);
 }
 

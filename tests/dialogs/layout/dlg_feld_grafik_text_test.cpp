@@ -354,10 +354,13 @@ TEST_F(DlgFeldGrafikTextTest, ANewFontFromTheEditorJoinsThePoolAndACancelledOneI
     EXPECT_EQ(field->GetFont(), GraphicFontsPool().FindFont(SunFont));
     EXPECT_FALSE(dialog.Buttons()->Changed());
 
-    // Saved: the pool takes it, the list shows it selected and the field uses it.
+    // Saved: the pool takes it, the list shows it selected and the field uses it. The pool is
+    // the program's and keeps the font: a name of its own for each run in this process.
+    static int runs = 0;
+    const QString name = QStringLiteral("Testschrift Neu %1").arg(++runs);
     TGraphicFont* made = nullptr;
     TDlgFeldGrafikText::FontEditor() = [&](QWidget*, TGraphicFont* font, TGraphicFont** saved) {
-        font->Name = QStringLiteral("Testschrift Neu");
+        font->Name = name;
         font->SetSlot(0, TGFCharInfo::CreateCopy(*GraphicFontsPool().FindFont(SeaFont)->FirstDefinedChar()));
         made = font;
         *saved = font;
@@ -366,7 +369,7 @@ TEST_F(DlgFeldGrafikTextTest, ANewFontFromTheEditorJoinsThePoolAndACancelledOneI
     field->LayoutCache.emplace();
     dialog.BtnSchriftNew->click();
     EXPECT_EQ(GraphicFontsPool().GetCount(), fonts + 1);
-    EXPECT_EQ(GraphicFontsPool().FindFont(QStringLiteral("Testschrift Neu")), made);
+    EXPECT_EQ(GraphicFontsPool().FindFont(name), made);
     EXPECT_EQ(field->GetFont(), made);
     EXPECT_EQ(dialog.CBSchrift->GetValue(), reinterpret_cast<qintptr>(made));
     EXPECT_EQ(dialog.CBSchrift->count(), fonts + 1);
