@@ -1,11 +1,6 @@
 #include "app/layout_file.h"
 
-#include "app/data_folder_setup.h"
-#include "app/file_chooser.h"
-#include "app/folder_paths.h"
-#include "app/messages.h"
-#include "app/open_layout_dialog.h"
-#include "app/optionen.h"
+#include "base/file_choice.h"
 #include "base/file_services.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
@@ -111,14 +106,24 @@ QString LayoutBasePath(const QString& path)
     return dot > slash + 1 ? path.left(dot) : path;
 }
 
+QString LayoutFileInFolder(const QString& name, const QString& layoutsFolder)
+{
+    const bool hasFolder = name.contains(u'/') || name.contains(u'\\');
+    const QString full = hasFolder ? name : layoutsFolder + name;
+    return ReplaceFileExtension(full, QStringLiteral(".gal"));
+}
+
 TLayoutFile::TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, TSelection* selection)
     : m_sheet(sheet)
     , m_fields(fields)
     , m_undo(undo)
     , m_selection(selection)
 {
-    ChooseFileToOpen
-        = [this](const TFileChoice& choice) { return ExecuteOpenLayoutDialog(DialogParent, choice); };
+}
+
+TLayoutFileSettings TLayoutFile::CurrentSettings() const
+{
+    return Settings ? Settings() : TLayoutFileSettings();
 }
 
 // ---- reading
@@ -127,7 +132,7 @@ bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, b
 {
     if (!stream.isSequential()) {
         if (stream.size() - stream.pos() > MaxLayoutFileBytes) {
-            RunMessage(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
+            Messages->Tell(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
             return false;
         }
         return LoadFromStream(stream, name, QString(), asTemplate);
@@ -135,7 +140,7 @@ bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, b
     // A stream that cannot go back is taken into memory first: the head is read twice.
     QByteArray bytes;
     if (!ReadAllAtMost(stream, MaxLayoutFileBytes, bytes)) {
-        RunMessage(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
+        Messages->Tell(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
         return false;
     }
     QBuffer buffer(&bytes);
@@ -147,11 +152,11 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        RunMessage(QStringLiteral("MsgOpenError"), { path, file.errorString() });
+        Messages->Tell(QStringLiteral("MsgOpenError"), { path, file.errorString() });
         return false;
     }
     if (file.size() > MaxLayoutFileBytes) {
-        RunMessage(QStringLiteral("MsgOpenError"), { path, TooLargeReason() });
+        Messages->Tell(QStringLiteral("MsgOpenError"), { path, TooLargeReason() });
         return false;
     }
     // Read in place: each picture goes from the file straight into its own memory.
@@ -215,11 +220,11 @@ bool TLayoutFile::LoadFromStream(
     try {
         head = ReadLayoutHead(stream);
     } catch (const Exception&) {
-        RunMessage(QStringLiteral("MsgReadError"));
+        Messages->Tell(QStringLiteral("MsgReadError"));
         return false;
     }
     if (head.Result != TLayoutHead::Ok) {
-        RunMessage(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(head.Result) });
+        Messages->Tell(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(head.Result) });
         return false;
     }
 
@@ -256,7 +261,7 @@ bool TLayoutFile::LoadFromStream(
             notes.resize(shown);
             notes.append(QStringLiteral("(und %1 weitere)").arg(more));
         }
-        RunMessage(QStringLiteral("MsgLayoutNote"), { name, notes.join(u'\n') });
+        Messages->Tell(QStringLiteral("MsgLayoutNote"), { name, notes.join(u'\n') });
     }
     AttachDataSource();
     return true;
@@ -307,13 +312,13 @@ bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTe
         }
         m_fields.Clear();
         m_sheet.SetCardType(0);
-        RunMessage(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(code) });
+        Messages->Tell(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(code) });
     } catch (const Exception&) {
         m_fields.Clear();
-        RunMessage(QStringLiteral("MsgReadError"));
+        Messages->Tell(QStringLiteral("MsgReadError"));
     } catch (const std::exception&) {
         m_fields.Clear();
-        RunMessage(QStringLiteral("MsgReadError"));
+        Messages->Tell(QStringLiteral("MsgReadError"));
     }
     return false;
 }
@@ -326,7 +331,7 @@ void TLayoutFile::AttachDataSource()
     const QString candidate = info.FindSourceInUserDataFolder();
     if (!candidate.isEmpty()) {
         const QString bare = candidate.mid(candidate.lastIndexOf(QLatin1Char('/')) + 1);
-        if (RunMessage(QStringLiteral("DlgSameSDFile"), { info.SourceFile, bare }).Button == mrYes) {
+        if (Messages->Confirm(QStringLiteral("DlgSameSDFile"), { info.SourceFile, bare })) {
             info.SourceFile = candidate;
             MarkLayoutChanged();
         }
@@ -340,11 +345,11 @@ void TLayoutFile::AttachDataSource()
     }
     if (!loaded) {
         if (info.LoadError == leNoSingleTable)
-            RunMessage(QStringLiteral("MsgNoWordDataSource"), { source });
+            Messages->Tell(QStringLiteral("MsgNoWordDataSource"), { source });
         else
-            RunMessage(QStringLiteral("DlgDQNotFound"), { source });
+            Messages->Tell(QStringLiteral("DlgDQNotFound"), { source });
     } else if (!info.LoadNote.isEmpty()) {
-        RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
+        Messages->Tell(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
     }
     if (Events.RefreshMailMergeActions)
         Events.RefreshMailMergeActions();
@@ -354,11 +359,11 @@ bool TLayoutFile::OpenLayout(const QString& name)
 {
     QString path;
     if (!name.isEmpty()) {
-        path = CompleteLayoutFileName(name);
+        path = LayoutFileInFolder(name, CurrentSettings().LayoutsFolder);
     } else {
         TFileChoice choice;
         choice.Caption = QStringLiteral("Datei / Layout öffnen ...");
-        choice.Folder = Options().LayoutPath;
+        choice.Folder = CurrentSettings().LayoutPath;
         choice.Filter = LayoutOpenFilter;
         choice.DefaultSuffix = QStringLiteral("gal");
         path = ChooseFileToOpen ? ChooseFileToOpen(choice) : QString();
@@ -371,7 +376,8 @@ bool TLayoutFile::OpenLayout(const QString& name)
 bool TLayoutFile::OpenLayoutFile(const QString& path)
 {
     const bool loaded = LoadLayoutFile(path);
-    Options().LayoutPath = FolderOf(QFileInfo(path).absoluteFilePath());
+    if (Events.LayoutFolderUsed)
+        Events.LayoutFolderUsed(FolderOf(QFileInfo(path).absoluteFilePath()));
     return loaded;
 }
 
@@ -379,7 +385,7 @@ bool TLayoutFile::OpenLayoutFile(const QString& path)
 
 bool TLayoutFile::ChooseSaveName(QString& basePath)
 {
-    const QString layouts = DataFolders().Layouts;
+    const QString layouts = CurrentSettings().LayoutsFolder;
     TFileChoice choice;
     choice.Caption = QStringLiteral("Speichern unter ...");
     choice.Folder = layouts;
@@ -388,12 +394,12 @@ bool TLayoutFile::ChooseSaveName(QString& basePath)
     if (!CurrentFileName.isEmpty())
         choice.FileName = layouts + CurrentFileName + QStringLiteral(".gal");
     for (;;) {
-        QString chosen = FileChooser().SaveFileName(DialogParent, choice);
+        QString chosen = ChooseFileToSave ? ChooseFileToSave(choice) : QString();
         if (chosen.isEmpty())
             return false;
         const QString folder = FolderOf(chosen);
         if (folder != layouts
-            && RunMessage(QStringLiteral("DlgNotLayoutPath"), { folder, layouts }).Button != mrYes) {
+            && !Messages->Confirm(QStringLiteral("DlgNotLayoutPath"), { folder, layouts })) {
             choice.FileName = layouts + chosen.mid(folder.size());
             continue;
         }
@@ -420,7 +426,7 @@ bool TLayoutFile::SaveLayout(bool saveAs)
         const int steps = MemBilder().GetCount() + m_fields.GetCount() + 3;
         StatusWindow().ShowProgress(QuotedName(name) + QStringLiteral(" wird gespeichert ..."), steps);
         ProgressLine().Start(steps);
-        written = WriteFiles(basePath);
+        written = WriteFiles(basePath, CurrentSettings().BackupFile);
     }
     if (!written)
         return false;
@@ -460,7 +466,7 @@ void TLayoutFile::WriteLayout(QIODevice& stream)
     m_fields.WriteRawObjectData(stream);
 }
 
-bool TLayoutFile::WriteFiles(const QString& basePath)
+bool TLayoutFile::WriteFiles(const QString& basePath, bool backupFile)
 {
     const QString galName = LayoutFileOfBase(basePath);
     const QString tempName = basePath + QStringLiteral(".~gal");
@@ -470,7 +476,7 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
         QFile::remove(tempName);
         QFile::remove(backupTemp);
         StatusWindow().HideStatus(true);
-        RunMessage(QStringLiteral("MsgSaveError"), { galName, reason });
+        Messages->Tell(QStringLiteral("MsgSaveError"), { galName, reason });
         return false;
     };
 
@@ -504,7 +510,7 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
         return fail(FileErrorCause(file, errno));
 
     // The old file is copied, not moved: until the rename below the ".gal" stays in place.
-    const bool backup = Options().BackupFile && QFileInfo::exists(galName);
+    const bool backup = backupFile && QFileInfo::exists(galName);
     if (backup) {
         QFile::remove(backupTemp);
         QFile old(galName);
@@ -518,7 +524,7 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
     if (backup && !ReplaceFile(backupTemp, backupName, error)) {
         QFile::remove(backupTemp);
         StatusWindow().HideStatus(true);
-        RunMessage(QStringLiteral("MsgBackupFileError"), { backupName, error });
+        Messages->Tell(QStringLiteral("MsgBackupFileError"), { backupName, error });
     }
     return true;
 }

@@ -238,6 +238,25 @@ TMessageAnswer RunMessage(const QString& name, const QStringList& values)
     return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
 }
 
+namespace {
+
+class TProgramMessages final : public TMessageSink {
+public:
+    void Tell(const QString& name, const QStringList& values) override { RunMessage(name, values); }
+    bool Confirm(const QString& name, const QStringList& values) override
+    {
+        return RunMessage(name, values).Button == mrYes;
+    }
+};
+
+} // namespace
+
+TMessageSink& ProgramMessages()
+{
+    static TProgramMessages messages;
+    return messages;
+}
+
 TMessageAnswer RunMessageChecked(const QString& name, bool checkBoxChecked, const QStringList& values)
 {
     TMessageEntry entry = MessageEntry(name);

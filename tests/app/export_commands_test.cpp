@@ -3,6 +3,7 @@
 
 #include "app/data_folder_setup.h"
 #include "app/layout_file.h"
+#include "app/layout_file_program.h"
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
 #include "base/image_codecs.h"
@@ -37,6 +38,7 @@ protected:
     ExportTest()
     {
         SetLayoutKarte(&Sheet);
+        ConnectLayoutFileToProgram(File);
         if (!OptionsFile())
             OpenProgramOptions(nullptr);
         m_savedRoot = Options().RootPath;

@@ -1,4 +1,5 @@
 #include "app/layout_file.h"
+#include "app/layout_file_program.h"
 
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
@@ -255,6 +256,7 @@ protected:
         SetLayoutKarte(&Sheet);
         SetCard(4);
         Options().BackupFile = true;
+        ConnectLayoutFileToProgram(File);
         File.Events.AddRecentFile = [this](const QString& name) { Recent.append(name); };
         m_oldLayouts = DataFolders().Layouts;
         DataFolders().Layouts = Dir.path();
