@@ -1,13 +1,12 @@
 // Mail merge: loading an own data file of 100,000 records, filtering and sorting; and the merge
 // print of 1,000 cards read from a CSV file, five merged texts on each (plain, or with the
 // reference card's text effects; without a photo, with a photo the PDF holds as its file, or with
-// a photo in grey that goes in as pixels), through the main window's merge print into one PDF.
+// a photo in grey that goes in as pixels), through the document's merge print (the walk and the sheet printer) into one PDF.
 // The merge print checks that page i names record i, that pages differ and that a photo is in
 // the file, and gives the time per card, the PDF's size, the peak resident memory while it ran,
 // the number of embedded font files and of picture objects.
+// It links the document's services, not the program's windows.
 
-#include "app/messages.h"
-#include "app/print_commands.h"
 #include "common/peak_memory.h"
 #include "common/reference_card.h"
 #include "document/bild_info.h"
@@ -18,13 +17,16 @@
 #include "document/schrift_info.h"
 #include "blends/blend_kinds.h"
 #include "fills/fill_info.h"
+#include "base/message_sink.h"
 #include "base/pdf_compactor.h"
 #include "pictures/mem_bilder.h"
-#include "dialogs/printing/pdf_output_file.h"
 #include "printing/merge_data_folders.h"
 #include "printing/osk_printer.h"
 #include "printing/qt_printer_backend.h"
 #include "printing/seriendruck_info.h"
+#include "services/merge_print_modes.h"
+#include "services/merge_print_walk.h"
+#include "services/print_planner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -206,9 +208,10 @@ QString WriteMergeCsv(const QString& folder, int count)
     return path;
 }
 
-class TMergeYesMessages : public TMessageRunner {
+class TMergeYesMessages : public TMessageSink {
 public:
-    TMessageAnswer Run(const TMessageEntry&, const QString&) override { return { mrYes, false }; }
+    void Tell(const QString&, const QStringList&) override { }
+    bool Confirm(const QString&, const QStringList&) override { return true; }
 };
 
 // The five merged texts of the card: where they stand (tenths of a millimetre), their face and
@@ -236,10 +239,9 @@ enum TMergePhoto { mpNone, mpFile, mpGrey };
 
 // A sheet of card kind 1 with a photo and five merged texts; with effects the texts look as the
 // reference card's: blend-filled, outlined letters with a soft shadow.
-struct TMergeCard {
-    TMergeCard(bool effects, TMergePhoto photo)
+struct TMergeSheet {
+    TMergeSheet(bool effects, TMergePhoto photo)
     {
-        SetMessageRunner(&Messages);
         SetLayoutKarte(&Sheet);
         Sheet.SetCardType(1);
         Sheet.PaperFormat = uint8_t(Sheet.AutomaticPaperFormat());
@@ -272,12 +274,11 @@ struct TMergeCard {
             Shadow(street);
         }
     }
-    ~TMergeCard()
+    ~TMergeSheet()
     {
         Fields.Clear();
         MemBilder().Clear();
         SetLayoutKarte(nullptr);
-        SetMessageRunner(nullptr);
     }
 
     TFeldText& AddText(TLayoutBereich* area, const QString& text, const char* face, bool bold, bool italic,
@@ -626,7 +627,7 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
     SetOskPrinterBackend(CreateSystemPrinterBackend());
     OskPrinter().SetMeasureUnit(muTenthsMM);
     OskPrinter().SetPrinterIndex(OskPrinter().GetPrinters().indexOf(PdfFilePrinterName));
-    TMergeCard card(effects, photo);
+    TMergeSheet card(effects, photo);
     TSeriendruckInfo& info = card.Sheet.Merge();
     info.CloseDataSource();
     // As the import wizard leaves a CSV file: its field names and column description.
@@ -643,23 +644,23 @@ void BM_MergePrintCsvToPdf(benchmark::State& state)
         return;
     }
     const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
-    SetPdfSaveFileQuery([&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
-    TPrintCommands commands(card.Sheet, card.Fields);
-    commands.MergeDialog = [](bool, int, int& mode) {
-        mode = 0;
-        return true;
-    };
     const qint64 residentBefore = ResidentBytes("VmRSS:");
     ResetPeakResident();
     QElapsedTimer timer;
     timer.start();
-    for (auto _ : state)
-        commands.AcSDDrucken();
+    for (auto _ : state) {
+        // As the merge print command goes once its dialog is answered: each card in turn.
+        TMergePrintWalk walk(info);
+        ApplySheetToPrinter(card.Sheet);
+        TOskPrintTarget target(OskPrinter(), QString(), PrinterTurn(OskPrinter(), card.Sheet),
+            [&](const QString&) { return pdf; });
+        const TMergePrintPlan plan = PlanMergePrint(walk.CardCount(), sdEachCard, false, target.PrintsBothSides());
+        PrintMergePlan(card.Sheet, card.Fields, target, walk, plan, card.Messages);
+    }
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
     const qint64 peakDelta = ResidentBytes("VmHWM:") - residentBefore;
     // The peak was reset before the merge: this is the process's largest size while it ran.
     const qint64 peak = refcard::PeakResidentBytes();
-    SetPdfSaveFileQuery({});
     info.CloseDataSource();
     if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
         static std::string message;
