@@ -1,6 +1,6 @@
 #include "app/data_folder_setup.h"
 
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/optionen.h"
 #include "app/product.h"
 #include "base/data_folders.h"

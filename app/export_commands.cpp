@@ -1,7 +1,7 @@
 #include "app/export_commands.h"
 
 #include "app/data_folder_setup.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/optionen.h"
 #include "app/zentral.h"
 #include "base/banded_painting.h"

@@ -6,7 +6,7 @@
 #include "app/program_update_dialogs.h"
 #include "app/data_folder_setup.h"
 #include "app/field_ui.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/layout_file_program.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"

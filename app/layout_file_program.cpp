@@ -2,7 +2,7 @@
 
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/messages.h"
 #include "app/open_layout_dialog.h"
 #include "app/optionen.h"

@@ -4,7 +4,7 @@
 // file, syncs it, keeps the old file as backup when asked and renames. A plain read of the same
 // file into fresh memory is the yardstick. Bytes processed are the file's size.
 
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "document/feld_bild.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"

@@ -7,7 +7,7 @@
 // points and point types the built text holds; "peak" is the process's peak resident set during
 // the row. Run with QT_QPA_PLATFORM=offscreen.
 
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "base/char_paths.h"
 #include "base/my_graphics.h"
 #include "bench/common/peak_memory.h"

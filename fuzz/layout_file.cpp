@@ -3,7 +3,7 @@
 // list of every kind and the raw object data behind the stream), painted, then the open dialog's
 // preview picture of the same bytes. Read as a template, so no file named by the input is
 // ever opened.
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "base/program_state.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"

@@ -2,7 +2,7 @@
 #include "app/export_commands.h"
 
 #include "app/data_folder_setup.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/layout_file_program.h"
 #include "app/optionen.h"
 #include "app/startup_sequence.h"

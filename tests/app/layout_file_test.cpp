@@ -1,4 +1,4 @@
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/layout_file_program.h"
 
 #include "app/data_folder_setup.h"

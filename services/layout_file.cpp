@@ -1,4 +1,4 @@
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 
 #include "base/file_choice.h"
 #include "base/file_services.h"
