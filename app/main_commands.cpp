@@ -2,6 +2,7 @@
 
 #include "app/data_folder_setup.h"
 #include "app/export_commands.h"
+#include "services/card_jpeg.h"
 #include "app/file_chooser.h"
 #include "app/folder_dialogs.h"
 #include "app/frm_main.h"

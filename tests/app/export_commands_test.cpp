@@ -1,5 +1,6 @@
 // The JPEG export of a card's first page and the move of the data folder.
 #include "app/export_commands.h"
+#include "services/card_jpeg.h"
 
 #include "app/data_folder_setup.h"
 #include "services/layout_file.h"
