@@ -39,12 +39,6 @@ void TImageList::AddStrip(const QImage& strip, const QColor& transparent)
     Q_EMIT Changed();
 }
 
-void TImageList::Clear()
-{
-    m_images.clear();
-    Q_EMIT Changed();
-}
-
 QImage TImageList::Image(int index) const
 {
     return index >= 0 && index < Count() ? m_images.at(index) : QImage();

@@ -21,7 +21,6 @@ public:
     // Cuts a strip into glyphs of the list's width; pixels of the transparent colour become
     // transparent (an invalid colour keeps the strip's own alpha).
     void AddStrip(const QImage& strip, const QColor& transparent = QColor());
-    void Clear();
 
     // The glyph, or a null image for an index outside the list.
     QImage Image(int index) const;

@@ -193,26 +193,6 @@ void TCustomInput::SetShowScrollbar(bool on)
     update();
 }
 
-bool TCustomInput::AutoSelect() const
-{
-    return m_edit->AutoSelect();
-}
-
-void TCustomInput::SetAutoSelect(bool on)
-{
-    m_edit->SetAutoSelect(on);
-}
-
-bool TCustomInput::HideSelection() const
-{
-    return m_edit->HideSelection();
-}
-
-void TCustomInput::SetHideSelection(bool on)
-{
-    m_edit->SetHideSelection(on);
-}
-
 QString TCustomInput::Text() const
 {
     return m_edit->text();
@@ -644,34 +624,14 @@ void TIntInput::SetMax(int value)
     TTypedInputLogic::SetMax(*this, value);
 }
 
-int TIntInput::Increment() const
-{
-    return m_upDown->Increment();
-}
-
 void TIntInput::SetIncrement(int value)
 {
     m_upDown->SetIncrement(value);
 }
 
-bool TIntInput::BlankIsMaxInt() const
-{
-    return m_numEdit->BlankIsMaxInt();
-}
-
 void TIntInput::SetBlankIsMaxInt(bool on)
 {
     m_numEdit->SetBlankIsMaxInt(on);
-}
-
-bool TIntInput::LeadingZeros() const
-{
-    return m_numEdit->LeadingZeros();
-}
-
-void TIntInput::SetLeadingZeros(bool on)
-{
-    m_numEdit->SetLeadingZeros(on);
 }
 
 bool TIntInput::CanChangeTo(int newValue)
@@ -881,11 +841,6 @@ double TFloatInput::Max() const
 void TFloatInput::SetMax(double value)
 {
     TTypedInputLogic::SetMax(*this, value);
-}
-
-double TFloatInput::Increment() const
-{
-    return m_upDown->Increment();
 }
 
 void TFloatInput::SetIncrement(double value)

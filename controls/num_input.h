@@ -82,10 +82,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-    bool AutoSelect() const;
-    void SetAutoSelect(bool on);
-    bool HideSelection() const;
-    void SetHideSelection(bool on);
     bool ArrowKeys() const { return GetArrowKeys(); }
     bool BlankAllowed() const { return GetBlankAllowed(); }
     bool Thousands() const { return GetThousands(); }
@@ -216,12 +212,8 @@ public:
     void SetMin(int value);
     int Max() const;
     void SetMax(int value);
-    int Increment() const;
     void SetIncrement(int value);
-    bool BlankIsMaxInt() const;
     void SetBlankIsMaxInt(bool on);
-    bool LeadingZeros() const;
-    void SetLeadingZeros(bool on);
 
     // The change question of a drag or a page key: OnBeforeChanging unless CancelPending.
     bool CanChangeTo(int newValue);
@@ -283,7 +275,6 @@ public:
     void SetMin(double value);
     double Max() const;
     void SetMax(double value);
-    double Increment() const;
     void SetIncrement(double value);
     TPrecision Precision() const;
     void SetPrecision(TPrecision precision);
