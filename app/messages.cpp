@@ -256,10 +256,3 @@ TMessageSink& ProgramMessages()
     static TProgramMessages messages;
     return messages;
 }
-
-TMessageAnswer RunMessageChecked(const QString& name, bool checkBoxChecked, const QStringList& values)
-{
-    TMessageEntry entry = MessageEntry(name);
-    entry.CheckBoxChecked = checkBoxChecked;
-    return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
-}

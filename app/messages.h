@@ -59,8 +59,6 @@ TMessageRunner& MessageRunner();
 
 // Shows the named message with its lines formatted with the values.
 TMessageAnswer RunMessage(const QString& name, const QStringList& values = {});
-// The same with a check box state other than the table's.
-TMessageAnswer RunMessageChecked(const QString& name, bool checkBoxChecked, const QStringList& values = {});
 
 // The named messages as the layers below the windows see them: shown through the installed
 // runner, "yes" counted by the modal result.
