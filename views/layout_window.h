@@ -38,11 +38,9 @@ public:
     bool PrinterPage() const { return m_preview->PrinterPage(); }
     void SetPrinterPage(bool value);
     QColor SheetColor() const { return m_preview->SheetColor(); }
-    void SetSheetColor(const QColor& value) { m_preview->SetSheetColor(value); }
     bool ShowPrintRect() const { return m_preview->ShowPrintRect(); }
     void SetShowPrintRect(bool value) { m_preview->SetShowPrintRect(value); }
     bool Transparent() const { return m_preview->Transparent(); }
-    void SetTransparent(bool value) { m_preview->SetTransparent(value); }
     int UserWidth() const { return m_preview->UserWidth(); }
     int UserHeight() const { return m_preview->UserHeight(); }
     int UserBorderX() const { return m_preview->UserBorderX(); }

@@ -82,7 +82,6 @@ public:
     QPoint SheetToPixels(QPoint sheet) const { return m_geometry.SheetToPixels(sheet); }
     QRect SheetRectToPixels(const QRect& sheet) const { return m_geometry.SheetRectToPixels(sheet); }
     QRect GetPageRectInSheetUnits() const { return m_geometry.PageRectInSheetUnits(); }
-    QRect GetPrintRectInSheetUnits() const { return m_geometry.PrintRectInSheetUnits(); }
     QRect GetScrolledPageRect() const { return m_geometry.ScrolledPageRect(); }
     // The screen image, on which the owner may also draw.
     QImage& GetBitmapCanvas() { return ScreenImage(); }
