@@ -9,7 +9,7 @@
 
 void ConnectLayoutFileToProgram(TLayoutFile& file, QWidget* dialogParent)
 {
-    file.Messages = &ProgramMessages();
+    file.Messages = &ProgramMessageSink();
     file.ChooseFileToOpen
         = [dialogParent](const TFileChoice& choice) { return ExecuteOpenLayoutDialog(dialogParent, choice); };
     file.ChooseFileToSave

@@ -251,7 +251,7 @@ public:
 
 } // namespace
 
-TMessageSink& ProgramMessages()
+TMessageSink& ProgramMessageSink()
 {
     static TProgramMessages messages;
     return messages;

@@ -62,4 +62,4 @@ TMessageAnswer RunMessage(const QString& name, const QStringList& values = {});
 
 // The named messages as the layers below the windows see them: shown through the installed
 // runner, "yes" counted by the modal result.
-TMessageSink& ProgramMessages();
+TMessageSink& ProgramMessageSink();

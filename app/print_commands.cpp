@@ -124,7 +124,7 @@ void TPrintCommands::PrintLayout()
     target->SetCopies(printerCopies);
     TPrintRun run(qint64(repetitions) * m_fields.GetCount());
     TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);
-    sheetPrinter.AskBack = [] { return ProgramMessages().Confirm(QStringLiteral("DlgRueckseite")); };
+    sheetPrinter.AskBack = [] { return ProgramMessageSink().Confirm(QStringLiteral("DlgRueckseite")); };
     for (int n = 1; n <= repetitions && !target->Cancelled(); ++n) {
         StatusWindow().ShowText(QStringLiteral("Druck von Blatt %1 ...").arg(n), false);
         sheetPrinter.Title = title;
@@ -202,5 +202,5 @@ void TPrintCommands::AcSDDrucken()
     ApplySheetToPrinter(m_sheet);
     std::unique_ptr<TPrintTarget> target = MakeTarget(DocumentName ? DocumentName() : QString());
     const TMergePrintPlan plan = PlanMergePrint(count, mode, twoPage, target->PrintsBothSides());
-    PrintMergePlan(m_sheet, m_fields, *target, walk, plan, ProgramMessages());
+    PrintMergePlan(m_sheet, m_fields, *target, walk, plan, ProgramMessageSink());
 }
