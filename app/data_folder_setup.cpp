@@ -1,5 +1,6 @@
 #include "app/data_folder_setup.h"
 
+#include "services/layout_file.h"
 #include "app/optionen.h"
 #include "app/product.h"
 #include "base/data_folders.h"
@@ -49,9 +50,7 @@ void InitDataFolders(const TSelectDataFolder& selectDataFolder)
 
 QString CompleteLayoutFileName(const QString& name)
 {
-    const bool hasFolder = name.contains(u'/') || name.contains(u'\\');
-    const QString full = hasFolder ? name : DataFolders().Layouts + name;
-    return ReplaceFileExtension(full, QString::fromLatin1(LayoutExt));
+    return LayoutFileInFolder(name, DataFolders().Layouts);
 }
 
 QString LayoutArgumentPath(const QString& argument, const QString& workingFolder)

@@ -1,7 +1,7 @@
 #include "app/field_ui.h"
 
 #include "app/frm_main.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/main_window_glyphs.h"
 #include "base/cursors.h"
 #include "base/my_graphics.h"

@@ -2,17 +2,11 @@
 // The seam of the program's file choosers. The program shows Qt's own (non-native) file dialog,
 // so that it looks the same everywhere and tests can drive it; tests install a scripted chooser.
 
+#include "base/file_choice.h"
+
 #include <QString>
 
 class QWidget;
-
-struct TFileChoice {
-    QString Caption;
-    QString Folder; // initial folder; empty: the current folder
-    QString FileName; // preset name
-    QString Filter; // stored form: "Layout-Dateien (*.gal)|*.gal|Alle Dateien (*.*)|*.*"
-    QString DefaultSuffix; // without dot, added to a name without extension when saving
-};
 
 class TFileChooser {
 public:

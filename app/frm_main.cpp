@@ -6,7 +6,8 @@
 #include "app/program_update_dialogs.h"
 #include "app/data_folder_setup.h"
 #include "app/field_ui.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
+#include "app/layout_file_program.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
 #include "app/main_window_glyphs.h"
@@ -108,7 +109,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     m_undo->OnChange = [this] { RefreshUndoAction(); };
     m_selection = std::make_unique<TSelection>(*m_felder, *m_undo);
     m_file = std::make_unique<TLayoutFile>(*m_karte, *m_felder, *m_undo, m_selection.get());
-    m_file->DialogParent = this;
+    ConnectLayoutFileToProgram(*m_file, this);
     m_file->Events.DocumentReplaced = [this] { DocumentReplaced(); };
     m_file->Events.RefreshCaption = [this] { RefreshCaption(); };
     m_file->Events.AddRecentFile = [this](const QString& file) { AddRecentFile(file); };

@@ -3,7 +3,7 @@
 #include "app/frm_main.h"
 
 #include "app/data_folder_setup.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
 #include "app/messages.h"

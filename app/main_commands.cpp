@@ -2,10 +2,11 @@
 
 #include "app/data_folder_setup.h"
 #include "app/export_commands.h"
+#include "services/card_jpeg.h"
 #include "app/file_chooser.h"
 #include "app/folder_dialogs.h"
 #include "app/frm_main.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/main_window_dialogs.h"
 #include "app/messages.h"
 #include "app/optionen.h"

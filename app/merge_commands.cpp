@@ -4,6 +4,7 @@
 #include "app/file_chooser.h"
 #include "app/messages.h"
 #include "app/print_commands.h"
+#include "services/print_planner.h"
 #include "base/program_state.h"
 #include "controls/modal_results.h"
 #include "document/felder.h"

@@ -238,9 +238,21 @@ TMessageAnswer RunMessage(const QString& name, const QStringList& values)
     return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
 }
 
-TMessageAnswer RunMessageChecked(const QString& name, bool checkBoxChecked, const QStringList& values)
+namespace {
+
+class TProgramMessages final : public TMessageSink {
+public:
+    void Tell(const QString& name, const QStringList& values) override { RunMessage(name, values); }
+    bool Confirm(const QString& name, const QStringList& values) override
+    {
+        return RunMessage(name, values).Button == mrYes;
+    }
+};
+
+} // namespace
+
+TMessageSink& ProgramMessageSink()
 {
-    TMessageEntry entry = MessageEntry(name);
-    entry.CheckBoxChecked = checkBoxChecked;
-    return MessageRunner().Run(entry, FormatMessageLines(entry.Info, values));
+    static TProgramMessages messages;
+    return messages;
 }

@@ -4,6 +4,7 @@
 // shows them as message dialogs of the control library; tests install a scripted recorder.
 // Info lines may hold "%s" and "%d" placeholders, filled in order by RunMessage.
 
+#include "base/message_sink.h"
 #include "controls/modal_results.h"
 
 #include <QString>
@@ -58,5 +59,7 @@ TMessageRunner& MessageRunner();
 
 // Shows the named message with its lines formatted with the values.
 TMessageAnswer RunMessage(const QString& name, const QStringList& values = {});
-// The same with a check box state other than the table's.
-TMessageAnswer RunMessageChecked(const QString& name, bool checkBoxChecked, const QStringList& values = {});
+
+// The named messages as the layers below the windows see them: shown through the installed
+// runner, "yes" counted by the modal result.
+TMessageSink& ProgramMessageSink();

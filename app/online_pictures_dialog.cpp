@@ -310,11 +310,6 @@ bool TDlgMotivFundus::Execute(QWidget* owner, QByteArray& stream, QString& theme
     return ok && chosen;
 }
 
-TDlgMotivFundus* TDlgMotivFundus::Instance()
-{
-    return KeptChooser();
-}
-
 // ---- the enlarged view ------------------------------------------------------------------------
 
 TDlgMotivFundusVorschau::TDlgMotivFundusVorschau(QWidget* owner)
@@ -354,11 +349,6 @@ int TDlgMotivFundusVorschau::ShowPicture(TFundusBildInfo& picture)
     window->ShowModal();
     window->m_image = QImage();
     return pdOk;
-}
-
-TDlgMotivFundusVorschau* TDlgMotivFundusVorschau::Instance()
-{
-    return KeptPreview();
 }
 
 void TDlgMotivFundusVorschau::paintEvent(QPaintEvent*)

@@ -25,8 +25,6 @@ public:
     // Shows the chooser for the index of the run; a theme and key given preselect a picture.
     // On "Laden" the stream receives the picture and theme and key name it.
     static bool Execute(QWidget* owner, QByteArray& stream, QString& theme, QString& key);
-    // The kept dialog; null before the first Execute.
-    static TDlgMotivFundus* Instance();
 
     // Makes the theme current; its previews are fetched (outside painting) and shown. The
     // current theme again changes nothing.
@@ -68,7 +66,6 @@ public:
     // Gets the picture's data (downloading them once) and shows them enlarged, modally. Answers
     // the download code; nothing is shown unless it is 0.
     static int ShowPicture(TFundusBildInfo& picture);
-    static TDlgMotivFundusVorschau* Instance();
 
     // The client size for a picture: fitted with its aspect ratio into 80 % of the screen.
     static QSize FittedClientSize(const QSize& picture, const QSize& screen);

@@ -104,11 +104,6 @@ TMessageAnswer ShowOnlineTemplateMessage(const QString& name, const QStringList&
 
 } // namespace
 
-bool LessIgnoringCase(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-}
-
 void TellNoServerConnection()
 {
     ShowOnlineTemplateMessage(
@@ -207,34 +202,15 @@ bool TVorlagenInfos::LoadCatalogue(QString* failure)
 bool TVorlagenInfos::ReadCatalogue(const QByteArray& stream)
 {
     m_folders.clear();
-    QByteArray bytes = stream;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    std::vector<std::unique_ptr<TVorlagenDir>> folders;
-    try {
-        TReader reader(&buffer);
-        if (reader.ReadString() != CatalogueMarker)
-            return false;
-        const QString t = QStringLiteral("T");
-        for (QString item = reader.ReadString(); item == t; item = reader.ReadString()) {
-            auto folder = std::make_unique<TVorlagenDir>(reader.ReadString());
-            // The string that ends the file list is read and dropped.
-            for (QString next = reader.ReadString(); next == t; next = reader.ReadString()) {
-                const QString file = reader.ReadString();
-                if (file.size() > 4 && file.endsWith(QLatin1String(".jpg"), Qt::CaseSensitive))
-                    folder->Templates.push_back(
-                        std::make_unique<TVorlagenInfo>(m_productFolder, m_layoutExt, folder->Name, file));
-            }
-            std::stable_sort(folder->Templates.begin(), folder->Templates.end(),
-                [](const auto& a, const auto& b) { return LessIgnoringCase(a->FileName(), b->FileName()); });
-            folders.push_back(std::move(folder));
-        }
-    } catch (const Exception&) {
-        return false; // cut short or not made of strings
+    const std::optional<QList<TCatalogueFolder>> read = ReadTemplateCatalogue(stream);
+    if (!read)
+        return false;
+    for (const TCatalogueFolder& entry : *read) {
+        auto folder = std::make_unique<TVorlagenDir>(entry.Name);
+        for (const QString& file : entry.Previews)
+            folder->Templates.push_back(std::make_unique<TVorlagenInfo>(m_productFolder, m_layoutExt, entry.Name, file));
+        m_folders.push_back(std::move(folder));
     }
-    std::stable_sort(folders.begin(), folders.end(),
-        [](const auto& a, const auto& b) { return LessIgnoringCase(a->Name, b->Name); });
-    m_folders = std::move(folders);
     return true;
 }
 

@@ -4,6 +4,8 @@
 // catalogue and every preview are fetched once per run and kept; the dialog that shows them is
 // in online_templates_dialog.h.
 
+#include "services/server_replies.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -15,9 +17,6 @@
 
 class QWidget;
 struct TMessageEntry;
-
-// The first string of a catalogue stream.
-inline const QString CatalogueMarker = QStringLiteral("GATVL");
 
 class TVorlagenInfo {
 public:
@@ -99,8 +98,6 @@ bool SelectOnlineTemplate(
 // The messages of the online templates.
 const TMessageEntry& OnlineTemplateMessage(const QString& name);
 
-// The order of names in the online catalogues (templates and pictures): case does not count.
-bool LessIgnoringCase(const QString& a, const QString& b);
 // Tells the user that the server does not answer, and the client's reason.
 void TellNoServerConnection();
 // Asks whether the server answers; when not, tells the user. True when it answers.

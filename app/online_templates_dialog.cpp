@@ -201,11 +201,6 @@ TVorlagenInfo* TDlgVorlagen::Execute(QWidget* owner, const QString& caption, con
     return dialog->SelectedTemplate();
 }
 
-TDlgVorlagen* TDlgVorlagen::Instance()
-{
-    return KeptDialog();
-}
-
 void FreeTemplateDialog()
 {
     delete KeptDialog().data();

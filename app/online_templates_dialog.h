@@ -22,8 +22,6 @@ public:
     // Shows the dialog for the catalogue of the run with the caption and the folder-list label;
     // answers the chosen template on "Öffnen", null otherwise.
     static TVorlagenInfo* Execute(QWidget* owner, const QString& caption, const QString& label);
-    // The kept dialog; null before the first Execute.
-    static TDlgVorlagen* Instance();
 
     // Makes the folder current: its previews are fetched (outside painting) and shown. The
     // current folder again changes nothing.

@@ -50,11 +50,6 @@ TTransferScope::~TTransferScope()
         window->SetCancelHandler({});
 }
 
-TTransferScope* TTransferScope::Current()
-{
-    return InnermostScope;
-}
-
 THttpGetResult OnlineGet(const QUrl& url, THttpGetOptions options, const QString& text)
 {
     TTransferScope scope(text);

@@ -32,8 +32,6 @@ public:
     // Set by "Abbrechen": the running transfer ends at once and no further one starts.
     THttpCancel& Cancel() { return m_outer ? m_outer->Cancel() : m_cancel; }
     bool Cancelled() { return Cancel().Cancelled(); }
-    // The innermost open scope, or null.
-    static TTransferScope* Current();
 
 private:
     TTransferScope* m_outer;

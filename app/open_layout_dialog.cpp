@@ -1,7 +1,7 @@
 #include "app/open_layout_dialog.h"
 
 #include "app/file_chooser.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "controls/file_filters.h"
 
 #include <QFileInfo>

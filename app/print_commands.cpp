@@ -10,7 +10,6 @@
 #include "controls/modal_results.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
-#include "pictures/busy_cursor.h"
 #include "dialogs/printing/merge_print_mode.h"
 #include "dialogs/printing/pdf_output_file.h"
 #include "dialogs/printing/printer_setup.h"
@@ -27,29 +26,6 @@ bool IsTwoPage(int kind)
     return (kind >= 4 && kind <= 11) || (kind >= 13 && kind <= 18) || kind == 23 || kind == 24;
 }
 
-// Flags, cursor and status window of a running print; all given back on the way out.
-class TPrintRun {
-public:
-    TPrintRun(long long steps)
-        : m_output(PrintingActive)
-    {
-        StatusWindow().ShowText(QString(), false);
-        ProgressLine().Start(steps);
-    }
-    ~TPrintRun() { StatusWindow().HideStatus(); }
-    TPrintRun(const TPrintRun&) = delete;
-    TPrintRun& operator=(const TPrintRun&) = delete;
-
-private:
-    TFlagGuard m_output;
-    TBusyCursor m_cursor;
-};
-
-bool AskBackSide(const char* name)
-{
-    return RunMessage(QString::fromLatin1(name)).Button == mrYes;
-}
-
 } // namespace
 
 // Printers come and go while the program runs: the list is read anew before each print or
@@ -59,16 +35,6 @@ void TPrintCommands::RefreshPrinters()
     OskPrinter().RefreshPrinterList();
     if (PrinterMenuChanged)
         PrinterMenuChanged();
-}
-
-void ApplySheetToPrinter(const TLayoutKarte& sheet)
-{
-    TPrinter& printer = OskPrinter();
-    if (printer.GetPrinters().isEmpty())
-        return;
-    printer.SetPaperFormat(sheet.PaperFormat);
-    printer.SetOrientation(sheet.IsLandscape() ? 1 : 0);
-    printer.ApplyDocumentProperties();
 }
 
 QList<std::pair<QString, int>> PrintTargetItems()
@@ -158,7 +124,7 @@ void TPrintCommands::PrintLayout()
     target->SetCopies(printerCopies);
     TPrintRun run(qint64(repetitions) * m_fields.GetCount());
     TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);
-    sheetPrinter.AskBack = [] { return AskBackSide("DlgRueckseite"); };
+    sheetPrinter.AskBack = [] { return ProgramMessageSink().Confirm(QStringLiteral("DlgRueckseite")); };
     for (int n = 1; n <= repetitions && !target->Cancelled(); ++n) {
         StatusWindow().ShowText(QStringLiteral("Druck von Blatt %1 ...").arg(n), false);
         sheetPrinter.Title = title;
@@ -236,21 +202,5 @@ void TPrintCommands::AcSDDrucken()
     ApplySheetToPrinter(m_sheet);
     std::unique_ptr<TPrintTarget> target = MakeTarget(DocumentName ? DocumentName() : QString());
     const TMergePrintPlan plan = PlanMergePrint(count, mode, twoPage, target->PrintsBothSides());
-    target->SetCopies(plan.Copies);
-    TPrintRun run(qint64(count) * m_fields.GetCount());
-    TSheetPrinter sheetPrinter(m_sheet, m_fields, *target);
-    sheetPrinter.AskBack = [] { return AskBackSide("DlgRueckseite"); };
-    TMergeWalkSteps steps;
-    steps.PrintCard = [&](const TMergeCard& card) {
-        StatusWindow().ShowText(card.Status, false);
-        sheetPrinter.Title = card.Title;
-        sheetPrinter.MergeRecord = card.Record;
-        sheetPrinter.PrintSheet(card.Sides);
-    };
-    steps.Cancelled = [&] { return target->Cancelled(); };
-    steps.TurnStack = [] { return AskBackSide("DlgSDRueckseite"); };
-    steps.BacksBegin = [&] { ProgressLine().Start(qint64(count) * m_fields.GetCount()); };
-    walk.Print(plan, steps);
-    if (auto* osk = dynamic_cast<TOskPrintTarget*>(target.get()))
-        osk->Finish();
+    PrintMergePlan(m_sheet, m_fields, *target, walk, plan, ProgramMessageSink());
 }

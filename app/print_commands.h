@@ -15,8 +15,6 @@ class TFelder;
 class TLayoutKarte;
 class TPrintTarget;
 
-// The paper and orientation of the layout on the program's printer (no printer: nothing).
-void ApplySheetToPrinter(const TLayoutKarte& sheet);
 
 // The items of the print button's menu: "Drucken auf " + name with the printer's index, for
 // every installed printer except the current one, in printer order.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int TableSize = 512;
-
 QString OnlineKey(const TMemIniFile& ini, const char* key, const QString& current)
 {
     const QString value
@@ -21,46 +19,15 @@ QString OnlineKey(const TMemIniFile& ini, const char* key, const QString& curren
     return value.isEmpty() ? current : value;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-int HexByteAt(const QByteArray& text, qsizetype pos)
-{
-    if (pos + 1 >= text.size())
-        return -1;
-    const int hi = HexDigit(text[pos]);
-    const int lo = HexDigit(text[pos + 1]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
-
 const QByteArray& ScrambleTable()
 {
     QByteArray& table = ServerSettings().QueryScrambleTable;
-    if (table.size() != TableSize)
+    if (table.size() != ScrambleTableSize)
         table = DefaultQueryScrambleTable();
     return table;
 }
 
 } // namespace
-
-QByteArray DefaultQueryScrambleTable()
-{
-    QByteArray table(TableSize, Qt::Uninitialized);
-    uint32_t x = 0x47415431u;
-    for (int i = 0; i < TableSize; ++i) {
-        x = x * 1103515245u + 12345u;
-        table[i] = char((x >> 16) & 0xFF);
-    }
-    return table;
-}
 
 TServerSettings& ServerSettings()
 {
@@ -83,7 +50,7 @@ void LoadServerSettings(const TMemIniFile& ini)
     s.FolderParam = OnlineKey(ini, "FolderParam", s.FolderParam);
     s.FlagParam = OnlineKey(ini, "FlagParam", s.FlagParam);
     const QByteArray table = QByteArray::fromHex(OnlineKey(ini, "QueryScrambleTable", QString()).toLatin1());
-    if (table.size() == TableSize)
+    if (table.size() == ScrambleTableSize)
         s.QueryScrambleTable = table;
     const auto readLimit = [&ini](const char* key, int& value, int highest) {
         const int read = ini.ReadInteger(QStringLiteral("Online"), QString::fromLatin1(key), 0);
@@ -95,88 +62,9 @@ void LoadServerSettings(const TMemIniFile& ini)
     readLimit("FristKBProSekunde", s.MinimumKBPerSecond, 1 << 20);
 }
 
-// ---- the query form ---------------------------------------------------------------------------
-
-QString BuildCommandQuery(const QString& params, const QString& command)
-{
-    QString query = QStringLiteral("CMD=") + command;
-    if (!params.isEmpty())
-        query += QLatin1Char('&') + params;
-    return query;
-}
-
-QString AddQueryParam(const QString& params, const QString& name, const QString& value)
-{
-    const QString pair = QString::fromLatin1(QUrl::toPercentEncoding(name)) + QLatin1Char('=')
-        + QString::fromLatin1(QUrl::toPercentEncoding(value));
-    return params.isEmpty() ? pair : params + QLatin1Char('&') + pair;
-}
-
-QString ScrambleQuery(const QString& query, int start, const QByteArray& table)
-{
-    const QByteArray bytes = query.toUtf8();
-    QByteArray out;
-    out.reserve(3 * (bytes.size() + 1));
-    const auto put = [&out](int value) {
-        static const char digits[] = "0123456789ABCDEF";
-        out += '%';
-        out += digits[(value >> 4) & 15];
-        out += digits[value & 15];
-    };
-    put(start);
-    int i = start;
-    for (const char b : bytes) {
-        put((uchar(b) ^ uchar(table[i])) & 0xFF);
-        i = (i + 1) % TableSize;
-    }
-    return QString::fromLatin1(out);
-}
-
 QString ScrambleQuery(const QString& query)
 {
     return ScrambleQuery(query, Random(256), ScrambleTable());
-}
-
-bool DescrambleReplyText(const QByteArray& scrambled, const QByteArray& table, QByteArray& plain)
-{
-    plain.clear();
-    // Tolerates a line break the server may end its reply with.
-    const QByteArray text = scrambled.trimmed();
-    if (table.size() != TableSize || text.size() < 3 || text[0] != '%' || (text.size() % 3) != 0)
-        return false;
-    int i = HexByteAt(text, 1);
-    if (i < 0 || i >= TableSize)
-        return false;
-    plain.reserve(text.size() / 3);
-    for (qsizetype pos = 3; pos < text.size(); pos += 3) {
-        const int value = text[pos] == '%' ? HexByteAt(text, pos + 1) : -1;
-        if (value < 0) {
-            plain.clear();
-            return false;
-        }
-        plain += char(value ^ uchar(table[i]));
-        i = (i + 1) % TableSize;
-    }
-    return true;
-}
-
-QByteArray DescrambleReplyStream(const QByteArray& reply, const QByteArray& table)
-{
-    if (reply.size() <= 1 || table.size() != TableSize)
-        return {};
-    QByteArray out = reply.mid(1);
-    int i = uchar(reply[0]);
-    for (char& b : out) {
-        b = char(uchar(b) ^ uchar(table[i]));
-        i = (i + 1) % TableSize;
-    }
-    return out;
-}
-
-QString EncodeUrlSpaces(const QString& url)
-{
-    QString out = url;
-    return out.replace(QLatin1Char(' '), QStringLiteral("%20"));
 }
 
 // ---- the client -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // They are never logged.
 
 #include "app/online_transfer.h"
+#include "services/server_replies.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,10 +36,6 @@ struct TServerSettings {
     int MinimumKBPerSecond = 32;
 };
 
-// The table of 512 bytes the program and the server share by default: the low bytes of the
-// sequence x := x * 1103515245 + 12345 (32 bits) from x = 0x47415431, each taken as x >> 16.
-QByteArray DefaultQueryScrambleTable();
-
 // The program-wide settings; the defaults until LoadServerSettings replaces some.
 TServerSettings& ServerSettings();
 // Takes the keys "ServerScriptUrl", "ServerFilesUrl", "ReplyKey", "CheckCommand",
@@ -54,27 +51,9 @@ inline constexpr qint64 MaxTemplateBytes = qint64(64) << 20;
 // Larger pictures are no previews; they are not decoded.
 inline constexpr int MaxPreviewSide = 4000;
 
-// ---- the query form ----
-// "CMD=" + command, then "&" + the parameter text when there is one.
-QString BuildCommandQuery(const QString& params, const QString& command);
-// Appends "name=value" (joined by "&"); name and value are percent-encoded, so that "&", "="
-// and "%" in them cannot make further parameters.
-QString AddQueryParam(const QString& params, const QString& name, const QString& value);
-// "%" + the start index in two hexadecimal digits, then "%" + two digits for each byte of the
-// query XOR table[i], i advancing from the start and wrapping from 511 to 0. URL handling may
-// send the unreserved characters among these bytes unescaped, so the server reads the query
-// percent-decoded: the start index, then the scrambled bytes.
-QString ScrambleQuery(const QString& query, int start, const QByteArray& table);
-// The same with a random start index 0..255 and the settings' table.
+// The scrambled query form (services/server_replies.h) with a random start index 0..255 and the
+// settings' table.
 QString ScrambleQuery(const QString& query);
-// The reverse of the form above; false for a text that is not of that form.
-bool DescrambleReplyText(const QByteArray& scrambled, const QByteArray& table, QByteArray& plain);
-// A byte-stream reply: the first byte is the start index, every further byte is XORed with the
-// table from there. Answers the descrambled bytes behind the index byte (empty for a reply of
-// one byte or none).
-QByteArray DescrambleReplyStream(const QByteArray& reply, const QByteArray& table);
-// Blanks become "%20".
-QString EncodeUrlSpaces(const QString& url);
 
 class THTTPClient {
 public:

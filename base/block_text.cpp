@@ -331,13 +331,6 @@ TGlyphData* TGPGlyphCache::Add(std::unique_ptr<TGlyphData> glyph)
     return g;
 }
 
-void TETKernings::Assign(const std::vector<TKerningPair>& pairs)
-{
-    auto sorted = std::make_shared<std::vector<TKerningPair>>(pairs);
-    std::sort(sorted->begin(), sorted->end(), KerningPairOrder);
-    m_pairs = std::move(sorted);
-}
-
 int TETKernings::Amount(char32_t first, char32_t second) const
 {
     // Pairs are of the font's character set, all in the BMP.

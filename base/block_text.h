@@ -140,7 +140,6 @@ private:
 // Kerning pairs of a font, sorted for a binary search; the text cache's table is shared.
 class TETKernings {
 public:
-    void Assign(const std::vector<TKerningPair>& pairs);
     void Share(std::shared_ptr<const std::vector<TKerningPair>> sortedPairs)
     {
         m_pairs = std::move(sortedPairs);

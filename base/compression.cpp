@@ -255,14 +255,6 @@ void TMemoryZipStream::SetCapacity(qsizetype capacity)
     m_capacity = rounded;
 }
 
-void TMemoryZipStream::SetSize(qsizetype newSize)
-{
-    SetCapacity(newSize);
-    m_data.resize(newSize);
-    if (pos() > newSize)
-        QIODevice::seek(newSize);
-}
-
 void TMemoryZipStream::Clear()
 {
     SetCapacity(0);

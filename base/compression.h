@@ -113,7 +113,6 @@ public:
     qsizetype UnpackedSize() const { return m_unpackedSize; }
     qsizetype PackedSize() const { return m_packedSize; }
     qsizetype Capacity() const { return m_capacity; }
-    void SetSize(qsizetype size);
     const QByteArray& Content() const { return m_data; } // valid bytes only
 
     qint64 size() const override { return m_data.size(); }

@@ -1,5 +1,7 @@
 #include "base/cursors.h"
 
+#include "platform/gdiplus/gp_raster_thread.h"
+
 #include <QHash>
 #include <QPixmap>
 
@@ -39,6 +41,7 @@ QHash<int, QCursor> Cursors;
 
 void LoadCustomCursors()
 {
+    CheckUserInterfaceThread("A cursor");
     InitCursorResources();
     for (const TCursorEntry& e : CursorTable) {
         const QPixmap picture(QStringLiteral(":/cursors/") + QLatin1String(e.File));
@@ -54,11 +57,13 @@ void FreeCustomCursors()
 
 void RegisterScreenCursor(int number, const QCursor& cursor)
 {
+    CheckUserInterfaceThread("A cursor");
     Cursors.insert(number, cursor);
 }
 
 QCursor ScreenCursor(int number)
 {
+    CheckUserInterfaceThread("A cursor");
     return Cursors.value(number, QCursor(Qt::ArrowCursor));
 }
 

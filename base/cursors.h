@@ -1,5 +1,7 @@
 #pragma once
-// The program's own mouse cursors, registered at start under fixed numbers.
+// The program's own mouse cursors, registered at start under fixed numbers. The table is the
+// user-interface thread's: loading, registering and looking up anywhere else is a slip of the
+// painting-thread rule (platform/gdiplus/gp_raster_thread.h).
 
 #include <QCursor>
 #include <QString>

@@ -39,12 +39,6 @@ template <typename Operation> void OnPixels(TGPBitmap* bitmap, Operation operati
 
 } // namespace
 
-void ApplyMaskToAlpha(TGPBitmap* mask, TGPBitmap* target)
-{
-    TArgbLock source(mask, false);
-    OnPixels(target, [&](QImage& pixels) { ApplyMaskToAlpha(source.Image(), pixels); });
-}
-
 void CopyColorWhereOpaque(TGPBitmap* source, TGPBitmap* target)
 {
     TArgbLock from(source, false);
@@ -62,94 +56,9 @@ bool MakeColorRangeTransparentGrey(TGPBitmap* bitmap, ARGB color1, ARGB color2, 
     return MakeColorRangeTransparentGrey(lock.Image(), color1, color2, grey);
 }
 
-void ClearGPBitmapToColor(TGPBitmap* bitmap, ARGB color)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { ClearGPBitmapToColor(pixels, color); });
-}
-
-void LimitGPBitmapAlpha(TGPBitmap* bitmap, uint8_t maxAlpha)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { LimitGPBitmapAlpha(pixels, maxAlpha); });
-}
-
-void GreyGPBitmapLimitAlpha(TGPBitmap* bitmap, uint8_t maxAlpha)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GreyGPBitmapLimitAlpha(pixels, maxAlpha); });
-}
-
-void AdjustGPBitmapContrast(TGPBitmap* bitmap, int amount)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { AdjustGPBitmapContrast(pixels, amount); });
-}
-
-void ApplyBitmapTransparencyMarks(const QImage& bitmap, TGPBitmap* picture)
-{
-    OnPixels(picture, [&](QImage& pixels) { ApplyBitmapTransparencyMarks(bitmap, pixels); });
-}
-
 void GPBitmapApplyEffect(TGPBitmap* bitmap, int code, int parameter)
 {
     OnPixels(bitmap, [&](QImage& pixels) { GPBitmapApplyEffect(pixels, code, parameter); });
-}
-
-void GPBitmapSepia(TGPBitmap* bitmap, int amount, bool grey)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapSepia(pixels, amount, grey); });
-}
-
-void GPBitmapRelief(TGPBitmap* bitmap)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapRelief(pixels); });
-}
-
-void GPBitmapShake(TGPBitmap* bitmap, int distance)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapShake(pixels, distance); });
-}
-
-void GPBitmapGaussBlur(TGPBitmap* bitmap, int passes)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapGaussBlur(pixels, passes); });
-}
-
-void GPBitmapGreyNoise(TGPBitmap* bitmap, int amount)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapGreyNoise(pixels, amount); });
-}
-
-void GPBitmapColorNoise(TGPBitmap* bitmap, int amount)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapColorNoise(pixels, amount); });
-}
-
-void GPBitmapMosaic(TGPBitmap* bitmap, int blockSize)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapMosaic(pixels, blockSize); });
-}
-
-void GPBitmapSmear(TGPBitmap* bitmap, int amount)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapSmear(pixels, amount); });
-}
-
-void GPBitmapTriangleRipple(TGPBitmap* bitmap, int amount)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapTriangleRipple(pixels, amount); });
-}
-
-void GPBitmapSawtoothRipple(TGPBitmap* bitmap, int amount)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapSawtoothRipple(pixels, amount); });
-}
-
-void GPBitmapRandomRipple(TGPBitmap* bitmap, int amount)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapRandomRipple(pixels, amount); });
-}
-
-void GPBitmapPosterize(TGPBitmap* bitmap, int step)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapPosterize(pixels, step); });
 }
 
 void GPBitmapSolarize(TGPBitmap* bitmap, int threshold)

@@ -23,28 +23,9 @@ private:
     QImage* m_target = &m_view;
 };
 
-void ApplyMaskToAlpha(TGPBitmap* mask, TGPBitmap* target);
 void CopyColorWhereOpaque(TGPBitmap* source, TGPBitmap* target);
 bool MakeColorRangeTransparent(TGPBitmap* bitmap, ARGB color1, ARGB color2);
 bool MakeColorRangeTransparentGrey(TGPBitmap* bitmap, ARGB color1, ARGB color2, bool grey);
-void ClearGPBitmapToColor(TGPBitmap* bitmap, ARGB color);
-void LimitGPBitmapAlpha(TGPBitmap* bitmap, uint8_t maxAlpha);
-void GreyGPBitmapLimitAlpha(TGPBitmap* bitmap, uint8_t maxAlpha);
-void AdjustGPBitmapContrast(TGPBitmap* bitmap, int amount);
-// `bitmap` is a window-toolkit bitmap of 32 bits.
-void ApplyBitmapTransparencyMarks(const QImage& bitmap, TGPBitmap* picture);
 
 void GPBitmapApplyEffect(TGPBitmap* bitmap, int code, int parameter);
-void GPBitmapSepia(TGPBitmap* bitmap, int amount, bool grey);
-void GPBitmapRelief(TGPBitmap* bitmap);
-void GPBitmapShake(TGPBitmap* bitmap, int distance);
-void GPBitmapGaussBlur(TGPBitmap* bitmap, int passes);
-void GPBitmapGreyNoise(TGPBitmap* bitmap, int amount);
-void GPBitmapColorNoise(TGPBitmap* bitmap, int amount);
-void GPBitmapMosaic(TGPBitmap* bitmap, int blockSize);
-void GPBitmapSmear(TGPBitmap* bitmap, int amount);
-void GPBitmapTriangleRipple(TGPBitmap* bitmap, int amount);
-void GPBitmapSawtoothRipple(TGPBitmap* bitmap, int amount);
-void GPBitmapRandomRipple(TGPBitmap* bitmap, int amount);
-void GPBitmapPosterize(TGPBitmap* bitmap, int step);
 void GPBitmapSolarize(TGPBitmap* bitmap, int threshold);

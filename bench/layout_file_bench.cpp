@@ -4,9 +4,7 @@
 // file, syncs it, keeps the old file as backup when asked and renames. A plain read of the same
 // file into fresh memory is the yardstick. Bytes processed are the file's size.
 
-#include "app/layout_file.h"
-#include "app/messages.h"
-#include "app/optionen.h"
+#include "services/layout_file.h"
 #include "document/feld_bild.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -29,12 +27,17 @@
 
 namespace {
 
-class TQuietMessages : public TMessageRunner {
+// A message would mean the benchmark did not do its work: it is printed.
+class TQuietMessages : public TMessageSink {
 public:
-    TMessageAnswer Run(const TMessageEntry& entry, const QString& text) override
+    void Tell(const QString& name, const QStringList& values) override
     {
-        fprintf(stderr, "%s: %s\n", qPrintable(entry.Name), qPrintable(text));
-        return { mrOk, false };
+        fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(values.join(u' ')));
+    }
+    bool Confirm(const QString& name, const QStringList& values) override
+    {
+        Tell(name, values);
+        return false;
     }
 };
 
@@ -71,7 +74,8 @@ struct TBigLayout {
     TBigLayout()
     {
         static TQuietMessages messages;
-        SetMessageRunner(&messages);
+        File.Messages = &messages;
+        File.Settings = [this] { return Settings; };
         SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
         SetLayoutKarte(&Sheet);
         Sheet.SetCardType(4);
@@ -86,7 +90,6 @@ struct TBigLayout {
         }
         File.CurrentFileName = QStringLiteral("Fotos");
         File.CurrentBasePath = Folder.path() + QStringLiteral("/Fotos");
-        Options().BackupFile = false;
         File.SaveLayout(false);
         FileName = File.CurrentBasePath + QStringLiteral(".gal");
     }
@@ -102,6 +105,7 @@ struct TBigLayout {
     TFelder Fields { nullptr };
     TUndoList Undo { Sheet, Fields };
     TLayoutFile File { Sheet, Fields, Undo };
+    TLayoutFileSettings Settings;
     QString FileName;
 };
 
@@ -153,7 +157,7 @@ BENCHMARK(ReadFile50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void SaveLayout50MB(benchmark::State& state)
 {
     TBigLayout big;
-    Options().BackupFile = state.range(0) != 0;
+    big.Settings.BackupFile = state.range(0) != 0;
     for (auto _ : state) {
         if (!big.File.SaveLayout(false))
             state.SkipWithError("not written");
@@ -163,7 +167,6 @@ void SaveLayout50MB(benchmark::State& state)
     state.SetLabel(std::string(state.range(0) ? "with backup copy, " : "")
         + std::to_string(size / (1024 * 1024)) + " MB in "
         + QFileInfo(big.FileName).absolutePath().toStdString());
-    Options().BackupFile = false;
 }
 BENCHMARK(SaveLayout50MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 

@@ -8,7 +8,7 @@
 // the row. Opening reads a saved file of the field and paints it once. Run with
 // QT_QPA_PLATFORM=offscreen.
 
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "base/char_paths.h"
 #include "base/my_graphics.h"
 #include "bench/common/peak_memory.h"

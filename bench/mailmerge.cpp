@@ -1,7 +1,7 @@
 // Mail merge: loading an own data file of 100,000 records, filtering and sorting; and the merge
 // print of 1,000 cards read from a CSV file, five merged texts on each (plain, or with the
 // reference card's text effects; without a photo, with a photo the PDF holds as its file, or with
-// a photo in grey that goes in as pixels), through the main window's merge print into one PDF.
+// a photo in grey that goes in as pixels), through the document's merge print (the walk and the sheet printer) into one PDF.
 // The merge print checks that page i names record i, that pages differ and that a photo is in
 // the file, and gives the time per card, the PDF's size, the peak resident memory while it ran,
 // the number of embedded font files and of picture objects. A second comparison card (shapes,
@@ -9,15 +9,14 @@
 // merged as well, and both cards by the peer label program (glabels-3-batch) in the same run:
 // our rows give its bytes per page beside ours. The yardstick row pits our plain merge against
 // Qt's writer drawing the same cards as plain text, in pairs on one core.
+// It links the document's services, not the program's windows.
 
-#include "app/messages.h"
-#include "app/print_commands.h"
+#include "base/message_sink.h"
 #include "base/pdf_compactor.h"
 #include "blends/blend_kinds.h"
 #include "blends/old_blend_settings.h"
 #include "common/peak_memory.h"
 #include "common/reference_card.h"
-#include "dialogs/printing/pdf_output_file.h"
 #include "document/bild_info.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
@@ -33,6 +32,9 @@
 #include "pictures/mem_bilder.h"
 #include "printing/merge_data_folders.h"
 #include "printing/osk_printer.h"
+#include "services/merge_print_modes.h"
+#include "services/merge_print_walk.h"
+#include "services/print_planner.h"
 #include "printing/qt_printer_backend.h"
 #include "printing/seriendruck_info.h"
 
@@ -224,9 +226,10 @@ QString WriteMergeCsv(const QString& folder, int count)
     return path;
 }
 
-class TMergeYesMessages : public TMessageRunner {
+class TMergeYesMessages : public TMessageSink {
 public:
-    TMessageAnswer Run(const TMessageEntry&, const QString&) override { return { mrYes, false }; }
+    void Tell(const QString&, const QStringList&) override { }
+    bool Confirm(const QString&, const QStringList&) override { return true; }
 };
 
 // The five merged texts of the card: where they stand (tenths of a millimetre), their face and
@@ -277,11 +280,10 @@ constexpr REAL DesignedEllipseLineWidth = REAL(1.5 * 254 / 72); // 1.5 pt
 
 // A sheet of card kind 1 with a photo and five merged texts; with effects the texts look as the
 // reference card's: blend-filled, outlined letters with a soft shadow.
-struct TMergeCard {
+struct TMergeSheet {
     // designed: the second comparison card, its shadows where effects.
-    TMergeCard(bool effects, TMergePhoto photo, bool designed = false)
+    TMergeSheet(bool effects, TMergePhoto photo, bool designed = false)
     {
-        SetMessageRunner(&Messages);
         SetLayoutKarte(&Sheet);
         Sheet.SetCardType(designed ? 22 : 1); // DIN A5 Querformat
         Sheet.PaperFormat = uint8_t(Sheet.AutomaticPaperFormat());
@@ -318,12 +320,11 @@ struct TMergeCard {
             Shadow(street);
         }
     }
-    ~TMergeCard()
+    ~TMergeSheet()
     {
         Fields.Clear();
         MemBilder().Clear();
         SetLayoutKarte(nullptr);
-        SetMessageRunner(nullptr);
     }
 
     void AddDesign(TLayoutBereich* front, bool shadows, bool photo)
@@ -814,7 +815,7 @@ void BM_PeerDesignedCardMerge(benchmark::State& state)
 
 // The card's merge source: the CSV of `cards` records, as the import wizard leaves it (its field
 // names and column description); false when it did not load.
-bool LoadMergeCsv(TMergeCard& card, int cards)
+bool LoadMergeCsv(TMergeSheet& card, int cards)
 {
     TSeriendruckInfo& info = card.Sheet.Merge();
     info.CloseDataSource();
@@ -836,41 +837,39 @@ void UsePdfFilePrinter()
     OskPrinter().SetPrinterIndex(OskPrinter().GetPrinters().indexOf(PdfFilePrinterName));
 }
 
-// The main window's merge print of the card, every record into one PDF file without asking.
-std::unique_ptr<TPrintCommands> MergeCommands(TMergeCard& card)
+// The merge print of the card as the merge print command goes once its dialog is answered: each
+// card in turn, every record into one PDF file without asking.
+void PrintMergeIntoPdf(TMergeSheet& card, const QString& pdf)
 {
-    auto commands = std::make_unique<TPrintCommands>(card.Sheet, card.Fields);
-    commands->MergeDialog = [](bool, int, int& mode) {
-        mode = 0;
-        return true;
-    };
-    return commands;
+    TMergePrintWalk walk(card.Sheet.Merge());
+    ApplySheetToPrinter(card.Sheet);
+    TOskPrintTarget target(
+        OskPrinter(), QString(), PrinterTurn(OskPrinter(), card.Sheet), [&](const QString&) { return pdf; });
+    const TMergePrintPlan plan = PlanMergePrint(walk.CardCount(), sdEachCard, false, target.PrintsBothSides());
+    PrintMergePlan(card.Sheet, card.Fields, target, walk, plan, card.Messages);
 }
 
 void RunMergePrint(benchmark::State& state, bool effects, TMergePhoto photo, bool designed)
 {
     const int cards = MergeCardCount();
     UsePdfFilePrinter();
-    TMergeCard card(effects, photo, designed);
+    TMergeSheet card(effects, photo, designed);
     TSeriendruckInfo& info = card.Sheet.Merge();
     if (!LoadMergeCsv(card, cards)) {
         state.SkipWithError("the CSV did not load");
         return;
     }
     const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
-    SetPdfSaveFileQuery([&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
-    const std::unique_ptr<TPrintCommands> commands = MergeCommands(card);
     const qint64 residentBefore = ResidentBytes("VmRSS:");
     ResetPeakResident();
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state)
-        commands->AcSDDrucken();
+        PrintMergeIntoPdf(card, pdf);
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
     const qint64 peakDelta = ResidentBytes("VmHWM:") - residentBefore;
     // The peak was reset before the merge: this is the process's largest size while it ran.
     const qint64 peak = refcard::PeakResidentBytes();
-    SetPdfSaveFileQuery({});
     info.CloseDataSource();
     if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
         static std::string message;
@@ -939,15 +938,13 @@ void BM_YardstickOnOneCore(benchmark::State& state)
 {
     const int cards = MergeCardCount();
     UsePdfFilePrinter();
-    TMergeCard card(false, mpNone);
+    TMergeSheet card(false, mpNone);
     if (!LoadMergeCsv(card, cards)) {
         state.SkipWithError("the CSV did not load");
         return;
     }
     const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
     const QString qtPdf = card.Folder.path() + QStringLiteral("/qt.pdf");
-    SetPdfSaveFileQuery([&](QWidget*, const QString&, const QString&, const QString&) { return pdf; });
-    const std::unique_ptr<TPrintCommands> commands = MergeCommands(card);
     const TOneCore core;
     if (!core.Pinned()) {
         state.SkipWithError("the process could not be pinned to one core");
@@ -958,7 +955,7 @@ void BM_YardstickOnOneCore(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        commands->AcSDDrucken();
+        PrintMergeIntoPdf(card, pdf);
         const double oursMs = double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         WriteQtPlainCards(qtPdf, cards);
@@ -967,7 +964,6 @@ void BM_YardstickOnOneCore(benchmark::State& state)
         ours += oursMs;
         qt += qtMs;
     }
-    SetPdfSaveFileQuery({});
     card.Sheet.Merge().CloseDataSource();
     if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
         static std::string message;

@@ -3,7 +3,8 @@
 // the JPEG painter at 300 dpi. The labels give the PDF's size and the peak resident memory.
 
 #include "app/export_commands.h"
-#include "app/layout_file.h"
+#include "services/card_jpeg.h"
+#include "services/layout_file.h"
 #include "app/messages.h"
 #include "app/optionen.h"
 #include "app/print_commands.h"

@@ -399,25 +399,6 @@ void TWin7Animate::SetRepetitions(int count)
         StopPlaying();
 }
 
-void TWin7Animate::SetAutoSize(bool on)
-{
-    m_autoSize = on;
-    if (on && IsOpen())
-        resize(m_clipSize);
-}
-
-void TWin7Animate::SetTransparent(bool on)
-{
-    m_transparent = on;
-    update();
-}
-
-void TWin7Animate::SetColor(const QColor& color)
-{
-    m_color = color;
-    update();
-}
-
 void TWin7Animate::ShowFrame(int frame)
 {
     if (!IsOpen())

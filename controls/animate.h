@@ -51,12 +51,9 @@ public:
     void SetRepetitions(int count);
 
     bool AutoSize() const { return m_autoSize; }
-    void SetAutoSize(bool on);
     bool Center() const { return m_center; }
     bool Transparent() const { return m_transparent; }
-    void SetTransparent(bool on);
     QColor Color() const { return m_color; }
-    void SetColor(const QColor& color);
     // Kept for the form's settings; playing always runs on the control's timer.
     bool Timers = false;
 

@@ -37,14 +37,6 @@ void TCheckTabSheet::SetCaption(const QString& caption)
     RefreshTab();
 }
 
-void TCheckTabSheet::SetImageIndex(int index)
-{
-    if (index == m_imageIndex)
-        return;
-    m_imageIndex = index;
-    RefreshTab();
-}
-
 void TCheckTabSheet::SetShowCheckbox(bool on)
 {
     if (on == m_showCheckbox)

@@ -19,7 +19,6 @@ public:
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
     int ImageIndex() const { return m_imageIndex; }
-    void SetImageIndex(int index);
     TCheckPageControl* PageControl() const { return m_pageControl; }
     void SetPageControl(TCheckPageControl* control);
     bool TabVisible() const { return m_tabVisible; }

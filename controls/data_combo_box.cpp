@@ -85,12 +85,6 @@ void TMyComboBoxStrings::Put(int index, const QString& text)
     m_combo->setCurrentIndex(selected);
 }
 
-void TMyComboBoxStrings::PutObject(int index, qintptr value)
-{
-    if (index >= 0 && index < Count())
-        m_combo->setItemData(index, QVariant::fromValue(value));
-}
-
 int TMyComboBoxStrings::AddObject(const QString& text, qintptr value)
 {
     int index = Count();
@@ -114,12 +108,6 @@ int TMyComboBoxStrings::AddObject(const QString& text, qintptr value)
 void TMyComboBoxStrings::InsertObject(int index, const QString& text, qintptr value)
 {
     m_combo->insertItem(index < 0 ? Count() : std::min(index, Count()), text, QVariant::fromValue(value));
-}
-
-void TMyComboBoxStrings::Delete(int index)
-{
-    if (index >= 0 && index < Count())
-        m_combo->removeItem(index);
 }
 
 void TMyComboBoxStrings::Clear()
@@ -231,13 +219,6 @@ void TMyComboBox::SetItemHeight(int height)
 {
     m_itemHeight = std::max(0, height);
     update();
-}
-
-void TMyComboBox::SetMaxLength(int length)
-{
-    m_maxLength = std::max(0, length);
-    if (QLineEdit* edit = lineEdit())
-        edit->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
 }
 
 void TMyComboBox::SetSorted(bool on)

@@ -43,13 +43,11 @@ public:
     qintptr GetObject(int index) const;
     // Replaces the text; the data value and the box's selection stay.
     void Put(int index, const QString& text);
-    void PutObject(int index, qintptr value);
     // Appends (in a sorted box: inserts in order) and answers the new index.
     int Add(const QString& text) { return AddObject(text, 0); }
     int AddObject(const QString& text, qintptr value);
     void Insert(int index, const QString& text) { InsertObject(index, text, 0); }
     void InsertObject(int index, const QString& text, qintptr value);
-    void Delete(int index);
     void Clear();
     // Compared without regard to case; -1 when absent.
     int IndexOf(const QString& text) const;
@@ -88,7 +86,6 @@ public:
     int ItemHeight() const;
     void SetItemHeight(int height);
     int MaxLength() const { return m_maxLength; }
-    void SetMaxLength(int length);
     bool Sorted() const { return m_sorted; }
     void SetSorted(bool on);
 

@@ -40,12 +40,6 @@ TExtDlgButton& TExtDlgButtons::Add(const QString& caption, TImgButtonKind kind)
     return item;
 }
 
-void TExtDlgButtons::Delete(int index)
-{
-    if (index >= 0 && index < Count())
-        m_items.removeAt(index);
-}
-
 // ---- icons ------------------------------------------------------------------------------
 
 QImage MessageIcon(TMsgDlgType type)

@@ -69,7 +69,6 @@ class TExtDlgButtons {
 public:
     TExtDlgButton& Add();
     TExtDlgButton& Add(const QString& caption, TImgButtonKind kind = bkCustom);
-    void Delete(int index);
     void Clear() { m_items.clear(); }
     int Count() const { return static_cast<int>(m_items.size()); }
     TExtDlgButton& operator[](int index) { return m_items[index]; }

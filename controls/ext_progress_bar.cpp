@@ -63,15 +63,6 @@ void TExtProgressBar::SetPosition(int value)
     ApplyToBar();
 }
 
-void TExtProgressBar::SetOrientation(TProgressBarOrientation value)
-{
-    if (value == m_orientation)
-        return;
-    m_orientation = value;
-    setOrientation(value == pbHorizontal ? Qt::Horizontal : Qt::Vertical);
-    updateGeometry();
-}
-
 void TExtProgressBar::SetMarquee(bool value)
 {
     if (value == m_marquee)

@@ -37,7 +37,6 @@ public:
     void SetStep(int value) { m_step = value; }
 
     TProgressBarOrientation Orientation() const { return m_orientation; }
-    void SetOrientation(TProgressBarOrientation value);
     // The bar is drawn smooth by the style either way; both flags are kept for the forms.
     bool Smooth() const { return m_smooth; }
     void SetSmooth(bool value) { m_smooth = value; }

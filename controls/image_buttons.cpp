@@ -319,27 +319,6 @@ void TImgButton::SetLayout(TButtonLayout layout)
     update();
 }
 
-void TImgButton::SetMargin(int margin)
-{
-    if (margin < -1)
-        return;
-    m_margin = margin;
-    update();
-}
-
-void TImgButton::SetSpacing(int spacing)
-{
-    m_spacing = spacing;
-    update();
-}
-
-void TImgButton::SetWordWrap(bool on)
-{
-    m_wordWrap = on;
-    updateGeometry();
-    update();
-}
-
 void TImgButton::GlyphsChanged()
 {
     updateGeometry();
@@ -453,31 +432,6 @@ void TImgButton::Clicked()
         m_action->trigger();
     else if (OnClick)
         OnClick(this);
-}
-
-void TImgButton::SetAction(QAction* action)
-{
-    if (m_action)
-        disconnect(m_action, nullptr, this, nullptr);
-    m_action = action;
-    if (action) {
-        connect(action, &QAction::changed, this, &TImgButton::ActionChanged);
-        connect(action, &QObject::destroyed, this, [this] { m_action = nullptr; });
-        ActionChanged();
-    }
-}
-
-void TImgButton::ActionChanged()
-{
-    if (!m_action)
-        return;
-    setEnabled(m_action->isEnabled());
-    setVisible(m_action->isVisible());
-    setToolTip(m_action->toolTip());
-    const int index = ActionImageIndex(m_action);
-    m_glyphs.EnabledIndex = index;
-    m_glyphs.DisabledIndex = index;
-    GlyphsChanged();
 }
 
 // ---- TCustomSpeedBtn --------------------------------------------------------------------
@@ -623,12 +577,6 @@ void TCustomSpeedBtn::SetSpacing(int spacing)
 {
     m_spacing = spacing;
     ContentChanged();
-}
-
-void TCustomSpeedBtn::SetWordWrap(bool on)
-{
-    m_wordWrap = on;
-    update();
 }
 
 void TCustomSpeedBtn::SetAction(QAction* action)

@@ -147,14 +147,10 @@ public:
     TButtonLayout Layout() const { return m_layout; }
     void SetLayout(TButtonLayout layout);
     int Margin() const { return m_margin; }
-    void SetMargin(int margin);
     int Spacing() const { return m_spacing; }
-    void SetSpacing(int spacing);
     bool WordWrap() const { return m_wordWrap; }
-    void SetWordWrap(bool on);
 
     QAction* Action() const { return m_action; }
-    void SetAction(QAction* action);
 
     // The size of the glyph the button shows, for callers that lay out buttons.
     QSize GlyphSize() const;
@@ -173,7 +169,6 @@ protected:
 
 private:
     void Clicked();
-    void ActionChanged();
     void GlyphsChanged();
 
     TButtonGlyphs m_glyphs;
@@ -225,7 +220,6 @@ public:
     void SetSpacing(int spacing);
     bool MouseTracking() const { return m_mouseTracking; }
     bool WordWrap() const { return m_wordWrap; }
-    void SetWordWrap(bool on);
     QAction* Action() const { return m_action; }
     void SetAction(QAction* action);
 

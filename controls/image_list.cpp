@@ -72,13 +72,6 @@ void TImageList::AddSharperStrip(const QImage& strip, qreal ratio)
     Q_EMIT Changed();
 }
 
-void TImageList::Clear()
-{
-    m_images.clear();
-    m_sharper.clear();
-    Q_EMIT Changed();
-}
-
 QImage TImageList::Image(int index) const
 {
     return index >= 0 && index < Count() ? m_images.at(index) : QImage();

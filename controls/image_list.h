@@ -26,7 +26,6 @@ public:
     void AddSharper(int index, const QImage& image, qreal ratio);
     // A strip of such pictures for the glyphs from the first on.
     void AddSharperStrip(const QImage& strip, qreal ratio);
-    void Clear();
 
     // The glyph, or a null image for an index outside the list.
     QImage Image(int index) const;

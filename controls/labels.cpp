@@ -293,15 +293,6 @@ TInfoLabel::TInfoLabel(QWidget* parent)
     SetLayout(tlCenter);
 }
 
-void TInfoLabel::SetIndent(int indent)
-{
-    if (indent == m_indent)
-        return;
-    m_indent = indent;
-    AdjustBounds();
-    update();
-}
-
 void TInfoLabel::SetCaptionInt(int64_t number)
 {
     SetCaption(QString::number(number));
@@ -415,16 +406,6 @@ void TTextBox::SetText(const QString& text)
     Relayout();
 }
 
-void TTextBox::SetAlignment(TAlignment alignment)
-{
-    m_label->SetAlignment(alignment);
-}
-
-TAlignment TTextBox::Alignment() const
-{
-    return m_label->Alignment();
-}
-
 void TTextBox::SetBorderStyle(TBorderStyle style)
 {
     if (style == m_borderStyle)
@@ -437,11 +418,6 @@ void TTextBox::SetBorderStyle(TBorderStyle style)
         setFrameShape(QFrame::NoFrame);
     }
     Relayout();
-}
-
-QColor TTextBox::Color() const
-{
-    return viewport()->palette().color(QPalette::Window);
 }
 
 void TTextBox::SetColor(const QColor& color)

@@ -88,7 +88,6 @@ public:
     explicit TInfoLabel(QWidget* parent = nullptr);
 
     int Indent() const { return m_indent; }
-    void SetIndent(int indent);
     void SetCaptionInt(int64_t number);
     // The text as the label draws it at its present size.
     QString DisplayText() const;
@@ -136,12 +135,9 @@ public:
     void SetText(const QString& text);
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption) { m_caption = caption; }
-    TAlignment Alignment() const;
-    void SetAlignment(TAlignment alignment);
     // None or a single line frame.
     TBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TBorderStyle style);
-    QColor Color() const;
     void SetColor(const QColor& color);
     TCustomLabel* InnerLabel() const { return m_label; }
 

@@ -193,26 +193,6 @@ void TCustomInput::SetShowScrollbar(bool on)
     update();
 }
 
-bool TCustomInput::AutoSelect() const
-{
-    return m_edit->AutoSelect();
-}
-
-void TCustomInput::SetAutoSelect(bool on)
-{
-    m_edit->SetAutoSelect(on);
-}
-
-bool TCustomInput::HideSelection() const
-{
-    return m_edit->HideSelection();
-}
-
-void TCustomInput::SetHideSelection(bool on)
-{
-    m_edit->SetHideSelection(on);
-}
-
 QString TCustomInput::Text() const
 {
     return m_edit->text();
@@ -686,35 +666,14 @@ void TIntInput::SetMax(int value)
     FitWidthToValues();
 }
 
-int TIntInput::Increment() const
-{
-    return m_upDown->Increment();
-}
-
 void TIntInput::SetIncrement(int value)
 {
     m_upDown->SetIncrement(value);
 }
 
-bool TIntInput::BlankIsMaxInt() const
-{
-    return m_numEdit->BlankIsMaxInt();
-}
-
 void TIntInput::SetBlankIsMaxInt(bool on)
 {
     m_numEdit->SetBlankIsMaxInt(on);
-}
-
-bool TIntInput::LeadingZeros() const
-{
-    return m_numEdit->LeadingZeros();
-}
-
-void TIntInput::SetLeadingZeros(bool on)
-{
-    m_numEdit->SetLeadingZeros(on);
-    FitWidthToValues();
 }
 
 bool TIntInput::CanChangeTo(int newValue)
@@ -927,11 +886,6 @@ void TFloatInput::SetMax(double value)
 {
     TTypedInputLogic::SetMax(*this, value);
     FitWidthToValues();
-}
-
-double TFloatInput::Increment() const
-{
-    return m_upDown->Increment();
 }
 
 void TFloatInput::SetIncrement(double value)

@@ -86,10 +86,6 @@ public:
     // the font, the range or the format changes.
     int WidthForValues() const;
 
-    bool AutoSelect() const;
-    void SetAutoSelect(bool on);
-    bool HideSelection() const;
-    void SetHideSelection(bool on);
     bool ArrowKeys() const { return GetArrowKeys(); }
     bool BlankAllowed() const { return GetBlankAllowed(); }
     bool Thousands() const { return GetThousands(); }
@@ -223,12 +219,8 @@ public:
     void SetMin(int value);
     int Max() const;
     void SetMax(int value);
-    int Increment() const;
     void SetIncrement(int value);
-    bool BlankIsMaxInt() const;
     void SetBlankIsMaxInt(bool on);
-    bool LeadingZeros() const;
-    void SetLeadingZeros(bool on);
 
     // The change question of a drag or a page key: OnBeforeChanging unless CancelPending.
     bool CanChangeTo(int newValue);
@@ -290,7 +282,6 @@ public:
     void SetMin(double value);
     double Max() const;
     void SetMax(double value);
-    double Increment() const;
     void SetIncrement(double value);
     TPrecision Precision() const;
     void SetPrecision(TPrecision precision);

@@ -193,16 +193,6 @@ void TCustomOskPanel::SetParentBackground(bool on)
     update();
 }
 
-void TCustomOskPanel::SetTransparent(bool on)
-{
-    if (on == m_transparent)
-        return;
-    m_transparent = on;
-    if (on && parentWidget())
-        parentWidget()->update(geometry());
-    update();
-}
-
 QColor TCustomOskPanel::Color() const
 {
     return m_color.isValid() ? m_color : palette().color(QPalette::Window);
@@ -373,14 +363,6 @@ void TOskGroupBox::SetEnabled(bool enabled)
     update();
     if (OnChange)
         OnChange(this);
-}
-
-void TOskGroupBox::SetParentBackground(bool on)
-{
-    if (on == m_parentBackground)
-        return;
-    m_parentBackground = on;
-    update();
 }
 
 void TOskGroupBox::paintEvent(QPaintEvent*)

@@ -69,7 +69,6 @@ public:
     bool ParentBackground() const { return m_parentBackground; }
     void SetParentBackground(bool on);
     bool Transparent() const { return m_transparent; }
-    void SetTransparent(bool on);
     // The panel colour; the palette's window colour unless set.
     QColor Color() const;
     void SetColor(const QColor& color);
@@ -142,7 +141,6 @@ public:
     QString Caption() const { return title(); }
     void SetCaption(const QString& caption) { setTitle(caption); }
     bool ParentBackground() const { return m_parentBackground; }
-    void SetParentBackground(bool on);
 
     TNotifyEvent OnChange;
 

@@ -333,11 +333,6 @@ void TCustomRichEdit2::focusOutEvent(QFocusEvent* event)
     QTextEdit::focusOutEvent(event);
 }
 
-bool TCustomRichEdit2::WordWrap() const
-{
-    return lineWrapMode() != QTextEdit::NoWrap;
-}
-
 void TCustomRichEdit2::SetWordWrap(bool on)
 {
     setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
@@ -554,14 +549,6 @@ bool TCustomRichEdit2::ProtectChange(int start, int end)
     if (OnProtectChange)
         OnProtectChange(this, start, end, allow);
     return allow;
-}
-
-bool TCustomRichEdit2::SaveClipboard(int objects, int chars)
-{
-    bool save = true;
-    if (OnSaveClipboard)
-        OnSaveClipboard(this, objects, chars, save);
-    return save;
 }
 
 // ---- edits by the user ----

@@ -92,7 +92,6 @@ public:
     // Hides the selection while the edit has no focus.
     bool HideSelection() const { return m_hideSelection; }
     void SetHideSelection(bool on);
-    bool WordWrap() const;
     void SetWordWrap(bool on);
     // Whether Tab is typed into the text rather than moving the focus (off by default).
     bool WantTabs() const { return !tabChangesFocus(); }
@@ -137,8 +136,6 @@ public:
     virtual void SelectionChange();
     // OnProtectChange's answer; false without a handler.
     bool ProtectChange(int start, int end);
-    // OnSaveClipboard's answer; true without a handler. Nothing in Qt calls for it.
-    bool SaveClipboard(int objects, int chars);
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelectionChange;

@@ -201,16 +201,6 @@ void TTextAttributes2::Assign(const TCanvasFont& font)
     SetStyle(font.Style & (esBold | esItalic | esUnderline | esStrikeOut));
 }
 
-void TTextAttributes2::Assign(const TTextAttributes2& source)
-{
-    SetColor(source.Color());
-    SetName(source.Name());
-    SetCharset(source.Charset());
-    SetStyle(source.Style());
-    SetPitch(source.Pitch());
-    SetSize(source.Size());
-}
-
 void TTextAttributes2::AssignTo(TCanvasFont& font) const
 {
     font.Color = Color();

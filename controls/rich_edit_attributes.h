@@ -92,8 +92,6 @@ public:
 
     // Colour, name, character set (after the name), size, pitch and the four font styles.
     void Assign(const TCanvasFont& font);
-    // From the source's cache, without refreshing it.
-    void Assign(const TTextAttributes2& source);
     // Dotted underline and raised or lowered text have no place in the font.
     void AssignTo(TCanvasFont& font) const;
 

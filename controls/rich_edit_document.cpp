@@ -10,11 +10,6 @@
 
 #include <algorithm>
 
-int TRichTextUnits::Twips(double pixels) const
-{
-    return RoundHalfEven(pixels * 1440 / (Resolution > 0 ? Resolution : 96));
-}
-
 namespace {
 
 bool HasBrush(const QTextCharFormat& format, int property)

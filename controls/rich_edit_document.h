@@ -27,7 +27,6 @@ inline constexpr int kRtNumberingStartProperty = QTextFormat::UserProperty + 20;
 struct TRichTextUnits {
     int Resolution = 96;
     double Pixels(int twips) const { return twips * double(Resolution) / 1440; }
-    int Twips(double pixels) const; // nearest, halves to even
 };
 
 // What text without a format of its own shows besides the document's default font.

@@ -49,12 +49,6 @@ void TScrollBar95::SetMax(int value)
     ApplyRange();
 }
 
-void TScrollBar95::SetMin(int value)
-{
-    setMinimum(value);
-    ApplyRange();
-}
-
 void TScrollBar95::SetPageSize(int value)
 {
     m_pageSize = std::max(value, 0);

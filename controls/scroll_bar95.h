@@ -13,7 +13,6 @@ public:
     int Max() const { return m_max; }
     void SetMax(int value);
     int Min() const { return minimum(); }
-    void SetMin(int value);
     int PageSize() const { return m_pageSize; }
     void SetPageSize(int value);
     int Position() const { return value(); }

@@ -72,14 +72,6 @@ void TTabStrings::Clear()
     m_owner->TabsChanged();
 }
 
-int TTabStrings::IndexOfObject(const QObject* object) const
-{
-    for (int i = 0; i < Count(); ++i)
-        if (m_objects[i] == object)
-            return i;
-    return -1;
-}
-
 // ---- TOskCustomTabControl ----
 
 TOskCustomTabControl::TOskCustomTabControl(QWidget* parent)

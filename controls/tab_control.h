@@ -35,7 +35,6 @@ public:
     void Move(int from, int to);
     void Delete(int index);
     void Clear();
-    int IndexOfObject(const QObject* object) const;
 
 private:
     TOskCustomTabControl* m_owner;

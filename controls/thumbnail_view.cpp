@@ -127,14 +127,6 @@ QColor TPictureView::Color() const
     return palette().color(QPalette::Window);
 }
 
-void TPictureView::SetColor(const QColor& color)
-{
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color);
-    setPalette(palette);
-    update();
-}
-
 void TPictureView::SetBorderVisible(bool on)
 {
     if (on == m_border)

@@ -59,7 +59,6 @@ public:
     QString EmptyText() const { return m_emptyText; }
     void SetEmptyText(const QString& text);
     QColor Color() const;
-    void SetColor(const QColor& color);
     bool BorderVisible() const { return m_border; }
     void SetBorderVisible(bool on);
     // Stored only.

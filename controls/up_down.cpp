@@ -367,31 +367,6 @@ void TNumUpDown::SetMax(int value)
     m_edit->SetMaxValue(value);
 }
 
-int TNumUpDown::Increment() const
-{
-    return m_upDown->Increment();
-}
-
-void TNumUpDown::SetIncrement(int value)
-{
-    m_upDown->SetIncrement(value);
-}
-
-bool TNumUpDown::ArrowKeys() const
-{
-    return m_upDown->ArrowKeys();
-}
-
-void TNumUpDown::SetArrowKeys(bool on)
-{
-    m_upDown->SetArrowKeys(on);
-}
-
-bool TNumUpDown::Wrap() const
-{
-    return m_upDown->Wrap();
-}
-
 void TNumUpDown::SetWrap(bool on)
 {
     m_upDown->SetWrap(on);
@@ -407,36 +382,6 @@ void TNumUpDown::SetThousands(bool on)
     m_upDown->SetThousands(on);
     m_edit->SetThousands(on);
     UpdateLayout();
-}
-
-bool TNumUpDown::LeadingZeros() const
-{
-    return m_edit->LeadingZeros();
-}
-
-void TNumUpDown::SetLeadingZeros(bool on)
-{
-    m_edit->SetLeadingZeros(on);
-}
-
-bool TNumUpDown::WantTabs() const
-{
-    return m_edit->WantTabs();
-}
-
-void TNumUpDown::SetWantTabs(bool on)
-{
-    m_edit->SetWantTabs(on);
-}
-
-bool TNumUpDown::AutoSelect() const
-{
-    return m_edit->AutoSelect();
-}
-
-void TNumUpDown::SetAutoSelect(bool on)
-{
-    m_edit->SetAutoSelect(on);
 }
 
 void TNumUpDown::SetReadOnly(bool on)
@@ -467,20 +412,6 @@ void TNumUpDown::SetShowButtons(bool on)
     m_showButtons = on;
     m_upDown->setVisible(on);
     UpdateLayout();
-}
-
-void TNumUpDown::SetBorderStyle(TBorderStyle style)
-{
-    if (style == m_borderStyle)
-        return;
-    m_borderStyle = style;
-    UpdateLayout();
-    update();
-}
-
-QAbstractButton* TNumUpDown::CancelButton() const
-{
-    return m_cancelButton;
 }
 
 void TNumUpDown::SetCancelButton(QAbstractButton* button)

@@ -133,20 +133,9 @@ public:
     void SetMin(int value);
     int Max() const;
     void SetMax(int value);
-    int Increment() const;
-    void SetIncrement(int value);
-    bool ArrowKeys() const;
-    void SetArrowKeys(bool on);
-    bool Wrap() const;
     void SetWrap(bool on);
     bool Thousands() const;
     void SetThousands(bool on);
-    bool LeadingZeros() const;
-    void SetLeadingZeros(bool on);
-    bool WantTabs() const;
-    void SetWantTabs(bool on);
-    bool AutoSelect() const;
-    void SetAutoSelect(bool on);
 
     bool AcceptReturn() const { return m_acceptReturn; }
     void SetAcceptReturn(bool on) { m_acceptReturn = on; }
@@ -162,9 +151,7 @@ public:
     TSoundType SoundOnError() const { return m_soundOnError; }
     void SetSoundOnError(TSoundType sound) { m_soundOnError = sound; }
     TBorderStyle BorderStyle() const { return m_borderStyle; }
-    void SetBorderStyle(TBorderStyle style);
     // The dialog's cancel button: leaving the edit for it skips the range check.
-    QAbstractButton* CancelButton() const;
     void SetCancelButton(QAbstractButton* button);
     // The text is a value in the range, or one that leaving pulls into it (AutoRange).
     bool IsInputAcceptable() const;

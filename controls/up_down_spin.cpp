@@ -476,14 +476,6 @@ void TCustomUpDownFloat::WriteText()
     });
 }
 
-QString TCustomUpDownFloat::FormatString() const
-{
-    QString format = QStringLiteral("#0");
-    if (m_precision > 0)
-        format += u'.' + QString(m_precision, u'0');
-    return format;
-}
-
 QString TCustomUpDownFloat::PositionText() const
 {
     return FormatFloatFixed(m_position, m_precision, false);

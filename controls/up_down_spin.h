@@ -216,8 +216,6 @@ public:
     void SetIncrement(double value) { m_increment = value; }
     int Precision() const { return m_precision; }
     void SetPrecision(int precision);
-    // "#0" and, with decimals, a point and Precision zeros.
-    QString FormatString() const;
 
     bool CanChange(double newValue);
     bool IsAcceptable() override;

@@ -160,11 +160,6 @@ void TZoomTrackBar::SetLineSize(int value)
     m_trackBar->setSingleStep(value);
 }
 
-int TZoomTrackBar::PageSize() const
-{
-    return m_trackBar->pageStep();
-}
-
 void TZoomTrackBar::SetPageSize(int value)
 {
     m_trackBar->setPageStep(value);

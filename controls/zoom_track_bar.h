@@ -28,7 +28,6 @@ public:
     int Frequency() const { return m_frequency; }
     void SetFrequency(int value);
     void SetLineSize(int value);
-    int PageSize() const;
     void SetPageSize(int value);
     int Position() const;
     // A new value passes OnScroll as scEndScroll; the handler may still change it.

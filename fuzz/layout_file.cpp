@@ -3,8 +3,7 @@
 // list of every kind and the raw object data behind the stream), painted, then the open dialog's
 // preview picture of the same bytes. Read as a template, so no file named by the input is
 // ever opened.
-#include "app/layout_file.h"
-#include "app/messages.h"
+#include "services/layout_file.h"
 #include "base/program_state.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -16,20 +15,9 @@
 #include <QBuffer>
 #include <QByteArray>
 
-namespace {
-
-class TSilentMessages : public TMessageRunner {
-public:
-    TMessageAnswer Run(const TMessageEntry&, const QString&) override { return { mrNo, false }; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartDocumentFuzzing();
-    static TSilentMessages messages;
-    SetMessageRunner(&messages);
 
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     {

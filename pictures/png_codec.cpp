@@ -359,14 +359,6 @@ quint32 PngChunkCrc(const QByteArray& type, const QByteArray& data)
 
 // --- TChunkList ---
 
-const TChunk& TChunkList::Item(int index) const
-{
-    if (index < 0 || index >= m_items.size())
-        throw EPNGImageException(
-            QStringLiteral("Der \"chunk index\" liegt außerhalb des erlaubten Bereiches."));
-    return m_items[index];
-}
-
 TChunk& TChunkList::Item(int index)
 {
     if (index < 0 || index >= m_items.size())
@@ -378,12 +370,6 @@ TChunk& TChunkList::Item(int index)
 void TChunkList::Insert(int index, const TChunk& chunk)
 {
     m_items.insert(std::clamp(index, 0, int(m_items.size())), chunk);
-}
-
-void TChunkList::Delete(int index)
-{
-    Item(index);
-    m_items.removeAt(index);
 }
 
 int TChunkList::IndexOf(const char* type) const

@@ -30,11 +30,9 @@ struct TChunk {
 class TChunkList {
 public:
     int Count() const { return int(m_items.size()); }
-    const TChunk& Item(int index) const;
     TChunk& Item(int index);
     void Add(const TChunk& chunk) { m_items.append(chunk); }
     void Insert(int index, const TChunk& chunk);
-    void Delete(int index);
     void Clear() { m_items.clear(); }
     // Index of the first chunk of that type, -1 when there is none.
     int IndexOf(const char* type) const;

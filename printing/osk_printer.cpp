@@ -96,11 +96,6 @@ QPainter& TPrinterCanvas::Changing()
     return painter;
 }
 
-QPaintDevice* TPrinterCanvas::Device()
-{
-    return Printer.GetHandle();
-}
-
 // ---- printer list and choice ------------------------------------------------------------------
 
 TPrinter::TPrinter(std::unique_ptr<TPrinterBackend> backend)

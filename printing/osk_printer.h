@@ -85,8 +85,6 @@ public:
 
     // Before drawing on the canvas: raises outside a job and carries out a pending page break.
     QPainter& Changing();
-    // The device the canvas measures with: the information context outside a job.
-    QPaintDevice* Device();
 };
 
 // How the sheet of a card printed on both faces is turned on a printer, as the user chose in

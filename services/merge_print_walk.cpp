@@ -1,7 +1,12 @@
 #include "services/merge_print_walk.h"
 
+#include "base/message_sink.h"
+#include "base/progress_reporter.h"
+#include "base/status_window.h"
+#include "document/felder.h"
 #include "printing/seriendruck_info.h"
 #include "services/merge_print_modes.h"
+#include "services/print_planner.h"
 
 namespace {
 
@@ -78,4 +83,27 @@ bool TMergePrintWalk::PrintCards(const QList<TMergeCard>& cards, const TMergeWal
         steps.PrintCard(card);
     }
     return !(steps.Cancelled && steps.Cancelled());
+}
+
+void PrintMergePlan(TLayoutKarte& sheet, TFelder& fields, TPrintTarget& target, TMergePrintWalk& walk,
+    const TMergePrintPlan& plan, TMessageSink& messages)
+{
+    const long long steps = qint64(walk.CardCount()) * fields.GetCount();
+    target.SetCopies(plan.Copies);
+    TPrintRun run(steps);
+    TSheetPrinter sheetPrinter(sheet, fields, target);
+    sheetPrinter.AskBack = [&] { return messages.Confirm(QStringLiteral("DlgRueckseite")); };
+    TMergeWalkSteps walkSteps;
+    walkSteps.PrintCard = [&](const TMergeCard& card) {
+        StatusWindow().ShowText(card.Status, false);
+        sheetPrinter.Title = card.Title;
+        sheetPrinter.MergeRecord = card.Record;
+        sheetPrinter.PrintSheet(card.Sides);
+    };
+    walkSteps.Cancelled = [&] { return target.Cancelled(); };
+    walkSteps.TurnStack = [&] { return messages.Confirm(QStringLiteral("DlgSDRueckseite")); };
+    walkSteps.BacksBegin = [&] { ProgressLine().Start(steps); };
+    walk.Print(plan, walkSteps);
+    if (auto* osk = dynamic_cast<TOskPrintTarget*>(&target))
+        osk->Finish();
 }

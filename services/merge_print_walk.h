@@ -8,6 +8,10 @@
 
 #include <functional>
 
+class TFelder;
+class TLayoutKarte;
+class TMessageSink;
+class TPrintTarget;
 class TSeriendruckInfo;
 
 // One print of a card: the filtered position of its record and the sides printed.
@@ -56,3 +60,10 @@ private:
 
     TSeriendruckInfo& m_info;
 };
+
+// The merge print of the sheet on the target: each card of the plan painted with its record,
+// the status window naming it, the progress counting fields; `messages` asks before a card's
+// back ("DlgRueckseite") and before the stack is turned ("DlgSDRueckseite"). A file target's
+// file is finished at the end.
+void PrintMergePlan(TLayoutKarte& sheet, TFelder& fields, TPrintTarget& target, TMergePrintWalk& walk,
+    const TMergePrintPlan& plan, TMessageSink& messages);

@@ -2,12 +2,36 @@
 
 #include "base/gdip_stuff.h"
 #include "base/my_graphics.h"
+#include "base/progress_reporter.h"
+#include "base/status_window.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_graphics.h"
+
+void ApplySheetToPrinter(const TLayoutKarte& sheet)
+{
+    TPrinter& printer = OskPrinter();
+    if (printer.GetPrinters().isEmpty())
+        return;
+    printer.SetPaperFormat(sheet.PaperFormat);
+    printer.SetOrientation(sheet.IsLandscape() ? 1 : 0);
+    printer.ApplyDocumentProperties();
+}
+
+TPrintRun::TPrintRun(long long steps)
+    : m_output(PrintingActive)
+{
+    StatusWindow().ShowText(QString(), false);
+    ProgressLine().Start(steps);
+}
+
+TPrintRun::~TPrintRun()
+{
+    StatusWindow().HideStatus();
+}
 
 // ---- the printer object as target ---------------------------------------------------------
 

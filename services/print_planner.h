@@ -3,6 +3,8 @@
 // sheet lies on the paper, what is turned, and when the paper is turned over. It draws on a
 // print target: the program's printer object, or a recorder in tests.
 
+#include "base/program_state.h"
+#include "pictures/busy_cursor.h"
 #include "platform/gdiplus/gp_types.h"
 #include "printing/printer_backend.h"
 
@@ -18,6 +20,23 @@ class TLayoutBereich;
 class TLayoutKarte;
 class TMyGraphics;
 class TPrinter;
+
+// The paper and orientation of the layout on the program's printer (no printer: nothing).
+void ApplySheetToPrinter(const TLayoutKarte& sheet);
+
+// Flags, cursor and status window of a running print of `steps` progress steps; all given back
+// on the way out.
+class TPrintRun {
+public:
+    explicit TPrintRun(long long steps);
+    ~TPrintRun();
+    TPrintRun(const TPrintRun&) = delete;
+    TPrintRun& operator=(const TPrintRun&) = delete;
+
+private:
+    TFlagGuard m_output;
+    TBusyCursor m_cursor;
+};
 
 // Whether the card kind prints a back (the inside of the sheet) as a job or page of its own.
 bool PrintsBack(int kind);

@@ -62,34 +62,6 @@ TLayoutWindow::~TLayoutWindow() = default;
 
 // --- Properties ------------------------------------------------------------------------------
 
-void TLayoutWindow::SetBevelInner(TBevelCut value)
-{
-    m_settings.BevelInner = value;
-    LayoutParts();
-    update();
-}
-
-void TLayoutWindow::SetBevelOuter(TBevelCut value)
-{
-    m_settings.BevelOuter = value;
-    LayoutParts();
-    update();
-}
-
-void TLayoutWindow::SetBevelWidth(int value)
-{
-    m_settings.BevelWidth = std::max(value, 1);
-    LayoutParts();
-    update();
-}
-
-void TLayoutWindow::SetBorderWidth(int value)
-{
-    m_settings.BorderWidth = std::max(value, 0);
-    LayoutParts();
-    update();
-}
-
 void TLayoutWindow::SetZoom(int value)
 {
     value = std::max(value, 50);
@@ -114,38 +86,6 @@ void TLayoutWindow::SetCentered(bool value)
 void TLayoutWindow::SetPrinterPage(bool value)
 {
     m_preview->SetPrinterPage(value);
-    UpdateScrollBars();
-    SyncScrollOffsets();
-    update();
-}
-
-void TLayoutWindow::SetUserWidth(int value)
-{
-    m_preview->SetUserWidth(value);
-    UpdateScrollBars();
-    SyncScrollOffsets();
-    update();
-}
-
-void TLayoutWindow::SetUserHeight(int value)
-{
-    m_preview->SetUserHeight(value);
-    UpdateScrollBars();
-    SyncScrollOffsets();
-    update();
-}
-
-void TLayoutWindow::SetUserBorderX(int value)
-{
-    m_preview->SetUserBorderX(value);
-    UpdateScrollBars();
-    SyncScrollOffsets();
-    update();
-}
-
-void TLayoutWindow::SetUserBorderY(int value)
-{
-    m_preview->SetUserBorderY(value);
     UpdateScrollBars();
     SyncScrollOffsets();
     update();

@@ -15,13 +15,9 @@ public:
     ~TLayoutWindow() override;
 
     TBevelCut BevelInner() const { return m_settings.BevelInner; }
-    void SetBevelInner(TBevelCut value);
     TBevelCut BevelOuter() const { return m_settings.BevelOuter; }
-    void SetBevelOuter(TBevelCut value);
     int BevelWidth() const { return m_settings.BevelWidth; }
-    void SetBevelWidth(int value);
     int BorderWidth() const { return m_settings.BorderWidth; }
-    void SetBorderWidth(int value);
     // 12 to 64 pixels.
     int RulerWidth() const { return m_settings.RulerWidth; }
     int RulerHeight() const { return m_settings.RulerHeight; }
@@ -42,19 +38,13 @@ public:
     bool PrinterPage() const { return m_preview->PrinterPage(); }
     void SetPrinterPage(bool value);
     QColor SheetColor() const { return m_preview->SheetColor(); }
-    void SetSheetColor(const QColor& value) { m_preview->SetSheetColor(value); }
     bool ShowPrintRect() const { return m_preview->ShowPrintRect(); }
     void SetShowPrintRect(bool value) { m_preview->SetShowPrintRect(value); }
     bool Transparent() const { return m_preview->Transparent(); }
-    void SetTransparent(bool value) { m_preview->SetTransparent(value); }
     int UserWidth() const { return m_preview->UserWidth(); }
-    void SetUserWidth(int value);
     int UserHeight() const { return m_preview->UserHeight(); }
-    void SetUserHeight(int value);
     int UserBorderX() const { return m_preview->UserBorderX(); }
-    void SetUserBorderX(int value);
     int UserBorderY() const { return m_preview->UserBorderY(); }
-    void SetUserBorderY(int value);
 
     TPagePreview* Preview() const { return m_preview; }
     TScrollBar95* HorzScrollBar() const { return m_horzBar; }

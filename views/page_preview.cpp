@@ -66,14 +66,6 @@ void TPagePreview::SetPrinterPage(bool value)
     Resize();
 }
 
-void TPagePreview::SetSheetColor(const QColor& value)
-{
-    if (value == m_sheetColor)
-        return;
-    m_sheetColor = value;
-    InvalidatePreview();
-}
-
 void TPagePreview::SetShowPrintRect(bool value)
 {
     if (value == m_showPrintRect)
@@ -82,38 +74,9 @@ void TPagePreview::SetShowPrintRect(bool value)
     InvalidatePreview();
 }
 
-void TPagePreview::SetTransparent(bool value)
-{
-    if (value == m_transparent)
-        return;
-    m_transparent = value;
-    InvalidatePreview();
-}
-
 void TPagePreview::SetUserWidth(int value)
 {
     m_userWidth = std::max(value, 1);
-    if (!m_printerPage)
-        Resize();
-}
-
-void TPagePreview::SetUserHeight(int value)
-{
-    m_userHeight = std::max(value, 1);
-    if (!m_printerPage)
-        Resize();
-}
-
-void TPagePreview::SetUserBorderX(int value)
-{
-    m_userBorderX = value;
-    if (!m_printerPage)
-        Resize();
-}
-
-void TPagePreview::SetUserBorderY(int value)
-{
-    m_userBorderY = value;
     if (!m_printerPage)
         Resize();
 }

@@ -45,20 +45,15 @@ public:
     bool RawMousePos() const { return m_rawMousePos; }
     void SetRawMousePos(bool value) { m_rawMousePos = value; }
     QColor SheetColor() const { return m_sheetColor; }
-    void SetSheetColor(const QColor& value);
     bool ShowPrintRect() const { return m_showPrintRect; }
     void SetShowPrintRect(bool value);
     bool Transparent() const { return m_transparent; }
-    void SetTransparent(bool value);
     // The user sheet in millimetres, used without PrinterPage.
     int UserWidth() const { return m_userWidth; }
     void SetUserWidth(int value);
     int UserHeight() const { return m_userHeight; }
-    void SetUserHeight(int value);
     int UserBorderX() const { return m_userBorderX; }
-    void SetUserBorderX(int value);
     int UserBorderY() const { return m_userBorderY; }
-    void SetUserBorderY(int value);
     // Width and height in millimetres, below 1 taken as 1, with the borders, at once.
     void SetUserPage(QSize size, int borderX, int borderY);
     int Zoom() const { return m_zoom; }
@@ -87,7 +82,6 @@ public:
     QPoint SheetToPixels(QPoint sheet) const { return m_geometry.SheetToPixels(sheet); }
     QRect SheetRectToPixels(const QRect& sheet) const { return m_geometry.SheetRectToPixels(sheet); }
     QRect GetPageRectInSheetUnits() const { return m_geometry.PageRectInSheetUnits(); }
-    QRect GetPrintRectInSheetUnits() const { return m_geometry.PrintRectInSheetUnits(); }
     QRect GetScrolledPageRect() const { return m_geometry.ScrolledPageRect(); }
     // The screen image, on which the owner may also draw.
     QImage& GetBitmapCanvas() { return ScreenImage(); }

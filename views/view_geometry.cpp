@@ -117,13 +117,6 @@ QRect TPreviewGeometry::PageRectInSheetUnits() const
         ClientToSheetY(r.top() + r.height()));
 }
 
-QRect TPreviewGeometry::PrintRectInSheetUnits() const
-{
-    const QRect& r = PrintRect;
-    return FromEdges(ClientToSheetX(r.left()), ClientToSheetY(r.top()), ClientToSheetX(r.left() + r.width()),
-        ClientToSheetY(r.top() + r.height()));
-}
-
 QRect TPreviewGeometry::ScrolledPageRect() const
 {
     const QRect r = PageRect.translated(-ScrollX, -ScrollY);

@@ -65,7 +65,6 @@ struct TPreviewGeometry {
     QPoint SheetToPixels(QPoint sheet) const;
     QRect SheetRectToPixels(const QRect& sheet) const;
     QRect PageRectInSheetUnits() const;
-    QRect PrintRectInSheetUnits() const;
     QRect ScrolledPageRect() const;
 
     // Sheet units to client pixels, with zoom and scroll offset.

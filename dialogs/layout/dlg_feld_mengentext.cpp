@@ -421,11 +421,6 @@ void TDlgFeldMengenText::Timer1Timer()
         FieldChanged(DlgAutoUpdate);
 }
 
-bool TDlgFeldMengenText::StepPending() const
-{
-    return Timer1->isActive();
-}
-
 void TDlgFeldMengenText::ButtonAction(QObject* Sender, uint8_t Code)
 {
     TDlgFeldBasis::ButtonAction(Sender, Code);

@@ -81,7 +81,6 @@ public:
     void SizeCommitted();
     void SelectionChanged();
     void UpdateTextWidth();
-    bool StepPending() const;
 
 protected:
     TDlgFeldClass& ClassState() const override { return Class(); }

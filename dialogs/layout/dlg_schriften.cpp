@@ -214,11 +214,6 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
 
 TDlgSchriften::~TDlgSchriften() = default;
 
-TDlgSchriften* TDlgSchriften::Instance()
-{
-    return InstanceSlot<TDlgSchriften>().data();
-}
-
 void TDlgSchriften::FreeInstance()
 {
     delete InstanceSlot<TDlgSchriften>().data();

@@ -62,8 +62,6 @@ public:
     // it (underline and strike-out kept) and the answer is true.
     static bool Execute(
         const QString& Caption, TGPFontInfo& FontInfo, const QString& PreviewText, QWidget* Owner = nullptr);
-    // The program's instance, made on first use; nullptr before.
-    static TDlgSchriften* Instance();
     // Frees the instance (end of the run, tests).
     static void FreeInstance();
 

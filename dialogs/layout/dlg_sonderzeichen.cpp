@@ -109,11 +109,6 @@ TDlgSonderzeichen::TDlgSonderzeichen(QWidget* owner)
 
 TDlgSonderzeichen::~TDlgSonderzeichen() = default;
 
-TDlgSonderzeichen* TDlgSonderzeichen::Instance()
-{
-    return InstanceSlot<TDlgSonderzeichen>().data();
-}
-
 TDlgSonderzeichen& TDlgSonderzeichen::GetInstance()
 {
     QPointer<TDlgSonderzeichen>& instance = InstanceSlot<TDlgSonderzeichen>();

@@ -40,7 +40,6 @@ public:
     static int InsertIntoRichEdit(TCustomRichEdit2* RichEdit, bool SymbolMode);
 
     static TDlgSonderzeichen& GetInstance();
-    static TDlgSonderzeichen* Instance();
     static void FreeInstance();
 
     // The steps of a showing before the modal run, and what SelectChar makes of its result.

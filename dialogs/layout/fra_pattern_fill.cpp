@@ -620,11 +620,6 @@ TFrmPatternFill::TFrmPatternFill(QWidget* parent)
 
 TFrmPatternFill::~TFrmPatternFill() = default;
 
-TExpandBox* TFrmPatternFill::ExpandBox() const
-{
-    return m_box.data();
-}
-
 void TFrmPatternFill::ShowFor(TExpandBox* box, TPatternFill* fill, TNotifyEvent onChange, bool colorList,
     const QString& extColorCaption)
 {

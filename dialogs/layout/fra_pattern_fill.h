@@ -151,7 +151,6 @@ public:
     TMyCheckBox* ExtInfo1() const { return FraPatternFill1->CBExtInfo1; }
     TMyCheckBox* ExtInfo2() const { return FraPatternFill1->CBExtInfo2; }
     void SetLoading(bool on) { FraPatternFill1->SetLoading(on); }
-    TExpandBox* ExpandBox() const;
 
     // Hides the window; the box shows itself closed unless the pointer lies over it (the click
     // that took the activation away by hitting the box must not open it again).

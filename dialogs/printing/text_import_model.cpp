@@ -142,15 +142,6 @@ QStringList NumberedFieldNames(int count)
 
 // ---------------------------------------------------------------- model
 
-bool TTextImportModel::LoadFile(const QString& path)
-{
-    TTextLines text;
-    if (!ReadTextFileLines(path, text))
-        return false;
-    SetText(std::move(text));
-    return true;
-}
-
 void TTextImportModel::SetLines(const QStringList& lines, TTextEncoding encoding)
 {
     Lines = lines;

@@ -66,7 +66,6 @@ QStringList NumberedFieldNames(int count);
 class TTextImportModel {
 public:
     // Reads the file with its encoding detected; false when it cannot be read.
-    bool LoadFile(const QString& path);
     void SetLines(const QStringList& lines, TTextEncoding encoding = TTextEncoding::Windows1252);
     void SetText(TTextLines text);
 

@@ -1,7 +1,7 @@
 // Writes the seed corpora of the fuzz targets: records and files made by the program's own
 // writers and the tests' hand-built fixtures, in the input form each target expects.
 //   fuzz_make_seeds <folder>   (writes <folder>/<target>/<name>)
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "base/archive.h"
 #include "base/picture_records.h"
 #include "base/program_state.h"

@@ -113,8 +113,6 @@ void TWriter::WriteSet(const QStringList& elements)
     WriteU8(0);
 }
 
-qint64 TWriter::Position() const { return m_stream->pos(); }
-
 // ---------------------------------------------------------------- TReader
 
 TReader::TReader(QIODevice* stream, TDocVersion version)

@@ -67,7 +67,6 @@ public:
     void Write(const void* data, qint64 count);
     void Write(const QByteArray& data) { Write(data.constData(), data.size()); }
 
-    qint64 Position() const;
     QIODevice* Stream() const { return m_stream; }
 
 private:

@@ -36,14 +36,6 @@ bool TGPSolidBrush::GetVectorDeviceBrush(const QPainterPath&, const QTransform& 
     return GetQBrush(worldToDevice, brush);
 }
 
-Status TGPSolidBrush::GetColor(ARGB* color) const
-{
-    if (!color)
-        return InvalidParameter;
-    *color = m_color;
-    return Ok;
-}
-
 Status TGPSolidBrush::SetColor(ARGB color)
 {
     m_color = color;

@@ -60,7 +60,6 @@ public:
     bool GetVectorDeviceBrush(
         const QPainterPath& deviceArea, const QTransform& worldToDevice, QBrush& brush) const override;
 
-    Status GetColor(ARGB* color) const;
     ARGB GetColor() const { return m_color; }
     Status SetColor(ARGB color);
 

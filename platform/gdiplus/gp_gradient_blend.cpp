@@ -89,24 +89,6 @@ TGradientFactors SigmaBellFactors(float focus, float scale)
     return f;
 }
 
-TGradientFactors TriangleFactors(float focus, float scale)
-{
-    focus = Clamp01(focus);
-    scale = Clamp01(scale);
-    TGradientFactors f;
-    if (focus > 0.0f) {
-        f.Positions.append(0.0f);
-        f.Factors.append(0.0f);
-    }
-    f.Positions.append(focus);
-    f.Factors.append(scale);
-    if (focus < 1.0f) {
-        f.Positions.append(1.0f);
-        f.Factors.append(0.0f);
-    }
-    return f;
-}
-
 std::vector<float> SampleGradientFactors(const TGradientFactors& factors, int count)
 {
     std::vector<float> out(size_t(std::max(count, 2)));
@@ -164,15 +146,6 @@ Status TGradientBlend::SetBlend(const REAL* blendFactors, const REAL* blendPosit
     return Ok;
 }
 
-Status TGradientBlend::GetBlend(REAL* blendFactors, REAL* blendPositions, int count) const
-{
-    if (!blendFactors || !blendPositions || count < Factors.Factors.size())
-        return InvalidParameter;
-    std::copy(Factors.Factors.begin(), Factors.Factors.end(), blendFactors);
-    std::copy(Factors.Positions.begin(), Factors.Positions.end(), blendPositions);
-    return Ok;
-}
-
 Status TGradientBlend::SetInterpolationColors(const ARGB* presetColors, const REAL* blendPositions, int count)
 {
     if (!presetColors || count < 2 || !ValidGradientPositions(blendPositions, count))
@@ -183,29 +156,11 @@ Status TGradientBlend::SetInterpolationColors(const ARGB* presetColors, const RE
     return Ok;
 }
 
-Status TGradientBlend::GetInterpolationColors(ARGB* presetColors, REAL* blendPositions, int count) const
-{
-    if (!presetColors || !blendPositions || count < Presets.Colors.size())
-        return InvalidParameter;
-    std::copy(Presets.Colors.begin(), Presets.Colors.end(), presetColors);
-    std::copy(Presets.Positions.begin(), Presets.Positions.end(), blendPositions);
-    return Ok;
-}
-
 Status TGradientBlend::SetBellShape(REAL focus, REAL scale)
 {
     if (!(focus >= 0 && focus <= 1 && scale >= 0 && scale <= 1))
         return InvalidParameter;
     Factors = SigmaBellFactors(focus, scale);
-    Presets = {};
-    return Ok;
-}
-
-Status TGradientBlend::SetTriangularShape(REAL focus, REAL scale)
-{
-    if (!(focus >= 0 && focus <= 1 && scale >= 0 && scale <= 1))
-        return InvalidParameter;
-    Factors = TriangleFactors(focus, scale);
     Presets = {};
     return Ok;
 }

@@ -30,8 +30,6 @@ bool ValidGradientPositions(const float* positions, int count);
 
 // The factor curve of a bell shape (normal distribution) peaking with `scale` at `focus`.
 TGradientFactors SigmaBellFactors(float focus, float scale);
-// The triangle shape: 0 at the ends, `scale` at `focus` (a focus of 0 or 1 gives one ramp).
-TGradientFactors TriangleFactors(float focus, float scale);
 
 // Samples the factor curve (identity when empty) at `count` evenly spaced positions 0..1.
 std::vector<float> SampleGradientFactors(const TGradientFactors& factors, int count);
@@ -52,9 +50,6 @@ struct TGradientBlend {
     TGradientPresets Presets;
 
     Status SetBlend(const REAL* blendFactors, const REAL* blendPositions, int count);
-    Status GetBlend(REAL* blendFactors, REAL* blendPositions, int count) const;
     Status SetInterpolationColors(const ARGB* presetColors, const REAL* blendPositions, int count);
-    Status GetInterpolationColors(ARGB* presetColors, REAL* blendPositions, int count) const;
     Status SetBellShape(REAL focus, REAL scale);
-    Status SetTriangularShape(REAL focus, REAL scale);
 };

@@ -217,14 +217,6 @@ Status TGPGraphics::ResetTransform()
     return Ok;
 }
 
-Status TGPGraphics::MultiplyTransform(const TGPMatrix* matrix, MatrixOrder order)
-{
-    if (!matrix || !matrix->IsInvertible())
-        return Fail(InvalidParameter);
-    m_state.World = TGPMatrix::Combine(m_state.World, matrix->ToQ(), order);
-    return Ok;
-}
-
 Status TGPGraphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order)
 {
     m_state.World = TGPMatrix::Combine(m_state.World, QTransform::fromTranslate(dx, dy), order);
@@ -497,13 +489,6 @@ Status TGPGraphics::CombineClip(const QPainterPath& deviceArea, bool infinite, C
     return Ok;
 }
 
-Status TGPGraphics::SetClip(const TGPGraphics* g, CombineMode mode)
-{
-    if (!g)
-        return Fail(InvalidParameter);
-    return CombineClip(g->m_state.Clip, g->m_state.ClipInfinite, mode);
-}
-
 Status TGPGraphics::SetClip(const TGPRectF& rect, CombineMode mode)
 {
     QPainterPath area;
@@ -586,18 +571,6 @@ bool TGPGraphics::IsVisible(REAL x, REAL y) const
     if (!QRectF(m_deviceBounds).contains(p))
         return false;
     return m_state.ClipInfinite || m_state.Clip.contains(p);
-}
-
-bool TGPGraphics::IsVisible(const TGPRectF& rect) const
-{
-    QPainterPath area;
-    area.addRect(rect.ToQ());
-    area = WorldToDeviceExact().map(area);
-    QPainterPath bounds;
-    bounds.addRect(QRectF(m_deviceBounds));
-    if (!area.intersects(bounds))
-        return false;
-    return m_state.ClipInfinite || m_state.Clip.intersects(area);
 }
 
 // ---- lines ------------------------------------------------------------------------------------
@@ -787,12 +760,6 @@ Status TGPGraphics::DrawArc(const TGPPen* pen, const TGPRectF& rect, REAL startA
     if (path.AddArc(rect, startAngle, sweepAngle) != Ok)
         return Fail(InvalidParameter);
     return StrokeFigures(pen, path);
-}
-
-Status TGPGraphics::DrawArc(
-    const TGPPen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle)
-{
-    return DrawArc(pen, TGPRectF(x, y, w, h), startAngle, sweepAngle);
 }
 
 Status TGPGraphics::DrawRectangle(const TGPPen* pen, const TGPRectF& rect)

@@ -54,7 +54,6 @@ public:
     Status SetTransform(const TGPMatrix* matrix);
     Status GetTransform(TGPMatrix* matrix) const;
     Status ResetTransform();
-    Status MultiplyTransform(const TGPMatrix* matrix, MatrixOrder order = MatrixOrderPrepend);
     Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
     Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
     Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
@@ -81,7 +80,6 @@ public:
     Status Clear(ARGB color);
 
     // Clip.
-    Status SetClip(const TGPGraphics* g, CombineMode mode = CombineModeReplace);
     Status SetClip(const TGPRectF& rect, CombineMode mode = CombineModeReplace);
     Status SetClip(const TGPGraphicsPath* path, CombineMode mode = CombineModeReplace);
     Status SetClip(const TGPRegion* region, CombineMode mode = CombineModeReplace);
@@ -96,14 +94,12 @@ public:
     bool IsClipEmpty() const;
     bool IsVisible(REAL x, REAL y) const;
     bool IsVisible(const TGPPointF& point) const { return IsVisible(point.X, point.Y); }
-    bool IsVisible(const TGPRectF& rect) const;
 
     // Lines and outlines.
     Status DrawLine(const TGPPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
     Status DrawLine(const TGPPen* pen, const TGPPointF& pt1, const TGPPointF& pt2);
     Status DrawLines(const TGPPen* pen, const TGPPointF* points, int count);
     Status DrawArc(const TGPPen* pen, const TGPRectF& rect, REAL startAngle, REAL sweepAngle);
-    Status DrawArc(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
     Status DrawRectangle(const TGPPen* pen, const TGPRectF& rect);
     Status DrawRectangle(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h);
     Status DrawEllipse(const TGPPen* pen, const TGPRectF& rect);

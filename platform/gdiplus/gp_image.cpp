@@ -99,15 +99,6 @@ PixelFormat PixelFormatOf(QImage::Format format)
     }
 }
 
-Status TGPImage::GetBounds(TGPRectF* rect, Unit* unit) const
-{
-    if (!rect || !unit)
-        return InvalidParameter;
-    *rect = TGPRectF(0, 0, REAL(GetWidth()), REAL(GetHeight()));
-    *unit = UnitPixel;
-    return Ok;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 struct TGPBitmap::Lock {
@@ -213,12 +204,6 @@ Status TGPBitmap::SetResolution(REAL dpiX, REAL dpiY)
         m_image.setDotsPerMeterY(int(std::lround(dpiY * kInchesPerMeter)));
     }
     return Ok;
-}
-
-TGPBitmap* TGPBitmap::Clone(const TGPRectF& rect, PixelFormat format) const
-{
-    const QRect area = rect.ToQ().toAlignedRect();
-    return Clone(area.x(), area.y(), area.width(), area.height(), format);
 }
 
 TGPBitmap* TGPBitmap::Clone(int x, int y, int width, int height, PixelFormat format) const

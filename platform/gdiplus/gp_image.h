@@ -50,7 +50,6 @@ public:
     virtual PixelFormat GetPixelFormat() const = 0;
     virtual REAL GetHorizontalResolution() const = 0;
     virtual REAL GetVerticalResolution() const = 0;
-    Status GetBounds(TGPRectF* rect, Unit* unit) const;
 
     virtual Status RotateFlip(RotateFlipType type) = 0;
     // A new image of the given size showing the whole picture (caller owns it).
@@ -84,7 +83,6 @@ public:
     ~TGPBitmap() override;
 
     TGPImage* Clone() const override { return new TGPBitmap(*this); }
-    TGPBitmap* Clone(const TGPRectF& rect, PixelFormat format) const;
     TGPBitmap* Clone(int x, int y, int width, int height, PixelFormat format) const;
     ImageType GetType() const override { return ImageTypeBitmap; }
 

@@ -83,14 +83,6 @@ const TGPImageAttributes::Settings& TGPImageAttributes::ForDrawing(ColorAdjustTy
     return m_settings[ColorAdjustTypeDefault];
 }
 
-Status TGPImageAttributes::SetToIdentity(ColorAdjustType type)
-{
-    if (!ValidType(type))
-        return Fail(InvalidParameter);
-    m_settings[size_t(type)] = Settings();
-    return Ok;
-}
-
 Status TGPImageAttributes::SetColorMatrix(
     const ColorMatrix* matrix, ColorMatrixFlags flags, ColorAdjustType type)
 {
@@ -172,15 +164,6 @@ Status TGPImageAttributes::SetNoOp(ColorAdjustType type)
     if (!s)
         return InvalidParameter;
     s->NoOp = true;
-    return Ok;
-}
-
-Status TGPImageAttributes::SetWrapMode(WrapMode wrap, ARGB color, bool)
-{
-    if (wrap < WrapModeTile || wrap > WrapModeClamp)
-        return Fail(InvalidParameter);
-    m_wrap = wrap;
-    m_wrapColor = color;
     return Ok;
 }
 

@@ -46,9 +46,6 @@ public:
     TGPImageAttributes() = default;
     TGPImageAttributes* Clone() const { return new TGPImageAttributes(*this); }
 
-    Status SetToIdentity(ColorAdjustType type = ColorAdjustTypeDefault);
-    Status Reset(ColorAdjustType type = ColorAdjustTypeDefault) { return SetToIdentity(type); }
-
     Status SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags flags = ColorMatrixFlagsDefault,
         ColorAdjustType type = ColorAdjustTypeDefault);
     Status SetColorMatrices(const ColorMatrix* colorMatrix, const ColorMatrix* grayMatrix,
@@ -69,7 +66,6 @@ public:
     Status SetNoOp(ColorAdjustType type = ColorAdjustTypeDefault);
 
     // Kept for drawing: how the picture continues past its edges when sampled there.
-    Status SetWrapMode(WrapMode wrap, ARGB color = 0xFF000000, bool clamp = false);
     WrapMode GetWrapMode() const { return m_wrap; }
 
     Status GetLastStatus() { return std::exchange(m_lastStatus, Ok); }

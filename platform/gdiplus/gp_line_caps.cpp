@@ -54,22 +54,6 @@ TGPAdjustableArrowCap::TGPAdjustableArrowCap(REAL height, REAL width, bool isFil
 {
 }
 
-Status TGPAdjustableArrowCap::SetHeight(REAL height)
-{
-    if (!(height >= 0))
-        return InvalidParameter;
-    m_height = height;
-    return Ok;
-}
-
-Status TGPAdjustableArrowCap::SetWidth(REAL width)
-{
-    if (!(width >= 0))
-        return InvalidParameter;
-    m_width = width;
-    return Ok;
-}
-
 void TGPAdjustableArrowCap::AddCap(
     QPainterPath& filled, QPainterPath& outline, const QPointF& tip, const QPointF& dir, qreal penWidth) const
 {

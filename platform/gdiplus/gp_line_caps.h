@@ -29,9 +29,7 @@ public:
     TGPAdjustableArrowCap(REAL height, REAL width, bool isFilled = true);
     TGPCustomLineCap* Clone() const override { return new TGPAdjustableArrowCap(*this); }
 
-    Status SetHeight(REAL height);
     REAL GetHeight() const { return m_height; }
-    Status SetWidth(REAL width);
     REAL GetWidth() const { return m_width; }
 
     REAL GetBaseInset() const override { return m_filled ? m_height : 0; }

@@ -90,14 +90,6 @@ void TGPLinearGradientBrush::SetGeometry(const TGPRectF& rect, REAL angle, bool 
     m_unitToWorld = AngleTransform(QRectF(0, 0, 1, 1), angle) * square;
 }
 
-Status TGPLinearGradientBrush::GetRectangle(TGPRectF* rect) const
-{
-    if (!rect)
-        return InvalidParameter;
-    *rect = m_rect;
-    return Ok;
-}
-
 Status TGPLinearGradientBrush::SetGammaCorrection(bool useGammaCorrection)
 {
     m_gamma = useGammaCorrection;
@@ -120,21 +112,10 @@ Status TGPLinearGradientBrush::SetBlend(const REAL* blendFactors, const REAL* bl
     return BlendChanged(m_blend.SetBlend(blendFactors, blendPositions, count));
 }
 
-Status TGPLinearGradientBrush::GetBlend(REAL* blendFactors, REAL* blendPositions, int count) const
-{
-    return m_blend.GetBlend(blendFactors, blendPositions, count);
-}
-
 Status TGPLinearGradientBrush::SetInterpolationColors(
     const ARGB* presetColors, const REAL* blendPositions, int count)
 {
     return BlendChanged(m_blend.SetInterpolationColors(presetColors, blendPositions, count));
-}
-
-Status TGPLinearGradientBrush::GetInterpolationColors(
-    ARGB* presetColors, REAL* blendPositions, int count) const
-{
-    return m_blend.GetInterpolationColors(presetColors, blendPositions, count);
 }
 
 Status TGPLinearGradientBrush::SetBlendBellShape(REAL focus, REAL scale)
@@ -142,64 +123,11 @@ Status TGPLinearGradientBrush::SetBlendBellShape(REAL focus, REAL scale)
     return BlendChanged(m_blend.SetBellShape(focus, scale));
 }
 
-Status TGPLinearGradientBrush::SetBlendTriangularShape(REAL focus, REAL scale)
-{
-    return BlendChanged(m_blend.SetTriangularShape(focus, scale));
-}
-
 Status TGPLinearGradientBrush::SetWrapMode(WrapMode wrapMode)
 {
     if (wrapMode < WrapModeTile || wrapMode >= WrapModeClamp)
         return SetStatus(InvalidParameter);
     m_wrap = wrapMode;
-    return Ok;
-}
-
-Status TGPLinearGradientBrush::SetTransform(const TGPMatrix* matrix)
-{
-    if (!matrix)
-        return SetStatus(InvalidParameter);
-    m_transform = matrix->ToQ();
-    return Ok;
-}
-
-Status TGPLinearGradientBrush::GetTransform(TGPMatrix* matrix) const
-{
-    if (!matrix)
-        return InvalidParameter;
-    matrix->SetQ(m_transform);
-    return Ok;
-}
-
-Status TGPLinearGradientBrush::ResetTransform()
-{
-    m_transform.reset();
-    return Ok;
-}
-
-Status TGPLinearGradientBrush::MultiplyTransform(const TGPMatrix* matrix, MatrixOrder order)
-{
-    if (!matrix)
-        return SetStatus(InvalidParameter);
-    m_transform = TGPMatrix::Combine(m_transform, matrix->ToQ(), order);
-    return Ok;
-}
-
-Status TGPLinearGradientBrush::TranslateTransform(REAL dx, REAL dy, MatrixOrder order)
-{
-    m_transform = TGPMatrix::Combine(m_transform, QTransform::fromTranslate(dx, dy), order);
-    return Ok;
-}
-
-Status TGPLinearGradientBrush::ScaleTransform(REAL sx, REAL sy, MatrixOrder order)
-{
-    m_transform = TGPMatrix::Combine(m_transform, QTransform::fromScale(sx, sy), order);
-    return Ok;
-}
-
-Status TGPLinearGradientBrush::RotateTransform(REAL angle, MatrixOrder order)
-{
-    m_transform = TGPMatrix::Combine(m_transform, QTransform().rotate(angle), order);
     return Ok;
 }
 

@@ -34,20 +34,6 @@ Status TGPMatrix::GetElements(REAL* m) const
     return Ok;
 }
 
-Status TGPMatrix::Reset()
-{
-    m_t.reset();
-    return Ok;
-}
-
-Status TGPMatrix::Multiply(const TGPMatrix* matrix, MatrixOrder order)
-{
-    if (!matrix)
-        return Fail(InvalidParameter);
-    m_t = Combine(m_t, matrix->m_t, order);
-    return Ok;
-}
-
 Status TGPMatrix::Translate(REAL offsetX, REAL offsetY, MatrixOrder order)
 {
     m_t = Combine(m_t, QTransform::fromTranslate(offsetX, offsetY), order);

@@ -26,8 +26,6 @@ public:
     REAL OffsetX() const { return REAL(m_t.dx()); }
     REAL OffsetY() const { return REAL(m_t.dy()); }
 
-    Status Reset();
-    Status Multiply(const TGPMatrix* matrix, MatrixOrder order = MatrixOrderPrepend);
     Status Translate(REAL offsetX, REAL offsetY, MatrixOrder order = MatrixOrderPrepend);
     Status Scale(REAL scaleX, REAL scaleY, MatrixOrder order = MatrixOrderPrepend);
     Status Rotate(REAL angle, MatrixOrder order = MatrixOrderPrepend);

@@ -969,12 +969,3 @@ bool TGPGraphicsPathIterator::HasCurve() const
     return std::any_of(
         m_types.begin(), m_types.end(), [](uint8_t t) { return (t & kTypeMask) == PathPointTypeBezier; });
 }
-
-int TGPGraphicsPathIterator::CopyData(TGPPointF* points, uint8_t* types, int startIndex, int endIndex) const
-{
-    if (!points || !types || startIndex < 0 || endIndex >= GetCount() || endIndex < startIndex)
-        return 0;
-    std::copy(m_points.begin() + startIndex, m_points.begin() + endIndex + 1, points);
-    std::copy(m_types.begin() + startIndex, m_types.begin() + endIndex + 1, types);
-    return endIndex - startIndex + 1;
-}

@@ -158,7 +158,6 @@ public:
     int GetSubpathCount() const;
     bool HasCurve() const;
     void Rewind();
-    int CopyData(TGPPointF* points, uint8_t* types, int startIndex, int endIndex) const;
 
 private:
     void CopyRangeInto(TGPGraphicsPath* path, int start, int end) const;

@@ -139,13 +139,6 @@ Status TGPPathGradientBrush::SetSurroundColors(const ARGB* colors, int* count)
     return Ok;
 }
 
-Status TGPPathGradientBrush::GetRectangle(TGPRectF* rect) const
-{
-    if (!rect)
-        return InvalidParameter;
-    return m_boundary.GetBounds(rect);
-}
-
 Status TGPPathGradientBrush::BlendChanged(Status status)
 {
     if (status != Ok)
@@ -154,35 +147,10 @@ Status TGPPathGradientBrush::BlendChanged(Status status)
     return Ok;
 }
 
-Status TGPPathGradientBrush::SetBlend(const REAL* blendFactors, const REAL* blendPositions, int count)
-{
-    return BlendChanged(m_blend.SetBlend(blendFactors, blendPositions, count));
-}
-
-Status TGPPathGradientBrush::GetBlend(REAL* blendFactors, REAL* blendPositions, int count) const
-{
-    return m_blend.GetBlend(blendFactors, blendPositions, count);
-}
-
 Status TGPPathGradientBrush::SetInterpolationColors(
     const ARGB* presetColors, const REAL* blendPositions, int count)
 {
     return BlendChanged(m_blend.SetInterpolationColors(presetColors, blendPositions, count));
-}
-
-Status TGPPathGradientBrush::GetInterpolationColors(ARGB* presetColors, REAL* blendPositions, int count) const
-{
-    return m_blend.GetInterpolationColors(presetColors, blendPositions, count);
-}
-
-Status TGPPathGradientBrush::SetBlendBellShape(REAL focus, REAL scale)
-{
-    return BlendChanged(m_blend.SetBellShape(focus, scale));
-}
-
-Status TGPPathGradientBrush::SetBlendTriangularShape(REAL focus, REAL scale)
-{
-    return BlendChanged(m_blend.SetTriangularShape(focus, scale));
 }
 
 Status TGPPathGradientBrush::SetFocusScales(REAL xScale, REAL yScale)
@@ -191,14 +159,6 @@ Status TGPPathGradientBrush::SetFocusScales(REAL xScale, REAL yScale)
         return SetStatus(InvalidParameter);
     m_focusX = std::clamp(xScale, 0.0f, 1.0f);
     m_focusY = std::clamp(yScale, 0.0f, 1.0f);
-    return Ok;
-}
-
-Status TGPPathGradientBrush::SetWrapMode(WrapMode wrapMode)
-{
-    if (wrapMode < WrapModeTile || wrapMode > WrapModeClamp)
-        return SetStatus(InvalidParameter);
-    m_wrap = wrapMode; // kept; the gradient is always painted inside its boundary only
     return Ok;
 }
 

@@ -23,22 +23,15 @@ public:
     // One colour per boundary point; fewer colours than points repeat the last one.
     Status SetSurroundColors(const ARGB* colors, int* count);
     int GetSurroundColorCount() const { return int(m_surround.size()); }
-    Status GetRectangle(TGPRectF* rect) const;
 
     // Positions and factors run from the boundary (0) to the centre (1).
-    Status SetBlend(const REAL* blendFactors, const REAL* blendPositions, int count);
     int GetBlendCount() const { return int(m_blend.Factors.Factors.size()); }
-    Status GetBlend(REAL* blendFactors, REAL* blendPositions, int count) const;
     Status SetInterpolationColors(const ARGB* presetColors, const REAL* blendPositions, int count);
     int GetInterpolationColorCount() const { return int(m_blend.Presets.Colors.size()); }
-    Status GetInterpolationColors(ARGB* presetColors, REAL* blendPositions, int count) const;
-    Status SetBlendBellShape(REAL focus, REAL scale = 1.0f);
-    Status SetBlendTriangularShape(REAL focus, REAL scale = 1.0f);
 
     // The centre colour fills the boundary scaled by these factors about the centre point.
     Status SetFocusScales(REAL xScale, REAL yScale);
 
-    Status SetWrapMode(WrapMode wrapMode);
     WrapMode GetWrapMode() const { return m_wrap; }
 
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;

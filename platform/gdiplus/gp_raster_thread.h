@@ -25,11 +25,14 @@ void RunOnPaintingThread(const std::function<void()>& work);
 bool IsPaintingThread();
 
 // The rule of where painting runs, checked where it starts, after the manner of Qt's own check
-// for pixmaps off the user-interface thread: making a graphics object or the per-thread fonts
-// of a thread is allowed on the user-interface thread and the painting thread only, making a
-// window, a pixmap or a cursor on the user-interface thread only. A slip ends the program in
-// debug builds and where GAT_STRICT_THREAD_CHECKS=1 (the tests set it); elsewhere it is
-// reported once.
+// for pixmaps off the user-interface thread. Checked at run time: a graphics object and the
+// per-thread fonts of a thread are made on the user-interface thread or the painting thread
+// only (gp_graphics.cpp, gp_thread_caches.cpp); a window (controls/form.cpp) and the cursors of
+// the program's table (base/cursors.cpp: loaded, registered, looked up) on the user-interface
+// thread only. Pixmaps are made only by the windows' code and that cursor table; we check no
+// other, Qt warns of one made off its thread where the platform cannot do it. A slip ends the
+// program in debug builds and where GAT_STRICT_THREAD_CHECKS=1 (the tests set it); elsewhere it
+// is reported once.
 void CheckPaintingThread(const char* what);
 void CheckUserInterfaceThread(const char* what);
 

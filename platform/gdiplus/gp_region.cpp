@@ -326,15 +326,6 @@ bool TGPRegion::IsVisible(REAL x, REAL y, const TGPGraphics*) const
     return m_infinite || m_area.contains(QPointF(x, y));
 }
 
-bool TGPRegion::IsVisible(const TGPRectF& rect, const TGPGraphics*) const
-{
-    if (m_infinite)
-        return true;
-    QPainterPath r;
-    r.addRect(rect.ToQ());
-    return m_area.intersects(r);
-}
-
 int TGPRegion::GetRegionScansCount(const TGPMatrix* matrix) const
 {
     return int(Scans(matrix ? matrix->ToQ() : QTransform()).size());

@@ -56,7 +56,6 @@ public:
     {
         return IsVisible(point.X, point.Y, g);
     }
-    bool IsVisible(const TGPRectF& rect, const TGPGraphics* g = nullptr) const;
 
     int GetRegionScansCount(const TGPMatrix* matrix) const;
     Status GetRegionScans(const TGPMatrix* matrix, TGPRectF* rects, int* count) const;

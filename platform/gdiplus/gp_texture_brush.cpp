@@ -71,16 +71,6 @@ void TGPTextureBrush::TakePicture(const TGPImage* image, const QRectF& part)
     m_picture = pixels == whole.rect() ? whole : whole.copy(pixels);
 }
 
-Status TGPTextureBrush::SetWrapMode(WrapMode wrapMode)
-{
-    if (wrapMode < WrapModeTile || wrapMode > WrapModeClamp)
-        return SetStatus(InvalidParameter);
-    if (wrapMode != m_wrap)
-        m_tile = QImage();
-    m_wrap = wrapMode;
-    return Ok;
-}
-
 TGPImage* TGPTextureBrush::GetImage() const
 {
     return new TGPBitmap(m_picture.convertToFormat(QImage::Format_ARGB32));
@@ -94,25 +84,9 @@ Status TGPTextureBrush::SetTransform(const TGPMatrix* matrix)
     return Ok;
 }
 
-Status TGPTextureBrush::GetTransform(TGPMatrix* matrix) const
-{
-    if (!matrix)
-        return InvalidParameter;
-    matrix->SetQ(m_transform);
-    return Ok;
-}
-
 Status TGPTextureBrush::ResetTransform()
 {
     m_transform.reset();
-    return Ok;
-}
-
-Status TGPTextureBrush::MultiplyTransform(const TGPMatrix* matrix, MatrixOrder order)
-{
-    if (!matrix)
-        return SetStatus(InvalidParameter);
-    m_transform = TGPMatrix::Combine(m_transform, matrix->ToQ(), order);
     return Ok;
 }
 

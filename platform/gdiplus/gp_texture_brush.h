@@ -16,15 +16,12 @@ public:
     TGPBrush* Clone() const override { return new TGPTextureBrush(*this); }
     BrushType GetType() const override { return BrushTypeTextureFill; }
 
-    Status SetWrapMode(WrapMode wrapMode);
     WrapMode GetWrapMode() const { return m_wrap; }
     // The picture as a new bitmap (caller owns it).
     TGPImage* GetImage() const;
 
     Status SetTransform(const TGPMatrix* matrix);
-    Status GetTransform(TGPMatrix* matrix) const;
     Status ResetTransform();
-    Status MultiplyTransform(const TGPMatrix* matrix, MatrixOrder order = MatrixOrderPrepend);
     Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
     Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
     Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);

@@ -7,7 +7,7 @@
 #include "app/data_folder_setup.h"
 #include "app/export_commands.h"
 #include "app/field_ui.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
 #include "app/optionen.h"

@@ -1,8 +1,10 @@
 // The JPEG export of a card's first page and the move of the data folder.
 #include "app/export_commands.h"
+#include "services/card_jpeg.h"
 
 #include "app/data_folder_setup.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
+#include "app/layout_file_program.h"
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
 #include "base/image_codecs.h"
@@ -37,6 +39,7 @@ protected:
     ExportTest()
     {
         SetLayoutKarte(&Sheet);
+        ConnectLayoutFileToProgram(File);
         if (!OptionsFile())
             OpenProgramOptions(nullptr);
         m_savedRoot = Options().RootPath;

@@ -1,6 +1,6 @@
 // Every file chooser lists, under each of its filters, exactly the files that filter names.
 #include "app/file_chooser.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/main_commands.h"
 #include "app/product.h"
 #include "controls/file_filters.h"

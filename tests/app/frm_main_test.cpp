@@ -5,7 +5,7 @@
 
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/main_window_dialogs.h"
 #include "app/main_window_glyphs.h"
 #include "app/optionen.h"

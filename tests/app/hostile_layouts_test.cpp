@@ -3,7 +3,8 @@
 // a budget measured against a plain layout in the same run and within a memory cap; what is read
 // keeps its values within their ranges and every float finite.
 
-#include "app/layout_file.h"
+#include "services/layout_file.h"
+#include "app/layout_file_program.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
 #include "bench/common/peak_memory.h"
@@ -141,6 +142,7 @@ public:
         doctest::InstallFakePrinter();
         SetLayoutKarte(&Sheet);
         Sheet.SetCardType(4);
+        ConnectLayoutFileToProgram(File);
     }
     ~HostileLayoutsTest() override
     {

@@ -1,4 +1,5 @@
-#include "app/layout_file.h"
+#include "services/layout_file.h"
+#include "app/layout_file_program.h"
 
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
@@ -28,6 +29,7 @@
 #include "tests/document/document_test_support.h"
 #include "tests/platform/system/compound_file_builder.h"
 #include "tests/test_support.h"
+#include "tests/old_records.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -38,35 +40,12 @@
 
 namespace {
 
+using doctest::WriteFont;
+using doctest::WriteNoFill;
+using doctest::WriteSideRecord;
 using doctest::Written;
 
 // ---- records of older versions, written value by value as the format describes them
-
-void WriteNoFill(TWriter& w)
-{
-    const TFillInfo fill(false, fvsInRecord);
-    fill.WriteToWriter(w);
-}
-
-void WriteFont(TWriter& w, const QString& name)
-{
-    TFontInfo font(name, 0xFF000000, 10);
-    font.WriteToWriter(w);
-}
-
-void WriteSideRecord(TWriter& w)
-{
-    WriteNoFill(w);
-    WriteFont(w, QStringLiteral("Arial"));
-    w.WriteBoolean(true);
-    for (int area = 0; area < 3; ++area) {
-        for (int i = 0; i < 4; ++i)
-            w.WriteFloat(100 + i);
-        w.WriteBoolean(false);
-        WriteNoFill(w);
-        WriteFont(w, QStringLiteral("Arial"));
-    }
-}
 
 // The card record of minors 13 to 23, and of 24 to 27 (printer, paper, crop marks).
 void WriteCard(TWriter& w, int minor, int kind)
@@ -92,60 +71,9 @@ void WriteCard(TWriter& w, int minor, int kind)
         w.WriteBoolean(true);
         w.WriteInteger(int64_t(0xFFC0C0C0));
     }
-    WriteSideRecord(w);
-    WriteSideRecord(w);
+    WriteSideRecord(w, 100);
+    WriteSideRecord(w, 100);
     w.WriteInteger(int32_t(0)); // no mail merge
-}
-
-void WriteOldEmptyPicture(TWriter& w)
-{
-    w.WriteBoolean(false);
-    w.WriteString(QString());
-    w.WriteString(QString());
-    w.WriteInteger(int32_t(3));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(50));
-}
-
-void WriteOldBlendAndHatch(TWriter& w)
-{
-    for (const int v : { 0xFFFFFF, 0x00FF00, 255, 255, 2 })
-        w.WriteInteger(int32_t(v));
-    w.WriteString(QString());
-    for (const int v : { 5, 0, 255, 0xFFFFFF, 255 })
-        w.WriteInteger(int32_t(v));
-}
-
-void WriteOldArea(TWriter& w, int margin)
-{
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(int32_t(margin + i));
-    w.WriteInteger(int32_t(0));
-    for (const int v : { 0xFFFFFF, 0x00FF00, 255, 255, 2 })
-        w.WriteInteger(int32_t(v));
-    w.WriteString(QString());
-    w.WriteBoolean(true);
-    for (const int v : { 5, 0, 255, 0xFFFFFF, 255 })
-        w.WriteInteger(int32_t(v));
-    w.WriteString(QStringLiteral("Arial"));
-    w.WriteInteger(int32_t(10));
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteBoolean(false);
-    WriteOldEmptyPicture(w);
 }
 
 // A single-page card of version 12: side fills, the discarded whole-sheet record, its area.
@@ -155,11 +83,11 @@ void WriteCard12(TWriter& w)
     for (int side = 0; side < 2; ++side) {
         w.WriteBoolean(false);
         w.WriteInteger(int32_t(0));
-        WriteOldBlendAndHatch(w);
-        WriteOldEmptyPicture(w);
+        oldrecords::WriteBlendAndHatch(w);
+        oldrecords::WritePicture(w);
     }
-    WriteOldArea(w, 900);
-    WriteOldArea(w, 70);
+    oldrecords::WriteAreaRecord(w, 900);
+    oldrecords::WriteAreaRecord(w, 70);
     w.WriteInteger(int32_t(0));
 }
 
@@ -178,8 +106,8 @@ void WriteGraphic12(TWriter& w)
     w.WriteBoolean(true);
     w.WriteInteger(int32_t(0)); // no border line
     w.WriteInteger(int32_t(5));
-    WriteOldBlendAndHatch(w);
-    doctest::WriteV10Fill(w, 0);
+    oldrecords::WriteBlendAndHatch(w);
+    oldrecords::WriteV10Fill(w, 0);
     w.WriteBoolean(true); // embedded
     w.WriteBoolean(true); // stretched
     w.WriteString(QStringLiteral("karte.wmf"));
@@ -255,6 +183,7 @@ protected:
         SetLayoutKarte(&Sheet);
         SetCard(4);
         Options().BackupFile = true;
+        ConnectLayoutFileToProgram(File);
         File.Events.AddRecentFile = [this](const QString& name) { Recent.append(name); };
         m_oldLayouts = DataFolders().Layouts;
         DataFolders().Layouts = Dir.path();

@@ -8,7 +8,7 @@
 
 #include "app/file_chooser.h"
 #include "app/folder_dialogs.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
 #include "app/optionen.h"

@@ -5,7 +5,7 @@
 
 #include "app/file_chooser.h"
 #include "app/frm_main.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "app/main_window_dialogs.h"
 #include "app/online_templates_dialog.h"
 #include "app/optionen.h"

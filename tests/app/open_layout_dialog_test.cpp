@@ -1,7 +1,7 @@
 #include "app/open_layout_dialog.h"
 
 #include "app/file_chooser.h"
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"

@@ -1,5 +1,6 @@
 #include "base/cursors.h"
 #include "base/path_point_cursors.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -14,4 +15,17 @@ TEST(PathPointCursorsTest, TheFourCursorsAreRegisteredWithTheirHotSpot)
     }
     EXPECT_STREQ(PathPointCursorName(205), "CR_VERTCTRLPTR");
     EXPECT_STREQ(PathPointCursorName(206), "");
+}
+
+// The cursor table is the user-interface thread's: the painting thread that touched it would
+// race the window's thread.
+TEST(CursorTableDeathTest, IsTouchedOnTheUserInterfaceThreadOnly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* slip = "A cursor made on a thread that is not the user-interface thread";
+    RunOnPaintingThread([&] {
+        EXPECT_DEATH(LoadCustomCursors(), slip);
+        EXPECT_DEATH(RegisterScreenCursor(CR_HAND, QCursor(Qt::OpenHandCursor)), slip);
+        EXPECT_DEATH(ScreenCursor(CR_HAND), slip);
+    });
 }

@@ -2,6 +2,8 @@
 // Shared pieces of the document tests: a fake printer as the program's printer, and value
 // streams in memory with a chosen document version.
 
+#include "document/font_info.h"
+#include "fills/fill_info.h"
 #include "platform/filer/filer.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
@@ -47,53 +49,39 @@ public:
     TOtherPrinter& operator=(const TOtherPrinter&) = delete;
 };
 
-// The blend (colours, opacities, kind 2) and the empty hatch of the fill records of versions
-// 10 to 12.
-inline void WriteV10Blend(TWriter& w)
+// ---- records of the present version written value by value (older ones: tests/old_records.h)
+
+// A hidden fill without anything in it, as sides and areas store it.
+inline void WriteNoFill(TWriter& w)
 {
-    w.WriteInteger(int32_t(0x0000FF));
-    w.WriteInteger(int32_t(0x00FF00));
-    w.WriteInteger(int32_t(255));
-    w.WriteInteger(int32_t(255));
-    w.WriteInteger(int32_t(2));
+    const TFillInfo fill(false, fvsInRecord);
+    fill.WriteToWriter(w);
 }
 
-inline void WriteV10Hatch(TWriter& w)
+inline void WriteFont(TWriter& w, const QString& name, double size = 10)
 {
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(255));
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(255));
+    TFontInfo font(name, 0xFF000000, REAL(size));
+    font.WriteToWriter(w);
 }
 
-// The fill record of versions 10 to 12: kind, blend, texture name, hatch, then an empty
-// picture record.
-inline void WriteV10Fill(TWriter& w, int32_t kind)
+// An area record of a side: margins `margin` to `margin` + 3, no fill, Arial 10.
+inline void WriteAreaRecord(TWriter& w, double margin)
 {
-    w.WriteInteger(kind);
-    WriteV10Blend(w);
-    w.WriteString("");
-    WriteV10Hatch(w);
-    w.WriteBoolean(false);
-    w.WriteString("");
-    w.WriteString("");
-    w.WriteInteger(int32_t(3));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(true);
     for (int i = 0; i < 4; ++i)
-        w.WriteInteger(int32_t(0));
+        w.WriteFloat(margin + i);
     w.WriteBoolean(false);
+    WriteNoFill(w);
+    WriteFont(w, QStringLiteral("Arial"), 10);
+}
+
+// A side record with its three areas, their margins 10 apart from `firstMargin` on.
+inline void WriteSideRecord(TWriter& w, double firstMargin)
+{
+    WriteNoFill(w);
+    WriteFont(w, QStringLiteral("Arial"), 10);
     w.WriteBoolean(true);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(50));
+    for (int i = 0; i < 3; ++i)
+        WriteAreaRecord(w, firstMargin + 10 * i);
 }
 
 using testsupport::Written;

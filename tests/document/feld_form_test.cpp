@@ -7,6 +7,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/test_support.h"
+#include "tests/old_records.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include <vector>
 
 using namespace fieldtest;
-using doctest::WriteV10Fill;
+using oldrecords::WriteV10Fill;
 using doctest::TBytesReader;
 using doctest::Written;
 
@@ -539,21 +540,6 @@ TEST_F(FeldFormRecord, StoredValuesOutsideTheirTablesAreTakenSafely)
 
 // ---- older forms, written by hand --------------------------------------------------------------
 
-// The common record of version 12 and before: area number, integer geometry, fit flags,
-// anchors, turn (from 8) and the contents flag (from 9).
-void WriteOldCommonRecord(TWriter& w)
-{
-    w.WriteInteger(int32_t(1));
-    for (const int32_t v : { 100, 150, 500, 250 })
-        w.WriteInteger(v);
-    w.WriteBoolean(false);
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteFloat(0.0);
-    w.WriteBoolean(true);
-}
-
 // The text layout before version 23 (minor 12 and later: the circle group).
 void WriteOldLayout(TWriter& w, int minor)
 {
@@ -576,7 +562,7 @@ void WriteOldLayout(TWriter& w, int minor)
 TEST_F(FeldFormRecord, MinorTwelveRecord)
 {
     const QByteArray bytes = Written([](TWriter& w) {
-        WriteOldCommonRecord(w);
+        oldrecords::WriteCommonRecord(w, 12, 1, QRect(100, 150, 500, 250));
         w.WriteInteger(int32_t(ftTafelErhoeht));
         w.WriteBoolean(false);
         for (const int32_t v : { 80, 6, 0, 50 }) // RundungG, Ecken, Drehung, Schaerfe
@@ -644,7 +630,7 @@ TEST_F(FeldFormRecord, MinorTwelveBevelLineBecomesTheBorderOfOtherKinds)
 {
     for (const bool lines : { true, false }) {
         const QByteArray bytes = Written([&](TWriter& w) {
-            WriteOldCommonRecord(w);
+            oldrecords::WriteCommonRecord(w, 12, 1, QRect(100, 150, 500, 250));
             w.WriteInteger(int32_t(ftEllipse));
             w.WriteBoolean(false);
             for (const int32_t v : { 80, 6, 0, 50 })

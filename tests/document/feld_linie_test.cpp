@@ -8,6 +8,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/test_support.h"
+#include "tests/old_records.h"
 
 #include <gtest/gtest.h>
 
@@ -65,22 +66,6 @@ QImage PaintLines(const std::vector<TFeldLinie*>& lines, QSize size = QSize(500,
     for (TFeldLinie* line : lines)
         line->Paint(graphics);
     return image;
-}
-
-// The common record of documents before minor 13, with the field on the first area.
-void WriteOldCommonRecord(TWriter& w, int minor)
-{
-    w.WriteInteger(int32_t(-1));
-    for (int32_t v : { 100, 200, 300, 40 })
-        w.WriteInteger(v);
-    w.WriteBoolean(false);
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    if (minor >= 8)
-        w.WriteFloat(0.0);
-    if (minor >= 9)
-        w.WriteBoolean(true);
 }
 
 class FeldLinieTest : public ::testing::Test {
@@ -229,7 +214,7 @@ TEST_F(FeldLinieTest, OlderRecordsReadTheirBlendForms)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Minor);
         const QByteArray bytes = doctest::Written([&](TWriter& w) {
-            WriteOldCommonRecord(w, c.Minor);
+            oldrecords::WriteCommonRecord(w, c.Minor, -1, QRect(100, 200, 300, 40));
             w.WriteInteger(int32_t(laRahmen));
             w.WriteInteger(int32_t(25));
             w.WriteBoolean(false);

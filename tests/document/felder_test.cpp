@@ -10,14 +10,15 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/test_support.h"
+#include "tests/old_records.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
 
 using namespace fieldtest;
-using doctest::WriteV10Blend;
-using doctest::WriteV10Fill;
-using doctest::WriteV10Hatch;
+using oldrecords::WriteV10Blend;
+using oldrecords::WriteV10Fill;
+using oldrecords::WriteV10Hatch;
 
 namespace {
 

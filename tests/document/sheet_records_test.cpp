@@ -3,49 +3,22 @@
 #include "blends/blend_kinds.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/document_test_support.h"
+#include "tests/old_records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using doctest::TBytesReader;
+using doctest::WriteFont;
+using doctest::WriteNoFill;
+using doctest::WriteSideRecord;
 using doctest::Written;
 
 class SheetRecords : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { doctest::InstallFakePrinter(); }
 };
-
-// A hidden fill without anything in it, as sides and areas store it.
-void WriteNoFill(TWriter& w)
-{
-    const TFillInfo fill(false, fvsInRecord);
-    fill.WriteToWriter(w);
-}
-
-void WriteFont(TWriter& w, const QString& name, double size)
-{
-    TFontInfo font(name, 0xFF000000, REAL(size));
-    font.WriteToWriter(w);
-}
-
-void WriteAreaRecord(TWriter& w, double margin)
-{
-    for (int i = 0; i < 4; ++i)
-        w.WriteFloat(margin + i);
-    w.WriteBoolean(false);
-    WriteNoFill(w);
-    WriteFont(w, QStringLiteral("Arial"), 10);
-}
-
-void WriteSideRecord(TWriter& w, double firstMargin)
-{
-    WriteNoFill(w);
-    WriteFont(w, QStringLiteral("Arial"), 10);
-    w.WriteBoolean(true);
-    for (int i = 0; i < 3; ++i)
-        WriteAreaRecord(w, firstMargin + 10 * i);
-}
 
 void WriteNoMailMerge(TWriter& w)
 {
@@ -256,72 +229,15 @@ TEST_F(SheetRecords, TruncatedRecordGivesFalse)
     }
 }
 
-// An empty picture in the form of version 12, without vignette.
-void WriteOldEmptyPicture(TWriter& w)
-{
-    w.WriteBoolean(false); // not stored
-    w.WriteString(QString());
-    w.WriteString(QString());
-    w.WriteInteger(int32_t(3));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(50));
-}
-
-// A hidden fill of version 12 with a blend record that is not used.
-void WriteOldNoFill(TWriter& w)
-{
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    for (const int v : { 0xFFFFFF, 0x00FF00, 255, 255, 2 })
-        w.WriteInteger(int32_t(v));
-    w.WriteString(QString());
-    for (const int v : { 5, 0, 255, 0xFFFFFF, 255 })
-        w.WriteInteger(int32_t(v));
-    WriteOldEmptyPicture(w);
-}
-
-// The area record of major versions 9 to 12 (the document version 12).
-void WriteOldAreaRecord(TWriter& w, int margin, int oldFillKind = 0)
-{
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(int32_t(margin + i));
-    w.WriteInteger(int32_t(oldFillKind));
-    for (const int v : { 0xFFFFFF, 0x00FF00, 255, 255, 2 }) // blend: colours, alphas, kind
-        w.WriteInteger(int32_t(v));
-    w.WriteString(QString()); // texture
-    w.WriteBoolean(true); // use the side's font
-    for (const int v : { 5, 0, 255, 0xFFFFFF, 255 }) // hatch
-        w.WriteInteger(int32_t(v));
-    w.WriteString(QStringLiteral("Arial")); // font, old form
-    w.WriteInteger(int32_t(10));
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteBoolean(false);
-    WriteOldEmptyPicture(w);
-}
-
 TEST_F(SheetRecords, MajorTwelveFoldedCardReadsPagesOneToFour)
 {
     const QByteArray bytes = Written([](TWriter& w) {
         w.WriteInteger(int32_t(5));
-        WriteOldNoFill(w); // outside and inside fills
-        WriteOldNoFill(w);
-        WriteOldAreaRecord(w, 900); // the whole sheet, discarded
+        oldrecords::WriteNoFill(w); // outside and inside fills
+        oldrecords::WriteNoFill(w);
+        oldrecords::WriteAreaRecord(w, 900); // the whole sheet, discarded
         for (int page = 1; page <= 4; ++page)
-            WriteOldAreaRecord(w, 10 * page, page == 2 ? 1 : 0); // old kind 1: a blend
+            oldrecords::WriteAreaRecord(w, 10 * page, page == 2 ? 1 : 0); // old kind 1: a blend
         WriteNoMailMerge(w);
     });
     TBytesReader in(bytes, 12, 12);

@@ -1,6 +1,7 @@
 #include "fills/fill_info.h"
 #include "pictures/bild_basis.h"
 #include "tests/fills/fills_test_support.h"
+#include "tests/old_records.h"
 
 #include "platform/gdiplus/gp_path.h"
 
@@ -86,33 +87,6 @@ QImage Paint(TFillInfo& fill, const TGPRectF& rect = TGPRectF(0, 0, 40, 40))
     TGPGraphics graphics(&image);
     fill.Draw(graphics, rect);
     return image;
-}
-
-// The picture record of documents of versions 8 to 12 without data and file.
-void WriteOldPictureRecord(TWriter& w, int version)
-{
-    if (version >= 8)
-        w.WriteBoolean(false);
-    w.WriteString("");
-    w.WriteString("");
-    w.WriteInteger(int32_t(3));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(int32_t(0));
-    if (version >= 8) {
-        w.WriteInteger(int32_t(0));
-        w.WriteInteger(int32_t(50));
-    }
 }
 
 } // namespace
@@ -371,7 +345,7 @@ TEST_F(FillInfoTest, OldRecordsValueByValue)
                 w.WriteInteger(int32_t(0));
                 w.WriteInteger(int32_t(255));
             }
-            WriteOldPictureRecord(w, c.version);
+            oldrecords::WritePicture(w, c.version);
         });
         bool atEnd = false;
         auto fill = ReadBack(

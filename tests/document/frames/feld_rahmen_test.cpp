@@ -9,6 +9,7 @@
 #include "platform/filer/filer.h"
 #include "tests/document/frames/frames_test_support.h"
 #include "tests/test_support.h"
+#include "tests/old_records.h"
 
 #include <gtest/gtest.h>
 
@@ -25,54 +26,11 @@ QByteArray WrittenField(TFeldBasis& field)
     return doctest::Written([&](TWriter& w) { field.WriteToWriter(w); });
 }
 
-// The common record of documents before minor 13, with the field on the first area.
-void WriteOldCommonRecord(TWriter& w, int minor)
-{
-    w.WriteInteger(int32_t(-1));
-    for (int32_t v : { 100, 200, 1000, 600 })
-        w.WriteInteger(v);
-    w.WriteBoolean(false);
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteInteger(int32_t(0));
-    if (minor >= 8)
-        w.WriteFloat(0.0);
-    if (minor >= 9)
-        w.WriteBoolean(true);
-}
-
-// An empty picture record of the versions before 13, without vignette.
-void WriteOldPicture(TWriter& w, int minor)
-{
-    if (minor >= 8)
-        w.WriteBoolean(false);
-    w.WriteString("");
-    w.WriteString("");
-    w.WriteInteger(int32_t(3));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    for (int i = 0; i < 2; ++i)
-        w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteInteger(int32_t(0));
-    w.WriteBoolean(true);
-    for (int i = 0; i < 4; ++i)
-        w.WriteInteger(int32_t(0));
-    w.WriteBoolean(false);
-    w.WriteBoolean(true);
-    w.WriteInteger(int32_t(0));
-    if (minor >= 8) {
-        w.WriteInteger(int32_t(0));
-        w.WriteInteger(int32_t(50));
-    }
-}
-
 // An old line frame: fill kind (3 was the picture fill), empty settings, two lines.
 QByteArray OldLineFrame(int minor, int32_t oldFillKind, int32_t art = 0)
 {
     return doctest::Written([&](TWriter& w) {
-        WriteOldCommonRecord(w, minor);
+        oldrecords::WriteCommonRecord(w, minor, -1, QRect(100, 200, 1000, 600));
         w.WriteInteger(art);
         w.WriteInteger(oldFillKind);
         w.WriteInteger(int32_t(0x0000FF));
@@ -86,7 +44,7 @@ QByteArray OldLineFrame(int minor, int32_t oldFillKind, int32_t art = 0)
         if (minor >= 10)
             for (int32_t v : { 0, 0, 255, 0, 255 })
                 w.WriteInteger(v);
-        WriteOldPicture(w, minor);
+        oldrecords::WritePicture(w, minor);
         if (minor >= 8) {
             w.WriteBoolean(false);
             w.WriteBoolean(true);

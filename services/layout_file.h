@@ -2,8 +2,10 @@
 // The layout file (".gal"): reading a layout of every version from a file or stream, writing
 // it in the newest form through a temporary file with an optional ".gabak" copy of the old
 // file, and the preview picture stored in its head. Widget-free: the main window wraps it,
-// hands in the document and answers the refreshes through the events.
+// hands in the document, its messages, choosers and options, and answers the refreshes through
+// the events.
 
+#include "base/message_sink.h"
 #include "platform/filer/exceptions.h"
 
 #include <QDateTime>
@@ -13,7 +15,6 @@
 #include <functional>
 
 class QIODevice;
-class QWidget;
 class TFelder;
 class TGPGraphics;
 class TLayoutKarte;
@@ -47,6 +48,15 @@ QString LayoutErrorReason(int code);
 QString LayoutFileOfBase(const QString& basePath);
 // The path without its last extension (".gal" or ".gabak").
 QString LayoutBasePath(const QString& path);
+// A name without "/" or "\" goes into the layouts folder; the extension becomes ".gal".
+QString LayoutFileInFolder(const QString& name, const QString& layoutsFolder);
+
+// The options the layout file follows, read anew for each open and save.
+struct TLayoutFileSettings {
+    bool BackupFile = false; // the old ".gal" is kept as ".gabak" when saving
+    QString LayoutsFolder; // the data folder's "Layouts/": bare names and proposed names go there
+    QString LayoutPath; // the folder the open dialog starts in
+};
 
 // The main window's parts that follow the document.
 struct TLayoutFileEvents {
@@ -57,6 +67,8 @@ struct TLayoutFileEvents {
     std::function<void()> RefreshMailMergeActions;
     // The file was written or read: it goes first in the recent files.
     std::function<void(const QString& fileName)> AddRecentFile;
+    // A file of this folder was opened: the open dialog starts there next time.
+    std::function<void(const QString& folder)> LayoutFolderUsed;
 };
 
 class TLayoutFile {
@@ -105,9 +117,14 @@ public:
     QDateTime FileTime;
     bool Loading = false;
     TLayoutFileEvents Events;
-    QWidget* DialogParent = nullptr;
-    // The open dialog; at first the one with the stored preview.
+    // What the windows hand in: without them messages go unseen and are answered no, nothing
+    // is chosen and the settings are TLayoutFileSettings' defaults.
+    TMessageSink* Messages = &SilentMessageSink();
+    // The open dialog (the program's shows the stored preview) and the save dialog; an empty
+    // answer is a cancel.
     std::function<QString(const TFileChoice& choice)> ChooseFileToOpen;
+    std::function<QString(const TFileChoice& choice)> ChooseFileToSave;
+    std::function<TLayoutFileSettings()> Settings;
 
 private:
     bool LoadFromStream(QIODevice& stream, const QString& name, const QString& basePath, bool asTemplate);
@@ -115,7 +132,8 @@ private:
     bool ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate, QStringList& notes);
     void AttachDataSource();
     bool ChooseSaveName(QString& basePath);
-    bool WriteFiles(const QString& basePath);
+    bool WriteFiles(const QString& basePath, bool backupFile);
+    TLayoutFileSettings CurrentSettings() const;
 
     TLayoutKarte& m_sheet;
     TFelder& m_fields;

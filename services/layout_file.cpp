@@ -1,11 +1,6 @@
-#include "app/layout_file.h"
+#include "services/layout_file.h"
 
-#include "app/data_folder_setup.h"
-#include "app/file_chooser.h"
-#include "app/folder_paths.h"
-#include "app/messages.h"
-#include "app/open_layout_dialog.h"
-#include "app/optionen.h"
+#include "base/file_choice.h"
 #include "base/file_services.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
@@ -127,14 +122,24 @@ QString LayoutBasePath(const QString& path)
     return dot > slash + 1 ? path.left(dot) : path;
 }
 
+QString LayoutFileInFolder(const QString& name, const QString& layoutsFolder)
+{
+    const bool hasFolder = name.contains(u'/') || name.contains(u'\\');
+    const QString full = hasFolder ? name : layoutsFolder + name;
+    return ReplaceFileExtension(full, QStringLiteral(".gal"));
+}
+
 TLayoutFile::TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, TSelection* selection)
     : m_sheet(sheet)
     , m_fields(fields)
     , m_undo(undo)
     , m_selection(selection)
 {
-    ChooseFileToOpen
-        = [this](const TFileChoice& choice) { return ExecuteOpenLayoutDialog(DialogParent, choice); };
+}
+
+TLayoutFileSettings TLayoutFile::CurrentSettings() const
+{
+    return Settings ? Settings() : TLayoutFileSettings();
 }
 
 // ---- reading
@@ -143,7 +148,7 @@ bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, b
 {
     if (!stream.isSequential()) {
         if (stream.size() - stream.pos() > MaxLayoutFileBytes) {
-            RunMessage(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
+            Messages->Tell(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
             return false;
         }
         return LoadFromStream(stream, name, QString(), asTemplate);
@@ -151,7 +156,7 @@ bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, b
     // A stream that cannot go back is taken into memory first: the head is read twice.
     QByteArray bytes;
     if (!ReadAllAtMost(stream, MaxLayoutFileBytes, bytes)) {
-        RunMessage(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
+        Messages->Tell(QStringLiteral("MsgOpenError"), { name, TooLargeReason() });
         return false;
     }
     QBuffer buffer(&bytes);
@@ -163,11 +168,11 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        RunMessage(QStringLiteral("MsgOpenError"), { path, FileErrorCause(file, errno) });
+        Messages->Tell(QStringLiteral("MsgOpenError"), { path, FileErrorCause(file, errno) });
         return false;
     }
     if (file.size() > MaxLayoutFileBytes) {
-        RunMessage(QStringLiteral("MsgOpenError"), { path, TooLargeReason() });
+        Messages->Tell(QStringLiteral("MsgOpenError"), { path, TooLargeReason() });
         return false;
     }
     // Read in place: each picture goes from the file straight into its own memory.
@@ -231,11 +236,11 @@ bool TLayoutFile::LoadFromStream(
     try {
         head = ReadLayoutHead(stream);
     } catch (const Exception&) {
-        RunMessage(QStringLiteral("MsgReadError"));
+        Messages->Tell(QStringLiteral("MsgReadError"));
         return false;
     }
     if (head.Result != TLayoutHead::Ok) {
-        RunMessage(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(head.Result) });
+        Messages->Tell(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(head.Result) });
         return false;
     }
 
@@ -272,7 +277,7 @@ bool TLayoutFile::LoadFromStream(
             notes.resize(shown);
             notes.append(QStringLiteral("(und %1 weitere)").arg(more));
         }
-        RunMessage(QStringLiteral("MsgLayoutNote"), { name, notes.join(u'\n') });
+        Messages->Tell(QStringLiteral("MsgLayoutNote"), { name, notes.join(u'\n') });
     }
     AttachDataSource();
     return true;
@@ -323,13 +328,13 @@ bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTe
         }
         m_fields.Clear();
         m_sheet.SetCardType(0);
-        RunMessage(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(code) });
+        Messages->Tell(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(code) });
     } catch (const Exception&) {
         m_fields.Clear();
-        RunMessage(QStringLiteral("MsgReadError"));
+        Messages->Tell(QStringLiteral("MsgReadError"));
     } catch (const std::exception&) {
         m_fields.Clear();
-        RunMessage(QStringLiteral("MsgReadError"));
+        Messages->Tell(QStringLiteral("MsgReadError"));
     }
     return false;
 }
@@ -342,7 +347,7 @@ void TLayoutFile::AttachDataSource()
     const QString candidate = info.FindSourceInUserDataFolder();
     if (!candidate.isEmpty()) {
         const QString bare = candidate.mid(candidate.lastIndexOf(QLatin1Char('/')) + 1);
-        if (RunMessage(QStringLiteral("DlgSameSDFile"), { info.SourceFile, bare }).Button == mrYes) {
+        if (Messages->Confirm(QStringLiteral("DlgSameSDFile"), { info.SourceFile, bare })) {
             info.SourceFile = candidate;
             MarkLayoutChanged();
         }
@@ -356,11 +361,11 @@ void TLayoutFile::AttachDataSource()
     }
     if (!loaded) {
         if (info.LoadError == leNoSingleTable)
-            RunMessage(QStringLiteral("MsgNoWordDataSource"), { source });
+            Messages->Tell(QStringLiteral("MsgNoWordDataSource"), { source });
         else
-            RunMessage(QStringLiteral("DlgDQNotFound"), { source });
+            Messages->Tell(QStringLiteral("DlgDQNotFound"), { source });
     } else if (!info.LoadNote.isEmpty()) {
-        RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
+        Messages->Tell(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
     }
     if (Events.RefreshMailMergeActions)
         Events.RefreshMailMergeActions();
@@ -370,11 +375,11 @@ bool TLayoutFile::OpenLayout(const QString& name)
 {
     QString path;
     if (!name.isEmpty()) {
-        path = CompleteLayoutFileName(name);
+        path = LayoutFileInFolder(name, CurrentSettings().LayoutsFolder);
     } else {
         TFileChoice choice;
         choice.Caption = QStringLiteral("Datei / Layout öffnen ...");
-        choice.Folder = Options().LayoutPath;
+        choice.Folder = CurrentSettings().LayoutPath;
         choice.Filter = LayoutOpenFilter;
         choice.DefaultSuffix = QStringLiteral("gal");
         path = ChooseFileToOpen ? ChooseFileToOpen(choice) : QString();
@@ -387,7 +392,8 @@ bool TLayoutFile::OpenLayout(const QString& name)
 bool TLayoutFile::OpenLayoutFile(const QString& path)
 {
     const bool loaded = LoadLayoutFile(path);
-    Options().LayoutPath = FolderOf(QFileInfo(path).absoluteFilePath());
+    if (Events.LayoutFolderUsed)
+        Events.LayoutFolderUsed(FolderOf(QFileInfo(path).absoluteFilePath()));
     return loaded;
 }
 
@@ -395,7 +401,7 @@ bool TLayoutFile::OpenLayoutFile(const QString& path)
 
 bool TLayoutFile::ChooseSaveName(QString& basePath)
 {
-    const QString layouts = DataFolders().Layouts;
+    const QString layouts = CurrentSettings().LayoutsFolder;
     TFileChoice choice;
     choice.Caption = QStringLiteral("Speichern unter ...");
     choice.Folder = layouts;
@@ -404,12 +410,12 @@ bool TLayoutFile::ChooseSaveName(QString& basePath)
     if (!CurrentFileName.isEmpty())
         choice.FileName = layouts + CurrentFileName + QStringLiteral(".gal");
     for (;;) {
-        QString chosen = FileChooser().SaveFileName(DialogParent, choice);
+        QString chosen = ChooseFileToSave ? ChooseFileToSave(choice) : QString();
         if (chosen.isEmpty())
             return false;
         const QString folder = FolderOf(chosen);
         if (folder != layouts
-            && RunMessage(QStringLiteral("DlgNotLayoutPath"), { folder, layouts }).Button != mrYes) {
+            && !Messages->Confirm(QStringLiteral("DlgNotLayoutPath"), { folder, layouts })) {
             choice.FileName = layouts + chosen.mid(folder.size());
             continue;
         }
@@ -436,7 +442,7 @@ bool TLayoutFile::SaveLayout(bool saveAs)
         const int steps = MemBilder().GetCount() + m_fields.GetCount() + 3;
         StatusWindow().ShowProgress(QuotedName(name) + QStringLiteral(" wird gespeichert ..."), steps);
         ProgressLine().Start(steps);
-        written = WriteFiles(basePath);
+        written = WriteFiles(basePath, CurrentSettings().BackupFile);
     }
     if (!written)
         return false;
@@ -476,7 +482,7 @@ void TLayoutFile::WriteLayout(QIODevice& stream)
     m_fields.WriteRawObjectData(stream);
 }
 
-bool TLayoutFile::WriteFiles(const QString& basePath)
+bool TLayoutFile::WriteFiles(const QString& basePath, bool backupFile)
 {
     const QString galName = LayoutFileOfBase(basePath);
     const QString tempName = basePath + QStringLiteral(".~gal");
@@ -486,7 +492,7 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
         QFile::remove(tempName);
         QFile::remove(backupTemp);
         StatusWindow().HideStatus(true);
-        RunMessage(QStringLiteral("MsgSaveError"), { galName, reason });
+        Messages->Tell(QStringLiteral("MsgSaveError"), { galName, reason });
         return false;
     };
 
@@ -520,7 +526,7 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
         return fail(FileErrorCause(file, errno));
 
     // The old file is copied, not moved: until the rename below the ".gal" stays in place.
-    const bool backup = Options().BackupFile && QFileInfo::exists(galName);
+    const bool backup = backupFile && QFileInfo::exists(galName);
     if (backup) {
         QFile::remove(backupTemp);
         QFile old(galName);
@@ -534,7 +540,7 @@ bool TLayoutFile::WriteFiles(const QString& basePath)
     if (backup && !ReplaceFile(backupTemp, backupName, error)) {
         QFile::remove(backupTemp);
         StatusWindow().HideStatus(true);
-        RunMessage(QStringLiteral("MsgBackupFileError"), { backupName, error });
+        Messages->Tell(QStringLiteral("MsgBackupFileError"), { backupName, error });
     }
     return true;
 }

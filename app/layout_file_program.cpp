@@ -1,0 +1,21 @@
+#include "app/layout_file_program.h"
+
+#include "app/data_folder_setup.h"
+#include "app/file_chooser.h"
+#include "services/layout_file.h"
+#include "app/messages.h"
+#include "app/open_layout_dialog.h"
+#include "app/optionen.h"
+
+void ConnectLayoutFileToProgram(TLayoutFile& file, QWidget* dialogParent)
+{
+    file.Messages = &ProgramMessageSink();
+    file.ChooseFileToOpen
+        = [dialogParent](const TFileChoice& choice) { return ExecuteOpenLayoutDialog(dialogParent, choice); };
+    file.ChooseFileToSave
+        = [dialogParent](const TFileChoice& choice) { return FileChooser().SaveFileName(dialogParent, choice); };
+    file.Settings = [] {
+        return TLayoutFileSettings { Options().BackupFile, DataFolders().Layouts, Options().LayoutPath };
+    };
+    file.Events.LayoutFolderUsed = [](const QString& folder) { Options().LayoutPath = folder; };
+}
