@@ -40,6 +40,7 @@
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"
 #include "tests/document/field_test_fakes.h"
+#include "tests/line_edit_shows_whole.h"
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
@@ -225,15 +226,7 @@ void CheckButtonInReach(QWidget* button, QWidget* window, QStringList& faults)
     }
 }
 
-// Where the edit's cursor stands, as the edit shows it (after its scrolling).
-QRect CursorRect(const QLineEdit* edit)
-{
-    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-}
-
-// A number input must show its smallest and its largest value whole. The edit is shown each
-// text with the cursor at its start and at its end: a text wider than the edit scrolls, so
-// the two cursor places lie closer than the text's width.
+// A number input must show its smallest and its largest value whole.
 void CheckInputShowsItsValues(TCustomInput* input, QWidget* window, QStringList& faults)
 {
     TCustomNumEdit* edit = input->NumEdit();
@@ -244,19 +237,11 @@ void CheckInputShowsItsValues(TCustomInput* input, QWidget* window, QStringList&
     for (const QString& text : edit->ExtremeTexts()) {
         if (text.isEmpty())
             continue;
-        edit->setText(text);
-        edit->setCursorPosition(0);
-        edit->grab(); // a line edit scrolls to its cursor when it paints
-        const int start = CursorRect(edit).center().x();
-        edit->setCursorPosition(int(text.size()));
-        edit->grab();
-        const int end = CursorRect(edit).center().x();
-        const int needed = edit->fontMetrics().horizontalAdvance(text);
-        if (end - start < needed - kSlack || !edit->rect().contains(CursorRect(edit).center()))
+        if (!testsupport::LineEditShowsWhole(edit, text, kSlack))
             faults << QStringLiteral("%1: \"%2\" is cut, %3 px wide for %4 px of text")
                           .arg(PathOf(input, window), text)
                           .arg(edit->width())
-                          .arg(needed);
+                          .arg(edit->fontMetrics().horizontalAdvance(text));
     }
     edit->setText(shown);
 }

@@ -412,9 +412,10 @@ TEST_F(LayoutFileTest, FilesThatCannotBeOpenedChangeNothing)
         EXPECT_FALSE(File.LoadLayoutFile(path));
         ASSERT_EQ(Messages.Shown.size(), 1);
         // The cause in the program's own German, not the system's or Qt's words.
-        if (path.endsWith(QLatin1String("fehlt.gal")))
+        if (path.endsWith(QLatin1String("fehlt.gal"))) {
             EXPECT_TRUE(Messages.Shown[0].Text.endsWith(QStringLiteral("Der Ordner oder die Datei existiert nicht.")))
                 << qPrintable(Messages.Shown[0].Text);
+        }
         EXPECT_EQ(State(), std::make_pair(4, 1));
         EXPECT_EQ(File.CurrentFileName, QStringLiteral("Vorher"));
     }

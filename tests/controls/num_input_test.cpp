@@ -6,6 +6,7 @@
 
 #include "controls_test_fixture.h"
 #include "platform/filer/exceptions.h"
+#include "tests/line_edit_shows_whole.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -843,25 +844,9 @@ TEST_F(NumericInput, NoNumberSetIsTheRangesDefault)
 }
 
 
-// Where the edit's cursor stands, as the edit shows it (after its scrolling).
-QRect CursorRect(const QLineEdit* edit)
-{
-    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-}
-
-// Whether the edit shows the text whole: a text wider than the edit scrolls, so the cursor at
-// its start and at its end lie closer than its width.
 bool ShowsWhole(TCustomNumEdit* edit, const QString& text)
 {
-    edit->setText(text);
-    edit->setCursorPosition(0);
-    edit->grab(); // a line edit scrolls to its cursor when it paints
-    const int start = CursorRect(edit).center().x();
-    edit->setCursorPosition(int(text.size()));
-    edit->grab();
-    const int end = CursorRect(edit).center().x();
-    return end - start >= edit->fontMetrics().horizontalAdvance(text) - 1
-        && edit->rect().contains(CursorRect(edit).center());
+    return testsupport::LineEditShowsWhole(edit, text, 1);
 }
 
 // A width the form fixed for its design's font grows when a larger font or a wider range no
@@ -895,8 +880,9 @@ TEST_F(NumericInput, AFixedWidthGrowsUntilEveryValueShowsWhole)
         input->show();
         Settle();
         EXPECT_TRUE(ShowsWhole(input->Edit(), c.Widest)) << input->width() << " px";
-        if (c.PointSize == 9)
+        if (c.PointSize == 9) {
             EXPECT_EQ(input->width(), c.FixedWidth) << "wide enough: as designed";
+        }
         delete input;
     }
 
