@@ -219,7 +219,8 @@ TEST(PdfCompactor, EmojiAreFoundByEveryExtractor)
     ASSERT_TRUE(CompactPdfFile(pdf));
     for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {
         EXPECT_TRUE(testsupport::FoundOnce(tool, text, QStringLiteral("Party🎉🎂jetzt🎈"))) << tool.toStdString() << ": " << text.toStdString();
-        if (tool != QStringLiteral("gs")) // it writes the halves broken (see FoundOnce)
+        if (tool != QStringLiteral("gs")) { // it writes the halves broken (see FoundOnce)
             EXPECT_FALSE(text.contains(QChar(0xFFFD))) << tool.toStdString();
+        }
     }
 }
