@@ -354,25 +354,11 @@ std::vector<TGdiFont::TShapedGlyph> TGdiFont::ShapeLine(const QString& text, dou
         return glyphs;
     const TFontFace& face = Face();
     // At one pixel per font unit of the face, positions come in its units.
-    QFont font(m_family);
-    font.setPixelSize(std::max(1, int(std::lround(face.UnitsPerEm()))));
-    font.setBold(m_logFont.Weight >= 600);
-    font.setItalic(m_logFont.Italic != 0);
-    font.setStyleStrategy(QFont::PreferOutline);
-    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFont font = ShapingFont(m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0);
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
+    QTextLine line;
+    if (!LayOutOneLine(layout, line, false))
         return glyphs;
-    }
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
     const qreal baseline = line.ascent();
     const double unitsPerPixel = face.UnitsPerEm() / font.pixelSize();
     for (const QGlyphRun& run : line.glyphRuns()) {

@@ -614,6 +614,31 @@ TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char
     return result;
 }
 
+QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool italic)
+{
+    QFont font(family);
+    font.setPixelSize(std::max(1, int(std::lround(face.UnitsPerEm()))));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool LayOutOneLine(QTextLayout& layout, QTextLine& line, bool cached)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(cached);
+    layout.beginLayout();
+    line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return line.isValid();
+}
+
 bool IsCombiningMark(char32_t ch)
 {
     switch (QChar::category(ch)) {

@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+class QFont;
+class QTextLayout;
+class QTextLine;
 class TGPGraphics;
 struct TSymbolMap;
 
@@ -108,6 +111,11 @@ TResolvedFamily ResolveFontFamily(const QString& name);
 bool NeedsShaping(const QString& text);
 // Whether the character is a combining mark, drawn on the character before it.
 bool IsCombiningMark(char32_t ch);
+// The font Qt shapes a face's text with: one pixel per font unit of the face, so that glyph
+// positions come in its units, and the outlines unhinted as the faces keep them.
+QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool italic);
+// Lays the text out as one unwrapped line at the origin; false when Qt gives no line.
+bool LayOutOneLine(QTextLayout& layout, QTextLine& line, bool cached);
 
 // The installed family that draws a character the face lacks, as Qt's own text chooses it
 // through the font configuration; empty when no installed face has the character. Shared by

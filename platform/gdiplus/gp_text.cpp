@@ -314,26 +314,12 @@ bool TLayouter::PlaceShaped(int start, int end, TPlacedLine& line) const
     }
     const QString text = m_text.mid(from, m_units[end - 1].Source + m_units[end - 1].Length - from);
     // At one pixel per font unit of the face, as the faces' outlines are kept.
-    QFont font(m_face.Raw().familyName());
-    const int pixels = std::max(1, int(std::lround(m_face.UnitsPerEm())));
-    font.setPixelSize(pixels);
-    font.setBold(IsBold(m_face));
-    font.setItalic(IsItalic(m_face));
-    font.setStyleStrategy(QFont::PreferOutline);
-    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFont font = ShapingFont(m_face.Raw().familyName(), m_face, IsBold(m_face), IsItalic(m_face));
+    const int pixels = font.pixelSize();
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true); // the line is asked for cluster by cluster
-    layout.beginLayout();
-    QTextLine laid = layout.createLine();
-    if (!laid.isValid()) {
-        layout.endLayout();
+    QTextLine laid;
+    if (!LayOutOneLine(layout, laid, true)) // cached: the line is asked for cluster by cluster
         return false;
-    }
-    laid.setPosition(QPointF(0, 0));
-    layout.endLayout();
     const qreal perPixel = m_em / pixels;
     const qreal baseline = laid.ascent();
     const bool bold = IsBold(m_face), italic = IsItalic(m_face);
