@@ -153,8 +153,8 @@ void TFrmMain::StartupSecondIdle()
         if (RunMessage(QStringLiteral("DlgNewFunc2")).CheckBoxChecked)
             SetNewFuncCount(3);
     }
-    // The design size (1024 x 720) and a stored size may be larger than this screen's free
-    // area, at large fonts too.
+    // The design size (1024 x 720, scaled with large fonts) or a stored size may not fit this
+    // screen's free area.
     KeepWindowOnScreen(this);
     show();
     MainShown = true;
