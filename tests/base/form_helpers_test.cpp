@@ -84,12 +84,13 @@ TEST(FormHelpers, KeepWindowOnScreenBeforeItIsShown)
             QRect(room.left(), room.top(), 300, 200), false },
         { "on a screen no longer there", QRect(5000, 3000, 300, 200), false,
             QRect(room.right() + 1 - 300, room.bottom() + 1 - 200, 300, 200), false },
-        { "the design size on a small screen", QRect(-112, -60, room.width() + 224, room.height() + 120), false,
-            room, true },
+        { "the design size on a small screen", QRect(-112, -60, room.width() + 224, room.height() + 120),
+            false, room, true },
         { "taller only", QRect(room.left() + 10, 0, 300, room.height() + 1), false,
             QRect(room.left() + 10, room.top(), 300, room.height()), true },
         // Maximised, the window has its frame: that frame, not the guess, leaves the room.
-        { "maximised, stored normal size from a larger screen", QRect(0, 0, 1900, 1150), true, QRect(), true },
+        { "maximised, stored normal size from a larger screen", QRect(0, 0, 1900, 1150), true, QRect(),
+            true },
         { "maximised, stored normal size fits", QRect(room.left() + 20, room.top() + 30, 300, 200), true,
             QRect(room.left() + 20, room.top() + 30, 300, 200), true },
     };
@@ -103,10 +104,8 @@ TEST(FormHelpers, KeepWindowOnScreenBeforeItIsShown)
         EXPECT_EQ(form.isMaximized(), c.Maximised);
         const QRect normal = c.Maximised ? form.normalGeometry() : form.geometry();
         if (c.Expected.isEmpty())
-            EXPECT_TRUE(Desktop().contains(normal) && normal.top() > Desktop().top()) << normal.x() << ','
-                                                                                     << normal.y() << ' '
-                                                                                     << normal.width() << 'x'
-                                                                                     << normal.height();
+            EXPECT_TRUE(Desktop().contains(normal) && normal.top() > Desktop().top())
+                << normal.x() << ',' << normal.y() << ' ' << normal.width() << 'x' << normal.height();
         else
             EXPECT_EQ(normal, c.Expected);
     }
