@@ -12,6 +12,7 @@
 #include "app/recent_files.h"
 #include "app/startup_sequence.h"
 #include "base/debug_log.h"
+#include "base/form_helpers.h"
 #include "base/program_state.h"
 #include "controls/tab_control.h"
 #include "document/feld_basis.h"
@@ -152,6 +153,9 @@ void TFrmMain::StartupSecondIdle()
         if (RunMessage(QStringLiteral("DlgNewFunc2")).CheckBoxChecked)
             SetNewFuncCount(3);
     }
+    // The design size (1024 x 720, scaled with large fonts) or a stored size may not fit this
+    // screen's free area.
+    KeepWindowOnScreen(this);
     show();
     MainShown = true;
     QApplication::setQuitOnLastWindowClosed(true);

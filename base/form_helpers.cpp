@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -46,7 +47,52 @@ void CenterOnRect(QWidget* form, const QRect& reference, const QRect& screen)
     form->move(at);
 }
 
+// The window manager's frame: known once the window has been framed, before that a title bar
+// as high as the style draws one.
+QMargins FrameMargins(const QWidget* form)
+{
+    const QRect frame = form->frameGeometry();
+    const QRect inner = form->geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom());
+    return QMargins(0, form->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form), 0, 0);
+}
+
+const QScreen* ScreenOfBounds(const QWidget* form, const QRect& bounds)
+{
+    if (const QScreen* screen = QGuiApplication::screenAt(bounds.center()))
+        return screen;
+    return form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+}
+
 } // namespace
+
+void KeepWindowOnScreen(QWidget* form)
+{
+    if (!form || (form->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const bool maximised = form->windowState() & Qt::WindowMaximized;
+    const QRect normal
+        = maximised && form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    const QScreen* screen = ScreenOfBounds(form, normal);
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry().marginsRemoved(FrameMargins(form));
+    if (room.isEmpty())
+        return;
+    const bool fits = normal.width() <= room.width() && normal.height() <= room.height();
+    QRect placed(normal.topLeft(), normal.size().boundedTo(room.size()));
+    placed.moveTo(std::clamp(placed.left(), room.left(), room.right() + 1 - placed.width()),
+        std::clamp(placed.top(), room.top(), room.bottom() + 1 - placed.height()));
+    if (placed != normal) {
+        if (maximised)
+            form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+        form->setGeometry(placed);
+    }
+    if (maximised || !fits)
+        form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
 
 void LetFormShrinkToScreen(QWidget* form)
 {

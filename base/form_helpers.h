@@ -22,6 +22,11 @@ void LetFormShrinkToScreen(QWidget* form);
 // Centres on the main window when the screen is at least 700 pixels wide and there is one;
 // otherwise a resizable form first gets the size of the screen, then it is centred there.
 void CenterFormOnMainForm(QWidget* form);
+// Before a window is first shown: its normal bounds (a design size, or a size stored on a
+// larger or absent screen) are kept within the free area of the screen they lie on, the
+// primary one when they lie on none, with room for the title bar. A window too large for that
+// area starts maximised, its normal bounds shrunk to the area.
+void KeepWindowOnScreen(QWidget* form);
 
 enum TShiftStateFlag {
     ssShift = 0x01,

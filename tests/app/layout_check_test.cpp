@@ -51,10 +51,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -576,6 +578,64 @@ TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
         }
         frm.Selection().DeselectAll();
     }
+    MarkLayoutSaved();
+    ExpectNoFaults();
+}
+
+// The main window as a new user first sees it (no stored place): on the screen with its title
+// bar, its menus, toolbar and status bar within the screen's free area.
+TEST_F(LayoutCheck, MainWindowStartsWithinTheScreen)
+{
+    testsupport::TempDir dir;
+    TMainDialogs& d = MainDialogs();
+    d.ProgramUpdateCheck = nullptr;
+    d.DataFolder = [&dir](QString& folder) {
+        folder = dir.path();
+        return true;
+    };
+    d.Welcome = [](QWidget*, const QString&, int& choice) {
+        choice = 2;
+        return true;
+    };
+    d.LayoutKarte = [](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
+        sheet.SetCardType(4);
+        return true;
+    };
+    Options().RootPath = dir.path();
+    OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), dir.path());
+    OptionsFile()->WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
+    OptionsFile()->EraseSection(QStringLiteral("FrmMain")); // no place an earlier window left
+    TMessageRecorder messages;
+
+    TFrmMain frm;
+    frm.Terminate = [&frm] { frm.Terminated = true; };
+    frm.StartIdleSteps();
+    for (int i = 0; i < 100 && !frm.MainShown && !frm.Terminated; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(frm.MainShown);
+    QApplication::processEvents();
+
+    // A window that is not maximised needs room for the title bar a window manager adds.
+    const QRect free = frm.screen()->availableGeometry();
+    const QRect room = frm.isMaximized() ? free : free.adjusted(0, FrameHeight(), 0, 0);
+    const QRect frame = frm.frameGeometry();
+    EXPECT_TRUE(room.contains(frame)) << QStringLiteral("%1,%2 %3x%4 (%5) on a screen of %6x%7")
+                                             .arg(frame.x())
+                                             .arg(frame.y())
+                                             .arg(frame.width())
+                                             .arg(frame.height())
+                                             .arg(frm.isMaximized() ? "maximised" : "normal")
+                                             .arg(free.width())
+                                             .arg(free.height())
+                                             .toStdString();
+    QList<QWidget*> bars { frm.menuBar(), frm.statusBar() };
+    for (QToolBar* toolBar : frm.findChildren<QToolBar*>())
+        bars << toolBar;
+    for (QWidget* bar : bars) {
+        const QRect shown(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(bar->isVisible() && free.contains(shown)) << NameOf(bar).toStdString();
+    }
+    Faults << CheckWindow(&frm, QStringLiteral("layout_main_window_first_start"));
     MarkLayoutSaved();
     ExpectNoFaults();
 }

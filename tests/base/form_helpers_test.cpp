@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -58,6 +59,56 @@ TEST(FormHelpers, CenterFormOnFallsBackFromOwnerToMainToScreen)
     EXPECT_EQ(fixed.pos(), QPoint(100 + (400 - 120) / 2, 100 + (300 - 80) / 2));
     SetMainForm(nullptr);
     EXPECT_EQ(GetCurrentShiftState(), TShiftState());
+}
+
+// A window about to be shown for the first time keeps its title bar and edges on the screen's
+// free area (the offscreen screen); one too large for it starts maximised.
+TEST(FormHelpers, KeepWindowOnScreenBeforeItIsShown)
+{
+    QWidget probe;
+    const int titleBar = probe.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &probe);
+    const QRect room = Desktop().adjusted(0, titleBar, 0, 0);
+    ASSERT_GE(room.width(), 400);
+    ASSERT_GE(room.height(), 300);
+    struct TCase {
+        const char* Name;
+        QRect Bounds;
+        bool StoredMaximised;
+        QRect Expected; // the normal bounds afterwards; empty: inside the free area, below its top
+        bool Maximised;
+    };
+    const TCase cases[] = {
+        { "fits where it is", QRect(room.left() + 10, room.top() + 10, 300, 200), false,
+            QRect(room.left() + 10, room.top() + 10, 300, 200), false },
+        { "above and left of the screen", QRect(-50, -40, 300, 200), false,
+            QRect(room.left(), room.top(), 300, 200), false },
+        { "on a screen no longer there", QRect(5000, 3000, 300, 200), false,
+            QRect(room.right() + 1 - 300, room.bottom() + 1 - 200, 300, 200), false },
+        { "the design size on a small screen", QRect(-112, -60, room.width() + 224, room.height() + 120),
+            false, room, true },
+        { "taller only", QRect(room.left() + 10, 0, 300, room.height() + 1), false,
+            QRect(room.left() + 10, room.top(), 300, room.height()), true },
+        // Maximised, the window has its frame: that frame, not the guess, leaves the room.
+        { "maximised, stored normal size from a larger screen", QRect(0, 0, 1900, 1150), true, QRect(),
+            true },
+        { "maximised, stored normal size fits", QRect(room.left() + 20, room.top() + 30, 300, 200), true,
+            QRect(room.left() + 20, room.top() + 30, 300, 200), true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget form;
+        form.setGeometry(c.Bounds);
+        if (c.StoredMaximised)
+            form.setWindowState(Qt::WindowMaximized);
+        KeepWindowOnScreen(&form);
+        EXPECT_EQ(form.isMaximized(), c.Maximised);
+        const QRect normal = c.Maximised ? form.normalGeometry() : form.geometry();
+        if (c.Expected.isEmpty())
+            EXPECT_TRUE(Desktop().contains(normal) && normal.top() > Desktop().top())
+                << normal.x() << ',' << normal.y() << ' ' << normal.width() << 'x' << normal.height();
+        else
+            EXPECT_EQ(normal, c.Expected);
+    }
 }
 
 TEST(ProgramState, FlagsAndVersionDefaults)
