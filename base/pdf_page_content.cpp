@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -226,6 +227,11 @@ bool IsFill(QByteArrayView op)
 constexpr qsizetype kMinMovedPathBytes = 160;
 // A new path is compared with this many of the latest paths of its shape only.
 constexpr size_t kMovedPathCandidates = 8;
+// Deflate finds repeated bytes only this far back: a path last written before that gains nothing
+// by a move, and is no longer kept.
+constexpr qsizetype kDeflateWindow = 32768;
+// At most the "q", the move and its "cm" before a moved copy's bytes.
+constexpr qsizetype kMovePrefixBytes = 48;
 
 // A filled path as the source gives it and as it went into the output.
 struct TWrittenPath {
@@ -233,6 +239,7 @@ struct TWrittenPath {
     QByteArray Bytes; // as written: its points and its fill operator
     TContentMatrix Ctm;
     int Decimals;
+    qsizetype LastAt; // where its bytes were last written in the output
 };
 
 class TContentRewriter {
@@ -349,7 +356,9 @@ private:
         m_path.Shape.append(fill);
         std::vector<size_t>& alike = m_pathsByShape[m_path.Shape];
         for (size_t i = alike.size(); i > 0 && alike.size() - i < kMovedPathCandidates; --i) {
-            const TWrittenPath& earlier = m_writtenPaths[alike[i - 1]];
+            TWrittenPath& earlier = m_writtenPaths[alike[i - 1]];
+            if (earlier.Bytes.isEmpty() || start + kMovePrefixBytes - earlier.LastAt > kDeflateWindow)
+                continue;
             if (const std::optional<TMove> move = MoveOnto(earlier, stretch)) {
                 m_out.truncate(start);
                 AppendMovedCopy(earlier, *move);
@@ -357,7 +366,23 @@ private:
             }
         }
         alike.push_back(m_writtenPaths.size());
-        m_writtenPaths.push_back({ std::move(m_path.Numbers), m_out.sliced(start), m_ctm, m_pathDecimals });
+        m_pathsInWindow.push_back(m_writtenPaths.size());
+        m_writtenPaths.push_back({ std::move(m_path.Numbers), m_out.sliced(start), m_ctm, m_pathDecimals, start });
+        ForgetPathsBehindTheWindow();
+    }
+
+    // Paths deflate can no longer reach are let go, oldest first, so that a page of many paths
+    // holds only the last window's.
+    void ForgetPathsBehindTheWindow()
+    {
+        while (!m_pathsInWindow.empty()) {
+            TWrittenPath& oldest = m_writtenPaths[m_pathsInWindow.front()];
+            if (m_out.size() - oldest.LastAt <= kDeflateWindow)
+                return;
+            oldest.Bytes = QByteArray();
+            oldest.Numbers = std::vector<double>();
+            m_pathsInWindow.pop_front();
+        }
     }
 
     struct TMove {
@@ -392,17 +417,20 @@ private:
         return a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D && a.E == b.E && a.F == b.F;
     }
 
-    void AppendMovedCopy(const TWrittenPath& earlier, const TMove& move)
+    void AppendMovedCopy(TWrittenPath& earlier, const TMove& move)
     {
-        if (move.X == 0 && move.Y == 0) {
-            m_out.append(earlier.Bytes);
-            return;
+        const bool moved = move.X != 0 || move.Y != 0;
+        if (moved) {
+            m_out.append("q\n1 0 0 1 ");
+            AppendGridNumber(m_out, move.X, move.Decimals);
+            m_out.append(' ');
+            AppendGridNumber(m_out, move.Y, move.Decimals);
+            m_out.append(" cm\n");
         }
-        m_out.append("q\n1 0 0 1 ");
-        AppendGridNumber(m_out, move.X, move.Decimals);
-        m_out.append(' ');
-        AppendGridNumber(m_out, move.Y, move.Decimals);
-        m_out.append(" cm\n").append(earlier.Bytes).append("Q\n");
+        earlier.LastAt = m_out.size();
+        m_out.append(earlier.Bytes);
+        if (moved)
+            m_out.append("Q\n");
     }
 
     bool Save()
@@ -669,6 +697,7 @@ private:
     QByteArray m_out;
     TPathRead m_path;
     std::vector<TWrittenPath> m_writtenPaths;
+    std::deque<size_t> m_pathsInWindow; // the kept paths, oldest first
     QHash<QByteArray, std::vector<size_t>> m_pathsByShape;
     std::vector<TGroup> m_groups;
     TContentMatrix m_ctm;

@@ -229,6 +229,8 @@ TEST(LeanPageContent, FilledPathsThatRepeatAnEarlierOneMovedAreItsBytesUnderAMov
         { "stroked, not filled", Figure(500, 700) + "S\n" + Figure(520, 720) + "S\n", 0 },
         { "clip", Figure(500, 700) + "W n\n" + Figure(520, 720) + "W n\n0 0 m 1 1 l S\n", 0 },
         { "other matrix", "q " + Figure(500, 700) + "f\nQ q 2 0 0 2 0 0 cm " + Figure(520, 720) + "f\nQ\n", 0 },
+        // Deflate would not find the earlier bytes: written as they are.
+        { "beyond deflate's reach", Figure(500, 700) + "f\n" + QByteArray("10 10 m 20 20 l S\n").repeated(3000) + Figure(520, 720) + "f\n", 0 },
         { "small figures", "10 10 m 20 20 l 10 20 l h f\n30 30 m 40 40 l 30 40 l h f\n", 0 },
     };
     for (const Case& c : cases) {
