@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -215,6 +217,31 @@ std::optional<double> HexStringAdvance(QByteArrayView text, const TPdfGlyphWidth
     return advance;
 }
 
+// The fill operators whose paths may be written as a moved copy of an earlier one.
+bool IsFill(QByteArrayView op)
+{
+    return op == "f" || op == "f*";
+}
+
+// A path written out shorter than this is not worth its moved copy's "q … cm … Q".
+constexpr qsizetype kMinMovedPathBytes = 160;
+// A new path is compared with this many of the latest paths of its shape only.
+constexpr size_t kMovedPathCandidates = 8;
+// Deflate finds repeated bytes only this far back: a path last written before that gains nothing
+// by a move, and is no longer kept.
+constexpr qsizetype kDeflateWindow = 32768;
+// At most the "q", the move and its "cm" before a moved copy's bytes.
+constexpr qsizetype kMovePrefixBytes = 48;
+
+// A filled path as the source gives it and as it went into the output.
+struct TWrittenPath {
+    std::vector<double> Numbers; // the points as the source has them, x and y in turn
+    QByteArray Bytes; // as written: its points and its fill operator
+    TContentMatrix Ctm;
+    int Decimals;
+    qsizetype LastAt; // where its bytes were last written in the output
+};
+
 class TContentRewriter {
 public:
     TContentRewriter(const QByteArray& content, const TPdfFontWidths& fonts)
@@ -255,8 +282,15 @@ private:
     {
         if (kind == TOpKind::InlinePicture)
             return false; // inline pictures hold binary data the tokens cannot skip
-        if (m_inText)
+        if (m_inText) {
+            m_path.Start = -1;
             return HandleInText(op, kind, operands);
+        }
+        const bool pathPart = kind == TOpKind::PathPoint || op == "h";
+        if (pathPart)
+            NotePathPart(op, operands);
+        else if (m_path.Start >= 0 && !IsFill(op))
+            m_path.Start = -1;
         switch (kind) {
         case TOpKind::Save:
             return Save();
@@ -276,7 +310,127 @@ private:
             break;
         }
         EmitVerbatim(op, kind, operands);
+        if (!pathPart && m_path.Start >= 0)
+            WriteAsMovedCopy(op);
         return true;
+    }
+
+    // --- filled paths that repeat an earlier one moved ---
+
+    void NotePathPart(QByteArrayView op, const std::vector<TPdfToken>& operands)
+    {
+        if (m_path.Start < 0) {
+            m_path.Start = m_out.size();
+            m_path.Shape.clear();
+            m_path.Numbers.clear();
+            m_path.Movable = true;
+        }
+        m_path.Shape.append(op).append(' ');
+        // Every point an x and a y: a rectangle's width and height do not move with it.
+        const size_t numbers = op == "m" || op == "l" ? 2 : op == "c" ? 6 : op == "v" || op == "y" ? 4 : 0;
+        if (op == "re" || operands.size() != numbers) {
+            m_path.Movable = false;
+            return;
+        }
+        for (const TPdfToken& operand : operands) {
+            const std::optional<double> number = NumberOf(Text(operand));
+            if (!number) {
+                m_path.Movable = false;
+                return;
+            }
+            m_path.Numbers.push_back(*number);
+        }
+    }
+
+    // The steps of a soft shadow are one figure at several small offsets, and the source has
+    // every copy's points moved, so no two copies share a byte that deflate could match. A filled
+    // path that is an earlier one moved (within the allowed error of every point, as written) is
+    // written as that path's bytes under a move: deflate then takes the copy nearly for free.
+    void WriteAsMovedCopy(QByteArrayView fill)
+    {
+        const qsizetype start = std::exchange(m_path.Start, -1);
+        const double stretch = m_ctm.Stretch();
+        if (!m_path.Movable || m_path.Numbers.empty() || m_out.size() - start < kMinMovedPathBytes
+            || !(stretch > 0) || !std::isfinite(stretch))
+            return;
+        m_path.Shape.append(fill);
+        std::vector<size_t>& alike = m_pathsByShape[m_path.Shape];
+        for (size_t i = alike.size(); i > 0 && alike.size() - i < kMovedPathCandidates; --i) {
+            TWrittenPath& earlier = m_writtenPaths[alike[i - 1]];
+            if (earlier.Bytes.isEmpty() || start + kMovePrefixBytes - earlier.LastAt > kDeflateWindow)
+                continue;
+            if (const std::optional<TMove> move = MoveOnto(earlier, stretch)) {
+                m_out.truncate(start);
+                AppendMovedCopy(earlier, *move);
+                return;
+            }
+        }
+        alike.push_back(m_writtenPaths.size());
+        m_pathsInWindow.push_back(m_writtenPaths.size());
+        m_writtenPaths.push_back({ std::move(m_path.Numbers), m_out.sliced(start), m_ctm, m_pathDecimals, start });
+        ForgetPathsBehindTheWindow();
+    }
+
+    // Paths deflate can no longer reach are let go, oldest first, so that a page of many paths
+    // holds only the last window's.
+    void ForgetPathsBehindTheWindow()
+    {
+        while (!m_pathsInWindow.empty()) {
+            TWrittenPath& oldest = m_writtenPaths[m_pathsInWindow.front()];
+            if (m_out.size() - oldest.LastAt <= kDeflateWindow)
+                return;
+            oldest.Bytes = QByteArray();
+            oldest.Numbers = std::vector<double>();
+            m_pathsInWindow.pop_front();
+        }
+    }
+
+    struct TMove {
+        long long X, Y; // in units of the last decimal
+        int Decimals;
+    };
+
+    // The move that takes the earlier path, as written, onto the new one's points within the
+    // error allowed for rounding; none where the new path is no such move of it.
+    std::optional<TMove> MoveOnto(const TWrittenPath& earlier, double stretch) const
+    {
+        const std::vector<double>& now = m_path.Numbers;
+        if (earlier.Numbers.size() != now.size() || earlier.Decimals != m_pathDecimals
+            || !SameMatrix(earlier.Ctm, m_ctm))
+            return std::nullopt;
+        // Finer than the points: the move adds hardly anything to their rounding.
+        const int decimals = std::min(m_pathDecimals + 2, 6);
+        const TMove move { GridCount(now[0] - earlier.Numbers[0], decimals),
+            GridCount(now[1] - earlier.Numbers[1], decimals), decimals };
+        const double moved[2] = { double(move.X) / PowerOfTen(decimals), double(move.Y) / PowerOfTen(decimals) };
+        const double allowed = kLeanContentMaxErrorPt / stretch;
+        for (size_t i = 0; i < now.size(); ++i) {
+            const double written = double(GridCount(earlier.Numbers[i], m_pathDecimals)) / PowerOfTen(m_pathDecimals);
+            if (!(std::abs(written + moved[i % 2] - now[i]) <= allowed))
+                return std::nullopt;
+        }
+        return move;
+    }
+
+    static bool SameMatrix(const TContentMatrix& a, const TContentMatrix& b)
+    {
+        return a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D && a.E == b.E && a.F == b.F;
+    }
+
+    void AppendMovedCopy(TWrittenPath& earlier, const TMove& move)
+    {
+        const bool moved = move.X != 0 || move.Y != 0;
+        if (moved) {
+            m_out.append("q\n1 0 0 1 ");
+            AppendGridNumber(m_out, move.X, move.Decimals);
+            m_out.append(' ');
+            AppendGridNumber(m_out, move.Y, move.Decimals);
+            m_out.append(" cm\n");
+        }
+        earlier.LastAt = m_out.size();
+        m_out.append(earlier.Bytes);
+        if (moved)
+            m_out.append("Q\n");
     }
 
     bool Save()
@@ -530,9 +684,21 @@ private:
         int PathDecimals;
     };
 
+    // The path being read: where its bytes begin in the output, its operators and its points.
+    struct TPathRead {
+        qsizetype Start = -1;
+        QByteArray Shape;
+        std::vector<double> Numbers;
+        bool Movable = true;
+    };
+
     const QByteArray& m_content;
     const TPdfFontWidths& m_fonts;
     QByteArray m_out;
+    TPathRead m_path;
+    std::vector<TWrittenPath> m_writtenPaths;
+    std::deque<size_t> m_pathsInWindow; // the kept paths, oldest first
+    QHash<QByteArray, std::vector<size_t>> m_pathsByShape;
     std::vector<TGroup> m_groups;
     TContentMatrix m_ctm;
     int m_pathDecimals = DecimalsFor(1);

@@ -240,8 +240,14 @@ public:
         }
         // A spool file cut by a full temporary folder would print a cut job.
         errno = 0;
-        const bool spooled = finished && m_spool->flush() && m_spool->error() == QFileDevice::NoError
-            && FinishPhotos(m_spool->fileName());
+        bool spooled = finished && m_spool->flush() && m_spool->error() == QFileDevice::NoError;
+        if (spooled) {
+            // The queue gets the same lean file as a PDF-file job; one the compaction cannot
+            // read or write stays as Qt wrote it.
+            CompactPdfFile(m_spool->fileName());
+            errno = 0;
+            spooled = FinishPhotos(m_spool->fileName());
+        }
         if (finished && !spooled)
             m_failure = QStringLiteral("Der Druckauftrag für \"%1\" kann nicht angelegt werden: %2")
                             .arg(m_device, FileErrorCause(*m_spool, errno));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointF>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -135,6 +136,125 @@ TEST(LeanPageContent, GroupsThatShowNothingGoAndOthersStay)
         ASSERT_TRUE(lean.has_value()) << c.Name;
         EXPECT_EQ(*lean, c.Lean) << c.Name;
     }
+}
+
+// The points of every filled path in page space, in the order they are filled: q, Q and cm
+// (any matrix) and the path operators Qt writes.
+std::vector<std::vector<QPointF>> FilledPoints(const QByteArray& content)
+{
+    struct TMatrix {
+        double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+        QPointF Map(double x, double y) const { return { A * x + C * y + E, B * x + D * y + F }; }
+    };
+    std::vector<std::vector<QPointF>> filled;
+    std::vector<QPointF> path;
+    std::vector<TMatrix> saved;
+    TMatrix ctm;
+    std::vector<double> operands;
+    qsizetype at = 0;
+    TPdfToken token;
+    while (ReadPdfToken(content, at, content.size(), token) == TPdfRead::Token) {
+        const QByteArrayView word = PdfTokenText(content, token);
+        bool number = false;
+        const double value = word.toByteArray().toDouble(&number);
+        if (number) {
+            operands.push_back(value);
+            continue;
+        }
+        if (word == "q") {
+            saved.push_back(ctm);
+        } else if (word == "Q") {
+            ctm = saved.back();
+            saved.pop_back();
+        } else if (word == "cm") {
+            const TMatrix m { operands[0], operands[1], operands[2], operands[3], operands[4], operands[5] };
+            ctm = { m.A * ctm.A + m.B * ctm.C, m.A * ctm.B + m.B * ctm.D, m.C * ctm.A + m.D * ctm.C,
+                m.C * ctm.B + m.D * ctm.D, m.E * ctm.A + m.F * ctm.C + ctm.E, m.E * ctm.B + m.F * ctm.D + ctm.F };
+        } else if (word == "m" || word == "l" || word == "c") {
+            for (size_t i = 0; i + 1 < operands.size(); i += 2)
+                path.push_back(ctm.Map(operands[i], operands[i + 1]));
+        } else if (word == "f" || word == "f*") {
+            filled.push_back(std::move(path));
+            path.clear();
+        } else if (word == "n" || word == "S") {
+            path.clear();
+        }
+        operands.clear();
+    }
+    return filled;
+}
+
+// A letter-like figure of curves at (x, y) as Qt writes it: every number with nine digits.
+QByteArray Figure(double x, double y, double wobble = 0)
+{
+    QByteArray path;
+    auto point = [&](double px, double py) {
+        path += QByteArray::number(x + px, 'g', 9) + ' ' + QByteArray::number(y + py + wobble, 'g', 9) + ' ';
+    };
+    point(0, 0);
+    path += "m\n";
+    for (int i = 1; i <= 12; ++i) {
+        point(i * 3.1, i * 1.7);
+        point(i * 3.3, -i * 2.9);
+        point(i * 4.7, i * 0.3);
+        path += "c\n";
+    }
+    path += "h\n";
+    return path;
+}
+
+// A soft shadow's steps are the same figure moved: each later copy is written as the first
+// one's bytes under a move, so deflate finds it whole; every point stays within the grid's
+// error. Figures that are no such move stay as they are.
+TEST(LeanPageContent, FilledPathsThatRepeatAnEarlierOneMovedAreItsBytesUnderAMove)
+{
+    const QByteArray page = "q 0.24 0 0 -0.24 0 842 cm\n";
+    struct Case {
+        const char* Name;
+        QByteArray Body;
+        int MovedCopies;
+    };
+    QByteArray steps;
+    // Offsets as a sheet unit turns out on the device, the last digits the arithmetic's.
+    for (int i = 0; i < 7; ++i)
+        steps += "q /GS" + QByteArray::number(i) + " gs 0 0 0 rg\n" + Figure(812.3456789 + i * 11.8110236, 954.1234567 + i * 11.8110236, i * 3e-7)
+            + "f\nQ\n";
+    const Case cases[] = {
+        { "shadow steps", steps, 6 },
+        { "same place twice", Figure(500.123456, 700.654321) + "f\n" + Figure(500.123456, 700.654321) + "f\n", 0 },
+        { "even-odd fill", Figure(500, 700) + "f*\n" + Figure(520, 720) + "f*\n", 1 },
+        // A point off by more than the grid allows is another figure.
+        { "one point off", Figure(500, 700) + "f\n" + Figure(520, 720).replace("523.1 ", "523.2 ") + "f\n", 0 },
+        { "other fill rule", Figure(500, 700) + "f\n" + Figure(520, 720) + "f*\n", 0 },
+        { "stroked, not filled", Figure(500, 700) + "S\n" + Figure(520, 720) + "S\n", 0 },
+        { "clip", Figure(500, 700) + "W n\n" + Figure(520, 720) + "W n\n0 0 m 1 1 l S\n", 0 },
+        { "other matrix", "q " + Figure(500, 700) + "f\nQ q 2 0 0 2 0 0 cm " + Figure(520, 720) + "f\nQ\n", 0 },
+        // Deflate would not find the earlier bytes: written as they are.
+        { "beyond deflate's reach", Figure(500, 700) + "f\n" + QByteArray("10 10 m 20 20 l S\n").repeated(3000) + Figure(520, 720) + "f\n", 0 },
+        { "small figures", "10 10 m 20 20 l 10 20 l h f\n30 30 m 40 40 l 30 40 l h f\n", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray source = page + c.Body + "Q\n";
+        const std::optional<QByteArray> lean = LeanPageContent(source, {});
+        ASSERT_TRUE(lean.has_value());
+        EXPECT_EQ(lean->count("q\n1 0 0 1 "), c.MovedCopies) << lean->toStdString();
+        const std::vector<std::vector<QPointF>> was = FilledPoints(source);
+        const std::vector<std::vector<QPointF>> is = FilledPoints(*lean);
+        ASSERT_EQ(is.size(), was.size());
+        for (size_t f = 0; f < is.size(); ++f) {
+            ASSERT_EQ(is[f].size(), was[f].size()) << "figure " << f;
+            for (size_t i = 0; i < is[f].size(); ++i) {
+                EXPECT_LE(std::abs(is[f][i].x() - was[f][i].x()), kLeanContentMaxErrorPt) << f << ", " << i;
+                EXPECT_LE(std::abs(is[f][i].y() - was[f][i].y()), kLeanContentMaxErrorPt) << f << ", " << i;
+            }
+        }
+    }
+    // The copies cost little once deflated: seven steps hardly more than one.
+    const std::optional<QByteArray> one = LeanPageContent(page + Figure(812.3456789, 954.1234567) + "f\nQ\n", {});
+    const std::optional<QByteArray> seven = LeanPageContent(page + steps + "Q\n", {});
+    ASSERT_TRUE(one && seven);
+    EXPECT_LT(qCompress(*seven).size(), 2 * qCompress(*one).size());
 }
 
 TEST(LeanPageContent, LeavesContentItDoesNotKnowAlone)

@@ -970,6 +970,53 @@ TEST(SchriftInfo, EveryTextEffectIsFoundOnceByEveryExtractor)
     }
 }
 
+// A soft shadow's steps are the letters' figures at small offsets. In a compacted PDF every step
+// after the first is a move of the first one's bytes, so the shadow costs about what one step
+// costs; the page looks as Qt's file did, and the text is found once.
+TEST(SchriftInfo, SoftShadowInAPdfCostsAboutOneStep)
+{
+    const QString text = QStringLiteral("Herzlichen Glückwunsch");
+    testsupport::TempDir dir;
+    auto print = [&](TTextEffectKind kind, bool soft, const QString& name) {
+        TTextScene scene = ScriptScene(QStringLiteral("DejaVu Serif"));
+        TSchriftInfo effects;
+        effects.EffectKind = kind;
+        effects.SoftEdge = soft;
+        effects.ShadowSize = 7;
+        effects.ShadowColor = 0xFF000000;
+        const QString pdf = dir.file(name + QStringLiteral(".pdf"));
+        testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) {
+            graphics.TranslateTransform(525, 300);
+            scene.Build(effects, graphics, text);
+            scene.Draw(effects, graphics);
+        });
+        return pdf;
+    };
+    const QString qtSoft = print(teShadow, true, QStringLiteral("qt"));
+    const QString soft = dir.file(QStringLiteral("weich.pdf"));
+    ASSERT_TRUE(QFile::copy(qtSoft, soft));
+    const QString hard = print(teShadow, false, QStringLiteral("hart"));
+    const QString plain = print(teNone, false, QStringLiteral("ohne"));
+    for (const QString& pdf : { soft, hard, plain })
+        ASSERT_TRUE(CompactPdfFile(pdf));
+
+    // Seven steps against one: a copy costs far less than the first.
+    const qint64 oneStep = QFileInfo(hard).size() - QFileInfo(plain).size();
+    const qint64 sevenSteps = QFileInfo(soft).size() - QFileInfo(plain).size();
+    EXPECT_GT(oneStep, 1000);
+    EXPECT_LT(sevenSteps, 2 * oneStep) << "one step " << oneStep;
+
+    const QImage before = testsupport::RenderPdfPage(qtSoft, dir.file(QStringLiteral("vorher")), 150);
+    const QImage after = testsupport::RenderPdfPage(soft, dir.file(QStringLiteral("nachher")), 150);
+    ASSERT_FALSE(before.isNull()) << "no PDF rasteriser";
+    testsupport::SaveArtifact(after, QStringLiteral("soft_shadow_compacted"));
+    EXPECT_GT(testsupport::ComparePages(before, after).Inked, 5'000);
+    EXPECT_EQ(testsupport::PixelsOffByMoreThanAPixel(after, before, 8), 0);
+    const QString want = QString(text).remove(u' ');
+    for (const auto& [tool, found] : testsupport::ExtractedTexts(soft))
+        EXPECT_TRUE(testsupport::FoundOnce(tool, found, want)) << tool.toStdString() << ": " << found.toStdString();
+}
+
 // Text laid out to fill its area repeats the text; the PDF holds each repetition that is drawn
 // as text, once, in the order of the lines.
 TEST(SchriftInfo, FillTheLineTextIsFoundAsDrawnByEveryExtractor)

@@ -96,6 +96,28 @@ TEST(CupsQueue, JobsReachTheQueueAndEveryRefusalIsTold)
     EXPECT_FALSE(printer.GetPrinters().contains(QStringLiteral("Laser")));
 }
 
+// A queue gets the file a PDF-file job writes: compacted, each line of letters one text command
+// instead of one a letter (and a soft shadow's steps moved copies of one figure).
+TEST(CupsQueue, JobReachesTheQueueCompacted)
+{
+    testsupport::TTestCupsd cupsd;
+    if (!cupsd.Ready())
+        GTEST_SKIP() << "no CUPS server could be started here: " << cupsd.Why().toStdString();
+    TPrinter printer(CreateSystemPrinterBackend());
+    printer.SetPrinterByName(QStringLiteral("Laser"));
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.Title = QStringLiteral("Karte");
+    printer.BeginDoc();
+    printer.JobPainter().setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    printer.JobPainter().drawText(QPointF(100, 200), QStringLiteral("Liebe Grüße aus Köln"));
+    printer.EndDoc();
+    const QList<int> jobs = cupsd.JobIds("Laser");
+    ASSERT_EQ(jobs.size(), 1);
+    const QByteArray streams = testsupport::PdfStreams(cupsd.JobDocument(jobs.front()));
+    EXPECT_EQ(streams.count("]TJ\n"), 1) << streams.left(2000).toStdString();
+    EXPECT_EQ(streams.count("> Tj\n"), 0);
+}
+
 // The reasons CUPS and IPP name reach the user in German; words of the printer's own that no
 // table knows follow in brackets, and an administrator's own reason stands as it is.
 TEST(CupsQueue, ReasonsAreToldInGerman)

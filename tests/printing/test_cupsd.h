@@ -130,6 +130,12 @@ public:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
+    // The document of a job as the server keeps it in its spool, after printing too (the
+    // server's default PreserveJobFiles).
+    QString JobDocument(int job) const
+    {
+        return m_dir.path() + QStringLiteral("spool/d%1-001").arg(job, 5, 10, QLatin1Char('0'));
+    }
     // A text attribute of a job as the server keeps it ("sides", "job-name" ...).
     QString JobAttribute(int job, const char* name) const
     {
