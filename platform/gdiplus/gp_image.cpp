@@ -2,7 +2,6 @@
 #include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_picture_lru.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -144,21 +143,6 @@ TGPBitmap::TGPBitmap(const QString& fileName)
         return;
     }
     TakeImage(reader.read());
-}
-
-std::unique_ptr<TGPBitmap> TGPBitmap::FromData(const QByteArray& data)
-{
-    QImage image;
-    if (!data.isEmpty()) {
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        if (!size.isValid() || int64_t(size.width()) * size.height() <= kMaxPixels)
-            image = reader.read();
-    }
-    return std::unique_ptr<TGPBitmap>(new TGPBitmap(image));
 }
 
 TGPBitmap::TGPBitmap(const TGPBitmap& other)

@@ -79,7 +79,6 @@ public:
     TGPBitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
     explicit TGPBitmap(const QImage& image);
     explicit TGPBitmap(const QString& fileName);
-    static std::unique_ptr<TGPBitmap> FromData(const QByteArray& data);
     ~TGPBitmap() override;
 
     TGPImage* Clone() const override { return new TGPBitmap(*this); }

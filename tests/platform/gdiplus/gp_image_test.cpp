@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -87,23 +88,27 @@ TEST(GpBitmap, CreationInEveryFormatAndBadSizes)
 
 TEST(GpBitmap, UndecodableDataGivesAStatusNotAnException)
 {
-    auto bitmap = TGPBitmap::FromData(QByteArray("definitely not a picture"));
-    EXPECT_NE(bitmap->GetLastStatus(), Ok);
-    EXPECT_EQ(bitmap->GetWidth(), 0u);
-    TGPGraphics g(bitmap.get());
+    QTemporaryDir folder;
+    const QString garbage = folder.filePath(QStringLiteral("garbage.png"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("definitely not a picture");
+    file.close();
+    TGPBitmap bitmap(garbage);
+    EXPECT_NE(bitmap.GetLastStatus(), Ok);
+    EXPECT_EQ(bitmap.GetWidth(), 0u);
+    TGPGraphics g(&bitmap);
     EXPECT_NE(g.GetLastStatus(), Ok);
     TGPBitmap missing(QString("/nonexistent/picture.png"));
     EXPECT_EQ(missing.GetLastStatus(), FileNotFound);
 
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    auto decoded = TGPBitmap::FromData(png);
-    EXPECT_EQ(decoded->GetLastStatus(), Ok);
-    EXPECT_EQ(decoded->GetWidth(), 3u);
+    const QString png = folder.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    TGPBitmap decoded(png);
+    EXPECT_EQ(decoded.GetLastStatus(), Ok);
+    EXPECT_EQ(decoded.GetWidth(), 3u);
 }
 
 TEST(GpBitmap, RotateFlipCloneThumbnailAndResolution)
