@@ -69,7 +69,7 @@ TEST(ImageLoaders, UndecodableStreamsGiveAnImageWithAnErrorStatus)
         EXPECT_NE(image->GetLastStatus(), Ok);
     }
     testsupport::TempDir dir;
-    EXPECT_EQ(LoadGPImageFromFile(dir.file(QStringLiteral("fehlt.png")))->GetWidth(), 0u);
+    EXPECT_EQ(LoadGPBitmapFromFile(dir.file(QStringLiteral("fehlt.png")))->GetWidth(), 0u);
     EXPECT_THROW(LoadGPBitmapFromResource(QStringLiteral("gibt/es/nicht.png"), RT_RCDATA), EResNotFound);
 }
 
@@ -92,7 +92,7 @@ TEST(ImageLoaders, FilesAreDecodedByContentOrByTheirExtension)
     RegisterImageDecoder(own);
     const QString named = dir.file(QStringLiteral("bild.EIG"));
     QFile::copy(png, named);
-    EXPECT_EQ(LoadGPImageFromFile(named)->GetWidth(), 9u);
+    EXPECT_EQ(LoadGPBitmapFromFile(named)->GetWidth(), 9u);
     UnregisterImageDecoder(own.Name);
 }
 
