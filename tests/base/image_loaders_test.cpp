@@ -185,7 +185,7 @@ TEST(GPBitmapPixels, EffectsReachEveryBitmapFormatWithoutTouchingCopies)
     EXPECT_EQ(PixelOf(static_cast<TGPBitmap&>(*copy), 0, 0), 0xFFC8C8C8u);
 
     auto rgb = FilledBitmap(4, 2, PixelFormat24bppRGB, qRgb(200, 200, 200));
-    GPBitmapApplyEffect(rgb.get(), peSolarize, 100);
+    GPBitmapSolarize(rgb.get(), 100);
     EXPECT_EQ(PixelOf(*rgb, 3, 1), 0xFF373737u);
     EXPECT_TRUE(MakeColorRangeTransparent(argb.get(), 0xFF000000, 0xFF404040));
     EXPECT_EQ(PixelOf(*argb, 0, 0) >> 24, 0u);
