@@ -68,13 +68,6 @@ public:
     Status SetHotkeyPrefix(HotkeyPrefix prefix);
     HotkeyPrefix GetHotkeyPrefix() const { return m_hotkey; }
 
-    // Tab stops: the first lies firstTabOffset + tabStops[0] from the line start, each further
-    // one its distance after the one before; the last distance repeats.
-    Status SetTabStops(REAL firstTabOffset, int count, const REAL* tabStops);
-    int GetTabStopCount() const { return int(m_tabStops.size()); }
-    REAL FirstTabOffset() const { return m_firstTabOffset; }
-    const std::vector<REAL>& TabStops() const { return m_tabStops; }
-
     Status SetMeasurableCharacterRanges(int count, const TGPCharacterRange* ranges);
     int GetMeasurableCharacterRangeCount() const { return int(m_ranges.size()); }
     const std::vector<TGPCharacterRange>& CharacterRanges() const { return m_ranges; }
@@ -92,8 +85,6 @@ private:
     StringAlignment m_lineAlign = StringAlignmentNear;
     StringTrimming m_trimming = StringTrimmingCharacter;
     HotkeyPrefix m_hotkey = HotkeyPrefixNone;
-    REAL m_firstTabOffset = 0;
-    std::vector<REAL> m_tabStops;
     std::vector<TGPCharacterRange> m_ranges;
     bool m_typographic = false;
     Status m_lastStatus = Ok;

@@ -224,22 +224,9 @@ void TLayouter::MeasureAdvances()
 
 qreal TLayouter::TabAdvance(qreal x) const
 {
-    const std::vector<REAL>& stops = m_fmt.TabStops();
-    qreal stop = m_fmt.FirstTabOffset();
-    if (stops.empty()) {
-        // Without tab stops a tab advances to the next multiple of four ems.
-        const qreal step = 4 * m_em;
-        return step > 0 ? (std::floor(x / step + kFitTolerance) + 1) * step - x : 0;
-    }
-    for (REAL s : stops) {
-        stop += s;
-        if (stop > x + kFitTolerance)
-            return stop - x;
-    }
-    const qreal step = stops.back();
-    if (step <= 0)
-        return 0;
-    return stop + (std::floor((x - stop) / step + kFitTolerance) + 1) * step - x;
+    // A tab advances to the next multiple of four ems.
+    const qreal step = 4 * m_em;
+    return step > 0 ? (std::floor(x / step + kFitTolerance) + 1) * step - x : 0;
 }
 
 int TLayouter::FitUnits(int start, int end, qreal width, bool wordBreak) const
