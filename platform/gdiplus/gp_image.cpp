@@ -190,21 +190,6 @@ Status TGPBitmap::SetResolution(REAL dpiX, REAL dpiY)
     return Ok;
 }
 
-TGPBitmap* TGPBitmap::Clone(int x, int y, int width, int height, PixelFormat format) const
-{
-    const QImage::Format qformat = format == PixelFormatDontCare ? m_image.format() : QImageFormatOf(format);
-    const QRect area(x, y, width, height);
-    if (m_image.isNull() || qformat == QImage::Format_Invalid || width <= 0 || height <= 0
-        || !m_image.rect().contains(area)) {
-        SetStatus(InvalidParameter);
-        return nullptr;
-    }
-    auto* copy = new TGPBitmap(*this);
-    copy->m_image = m_image.copy(area).convertToFormat(qformat);
-    copy->m_format = PixelFormatOf(qformat);
-    return copy;
-}
-
 Status TGPBitmap::RotateFlip(RotateFlipType type)
 {
     if (m_image.isNull())

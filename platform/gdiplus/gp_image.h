@@ -82,7 +82,6 @@ public:
     ~TGPBitmap() override;
 
     TGPImage* Clone() const override { return new TGPBitmap(*this); }
-    TGPBitmap* Clone(int x, int y, int width, int height, PixelFormat format) const;
     ImageType GetType() const override { return ImageTypeBitmap; }
 
     uint32_t GetWidth() const override { return uint32_t(m_image.width()); }

@@ -111,7 +111,7 @@ TEST(GpBitmap, UndecodableDataGivesAStatusNotAnException)
     EXPECT_EQ(decoded.GetWidth(), 3u);
 }
 
-TEST(GpBitmap, RotateFlipCloneThumbnailAndResolution)
+TEST(GpBitmap, RotateFlipThumbnailAndResolution)
 {
     TGPBitmap b(3, 2, PixelFormat32bppARGB);
     b.SetPixel(0, 0, 0xFFFF0000);
@@ -126,13 +126,6 @@ TEST(GpBitmap, RotateFlipCloneThumbnailAndResolution)
     b.RotateFlip(RotateNoneFlipX);
     b.GetPixel(0, 0, &c);
     EXPECT_EQ(c, 0xFFFF0000u);
-
-    std::unique_ptr<TGPBitmap> part(b.Clone(0, 0, 1, 2, PixelFormat32bppPARGB));
-    ASSERT_TRUE(part);
-    EXPECT_EQ(part->GetWidth(), 1u);
-    EXPECT_EQ(part->GetPixelFormat(), PixelFormat32bppPARGB);
-    EXPECT_EQ(part->GetHorizontalResolution(), 150);
-    EXPECT_EQ(b.Clone(1, 1, 5, 5, PixelFormat32bppARGB), nullptr);
 
     std::unique_ptr<TGPImage> thumb(b.GetThumbnailImage(10, 15));
     ASSERT_TRUE(thumb);
