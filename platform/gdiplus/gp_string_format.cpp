@@ -55,13 +55,6 @@ Status TGPStringFormat::SetTrimming(StringTrimming trimming)
     return Ok;
 }
 
-Status TGPStringFormat::SetHotkeyPrefix(HotkeyPrefix prefix)
-{
-    if (prefix < HotkeyPrefixNone || prefix > HotkeyPrefixHide)
-        return Fail(InvalidParameter);
-    m_hotkey = prefix;
-    return Ok;
-}
 
 
 Status TGPStringFormat::SetMeasurableCharacterRanges(int count, const TGPCharacterRange* ranges)

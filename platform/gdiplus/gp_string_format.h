@@ -32,8 +32,6 @@ enum StringTrimming {
     StringTrimmingEllipsisPath = 5
 };
 
-enum HotkeyPrefix { HotkeyPrefixNone = 0, HotkeyPrefixShow = 1, HotkeyPrefixHide = 2 };
-
 struct TGPCharacterRange {
     int First = 0;
     int Length = 0;
@@ -65,8 +63,6 @@ public:
     StringAlignment GetLineAlignment() const { return m_lineAlign; }
     Status SetTrimming(StringTrimming trimming);
     StringTrimming GetTrimming() const { return m_trimming; }
-    Status SetHotkeyPrefix(HotkeyPrefix prefix);
-    HotkeyPrefix GetHotkeyPrefix() const { return m_hotkey; }
 
     Status SetMeasurableCharacterRanges(int count, const TGPCharacterRange* ranges);
     int GetMeasurableCharacterRangeCount() const { return int(m_ranges.size()); }
@@ -84,7 +80,6 @@ private:
     StringAlignment m_align = StringAlignmentNear;
     StringAlignment m_lineAlign = StringAlignmentNear;
     StringTrimming m_trimming = StringTrimmingCharacter;
-    HotkeyPrefix m_hotkey = HotkeyPrefixNone;
     std::vector<TGPCharacterRange> m_ranges;
     bool m_typographic = false;
     Status m_lastStatus = Ok;

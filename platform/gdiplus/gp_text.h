@@ -40,7 +40,6 @@ struct TPlacedChar {
     int FirstShaped = 0; // its glyphs in the line's Shaped list, on a shaped line
     int ShapedCount = 0;
     bool Visible = false; // has an outline to draw
-    bool Underlined = false; // hotkey prefix shown
 };
 
 struct TPlacedLine {

@@ -262,15 +262,4 @@ TEST_F(TextFixture, TabsAdvanceToMultiplesOfFourEms)
     EXPECT_NEAR(Width(QStringLiteral("H\t\tH")), 2 * step + 1479, 0.5);
 }
 
-TEST_F(TextFixture, HotkeyPrefixIsHiddenOrShown)
-{
-    TGPStringFormat hide(*TGPStringFormat::GenericTypographic());
-    hide.SetHotkeyPrefix(HotkeyPrefixHide);
-    EXPECT_NEAR(Width(QStringLiteral("&Hi"), &hide), Width(QStringLiteral("Hi")), 0.5);
-    EXPECT_NEAR(Width(QStringLiteral("H&&i"), &hide), Width(QStringLiteral("H&i")), 0.5);
-    EXPECT_GT(Width(QStringLiteral("&Hi")), Width(QStringLiteral("Hi")));
-    // A lone ampersand at the end stays a character.
-    EXPECT_NEAR(Width(QStringLiteral("H&"), &hide), Width(QStringLiteral("H&")), 0.5);
-}
-
 } // namespace
