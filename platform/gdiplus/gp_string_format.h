@@ -1,7 +1,6 @@
 #pragma once
 // String format: how text is placed in its layout rectangle (alignment, line alignment),
-// wrapped, clipped and trimmed, where tab stops lie, how '&' prefixes are shown, and which
-// character ranges MeasureCharacterRanges reports. The generic default format keeps a padding
+// wrapped, clipped and trimmed, and which character ranges MeasureCharacterRanges reports. The generic default format keeps a padding
 // of one sixth of the em on either side of each line; the generic typographic one has none.
 
 #include "platform/gdiplus/gp_types.h"

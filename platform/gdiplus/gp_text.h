@@ -62,7 +62,7 @@ struct TTextLayout {
 
     // Glyph outlines of all visible characters, in layout units.
     QPainterPath Outlines() const;
-    // Underline and strike-out bars for a font style, and the bars of shown hotkeys.
+    // Underline and strike-out bars for a font style.
     QPainterPath Decorations(int fontStyle) const;
     // One rectangle per line covering the characters of [first, first + length).
     QList<QRectF> RangeRects(int first, int length) const;
