@@ -39,7 +39,6 @@ TFontClassList FontClassListOf(const std::vector<TEnumFontFace>& faces)
     return list;
 }
 
-
 namespace {
 
 struct TFontListCache {

@@ -219,7 +219,6 @@ std::unique_ptr<TGPBitmap> LoadGPBitmapFromBytes(const QByteArray& data, const Q
     return std::make_unique<TGPBitmap>(DecodeImageData(data, nullptr, extension));
 }
 
-
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromFile(const QString& fileName)
 {
     QFile file(fileName);

@@ -21,7 +21,6 @@ int Random(int n)
     return static_cast<int>((static_cast<uint64_t>(NextRaw()) * static_cast<uint64_t>(n)) >> 32);
 }
 
-
 void Randomize()
 {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count()

@@ -174,7 +174,6 @@ void TReader::CheckValue(TValueType expected)
         BadValue(v);
 }
 
-
 qint64 TReader::ReadLength()
 {
     const auto length = ReadLE<uint32_t>();

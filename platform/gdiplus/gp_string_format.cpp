@@ -55,8 +55,6 @@ Status TGPStringFormat::SetTrimming(StringTrimming trimming)
     return Ok;
 }
 
-
-
 Status TGPStringFormat::SetMeasurableCharacterRanges(int count, const TGPCharacterRange* ranges)
 {
     // GDI+ allows at most 32 ranges.

@@ -222,7 +222,6 @@ QImage TClipboard::GetBitmap() const
     return QImage();
 }
 
-
 QStringList TClipboard::GetFileList() const
 {
     QStringList files;
