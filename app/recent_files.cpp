@@ -38,8 +38,3 @@ QString RecentMenuCaption(int tag, const QString& entry)
 {
     return QStringLiteral("&%1 %2").arg(tag).arg(entry);
 }
-
-QString RecentFilePath(const QString& entry)
-{
-    return CompleteLayoutFileName(entry);
-}

@@ -15,4 +15,3 @@ void AddRecentFile(QStringList& list, const QString& path, const QString& layout
 // "&" + tag + " " + entry, tags 1 to 4.
 QString RecentMenuCaption(int tag, const QString& entry);
 // The file an entry opens: a bare name is completed into the Layouts folder.
-QString RecentFilePath(const QString& entry);

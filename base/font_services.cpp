@@ -39,13 +39,6 @@ TFontClassList FontClassListOf(const std::vector<TEnumFontFace>& faces)
     return list;
 }
 
-QString FontClassGenericName(uint8_t fontClass)
-{
-    static const char* const names[]
-        = { "", "serif", "sans-serif", "monospace", "cursive", "fantasy", "symbol" };
-    return fontClass <= fcSymbol ? QString::fromLatin1(names[fontClass]) : QString();
-}
-
 namespace {
 
 struct TFontListCache {

@@ -29,9 +29,6 @@ enum : uint8_t {
 };
 using TFontClasses = uint8_t; // set of classes: bit n = class n
 
-// Generic names of the classes ("serif" ... "symbol"; class 0 and others: empty).
-QString FontClassGenericName(uint8_t fontClass);
-
 struct TFontClassEntry {
     QString Name;
     uint8_t FontClass = 0;

@@ -48,7 +48,6 @@ struct TSharedObjects {
     TGPHatchBrush CheckerBrush { HatchStyleLargeCheckerBoard, 0xFFA9A9A9, 0xFFC0C0C0 };
     TGPStringFormat WordTrimFormat;
     TGPStringFormat CentredFormat;
-    TGPStringFormat ListItemFormat;
     TGPStringFormat TypographicFormat { *TGPStringFormat::GenericTypographic() };
     TGPFontFamily ArialFamily { QStringLiteral("Arial") };
     TGPFontFamily DefaultFamily;
@@ -60,8 +59,6 @@ struct TSharedObjects {
         WordTrimFormat.SetTrimming(StringTrimmingWord);
         CentredFormat.SetAlignment(StringAlignmentCenter);
         CentredFormat.SetLineAlignment(StringAlignmentCenter);
-        ListItemFormat.SetAlignment(StringAlignmentNear);
-        ListItemFormat.SetLineAlignment(StringAlignmentCenter);
         GreyAttributes.SetColorMatrix(&GreyscaleColorMatrix());
     }
 };
@@ -180,10 +177,6 @@ TGPStringFormat& SharedWordTrimFormat()
 TGPStringFormat& SharedCentredFormat()
 {
     return Shared().CentredFormat;
-}
-TGPStringFormat& SharedListItemFormat()
-{
-    return Shared().ListItemFormat;
 }
 TGPStringFormat& SharedTypographicFormat()
 {

@@ -54,7 +54,6 @@ TGPSolidBrush& SharedGreyBrush();
 TGPHatchBrush& SharedCheckerBrush(); // shows transparent areas
 TGPStringFormat& SharedWordTrimFormat();
 TGPStringFormat& SharedCentredFormat();
-TGPStringFormat& SharedListItemFormat(); // list items: near, vertically centred
 TGPStringFormat& SharedTypographicFormat();
 const TGPFontFamily& SharedArialFamily();
 const TGPFontFamily& DefaultFontFamily(); // made without a name

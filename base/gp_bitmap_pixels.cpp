@@ -56,11 +56,6 @@ bool MakeColorRangeTransparentGrey(TGPBitmap* bitmap, ARGB color1, ARGB color2, 
     return MakeColorRangeTransparentGrey(lock.Image(), color1, color2, grey);
 }
 
-void GPBitmapApplyEffect(TGPBitmap* bitmap, int code, int parameter)
-{
-    OnPixels(bitmap, [&](QImage& pixels) { GPBitmapApplyEffect(pixels, code, parameter); });
-}
-
 void GPBitmapSolarize(TGPBitmap* bitmap, int threshold)
 {
     OnPixels(bitmap, [&](QImage& pixels) { GPBitmapSolarize(pixels, threshold); });

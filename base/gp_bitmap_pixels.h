@@ -27,5 +27,4 @@ void CopyColorWhereOpaque(TGPBitmap* source, TGPBitmap* target);
 bool MakeColorRangeTransparent(TGPBitmap* bitmap, ARGB color1, ARGB color2);
 bool MakeColorRangeTransparentGrey(TGPBitmap* bitmap, ARGB color1, ARGB color2, bool grey);
 
-void GPBitmapApplyEffect(TGPBitmap* bitmap, int code, int parameter);
 void GPBitmapSolarize(TGPBitmap* bitmap, int threshold);

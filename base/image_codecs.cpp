@@ -216,14 +216,6 @@ QByteArray EncodePictureKind(const QImage& image, int kind, int quality)
     return bytes;
 }
 
-bool SaveImageAsJpegFile(const QString& fileName, const QImage& image, int quality)
-{
-    QByteArray bytes;
-    if (!EncodeJpeg(image, quality, bytes))
-        return false;
-    return WriteFileWhole(fileName, bytes);
-}
-
 void RegisterImageDecoder(TExtraImageDecoder decoder)
 {
     UnregisterImageDecoder(decoder.Name);

@@ -38,10 +38,6 @@ enum TPictureKind : int { pkBmp = 0, pkJpeg = 1, pkGif = 2, pkTiff = 3, pkPng = 
 // The encoded picture of a kind; empty for a kind above 4 (or below 0) and on failure.
 QByteArray EncodePictureKind(const QImage& image, int kind, int quality);
 
-// The card's JPEG export: written to a temporary file and renamed over the target, so a
-// failed write leaves an older file untouched.
-bool SaveImageAsJpegFile(const QString& fileName, const QImage& image, int quality);
-
 // --- Decoders -------------------------------------------------------------------------
 
 // A decoder the program adds for its own formats. `Matches` sees the first bytes of the

@@ -219,14 +219,6 @@ std::unique_ptr<TGPBitmap> LoadGPBitmapFromBytes(const QByteArray& data, const Q
     return std::make_unique<TGPBitmap>(DecodeImageData(data, nullptr, extension));
 }
 
-std::unique_ptr<TGPImage> LoadGPImageFromFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return FailedBitmap();
-    return LoadGPImageFromBytes(ReadRest(&file, false), QFileInfo(fileName).suffix());
-}
-
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromFile(const QString& fileName)
 {
     QFile file(fileName);

@@ -63,7 +63,6 @@ std::unique_ptr<TGPImage> LoadGPMetafileFromStream(QIODevice* memoryStream, bool
 std::unique_ptr<TGPImage> LoadGPImageFromBytes(const QByteArray& data, const QString& extension = {});
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromBytes(const QByteArray& data, const QString& extension = {});
 // A file that is missing or cannot be read gives an image with an error status too.
-std::unique_ptr<TGPImage> LoadGPImageFromFile(const QString& fileName);
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromFile(const QString& fileName);
 
 // --- Saving ---------------------------------------------------------------------------

@@ -101,12 +101,6 @@ void TOskBandCanvas::PolyBezierTo(const QPoint& c1, const QPoint& c2, const QPoi
     m_position = end;
 }
 
-void TOskBandCanvas::PolylineTo(const QList<QPoint>& points)
-{
-    for (const QPoint& p : points)
-        LineTo(p.x(), p.y());
-}
-
 void TOskBandCanvas::CloseFigure()
 {
     if (m_recording)

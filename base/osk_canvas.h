@@ -50,7 +50,6 @@ public:
     void EndPath() override;
     void StrokePath();
     // Lines from the current position through the points.
-    void PolylineTo(const QList<QPoint>& points);
 
 private:
     void Stroke(const QPainterPath& path);

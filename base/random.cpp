@@ -21,11 +21,6 @@ int Random(int n)
     return static_cast<int>((static_cast<uint64_t>(NextRaw()) * static_cast<uint64_t>(n)) >> 32);
 }
 
-double RandomFloat()
-{
-    return static_cast<double>(NextRaw()) / 4294967296.0;
-}
-
 void Randomize()
 {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count()

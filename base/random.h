@@ -6,8 +6,6 @@
 
 // 0 .. n-1; 0 for n <= 0.
 int Random(int n);
-// 0 <= x < 1.
-double RandomFloat();
 // Seeds from the clock; done once at start.
 void Randomize();
 void SetRandomSeed(uint32_t seed);

@@ -59,14 +59,3 @@ void TFeldSchatten::WriteToWriter(TWriter& writer) const
     writer.WriteInteger(int64_t(uint32_t(GradientColor)));
     writer.WriteBoolean(HardShadow);
 }
-
-const std::array<QString, 4>& SchattenKindNames()
-{
-    static const std::array<QString, 4> names = {
-        QStringLiteral("Kein Schatten oder sonstiger Effekt"),
-        QStringLiteral("Schatten"),
-        QStringLiteral("Glüh-Effekt"),
-        QStringLiteral("Farbverlauf zu Transparent "),
-    };
-    return names;
-}

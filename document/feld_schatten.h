@@ -33,6 +33,3 @@ public:
 
     TFeldSchatten();
 };
-
-// The texts of the kind list and of the direction list.
-const std::array<QString, 4>& SchattenKindNames();

@@ -44,19 +44,6 @@ QImage EmptyBox(const QSize& client)
 
 } // namespace
 
-QImage RenderPicturePreview(const QSize& client, const TGPBitmap* bitmap,
-    const TGPImageAttributesBase* attributes, REAL& scaleX, REAL& scaleY)
-{
-    QImage box = EmptyBox(client);
-    TGPRectF fitted;
-    scaleX = scaleY = 1;
-    if (PaintPreview(box, bitmap, attributes, fitted)) {
-        scaleX = REAL(box.width()) / REAL(bitmap->GetWidth());
-        scaleY = REAL(box.height()) / REAL(bitmap->GetHeight());
-    }
-    return box;
-}
-
 QImage RenderPicturePreviewRect(
     const QSize& client, const TGPBitmap* bitmap, const TGPImageAttributesBase* attributes, TGPRectF& fitted)
 {

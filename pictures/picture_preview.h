@@ -11,9 +11,6 @@
 class TGPBitmap;
 class TGPImageAttributesBase;
 
-// The box's picture; the scales are client size / picture size (1 without a picture).
-QImage RenderPicturePreview(const QSize& client, const TGPBitmap* bitmap,
-    const TGPImageAttributesBase* attributes, REAL& scaleX, REAL& scaleY);
-// The same answering the fitted rectangle (the client rectangle without a picture).
+// The box's picture, answering the fitted rectangle (the client rectangle without a picture).
 QImage RenderPicturePreviewRect(
     const QSize& client, const TGPBitmap* bitmap, const TGPImageAttributesBase* attributes, TGPRectF& fitted);

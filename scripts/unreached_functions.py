@@ -57,7 +57,8 @@ def ours(name):
     # headers (__gthread_...), are no functions of ours.
     return ("{lambda" not in name
             and not name.startswith(("__", "std::", "QtPrivate::", "void std::", "long long QtPrivate::"))
-            and " std::_" not in name and not re.match(r"[\w:<>*& ]*std::_", name))
+            and " std::_" not in name and not re.match(r"[\w:<>*& ]*std::_", name)
+            and not re.match(r"([\w:<>*&]+ )*(std|decltype|Q[A-Z]\w*|Qt\w*|q[a-z_]\w*)(::|<|\()", name))
 
 
 def write(rows, file_name):
@@ -67,7 +68,11 @@ def write(rows, file_name):
 
 
 unreached = source_functions(defined - kept)
-test_only = source_functions(kept - kept_outside_tests)
+# An inline function or a template's copy stands in many objects, and each executable keeps the
+# copy of whichever object its linker met first; so a function counts as reached outside the
+# tests when any other executable keeps it, from any object.
+names_outside_tests = {section for (_, _, section) in kept_outside_tests}
+test_only = source_functions({k for k in kept if k[2] not in names_outside_tests})
 write(unreached, "unreached.txt")
 write(test_only, "test_only.txt")
 print(f"{len(unreached)} unreached functions ({build}/unreached.txt); "

@@ -7,8 +7,9 @@
 # keeps them), as do slots that Qt's meta-object tables name.
 #
 # Usage: scripts/unreached_functions.sh [build folder]   (default: build-unreached; JOBS=2)
-# Prints the count and writes the list (library, demangled name) to <folder>/unreached.txt
-# (scripts/unreached_functions.py reads a folder built so).
+# Prints the counts and writes the lists (library, demangled name) to <folder>/unreached.txt and,
+# for the functions only test programs keep, <folder>/test_only.txt (scripts/unreached_functions.py
+# reads a folder built so).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-unreached}

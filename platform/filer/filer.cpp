@@ -94,25 +94,6 @@ void TWriter::WriteBinary(const QByteArray& data)
     Write(data);
 }
 
-void TWriter::WriteIdent(const QString& ident)
-{
-    const QByteArray bytes = EncodeWindows1252(ident);
-    WriteValue(vaIdent);
-    WriteU8(static_cast<uint8_t>(qMin<qsizetype>(bytes.size(), 255)));
-    Write(bytes.constData(), qMin<qsizetype>(bytes.size(), 255));
-}
-
-void TWriter::WriteSet(const QStringList& elements)
-{
-    WriteValue(vaSet);
-    for (const QString& e : elements) {
-        const QByteArray bytes = EncodeWindows1252(e).left(255);
-        WriteU8(static_cast<uint8_t>(bytes.size()));
-        Write(bytes);
-    }
-    WriteU8(0);
-}
-
 // ---------------------------------------------------------------- TReader
 
 TReader::TReader(QIODevice* stream, TDocVersion version)
@@ -192,8 +173,6 @@ void TReader::CheckValue(TValueType expected)
     if (v != expected)
         BadValue(v);
 }
-
-bool TReader::EndOfList() { return NextValue() == vaNull; }
 
 qint64 TReader::ReadLength()
 {
@@ -309,17 +288,5 @@ QString TReader::ReadIdent()
         return QStringLiteral("Null");
     default:
         BadValue(v);
-    }
-}
-
-QStringList TReader::ReadSet()
-{
-    CheckValue(vaSet);
-    QStringList elements;
-    for (;;) {
-        const uint8_t n = ReadU8();
-        if (n == 0)
-            return elements;
-        elements << DecodeWindows1252(ReadBytes(n));
     }
 }

@@ -57,8 +57,6 @@ public:
     // Pure ASCII as tag 6 (under 256 bytes) or 12, anything else as UTF-8 (tag 20).
     void WriteString(const QString& value);
     void WriteBinary(const QByteArray& data);
-    void WriteIdent(const QString& ident);
-    void WriteSet(const QStringList& elements);
     void WriteListBegin() { WriteValue(vaList); }
     void WriteListEnd() { WriteValue(vaNull); }
     void WriteValue(TValueType type);
@@ -88,10 +86,8 @@ public:
     QString ReadString(); // tags 6, 12, 18, 20
     QByteArray ReadBinary(); // tag 10
     QString ReadIdent();
-    QStringList ReadSet();
     void ReadListBegin() { CheckValue(vaList); }
     void ReadListEnd() { CheckValue(vaNull); }
-    bool EndOfList(); // next tag is vaNull (not consumed)
 
     TValueType ReadValue();
     TValueType NextValue(); // peeks the next tag without consuming it

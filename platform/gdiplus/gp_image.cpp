@@ -2,7 +2,6 @@
 #include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_picture_lru.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -146,21 +145,6 @@ TGPBitmap::TGPBitmap(const QString& fileName)
     TakeImage(reader.read());
 }
 
-std::unique_ptr<TGPBitmap> TGPBitmap::FromData(const QByteArray& data)
-{
-    QImage image;
-    if (!data.isEmpty()) {
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        if (!size.isValid() || int64_t(size.width()) * size.height() <= kMaxPixels)
-            image = reader.read();
-    }
-    return std::unique_ptr<TGPBitmap>(new TGPBitmap(image));
-}
-
 TGPBitmap::TGPBitmap(const TGPBitmap& other)
     : TGPImage(other)
     , m_image(other.m_image)
@@ -204,21 +188,6 @@ Status TGPBitmap::SetResolution(REAL dpiX, REAL dpiY)
         m_image.setDotsPerMeterY(int(std::lround(dpiY * kInchesPerMeter)));
     }
     return Ok;
-}
-
-TGPBitmap* TGPBitmap::Clone(int x, int y, int width, int height, PixelFormat format) const
-{
-    const QImage::Format qformat = format == PixelFormatDontCare ? m_image.format() : QImageFormatOf(format);
-    const QRect area(x, y, width, height);
-    if (m_image.isNull() || qformat == QImage::Format_Invalid || width <= 0 || height <= 0
-        || !m_image.rect().contains(area)) {
-        SetStatus(InvalidParameter);
-        return nullptr;
-    }
-    auto* copy = new TGPBitmap(*this);
-    copy->m_image = m_image.copy(area).convertToFormat(qformat);
-    copy->m_format = PixelFormatOf(qformat);
-    return copy;
 }
 
 Status TGPBitmap::RotateFlip(RotateFlipType type)

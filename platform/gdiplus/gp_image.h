@@ -79,11 +79,9 @@ public:
     TGPBitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
     explicit TGPBitmap(const QImage& image);
     explicit TGPBitmap(const QString& fileName);
-    static std::unique_ptr<TGPBitmap> FromData(const QByteArray& data);
     ~TGPBitmap() override;
 
     TGPImage* Clone() const override { return new TGPBitmap(*this); }
-    TGPBitmap* Clone(int x, int y, int width, int height, PixelFormat format) const;
     ImageType GetType() const override { return ImageTypeBitmap; }
 
     uint32_t GetWidth() const override { return uint32_t(m_image.width()); }

@@ -1,7 +1,6 @@
 #include "platform/gdiplus/gp_image_attributes.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -92,24 +91,6 @@ Status TGPImageAttributes::SetColorMatrix(
     if (!s)
         return InvalidParameter;
     s->Matrix = *matrix;
-    s->GrayMatrix.reset();
-    s->Flags = flags;
-    return Ok;
-}
-
-Status TGPImageAttributes::SetColorMatrices(const ColorMatrix* colorMatrix, const ColorMatrix* grayMatrix,
-    ColorMatrixFlags flags, ColorAdjustType type)
-{
-    if (!colorMatrix || (flags == ColorMatrixFlagsAltGray && !grayMatrix))
-        return Fail(InvalidParameter);
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Matrix = *colorMatrix;
-    if (grayMatrix)
-        s->GrayMatrix = *grayMatrix;
-    else
-        s->GrayMatrix.reset();
     s->Flags = flags;
     return Ok;
 }
@@ -123,50 +104,6 @@ Status TGPImageAttributes::SetColorKey(ARGB colorLow, ARGB colorHigh, ColorAdjus
     return Ok;
 }
 
-Status TGPImageAttributes::SetRemapTable(int mapSize, const ColorMap* map, ColorAdjustType type)
-{
-    if (mapSize <= 0 || !map)
-        return Fail(InvalidParameter);
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Remap.clear();
-    for (int i = 0; i < mapSize; ++i)
-        s->Remap.insert(map[i].OldColor, map[i].NewColor);
-    return Ok;
-}
-
-Status TGPImageAttributes::SetGamma(REAL gamma, ColorAdjustType type)
-{
-    if (!(gamma >= 0.1f && gamma <= 5.0f))
-        return Fail(InvalidParameter);
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Gamma = gamma;
-    return Ok;
-}
-
-Status TGPImageAttributes::SetThreshold(REAL threshold, ColorAdjustType type)
-{
-    if (!(threshold >= 0.0f && threshold <= 1.0f))
-        return Fail(InvalidParameter);
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->Threshold = threshold;
-    return Ok;
-}
-
-Status TGPImageAttributes::SetNoOp(ColorAdjustType type)
-{
-    Settings* s = Writable(type);
-    if (!s)
-        return InvalidParameter;
-    s->NoOp = true;
-    return Ok;
-}
-
 QImage TGPImageAttributes::Apply(const QImage& argb) const
 {
     QImage out = argb.convertToFormat(QImage::Format_ARGB32);
@@ -177,57 +114,24 @@ QImage TGPImageAttributes::Apply(const QImage& argb) const
 void TGPImageAttributes::ApplyInPlace(QImage& image, ColorAdjustType type) const
 {
     const Settings& s = ForDrawing(type);
-    if (s.NoOp || image.format() != QImage::Format_ARGB32)
+    if (image.format() != QImage::Format_ARGB32 || (!s.Matrix && !s.Key))
         return;
-    const bool anyColourStep = s.Matrix || s.Threshold || s.Gamma;
-    if (!anyColourStep && !s.Key && s.Remap.isEmpty())
-        return;
-    std::array<uint8_t, 256> gammaTable {};
-    if (s.Gamma)
-        for (int i = 0; i < 256; ++i)
-            gammaTable[size_t(i)] = uint8_t(To8(std::pow(i / 255.0f, *s.Gamma)));
-    const float threshold = s.Threshold.value_or(0.0f);
     const std::optional<MatrixTables> colourTables
         = s.Matrix ? std::optional<MatrixTables>(*s.Matrix) : std::nullopt;
-    const std::optional<MatrixTables> greyTables
-        = s.GrayMatrix ? std::optional<MatrixTables>(*s.GrayMatrix) : std::nullopt;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            QRgb c = line[x];
+            const QRgb c = line[x];
             if (s.Key && KeyMatches(c, s.Key->first, s.Key->second)) {
                 line[x] = 0;
                 continue;
             }
-            if (!s.Remap.isEmpty())
-                c = s.Remap.value(c, c);
-            if (!anyColourStep) {
-                line[x] = c;
-                continue;
-            }
-            float v[4];
             const bool grey = qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
-            if (colourTables && (!grey || s.Flags == ColorMatrixFlagsDefault)) {
-                colourTables->Apply(c, v);
-            } else if (colourTables && grey && s.Flags == ColorMatrixFlagsAltGray && greyTables) {
-                greyTables->Apply(c, v);
-            } else {
-                constexpr float unit = 1.0f / 255.0f;
-                v[0] = qRed(c) * unit;
-                v[1] = qGreen(c) * unit;
-                v[2] = qBlue(c) * unit;
-                v[3] = qAlpha(c) * unit;
-            }
-            if (s.Threshold)
-                for (int i = 0; i < 3; ++i)
-                    v[i] = v[i] > threshold ? 1.0f : 0.0f;
-            int r = To8(v[0]), g = To8(v[1]), b = To8(v[2]);
-            if (s.Gamma) {
-                r = gammaTable[size_t(r)];
-                g = gammaTable[size_t(g)];
-                b = gammaTable[size_t(b)];
-            }
-            line[x] = qRgba(r, g, b, To8(v[3]));
+            if (!colourTables || (grey && s.Flags == ColorMatrixFlagsSkipGrays))
+                continue;
+            float v[4];
+            colourTables->Apply(c, v);
+            line[x] = qRgba(To8(v[0]), To8(v[1]), To8(v[2]), To8(v[3]));
         }
     }
 }

@@ -1,14 +1,11 @@
 #pragma once
 // Image attributes: colour adjustments applied to a picture's pixels while it is drawn. The
 // adjustments work on non-premultiplied ARGB with channels in 0..1, clamped after each step:
-// colour key, remap table, colour matrix (with its own matrix for grey pixels), threshold,
-// gamma. Settings are kept per adjust type; drawing a picture uses the bitmap settings when
+// colour key, then colour matrix. Settings are kept per adjust type; drawing a picture uses the bitmap settings when
 // any were made for bitmaps, else the default ones.
 
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_types.h"
-
-#include <QHash>
 
 #include <array>
 #include <optional>
@@ -36,11 +33,6 @@ enum ColorAdjustType {
     ColorAdjustTypeAny = 6
 };
 
-struct ColorMap {
-    ARGB OldColor;
-    ARGB NewColor;
-};
-
 class TGPImageAttributes : public TGPImageAttributesBase {
 public:
     TGPImageAttributes() = default;
@@ -48,22 +40,9 @@ public:
 
     Status SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags flags = ColorMatrixFlagsDefault,
         ColorAdjustType type = ColorAdjustTypeDefault);
-    Status SetColorMatrices(const ColorMatrix* colorMatrix, const ColorMatrix* grayMatrix,
-        ColorMatrixFlags flags = ColorMatrixFlagsDefault, ColorAdjustType type = ColorAdjustTypeDefault);
 
     // Pixels whose red, green and blue each lie between those of low and high become transparent.
     Status SetColorKey(ARGB colorLow, ARGB colorHigh, ColorAdjustType type = ColorAdjustTypeDefault);
-
-    Status SetRemapTable(int mapSize, const ColorMap* map, ColorAdjustType type = ColorAdjustTypeDefault);
-
-    // Each colour channel c becomes c ^ gamma (0.1 .. 5).
-    Status SetGamma(REAL gamma, ColorAdjustType type = ColorAdjustTypeDefault);
-
-    // Each colour channel becomes 1 above the threshold and 0 at or below it.
-    Status SetThreshold(REAL threshold, ColorAdjustType type = ColorAdjustTypeDefault);
-
-    // Switches all adjustments of the type off without forgetting them.
-    Status SetNoOp(ColorAdjustType type = ColorAdjustTypeDefault);
 
     // Kept for drawing: how the picture continues past its edges when sampled there.
     WrapMode GetWrapMode() const { return m_wrap; }
@@ -78,14 +57,9 @@ public:
 private:
     struct Settings {
         bool Used = false; // any setting was made for this type
-        bool NoOp = false;
         std::optional<ColorMatrix> Matrix;
-        std::optional<ColorMatrix> GrayMatrix;
         ColorMatrixFlags Flags = ColorMatrixFlagsDefault;
         std::optional<std::pair<ARGB, ARGB>> Key;
-        QHash<ARGB, ARGB> Remap;
-        std::optional<REAL> Gamma;
-        std::optional<REAL> Threshold;
     };
 
     Settings* Writable(ColorAdjustType type);

@@ -258,22 +258,6 @@ Status TGPRegion::CombineWith(const TGPRegion* region, CombineMode mode)
     return Combine(*region, mode);
 }
 
-Status TGPRegion::Translate(REAL dx, REAL dy)
-{
-    if (!m_infinite)
-        m_area.translate(dx, dy);
-    return Ok;
-}
-
-Status TGPRegion::Transform(const TGPMatrix* matrix)
-{
-    if (!matrix)
-        return m_lastStatus = InvalidParameter;
-    if (!m_infinite)
-        m_area = matrix->ToQ().map(m_area);
-    return Ok;
-}
-
 QPainterPath TGPRegion::MappedArea(const QTransform& t) const
 {
     return t.map(m_infinite ? InfiniteArea() : m_area);

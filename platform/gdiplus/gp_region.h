@@ -44,9 +44,6 @@ public:
     Status Complement(const TGPRegion* region) { return CombineWith(region, CombineModeComplement); }
     Status Combine(const TGPRegion& other, CombineMode mode);
 
-    Status Translate(REAL dx, REAL dy);
-    Status Transform(const TGPMatrix* matrix);
-
     Status GetBounds(TGPRectF* rect, const TGPGraphics* g) const;
     bool IsEmpty(const TGPGraphics* g) const;
     bool IsInfinite(const TGPGraphics* g) const;

@@ -55,26 +55,6 @@ Status TGPStringFormat::SetTrimming(StringTrimming trimming)
     return Ok;
 }
 
-Status TGPStringFormat::SetHotkeyPrefix(HotkeyPrefix prefix)
-{
-    if (prefix < HotkeyPrefixNone || prefix > HotkeyPrefixHide)
-        return Fail(InvalidParameter);
-    m_hotkey = prefix;
-    return Ok;
-}
-
-Status TGPStringFormat::SetTabStops(REAL firstTabOffset, int count, const REAL* tabStops)
-{
-    if (count < 0 || (count > 0 && !tabStops) || !std::isfinite(firstTabOffset))
-        return Fail(InvalidParameter);
-    for (int i = 0; i < count; ++i)
-        if (!(tabStops[i] >= 0) || !std::isfinite(tabStops[i]))
-            return Fail(InvalidParameter);
-    m_firstTabOffset = firstTabOffset;
-    m_tabStops.assign(tabStops, tabStops + count);
-    return Ok;
-}
-
 Status TGPStringFormat::SetMeasurableCharacterRanges(int count, const TGPCharacterRange* ranges)
 {
     // GDI+ allows at most 32 ranges.

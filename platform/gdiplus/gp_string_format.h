@@ -1,7 +1,6 @@
 #pragma once
 // String format: how text is placed in its layout rectangle (alignment, line alignment),
-// wrapped, clipped and trimmed, where tab stops lie, how '&' prefixes are shown, and which
-// character ranges MeasureCharacterRanges reports. The generic default format keeps a padding
+// wrapped, clipped and trimmed, and which character ranges MeasureCharacterRanges reports. The generic default format keeps a padding
 // of one sixth of the em on either side of each line; the generic typographic one has none.
 
 #include "platform/gdiplus/gp_types.h"
@@ -31,8 +30,6 @@ enum StringTrimming {
     StringTrimmingEllipsisWord = 4,
     StringTrimmingEllipsisPath = 5
 };
-
-enum HotkeyPrefix { HotkeyPrefixNone = 0, HotkeyPrefixShow = 1, HotkeyPrefixHide = 2 };
 
 struct TGPCharacterRange {
     int First = 0;
@@ -65,15 +62,6 @@ public:
     StringAlignment GetLineAlignment() const { return m_lineAlign; }
     Status SetTrimming(StringTrimming trimming);
     StringTrimming GetTrimming() const { return m_trimming; }
-    Status SetHotkeyPrefix(HotkeyPrefix prefix);
-    HotkeyPrefix GetHotkeyPrefix() const { return m_hotkey; }
-
-    // Tab stops: the first lies firstTabOffset + tabStops[0] from the line start, each further
-    // one its distance after the one before; the last distance repeats.
-    Status SetTabStops(REAL firstTabOffset, int count, const REAL* tabStops);
-    int GetTabStopCount() const { return int(m_tabStops.size()); }
-    REAL FirstTabOffset() const { return m_firstTabOffset; }
-    const std::vector<REAL>& TabStops() const { return m_tabStops; }
 
     Status SetMeasurableCharacterRanges(int count, const TGPCharacterRange* ranges);
     int GetMeasurableCharacterRangeCount() const { return int(m_ranges.size()); }
@@ -91,9 +79,6 @@ private:
     StringAlignment m_align = StringAlignmentNear;
     StringAlignment m_lineAlign = StringAlignmentNear;
     StringTrimming m_trimming = StringTrimmingCharacter;
-    HotkeyPrefix m_hotkey = HotkeyPrefixNone;
-    REAL m_firstTabOffset = 0;
-    std::vector<REAL> m_tabStops;
     std::vector<TGPCharacterRange> m_ranges;
     bool m_typographic = false;
     Status m_lastStatus = Ok;

@@ -30,7 +30,6 @@ struct TCharUnit {
     quint32 Glyph = 0;
     const TFontFace* Face = nullptr; // the face of Glyph
     qreal Advance = 0;
-    bool Underlined = false;
     bool Hyphen = false;
     bool Cluster = false; // more than one character
 };
@@ -129,25 +128,17 @@ private:
 
 void TLayouter::BuildUnits()
 {
-    const bool prefixes = m_fmt.GetHotkeyPrefix() != HotkeyPrefixNone;
     const TClusterBounds clusters(m_text);
     const bool bold = IsBold(m_face), italic = IsItalic(m_face);
     const bool fallback = m_face.IsValid() && !m_face.SymbolMap();
-    bool underlineNext = false;
     const int n = int(m_text.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = m_text[i];
         TCharUnit u;
         u.Source = i;
-        if (prefixes && c == u'&' && i + 1 < n && m_text[i + 1] != u'&') {
-            underlineNext = m_fmt.GetHotkeyPrefix() == HotkeyPrefixShow;
-            continue;
-        }
-        int glyphFrom = i, glyphLength = 1;
-        if (prefixes && c == u'&' && i + 1 < n) { // "&&" is one ampersand
-            u.Length = 2;
-            glyphFrom = ++i;
-        } else if (c == u'\r') {
+        const int glyphFrom = i;
+        int glyphLength = 1;
+        if (c == u'\r') {
             u.Kind = UnitKind::Break;
             if (i + 1 < n && m_text[i + 1] == u'\n') {
                 u.Length = 2;
@@ -181,8 +172,6 @@ void TLayouter::BuildUnits()
             }
         }
         u.Hyphen = c == u'-';
-        u.Underlined = underlineNext && u.Kind == UnitKind::Glyph;
-        underlineNext = false;
         m_units.push_back(u);
     }
     m_mayShape = fallback && NeedsShaping(m_text);
@@ -224,22 +213,9 @@ void TLayouter::MeasureAdvances()
 
 qreal TLayouter::TabAdvance(qreal x) const
 {
-    const std::vector<REAL>& stops = m_fmt.TabStops();
-    qreal stop = m_fmt.FirstTabOffset();
-    if (stops.empty()) {
-        // Without tab stops a tab advances to the next multiple of four ems.
-        const qreal step = 4 * m_em;
-        return step > 0 ? (std::floor(x / step + kFitTolerance) + 1) * step - x : 0;
-    }
-    for (REAL s : stops) {
-        stop += s;
-        if (stop > x + kFitTolerance)
-            return stop - x;
-    }
-    const qreal step = stops.back();
-    if (step <= 0)
-        return 0;
-    return stop + (std::floor((x - stop) / step + kFitTolerance) + 1) * step - x;
+    // A tab advances to the next multiple of four ems.
+    const qreal step = 4 * m_em;
+    return step > 0 ? (std::floor(x / step + kFitTolerance) + 1) * step - x : 0;
 }
 
 int TLayouter::FitUnits(int start, int end, qreal width, bool wordBreak) const
@@ -284,7 +260,6 @@ TPlacedLine TLayouter::Place(int start, int end) const
         c.Glyph = u.Glyph;
         c.Face = u.Face != &m_face ? u.Face : nullptr;
         c.Visible = u.Kind == UnitKind::Glyph && u.Face && !u.Face->GlyphPath(u.Glyph).isEmpty();
-        c.Underlined = u.Underlined;
         x += c.Advance;
         line.Chars.push_back(c);
     }
@@ -308,7 +283,7 @@ bool TLayouter::PlaceShaped(int start, int end, TPlacedLine& line) const
     const int from = m_units[start].Source;
     for (int i = start; i < end; ++i) {
         const TCharUnit& u = m_units[i];
-        if ((u.Kind != UnitKind::Glyph && u.Kind != UnitKind::Space) || u.Underlined
+        if ((u.Kind != UnitKind::Glyph && u.Kind != UnitKind::Space)
             || (i > start && u.Source != m_units[i - 1].Source + m_units[i - 1].Length))
             return false;
     }
@@ -609,9 +584,6 @@ QPainterPath TTextLayout::Decorations(int fontStyle) const
         if ((fontStyle & FontStyleStrikeout) && line.Width > 0)
             bars.addRect(QRectF(line.X, line.Baseline + Face->StrikeoutPosition() * s - thickness / 2,
                 line.Width, thickness));
-        for (const TPlacedChar& c : line.Chars)
-            if (c.Underlined)
-                bars.addRect(QRectF(line.X + c.X, underlineTop, c.Advance, thickness));
     }
     return bars;
 }

@@ -40,7 +40,6 @@ struct TPlacedChar {
     int FirstShaped = 0; // its glyphs in the line's Shaped list, on a shaped line
     int ShapedCount = 0;
     bool Visible = false; // has an outline to draw
-    bool Underlined = false; // hotkey prefix shown
 };
 
 struct TPlacedLine {
@@ -63,7 +62,7 @@ struct TTextLayout {
 
     // Glyph outlines of all visible characters, in layout units.
     QPainterPath Outlines() const;
-    // Underline and strike-out bars for a font style, and the bars of shown hotkeys.
+    // Underline and strike-out bars for a font style.
     QPainterPath Decorations(int fontStyle) const;
     // One rectangle per line covering the characters of [first, first + length).
     QList<QRectF> RangeRects(int first, int length) const;

@@ -1,7 +1,5 @@
 #include "platform/gdiplus/xor_canvas.h"
 
-#include "platform/gdiplus/gp_path.h"
-
 #include <QImage>
 #include <QPainter>
 
@@ -32,13 +30,6 @@ void TXorCanvas::Stroke(const QPainterPath& devicePath)
     painter.drawPath(devicePath);
 }
 
-void TXorCanvas::DrawLine(const QPointF& from, const QPointF& to)
-{
-    QPainterPath path(m_transform.map(from));
-    path.lineTo(m_transform.map(to));
-    Stroke(path);
-}
-
 void TXorCanvas::DrawRectangle(const QRectF& rect)
 {
     QPainterPath path;
@@ -50,19 +41,4 @@ void TXorCanvas::DrawRectangle(const QRectF& rect)
 void TXorCanvas::DrawPath(const QPainterPath& path)
 {
     Stroke(m_transform.map(path));
-}
-
-void TXorCanvas::DrawPath(const TGPGraphicsPath& path)
-{
-    DrawPath(path.ToQPainterPath());
-}
-
-void TXorCanvas::FillRectangle(const QRectF& rect)
-{
-    if (m_image.isNull() || m_image.depth() != 32)
-        return;
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    painter.fillRect(m_transform.mapRect(rect), QColor::fromRgba(QRgb(m_color | 0xFF000000u)));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Exclusive-or drawing into a screen image (rubber bands, handles, guide lines): the pen's
+// Exclusive-or drawing into a screen image (rubber bands, outlines): the pen's
 // colour is combined as NOT source XOR destination with antialiasing off, so that drawing the
 // same thing twice gives back the image bit for bit.
 
@@ -9,7 +9,6 @@
 #include <QTransform>
 
 class QImage;
-class TGPGraphicsPath;
 
 class TXorCanvas {
 public:
@@ -22,12 +21,8 @@ public:
     // Maps the coordinates of the following calls to pixels.
     void SetTransform(const QTransform& transform) { m_transform = transform; }
 
-    void DrawLine(const QPointF& from, const QPointF& to);
     void DrawRectangle(const QRectF& rect);
     void DrawPath(const QPainterPath& path);
-    void DrawPath(const TGPGraphicsPath& path);
-    // Inverts a filled area (handles).
-    void FillRectangle(const QRectF& rect);
 
 private:
     void Stroke(const QPainterPath& devicePath);

@@ -222,13 +222,6 @@ QImage TClipboard::GetBitmap() const
     return QImage();
 }
 
-void TClipboard::SetBitmap(const QImage& image)
-{
-    Open();
-    Adding().setImageData(image);
-    Close();
-}
-
 QStringList TClipboard::GetFileList() const
 {
     QStringList files;

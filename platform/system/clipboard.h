@@ -58,7 +58,6 @@ public:
     void SetAsText(const QString& text);
     // The picture on the clipboard; null when there is none.
     QImage GetBitmap() const;
-    void SetBitmap(const QImage& image);
     // Local files of the dropped-file list, in the clipboard's order; other addresses are left out.
     QStringList GetFileList() const;
     void SetFileList(const QStringList& files);

@@ -34,6 +34,14 @@ using testsupport::SaveArtifact;
 
 namespace {
 
+// The whole painted card as one JPEG file, to compare with the export's banded one.
+bool WriteJpeg(const QString& fileName, const QImage& image, int quality)
+{
+    QByteArray bytes;
+    QFile file(fileName);
+    return EncodeJpeg(image, quality, bytes) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 class ExportTest : public ::testing::Test {
 protected:
     ExportTest()
@@ -100,7 +108,7 @@ TEST_F(ExportTest, JpegOfTheFirstPage)
 
     testsupport::TempDir dir;
     const QString target = JpegFileOfBase(dir.path() + QStringLiteral("Karte"));
-    ASSERT_TRUE(SaveImageAsJpegFile(target, image, 100));
+    ASSERT_TRUE(WriteJpeg(target, image, 100));
     QImage back;
     ASSERT_TRUE(back.load(target, "JPG"));
     EXPECT_EQ(back.size(), QSize(371, 525));
@@ -173,7 +181,7 @@ TEST_F(ExportTest, JpegFileWrittenInBandsMatchesTheWholePicture)
     testsupport::TempDir dir;
     const QString whole = dir.file(QStringLiteral("ganz.jpg"));
     const QString banded = dir.file(QStringLiteral("baender.jpg"));
-    ASSERT_TRUE(SaveImageAsJpegFile(whole, PaintCardJpegImage(Sheet, File, 150), 90));
+    ASSERT_TRUE(WriteJpeg(whole, PaintCardJpegImage(Sheet, File, 150), 90));
     ASSERT_TRUE(WriteCardJpegFile(Sheet, File, banded, 90, 150));
     QImage a, b;
     ASSERT_TRUE(a.load(whole, "JPG"));

@@ -234,8 +234,8 @@ TEST(MainWindowRecentFiles, ListsNewestFirstWithBareNamesOnlyInLayouts)
 
     const QString old = DataFolders().Layouts;
     DataFolders().Layouts = layouts;
-    EXPECT_EQ(RecentFilePath(QStringLiteral("Vier.v2.gal")), layouts + QStringLiteral("Vier.v2.gal"));
-    EXPECT_EQ(RecentFilePath(sub), sub);
+    EXPECT_EQ(CompleteLayoutFileName(QStringLiteral("Vier.v2.gal")), layouts + QStringLiteral("Vier.v2.gal"));
+    EXPECT_EQ(CompleteLayoutFileName(sub), sub);
     DataFolders().Layouts = old;
 }
 

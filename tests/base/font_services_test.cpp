@@ -40,8 +40,6 @@ TEST(FontServices, InstalledListsClassifySerifSansAndMonospace)
     EXPECT_EQ(GetFontClass("liberation sans"), fcSwiss);
     EXPECT_EQ(GetFontClass("Liberation Mono"), fcModern);
     EXPECT_EQ(GetFontClass("Keine Solche Schrift"), fcDontCare);
-    EXPECT_EQ(FontClassGenericName(fcModern), QStringLiteral("monospace"));
-    EXPECT_EQ(FontClassGenericName(fcDontCare), QString());
 }
 
 TEST(FontServices, FillFontListFiltersByClassAndAlwaysAddsTheCurrentFace)

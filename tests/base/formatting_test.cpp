@@ -112,9 +112,6 @@ TEST(Random, RangeSeedAndRepeatability)
     SetRandomSeed(4711);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(Random(10), first[i]);
-    const double f = RandomFloat();
-    EXPECT_GE(f, 0.0);
-    EXPECT_LT(f, 1.0);
     SetRandomSeed(saved);
 }
 

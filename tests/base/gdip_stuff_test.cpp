@@ -128,8 +128,6 @@ TEST(SharedObjects, StartStateAndSetters)
     EXPECT_EQ(SharedWordTrimFormat().GetTrimming(), StringTrimmingWord);
     EXPECT_EQ(SharedCentredFormat().GetAlignment(), StringAlignmentCenter);
     EXPECT_EQ(SharedCentredFormat().GetLineAlignment(), StringAlignmentCenter);
-    EXPECT_EQ(SharedListItemFormat().GetAlignment(), StringAlignmentNear);
-    EXPECT_EQ(SharedListItemFormat().GetLineAlignment(), StringAlignmentCenter);
     EXPECT_EQ(SharedTypographicFormat().LinePaddingEm(), 0.0f);
     EXPECT_EQ(SharedArialFamily().Name(), QStringLiteral("Arial"));
     EXPECT_TRUE(DefaultFontFamily().Name().isEmpty());

@@ -172,18 +172,6 @@ TEST(ImageCodecs, ExtraDecodersAnswerBySignatureOrExtension)
     EXPECT_TRUE(DecodeImageData(QByteArray("OWN1\x03\x02", 6)).isNull());
 }
 
-TEST(ImageCodecs, JpegFileExport)
-{
-    testsupport::TempDir dir;
-    const QString name = dir.file(QStringLiteral("karte.jpg"));
-    ASSERT_TRUE(SaveImageAsJpegFile(name, testpictures::GradientScene(160, 110), 80));
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(DecodeImageData(file.readAll()).size(), QSize(160, 110));
-    EXPECT_FALSE(SaveImageAsJpegFile(
-        dir.file(QStringLiteral("fehlt/karte.jpg")), QImage(4, 4, QImage::Format_ARGB32), 80));
-}
-
 TEST(ImageCodecs, LargePicturesLiveInTheirOwnMemoryAndBehaveAsAnyPicture)
 {
     // Above a huge page: its own mapping; below: an ordinary picture. Both paint, copy and

@@ -69,7 +69,7 @@ TEST(ImageLoaders, UndecodableStreamsGiveAnImageWithAnErrorStatus)
         EXPECT_NE(image->GetLastStatus(), Ok);
     }
     testsupport::TempDir dir;
-    EXPECT_EQ(LoadGPImageFromFile(dir.file(QStringLiteral("fehlt.png")))->GetWidth(), 0u);
+    EXPECT_EQ(LoadGPBitmapFromFile(dir.file(QStringLiteral("fehlt.png")))->GetWidth(), 0u);
     EXPECT_THROW(LoadGPBitmapFromResource(QStringLiteral("gibt/es/nicht.png"), RT_RCDATA), EResNotFound);
 }
 
@@ -92,7 +92,7 @@ TEST(ImageLoaders, FilesAreDecodedByContentOrByTheirExtension)
     RegisterImageDecoder(own);
     const QString named = dir.file(QStringLiteral("bild.EIG"));
     QFile::copy(png, named);
-    EXPECT_EQ(LoadGPImageFromFile(named)->GetWidth(), 9u);
+    EXPECT_EQ(LoadGPBitmapFromFile(named)->GetWidth(), 9u);
     UnregisterImageDecoder(own.Name);
 }
 
@@ -185,7 +185,7 @@ TEST(GPBitmapPixels, EffectsReachEveryBitmapFormatWithoutTouchingCopies)
     EXPECT_EQ(PixelOf(static_cast<TGPBitmap&>(*copy), 0, 0), 0xFFC8C8C8u);
 
     auto rgb = FilledBitmap(4, 2, PixelFormat24bppRGB, qRgb(200, 200, 200));
-    GPBitmapApplyEffect(rgb.get(), peSolarize, 100);
+    GPBitmapSolarize(rgb.get(), 100);
     EXPECT_EQ(PixelOf(*rgb, 3, 1), 0xFF373737u);
     EXPECT_TRUE(MakeColorRangeTransparent(argb.get(), 0xFF000000, 0xFF404040));
     EXPECT_EQ(PixelOf(*argb, 0, 0) >> 24, 0u);

@@ -188,8 +188,8 @@ void DrawFigures(TOskCanvas& canvas)
     canvas.StrokePath();
     canvas.SetPen(4, 0x008000, OskPen::Dash);
     canvas.MoveTo(50, 500);
-    band.PolylineTo(
-        { QPoint(canvas.MapX(500), canvas.MapY(80)), QPoint(canvas.MapX(580), canvas.MapY(520)) });
+    band.LineTo(canvas.MapX(500), canvas.MapY(80));
+    band.LineTo(canvas.MapX(580), canvas.MapY(520));
 }
 
 TEST(OskCanvas, ShapesAcrossBandBordersRenderWithoutSeams)

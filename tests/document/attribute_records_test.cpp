@@ -146,7 +146,6 @@ TEST(FeldSchatten, DefaultsOfANewField)
     EXPECT_EQ(shadow.GlowColor, 0xCCC0C0C0u);
     EXPECT_EQ(shadow.GradientColor, 0xFF0000FFu);
     EXPECT_FALSE(shadow.HardShadow);
-    EXPECT_EQ(SchattenKindNames()[3], QStringLiteral("Farbverlauf zu Transparent "));
 }
 
 TEST(FeldSchatten, RecordInItsOrderAndBack)

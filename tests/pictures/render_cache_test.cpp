@@ -221,13 +221,9 @@ TEST(PicturePreview, FittedOverTheCheckerOrTheNotice)
     EXPECT_FLOAT_EQ(fitted.Height, 50);
     EXPECT_NE(box.pixel(50, 50), 0xFFFFFFFFu);
     EXPECT_EQ(box.pixel(50, 10), 0xFFFFFFFFu);
-    REAL sx = 0, sy = 0;
-    RenderPicturePreview(QSize(100, 100), &picture, nullptr, sx, sy);
-    EXPECT_FLOAT_EQ(sx, 0.5f);
-    EXPECT_FLOAT_EQ(sy, 1.0f);
 
-    const QImage none = RenderPicturePreview(QSize(160, 40), nullptr, nullptr, sx, sy);
-    EXPECT_FLOAT_EQ(sx, 1);
+    const QImage none = RenderPicturePreviewRect(QSize(160, 40), nullptr, nullptr, fitted);
+    EXPECT_FLOAT_EQ(fitted.Width, 160);
     int red = 0;
     for (int y = 0; y < none.height(); ++y)
         for (int x = 0; x < none.width(); ++x)

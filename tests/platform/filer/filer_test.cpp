@@ -206,20 +206,11 @@ TEST(Reader, StandsExactlyBehindTheLastValue)
     EXPECT_EQ(in.buffer.readAll(), QByteArray("TAIL"));
 }
 
-TEST(Reader, ListsSetsAndIdents)
+TEST(Reader, ReadsAnIdentInAList)
 {
-    const QByteArray bytes = Written([](TWriter& w) {
-        w.WriteListBegin();
-        w.WriteIdent("clRed");
-        w.WriteSet({ "fsBold", "fsItalic" });
-        w.WriteListEnd();
-    });
-    ReaderOn in(bytes);
+    ReaderOn in(Hex("01 07 05 63 6C 52 65 64 00")); // list, ident "clRed", end of list
     in.reader.ReadListBegin();
-    EXPECT_FALSE(in.reader.EndOfList());
     EXPECT_EQ(in.reader.ReadIdent(), "clRed");
-    EXPECT_EQ(in.reader.ReadSet(), QStringList({ "fsBold", "fsItalic" }));
-    EXPECT_TRUE(in.reader.EndOfList());
     in.reader.ReadListEnd();
 }
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -87,26 +88,30 @@ TEST(GpBitmap, CreationInEveryFormatAndBadSizes)
 
 TEST(GpBitmap, UndecodableDataGivesAStatusNotAnException)
 {
-    auto bitmap = TGPBitmap::FromData(QByteArray("definitely not a picture"));
-    EXPECT_NE(bitmap->GetLastStatus(), Ok);
-    EXPECT_EQ(bitmap->GetWidth(), 0u);
-    TGPGraphics g(bitmap.get());
+    QTemporaryDir folder;
+    const QString garbage = folder.filePath(QStringLiteral("garbage.png"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("definitely not a picture");
+    file.close();
+    TGPBitmap bitmap(garbage);
+    EXPECT_NE(bitmap.GetLastStatus(), Ok);
+    EXPECT_EQ(bitmap.GetWidth(), 0u);
+    TGPGraphics g(&bitmap);
     EXPECT_NE(g.GetLastStatus(), Ok);
     TGPBitmap missing(QString("/nonexistent/picture.png"));
     EXPECT_EQ(missing.GetLastStatus(), FileNotFound);
 
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    auto decoded = TGPBitmap::FromData(png);
-    EXPECT_EQ(decoded->GetLastStatus(), Ok);
-    EXPECT_EQ(decoded->GetWidth(), 3u);
+    const QString png = folder.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    TGPBitmap decoded(png);
+    EXPECT_EQ(decoded.GetLastStatus(), Ok);
+    EXPECT_EQ(decoded.GetWidth(), 3u);
 }
 
-TEST(GpBitmap, RotateFlipCloneThumbnailAndResolution)
+TEST(GpBitmap, RotateFlipThumbnailAndResolution)
 {
     TGPBitmap b(3, 2, PixelFormat32bppARGB);
     b.SetPixel(0, 0, 0xFFFF0000);
@@ -121,13 +126,6 @@ TEST(GpBitmap, RotateFlipCloneThumbnailAndResolution)
     b.RotateFlip(RotateNoneFlipX);
     b.GetPixel(0, 0, &c);
     EXPECT_EQ(c, 0xFFFF0000u);
-
-    std::unique_ptr<TGPBitmap> part(b.Clone(0, 0, 1, 2, PixelFormat32bppPARGB));
-    ASSERT_TRUE(part);
-    EXPECT_EQ(part->GetWidth(), 1u);
-    EXPECT_EQ(part->GetPixelFormat(), PixelFormat32bppPARGB);
-    EXPECT_EQ(part->GetHorizontalResolution(), 150);
-    EXPECT_EQ(b.Clone(1, 1, 5, 5, PixelFormat32bppARGB), nullptr);
 
     std::unique_ptr<TGPImage> thumb(b.GetThumbnailImage(10, 15));
     ASSERT_TRUE(thumb);

@@ -93,8 +93,9 @@ TEST(GpRegion, InfiniteEmptyAndEquality)
     united.Union(&small);
     const TGPRegion original(&big);
     EXPECT_TRUE(united.Equals(&original, c.G.get()));
-    TGPRegion moved(original);
-    moved.Translate(3, 0);
+    TGPGraphicsPath shifted;
+    shifted.AddEllipse(3, 0, 100, 100);
+    const TGPRegion moved(&shifted);
     EXPECT_FALSE(moved.Equals(&original, c.G.get()));
     TGPRegion excluded;
     excluded.Exclude(TGPRectF(0, 0, 10, 10));
@@ -106,10 +107,8 @@ TEST(GpRegion, FillRegionCoversWholePixels)
 {
     TCanvas c(40, 40);
     c.G->SetSmoothingMode(SmoothingModeAntiAlias);
-    TGPRegion region(TGPRectF(10, 10, 10, 10));
-    region.Xor(TGPRectF(15, 15, 10, 10));
-    TGPMatrix m(1, 0, 0, 1, 5, 0);
-    region.Transform(&m);
+    TGPRegion region(TGPRectF(15, 10, 10, 10));
+    region.Xor(TGPRectF(20, 15, 10, 10));
     const TGPSolidBrush black(0xFF000000);
     c.G->FillRegion(&black, &region);
     const QImage& img = c.Done();

@@ -254,28 +254,12 @@ TEST_F(TextFixture, DrawStringPaintsInsideMeasuredBoundsAndClipsToTheRectangle)
     testsupport::SaveArtifact(image, QStringLiteral("gp_text_clipped"));
 }
 
-TEST_F(TextFixture, TabsAdvanceToTheTabStops)
+TEST_F(TextFixture, TabsAdvanceToMultiplesOfFourEms)
 {
-    TGPStringFormat format(*TGPStringFormat::GenericTypographic());
-    const REAL stops[] = { 4000, 1000 };
-    format.SetTabStops(500, 2, stops);
-    // Stops at 4500, 5500, then every 1000.
-    EXPECT_NEAR(Width(QStringLiteral("H\tH"), &format), 4500 + 1479, 0.5);
-    EXPECT_NEAR(Width(QStringLiteral("H\t\tH"), &format), 5500 + 1479, 0.5);
-    EXPECT_NEAR(Width(QStringLiteral("H\t\t\tH"), &format), 6500 + 1479, 0.5);
-    const REAL bad[] = { -1 };
-    EXPECT_EQ(format.SetTabStops(0, 1, bad), InvalidParameter);
-}
-
-TEST_F(TextFixture, HotkeyPrefixIsHiddenOrShown)
-{
-    TGPStringFormat hide(*TGPStringFormat::GenericTypographic());
-    hide.SetHotkeyPrefix(HotkeyPrefixHide);
-    EXPECT_NEAR(Width(QStringLiteral("&Hi"), &hide), Width(QStringLiteral("Hi")), 0.5);
-    EXPECT_NEAR(Width(QStringLiteral("H&&i"), &hide), Width(QStringLiteral("H&i")), 0.5);
-    EXPECT_GT(Width(QStringLiteral("&Hi")), Width(QStringLiteral("Hi")));
-    // A lone ampersand at the end stays a character.
-    EXPECT_NEAR(Width(QStringLiteral("H&"), &hide), Width(QStringLiteral("H&")), 0.5);
+    const REAL step = 4 * kDesignEm;
+    EXPECT_NEAR(Width(QStringLiteral("\tH")), step + 1479, 0.5);
+    EXPECT_NEAR(Width(QStringLiteral("H\tH")), step + 1479, 0.5);
+    EXPECT_NEAR(Width(QStringLiteral("H\t\tH")), 2 * step + 1479, 0.5);
 }
 
 } // namespace

@@ -58,21 +58,16 @@ TEST(ImageAttributes, ColourMatrixOnNonPremultipliedChannels)
     }
 }
 
-TEST(ImageAttributes, GreyPixelsCanSkipTheMatrixOrTakeTheirOwn)
+TEST(ImageAttributes, GreyPixelsCanSkipTheMatrix)
 {
     ColorMatrix toBlack {};
     toBlack.m[3][3] = toBlack.m[4][4] = 1;
-    ColorMatrix toWhite = toBlack;
-    toWhite.m[4][0] = toWhite.m[4][1] = toWhite.m[4][2] = 1;
     TGPImageAttributes skip;
     skip.SetColorMatrix(&toBlack, ColorMatrixFlagsSkipGrays);
     EXPECT_EQ(Adjusted(skip, 0xFF808080), 0xFF808080u);
     EXPECT_EQ(Adjusted(skip, 0xFF808081), 0xFF000000u);
-    TGPImageAttributes alt;
-    alt.SetColorMatrices(&toBlack, &toWhite, ColorMatrixFlagsAltGray);
-    EXPECT_EQ(Adjusted(alt, 0xFF808080), 0xFFFFFFFFu);
-    EXPECT_EQ(Adjusted(alt, 0xFF808081), 0xFF000000u);
-    EXPECT_EQ(alt.SetColorMatrix(&toBlack, ColorMatrixFlagsAltGray), InvalidParameter);
+    // The grey variant needs a matrix of its own, which this class does not take.
+    EXPECT_EQ(skip.SetColorMatrix(&toBlack, ColorMatrixFlagsAltGray), InvalidParameter);
 }
 
 TEST(ImageAttributes, ColourKeyMakesItsRangeTransparent)
@@ -85,27 +80,6 @@ TEST(ImageAttributes, ColourKeyMakesItsRangeTransparent)
     EXPECT_EQ(Adjusted(attributes, 0xFF000000), 0xFF000000u);
 }
 
-TEST(ImageAttributes, RemapThresholdGammaAndNoOp)
-{
-    TGPImageAttributes remap;
-    const ColorMap map[] = { { 0xFFFF0000, 0xFF00FF00 } };
-    remap.SetRemapTable(1, map);
-    EXPECT_EQ(Adjusted(remap, 0xFFFF0000), 0xFF00FF00u);
-    EXPECT_EQ(Adjusted(remap, 0xFFFE0000), 0xFFFE0000u);
-
-    TGPImageAttributes threshold;
-    threshold.SetThreshold(0.5f);
-    EXPECT_EQ(Adjusted(threshold, 0xFF90207F), 0xFFFF0000u);
-
-    TGPImageAttributes gamma;
-    gamma.SetGamma(2.0f);
-    EXPECT_COLOR_NEAR(Adjusted(gamma, 0xFF80FF00), 0xFF40FF00, 1);
-    EXPECT_EQ(gamma.SetGamma(0), InvalidParameter);
-
-    gamma.SetNoOp();
-    EXPECT_EQ(Adjusted(gamma, 0xFF80FF00), 0xFF80FF00u);
-}
-
 // Bitmap settings win over the default ones; without them the default ones apply.
 TEST(ImageAttributes, BitmapSettingsOverrideDefaults)
 {
@@ -113,7 +87,8 @@ TEST(ImageAttributes, BitmapSettingsOverrideDefaults)
     const ColorMatrix grey = GreyMatrix();
     attributes.SetColorMatrix(&grey);
     EXPECT_EQ(Adjusted(attributes, 0xFFFF0000), 0xFF4D4D4Du);
-    attributes.SetGamma(1.0f, ColorAdjustTypeBitmap);
+    const ColorMatrix identity = IdentityColorMatrix();
+    attributes.SetColorMatrix(&identity, ColorMatrixFlagsDefault, ColorAdjustTypeBitmap);
     EXPECT_EQ(Adjusted(attributes, 0xFFFF0000), 0xFFFF0000u);
 }
 

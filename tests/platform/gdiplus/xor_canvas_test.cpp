@@ -1,4 +1,3 @@
-#include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/xor_canvas.h"
 #include "tests/test_support.h"
 
@@ -21,13 +20,14 @@ QImage Gradient()
 
 void DrawEverything(TXorCanvas& canvas)
 {
-    canvas.DrawLine(QPointF(2, 3), QPointF(70, 50));
     canvas.DrawRectangle(QRectF(10, 10, 30, 20));
-    TGPGraphicsPath path;
-    path.AddEllipse(20, 5, 40, 40);
-    path.AddLine(0, 59, 79, 0);
+    QPainterPath path;
+    path.addEllipse(20, 5, 40, 40);
+    path.moveTo(2, 3);
+    path.lineTo(70, 50);
+    path.moveTo(0, 59);
+    path.lineTo(79, 0);
     canvas.DrawPath(path);
-    canvas.FillRectangle(QRectF(60, 40, 6, 6));
 }
 
 TEST(XorCanvas, DrawingTwiceRestoresTheImageExactly)

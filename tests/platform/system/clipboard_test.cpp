@@ -77,7 +77,7 @@ TEST(Clipboard, PicturesAndLocalFileLists)
     TClipboard clipboard;
     QImage picture(8, 6, QImage::Format_ARGB32);
     picture.fill(Qt::red);
-    clipboard.SetBitmap(picture);
+    QGuiApplication::clipboard()->setImage(picture); // as another program puts it there
     EXPECT_TRUE(clipboard.HasFormat(CF_BITMAP));
     EXPECT_FALSE(clipboard.HasFormat(CF_HDROP));
     EXPECT_EQ(clipboard.GetBitmap().size(), QSize(8, 6));
