@@ -12,19 +12,21 @@
 #include "dialogs/layout/dialog_widgets.h"
 #include "dialogs/layout/dlg_feld_basis.h"
 #include "dialogs/layout/dlg_sonderzeichen.h"
+#include "dialogs/layout/text_direction_group.h"
 #include "document/text_info.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -228,28 +230,35 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     column->addLayout(top);
 
     // Directions.
-    GBTextRichtung = new TOskGroupBox(QStringLiteral(" Text-Richtung: "), this);
-    GBTextRichtung->setObjectName(QStringLiteral("GBTextRichtung"));
-    GBTextRichtung->setMouseTracking(true);
-    GBTextRichtung->installEventFilter(this);
+    m_directions = new TTextDirectionGroup(this,
+        { .Count = 9, .Margins = QMargins(8, 4, 8, 4), .RowSpacing = 0, .AngleAfterItsButton = false },
+        [](QWidget* panel) {
+            auto* angle = new TFloatInput(panel);
+            angle->setObjectName(QStringLiteral("FIGedreht"));
+            angle->SetMin(-90);
+            angle->SetMax(90);
+            angle->SetIncrement(1);
+            angle->SetPrecision(1);
+            angle->SetAutoRange(false);
+            angle->SetShowScrollbar(false);
+            angle->SetValue(-90);
+            angle->setFixedWidth(70);
+            return angle;
+        },
+        [this](uint8_t direction) { DirectionClick(direction); },
+        [this](QWidget* control) -> std::optional<QString> {
+            // Only the direction buttons themselves; disabled inputs of a panel have their own
+            // reasons.
+            if (control->parentWidget() != GBTextRichtung)
+                return std::nullopt;
+            QString hint = SingleLineHint();
+            if (OnDisabledHint)
+                OnDisabledHint(this, control, hint);
+            return hint;
+        });
+    GBTextRichtung = m_directions->Group;
     top->addWidget(GBTextRichtung, 0, Qt::AlignTop);
-    auto* directions = new QGridLayout(GBTextRichtung);
-    directions->setContentsMargins(8, 4, 8, 4);
-    directions->setVerticalSpacing(0);
-    for (uint8_t value = 0; value < 9; ++value) {
-        const TTextDirectionChoice& row = TextDirectionChoices[value];
-        auto* radio = Radio(GBTextRichtung, row.Name, QString::fromUtf8(row.Caption));
-        radio->setToolTip(QString::fromUtf8(row.Hint));
-        radio->setMouseTracking(true);
-        radio->installEventFilter(this);
-        radio->OnClick = [this, value, radio](QObject*) {
-            if (radio->Checked())
-                DirectionClick(value);
-        };
-        RBRichtung[value] = radio;
-        if (value != toRotated)
-            directions->addWidget(radio, value, 0);
-    }
+    std::copy(m_directions->Buttons.begin(), m_directions->Buttons.end(), RBRichtung.begin());
     RBRichtNormal = RBRichtung[0];
     RBRichtNachUnten = RBRichtung[1];
     RBRichtNachOben = RBRichtung[2];
@@ -259,33 +268,8 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     RBRichtGeschwungen = RBRichtung[6];
     RBRichtFormFuellung = RBRichtung[7];
     RBRichtDeformieren = RBRichtung[8];
-    RBRichtNormal->SetChecked(true);
-    RBRichtKreisfoermig->setHidden(true);
-
-    PnGedreht = new TOskPanel(GBTextRichtung);
-    PnGedreht->setObjectName(QStringLiteral("PnGedreht"));
-    PnGedreht->SetBevelOuter(bvNone);
-    PnGedreht->SetParentBackground(true);
-    auto* turned = new QHBoxLayout(PnGedreht);
-    turned->setContentsMargins(0, 0, 0, 0);
-    turned->addWidget(new QLabel(QStringLiteral("um"), PnGedreht));
-    FIGedreht = new TFloatInput(PnGedreht);
-    FIGedreht->setObjectName(QStringLiteral("FIGedreht"));
-    FIGedreht->SetMin(-90);
-    FIGedreht->SetMax(90);
-    FIGedreht->SetIncrement(1);
-    FIGedreht->SetPrecision(1);
-    FIGedreht->SetAutoRange(false);
-    FIGedreht->SetShowScrollbar(false);
-    FIGedreht->SetValue(-90);
-    FIGedreht->setFixedWidth(70);
-    turned->addWidget(FIGedreht);
-    turned->addWidget(new QLabel(QStringLiteral("Grad"), PnGedreht));
-    auto* turnedRow = new QHBoxLayout;
-    turnedRow->addWidget(RBRichtGedreht);
-    turnedRow->addWidget(PnGedreht);
-    turnedRow->addStretch();
-    directions->addLayout(turnedRow, toRotated, 0);
+    PnGedreht = m_directions->PnGedreht;
+    FIGedreht = m_directions->FIGedreht;
 
     // Alignment in the two schemes.
     PCAusrichtung = new QTabWidget(this);
@@ -564,8 +548,7 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
 
 TFraTextInfos::~TFraTextInfos()
 {
-    if (m_hinting && GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
-        GlobalHintWindow().HideHint();
+    m_directions->HideHintWithin(this);
 }
 
 void TFraTextInfos::Changed()
@@ -712,20 +695,7 @@ void TFraTextInfos::BtnSonderzeichenClick()
 
 void TFraTextInfos::RichtungMouseMove(const QPoint& pos)
 {
-    QWidget* control = GBTextRichtung->childAt(pos);
-    // Only the direction buttons themselves; disabled inputs of a panel have their own reasons.
-    if (control && control->parentWidget() == GBTextRichtung && !control->isEnabled()) {
-        QString hint = SingleLineHint();
-        if (OnDisabledHint)
-            OnDisabledHint(this, control, hint);
-        GlobalHintWindow().ShowHintFor(control, hint, DisabledHintColor());
-        m_hinting = true;
-        return;
-    }
-    if (m_hinting && GlobalHintWindow().HintControl()
-        && GBTextRichtung->isAncestorOf(GlobalHintWindow().HintControl()))
-        GlobalHintWindow().HideHint();
-    m_hinting = false;
+    m_directions->MouseMove(pos);
 }
 
 bool TFraTextInfos::eventFilter(QObject* watched, QEvent* event)
@@ -737,15 +707,6 @@ bool TFraTextInfos::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
-    }
-    if (event->type() == QEvent::MouseMove) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == GBTextRichtung || widget->parentWidget() == GBTextRichtung)) {
-            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-            RichtungMouseMove(widget == GBTextRichtung ? pos : widget->mapTo(GBTextRichtung, pos));
-        }
-    } else if (event->type() == QEvent::Leave && watched == GBTextRichtung) {
-        RichtungMouseMove(QPoint(-1, -1));
     }
     return QWidget::eventFilter(watched, event);
 }
