@@ -55,17 +55,6 @@ TImageList& FontButtonImages()
     return *images;
 }
 
-TDataComboBox* ChoiceBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
-{
-    auto* box = new TDataComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->SetStyle(csDropDownList);
-    int value = 0;
-    for (const char* entry : entries)
-        box->Items().AddObject(QString::fromUtf8(entry), value++);
-    return box;
-}
-
 TAlignment MemoAlignment(int horizontal)
 {
     return horizontal == 1 ? taCenter : horizontal == 2 ? taRightJustify : taLeftJustify;

@@ -31,16 +31,6 @@
 namespace {
 
 constexpr QChar SpaceMark = QChar(0x00DE); // "Þ"
-TDataComboBox* ListBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
-{
-    auto* box = new TDataComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->SetStyle(csDropDownList);
-    int value = 0;
-    for (const char* entry : entries)
-        box->Items().AddObject(QString::fromUtf8(entry), value++);
-    return box;
-}
 
 // The special-character button's picture: an omega on a page corner.
 QImage SpecialCharGlyph()
@@ -288,12 +278,12 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     neuGrid->setContentsMargins(6, 2, 6, 4);
     neuGrid->setVerticalSpacing(2);
     neuGrid->addWidget(new QLabel(QStringLiteral("Horizontal:"), neuGroup), 0, 0);
-    CBNHorzAusrichtung = ListBox(
+    CBNHorzAusrichtung = ChoiceBox(
         neuGroup, "CBNHorzAusrichtung", { "Links", "Mitte", "Rechts", "Blocksatz", "Blockfüllung" });
     neuGrid->addWidget(CBNHorzAusrichtung, 0, 1);
     LbNVertAusrichtung = new QLabel(QStringLiteral("Vertikal:"), neuGroup);
     neuGrid->addWidget(LbNVertAusrichtung, 1, 0);
-    CBNVertAusrichtung = ListBox(neuGroup, "CBNVertAusrichtung", { "Oben", "Mitte", "Unten" });
+    CBNVertAusrichtung = ChoiceBox(neuGroup, "CBNVertAusrichtung", { "Oben", "Mitte", "Unten" });
     neuGrid->addWidget(CBNVertAusrichtung, 1, 1);
     CBAddDescent = CheckBox(TSNeu, "CBAddDescent", "Platz für Unterlängen immer berücksichtigen");
     CBVarCharWidth = CheckBox(TSNeu, "CBVarCharWidth", "Variable Zeichenbreite");
@@ -316,11 +306,11 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     altGrid->setContentsMargins(6, 2, 6, 4);
     altGrid->setVerticalSpacing(2);
     altGrid->addWidget(new QLabel(QStringLiteral("Horizontal:"), altGroup), 0, 0);
-    CBAHorzAusrichtung = ListBox(altGroup, "CBAHorzAusrichtung", { "Links", "Mitte", "Rechts" });
+    CBAHorzAusrichtung = ChoiceBox(altGroup, "CBAHorzAusrichtung", { "Links", "Mitte", "Rechts" });
     altGrid->addWidget(CBAHorzAusrichtung, 0, 1);
     LbAVertAusrichtung = new QLabel(QStringLiteral("Vertikal:"), altGroup);
     altGrid->addWidget(LbAVertAusrichtung, 1, 0);
-    CBAVertAusrichtung = ListBox(altGroup, "CBAVertAusrichtung", { "Oben", "Mitte", "Unten" });
+    CBAVertAusrichtung = ChoiceBox(altGroup, "CBAVertAusrichtung", { "Oben", "Mitte", "Unten" });
     altGrid->addWidget(CBAVertAusrichtung, 1, 1);
     auto* wrapGroup = new TOskGroupBox(QStringLiteral(" Zu langen Text ... "), TSAlt);
     alt->addWidget(wrapGroup);
