@@ -10,16 +10,13 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -85,73 +82,38 @@ TDlgMotivFundus::TDlgMotivFundus(QWidget* owner)
     setMinimumSize(840, 400);
     resize(900, 560);
 
-    LbThemen = new QLabel(QStringLiteral("Themen"), this);
-    LBThemen = new QListWidget(this);
-    LBThemen->setObjectName(QStringLiteral("LBThemen"));
-    LbThemen->setBuddy(LBThemen);
-    auto* lbAktuell = new QLabel(QStringLiteral("Aktuell ausgewählt:"), this);
-    TxtAktuell = new QLabel(this);
-    TxtAktuell->setObjectName(QStringLiteral("TxtAktuell"));
-    TxtAktuell->setFrameShape(QFrame::StyledPanel);
-    TxtAktuell->setFrameShadow(QFrame::Sunken);
-    TxtAktuell->setMinimumHeight(22);
-    TxtAktuell->setWordWrap(true);
-
-    m_glyphs = new TImageList(18, 18, this);
-    m_glyphs->Add(PreviewGlyph());
-    BtnVorschau = new TImgButton(this);
-    BtnVorschau->setObjectName(QStringLiteral("BtnVorschau"));
-    BtnVorschau->SetEnabledImages(m_glyphs);
-    BtnVorschau->SetEnabledIndex(0);
-    BtnVorschau->setToolTip(QStringLiteral("Vorschau"));
-    BtnVorschau->setAutoDefault(false);
-    BtnVorschau->setFixedSize(30, 26);
-    BtnLaden = new TImgButton(bkOK, QStringLiteral("Laden"), this);
-    BtnLaden->setObjectName(QStringLiteral("BtnLaden"));
-    BtnLaden->SetModalResult(mrNone); // closes only after a successful load
-    BtnLaden->SetDefault(true);
-    BtnAbbrechen = new TImgButton(bkCancel, QStringLiteral("Abbrechen"), this);
-    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
-    BtnAbbrechen->SetModalResult(mrCancel);
-    BtnAbbrechen->SetCancel(true);
-    BtnHilfe = new TImgButton(bkHelp, QStringLiteral("Hilfe"), this);
-    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
-    BtnHilfe->setAutoDefault(false);
-
-    LbBilder = new QLabel(QStringLiteral("Bilder zum ausgewählten Thema:"), this);
-    PVBilder = new TPictureView(this);
-    PVBilder->setObjectName(QStringLiteral("PVBilder"));
-    SetUpOnlineThumbnails(PVBilder, 270, BtnLaden);
+    const TOnlineChooser chooser = LayOutOnlineChooser(this,
+        { .ListCaption = QStringLiteral("Themen"),
+            .ListName = "LBThemen",
+            .ChooseCaption = QStringLiteral("Laden"),
+            .ChooseName = "BtnLaden",
+            .ChooseResult = mrNone, // closes only after a successful load
+            .PicturesCaption = QStringLiteral("Bilder zum ausgewählten Thema:"),
+            .PicturesName = "PVBilder",
+            .PictureSize = 270,
+            .LeftWidth = 240,
+            .WrapCurrent = true },
+        [this] {
+            m_glyphs = new TImageList(18, 18, this);
+            m_glyphs->Add(PreviewGlyph());
+            BtnVorschau = new TImgButton(this);
+            BtnVorschau->setObjectName(QStringLiteral("BtnVorschau"));
+            BtnVorschau->SetEnabledImages(m_glyphs);
+            BtnVorschau->SetEnabledIndex(0);
+            BtnVorschau->setToolTip(QStringLiteral("Vorschau"));
+            BtnVorschau->setAutoDefault(false);
+            BtnVorschau->setFixedSize(30, 26);
+            return BtnVorschau;
+        });
+    LbThemen = chooser.ListLabel;
+    LBThemen = chooser.List;
+    TxtAktuell = chooser.Current;
+    BtnLaden = chooser.Choose;
+    BtnAbbrechen = chooser.Cancel;
+    BtnHilfe = chooser.Help;
+    LbBilder = chooser.PicturesLabel;
+    PVBilder = chooser.Pictures;
     PVBilder->SetHorizontal(false);
-    LbBilder->setBuddy(PVBilder);
-
-    auto* left = new QVBoxLayout;
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(LbThemen);
-    left->addWidget(LBThemen, 1);
-    left->addSpacing(6);
-    left->addWidget(lbAktuell);
-    auto* current = new QHBoxLayout;
-    current->addWidget(TxtAktuell, 1);
-    current->addWidget(BtnVorschau);
-    left->addLayout(current);
-    left->addSpacing(6);
-    auto* buttons = new QGridLayout;
-    buttons->addWidget(BtnLaden, 0, 0);
-    buttons->addWidget(BtnAbbrechen, 0, 1);
-    buttons->addWidget(BtnHilfe, 1, 1);
-    left->addLayout(buttons);
-    auto* leftBox = new QWidget(this);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(240);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(LbBilder);
-    right->addWidget(PVBilder, 1);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(leftBox);
-    layout->addLayout(right, 1);
 
     TxtAktuell->clear();
     BtnLaden->setEnabled(false);

@@ -6,15 +6,12 @@
 #include "controls/image_buttons.h"
 #include "controls/thumbnail_view.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -33,58 +30,24 @@ TDlgVorlagen::TDlgVorlagen(QWidget* owner)
     SetHelpContext(5001);
     setFixedSize(898, 487);
 
-    LbVerzeichnisse = new QLabel(this);
-    LBVerzeichnisse = new QListWidget(this);
-    LBVerzeichnisse->setObjectName(QStringLiteral("LBVerzeichnisse"));
-    LbVerzeichnisse->setBuddy(LBVerzeichnisse);
-    auto* lbAktuell = new QLabel(QStringLiteral("Aktuell ausgewählt:"), this);
-    TxtAktuell = new QLabel(this);
-    TxtAktuell->setObjectName(QStringLiteral("TxtAktuell"));
-    TxtAktuell->setFrameShape(QFrame::StyledPanel);
-    TxtAktuell->setFrameShadow(QFrame::Sunken);
-    TxtAktuell->setMinimumHeight(22);
-    BtnOeffnen = new TImgButton(bkOK, QStringLiteral("Öffnen"), this);
-    BtnOeffnen->setObjectName(QStringLiteral("BtnOeffnen"));
-    BtnOeffnen->SetModalResult(mrOk);
-    BtnOeffnen->SetDefault(true);
-    BtnAbbrechen = new TImgButton(bkCancel, QStringLiteral("Abbrechen"), this);
-    BtnAbbrechen->setObjectName(QStringLiteral("BtnAbbrechen"));
-    BtnAbbrechen->SetModalResult(mrCancel);
-    BtnAbbrechen->SetCancel(true);
-    BtnHilfe = new TImgButton(bkHelp, QStringLiteral("Hilfe"), this);
-    BtnHilfe->setObjectName(QStringLiteral("BtnHilfe"));
-    BtnHilfe->setAutoDefault(false);
-
-    LbVorlagen = new QLabel(QStringLiteral("Verfügbare Vorlagen:"), this);
-    PVVorlagen = new TPictureView(this);
-    PVVorlagen->setObjectName(QStringLiteral("PVVorlagen"));
-    SetUpOnlineThumbnails(PVVorlagen, 300, BtnOeffnen);
-    LbVorlagen->setBuddy(PVVorlagen);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(LbVerzeichnisse);
-    left->addWidget(LBVerzeichnisse, 1);
-    left->addSpacing(6);
-    left->addWidget(lbAktuell);
-    left->addWidget(TxtAktuell);
-    left->addSpacing(6);
-    auto* buttons = new QGridLayout;
-    buttons->addWidget(BtnOeffnen, 0, 0);
-    buttons->addWidget(BtnAbbrechen, 0, 1);
-    buttons->addWidget(BtnHilfe, 1, 1);
-    left->addLayout(buttons);
-    auto* leftBox = new QWidget(this);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(220);
-    left->setContentsMargins(0, 0, 0, 0);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(LbVorlagen);
-    right->addWidget(PVVorlagen, 1);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(leftBox);
-    layout->addLayout(right, 1);
+    const TOnlineChooser chooser = LayOutOnlineChooser(this,
+        { .ListName = "LBVerzeichnisse",
+            .ChooseCaption = QStringLiteral("Öffnen"),
+            .ChooseName = "BtnOeffnen",
+            .ChooseResult = mrOk,
+            .PicturesCaption = QStringLiteral("Verfügbare Vorlagen:"),
+            .PicturesName = "PVVorlagen",
+            .PictureSize = 300,
+            .LeftWidth = 220,
+            .WrapCurrent = false });
+    LbVerzeichnisse = chooser.ListLabel;
+    LBVerzeichnisse = chooser.List;
+    TxtAktuell = chooser.Current;
+    BtnOeffnen = chooser.Choose;
+    BtnAbbrechen = chooser.Cancel;
+    BtnHilfe = chooser.Help;
+    LbVorlagen = chooser.PicturesLabel;
+    PVVorlagen = chooser.Pictures;
 
     LBVerzeichnisse->setCurrentRow(-1);
     TxtAktuell->clear();

@@ -3,6 +3,7 @@
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
 #include "controls/color_dialog.h"
+#include "controls/data_combo_box.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
 
@@ -30,6 +31,16 @@ TMyCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption)
 QLabel* Label(QWidget* parent, const QString& caption)
 {
     return new QLabel(caption, parent);
+}
+
+TDataComboBox* ChoiceBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
+{
+    auto* box = Named(new TDataComboBox(parent), name);
+    box->SetStyle(csDropDownList);
+    int value = 0;
+    for (const char* entry : entries)
+        box->Items().AddObject(QString::fromUtf8(entry), value++);
+    return box;
 }
 
 TIntInput* MakeInt(QWidget* parent, const char* name, int min, int max)

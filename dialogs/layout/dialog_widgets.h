@@ -9,6 +9,7 @@
 
 class QLabel;
 class QWidget;
+class TDataComboBox;
 class TFloatInput;
 class TIntInput;
 class TMyCheckBox;
@@ -28,6 +29,8 @@ TOskPanel* PlainPanel(QWidget* parent, const char* name);
 TMyRadioButton* Radio(QWidget* parent, const char* name, const QString& caption);
 TMyCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption);
 QLabel* Label(QWidget* parent, const QString& caption);
+// A drop-down list of the entries, each with its place as value.
+TDataComboBox* ChoiceBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries);
 
 // Inputs 70 pixels wide; the float input shows one decimal.
 TIntInput* MakeInt(QWidget* parent, const char* name, int min, int max);

@@ -3,7 +3,6 @@
 #include "base/program_state.h"
 #include "controls/check_boxes.h"
 #include "controls/data_combo_box.h"
-#include "controls/hint_window.h"
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
 #include "controls/num_input.h"
@@ -20,6 +19,7 @@
 #include "dialogs/layout/fra_text.h"
 #include "dialogs/layout/fra_text_infos.h"
 #include "dialogs/layout/fra_text_lists.h"
+#include "dialogs/layout/text_direction_group.h"
 #include "document/feld_handles.h"
 #include "document/text_info.h"
 #include "dialogs/pictures/graphic_font_editor.h"
@@ -30,7 +30,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -38,7 +37,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -52,17 +53,6 @@ TImageList& FontButtonImages()
         return list;
     }();
     return *images;
-}
-
-TDataComboBox* ChoiceBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
-{
-    auto* box = new TDataComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->SetStyle(csDropDownList);
-    int value = 0;
-    for (const char* entry : entries)
-        box->Items().AddObject(QString::fromUtf8(entry), value++);
-    return box;
 }
 
 TAlignment MemoAlignment(int horizontal)
@@ -141,8 +131,7 @@ TDlgFeldGrafikText::TDlgFeldGrafikText()
 
 TDlgFeldGrafikText::~TDlgFeldGrafikText()
 {
-    if (m_hinting && GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
-        GlobalHintWindow().HideHint();
+    m_directions->HideHintWithin(this);
 }
 
 TFloatInput* TDlgFeldGrafikText::Input(
@@ -240,44 +229,21 @@ void TDlgFeldGrafikText::BuildTextFormatPage()
     auto* top = new QHBoxLayout;
     column->addLayout(top);
 
-    GBTextRichtung = new TOskGroupBox(QStringLiteral(" Text-Richtung: "), TSTextFormat);
-    GBTextRichtung->setObjectName(QStringLiteral("GBTextRichtung"));
-    GBTextRichtung->setMouseTracking(true);
-    GBTextRichtung->installEventFilter(this);
+    m_directions = new TTextDirectionGroup(TSTextFormat,
+        { .Count = int(RBRichtung.size()), .RowSpacing = 2, .AngleAfterItsButton = true },
+        [this](QWidget* panel) { return Input(panel, "FIGedreht", -90, 90, 1, 1); },
+        [this](uint8_t orientation) { DirectionClick(orientation); },
+        [](QWidget* control) -> std::optional<QString> {
+            // A disabled direction is one the text does not allow; tell why.
+            if (!qobject_cast<TMyRadioButton*>(control))
+                return std::nullopt;
+            return SingleLineHint();
+        });
+    GBTextRichtung = m_directions->Group;
     top->addWidget(GBTextRichtung, 0, Qt::AlignTop);
-    auto* directions = new QVBoxLayout(GBTextRichtung);
-    directions->setSpacing(2);
-    for (uint8_t value = 0; value < RBRichtung.size(); ++value) {
-        const TTextDirectionChoice& row = TextDirectionChoices[value];
-        TMyRadioButton* radio = Radio(GBTextRichtung, row.Name, row.Caption);
-        radio->setToolTip(QString::fromUtf8(row.Hint));
-        radio->setMouseTracking(true);
-        radio->installEventFilter(this);
-        radio->OnClick = [this, value, radio](QObject*) {
-            if (radio->Checked())
-                DirectionClick(value);
-        };
-        RBRichtung[value] = radio;
-        if (value != toRotated) {
-            directions->addWidget(radio);
-            continue;
-        }
-        PnGedreht = new TOskPanel(GBTextRichtung);
-        PnGedreht->setObjectName(QStringLiteral("PnGedreht"));
-        PnGedreht->SetBevelOuter(bvNone);
-        PnGedreht->SetParentBackground(true);
-        auto* turned = new QHBoxLayout(PnGedreht);
-        turned->setContentsMargins(0, 0, 0, 0);
-        turned->addWidget(Label(PnGedreht, "um"));
-        FIGedreht = Input(PnGedreht, "FIGedreht", -90, 90, 1, 1);
-        turned->addWidget(FIGedreht);
-        turned->addWidget(Label(PnGedreht, "Grad"));
-        auto* line = new QHBoxLayout;
-        line->addWidget(radio);
-        line->addWidget(PnGedreht);
-        line->addStretch();
-        directions->addLayout(line);
-    }
+    std::copy(m_directions->Buttons.begin(), m_directions->Buttons.end(), RBRichtung.begin());
+    PnGedreht = m_directions->PnGedreht;
+    FIGedreht = m_directions->FIGedreht;
     RBRichtNormal = RBRichtung[toNormal];
     RBRichtNachUnten = RBRichtung[toTopDown];
     RBRichtNachOben = RBRichtung[toBottomUp];
@@ -285,9 +251,6 @@ void TDlgFeldGrafikText::BuildTextFormatPage()
     RBRichtSenkrecht = RBRichtung[toVertical];
     RBRichtKreisfoermig = RBRichtung[toCircular];
     RBRichtGeschwungen = RBRichtung[toCurved];
-    // Circular graphic text is not offered.
-    RBRichtKreisfoermig->setHidden(true);
-    RBRichtNormal->SetChecked(true);
     FIGedreht->OnChangeValue = [this](QObject*) {
         if (Loading() || !Field())
             return;
@@ -654,41 +617,9 @@ void TDlgFeldGrafikText::DirectionClick(uint8_t orientation)
     FieldChanged(DlgAutoUpdate);
 }
 
-void TDlgFeldGrafikText::RichtungMouseMove(const QPoint& pos)
-{
-    QWidget* control = GBTextRichtung->childAt(pos);
-    // A disabled direction is one the text does not allow; tell why.
-    auto* radio = qobject_cast<TMyRadioButton*>(control);
-    if (radio && !radio->isEnabled()) {
-        GlobalHintWindow().ShowHintFor(radio, SingleLineHint(), DisabledHintColor());
-        m_hinting = true;
-        return;
-    }
-    if (m_hinting && GlobalHintWindow().HintControl()
-        && GBTextRichtung->isAncestorOf(GlobalHintWindow().HintControl()))
-        GlobalHintWindow().HideHint();
-    m_hinting = false;
-}
-
-bool TDlgFeldGrafikText::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == GBTextRichtung || GBTextRichtung->isAncestorOf(widget))) {
-            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-            RichtungMouseMove(widget == GBTextRichtung ? pos : widget->mapTo(GBTextRichtung, pos));
-        }
-    } else if (event->type() == QEvent::Leave && watched == GBTextRichtung) {
-        RichtungMouseMove(QPoint(-1, -1));
-    }
-    return TDlgFeldBasis::eventFilter(watched, event);
-}
-
 void TDlgFeldGrafikText::BeforeFinish(int)
 {
-    if (m_hinting && GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
-        GlobalHintWindow().HideHint();
-    m_hinting = false;
+    m_directions->HideHintWithin(this);
     FraTanzende->Unbind();
     m_areaPages.Release();
 }

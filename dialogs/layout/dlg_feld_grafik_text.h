@@ -33,6 +33,7 @@ class TMyRadioButton;
 class TOskGroupBox;
 class TOskPanel;
 class TPromptMemo;
+class TTextDirectionGroup;
 
 class TDlgFeldGrafikText : public TDlgFeldBasis {
     Q_OBJECT
@@ -117,15 +118,12 @@ public:
     void BtnSchriftNewClick();
     void BtnSchriftEditClick();
     void DirectionClick(uint8_t orientation);
-    // A mouse move over the direction group (its coordinates): the hint over a disabled option.
-    void RichtungMouseMove(const QPoint& pos);
 
 protected:
     TDlgFeldClass& ClassState() const override { return Class(); }
     void AssignField(TFeldBasis& target, const TFeldBasis& source) override;
     void BindFrames() override;
     void BeforeFinish(int modalResult) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TDlgFeldGrafikText();
@@ -142,7 +140,7 @@ private:
     void LayoutChanged();
 
     TAreaPages m_areaPages;
-    bool m_hinting = false; // the program's hint window shows a hint of this dialog
+    TTextDirectionGroup* m_directions = nullptr;
 };
 
 // The main window's tab submenu for graphic-text fields (see FillTabPagesMenu).

@@ -189,14 +189,7 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     setWindowTitle(QStringLiteral("Eigenschaften des Mengentextes:"));
     SetHelpContext(QuantityTextFieldHelpContext);
 
-    TSTextInfos = AddPage(QStringLiteral("Eigenschaften des Textfeldes"), 259);
-    TSTextInfos->setObjectName(QStringLiteral("TSTextInfos"));
-    m_areaPages = AddAreaPages();
-    CBMitDrehen = m_areaPages.MitDrehen;
-    FraFuellung = m_areaPages.Fuellung;
-    FraRahmen = m_areaPages.Rahmen;
-    FraSchatten = m_areaPages.Schatten;
-    FraLageGroesse = m_areaPages.LageGroesse;
+    AddTextPages(259);
 
     auto* column = new QVBoxLayout(TSTextInfos);
     column->setContentsMargins(4, 4, 4, 4);
@@ -284,8 +277,6 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     vert->addStretch();
     column->addLayout(vert);
 
-    Timer1 = AddTypingTimer([this] { Timer1Timer(); });
-
     FormCreate(std::make_unique<TFeldMengenText>(nullptr, nullptr, 0, 0));
 
     REText->OnChange = [this](QObject*) { RETextChange(); };
@@ -354,20 +345,7 @@ void TDlgFeldMengenText::BindFrames()
 
 void TDlgFeldMengenText::BeforeShow()
 {
-    FraRahmen->OnChange = [this](QObject*) {
-        if (Loading() || !Field())
-            return;
-        MengenField()->BorderVisible = FraRahmen->BorderOn();
-        FieldChanged(DlgAutoUpdate);
-    };
-    FraFuellung->OnChange = [this](QObject*) {
-        if (!Loading() && Field())
-            FieldChanged(DlgAutoUpdate);
-    };
-    FraSchatten->OnChange = [this](QObject*) {
-        if (!Loading() && Field())
-            FieldChanged(DlgAutoUpdate);
-    };
+    BindAreaPageEvents();
 }
 
 void TDlgFeldMengenText::LoadControls()
@@ -428,11 +406,6 @@ void TDlgFeldMengenText::ButtonAction(QObject* Sender, uint8_t Code)
         PageControl1->setCurrentIndex(TabTextInfos);
         REText->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void TDlgFeldMengenText::BeforeFinish(int)
-{
-    m_areaPages.Release();
 }
 
 void TDlgFeldMengenText::StyleButtonClick(QToolButton* button)

@@ -6,19 +6,13 @@
 // RTF with every change; the page view follows half a second after the last one.
 
 #include "base/colors.h"
-#include "dialogs/layout/dlg_feld_basis.h"
+#include "dialogs/layout/dlg_feld_text_basis.h"
 
 class QComboBox;
 class QMenu;
 class QScrollArea;
-class QTimer;
 class QToolButton;
 class TFeldMengenText;
-class TFraFuellung3;
-class TFraLageGroesse;
-class TFraRahmen3;
-class TFraSchatten;
-class TMyCheckBox;
 class TMyRichEdit;
 class TRichParaFormat;
 
@@ -26,7 +20,7 @@ class TRichParaFormat;
 // is above 200, then dark grey, so that light text stays readable.
 QColor QuantityTextEditorBackground(TColor textColor);
 
-class TDlgFeldMengenText : public TDlgFeldBasis {
+class TDlgFeldMengenText : public TDlgFeldTextBasis {
     Q_OBJECT
 public:
     static bool Execute(TFeldMengenText* field, TPreview* preview, int tabIndex);
@@ -40,7 +34,6 @@ public:
 
     enum { TabTextInfos = 0, TabRahmenFuellung = 1, TabSchatten = 2, TabLageGroesse = 3 };
 
-    QWidget* TSTextInfos = nullptr;
     QToolButton* TBFett = nullptr;
     QToolButton* TBKursiv = nullptr;
     QToolButton* TBUnterstr = nullptr;
@@ -60,16 +53,10 @@ public:
     QScrollArea* SBMengenText = nullptr;
     TMyRichEdit* REText = nullptr;
     QComboBox* CBVertAusrichtung = nullptr;
-    TMyCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
-    QTimer* Timer1 = nullptr;
 
     // Handlers, public so that tests act as the user does.
     void RETextChange();
-    void Timer1Timer();
+    void Timer1Timer() override;
     void StyleButtonClick(QToolButton* button);
     void ColorClick(bool highlight);
     void AlignmentClick(int alignment);
@@ -87,7 +74,6 @@ protected:
     void AssignField(TFeldBasis& target, const TFeldBasis& source) override;
     void BindFrames() override;
     void BeforeShow() override;
-    void BeforeFinish(int modalResult) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,7 +84,6 @@ private:
     void RefreshParaButtons();
     void EnsureCaretVisible();
 
-    TAreaPages m_areaPages;
     bool m_sizeTyped = false;
     int m_updating = 0;
 };

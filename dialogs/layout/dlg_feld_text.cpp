@@ -183,20 +183,13 @@ TDlgFeldText::TDlgFeldText()
     setWindowTitle(QStringLiteral("Informationen zum Textfeld:"));
     SetHelpContext(TextFieldHelpContext);
 
-    TSTextInfos = AddPage(QStringLiteral("Eigenschaften des Textfeldes"), FixTextHelpContext);
-    TSTextInfos->setObjectName(QStringLiteral("TSTextInfos"));
-    QWidget* textFormat = AddPage(QStringLiteral("Textformatierung"), 62);
-    textFormat->setObjectName(QStringLiteral("TSTextFormat"));
-    QWidget* effects = AddPage(QStringLiteral("Schrifteffekte"), 98);
-    effects->setObjectName(QStringLiteral("TSSchriftEffekte"));
-    QWidget* font = AddPage(QStringLiteral("Schrift"), 8);
-    font->setObjectName(QStringLiteral("TSSchrift"));
-    m_areaPages = AddAreaPages();
-    CBMitDrehen = m_areaPages.MitDrehen;
-    FraFuellung = m_areaPages.Fuellung;
-    FraRahmen = m_areaPages.Rahmen;
-    FraSchatten = m_areaPages.Schatten;
-    FraLageGroesse = m_areaPages.LageGroesse;
+    const QList<QWidget*> pages = AddTextPages(FixTextHelpContext,
+        { { QStringLiteral("Textformatierung"), 62, "TSTextFormat" },
+            { QStringLiteral("Schrifteffekte"), 98, "TSSchriftEffekte" },
+            { QStringLiteral("Schrift"), 8, "TSSchrift" } });
+    QWidget* textFormat = pages[0];
+    QWidget* effects = pages[1];
+    QWidget* font = pages[2];
 
     // --- the text pages
     auto* infos = new QVBoxLayout(TSTextInfos);
@@ -338,8 +331,6 @@ TDlgFeldText::TDlgFeldText()
     FraSchrift = new TFraSchrift(font);
     fontColumn->addWidget(FraSchrift);
 
-    Timer1 = AddTypingTimer([this] { Timer1Timer(); });
-
     FormCreate(std::make_unique<TFeldText>(nullptr, nullptr, 0, 0));
     // Room for the seven tabs in one row.
     resize(std::max(width(), 800), std::max(height(), 520));
@@ -443,21 +434,7 @@ void TDlgFeldText::BeforeShow()
         MmFixText->SetAlignment(alignment == 1 ? taCenter : alignment == 2 ? taRightJustify : taLeftJustify);
         FieldChanged(DlgAutoUpdate);
     };
-    FraRahmen->OnChange = [this](QObject*) {
-        if (Loading() || !Field())
-            return;
-        TextField()->ResetCache();
-        TextField()->BorderVisible = FraRahmen->BorderOn();
-        FieldChanged(DlgAutoUpdate);
-    };
-    FraFuellung->OnChange = [this](QObject*) {
-        if (!Loading() && Field())
-            FieldChanged(DlgAutoUpdate);
-    };
-    FraSchatten->OnChange = [this](QObject*) {
-        if (!Loading() && Field())
-            FieldChanged(DlgAutoUpdate);
-    };
+    BindAreaPageEvents([this] { TextField()->ResetCache(); });
     LoadMergeState();
 }
 
@@ -617,11 +594,6 @@ void TDlgFeldText::Timer1Timer()
 bool TDlgFeldText::StepPending() const
 {
     return Timer1->isActive();
-}
-
-void TDlgFeldText::BeforeFinish(int)
-{
-    m_areaPages.Release();
 }
 
 // --- merge fields ---------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // effects, font, border and fill, shadow, position and size. The texts go into the field at
 // once; the page view follows half a second after the last keystroke.
 
-#include "dialogs/layout/dlg_feld_basis.h"
+#include "dialogs/layout/dlg_feld_text_basis.h"
 #include "document/font_info.h"
 
 #include <functional>
@@ -13,18 +13,12 @@
 class QAction;
 class QMenu;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class TFeldText;
-class TFraFuellung3;
-class TFraLageGroesse;
-class TFraRahmen3;
-class TFraSchatten;
 class TFraSchrift;
 class TFraSchriftEffekte;
 class TFraTextInfos;
 class TImgSpeedBtn;
-class TMyCheckBox;
 class TMyRichEdit;
 class TNumEdit;
 class TPromptMemo;
@@ -37,7 +31,7 @@ void SetSerialTextsRefresher(std::function<void()> refresher);
 // font effects' count buttons offer.
 int TextFieldCharCount(const QString& text);
 
-class TDlgFeldText : public TDlgFeldBasis {
+class TDlgFeldText : public TDlgFeldTextBasis {
     Q_OBJECT
 public:
     static bool Execute(TFeldText* field, TPreview* preview, int tabIndex);
@@ -60,7 +54,6 @@ public:
     };
     enum { TextPageFix = 0, TextPageSerie = 1 };
 
-    QWidget* TSTextInfos = nullptr;
     QTabWidget* PCText = nullptr;
     QWidget* TSFixText = nullptr;
     QWidget* TSSerDruck = nullptr;
@@ -91,18 +84,12 @@ public:
     TFraTextInfos* FraTextInfos = nullptr;
     TFraSchriftEffekte* FraSchriftEffekte = nullptr;
     TFraSchrift* FraSchrift = nullptr;
-    TMyCheckBox* CBMitDrehen = nullptr;
-    TFraRahmen3* FraRahmen = nullptr;
-    TFraFuellung3* FraFuellung = nullptr;
-    TFraSchatten* FraSchatten = nullptr;
-    TFraLageGroesse* FraLageGroesse = nullptr;
-    QTimer* Timer1 = nullptr;
 
     // Handlers, public so that tests act as the user does.
     void PCTextChange();
     void MmFixTextChange();
     void RESDTextChange();
-    void Timer1Timer();
+    void Timer1Timer() override;
     void InsertMergeField(int fieldIndex);
     void Navigate(int position);
     void NESDRecNoExit();
@@ -125,7 +112,6 @@ protected:
     void AssignField(TFeldBasis& target, const TFeldBasis& source) override;
     void BindFrames() override;
     void BeforeShow() override;
-    void BeforeFinish(int modalResult) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -144,7 +130,6 @@ private:
     void SetPlainInsertion();
     bool MergeProtectAllows(int start, int end);
 
-    TAreaPages m_areaPages;
     TFontInfo m_parentFont;
     QString m_memoFontName = QStringLiteral("Arial");
 };

@@ -123,47 +123,6 @@ QImage FillButtonGlyph()
     return image;
 }
 
-THatchRow MakeHatchRow(QWidget* parent, int colourWidth)
-{
-    THatchRow row;
-    row.Panel = new TOskPanel(parent);
-    row.Panel->setObjectName(QStringLiteral("PnSchraffur"));
-    row.Panel->SetBevelOuter(bvNone);
-    row.Panel->SetBevelInner(bvNone);
-    row.Panel->setFixedHeight(TOskColorBox::BoxHeight);
-    auto* hatch = new QHBoxLayout(row.Panel);
-    hatch->setContentsMargins(0, 0, 0, 0);
-    hatch->setSpacing(4);
-    row.Fore = OpacityColorBox(row.Panel, "CBVGFarbe", colourWidth);
-    row.Style = new TGPHatchStyleBox(row.Panel);
-    row.Style->setObjectName(QStringLiteral("CBSchraffur"));
-    row.Back = OpacityColorBox(row.Panel, "CBHGFarbe", colourWidth);
-    hatch->addWidget(row.Fore);
-    hatch->addWidget(row.Style, 1);
-    hatch->addWidget(row.Back);
-    return row;
-}
-
-void LoadHatchRow(const THatchRow& row, const TGPHatchInfo& hatch)
-{
-    row.Style->SetHatchStyle(hatch.Style);
-    row.Style->SetBackARGB(hatch.BackColor);
-    row.Style->SetForeARGB(hatch.ForeColor);
-    row.Fore->SetARGB(hatch.ForeColor);
-    row.Back->SetARGB(hatch.BackColor);
-}
-
-void TakeHatchColor(TGPHatchInfo& hatch, TGPHatchStyleBox* style, ARGB color, bool foreground)
-{
-    if (foreground) {
-        style->SetForeARGB(color);
-        hatch.ForeColor = color;
-    } else {
-        style->SetBackARGB(color);
-        hatch.BackColor = color;
-    }
-}
-
 // --- TFraFuellung3 ---------------------------------------------------------------------------
 
 TFraFuellung3::TFraFuellung3(QWidget* parent)
@@ -286,63 +245,14 @@ void TFraFuellung3::BtnFuellungClick()
 // --- TFraFuellung ----------------------------------------------------------------------------
 
 TFraFuellung::TFraFuellung(QWidget* parent)
-    : QWidget(parent)
+    : TFillKindFrame(parent,
+          { .Margins = QMargins(6, 4, 6, 4),
+              .RowSpacing = 1,
+              .HatchColourWidth = 70,
+              .TextureButtonWidth = 85,
+              .PictureRow = true })
 {
     setObjectName(QStringLiteral("FraFuellung"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    GBFuellung = new TOskGroupBox(QStringLiteral(" Füllung: "), this);
-    GBFuellung->setObjectName(QStringLiteral("GBFuellung"));
-    column->addWidget(GBFuellung);
-
-    auto* grid = new QGridLayout(GBFuellung);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(1);
-
-    auto radio = [this](const QString& caption, const char* name) {
-        auto* button = new TMyRadioButton(caption, GBFuellung);
-        button->setObjectName(QLatin1String(name));
-        return button;
-    };
-    RBKeine = radio(QStringLiteral("Keine"), "RBKeine");
-    RBKeine->SetChecked(true);
-    RBBild = radio(QStringLiteral("Bild:"), "RBBild");
-    BtnBild = new TImgButton(bkCustom, QStringLiteral("Bild-Infos"), GBFuellung);
-    BtnBild->setObjectName(QStringLiteral("BtnBild"));
-    BtnBild->setFixedHeight(23);
-    auto* top = new QHBoxLayout;
-    top->addWidget(RBKeine);
-    top->addStretch();
-    top->addWidget(RBBild);
-    top->addWidget(BtnBild);
-    grid->addLayout(top, 0, 0, 1, 2);
-
-    RBFarbe = radio(QString(), "RBFarbe");
-    CBFarbe = new TColorBlend(GBFuellung);
-    CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
-    grid->addWidget(RBFarbe, 1, 0);
-    grid->addWidget(CBFarbe, 1, 1);
-
-    RBMuster = radio(QString(), "RBMuster");
-    MBMuster = new TGPMusterBox(GBFuellung);
-    MBMuster->setObjectName(QStringLiteral("MBMuster"));
-    MBMuster->AutoLoad = true;
-    MBMuster->SetBtnWidth(85);
-    MBMuster->LoadTextures();
-    grid->addWidget(RBMuster, 2, 0);
-    grid->addWidget(MBMuster, 2, 1);
-
-    RBSchraffur = radio(QString(), "RBSchraffur");
-    const THatchRow hatch = MakeHatchRow(GBFuellung, 70);
-    PnSchraffur = hatch.Panel;
-    CBVGFarbe = hatch.Fore;
-    CBSchraffur = hatch.Style;
-    CBHGFarbe = hatch.Back;
-    grid->addWidget(RBSchraffur, 3, 0);
-    grid->addWidget(PnSchraffur, 3, 1);
-    grid->setColumnStretch(1, 1);
-
     CBFarbe->SetEnabled(false);
     MBMuster->SetEnabled(false);
     PnSchraffur->SetEnabled(false);
@@ -355,27 +265,12 @@ TFraFuellung::TFraFuellung(QWidget* parent)
     BtnBild->OnClick = [this](QObject*) { BtnBildClick(); };
     CBFarbe->OnColorBox1Click = PickColorWithOpacity;
     CBFarbe->OnColorBox2Click = PickColorWithOpacity;
-    CBFarbe->OnChange = [this](QObject*) {
-        if (m_loading || !m_blending)
-            return;
-        CBFarbe->SaveToBlendInfo(m_blending->Blend);
-        DoChange();
-    };
-    MBMuster->OnChange = [this](QObject*) {
-        if (m_loading || !m_texture)
-            return;
-        m_texture->Texture = MBMuster->GetTexture();
-        DoChange();
-    };
-    CBVGFarbe->OnChanged = [this](QObject*) { HatchColorChanged(CBVGFarbe, true); };
-    CBHGFarbe->OnChanged = [this](QObject*) { HatchColorChanged(CBHGFarbe, false); };
-    CBSchraffur->OnChange = [this](QObject*) {
-        if (m_loading || !m_hatch)
-            return;
-        m_hatch->Hatch.Style = CBSchraffur->GetHatchStyle();
-        DoChange();
-    };
-    GBFuellung->OnChange = [this](QObject*) { UpdateEnabling(GBFuellung->Enabled()); };
+}
+
+TFillKindFrame::TFillParts TFraFuellung::BoundParts() const
+{
+    return { m_blending ? &m_blending->Blend : nullptr, m_texture ? &m_texture->Texture : nullptr,
+        m_hatch ? &m_hatch->Hatch : nullptr };
 }
 
 void TFraFuellung::LoadFill(uint8_t kind, TFillImage* picture, bool allowPicture, TFillHatch* hatch,
@@ -400,15 +295,14 @@ void TFraFuellung::LoadFill(uint8_t kind, TFillImage* picture, bool allowPicture
 
     CBFarbe->LoadFromBlendInfo(blending->Blend);
 
-    MBMuster->TextureFolder = FillPictureFolders().Textures;
-    MBMuster->LoadTextures();
+    ReloadTextures();
     const QString name = texture->Texture ? texture->Texture->DisplayName : QString();
     MBMuster->SelectTextureName(name);
     if (MBMuster->GetTextureName() != name || name.isEmpty())
         MBMuster->SelectNone();
     texture->Texture = MBMuster->GetTexture();
 
-    LoadHatchRow({ PnSchraffur, CBVGFarbe, CBSchraffur, CBHGFarbe }, hatch->Hatch);
+    LoadHatch(hatch->Hatch);
     --m_loading;
 }
 
@@ -419,24 +313,6 @@ void TFraFuellung::Unbind()
     m_hatch = nullptr;
     m_texture = nullptr;
     m_blending = nullptr;
-}
-
-void TFraFuellung::UpdateEnabling(bool enabled)
-{
-    // The blend picker reports a change of its enabled state as a change of its values.
-    ++m_loading;
-    GBFuellung->SetEnabled(enabled);
-    BtnBild->setEnabled(enabled && RBBild->Checked());
-    CBFarbe->SetEnabled(enabled && RBFarbe->Checked());
-    MBMuster->SetEnabled(enabled && RBMuster->Checked());
-    PnSchraffur->SetEnabled(enabled && RBSchraffur->Checked());
-    --m_loading;
-}
-
-void TFraFuellung::DoChange()
-{
-    if (OnChange)
-        OnChange(this);
 }
 
 void TFraFuellung::KindClick(uint8_t kind)
@@ -464,13 +340,5 @@ void TFraFuellung::BtnBildClick()
         UpdateEnabling(GBFuellung->Enabled());
         --m_loading;
     }
-    DoChange();
-}
-
-void TFraFuellung::HatchColorChanged(TOskColorBox* box, bool foreground)
-{
-    if (m_loading || !m_hatch)
-        return;
-    TakeHatchColor(m_hatch->Hatch, CBSchraffur, box->GetARGB(), foreground);
     DoChange();
 }

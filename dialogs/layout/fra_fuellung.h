@@ -9,10 +9,12 @@
 // settle it with StoreFill, StoreFillInPage or FreeFill when they close.
 //
 // TFraFuellung, the plain fill frame of the fill dialog: none, picture, two-colour blend,
-// texture or hatch. It edits four candidate fills at once (the owner makes and frees them);
-// the kind says which one counts.
+// texture or hatch (the kinds it shares with the pattern colours frame, TFillKindFrame). It
+// edits four candidate fills at once (the owner makes and frees them); the kind says which one
+// counts.
 
 #include "controls/control_events.h"
+#include "dialogs/layout/fill_kind_frame.h"
 #include "platform/gdiplus/gp_types.h"
 
 #include <QImage>
@@ -23,24 +25,15 @@
 #include <memory>
 
 class TBildBasis;
-class TColorBlend;
 class TFillBlending;
 class TFillHatch;
 class TFillImage;
 class TFillInfo;
 class TFillTexture;
-class TGPHatchInfo;
-class TGPHatchStyleBox;
-class TGPMusterBox;
-class TImgButton;
 class TImgSpeedBtn;
 class TLayoutBereich;
 class TLayoutSeite;
-class TMyRadioButton;
 class TOskCheckPanel;
-class TOskColorBox;
-class TOskGroupBox;
-class TOskPanel;
 class TPaintBox;
 
 // --- Program-wide pieces the frames reach -----------------------------------------------------
@@ -112,7 +105,7 @@ private:
 
 // --- The plain fill frame --------------------------------------------------------------------
 
-class TFraFuellung : public QWidget {
+class TFraFuellung : public TFillKindFrame {
     Q_OBJECT
 public:
     explicit TFraFuellung(QWidget* parent = nullptr);
@@ -129,51 +122,18 @@ public:
     uint8_t Kind() const { return m_kind; }
     bool Bound() const { return m_blending != nullptr; }
 
-    TOskGroupBox* GBFuellung = nullptr;
-    TMyRadioButton* RBKeine = nullptr;
-    TMyRadioButton* RBBild = nullptr;
-    TImgButton* BtnBild = nullptr;
-    TMyRadioButton* RBFarbe = nullptr;
-    TColorBlend* CBFarbe = nullptr;
-    TMyRadioButton* RBMuster = nullptr;
-    TGPMusterBox* MBMuster = nullptr;
-    TMyRadioButton* RBSchraffur = nullptr;
-    TOskPanel* PnSchraffur = nullptr;
-    TOskColorBox* CBVGFarbe = nullptr;
-    TGPHatchStyleBox* CBSchraffur = nullptr;
-    TOskColorBox* CBHGFarbe = nullptr;
-
-    // After every change, which is already in the candidate of the kind.
-    TNotifyEvent OnChange;
-
     // The handlers, also for tests that act as the user would.
     void KindClick(uint8_t kind);
     void BtnBildClick();
 
-private:
-    void UpdateEnabling(bool enabled);
-    void DoChange();
-    void HatchColorChanged(TOskColorBox* box, bool foreground);
+protected:
+    TFillParts BoundParts() const override;
 
+private:
     uint8_t m_kind = 0;
     TFillImage* m_picture = nullptr;
     TBildBasis* m_bild = nullptr;
     TFillBlending* m_blending = nullptr;
     TFillTexture* m_texture = nullptr;
     TFillHatch* m_hatch = nullptr;
-    int m_loading = 0;
 };
-
-// The hatch row of both fill frames on a plain panel as high as a colour box: foreground
-// colour, hatch style, background colour (colour boxes colourWidth wide).
-struct THatchRow {
-    TOskPanel* Panel;
-    TOskColorBox* Fore;
-    TGPHatchStyleBox* Style;
-    TOskColorBox* Back;
-};
-THatchRow MakeHatchRow(QWidget* parent, int colourWidth);
-// Shows the hatch in the row's three boxes.
-void LoadHatchRow(const THatchRow& row, const TGPHatchInfo& hatch);
-// A colour box of the row was changed: the style box and the hatch take the colour.
-void TakeHatchColor(TGPHatchInfo& hatch, TGPHatchStyleBox* style, ARGB color, bool foreground);

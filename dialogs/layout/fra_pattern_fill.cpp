@@ -170,57 +170,12 @@ QAbstractItemDelegate* MakeColorSwatchDelegate(
 // --- TFraPatternFill ---------------------------------------------------------------------------
 
 TFraPatternFill::TFraPatternFill(QWidget* parent)
-    : QWidget(parent)
+    : TFillKindFrame(parent,
+          { .Margins = QMargins(6, 0, 6, 2), .RowSpacing = 0, .HatchColourWidth = 80, .PictureRow = false })
 {
     setObjectName(QStringLiteral("FraPatternFill1"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    GBFuellung = new TOskGroupBox(QStringLiteral(" Füllung: "), this);
-    GBFuellung->setObjectName(QStringLiteral("GBFuellung"));
-    column->addWidget(GBFuellung);
-
-    auto* grid = new QGridLayout(GBFuellung);
-    grid->setContentsMargins(6, 0, 6, 2);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(0);
-    auto radio = [this](const QString& caption, const char* name) {
-        auto* button = new TMyRadioButton(caption, GBFuellung);
-        button->setObjectName(QLatin1String(name));
-        return button;
-    };
-    RBKeine = radio(QStringLiteral("Keine"), "RBKeine");
-    RBKeine->SetChecked(true);
-    RBBild = radio(QStringLiteral("Bild:"), "RBBild");
-    RBBild->hide();
-    BtnBild = new TImgButton(bkCustom, QStringLiteral("Bild-Infos"), GBFuellung);
-    BtnBild->setObjectName(QStringLiteral("BtnBild"));
-    BtnBild->hide();
-    grid->addWidget(RBKeine, 0, 0, 1, 2);
-
-    RBFarbe = radio(QString(), "RBFarbe");
-    CBFarbe = new TColorBlend(GBFuellung);
-    CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
-    grid->addWidget(RBFarbe, 1, 0);
-    grid->addWidget(CBFarbe, 1, 1);
-
-    RBMuster = radio(QString(), "RBMuster");
-    MBMuster = new TGPMusterBox(GBFuellung);
-    MBMuster->setObjectName(QStringLiteral("MBMuster"));
-    MBMuster->AutoLoad = true;
-    MBMuster->LoadTextures();
-    grid->addWidget(RBMuster, 2, 0);
-    grid->addWidget(MBMuster, 2, 1);
-
-    RBSchraffur = radio(QString(), "RBSchraffur");
-    const THatchRow hatch = MakeHatchRow(GBFuellung, 80);
-    PnSchraffur = hatch.Panel;
-    CBVGFarbe = hatch.Fore;
-    CBSchraffur = hatch.Style;
-    CBHGFarbe = hatch.Back;
-    grid->addWidget(RBSchraffur, 3, 0);
-    grid->addWidget(PnSchraffur, 3, 1);
-
-    RBMehrfarbig = radio(QStringLiteral("einfarbig mit wechselnden Farben:"), "RBMehrfarbig");
+    QGridLayout* grid = KindGrid();
+    RBMehrfarbig = Radio(GBFuellung, "RBMehrfarbig", QStringLiteral("einfarbig mit wechselnden Farben:"));
     grid->addWidget(RBMehrfarbig, 4, 0, 1, 2);
 
     PnMehrfarbig = new TOskPanel(GBFuellung);
@@ -228,7 +183,6 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     PnMehrfarbig->SetBevelOuter(bvNone);
     PnMehrfarbig->SetBevelInner(bvNone);
     grid->addWidget(PnMehrfarbig, 5, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);
 
     auto* list = new QVBoxLayout(PnMehrfarbig);
@@ -326,26 +280,6 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
     RBMuster->OnClick = [this](QObject*) { KindClick(pfkTexture); };
     RBSchraffur->OnClick = [this](QObject*) { KindClick(pfkHatch); };
     RBMehrfarbig->OnClick = [this](QObject*) { KindClick(pfkColorList); };
-    CBFarbe->OnChange = [this](QObject*) {
-        if (m_loading || !m_fill)
-            return;
-        CBFarbe->SaveToBlendInfo(m_fill->Blend);
-        DoChange();
-    };
-    MBMuster->OnChange = [this](QObject*) {
-        if (m_loading || !m_fill)
-            return;
-        m_fill->Texture = MBMuster->GetTexture();
-        DoChange();
-    };
-    CBVGFarbe->OnChanged = [this](QObject*) { HatchColorChanged(CBVGFarbe, true); };
-    CBHGFarbe->OnChanged = [this](QObject*) { HatchColorChanged(CBHGFarbe, false); };
-    CBSchraffur->OnChange = [this](QObject*) {
-        if (m_loading || !m_fill)
-            return;
-        m_fill->Hatch.Style = CBSchraffur->GetHatchStyle();
-        DoChange();
-    };
     CBCurrentColor->OnChanged = [this](QObject*) {
         if (m_loading || !m_fill)
             return;
@@ -397,7 +331,6 @@ TFraPatternFill::TFraPatternFill(QWidget* parent)
             m_movingColumn = false;
             ColumnMoved(oldVisual, newVisual);
         });
-    GBFuellung->OnChange = [this](QObject*) { UpdateEnabling(GBFuellung->Enabled()); };
     DGColors->installEventFilter(this);
     UpdateEnabling(true);
 }
@@ -464,11 +397,10 @@ void TFraPatternFill::LoadPatternFill(TPatternFill* fill)
     UpdateEnabling(GBFuellung->Enabled());
 
     CBFarbe->LoadFromBlendInfo(fill->Blend);
-    MBMuster->TextureFolder = FillPictureFolders().Textures;
-    MBMuster->LoadTextures();
+    ReloadTextures();
     MBMuster->SelectNone();
     MBMuster->SetTexture(fill->Texture);
-    LoadHatchRow({ PnSchraffur, CBVGFarbe, CBSchraffur, CBHGFarbe }, fill->Hatch);
+    LoadHatch(fill->Hatch);
 
     SyncGrid();
     CBRandom->SetChecked(fill->Random);
@@ -511,24 +443,21 @@ void TFraPatternFill::UpdateDeleteButton()
     BtnColorDelete->setEnabled(m_colors.CanDelete() && PnMehrfarbig->Enabled());
 }
 
+TFillKindFrame::TFillParts TFraPatternFill::BoundParts() const
+{
+    if (!m_fill)
+        return {};
+    return { &m_fill->Blend, &m_fill->Texture, &m_fill->Hatch };
+}
+
 void TFraPatternFill::UpdateEnabling(bool enabled)
 {
-    // The blend picker reports a change of its enabled state as a change of its values.
     ++m_loading;
-    GBFuellung->SetEnabled(enabled);
-    CBFarbe->SetEnabled(enabled && RBFarbe->Checked());
-    MBMuster->SetEnabled(enabled && RBMuster->Checked());
-    PnSchraffur->SetEnabled(enabled && RBSchraffur->Checked());
+    TFillKindFrame::UpdateEnabling(enabled);
     PnMehrfarbig->SetEnabled(enabled && RBMehrfarbig->Checked());
     if (PnMehrfarbig->Enabled())
         UpdateDeleteButton();
     --m_loading;
-}
-
-void TFraPatternFill::DoChange()
-{
-    if (OnChange)
-        OnChange(this);
 }
 
 void TFraPatternFill::KindClick(uint8_t kind)
@@ -539,14 +468,6 @@ void TFraPatternFill::KindClick(uint8_t kind)
     if (kind == pfkTexture)
         m_fill->Texture = MBMuster->GetTexture();
     UpdateEnabling(GBFuellung->Enabled());
-    DoChange();
-}
-
-void TFraPatternFill::HatchColorChanged(TOskColorBox* box, bool foreground)
-{
-    if (m_loading || !m_fill)
-        return;
-    TakeHatchColor(m_fill->Hatch, CBSchraffur, box->GetARGB(), foreground);
     DoChange();
 }
 

@@ -10,6 +10,7 @@
 // reads the extra options (ExtInfo1, ExtInfo2, CBExtColor).
 
 #include "controls/control_events.h"
+#include "dialogs/layout/fill_kind_frame.h"
 #include "dialogs/layout/value_list_core.h"
 #include "platform/gdiplus/gp_types.h"
 
@@ -25,16 +26,11 @@
 class QAbstractItemDelegate;
 class QLabel;
 class QTableWidget;
-class TColorBlend;
 class TExpandBox;
-class TGPHatchStyleBox;
-class TGPMusterBox;
-class TImgButton;
 class TImgSpeedBtn;
 class TMyCheckBox;
 class TMyRadioButton;
 class TOskColorBox;
-class TOskGroupBox;
 class TOskPanel;
 class TPatternFill;
 
@@ -51,7 +47,7 @@ QImage ColorListGlyph(int which);
 QAbstractItemDelegate* MakeColorSwatchDelegate(
     QObject* parent, std::function<ARGB(int column)> color, std::function<int()> current);
 
-class TFraPatternFill : public QWidget {
+class TFraPatternFill : public TFillKindFrame {
     Q_OBJECT
 public:
     static constexpr int ColumnWidth = 36;
@@ -72,19 +68,7 @@ public:
     // The current colour column; -1 without colours.
     int CurrentColumn() const;
 
-    TOskGroupBox* GBFuellung = nullptr;
-    TMyRadioButton* RBKeine = nullptr;
-    TMyRadioButton* RBBild = nullptr; // hidden, does nothing
-    TImgButton* BtnBild = nullptr; // hidden, does nothing
-    TMyRadioButton* RBFarbe = nullptr;
-    TColorBlend* CBFarbe = nullptr;
-    TMyRadioButton* RBMuster = nullptr;
-    TGPMusterBox* MBMuster = nullptr;
-    TMyRadioButton* RBSchraffur = nullptr;
-    TOskPanel* PnSchraffur = nullptr;
-    TOskColorBox* CBVGFarbe = nullptr;
-    TGPHatchStyleBox* CBSchraffur = nullptr;
-    TOskColorBox* CBHGFarbe = nullptr;
+    // Besides the kinds of TFillKindFrame (whose "Bild:" and its button stay hidden):
     TMyRadioButton* RBMehrfarbig = nullptr;
     TOskPanel* PnMehrfarbig = nullptr;
     TOskColorBox* CBCurrentColor = nullptr;
@@ -98,8 +82,6 @@ public:
     TOskPanel* PnExtColor = nullptr;
     QLabel* LbExtColor = nullptr;
     TOskColorBox* CBExtColor = nullptr;
-
-    TNotifyEvent OnChange;
 
     // The handlers, also for tests that act as the user would. The list buttons take the
     // colour the dialog would give (false: cancelled).
@@ -115,18 +97,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    TFillParts BoundParts() const override;
+    void UpdateEnabling(bool enabled) override;
 
 private:
-    void UpdateEnabling(bool enabled);
     void UpdateDeleteButton();
     void ArrangeGrid();
     void SyncGrid();
-    void DoChange();
-    void HatchColorChanged(TOskColorBox* box, bool foreground);
 
     TPatternFill* m_fill = nullptr;
     TValueListCore<ARGB> m_colors { 2 };
-    int m_loading = 0;
     int m_colorDialogs = 0;
     bool m_movingColumn = false;
 };

@@ -12,33 +12,25 @@
 #include "dialogs/layout/dialog_widgets.h"
 #include "dialogs/layout/dlg_feld_basis.h"
 #include "dialogs/layout/dlg_sonderzeichen.h"
+#include "dialogs/layout/text_direction_group.h"
 #include "document/text_info.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 constexpr QChar SpaceMark = QChar(0x00DE); // "Þ"
-TDataComboBox* ListBox(QWidget* parent, const char* name, std::initializer_list<const char*> entries)
-{
-    auto* box = new TDataComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->SetStyle(csDropDownList);
-    int value = 0;
-    for (const char* entry : entries)
-        box->Items().AddObject(QString::fromUtf8(entry), value++);
-    return box;
-}
 
 // The special-character button's picture: an omega on a page corner.
 QImage SpecialCharGlyph()
@@ -228,28 +220,35 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     column->addLayout(top);
 
     // Directions.
-    GBTextRichtung = new TOskGroupBox(QStringLiteral(" Text-Richtung: "), this);
-    GBTextRichtung->setObjectName(QStringLiteral("GBTextRichtung"));
-    GBTextRichtung->setMouseTracking(true);
-    GBTextRichtung->installEventFilter(this);
+    m_directions = new TTextDirectionGroup(this,
+        { .Count = 9, .Margins = QMargins(8, 4, 8, 4), .RowSpacing = 0, .AngleAfterItsButton = false },
+        [](QWidget* panel) {
+            auto* angle = new TFloatInput(panel);
+            angle->setObjectName(QStringLiteral("FIGedreht"));
+            angle->SetMin(-90);
+            angle->SetMax(90);
+            angle->SetIncrement(1);
+            angle->SetPrecision(1);
+            angle->SetAutoRange(false);
+            angle->SetShowScrollbar(false);
+            angle->SetValue(-90);
+            angle->setFixedWidth(70);
+            return angle;
+        },
+        [this](uint8_t direction) { DirectionClick(direction); },
+        [this](QWidget* control) -> std::optional<QString> {
+            // Only the direction buttons themselves; disabled inputs of a panel have their own
+            // reasons.
+            if (control->parentWidget() != GBTextRichtung)
+                return std::nullopt;
+            QString hint = SingleLineHint();
+            if (OnDisabledHint)
+                OnDisabledHint(this, control, hint);
+            return hint;
+        });
+    GBTextRichtung = m_directions->Group;
     top->addWidget(GBTextRichtung, 0, Qt::AlignTop);
-    auto* directions = new QGridLayout(GBTextRichtung);
-    directions->setContentsMargins(8, 4, 8, 4);
-    directions->setVerticalSpacing(0);
-    for (uint8_t value = 0; value < 9; ++value) {
-        const TTextDirectionChoice& row = TextDirectionChoices[value];
-        auto* radio = Radio(GBTextRichtung, row.Name, QString::fromUtf8(row.Caption));
-        radio->setToolTip(QString::fromUtf8(row.Hint));
-        radio->setMouseTracking(true);
-        radio->installEventFilter(this);
-        radio->OnClick = [this, value, radio](QObject*) {
-            if (radio->Checked())
-                DirectionClick(value);
-        };
-        RBRichtung[value] = radio;
-        if (value != toRotated)
-            directions->addWidget(radio, value, 0);
-    }
+    std::copy(m_directions->Buttons.begin(), m_directions->Buttons.end(), RBRichtung.begin());
     RBRichtNormal = RBRichtung[0];
     RBRichtNachUnten = RBRichtung[1];
     RBRichtNachOben = RBRichtung[2];
@@ -259,33 +258,8 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     RBRichtGeschwungen = RBRichtung[6];
     RBRichtFormFuellung = RBRichtung[7];
     RBRichtDeformieren = RBRichtung[8];
-    RBRichtNormal->SetChecked(true);
-    RBRichtKreisfoermig->setHidden(true);
-
-    PnGedreht = new TOskPanel(GBTextRichtung);
-    PnGedreht->setObjectName(QStringLiteral("PnGedreht"));
-    PnGedreht->SetBevelOuter(bvNone);
-    PnGedreht->SetParentBackground(true);
-    auto* turned = new QHBoxLayout(PnGedreht);
-    turned->setContentsMargins(0, 0, 0, 0);
-    turned->addWidget(new QLabel(QStringLiteral("um"), PnGedreht));
-    FIGedreht = new TFloatInput(PnGedreht);
-    FIGedreht->setObjectName(QStringLiteral("FIGedreht"));
-    FIGedreht->SetMin(-90);
-    FIGedreht->SetMax(90);
-    FIGedreht->SetIncrement(1);
-    FIGedreht->SetPrecision(1);
-    FIGedreht->SetAutoRange(false);
-    FIGedreht->SetShowScrollbar(false);
-    FIGedreht->SetValue(-90);
-    FIGedreht->setFixedWidth(70);
-    turned->addWidget(FIGedreht);
-    turned->addWidget(new QLabel(QStringLiteral("Grad"), PnGedreht));
-    auto* turnedRow = new QHBoxLayout;
-    turnedRow->addWidget(RBRichtGedreht);
-    turnedRow->addWidget(PnGedreht);
-    turnedRow->addStretch();
-    directions->addLayout(turnedRow, toRotated, 0);
+    PnGedreht = m_directions->PnGedreht;
+    FIGedreht = m_directions->FIGedreht;
 
     // Alignment in the two schemes.
     PCAusrichtung = new QTabWidget(this);
@@ -304,12 +278,12 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     neuGrid->setContentsMargins(6, 2, 6, 4);
     neuGrid->setVerticalSpacing(2);
     neuGrid->addWidget(new QLabel(QStringLiteral("Horizontal:"), neuGroup), 0, 0);
-    CBNHorzAusrichtung = ListBox(
+    CBNHorzAusrichtung = ChoiceBox(
         neuGroup, "CBNHorzAusrichtung", { "Links", "Mitte", "Rechts", "Blocksatz", "Blockfüllung" });
     neuGrid->addWidget(CBNHorzAusrichtung, 0, 1);
     LbNVertAusrichtung = new QLabel(QStringLiteral("Vertikal:"), neuGroup);
     neuGrid->addWidget(LbNVertAusrichtung, 1, 0);
-    CBNVertAusrichtung = ListBox(neuGroup, "CBNVertAusrichtung", { "Oben", "Mitte", "Unten" });
+    CBNVertAusrichtung = ChoiceBox(neuGroup, "CBNVertAusrichtung", { "Oben", "Mitte", "Unten" });
     neuGrid->addWidget(CBNVertAusrichtung, 1, 1);
     CBAddDescent = CheckBox(TSNeu, "CBAddDescent", "Platz für Unterlängen immer berücksichtigen");
     CBVarCharWidth = CheckBox(TSNeu, "CBVarCharWidth", "Variable Zeichenbreite");
@@ -332,11 +306,11 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
     altGrid->setContentsMargins(6, 2, 6, 4);
     altGrid->setVerticalSpacing(2);
     altGrid->addWidget(new QLabel(QStringLiteral("Horizontal:"), altGroup), 0, 0);
-    CBAHorzAusrichtung = ListBox(altGroup, "CBAHorzAusrichtung", { "Links", "Mitte", "Rechts" });
+    CBAHorzAusrichtung = ChoiceBox(altGroup, "CBAHorzAusrichtung", { "Links", "Mitte", "Rechts" });
     altGrid->addWidget(CBAHorzAusrichtung, 0, 1);
     LbAVertAusrichtung = new QLabel(QStringLiteral("Vertikal:"), altGroup);
     altGrid->addWidget(LbAVertAusrichtung, 1, 0);
-    CBAVertAusrichtung = ListBox(altGroup, "CBAVertAusrichtung", { "Oben", "Mitte", "Unten" });
+    CBAVertAusrichtung = ChoiceBox(altGroup, "CBAVertAusrichtung", { "Oben", "Mitte", "Unten" });
     altGrid->addWidget(CBAVertAusrichtung, 1, 1);
     auto* wrapGroup = new TOskGroupBox(QStringLiteral(" Zu langen Text ... "), TSAlt);
     alt->addWidget(wrapGroup);
@@ -564,8 +538,7 @@ TFraTextInfos::TFraTextInfos(QWidget* parent)
 
 TFraTextInfos::~TFraTextInfos()
 {
-    if (m_hinting && GlobalHintWindow().HintControl() && isAncestorOf(GlobalHintWindow().HintControl()))
-        GlobalHintWindow().HideHint();
+    m_directions->HideHintWithin(this);
 }
 
 void TFraTextInfos::Changed()
@@ -712,20 +685,7 @@ void TFraTextInfos::BtnSonderzeichenClick()
 
 void TFraTextInfos::RichtungMouseMove(const QPoint& pos)
 {
-    QWidget* control = GBTextRichtung->childAt(pos);
-    // Only the direction buttons themselves; disabled inputs of a panel have their own reasons.
-    if (control && control->parentWidget() == GBTextRichtung && !control->isEnabled()) {
-        QString hint = SingleLineHint();
-        if (OnDisabledHint)
-            OnDisabledHint(this, control, hint);
-        GlobalHintWindow().ShowHintFor(control, hint, DisabledHintColor());
-        m_hinting = true;
-        return;
-    }
-    if (m_hinting && GlobalHintWindow().HintControl()
-        && GBTextRichtung->isAncestorOf(GlobalHintWindow().HintControl()))
-        GlobalHintWindow().HideHint();
-    m_hinting = false;
+    m_directions->MouseMove(pos);
 }
 
 bool TFraTextInfos::eventFilter(QObject* watched, QEvent* event)
@@ -737,15 +697,6 @@ bool TFraTextInfos::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
-    }
-    if (event->type() == QEvent::MouseMove) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == GBTextRichtung || widget->parentWidget() == GBTextRichtung)) {
-            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-            RichtungMouseMove(widget == GBTextRichtung ? pos : widget->mapTo(GBTextRichtung, pos));
-        }
-    } else if (event->type() == QEvent::Leave && watched == GBTextRichtung) {
-        RichtungMouseMove(QPoint(-1, -1));
     }
     return QWidget::eventFilter(watched, event);
 }

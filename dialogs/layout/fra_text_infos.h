@@ -30,6 +30,7 @@ class TOskCheckPanel;
 class TOskGroupBox;
 class TOskPanel;
 class TPromptEdit;
+class TTextDirectionGroup;
 class TTextInfo;
 
 // --- Widget-free rules ---------------------------------------------------------------------
@@ -198,5 +199,5 @@ private:
     uint16_t m_options = 0;
     uint16_t m_disabledOptions = 0;
     int m_loading = 0;
-    bool m_hinting = false; // the program's hint window shows a hint of this frame
+    TTextDirectionGroup* m_directions = nullptr;
 };
