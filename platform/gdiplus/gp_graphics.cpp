@@ -688,14 +688,9 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
                     StrokeDevicePathIntoPdf(*m_painter, line, qpen);
                     return Ok;
                 }
-                // A repeated blend: the periods the line reaches, or its outline filled.
-                const qreal reach = width * scale;
-                QPainterPath box;
-                box.addRect(line.controlPointRect().adjusted(-reach, -reach, reach, reach));
-                if (pen->Brush().GetVectorDeviceBrush(box, toDevice, qbrush)) {
-                    StrokeDevicePathIntoPdf(*m_painter, line, MakeQPen(*pen, width * scale, qbrush));
-                    return Ok;
-                }
+                // A repeated blend fills the line's outline with the periods it reaches: a
+                // stroke painted with it, viewers (poppler) sample the blend at a few hundred
+                // points along its whole span and smooth the jumps between the periods away.
                 pen->Brush().FillDeviceArea(
                     *m_painter, toDevice.map(BuildStrokeOutline(path, *pen, flatness, width)), toDevice);
             } else if (opaque && PiecesKeepTheShape(*pen))
