@@ -131,9 +131,21 @@ QSize TPatternRepeat::TilePixels(TGPGraphics& graphics, const TPeriod& period) c
     return QSize(int(across), int(down));
 }
 
+bool TPatternRepeat::GridIsWholeOverArea() const
+{
+    // The walk starts at its first motif and ends a step past the area: a row above it, a
+    // column left of it or a motif past the end would reach into the area when the offset
+    // exceeds the gap or motifs overlap by more than half their size. A tile has them all.
+    TGPRectF motif;
+    GetMotifBounds(motif);
+    const float columnGap = Staggered ? 2 * SpacingX + motif.Width : SpacingX;
+    return OffsetY <= SpacingY && OffsetX <= columnGap && SpacingX >= -motif.Width / 2
+        && SpacingY >= -motif.Height / 2;
+}
+
 bool TPatternRepeat::DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const
 {
-    return MotifFillsAlike() && PatternTooManyForVectors(*this, graphics, rect)
+    return MotifFillsAlike() && GridIsWholeOverArea() && PatternTooManyForVectors(*this, graphics, rect)
         && !TilePixels(graphics, Period(rect)).isEmpty();
 }
 
@@ -152,19 +164,19 @@ void TPatternRepeat::DrawTile(TGPGraphics& graphics, const TGPRectF& rect)
         painter.Clear(0);
         painter.ScaleTransform(REAL(pixels.width() / period.Across), REAL(pixels.height() / period.Down));
         painter.TranslateTransform(-period.Origin.X, -period.Origin.Y);
-        // Every motif that reaches into the tile, in the order the grid walk paints them, so
-        // that overlapping motifs lie on one another as they do on the screen.
-        const TGPRectF cell(period.Origin.X, period.Origin.Y, period.Across, period.Down);
-        const int firstRow = int(std::floor((cell.Y - motif.Height / 2 - period.Origin.Y) / stepY)) - 1;
-        const int lastRow = int(std::ceil((cell.Y + cell.Height + motif.Height / 2 - period.Origin.Y) / stepY)) + 1;
+        // Every motif that reaches into the tile (rows and columns counted from the origin's, a
+        // motif reaching half its size out), in the order the grid walk paints them, so that
+        // overlapping motifs lie on one another as they do on the screen.
+        const float reachX = motif.Width / 2, reachY = motif.Height / 2;
+        const int firstRow = int(std::floor(-reachY / stepY)) - 1;
+        const int lastRow = int(std::ceil((period.Down + reachY) / stepY)) + 1;
         const float walkX = Staggered ? 2 * stepX : stepX;
         TGPGraphicsPath path(FillModeAlternate);
         for (int row = firstRow; row <= lastRow; ++row) {
             const float y = period.Origin.Y + float(row) * stepY;
             const float shift = Staggered && (row & 1) ? -stepX : 0;
-            const int first = int(std::floor((cell.X - motif.Width / 2 - period.Origin.X - shift) / walkX)) - 1;
-            const int last
-                = int(std::ceil((cell.X + cell.Width + motif.Width / 2 - period.Origin.X - shift) / walkX)) + 1;
+            const int first = int(std::floor((-reachX - shift) / walkX)) - 1;
+            const int last = int(std::ceil((period.Across + reachX - shift) / walkX)) + 1;
             for (int column = first; column <= last; ++column)
                 DrawMotif(painter, path, TGPPointF(period.Origin.X + shift + float(column) * walkX, y));
         }

@@ -61,6 +61,9 @@ private:
         TGPPointF Origin;
     };
     TPeriod Period(const TGPRectF& rect) const;
+    // Whether the grid walk paints every motif of the endless grid that reaches into the area,
+    // so that a tile of the endless grid shows what the walk does.
+    bool GridIsWholeOverArea() const;
     // The tile's pixels across and down at the graphics' resolution (at most 600 dpi); none
     // where a tile would be too large or the period no period.
     QSize TilePixels(TGPGraphics& graphics, const TPeriod& period) const;

@@ -198,22 +198,33 @@ std::vector<TFillCase> EveryFill()
     }
     // Extreme settings: many corners and rays; tiny flowers of 40 petals, some 80,000 blended
     // petals on the card (a blend that radiates costs the screen minutes at this count).
-    // With colours handed out in turn no two neighbours look alike.
-    for (const bool coloursInTurn : { false, true })
-        cases.push_back({ coloursInTurn ? "Blumen winzig bunt" : "Blumen winzig", Pattern([=] {
-                             auto flower = new TPatternFlower;
-                             flower->CentreRadius = 5;
-                             flower->PetalGap = 1;
-                             flower->PetalLength = 12;
-                             flower->PetalWidth = 4;
-                             flower->PetalCount = 40;
-                             if (coloursInTurn) {
-                                 flower->PetalFill.Kind = pfkColorList;
-                                 for (const ARGB colour : { 0xFFC9184A, 0xFF3A86FF, 0xFFF4A261 })
-                                     flower->PetalFill.AddColor(colour);
-                             }
-                             return TPatternPtr(flower);
-                         }) });
+    // Staggered rows of overlapping motifs repeat every two rows; with colours handed out in
+    // turn no two neighbours look alike.
+    enum TTiny { tinyPlain, tinyStaggered, tinyColoursInTurn };
+    for (const TTiny tiny : { tinyPlain, tinyStaggered, tinyColoursInTurn })
+        cases.push_back({ QString("Blumen winzig") + (tiny == tinyStaggered ? " versetzt" : "")
+                + (tiny == tinyColoursInTurn ? " bunt" : ""),
+            Pattern([=] {
+                auto flower = new TPatternFlower;
+                flower->CentreRadius = 5;
+                flower->PetalGap = 1;
+                flower->PetalLength = 12;
+                flower->PetalWidth = 4;
+                flower->PetalCount = 40;
+                if (tiny == tinyStaggered) {
+                    flower->Staggered = true;
+                    flower->SpacingX = -6;
+                    flower->SpacingY = -6;
+                    flower->OffsetX = 7;
+                    flower->OffsetY = -6;
+                }
+                if (tiny == tinyColoursInTurn) {
+                    flower->PetalFill.Kind = pfkColorList;
+                    for (const ARGB colour : { 0xFFC9184A, 0xFF3A86FF, 0xFFF4A261 })
+                        flower->PetalFill.AddColor(colour);
+                }
+                return TPatternPtr(flower);
+            }) });
     cases.push_back({ "Sterne viele Ecken", Pattern([] {
                          auto star = new TPatternStar;
                          star->SetCorners(40);
