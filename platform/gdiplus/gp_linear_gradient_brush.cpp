@@ -292,7 +292,8 @@ void TGPLinearGradientBrush::FillPeriodByPeriod(
         brush.setTransform(periods.UnitToDevice);
         // Strips meet without a gap: each reaches a hair into the next, under it.
         QPainterPath strip;
-        strip.addPolygon(periods.UnitToDevice.map(QPolygonF(QRectF(k, across.top(), 1.001, across.height()))));
+        strip.addPolygon(
+            periods.UnitToDevice.map(QPolygonF(QRectF(k, across.top(), 1.001, across.height()))));
         strip.closeSubpath();
         painter.fillPath(strip, brush);
     }
@@ -306,7 +307,8 @@ bool TGPLinearGradientBrush::GetVectorDeviceBrush(
 }
 
 TGPLinearGradientBrush::TDeviceBrush TGPLinearGradientBrush::DeviceBrush(const QPainterPath& deviceArea,
-    const QTransform& worldToDevice, bool vector, const QRectF& device, QBrush& brush, TPeriods* periods) const
+    const QTransform& worldToDevice, bool vector, const QRectF& device, QBrush& brush,
+    TPeriods* periods) const
 {
     if (!GetQBrush(worldToDevice, brush))
         return TDeviceBrush::None;
