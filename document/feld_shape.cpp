@@ -117,6 +117,7 @@ void TFeldShape::SizeChanged()
     FillPath.Reset();
     TextAreaPath.Reset();
     m_pathsValid = false;
+    m_fillPathCuts = true;
 }
 
 void TFeldShape::ResetCache()
@@ -166,6 +167,7 @@ void TFeldShape::UpdateShapePaths(const TGPRectF& rect)
         Shape->GetContourPath(OutlinePath, TextAreaPath, TextInset, ShapeRect);
     else
         CopyInto(OutlinePath, TextAreaPath);
+    m_fillPathCuts = !(border > 0) || !FillPath.ToQPainterPath().contains(OutlinePath.ToQPainterPath());
     m_pathsBorder = border;
     m_pathsInset = TextInset;
     m_pathsValid = true;
@@ -246,7 +248,8 @@ void TFeldShape::PaintShapeFill(TGPGraphics& graphics, const TGPRectF& /*rect*/,
     if (BorderVisible) {
         if (Fill->Visible) {
             const GraphicsState inner = graphics.Save();
-            graphics.SetClip(&FillPath, CombineModeIntersect);
+            if (m_fillPathCuts)
+                graphics.SetClip(&FillPath, CombineModeIntersect);
             Fill->DrawInPathWithLine(graphics, ShapeRect, OutlinePath, Line->Width, Line->Position);
             graphics.Restore(inner);
         }

@@ -68,6 +68,9 @@ private:
     bool m_pathsValid = false;
     REAL m_pathsBorder = 0;
     REAL m_pathsInset = 0;
+    // Whether clipping the fill to FillPath cuts anything off the figure: not where the figure
+    // lies wholly inside it, and that flat clip would make the figure's curves flat in a PDF.
+    bool m_fillPathCuts = true;
     // The text bent into the figure, for the character paths of the moment.
     TGPGraphicsPath m_warpedText;
     bool m_warped = false;

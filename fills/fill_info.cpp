@@ -141,12 +141,34 @@ void TFillInfo::SetBaseImageFile(const QString& fileName)
         SetBaseFill(TFillImage::CreateFromFile(fileName).release());
 }
 
+namespace {
+
+// A picture of tiny figures over an A5 card is about a megabyte at this resolution; its bytes
+// grow with the square of it.
+constexpr int kPatternPictureDpi = 200;
+
+} // namespace
+
 void TFillInfo::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
     if (!Visible)
         return;
     TGPStateGuard guard(graphics);
     graphics.IntersectClip(rect);
+    // A pattern of too many figures for a PDF is one tile repeated where its repetitions look
+    // alike and nothing shows through them, else the whole fill one picture.
+    const bool throughPattern = m_pattern->UseSecondFill && m_secondFill->Code != fillNone;
+    if (PatternTooManyForVectors(*m_pattern, graphics, rect)
+        && (throughPattern || !m_pattern->DrawsAsTile(graphics, rect))) {
+        graphics.DrawAsPicture(
+            rect, kPatternPictureDpi, [&](TGPGraphics& picture) { DrawLayers(picture, rect); });
+        return;
+    }
+    DrawLayers(graphics, rect);
+}
+
+void TFillInfo::DrawLayers(TGPGraphics& graphics, const TGPRectF& rect)
+{
     m_baseFill->Draw(graphics, rect);
     if (m_pattern->UseSecondFill && m_secondFill->Code != fillNone)
         m_pattern->DrawWithBackground(graphics, rect, *m_secondFill);

@@ -96,6 +96,9 @@ public:
     uint8_t VisibleStorage;
 
 private:
+    // What Draw paints, under the clip as it is.
+    void DrawLayers(TGPGraphics& graphics, const TGPRectF& rect);
+
     TFillPtr m_baseFill;
     TFillPtr m_secondFill;
     TPatternPtr m_pattern;

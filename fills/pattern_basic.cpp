@@ -7,6 +7,8 @@
 #include "fills/pattern_tiles.h"
 #include "fills/pattern_vichy_tartan.h"
 #include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 
 #include <array>
 
@@ -19,6 +21,18 @@ std::array<TPatternReader, kMaxPatternCode + 1>& PatternReaders()
 }
 
 } // namespace
+
+bool PatternTooManyForVectors(const TPatternBasic& pattern, TGPGraphics& graphics, const TGPRectF& rect)
+{
+    // The default patterns on a card stay figures.
+    constexpr double kMaxFiguresAsVectors = 3000;
+    if (!KeepsVectors(graphics))
+        return false;
+    TGPRectF visible;
+    graphics.GetClipBounds(&visible);
+    return pattern.FiguresWithin(TGPRectF::FromQ(visible.ToQ() & rect.ToQ().normalized()))
+        > kMaxFiguresAsVectors;
+}
 
 void TPatternDeleter::operator()(TPatternBasic* pattern) const
 {

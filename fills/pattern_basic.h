@@ -54,6 +54,12 @@ public:
     virtual void Draw(TGPGraphics&, const TGPRectF&) { }
     // The second fill shown through the outlines of the pattern's elements.
     virtual void DrawWithBackground(TGPGraphics&, const TGPRectF&, TFillBasic&) { }
+    // How many figures drawing the pattern over rect takes where that count grows with the area
+    // and the settings (motifs times their elements); 0 where it stays small.
+    virtual double FiguresWithin(const TGPRectF&) const { return 0; }
+    // Whether Draw on that graphics fills the area with one tile of the pattern's period, as it
+    // does on a PDF where the figures are too many and every repetition looks alike.
+    virtual bool DrawsAsTile(TGPGraphics&, const TGPRectF&) const { return false; }
     // The code, and for a real kind UseSecondFill; the kinds append their values.
     virtual void WriteToWriter(TWriter& writer) const;
 
@@ -67,6 +73,11 @@ protected:
     // The copying constructor of the kind.
     virtual TPatternPtr CreateCopy() const;
 };
+
+// Whether drawing the pattern over rect on a vector device takes more figures than a page
+// should hold: each is a path and, when blended, a shading of about a kilobyte in a PDF, and tiny
+// flowers of 40 petals once made pages of hundreds of megabytes that viewers could not draw.
+bool PatternTooManyForVectors(const TPatternBasic& pattern, TGPGraphics& graphics, const TGPRectF& rect);
 
 TPatternBasic* EmptyPattern();
 inline bool IsEmptyPattern(const TPatternBasic* pattern)

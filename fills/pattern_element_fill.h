@@ -81,6 +81,12 @@ public:
     bool IsRotatable() const { return Kind == pfkTexture || Kind == pfkHatch; }
     bool IsRandom() const { return Kind == pfkColorList && Random; }
     bool IsOpaque() const;
+    // Whether every element gets the same fill laid over it (a blend, or a list of one colour):
+    // elements alike then look alike wherever they stand.
+    bool AlikeOnEveryElement() const
+    {
+        return Kind == pfkBlend || (Kind == pfkColorList && GetColorCount() <= 1 && !Random);
+    }
 
     // A sample of the fill in device pixels (the dialog's expand boxes).
     void PaintPreview(QPainter& canvas, const QRect& rect);

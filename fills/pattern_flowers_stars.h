@@ -25,6 +25,10 @@ public:
     void DrawMotif(TGPGraphics& graphics, TGPGraphicsPath& path, const TGPPointF& point) override;
     void GetMotifBounds(TGPRectF& bounds) const override;
     int ElementsPerMotif() const override { return PetalCount + 1; }
+    bool MotifFillsAlike() const override
+    {
+        return CentreFill.AlikeOnEveryElement() && PetalFill.AlikeOnEveryElement();
+    }
 
     float CentreRadius = 20;
     float PetalGap = 2;
@@ -60,6 +64,7 @@ public:
     void DrawMotif(TGPGraphics& graphics, TGPGraphicsPath& path, const TGPPointF& point) override;
     void GetMotifBounds(TGPRectF& bounds) const override;
     int ElementsPerMotif() const override { return std::max(Corners, int32_t(1)); }
+    bool MotifFillsAlike() const override { return StarFill.AlikeOnEveryElement(); }
 
     // Each recomputes Size when the value changes.
     void SetCorners(int32_t corners);
@@ -106,6 +111,10 @@ public:
     void DrawMotif(TGPGraphics& graphics, TGPGraphicsPath& path, const TGPPointF& point) override;
     void GetMotifBounds(TGPRectF& bounds) const override;
     int ElementsPerMotif() const override { return CircleCount + 1; }
+    bool MotifFillsAlike() const override
+    {
+        return CentreFill.AlikeOnEveryElement() && OuterFill.AlikeOnEveryElement();
+    }
 
     float CentreRadius = 20;
     TPatternFill CentreFill;

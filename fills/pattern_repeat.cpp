@@ -3,9 +3,12 @@
 #include "fills/pattern_values.h"
 #include "fills/plain_fills.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_texture_brush.h"
 
 #include <algorithm>
+#include <cmath>
 
 void TPatternRepeat::Assign(const TPatternBasic& source)
 {
@@ -39,40 +42,158 @@ void TPatternRepeat::WriteToWriter(TWriter& writer) const
     writer.WriteBoolean(Staggered);
 }
 
-void TPatternRepeat::WalkGrid(const TGPRectF& rect, const std::function<void(const TGPPointF&)>& visit) const
+TPatternRepeat::TGrid TPatternRepeat::GridOver(const TGPRectF& rect) const
 {
     TGPRectF motif;
     GetMotifBounds(motif);
     const float w = motif.Width;
     const float h = motif.Height;
-    float stepX = SpacingX + w;
-    const float stepY = SpacingY + h;
-    if (!(stepX > 0) || !(stepY > 0))
-        return;
-    const float firstX = rect.X + w / 2;
-    const float secondX = firstX - stepX;
-    const float firstY = rect.Y + h / 2;
-    const float right = rect.X + rect.Width + stepX;
-    const float bottom = rect.Y + rect.Height + stepY;
+    TGrid grid {};
+    grid.StepX = SpacingX + w;
+    grid.StepY = SpacingY + h;
+    if (!(grid.StepX > 0) || !(grid.StepY > 0))
+        return grid;
+    grid.FirstX = rect.X + w / 2;
+    grid.SecondX = grid.FirstX - grid.StepX;
+    grid.FirstY = rect.Y + h / 2;
+    grid.Right = rect.X + rect.Width + grid.StepX;
+    grid.Bottom = rect.Y + rect.Height + grid.StepY;
     if (Staggered)
-        stepX = 2 * stepX;
-    const double columns = (double(right) - std::min(firstX, secondX) - OffsetX) / stepX + 1;
-    const double rows = (double(bottom) - firstY - OffsetY) / stepY + 1;
-    if (columns * rows > kMaxGridMotifs
-        || columns * rows * std::max(1, ElementsPerMotif()) > kMaxGridElements)
+        grid.StepX = 2 * grid.StepX;
+    const double columns
+        = (double(grid.Right) - std::min(grid.FirstX, grid.SecondX) - OffsetX) / grid.StepX + 1;
+    const double rows = (double(grid.Bottom) - grid.FirstY - OffsetY) / grid.StepY + 1;
+    const double motifs = std::max(0.0, columns) * std::max(0.0, rows);
+    if (motifs > kMaxGridMotifs || motifs * std::max(1, ElementsPerMotif()) > kMaxGridElements)
+        return grid;
+    grid.Motifs = motifs;
+    return grid;
+}
+
+double TPatternRepeat::FiguresWithin(const TGPRectF& rect) const
+{
+    return GridOver(rect).Motifs * std::max(1, ElementsPerMotif());
+}
+
+void TPatternRepeat::WalkGrid(const TGPRectF& rect, const std::function<void(const TGPPointF&)>& visit) const
+{
+    const TGrid grid = GridOver(rect);
+    if (!(grid.Motifs > 0))
         return;
     bool secondRow = false;
     // A step lost in the rounding of far-off coordinates ends the walk too.
-    for (float y = firstY + OffsetY; y < bottom && y + stepY > y; y += stepY) {
-        const float rowStart = (Staggered && secondRow ? secondX : firstX) + OffsetX;
-        for (float x = rowStart; x < right && x + stepX > x; x += stepX)
+    for (float y = grid.FirstY + OffsetY; y < grid.Bottom && y + grid.StepY > y; y += grid.StepY) {
+        const float rowStart = (Staggered && secondRow ? grid.SecondX : grid.FirstX) + OffsetX;
+        for (float x = rowStart; x < grid.Right && x + grid.StepX > x; x += grid.StepX)
             visit(TGPPointF(x, y));
         secondRow = !secondRow;
     }
 }
 
+namespace {
+
+// A tile larger than this is no saving over a picture of the area.
+constexpr double kMaxTilePixels = 16.0e6;
+// Pixels of a tile at most this fine: a tenth of a millimetre is 24 of them.
+constexpr double kMaxTileDpi = 600;
+// Motifs painted into one tile at most (motifs far larger than their step overlap many times).
+constexpr double kMaxTileElements = 250000;
+
+} // namespace
+
+TPatternRepeat::TPeriod TPatternRepeat::Period(const TGPRectF& rect) const
+{
+    TGPRectF motif;
+    GetMotifBounds(motif);
+    const float stepX = SpacingX + motif.Width, stepY = SpacingY + motif.Height;
+    return { Staggered ? 2 * stepX : stepX, Staggered ? 2 * stepY : stepY,
+        TGPPointF(rect.X + motif.Width / 2 + OffsetX, rect.Y + motif.Height / 2 + OffsetY) };
+}
+
+QSize TPatternRepeat::TilePixels(TGPGraphics& graphics, const TPeriod& period) const
+{
+    if (!(period.Across > 0) || !(period.Down > 0))
+        return {};
+    const QTransform toDevice = graphics.WorldToDeviceExact();
+    const double perUnit = std::sqrt(std::abs(toDevice.determinant()))
+        * std::min(1.0, kMaxTileDpi / std::max<double>(graphics.GetDpiX(), 1));
+    const double across = std::ceil(period.Across * perUnit), down = std::ceil(period.Down * perUnit);
+    if (!(across >= 1) || !(down >= 1) || across * down > kMaxTilePixels)
+        return {};
+    TGPRectF motif;
+    GetMotifBounds(motif);
+    // The motifs that reach into one tile, as DrawTile walks them.
+    const double stepX = SpacingX + motif.Width, stepY = SpacingY + motif.Height;
+    const double rows = (period.Down + motif.Height) / stepY + 4;
+    const double columns = (period.Across + motif.Width + stepX) / period.Across + 4;
+    if (rows * columns * std::max(1, ElementsPerMotif()) > kMaxTileElements)
+        return {};
+    return QSize(int(across), int(down));
+}
+
+bool TPatternRepeat::GridIsWholeOverArea() const
+{
+    // The walk starts at its first motif and ends a step past the area: a row above it, a
+    // column left of it or a motif past the end would reach into the area when the offset
+    // exceeds the gap or motifs overlap by more than half their size. A tile has them all.
+    TGPRectF motif;
+    GetMotifBounds(motif);
+    const float columnGap = Staggered ? 2 * SpacingX + motif.Width : SpacingX;
+    return OffsetY <= SpacingY && OffsetX <= columnGap && SpacingX >= -motif.Width / 2
+        && SpacingY >= -motif.Height / 2;
+}
+
+bool TPatternRepeat::DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const
+{
+    return MotifFillsAlike() && GridIsWholeOverArea() && PatternTooManyForVectors(*this, graphics, rect)
+        && !TilePixels(graphics, Period(rect)).isEmpty();
+}
+
+void TPatternRepeat::DrawTile(TGPGraphics& graphics, const TGPRectF& rect)
+{
+    const TPeriod period = Period(rect);
+    const QSize pixels = TilePixels(graphics, period);
+    TGPRectF motif;
+    GetMotifBounds(motif);
+    const float stepX = SpacingX + motif.Width, stepY = SpacingY + motif.Height;
+    TGPBitmap tile(pixels.width(), pixels.height(), PixelFormat32bppARGB);
+    {
+        TGPGraphics painter(static_cast<TGPImage*>(&tile));
+        painter.SetPageUnit(UnitPixel);
+        painter.SetSmoothingMode(graphics.GetSmoothingMode());
+        painter.Clear(0);
+        painter.ScaleTransform(REAL(pixels.width() / period.Across), REAL(pixels.height() / period.Down));
+        painter.TranslateTransform(-period.Origin.X, -period.Origin.Y);
+        // Every motif that reaches into the tile (rows and columns counted from the origin's, a
+        // motif reaching half its size out), in the order the grid walk paints them, so that
+        // overlapping motifs lie on one another as they do on the screen.
+        const float reachX = motif.Width / 2, reachY = motif.Height / 2;
+        const int firstRow = int(std::floor(-reachY / stepY)) - 1;
+        const int lastRow = int(std::ceil((period.Down + reachY) / stepY)) + 1;
+        const float walkX = Staggered ? 2 * stepX : stepX;
+        TGPGraphicsPath path(FillModeAlternate);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const float y = period.Origin.Y + float(row) * stepY;
+            const float shift = Staggered && (row & 1) ? -stepX : 0;
+            const int first = int(std::floor((-reachX - shift) / walkX)) - 1;
+            const int last = int(std::ceil((period.Across + reachX - shift) / walkX)) + 1;
+            for (int column = first; column <= last; ++column)
+                DrawMotif(painter, path, TGPPointF(period.Origin.X + shift + float(column) * walkX, y));
+        }
+    }
+    TGPTextureBrush brush(&tile, WrapModeTile);
+    brush.TranslateTransform(period.Origin.X, period.Origin.Y);
+    brush.ScaleTransform(period.Across / REAL(pixels.width()), period.Down / REAL(pixels.height()));
+    graphics.FillRectangle(&brush, rect);
+}
+
 void TPatternRepeat::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
+    // On a PDF a pattern of very many motifs alike is one tile of its period, repeated.
+    if (DrawsAsTile(graphics, rect)) {
+        DrawTile(graphics, rect);
+        return;
+    }
     TGPGraphicsPath path(FillModeAlternate);
     WalkGrid(rect, [&](const TGPPointF& point) { DrawMotif(graphics, path, point); });
 }

@@ -5,6 +5,8 @@
 
 #include "fills/pattern_basic.h"
 
+#include <QSize>
+
 #include <functional>
 
 class TGPGraphicsPath;
@@ -36,6 +38,11 @@ public:
     // How many elements one motif draws, each about as costly as a small figure.
     virtual int ElementsPerMotif() const { return 1; }
 
+    double FiguresWithin(const TGPRectF& rect) const override;
+    bool DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const override;
+    // Whether the element fills look alike on every motif (no colours handed out in turn).
+    virtual bool MotifFillsAlike() const { return false; }
+
     // Calls visit with the centre of every motif that reaches into rect. Visits nothing when a
     // step is zero or negative or the grid would be absurdly dense.
     void WalkGrid(const TGPRectF& rect, const std::function<void(const TGPPointF&)>& visit) const;
@@ -45,4 +52,27 @@ public:
     float SpacingX = 0;
     float SpacingY = 0;
     bool Staggered = false;
+
+private:
+    // The motifs' period on the grid: the step across (two for staggered rows) and down (two
+    // rows when staggered), and the first motif's centre.
+    struct TPeriod {
+        float Across, Down;
+        TGPPointF Origin;
+    };
+    TPeriod Period(const TGPRectF& rect) const;
+    // Whether the grid walk paints every motif of the endless grid that reaches into the area,
+    // so that a tile of the endless grid shows what the walk does.
+    bool GridIsWholeOverArea() const;
+    // The tile's pixels across and down at the graphics' resolution (at most 600 dpi); none
+    // where a tile would be too large or the period no period.
+    QSize TilePixels(TGPGraphics& graphics, const TPeriod& period) const;
+    // Fills rect with one tile of the period painted from every motif that reaches into it.
+    void DrawTile(TGPGraphics& graphics, const TGPRectF& rect);
+
+    struct TGrid {
+        float FirstX, SecondX, FirstY, StepX, StepY, Right, Bottom;
+        double Motifs; // 0 where nothing is drawn
+    };
+    TGrid GridOver(const TGPRectF& rect) const;
 };

@@ -174,10 +174,10 @@ int ChannelDistance(QRgb a, QRgb b)
 
 } // namespace
 
-int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance)
+int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance, int reduce)
 {
     const QSize half(
-        std::min(page.width(), screen.width()) / 2, std::min(page.height(), screen.height()) / 2);
+        std::min(page.width(), screen.width()) / reduce, std::min(page.height(), screen.height()) / reduce);
     const QImage a = page.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage b = screen.copy(0, 0, page.width(), page.height())
                          .scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -70,9 +70,10 @@ struct TPageDifference {
 TPageDifference ComparePages(const QImage& screen, const QImage& page);
 
 // Pixels of the page that match no pixel of the screen within one pixel's reach (channels
-// within tolerance), both seen at half the resolution (what a viewer shows of the page): a hatch
-// is dots of the device on either, the same ink in each square of two pixels.
-int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance);
+// within tolerance), both seen at a reduce-th of the resolution (half: what a viewer shows of
+// the page). Coarser, each pixel is the tone of a square: a hatch is dots of the device, of
+// another size on the screen than on the page, and only its tone is the same.
+int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance, int reduce = 2);
 
 // Appends a little-endian 32-bit value.
 void Put32(QByteArray& bytes, uint32_t value);

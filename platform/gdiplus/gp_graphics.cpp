@@ -13,6 +13,7 @@
 #include "platform/gdiplus/gp_region.h"
 #include "platform/gdiplus/gp_stroke.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -687,14 +688,9 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
                     StrokeDevicePathIntoPdf(*m_painter, line, qpen);
                     return Ok;
                 }
-                // A repeated blend: the periods the line reaches, or its outline filled.
-                const qreal reach = width * scale;
-                QPainterPath box;
-                box.addRect(line.controlPointRect().adjusted(-reach, -reach, reach, reach));
-                if (pen->Brush().GetVectorDeviceBrush(box, toDevice, qbrush)) {
-                    StrokeDevicePathIntoPdf(*m_painter, line, MakeQPen(*pen, width * scale, qbrush));
-                    return Ok;
-                }
+                // A repeated blend fills the line's outline with the periods it reaches: a
+                // stroke painted with it, viewers (poppler) sample the blend at a few hundred
+                // points along its whole span and smooth the jumps between the periods away.
                 pen->Brush().FillDeviceArea(
                     *m_painter, toDevice.map(BuildStrokeOutline(path, *pen, flatness, width)), toDevice);
             } else if (opaque && PiecesKeepTheShape(*pen))
@@ -915,6 +911,45 @@ Status TGPGraphics::FillRegion(const TGPBrush* brush, const TGPRegion* region)
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     brush->FillDeviceArea(*m_painter, area, WorldToDevice());
     m_painter->setRenderHint(QPainter::Antialiasing, smooth);
+    return Ok;
+}
+
+Status TGPGraphics::DrawAsPicture(
+    const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint)
+{
+    if (maxDpi <= 0 || !paint)
+        return Fail(InvalidParameter);
+    if (!CanPaint())
+        return WrongState;
+    const QTransform toDevice = WorldToDeviceExact();
+    QRectF area = toDevice.mapRect(worldArea.ToQ().normalized()) & QRectF(m_deviceBounds);
+    if (!m_state.ClipInfinite)
+        area &= m_state.Clip.boundingRect();
+    const qreal scale = m_dpiX > maxDpi ? maxDpi / m_dpiX : 1.0;
+    const QRect pixels = QTransform::fromScale(scale, scale).mapRect(area).toAlignedRect();
+    if (pixels.isEmpty())
+        return Ok;
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        TGPGraphics picture(&image);
+        picture.SetPageUnit(UnitPixel);
+        const TGPMatrix world(m_state.World * PageTransform() * QTransform::fromScale(scale, scale)
+            * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        picture.SetTransform(&world);
+        picture.m_state.Smoothing = m_state.Smoothing;
+        picture.m_state.PixelOffset = m_state.PixelOffset;
+        picture.m_state.Interpolation = m_state.Interpolation;
+        picture.m_state.Compositing = m_state.Compositing;
+        picture.m_state.Quality = m_state.Quality;
+        picture.m_state.TextHint = m_state.TextHint;
+        paint(picture);
+    }
+    PrepareRenderSettings();
+    m_painter->save();
+    m_painter->resetTransform();
+    m_painter->drawImage(QTransform::fromScale(1 / scale, 1 / scale).mapRect(QRectF(pixels)), image);
+    m_painter->restore();
     return Ok;
 }
 

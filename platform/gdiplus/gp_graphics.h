@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -130,6 +131,12 @@ public:
     Status DrawImage(const TGPImage* image, const TGPPointF* destPoints, int count);
     Status DrawImage(const TGPImage* image, const TGPPointF* destPoints, int count, REAL srcX, REAL srcY,
         REAL srcWidth, REAL srcHeight, Unit srcUnit, const TGPImageAttributesBase* attributes = nullptr);
+
+    // Paints what paint draws over the world area as one picture of at most maxDpi, laid under the
+    // clip: for a vector device where a drawing of that many figures would cost far more than its
+    // pixels. The picture's graphics has this one's world and rendering settings and no clip.
+    Status DrawAsPicture(
+        const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint);
 
     // Text (gp_text.cpp). A layout rectangle of width or height 0 does not limit that direction.
     Status DrawString(const QString& text, const TGPFont* font, const TGPRectF& layoutRect,

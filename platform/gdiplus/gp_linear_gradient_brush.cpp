@@ -137,6 +137,10 @@ namespace {
 // PDF, less than a picture of the same area would take); an area that would need more gets a
 // picture at the device's resolution instead.
 constexpr int kMaxVectorStops = 8192;
+// Viewers sample a shading's function at a few hundred points along its span (256 in mupdf),
+// so a jump between periods smears over this many 256ths of a period; more periods are a
+// shading each (a petal's blend reaching just past its period stays one).
+constexpr int kMaxPeriodsInOneShading = 8;
 // Pictures on a vector device: finer than this adds nothing to a smooth blend but bytes.
 constexpr int kMaxBlendPictureDpi = 300;
 
@@ -247,7 +251,8 @@ void TGPLinearGradientBrush::FillDeviceArea(
         device = QRectF(0, 0, painter.device()->width(), painter.device()->height());
     if (painter.hasClipping())
         device &= painter.clipBoundingRect();
-    switch (DeviceBrush(deviceArea, worldToDevice, vector, device, brush)) {
+    TPeriods periods;
+    switch (DeviceBrush(deviceArea, worldToDevice, vector, device, brush, &periods)) {
     case TDeviceBrush::None:
         return;
     case TDeviceBrush::Picture:
@@ -255,9 +260,44 @@ void TGPLinearGradientBrush::FillDeviceArea(
         return;
     case TDeviceBrush::Brush:
         painter.resetTransform();
+        if (vector && periods.To - periods.From > kMaxPeriodsInOneShading) {
+            FillPeriodByPeriod(painter, deviceArea, device, periods);
+            return;
+        }
         FillDevicePath(painter, deviceArea, brush);
         return;
     }
+}
+
+void TGPLinearGradientBrush::FillPeriodByPeriod(
+    QPainter& painter, const QPainterPath& deviceArea, const QRectF& device, const TPeriods& periods) const
+{
+    bool invertible = false;
+    const QTransform deviceToUnit = periods.UnitToDevice.inverted(&invertible);
+    if (!invertible)
+        return;
+    // Across the axis the strips reach as far as the area does.
+    QRectF reach = deviceArea.controlPointRect();
+    if (!device.isEmpty())
+        reach &= device;
+    const QRectF across = deviceToUnit.mapRect(reach);
+    const QGradientStops& period = FewestStopsOfTable();
+    painter.save();
+    painter.setClipPath(deviceArea, Qt::IntersectClip);
+    for (int k = periods.From; k < periods.To; ++k) {
+        QLinearGradient gradient(k, 0, k + 1, 0);
+        gradient.setStops(PeriodStops(period, k, k + 1, m_wrap != WrapModeTile));
+        gradient.setSpread(QGradient::PadSpread);
+        QBrush brush(gradient);
+        brush.setTransform(periods.UnitToDevice);
+        // Strips meet without a gap: each reaches a hair into the next, under it.
+        QPainterPath strip;
+        strip.addPolygon(
+            periods.UnitToDevice.map(QPolygonF(QRectF(k, across.top(), 1.001, across.height()))));
+        strip.closeSubpath();
+        painter.fillPath(strip, brush);
+    }
+    painter.restore();
 }
 
 bool TGPLinearGradientBrush::GetVectorDeviceBrush(
@@ -267,7 +307,8 @@ bool TGPLinearGradientBrush::GetVectorDeviceBrush(
 }
 
 TGPLinearGradientBrush::TDeviceBrush TGPLinearGradientBrush::DeviceBrush(const QPainterPath& deviceArea,
-    const QTransform& worldToDevice, bool vector, const QRectF& device, QBrush& brush) const
+    const QTransform& worldToDevice, bool vector, const QRectF& device, QBrush& brush,
+    TPeriods* periods) const
 {
     if (!GetQBrush(worldToDevice, brush))
         return TDeviceBrush::None;
@@ -295,6 +336,8 @@ TGPLinearGradientBrush::TDeviceBrush TGPLinearGradientBrush::DeviceBrush(const Q
     const QGradientStops& period = vector ? FewestStopsOfTable() : Stops();
     if (qint64(to - from) * period.size() > kMaxVectorStops)
         return TDeviceBrush::Picture;
+    if (periods)
+        *periods = { from, to, unitToDevice };
     QLinearGradient gradient(from, 0, to, 0);
     gradient.setStops(PeriodStops(period, from, to, m_wrap != WrapModeTile));
     gradient.setSpread(QGradient::PadSpread);

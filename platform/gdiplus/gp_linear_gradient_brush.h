@@ -47,9 +47,10 @@ public:
 
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
     // An area that lies within one period of the blend is filled with a padded gradient: the
-    // same colours, without a wrap at its edge. On a vector device every area is: the periods
-    // it reaches laid out as one padded gradient (one shading in a PDF instead of one per
-    // period across the page), or a picture where that would take too many stops.
+    // same colours, without a wrap at its edge. On a vector device every area is: the few
+    // periods it reaches laid out as one padded gradient, many periods each a padded gradient
+    // over its strip of the area (Qt's writer would spell a repeated gradient out across the
+    // whole page), or a picture where the stops would be too many.
     void FillDeviceArea(
         QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const override;
     bool GetVectorDeviceBrush(
@@ -60,9 +61,19 @@ private:
     const QGradientStops& Stops() const;
     const QGradientStops& FewestStopsOfTable() const; // the table's corners, for a PDF
     enum class TDeviceBrush { None, Brush, Picture };
+    // The periods [From, To) an area reaches along the gradient axis, in unit coordinates.
+    struct TPeriods {
+        int From = 0, To = 1;
+        QTransform UnitToDevice;
+    };
     // Picture: the brush is the repeating blend in device coordinates, for FillAsPicture.
     TDeviceBrush DeviceBrush(const QPainterPath& deviceArea, const QTransform& worldToDevice, bool vector,
-        const QRectF& device, QBrush& brush) const;
+        const QRectF& device, QBrush& brush, TPeriods* periods = nullptr) const;
+    // Each period a padded gradient filling its strip of the area, under the area as a clip:
+    // viewers sample a shading's function at a few hundred points along its whole span
+    // (poppler's cairo road, mupdf), which smooths the jumps between many periods away.
+    void FillPeriodByPeriod(QPainter& painter, const QPainterPath& deviceArea, const QRectF& device,
+        const TPeriods& periods) const;
     static void FillAsPicture(
         QPainter& painter, const QPainterPath& deviceArea, const QRectF& device, const QBrush& repeating);
 

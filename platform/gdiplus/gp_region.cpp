@@ -152,6 +152,14 @@ bool RectangleHolds(const QPainterPath& outer, const QPainterPath& inner)
     return r && r->contains(inner.controlPointRect());
 }
 
+// Any area wholly inside another, no edges touching: a field's fill clipped to its figure
+// within the border's outer contour. The boxes first, as most areas fail there.
+bool AreaHolds(const QPainterPath& outer, const QPainterPath& inner)
+{
+    return !inner.isEmpty() && outer.controlPointRect().contains(inner.controlPointRect())
+        && outer.contains(inner);
+}
+
 } // namespace
 
 std::optional<TGPRegion::TKeptArea> TGPRegion::CombinedAsIs(
@@ -165,8 +173,10 @@ std::optional<TGPRegion::TKeptArea> TGPRegion::CombinedAsIs(
             return TKeptArea { bInfinite ? QPainterPath() : b, bInfinite };
         if (bInfinite || RectangleHolds(b, a))
             return TKeptArea { a, false };
-        if (RectangleHolds(a, b))
+        if (RectangleHolds(a, b) || AreaHolds(a, b))
             return TKeptArea { b, false };
+        if (AreaHolds(b, a))
+            return TKeptArea { a, false };
         return std::nullopt;
     default:
         return std::nullopt;

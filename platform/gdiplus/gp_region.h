@@ -70,7 +70,8 @@ public:
     static QPainterPath CombineAreas(const QPainterPath& a, bool aInfinite, const QPainterPath& b,
         bool bInfinite, CombineMode mode, bool& resultInfinite);
     // The combination where it is one of the two areas as it stands (the first clip, an area
-    // within a rectangle, a rectangle around the area): no arithmetic, the curves kept.
+    // within a rectangle or within the other area, a rectangle around the area): no
+    // arithmetic, the curves kept.
     struct TKeptArea {
         QPainterPath Area;
         bool Infinite = false;

@@ -2,6 +2,7 @@
 // in as Bézier curves (an ellipse once went in as 256 straight pieces), and the page still looks
 // as the same field on the screen.
 #include "base/my_graphics.h"
+#include "base/pdf_compactor.h"
 #include "document/feld_form.h"
 #include "document/feld_shape.h"
 #include "fills/fill_info.h"
@@ -55,9 +56,8 @@ std::unique_ptr<TFeldBasis> Form(TLayoutBereich* area, uint8_t type)
     return form;
 }
 
-// Without a border: with one, the fill stops at the border's inner contour, a widened outline
-// that is flat.
-std::unique_ptr<TFeldBasis> CatalogueShape(TLayoutBereich* area, int number)
+// With a border the fill is clipped to the figure inside the border's widened outer contour.
+std::unique_ptr<TFeldBasis> CatalogueShape(TLayoutBereich* area, int number, bool border)
 {
     auto shape = std::make_unique<TFeldShape>(area, nullptr, REAL(150), REAL(150));
     shape->IsNew = false;
@@ -66,7 +66,7 @@ std::unique_ptr<TFeldBasis> CatalogueShape(TLayoutBereich* area, int number)
     shape->Recalc();
     shape->SetShapeType(number);
     Dress(*shape);
-    shape->BorderVisible = false;
+    shape->BorderVisible = border;
     return shape;
 }
 
@@ -94,6 +94,8 @@ TEST_P(PdfCurves, FieldReachesThePdfAsCurvesAndLooksAsOnTheScreen)
     testsupport::TempDir folder;
     const QString pdf = folder.file(QStringLiteral("rund.pdf"));
     testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) { field->Paint(graphics); });
+    // Compacted as every PDF the program prints: a clip set for text that is not there goes.
+    ASSERT_TRUE(CompactPdfFile(pdf));
     const auto [curves, lines] = CurvesAndLines(pdf);
     // The fill fills the field's box inside the outline's clip; straight sides, the box and the
     // page's own clip are a few lines.
@@ -121,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P(RoundFields, PdfCurves,
         TCurvedCase {
             "AbgerundetesRechteck", [](TLayoutBereich* a) { return Form(a, ftAbgerRechteck); }, 2 * 4 },
         // Two arcs and four quarter curves, the fill's clip alone.
-        TCurvedCase { "KatalogformMitBoegen", [](TLayoutBereich* a) { return CatalogueShape(a, 20); }, 6 }),
+        TCurvedCase {
+            "KatalogformMitBoegen", [](TLayoutBereich* a) { return CatalogueShape(a, 20, false); }, 6 },
+        // The same with its border: the fill's clip and the border's line.
+        TCurvedCase {
+            "KatalogformMitRand", [](TLayoutBereich* a) { return CatalogueShape(a, 20, true); }, 2 * 6 }),
     [](const ::testing::TestParamInfo<TCurvedCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

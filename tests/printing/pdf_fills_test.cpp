@@ -55,8 +55,9 @@ using TDraw = std::function<void(TGPGraphics&)>;
 struct TFillCase {
     QString Name;
     TDraw Draw;
-    // Compared with the screen; hatches are dots of the device and differ by design.
-    bool Look = true;
+    // Compared with the screen seen at this fraction of the resolution: half, as a viewer
+    // shows the page, or coarser where only the tone can match.
+    int Reduce = 2;
 };
 
 void PrintTo(const TFillCase& c, std::ostream* out)
@@ -111,8 +112,11 @@ template <class T> TDraw Default()
 }
 
 // Thin bands with blends across them fall up to a pixel apart on the two renderers, which
-// a comparison at 64 levels cannot tell from a fault.
-constexpr bool kThinBands = false;
+// a comparison at 64 levels cannot tell from a fault: their tone is compared.
+constexpr int kThinBands = 8;
+// A hatch is dots of the device, eight to a period: on the page a quarter of their size on
+// the screen. Squares of two screen periods hold the same ink on both.
+constexpr int kHatchTone = 16;
 
 TDraw Tiles(uint8_t shape, float scale)
 {
@@ -166,12 +170,11 @@ std::vector<TFillCase> EveryFill()
                     Repeated(wrap, period, angle) });
     cases.push_back(
         { "Wiederholt halbdurchsichtig", Repeated(WrapModeTile, 40, 33, 0x802A9D8F, 0x80F4A261) });
-    // Left open: on a pen the seams of a repeated blend come out smooth in the PDF.
-    cases.push_back({ "Umriss wiederholt", RepeatedOutline(WrapModeTile), false });
+    cases.push_back({ "Umriss wiederholt", RepeatedOutline(WrapModeTile) });
     cases.push_back({ "Umriss gespiegelt", RepeatedOutline(WrapModeTileFlipX) });
     for (const int32_t style : { 0, 3, 9, 22, 35, 52, 53 })
-        cases.push_back(
-            { QStringLiteral("Schraffur %1").arg(style), Hatch(style), style == HatchStyleSolidColor });
+        cases.push_back({ QStringLiteral("Schraffur %1").arg(style), Hatch(style),
+            style == HatchStyleSolidColor ? 2 : kHatchTone });
     cases.push_back({ "Textur", Filled([](TFillInfo& f) {
                          f.SetBaseFill(TFillTexture::CreateByName(QStringLiteral("Kacheln")).release());
                      }) });
@@ -193,7 +196,35 @@ std::vector<TFillCase> EveryFill()
         cases.push_back({ QStringLiteral("Kacheln %1").arg(shape), Tiles(shape, 1) });
         cases.push_back({ QStringLiteral("Kacheln %1 klein").arg(shape), Tiles(shape, 0.25f) });
     }
-    // Extreme settings: many corners and rays.
+    // Extreme settings: many corners and rays; tiny flowers of 40 petals, some 80,000 blended
+    // petals on the card (a blend that radiates costs the screen minutes at this count).
+    // Staggered rows of overlapping motifs repeat every two rows; with colours handed out in
+    // turn no two neighbours look alike.
+    enum TTiny { tinyPlain, tinyStaggered, tinyColoursInTurn };
+    for (const TTiny tiny : { tinyPlain, tinyStaggered, tinyColoursInTurn })
+        cases.push_back({ QString("Blumen winzig") + (tiny == tinyStaggered ? " versetzt" : "")
+                + (tiny == tinyColoursInTurn ? " bunt" : ""),
+            Pattern([=] {
+                auto flower = new TPatternFlower;
+                flower->CentreRadius = 5;
+                flower->PetalGap = 1;
+                flower->PetalLength = 12;
+                flower->PetalWidth = 4;
+                flower->PetalCount = 40;
+                if (tiny == tinyStaggered) {
+                    flower->Staggered = true;
+                    flower->SpacingX = -6;
+                    flower->SpacingY = -6;
+                    flower->OffsetX = 7;
+                    flower->OffsetY = -6;
+                }
+                if (tiny == tinyColoursInTurn) {
+                    flower->PetalFill.Kind = pfkColorList;
+                    for (const ARGB colour : { 0xFFC9184A, 0xFF3A86FF, 0xFFF4A261 })
+                        flower->PetalFill.AddColor(colour);
+                }
+                return TPatternPtr(flower);
+            }) });
     cases.push_back({ "Sterne viele Ecken", Pattern([] {
                          auto star = new TPatternStar;
                          star->SetCorners(40);
@@ -273,7 +304,9 @@ TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
     testsupport::TempDir folder;
     SetRandomSeed(5);
     const QString pdf = folder.file(QStringLiteral("karte.pdf"));
+    const qint64 cpuBefore = testsupport::ProcessCpuNs();
     printingtest::PrintLandscapePdf(pdf, c.Draw);
+    RecordProperty("print_cpu_ms", int((testsupport::ProcessCpuNs() - cpuBefore) / 1'000'000));
     const qint64 bytes = QFileInfo(pdf).size();
     RecordProperty("bytes", int(std::min<qint64>(bytes, INT_MAX)));
     ASSERT_GT(bytes, 0);
@@ -285,10 +318,8 @@ TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
         GTEST_SKIP() << "no PDF renderer";
     SetRandomSeed(5);
     const QImage screen = PaintScreen(page.size(), c.Draw);
-    if (!c.Look)
-        return;
-    const int off = testsupport::PixelsOffByMoreThanAPixel(page, screen, 64);
-    const int bound = page.width() * page.height() / 4 / 500;
+    const int off = testsupport::PixelsOffByMoreThanAPixel(page, screen, 64, c.Reduce);
+    const int bound = page.width() * page.height() / (c.Reduce * c.Reduce) / 500;
     EXPECT_LE(off, bound) << off << " pixels";
     if (off > bound) {
         testsupport::SaveArtifact(page, QStringLiteral("pdf_fill_%1_page").arg(c.Name));

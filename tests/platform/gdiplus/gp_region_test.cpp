@@ -163,6 +163,14 @@ QPainterPath Polyline(std::initializer_list<QPointF> points)
     return p;
 }
 
+// A disc of 100 with a hole of 50 in its middle.
+QPainterPath Ring()
+{
+    QPainterPath p = Oval(0, 0, 100, 100);
+    p.addEllipse(25, 25, 50, 50);
+    return p;
+}
+
 struct TAsIsCase {
     const char* Name;
     QPainterPath Clip;
@@ -185,7 +193,11 @@ TEST(GpRegion, CombinedAsIsOnlyWhereOneAreaIsTheResult)
         { "inside the page", Box(0, 0, 100, 100), false, oval, CombineModeIntersect, 2 },
         { "page around the clip", oval, false, Box(0, 0, 100, 100), CombineModeIntersect, 1 },
         { "across the page's edge", Box(0, 0, 50, 100), false, oval, CombineModeIntersect, 0 },
-        { "two ovals", Oval(0, 0, 90, 90), false, oval, CombineModeIntersect, 0 },
+        { "an oval inside the clip", Oval(0, 0, 90, 90), false, oval, CombineModeIntersect, 2 },
+        { "the clip inside an oval", oval, false, Oval(0, 0, 90, 90), CombineModeIntersect, 1 },
+        { "overlapping ovals", Oval(40, 0, 90, 90), false, oval, CombineModeIntersect, 0 },
+        { "over a ring's hole", Ring(), false, oval, CombineModeIntersect, 0 },
+        { "inside a ring's hole", Ring(), false, Oval(40, 40, 20, 20), CombineModeIntersect, 0 },
         { "a box folded onto a line", Polyline({ { 0, 0 }, { 100, 0 }, { 100, 100 }, { 100, 0 } }), false,
             oval, CombineModeIntersect, 0 },
         { "cut out", Box(0, 0, 100, 100), false, oval, CombineModeExclude, 0 },
