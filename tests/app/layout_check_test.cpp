@@ -354,7 +354,11 @@ protected:
         if (!HasTestScreen())
             GTEST_SKIP() << "runs as layout_check and layout_check_large_fonts, on a screen of their own";
     }
-    ~LayoutCheck() override { MainDialogs() = m_saved; }
+    ~LayoutCheck() override
+    {
+        MainDialogs() = m_saved;
+        ClearFeldDialogs();
+    }
 
     // Runs a modal window; it is checked once shown, then closed. A window left open 1,000
     // turns of the poll (10 s on an idle machine; turns, not the clock, so that a busy machine
