@@ -249,8 +249,9 @@ bool TCustomUpDownSpin::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn:
-        if (IsFocusMove(event))
-            m_associateFocused = true;
+        // Also the focus a window brings when it opens or comes back with the edit focused:
+        // what is typed then is typed into the edit as well.
+        m_associateFocused = true;
         break;
     case QEvent::FocusOut:
         if (IsFocusMove(event)) {

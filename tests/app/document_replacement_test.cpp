@@ -7,6 +7,7 @@
 #include "app/data_folder_setup.h"
 #include "app/export_commands.h"
 #include "app/field_ui.h"
+#include "dialogs/layout/feld_dialog_registry.h"
 #include "services/layout_file.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
@@ -106,6 +107,7 @@ protected:
     ~DocumentReplacementTest() override
     {
         MainDialogs() = m_saved;
+        ClearFeldDialogs(); // installed with the program's dialogs
         TDlgDQStruktur::FileAsker() = {};
         doctest::SetFakePrinter(doctest::FakePrinterMargins);
         MarkLayoutSaved();

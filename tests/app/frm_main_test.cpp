@@ -5,6 +5,7 @@
 
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
+#include "dialogs/layout/feld_dialog_registry.h"
 #include "services/layout_file.h"
 #include "app/main_window_dialogs.h"
 #include "app/main_window_glyphs.h"
@@ -108,6 +109,7 @@ protected:
     ~FrmMainTest() override
     {
         MainDialogs() = m_saved;
+        ClearFeldDialogs(); // some tests install the program's dialogs
         MarkLayoutSaved();
     }
 

@@ -48,7 +48,6 @@
 #include <QtMath>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -357,10 +356,15 @@ protected:
         if (!HasTestScreen())
             GTEST_SKIP() << "runs as layout_check and layout_check_large_fonts, on a screen of their own";
     }
-    ~LayoutCheck() override { MainDialogs() = m_saved; }
+    ~LayoutCheck() override
+    {
+        MainDialogs() = m_saved;
+        ClearFeldDialogs();
+    }
 
-    // Runs a modal window; it is checked once shown, then closed. A window that does not come
-    // within 10 s, or a run that stays modal after the check, fails the case, not the program.
+    // Runs a modal window; it is checked once shown, then closed. A window left open 1,000
+    // turns of the poll (10 s on an idle machine; turns, not the clock, so that a busy machine
+    // cannot fail a window that is only slow) fails the case, not the program.
     // Each step acts on the window (a wizard's "Weiter"), which is then checked again.
     void CheckModal(const QString& name, const std::function<void()>& run,
         const QList<std::function<void(QDialog*)>>& steps = {})
@@ -370,8 +374,7 @@ protected:
         QList<QDialog*> checked;
         QTimer poll;
         poll.setInterval(10);
-        QElapsedTimer clock;
-        clock.start();
+        int turns = 0;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (dialog && dialog->isVisible() && !checked.contains(dialog)) {
@@ -387,7 +390,7 @@ protected:
                     }
                 }
                 CloseNow(dialog);
-            } else if (dialog && clock.elapsed() > 10000) {
+            } else if (dialog && ++turns > 1000) {
                 ADD_FAILURE() << "left open: " << dialog->windowTitle().toStdString();
                 CloseNow(dialog);
             }

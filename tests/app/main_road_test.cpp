@@ -8,6 +8,7 @@
 
 #include "app/file_chooser.h"
 #include "app/folder_dialogs.h"
+#include "dialogs/layout/feld_dialog_registry.h"
 #include "services/layout_file.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
@@ -113,6 +114,7 @@ protected:
     ~MainRoadTest() override
     {
         MainDialogs() = m_saved;
+        ClearFeldDialogs(); // installed with the program's dialogs
         SetPdfSaveFileQuery({});
         doctest::SetFakePrinter(doctest::FakePrinterMargins);
         MarkLayoutSaved();

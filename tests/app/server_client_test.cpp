@@ -42,8 +42,13 @@ private:
 
 class TProgressRecorder : public TStatusWindow {
 public:
-    TProgressRecorder() { SetStatusWindow(this); }
-    ~TProgressRecorder() override { SetStatusWindow(nullptr); }
+    // The program's own status window comes back afterwards: later tests in the process use it.
+    TProgressRecorder()
+        : m_previous(&StatusWindow())
+    {
+        SetStatusWindow(this);
+    }
+    ~TProgressRecorder() override { SetStatusWindow(m_previous); }
     void ShowText(const QString&, bool) override { }
     void ShowProgress(const QString&, int) override { }
     void ResetProgress(int) override { }
@@ -51,6 +56,9 @@ public:
     void SetProgress(int step) override { Steps.append(step); }
     void HideStatus(bool) override { }
     QList<int> Steps;
+
+private:
+    TStatusWindow* m_previous;
 };
 
 } // namespace

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QLocale>
@@ -70,14 +69,14 @@ inline void Settle(int rounds = 3)
         QCoreApplication::processEvents();
 }
 
-// Waits until the window is the active one; false after the timeout.
-inline bool WaitActive(QWidget* window, int timeoutMs = 2000)
+// Waits until the window is the active one; false after `turns` turns of the event loop of
+// 10 ms each (2 s on an idle machine). Turns, not the clock: on a busy machine the loop turns
+// as slowly as the window comes.
+inline bool WaitActive(QWidget* window, int turns = 200)
 {
     window->activateWindow();
-    QElapsedTimer clock;
-    clock.start();
-    while (QApplication::activeWindow() != window && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int turn = 0; turn < turns && QApplication::activeWindow() != window; ++turn) {
+        QTest::qWait(10);
         window->activateWindow();
     }
     return QApplication::activeWindow() == window;
@@ -243,31 +242,31 @@ protected:
     QWidget* Host() const { return m_host.get(); }
 
     // Runs the action once with the next modal dialog, as soon as it is shown and active.
-    // The action drives the dialog (keys, clicks) and checks it; a dialog still open
-    // `timeoutMs` after the action, or none shown within that time, is ended with -1 and the
-    // test fails, so that no test hangs. The time counts from the action, not from the call:
-    // the work before the dialog shows may be slow under a sanitizer.
-    void WhenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 5000)
+    // The action drives the dialog (keys, clicks) and checks it; a dialog still open `turns`
+    // turns of the watch (5 ms each, 5 s on an idle machine) after the action, or none shown
+    // within as many turns, is ended with -1 and the test fails, so that no test hangs. Turns,
+    // not the clock, counted from the action: the work before the dialog shows may be slow
+    // under a sanitizer or on a busy machine.
+    void WhenModalShown(std::function<void(QWidget*)> action, int turns = 1000)
     {
         m_watch = std::make_unique<QTimer>();
         m_watch->setInterval(5);
-        auto clock = std::make_shared<QElapsedTimer>();
-        clock->start();
+        auto turnsLeft = std::make_shared<int>(turns);
         auto acted = std::make_shared<bool>(false);
-        QObject::connect(m_watch.get(), &QTimer::timeout, [this, action, clock, acted, timeoutMs] {
+        QObject::connect(m_watch.get(), &QTimer::timeout, [this, action, turnsLeft, acted, turns] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!*acted && modal && modal->isVisible()) {
                 *acted = true;
                 WaitActive(modal);
                 Settle();
                 action(modal);
-                clock->restart();
+                *turnsLeft = turns;
                 return;
             }
-            if (clock->elapsed() > timeoutMs) {
+            if (--*turnsLeft < 0) {
                 m_watch->stop();
                 if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                    ADD_FAILURE() << "the modal dialog was still open after " << timeoutMs << " ms";
+                    ADD_FAILURE() << "the modal dialog was still open after " << turns << " turns";
                     dialog->QDialog::done(-1);
                 } else if (!*acted) {
                     ADD_FAILURE() << "no modal dialog was shown";

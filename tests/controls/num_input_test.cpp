@@ -246,6 +246,33 @@ TEST_F(NumericInput, EnterAndExitOfTheInputAsAWhole)
     EXPECT_EQ(Log.Entries(), QStringList({ "OnExit(In)" }));
 }
 
+// A window may open with the keyboard already in an input (its last page, its first control):
+// that focus comes with the window's activation, and what is typed there is a change as any.
+// The same holds when the window comes back to the front with the focus kept there.
+TEST_F(NumericInput, TypingIsReportedWhenTheWindowOpenedOrCameBackWithTheFocusInTheInput)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Opened"));
+    auto* input = new TFloatInput(&window);
+    input->setObjectName(QStringLiteral("Fl"));
+    input->move(10, 10);
+    input->Edit()->setFocus();
+    Watch(input);
+    window.show();
+    ASSERT_TRUE(WaitActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), input->Edit());
+    input->Edit()->selectAll();
+    Type(QStringLiteral("7"));
+    EXPECT_TRUE(Log.Entries().contains(QStringLiteral("OnChangeText(Fl)"))) << "opened";
+
+    ASSERT_TRUE(WaitActive(Host()));
+    ASSERT_TRUE(WaitActive(&window));
+    Log.Clear();
+    Type(QStringLiteral("8"));
+    EXPECT_TRUE(Log.Entries().contains(QStringLiteral("OnChangeText(Fl)"))) << "came back";
+    EXPECT_EQ(input->Edit()->text(), QStringLiteral("78"));
+}
+
 TEST_F(NumericInput, AnEditTakesOneSpinOfAKind)
 {
     auto* edit = new TNumEdit(Host());

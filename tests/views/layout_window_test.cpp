@@ -140,6 +140,9 @@ TEST_F(LayoutWindow, GuidesFollowTheMouseOverTheSheet)
     const TPreviewGeometry& g = Preview().Geometry();
     const QRect page = g.PageRect;
     const QPoint onSheet = page.topLeft() + QPoint(60, 80);
+    // Qt drops a move to where the pointer already is, which an earlier test may have left it.
+    QTest::mouseMove(&Preview(), onSheet + QPoint(1, 1));
+    moves.clear();
     QTest::mouseMove(&Preview(), onSheet);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0], g.ClientToSheet(onSheet));

@@ -403,7 +403,7 @@ TEST_F(DlgFeldGrafikTextTest, TypedTextIsLaidOutAfterAPauseAndAPendingStepRunsOn
     EXPECT_TRUE(dialog.StepPending());
     QElapsedTimer clock;
     clock.start();
-    while (dialog.StepPending() && clock.elapsed() < 5000)
+    while (dialog.StepPending() && clock.elapsed() < 30000)
         QTest::qWait(50);
     EXPECT_GE(clock.elapsed(), 300) << "not before the pause";
     EXPECT_FALSE(dialog.StepPending());

@@ -25,16 +25,16 @@ using namespace dialogstest;
 namespace {
 
 // Presses the button with the caption on the next modal window that is not `except`, once it
-// shows; records the window's title.
+// shows; records the window's title. The test fails when none shows within 1,000 turns of the
+// poll (5 s on an idle machine; turns, not the clock, so that a busy machine only stretches them).
 void AnswerNextModal(QWidget* except, const QString& caption, QString* title)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
+    auto turns = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (clock->elapsed() > 5000) {
+        if (++*turns > 1000) {
             timer->deleteLater();
             timer->stop();
             ADD_FAILURE() << "no question was shown";

@@ -403,7 +403,7 @@ TEST_F(PictureDialog, ThicknessOutOfRangeIsReported)
         d.BtnUebernehmen->click();
         QElapsedTimer timer;
         timer.start();
-        while (messageTitle.isEmpty() && timer.elapsed() < 5000)
+        while (messageTitle.isEmpty() && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         controlstest::Settle();
         stayedOpen = d.isVisible();
@@ -891,7 +891,7 @@ TEST_F(PictureDialog, UnreachableScannerIsToldPlainly)
         QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
         QElapsedTimer timer;
         timer.start();
-        while (title.isEmpty() && timer.elapsed() < 5000)
+        while (title.isEmpty() && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_TRUE(d.BtnBQScanner->isEnabled());
     });

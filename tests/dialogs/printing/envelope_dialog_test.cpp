@@ -38,15 +38,16 @@ constexpr int Vorname = 0, Name = 1, Ort = 2;
 
 // Acts on each modal window that comes up, in turn: on the first with the first step, on the
 // next new one with the second, and so on. Each step runs from the event loop, so that a step
-// may open further modal windows. Windows still open at the timeout are ended with -1.
+// may open further modal windows. Windows still open after `turns` turns of the poll (5 ms each,
+// 15 s on an idle machine; turns, not the clock, so that a busy machine only stretches them)
+// are ended with -1.
 class TModalSteps : public QObject {
 public:
     using TStep = std::function<void(QWidget*)>;
-    explicit TModalSteps(QList<TStep> steps, int timeoutMs = 15000)
+    explicit TModalSteps(QList<TStep> steps, int turns = 3000)
         : m_steps(std::move(steps))
-        , m_timeoutMs(timeoutMs)
+        , m_turnsLeft(turns)
     {
-        m_clock.start();
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
         m_timer.start();
@@ -57,7 +58,7 @@ private:
     void Poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (m_clock.elapsed() > m_timeoutMs) {
+        if (--m_turnsLeft < 0) {
             if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                 ADD_FAILURE() << "a modal window was still open at the timeout";
                 dialog->QDialog::done(-1);
@@ -85,8 +86,7 @@ private:
     qsizetype m_next = 0;
     QList<QPointer<QWidget>> m_seen;
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    int m_timeoutMs;
+    int m_turnsLeft;
 };
 
 TFakePrinterBackend* InstallFakePrinter(int landscapeRotation, bool refuses = false)

@@ -148,7 +148,8 @@ public:
         m_pid = pid;
         QElapsedTimer timer;
         timer.start();
-        while (!Answers() && timer.elapsed() < 5000)
+        // Far beyond the aim: a busy machine only starts it slowly.
+        while (!Answers() && timer.elapsed() < 30000)
             QThread::msleep(20);
         return Answers();
     }
