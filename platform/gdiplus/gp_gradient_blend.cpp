@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kShapeSamples = 64;
-
 float Clamp01(float v)
 {
     return std::clamp(v, 0.0f, 1.0f);
@@ -59,34 +57,6 @@ bool ValidGradientPositions(const float* positions, int count)
         if (positions[i] < positions[i - 1])
             return false;
     return true;
-}
-
-TGradientFactors SigmaBellFactors(float focus, float scale)
-{
-    focus = Clamp01(focus);
-    scale = Clamp01(scale);
-    // One half of a normal distribution on each side of the focus, rescaled to run from
-    // exactly 0 at the ends to `scale` at the focus.
-    constexpr float kSpread = 2.0f; // standard deviations to each end
-    const float e0 = std::erf(-kSpread / std::sqrt(2.0f));
-    auto rise = [&](float u) { // 0..1 -> 0..1, S-shaped
-        const float e = std::erf((u * 2.0f - 1.0f) * kSpread / std::sqrt(2.0f));
-        return (e - e0) / (-2.0f * e0);
-    };
-    TGradientFactors f;
-    for (int i = 0; i <= kShapeSamples; ++i) {
-        const float t = float(i) / kShapeSamples;
-        float v;
-        if (t < focus)
-            v = rise(t / focus);
-        else if (t > focus)
-            v = rise((1.0f - t) / (1.0f - focus));
-        else
-            v = 1.0f;
-        f.Positions.append(t);
-        f.Factors.append(v * scale);
-    }
-    return f;
 }
 
 std::vector<float> SampleGradientFactors(const TGradientFactors& factors, int count)
@@ -153,14 +123,5 @@ Status TGradientBlend::SetInterpolationColors(const ARGB* presetColors, const RE
     Presets.Colors = QList<uint32_t>(presetColors, presetColors + count);
     Presets.Positions = QList<float>(blendPositions, blendPositions + count);
     Factors = {};
-    return Ok;
-}
-
-Status TGradientBlend::SetBellShape(REAL focus, REAL scale)
-{
-    if (!(focus >= 0 && focus <= 1 && scale >= 0 && scale <= 1))
-        return InvalidParameter;
-    Factors = SigmaBellFactors(focus, scale);
-    Presets = {};
     return Ok;
 }

@@ -28,9 +28,6 @@ struct TGradientPresets {
 // accepted alone), positions ascending from exactly 0 to exactly 1.
 bool ValidGradientPositions(const float* positions, int count);
 
-// The factor curve of a bell shape (normal distribution) peaking with `scale` at `focus`.
-TGradientFactors SigmaBellFactors(float focus, float scale);
-
 // Samples the factor curve (identity when empty) at `count` evenly spaced positions 0..1.
 std::vector<float> SampleGradientFactors(const TGradientFactors& factors, int count);
 
@@ -51,5 +48,4 @@ struct TGradientBlend {
 
     Status SetBlend(const REAL* blendFactors, const REAL* blendPositions, int count);
     Status SetInterpolationColors(const ARGB* presetColors, const REAL* blendPositions, int count);
-    Status SetBellShape(REAL focus, REAL scale);
 };

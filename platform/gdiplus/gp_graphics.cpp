@@ -129,12 +129,6 @@ void TGPGraphics::InitDevice(QPaintDevice* device)
     PrepareRenderSettings();
 }
 
-void TGPGraphics::Flush()
-{
-    if (m_clipLayer)
-        m_clipLayer->Composite();
-}
-
 qreal TGPGraphics::DevicePixelsPerUnit(Unit unit, qreal dpi, bool printer)
 {
     switch (unit) {
@@ -306,14 +300,6 @@ Status TGPGraphics::SetInterpolationMode(InterpolationMode mode)
     if (mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic)
         return Fail(InvalidParameter);
     m_state.Interpolation = mode;
-    return Ok;
-}
-
-Status TGPGraphics::SetCompositingMode(CompositingMode mode)
-{
-    if (mode != CompositingModeSourceOver && mode != CompositingModeSourceCopy)
-        return Fail(InvalidParameter);
-    m_state.Compositing = mode;
     return Ok;
 }
 
@@ -502,15 +488,6 @@ Status TGPGraphics::SetClip(const TGPGraphicsPath* path, CombineMode mode)
     if (!path)
         return Fail(InvalidParameter);
     return CombineClip(WorldToDeviceExact().map(path->ToQPainterPath()), false, mode);
-}
-
-Status TGPGraphics::SetClip(const TGPRegion* region, CombineMode mode)
-{
-    if (!region)
-        return Fail(InvalidParameter);
-    if (region->Infinite())
-        return CombineClip(QPainterPath(), true, mode);
-    return CombineClip(region->MappedArea(WorldToDeviceExact()), false, mode);
 }
 
 Status TGPGraphics::ResetClip()
@@ -741,33 +718,11 @@ Status TGPGraphics::DrawLine(const TGPPen* pen, const TGPPointF& pt1, const TGPP
     return DrawLine(pen, pt1.X, pt1.Y, pt2.X, pt2.Y);
 }
 
-Status TGPGraphics::DrawLines(const TGPPen* pen, const TGPPointF* points, int count)
-{
-    TGPGraphicsPath path;
-    if (!points || count < 2)
-        return Fail(InvalidParameter);
-    path.AddLines(points, count);
-    return StrokeFigures(pen, path);
-}
-
-Status TGPGraphics::DrawArc(const TGPPen* pen, const TGPRectF& rect, REAL startAngle, REAL sweepAngle)
-{
-    TGPGraphicsPath path;
-    if (path.AddArc(rect, startAngle, sweepAngle) != Ok)
-        return Fail(InvalidParameter);
-    return StrokeFigures(pen, path);
-}
-
 Status TGPGraphics::DrawRectangle(const TGPPen* pen, const TGPRectF& rect)
 {
     TGPGraphicsPath path;
     path.AddRectangle(rect);
     return StrokeFigures(pen, path);
-}
-
-Status TGPGraphics::DrawRectangle(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h)
-{
-    return DrawRectangle(pen, TGPRectF(x, y, w, h));
 }
 
 Status TGPGraphics::DrawEllipse(const TGPPen* pen, const TGPRectF& rect)
@@ -780,22 +735,6 @@ Status TGPGraphics::DrawEllipse(const TGPPen* pen, const TGPRectF& rect)
 Status TGPGraphics::DrawEllipse(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h)
 {
     return DrawEllipse(pen, TGPRectF(x, y, w, h));
-}
-
-Status TGPGraphics::DrawPolygon(const TGPPen* pen, const TGPPointF* points, int count)
-{
-    TGPGraphicsPath path;
-    if (path.AddPolygon(points, count) != Ok)
-        return Fail(InvalidParameter);
-    return StrokeFigures(pen, path);
-}
-
-Status TGPGraphics::DrawCurve(const TGPPen* pen, const TGPPointF* points, int count, REAL tension)
-{
-    TGPGraphicsPath path;
-    if (path.AddCurve(points, count, tension) != Ok)
-        return Fail(InvalidParameter);
-    return StrokeFigures(pen, path);
 }
 
 Status TGPGraphics::DrawPath(const TGPPen* pen, const TGPGraphicsPath* path)
@@ -892,28 +831,6 @@ Status TGPGraphics::FillPath(const TGPBrush* brush, const TGPGraphicsPath* path)
     return FillFigures(brush, *path);
 }
 
-Status TGPGraphics::FillRegion(const TGPBrush* brush, const TGPRegion* region)
-{
-    if (!brush || !region)
-        return Fail(InvalidParameter);
-    if (!CanPaint())
-        return WrongState;
-    // Regions cover whole pixels, as in GDI+.
-    QPainterPath area;
-    area.setFillRule(Qt::WindingFill);
-    if (region->Infinite())
-        area.addRect(QRectF(m_deviceBounds));
-    else
-        for (const QRect& r : region->Scans(WorldToDeviceExact()))
-            area.addRect(QRectF(r));
-    const bool smooth = m_painter->testRenderHint(QPainter::Antialiasing);
-    PrepareRenderSettings(brush);
-    m_painter->setRenderHint(QPainter::Antialiasing, false);
-    brush->FillDeviceArea(*m_painter, area, WorldToDevice());
-    m_painter->setRenderHint(QPainter::Antialiasing, smooth);
-    return Ok;
-}
-
 Status TGPGraphics::DrawAsPicture(
     const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint)
 {
@@ -955,16 +872,6 @@ Status TGPGraphics::DrawAsPicture(
 
 // ---- pictures ---------------------------------------------------------------------------------
 
-QRectF TGPGraphics::NaturalImageRect(const TGPImage* image, REAL x, REAL y) const
-{
-    const qreal perUnitX = DevicePixelsPerUnit(m_state.PageUnit, m_dpiX, m_printer) * m_state.PageScale;
-    const qreal perUnitY = DevicePixelsPerUnit(m_state.PageUnit, m_dpiY, m_printer) * m_state.PageScale;
-    const qreal resX = image->GetHorizontalResolution() > 0 ? image->GetHorizontalResolution() : 96;
-    const qreal resY = image->GetVerticalResolution() > 0 ? image->GetVerticalResolution() : 96;
-    return QRectF(
-        x, y, image->GetWidth() * m_dpiX / resX / perUnitX, image->GetHeight() * m_dpiY / resY / perUnitY);
-}
-
 Status TGPGraphics::DrawImageMapped(const TGPImage* image, const QRectF& sourceRect,
     const QTransform& sourceToWorld, const TGPImageAttributesBase* attributes)
 {
@@ -980,13 +887,6 @@ Status TGPGraphics::DrawImageMapped(const TGPImage* image, const QRectF& sourceR
     const Status s = image->DrawOn(*m_painter, sourceRect, sourceToWorld * WorldToDeviceExact(), context);
     PrepareRenderSettings();
     return s == Ok ? Ok : Fail(s);
-}
-
-Status TGPGraphics::DrawImage(const TGPImage* image, REAL x, REAL y)
-{
-    if (!image)
-        return Fail(InvalidParameter);
-    return DrawImage(image, TGPRectF::FromQ(NaturalImageRect(image, x, y)));
 }
 
 Status TGPGraphics::DrawImage(const TGPImage* image, const TGPRectF& destRect)

@@ -43,7 +43,6 @@ public:
     TGPGraphics& operator=(const TGPGraphics&) = delete;
 
     Status GetLastStatus() { return std::exchange(m_lastStatus, Ok); }
-    void Flush();
 
     // Page and world transforms.
     Status SetPageUnit(Unit unit);
@@ -69,7 +68,6 @@ public:
     SmoothingMode GetSmoothingMode() const { return m_state.Smoothing; }
     Status SetPixelOffsetMode(PixelOffsetMode mode);
     Status SetInterpolationMode(InterpolationMode mode);
-    Status SetCompositingMode(CompositingMode mode);
     CompositingMode GetCompositingMode() const { return m_state.Compositing; }
     Status SetCompositingQuality(CompositingQuality quality);
     Status SetTextRenderingHint(TextRenderingHint hint);
@@ -83,11 +81,8 @@ public:
     // Clip.
     Status SetClip(const TGPRectF& rect, CombineMode mode = CombineModeReplace);
     Status SetClip(const TGPGraphicsPath* path, CombineMode mode = CombineModeReplace);
-    Status SetClip(const TGPRegion* region, CombineMode mode = CombineModeReplace);
     Status IntersectClip(const TGPRectF& rect) { return SetClip(rect, CombineModeIntersect); }
-    Status IntersectClip(const TGPRegion* region) { return SetClip(region, CombineModeIntersect); }
     Status ExcludeClip(const TGPRectF& rect) { return SetClip(rect, CombineModeExclude); }
-    Status ExcludeClip(const TGPRegion* region) { return SetClip(region, CombineModeExclude); }
     Status ResetClip();
     Status GetClip(TGPRegion* region) const;
     Status GetClipBounds(TGPRectF* rect) const;
@@ -99,14 +94,9 @@ public:
     // Lines and outlines.
     Status DrawLine(const TGPPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
     Status DrawLine(const TGPPen* pen, const TGPPointF& pt1, const TGPPointF& pt2);
-    Status DrawLines(const TGPPen* pen, const TGPPointF* points, int count);
-    Status DrawArc(const TGPPen* pen, const TGPRectF& rect, REAL startAngle, REAL sweepAngle);
     Status DrawRectangle(const TGPPen* pen, const TGPRectF& rect);
-    Status DrawRectangle(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h);
     Status DrawEllipse(const TGPPen* pen, const TGPRectF& rect);
     Status DrawEllipse(const TGPPen* pen, REAL x, REAL y, REAL w, REAL h);
-    Status DrawPolygon(const TGPPen* pen, const TGPPointF* points, int count);
-    Status DrawCurve(const TGPPen* pen, const TGPPointF* points, int count, REAL tension = 0.5f);
     Status DrawPath(const TGPPen* pen, const TGPGraphicsPath* path);
 
     // Areas.
@@ -119,11 +109,9 @@ public:
     Status FillEllipse(const TGPBrush* brush, REAL x, REAL y, REAL w, REAL h);
     Status FillPie(const TGPBrush* brush, const TGPRectF& rect, REAL startAngle, REAL sweepAngle);
     Status FillPath(const TGPBrush* brush, const TGPGraphicsPath* path);
-    Status FillRegion(const TGPBrush* brush, const TGPRegion* region);
 
     // Pictures. Source rectangles are in pixels of the image; destination points are the
     // upper-left, upper-right and lower-left corners of a parallelogram.
-    Status DrawImage(const TGPImage* image, REAL x, REAL y);
     Status DrawImage(const TGPImage* image, const TGPRectF& destRect);
     Status DrawImage(const TGPImage* image, REAL x, REAL y, REAL width, REAL height);
     Status DrawImage(const TGPImage* image, const TGPRectF& destRect, REAL srcX, REAL srcY, REAL srcWidth,
@@ -200,7 +188,6 @@ private:
     Status FillFigures(const TGPBrush* brush, const TGPGraphicsPath& path);
     Status DrawImageMapped(const TGPImage* image, const QRectF& sourceRect, const QTransform& sourceToWorld,
         const TGPImageAttributesBase* attributes);
-    QRectF NaturalImageRect(const TGPImage* image, REAL x, REAL y) const;
 
     std::unique_ptr<QPainter> m_ownedPainter;
     QPainter* m_painter = nullptr; // the device's painter, or the clip layer's

@@ -90,14 +90,6 @@ void TGPLinearGradientBrush::SetGeometry(const TGPRectF& rect, REAL angle, bool 
     m_unitToWorld = AngleTransform(QRectF(0, 0, 1, 1), angle) * square;
 }
 
-Status TGPLinearGradientBrush::SetGammaCorrection(bool useGammaCorrection)
-{
-    m_gamma = useGammaCorrection;
-    m_stops.clear();
-    m_fewestStops.clear();
-    return Ok;
-}
-
 Status TGPLinearGradientBrush::BlendChanged(Status status)
 {
     if (status != Ok)
@@ -110,25 +102,6 @@ Status TGPLinearGradientBrush::BlendChanged(Status status)
 Status TGPLinearGradientBrush::SetBlend(const REAL* blendFactors, const REAL* blendPositions, int count)
 {
     return BlendChanged(m_blend.SetBlend(blendFactors, blendPositions, count));
-}
-
-Status TGPLinearGradientBrush::SetInterpolationColors(
-    const ARGB* presetColors, const REAL* blendPositions, int count)
-{
-    return BlendChanged(m_blend.SetInterpolationColors(presetColors, blendPositions, count));
-}
-
-Status TGPLinearGradientBrush::SetBlendBellShape(REAL focus, REAL scale)
-{
-    return BlendChanged(m_blend.SetBellShape(focus, scale));
-}
-
-Status TGPLinearGradientBrush::SetWrapMode(WrapMode wrapMode)
-{
-    if (wrapMode < WrapModeTile || wrapMode >= WrapModeClamp)
-        return SetStatus(InvalidParameter);
-    m_wrap = wrapMode;
-    return Ok;
 }
 
 namespace {

@@ -30,20 +30,11 @@ public:
     TGPBrush* Clone() const override { return new TGPLinearGradientBrush(*this); }
     BrushType GetType() const override { return BrushTypeLinearGradient; }
 
-
-    Status SetGammaCorrection(bool useGammaCorrection);
-
     Status SetBlend(const REAL* blendFactors, const REAL* blendPositions, int count);
     int GetBlendCount() const { return int(m_blend.Factors.Factors.size()); }
-    Status SetInterpolationColors(const ARGB* presetColors, const REAL* blendPositions, int count);
     int GetInterpolationColorCount() const { return int(m_blend.Presets.Colors.size()); }
-    // Blend factors of a bell curve (normal distribution) or a triangle, peaking at focus.
-    Status SetBlendBellShape(REAL focus, REAL scale = 1.0f);
 
-    // Tile repeats the gradient, the flip modes mirror every other repetition; clamp is refused.
-    Status SetWrapMode(WrapMode wrapMode);
     WrapMode GetWrapMode() const { return m_wrap; }
-
 
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
     // An area that lies within one period of the blend is filled with a padded gradient: the

@@ -64,16 +64,6 @@ Status TGPMatrix::RotateAt(REAL angle, const TGPPointF& center, MatrixOrder orde
     return Ok;
 }
 
-Status TGPMatrix::Invert()
-{
-    bool ok = false;
-    const QTransform inv = m_t.inverted(&ok);
-    if (!ok)
-        return Fail(InvalidParameter);
-    m_t = inv;
-    return Ok;
-}
-
 Status TGPMatrix::TransformPoints(TGPPointF* pts, int count) const
 {
     if (!pts || count < 0)

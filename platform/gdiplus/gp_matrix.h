@@ -30,7 +30,6 @@ public:
     Status Scale(REAL scaleX, REAL scaleY, MatrixOrder order = MatrixOrderPrepend);
     Status Rotate(REAL angle, MatrixOrder order = MatrixOrderPrepend);
     Status RotateAt(REAL angle, const TGPPointF& center, MatrixOrder order = MatrixOrderPrepend);
-    Status Invert();
 
     Status TransformPoints(TGPPointF* pts, int count = 1) const;
     Status TransformVectors(TGPPointF* pts, int count = 1) const;
@@ -50,7 +49,6 @@ public:
     }
 
 private:
-    Status Fail(Status s) { return m_lastStatus = s; }
     QTransform m_t;
     Status m_lastStatus = Ok;
 };

@@ -329,13 +329,6 @@ Status TGPGraphicsPath::SetMarker()
     return Ok;
 }
 
-Status TGPGraphicsPath::ClearMarkers()
-{
-    for (uint8_t& t : m_types)
-        t &= uint8_t(~kMarker);
-    return Ok;
-}
-
 Status TGPGraphicsPath::AddLine(const TGPPointF& pt1, const TGPPointF& pt2)
 {
     AppendFirstConnected(pt1);
@@ -378,11 +371,6 @@ Status TGPGraphicsPath::AddBezier(
     return Ok;
 }
 
-Status TGPGraphicsPath::AddBezier(REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4, REAL y4)
-{
-    return AddBezier(TGPPointF(x1, y1), TGPPointF(x2, y2), TGPPointF(x3, y3), TGPPointF(x4, y4));
-}
-
 Status TGPGraphicsPath::AddBeziers(const TGPPointF* points, int count)
 {
     if (!points || count < 4 || (count - 1) % 3 != 0)
@@ -405,16 +393,6 @@ Status TGPGraphicsPath::AddCurve(
     const std::vector<TGPPointF> all = CardinalSplineBeziers(points, count, tension, false);
     const auto first = all.begin() + 3 * offset;
     AppendBeziers(std::vector<TGPPointF>(first, first + 3 * numberOfSegments + 1));
-    return Ok;
-}
-
-Status TGPGraphicsPath::AddClosedCurve(const TGPPointF* points, int count, REAL tension)
-{
-    if (!points || count < 3 || tension < 0)
-        return Fail(InvalidParameter);
-    m_startNewFigure = true;
-    AppendBeziers(CardinalSplineBeziers(points, count, tension, true));
-    CloseCurrent();
     return Ok;
 }
 
@@ -858,14 +836,6 @@ TGPGraphicsPathIterator::TGPGraphicsPathIterator(const TGPGraphicsPath* path)
     }
 }
 
-void TGPGraphicsPathIterator::Rewind()
-{
-    m_subpathPos = 0;
-    m_typeStart = 0;
-    m_typeSubpathEnd = -1;
-    m_markerPos = 0;
-}
-
 int TGPGraphicsPathIterator::NextSubpath(int* startIndex, int* endIndex, bool* isClosed)
 {
     const int n = GetCount();
@@ -876,8 +846,6 @@ int TGPGraphicsPathIterator::NextSubpath(int* startIndex, int* endIndex, bool* i
     while (end + 1 < n && (m_types[end + 1] & kTypeMask) != PathPointTypeStart)
         ++end;
     m_subpathPos = end + 1;
-    m_typeStart = start;
-    m_typeSubpathEnd = end;
     if (startIndex)
         *startIndex = start;
     if (endIndex)
@@ -897,25 +865,6 @@ int TGPGraphicsPathIterator::NextSubpath(TGPGraphicsPath* path, bool* isClosed)
             CopyRangeInto(path, start, end);
     }
     return count;
-}
-
-int TGPGraphicsPathIterator::NextPathType(uint8_t* pathType, int* startIndex, int* endIndex)
-{
-    if (m_typeSubpathEnd < 0 || m_typeStart >= m_typeSubpathEnd)
-        return 0;
-    const int start = m_typeStart;
-    const uint8_t kind = m_types[start + 1] & kTypeMask;
-    int end = start + 1;
-    while (end + 1 <= m_typeSubpathEnd && (m_types[end + 1] & kTypeMask) == kind)
-        ++end;
-    m_typeStart = end;
-    if (pathType)
-        *pathType = kind;
-    if (startIndex)
-        *startIndex = start;
-    if (endIndex)
-        *endIndex = end;
-    return end - start + 1;
 }
 
 int TGPGraphicsPathIterator::NextMarker(int* startIndex, int* endIndex)

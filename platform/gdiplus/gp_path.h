@@ -59,7 +59,6 @@ public:
     Status StartFigure();
     Status CloseFigure();
     Status SetMarker();
-    Status ClearMarkers();
 
     Status AddLine(const TGPPointF& pt1, const TGPPointF& pt2);
     Status AddLine(REAL x1, REAL y1, REAL x2, REAL y2);
@@ -67,11 +66,9 @@ public:
     Status AddArc(const TGPRectF& rect, REAL startAngle, REAL sweepAngle);
     Status AddArc(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
     Status AddBezier(const TGPPointF& pt1, const TGPPointF& pt2, const TGPPointF& pt3, const TGPPointF& pt4);
-    Status AddBezier(REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4, REAL y4);
     Status AddBeziers(const TGPPointF* points, int count);
     Status AddCurve(const TGPPointF* points, int count, REAL tension = 0.5f);
     Status AddCurve(const TGPPointF* points, int count, int offset, int numberOfSegments, REAL tension);
-    Status AddClosedCurve(const TGPPointF* points, int count, REAL tension = 0.5f);
     Status AddRectangle(const TGPRectF& rect);
     Status AddRectangles(const TGPRectF* rects, int count);
     Status AddPolygon(const TGPPointF* points, int count);
@@ -142,22 +139,19 @@ private:
     Status m_lastStatus = Ok;
 };
 
-// Walks a path's sub-paths, runs of one point type within the current sub-path, and the
-// sections between markers, as GDI+'s path iterator does.
+// Walks a path's sub-paths and the sections between markers, as GDI+'s path iterator does.
 class TGPGraphicsPathIterator {
 public:
     explicit TGPGraphicsPathIterator(const TGPGraphicsPath* path);
 
     int NextSubpath(int* startIndex, int* endIndex, bool* isClosed);
     int NextSubpath(TGPGraphicsPath* path, bool* isClosed);
-    int NextPathType(uint8_t* pathType, int* startIndex, int* endIndex);
     int NextMarker(int* startIndex, int* endIndex);
     int NextMarker(TGPGraphicsPath* path);
 
     int GetCount() const { return int(m_points.size()); }
     int GetSubpathCount() const;
     bool HasCurve() const;
-    void Rewind();
 
 private:
     void CopyRangeInto(TGPGraphicsPath* path, int start, int end) const;
@@ -165,8 +159,6 @@ private:
     std::vector<TGPPointF> m_points;
     std::vector<uint8_t> m_types;
     int m_subpathPos = 0;
-    int m_typeStart = 0;
-    int m_typeSubpathEnd = -1;
     int m_markerPos = 0;
 };
 

@@ -82,14 +82,6 @@ Status TGPPen::GetColor(ARGB* color) const
     return Ok;
 }
 
-Status TGPPen::SetBrush(const TGPBrush* brush)
-{
-    if (!brush)
-        return Fail(InvalidParameter);
-    m_brush.reset(brush->Clone());
-    return Ok;
-}
-
 PenType TGPPen::GetPenType() const
 {
     switch (m_brush->GetType()) {
@@ -112,18 +104,6 @@ Status TGPPen::SetLineCap(LineCap startCap, LineCap endCap, DashCap dashCap)
     m_startCap = startCap;
     m_endCap = endCap;
     return SetDashCap(dashCap);
-}
-
-Status TGPPen::SetStartCap(LineCap cap)
-{
-    m_startCap = cap;
-    return Ok;
-}
-
-Status TGPPen::SetEndCap(LineCap cap)
-{
-    m_endCap = cap;
-    return Ok;
 }
 
 Status TGPPen::SetDashCap(DashCap cap)

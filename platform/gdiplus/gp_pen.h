@@ -35,14 +35,11 @@ public:
     // A colour replaces any brush by a solid one, as in GDI+.
     Status SetColor(ARGB color);
     Status GetColor(ARGB* color) const;
-    Status SetBrush(const TGPBrush* brush);
     TGPBrush* GetBrush() const { return m_brush->Clone(); } // caller owns the copy
     const TGPBrush& Brush() const { return *m_brush; }
     PenType GetPenType() const;
 
     Status SetLineCap(LineCap startCap, LineCap endCap, DashCap dashCap);
-    Status SetStartCap(LineCap cap);
-    Status SetEndCap(LineCap cap);
     Status SetDashCap(DashCap cap);
     LineCap GetStartCap() const { return m_startCap; }
     LineCap GetEndCap() const { return m_endCap; }

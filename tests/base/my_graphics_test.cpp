@@ -71,7 +71,6 @@ TEST_F(MyGraphicsFixture, CentredTextSitsOnThePointAndPaintsABoxOnlyWithABackgro
 {
     image.fill(Qt::white);
     TMyGraphics g(&image, false, true);
-    g.SetCompositingMode(CompositingModeSourceCopy); // a box in colour 0 would punch a hole
     const auto font = g.CreatePixelFont(QStringLiteral("Arial"), false, false, 40);
     TGPRectF bounds;
     g.DrawTextCentredAt(QStringLiteral("HOH"), *font, 0xFF000000, 200, 75, 0, bounds);
@@ -84,7 +83,6 @@ TEST_F(MyGraphicsFixture, CentredTextSitsOnThePointAndPaintsABoxOnlyWithABackgro
     EXPECT_NEAR(ink.center().x() + 0.5, 200, 1.5);
     EXPECT_NEAR(ink.center().y() + 0.5, 75, 4);
 
-    g.SetCompositingMode(CompositingModeSourceOver);
     g.DrawTextCentredAt(QStringLiteral("HOH"), *font, 0xFF000000, 200, 225, 0xFFFFFF00, bounds);
     EXPECT_EQ(image.pixel(int(bounds.X) + 2, int(bounds.Y) + 2), qRgb(255, 255, 0));
     EXPECT_EQ(image.pixel(int(bounds.X) - 2, int(bounds.Y) + 1), qRgb(255, 255, 255));

@@ -55,7 +55,7 @@ TEST_F(PageAids, CropMarksAtTheTrimLinesWithBleed)
     sheet.BleedOn = true;
     TCanvasImage canvas(600, 500, 1);
     sheet.DrawCropMarks(*canvas.Graphics, TGPRectF(100, 100, 400, 300), true);
-    canvas.Graphics->Flush();
+    canvas.Graphics.reset();
     EXPECT_TRUE(canvas.Marked(150, 75)); // above the top edge, at the left trim line
     EXPECT_TRUE(canvas.Marked(450, 425)); // below, at the right trim line
     EXPECT_TRUE(canvas.Marked(75, 150)); // left of the sheet, at the top trim line
@@ -69,7 +69,7 @@ TEST_F(PageAids, CropMarksAlongTheCornersOutsideTheSheet)
     TLayoutKarte sheet;
     TCanvasImage canvas(600, 500, 1);
     sheet.DrawCropMarks(*canvas.Graphics, TGPRectF(100, 100, 400, 300), true);
-    canvas.Graphics->Flush();
+    canvas.Graphics.reset();
     EXPECT_TRUE(canvas.Marked(100, 55));
     EXPECT_FALSE(canvas.Marked(100, 90)); // a gap of 20 next to the corner
     EXPECT_FALSE(canvas.Marked(100, 25)); // 50 long
@@ -83,7 +83,7 @@ TEST_F(PageAids, CropMarksInsideOnlyAlongEdgesWellInsideThePrintableArea)
     TCanvasImage canvas(600, 500, 1);
     // The left edge lies 0.5 mm from the printable area's left boundary (40): no marks there.
     sheet.DrawCropMarks(*canvas.Graphics, TGPRectF(45, 100, 400, 300), false);
-    canvas.Graphics->Flush();
+    canvas.Graphics.reset();
     EXPECT_EQ(canvas.MarkedIn(QRect(40, 105, 10, 290)), 0);
     EXPECT_TRUE(canvas.Marked(100, 100)); // along the top edge from the left corner
     EXPECT_TRUE(canvas.Marked(445, 150)); // along the right edge, 100 long
@@ -100,7 +100,7 @@ TEST_F(PageAids, BleedLinesOnlyOnTheBleedEdgesOfAnArea)
     TLayoutBereich& seite2 = *sheet.GetBereich2(); // bleeds left, top and bottom; 1535 x 2200
     TCanvasImage canvas(384, 550, 0.25f);
     seite2.PaintBleedLines(*canvas.Graphics);
-    canvas.Graphics->Flush();
+    canvas.Graphics.reset();
     EXPECT_TRUE(canvas.Marked(12, 275)); // x = 50
     EXPECT_TRUE(canvas.Marked(190, 12)); // y = 50
     EXPECT_TRUE(canvas.Marked(190, 537)); // y = 2150
@@ -109,7 +109,7 @@ TEST_F(PageAids, BleedLinesOnlyOnTheBleedEdgesOfAnArea)
     seite2.BleedFlags = 0;
     TCanvasImage none(384, 550, 0.25f);
     seite2.PaintBleedLines(*none.Graphics);
-    none.Graphics->Flush();
+    none.Graphics.reset();
     EXPECT_EQ(none.MarkedIn(none.Image.rect()), 0);
 }
 
@@ -123,7 +123,7 @@ TEST_F(PageAids, MarginGuidesSkipAZeroMarginAndSpanTheInsetRectangle)
     area.MarginTop = 200;
     TCanvasImage canvas(525, 743, 0.25f);
     area.PaintMarginGuides(*canvas.Graphics, false, false);
-    canvas.Graphics->Flush();
+    canvas.Graphics.reset();
     testsupport::SaveArtifact(canvas.Image, QStringLiteral("margin_guides"));
     EXPECT_EQ(canvas.MarkedIn(QRect(0, 60, 10, 600)), 0); // no left guide
     EXPECT_TRUE(canvas.MarkedIn(QRect(499, 60, 3, 600)) > 0); // right guide at x 2000
@@ -134,7 +134,7 @@ TEST_F(PageAids, MarginGuidesSkipAZeroMarginAndSpanTheInsetRectangle)
     // Turned, the margins swap sides: the missing guide is now the right one.
     TCanvasImage turned(525, 743, 0.25f);
     area.PaintMarginGuides(*turned.Graphics, false, true);
-    turned.Graphics->Flush();
+    turned.Graphics.reset();
     EXPECT_EQ(turned.MarkedIn(QRect(515, 60, 10, 600)), 0);
     EXPECT_GT(turned.MarkedIn(QRect(515, 0, 10, 743)), 0); // the top and bottom guides reach the edge
     EXPECT_TRUE(turned.MarkedIn(QRect(23, 60, 3, 600)) > 0); // x = 100
@@ -147,7 +147,7 @@ TEST_F(PageAids, NonPrintableStripsOfAnAreaAndOfATurnedArea)
     sheet.SetCardType(1);
     TCanvasImage canvas(1050, 1485, 0.5f);
     sheet.GetBereich1()->PaintNonPrintable(*canvas.Graphics);
-    canvas.Graphics->Flush();
+    canvas.Graphics.reset();
     EXPECT_GT(canvas.MarkedIn(QRect(0, 100, 20, 1200)), 0); // left, 40 wide
     EXPECT_EQ(canvas.MarkedIn(QRect(21, 100, 20, 1200)), 0);
     EXPECT_GT(canvas.MarkedIn(QRect(100, 0, 800, 25)), 0); // top, 50 high
@@ -160,7 +160,7 @@ TEST_F(PageAids, NonPrintableStripsOfAnAreaAndOfATurnedArea)
     sheet.SetCardType(5);
     TCanvasImage turned(1050, 743, 0.5f);
     sheet.GetBereich4()->PaintNonPrintable(*turned.Graphics);
-    turned.Graphics->Flush();
+    turned.Graphics.reset();
     EXPECT_GT(turned.MarkedIn(QRect(1031, 100, 19, 500)), 0); // 40 along the right edge
     EXPECT_GT(turned.MarkedIn(QRect(0, 100, 15, 500)), 0); // 30 along the left edge
     EXPECT_GT(turned.MarkedIn(QRect(100, 718, 800, 25)), 0); // 50 along the bottom edge
@@ -197,7 +197,7 @@ TEST_F(PageAids, NonPrintableStripsWhereTheAreaLiesOnTheSheet)
         const REAL scale = 0.2f; // a strip of 50 is 10 pixels wide
         TCanvasImage canvas(int(area.Width * scale), int(area.Height * scale), scale);
         area.PaintNonPrintable(*canvas.Graphics);
-        canvas.Graphics->Flush();
+        canvas.Graphics.reset();
         testsupport::SaveArtifact(
             canvas.Image, QStringLiteral("non_printable_kind%1_page%2").arg(c.Kind).arg(c.Code + 1));
         const int w = canvas.Image.width();
@@ -354,7 +354,7 @@ TEST_F(PageAids, SideBackgroundBehindAnAreaAndTurned)
     const auto wholeSide = [&](TKartenSeite& side) {
         TCanvasImage whole(525, 743, 0.25f);
         side.PaintFillRect(*whole.Graphics, side.LocalRect);
-        whole.Graphics->Flush();
+        whole.Graphics.reset();
         return whole.Image;
     };
     const QImage inside = wholeSide(*sheet.GetInside());
@@ -363,11 +363,11 @@ TEST_F(PageAids, SideBackgroundBehindAnAreaAndTurned)
     // Seite 3 is the lower half of the inside: behind it lies that half of the side's fill.
     TCanvasImage behind(525, 372, 0.25f);
     sheet.PaintSideBehindBereich(*behind.Graphics, *sheet.GetBereich3(), false);
-    behind.Graphics->Flush();
+    behind.Graphics.reset();
     // Seite 4 stands head-over on the outside's upper half: upright, its part of the side is turned.
     TCanvasImage turned(525, 372, 0.25f);
     sheet.PaintTurnedPage(*turned.Graphics, *sheet.GetBereich4());
-    turned.Graphics->Flush();
+    turned.Graphics.reset();
     for (const QPoint p : { QPoint(100, 50), QPoint(400, 300), QPoint(262, 180) }) {
         EXPECT_TRUE(NearColour(behind.Image.pixel(p), inside.pixel(p.x(), p.y() + 371)))
             << p.x() << "," << p.y();

@@ -131,26 +131,24 @@ TDraw Tiles(uint8_t shape, float scale)
     });
 }
 
-// A blend of a short period repeated (or mirrored) across the whole card, straight and turned.
-TDraw Repeated(WrapMode wrap, float period, float angle, ARGB c1 = 0xFF2A9D8F, ARGB c2 = 0xFFF4A261)
+// A blend of a short period repeated across the whole card, straight and turned.
+TDraw Repeated(float period, float angle, ARGB c1 = 0xFF2A9D8F, ARGB c2 = 0xFFF4A261)
 {
     return [=](TGPGraphics& g) {
         TGPLinearGradientBrush brush(TGPRectF(0, 0, period, period), c1, c2, angle, false);
         static constexpr REAL Factors[] = { 0, 1, 0.3f };
         static constexpr REAL Positions[] = { 0, 0.6f, 1 };
         brush.SetBlend(Factors, Positions, 3);
-        brush.SetWrapMode(wrap);
         const TGPGraphicsPath outline = CardOutline();
         g.FillPath(&brush, &outline);
     };
 }
 
 // The card's outline drawn with a wide pen of a short repeated blend.
-TDraw RepeatedOutline(WrapMode wrap)
+TDraw RepeatedOutline()
 {
-    return [=](TGPGraphics& g) {
+    return [](TGPGraphics& g) {
         TGPLinearGradientBrush brush(TGPRectF(0, 0, 30, 30), 0xFF2A9D8F, 0xFFF4A261, 20, false);
-        brush.SetWrapMode(wrap);
         const TGPPen pen(&brush, 40);
         const TGPGraphicsPath outline = CardOutline();
         g.DrawPath(&pen, &outline);
@@ -163,15 +161,11 @@ std::vector<TFillCase> EveryFill()
     for (int kind = 0; kind < BlendKindCount; ++kind)
         cases.push_back({ QStringLiteral("Verlauf %1").arg(kind), Blend(uint8_t(kind)) });
     cases.push_back({ "Verlauf halbdurchsichtig", Blend(bfHorz, 0x80C9184A, 0x803A86FF) });
-    for (const WrapMode wrap : { WrapModeTile, WrapModeTileFlipX })
-        for (const float period : { 40.f, 10.f })
-            for (const float angle : { 0.f, 33.f })
-                cases.push_back({ QStringLiteral("Wiederholt %1 %2 %3").arg(int(wrap)).arg(period).arg(angle),
-                    Repeated(wrap, period, angle) });
-    cases.push_back(
-        { "Wiederholt halbdurchsichtig", Repeated(WrapModeTile, 40, 33, 0x802A9D8F, 0x80F4A261) });
-    cases.push_back({ "Umriss wiederholt", RepeatedOutline(WrapModeTile) });
-    cases.push_back({ "Umriss gespiegelt", RepeatedOutline(WrapModeTileFlipX) });
+    for (const float period : { 40.f, 10.f })
+        for (const float angle : { 0.f, 33.f })
+            cases.push_back({ QStringLiteral("Wiederholt %1 %2").arg(period).arg(angle), Repeated(period, angle) });
+    cases.push_back({ "Wiederholt halbdurchsichtig", Repeated(40, 33, 0x802A9D8F, 0x80F4A261) });
+    cases.push_back({ "Umriss wiederholt", RepeatedOutline() });
     for (const int32_t style : { 0, 3, 9, 22, 35, 52, 53 })
         cases.push_back({ QStringLiteral("Schraffur %1").arg(style), Hatch(style),
             style == HatchStyleSolidColor ? 2 : kHatchTone });

@@ -184,7 +184,7 @@ TEST(PrinterOutput, PdfFilePrinterWritesAFrameTenMillimetresFromTheCorner)
         {
             auto graphics = CreatePrinterGraphics(printer, true);
             TGPPen pen(Black, 5); // half a millimetre
-            graphics->DrawRectangle(&pen, 100, 100, 100, 100);
+            graphics->DrawRectangle(&pen, TGPRectF(100, 100, 100, 100));
         }
         printer.EndDoc();
 

@@ -45,22 +45,9 @@ std::vector<Painter> GradientCases()
         b.SetBlend(f, p, 3);
         g.FillRectangle(&b, r);
     });
-    cases.push_back([](TGPGraphics& g, const TGPRectF& r) { // preset colours
-        TGPLinearGradientBrush b(r, kC1, kC2, LinearGradientModeHorizontal);
-        const ARGB c[] = { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF };
-        const REAL p[] = { 0, 0.5f, 1 };
-        b.SetInterpolationColors(c, p, 3);
-        g.FillRectangle(&b, r);
-    });
-    cases.push_back([](TGPGraphics& g, const TGPRectF& r) { // bell shape
-        TGPLinearGradientBrush b(r, kC1, kC2, LinearGradientModeHorizontal);
-        b.SetBlendBellShape(0.5f);
-        g.FillRectangle(&b, r);
-    });
-    cases.push_back([](TGPGraphics& g, const TGPRectF& r) { // tile-flip of a quarter-size gradient
+    cases.push_back([](TGPGraphics& g, const TGPRectF& r) { // tiles of a quarter-size gradient
         TGPLinearGradientBrush b(
             TGPPointF(r.X, r.Y), TGPPointF(r.X + r.Width / 4, r.Y + r.Height / 4), kC1, kC2);
-        b.SetWrapMode(WrapModeTileFlipX);
         g.FillRectangle(&b, r);
     });
     auto pathGradient = [](std::function<void(TGPGraphicsPath&)> shape,
@@ -140,7 +127,9 @@ std::vector<Painter> GradientCases()
         TGPPen bands(0xFF006000, 8);
         const REAL twoBands[] = { 0, 0.35f, 0.65f, 1 };
         bands.SetCompoundArray(twoBands, 4);
-        g.DrawLines(&bands, zigzag, 5);
+        TGPGraphicsPath zigzagPath;
+        zigzagPath.AddLines(zigzag, 5);
+        g.DrawPath(&bands, &zigzagPath);
         TGPPen inset(0xFFC00000, 8);
         inset.SetAlignment(PenAlignmentInset);
         g.DrawRectangle(&inset, TGPRectF(r.X + 30, r.Y + 30, r.Width - 60, r.Height - 60));

@@ -139,7 +139,7 @@ TEST(ClipLayer, NarrowingRestoringAndOrderOfPainting)
         EXPECT_EQ(image.pixel(p.x, p.y), p.expected) << p.x << ", " << p.y;
 }
 
-TEST(ClipLayer, ClipStateAndFlushStayAsBefore)
+TEST(ClipLayer, ClipStateAndResetStayAsBefore)
 {
     TCanvas c(kSize, kSize);
     Prepare(*c.G);
@@ -153,12 +153,10 @@ TEST(ClipLayer, ClipStateAndFlushStayAsBefore)
 
     TGPSolidBrush black(0xFF000000);
     c.G->FillRectangle(&black, 0.0f, 0.0f, float(kSize), float(kSize));
-    c.G->Flush(); // what is painted under the clip reaches the device when asked
-    EXPECT_EQ(c.Image.pixel(10, 8), qRgb(0, 0, 0));
-    EXPECT_EQ(c.Image.pixel(1, 1), qRgb(255, 255, 255));
-
     c.G->ResetClip();
     c.G->FillRectangle(&black, 0.0f, 0.0f, 2.0f, 2.0f);
     const QImage& done = c.Done();
-    EXPECT_EQ(done.pixel(1, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(done.pixel(10, 8), qRgb(0, 0, 0)); // painted under the clip
+    EXPECT_EQ(done.pixel(1, 19), qRgb(255, 255, 255)); // between the dots
+    EXPECT_EQ(done.pixel(1, 1), qRgb(0, 0, 0)); // painted after the clip was reset
 }

@@ -233,8 +233,7 @@ TEST(GpPen, DashCapsApartFromLineCaps)
     pen.SetDashCap(DashCapRound);
     c.G->DrawLine(&pen, 10, 10, 110, 10);
     TGPPen capped(0xFF000000, 4);
-    capped.SetStartCap(LineCapTriangle);
-    capped.SetEndCap(LineCapSquare);
+    capped.SetLineCap(LineCapTriangle, LineCapSquare, DashCapFlat);
     c.G->DrawLine(&capped, 20, 30, 60, 30);
     const QImage& img = c.Done();
     testsupport::SaveArtifact(img, "gp_caps");
@@ -269,9 +268,11 @@ TEST(GpPen, ColourAndBrushAreInterchangeable)
     EXPECT_EQ(pen.GetColor(&color), Ok);
     EXPECT_EQ(color, 0xFF102030u);
     TGPSolidBrush brush(0xFF00FF00);
-    pen.SetBrush(&brush);
-    std::unique_ptr<TGPBrush> copy(pen.GetBrush());
+    TGPPen fromBrush(&brush, 2);
+    std::unique_ptr<TGPBrush> copy(fromBrush.GetBrush());
     EXPECT_EQ(static_cast<TGPSolidBrush*>(copy.get())->GetColor(), 0xFF00FF00u);
+    fromBrush.SetColor(0xFF102030);
+    EXPECT_EQ(fromBrush.GetPenType(), PenTypeSolidColor);
     const REAL bad[] = { 1, 0 };
     EXPECT_EQ(pen.SetDashPattern(bad, 2), InvalidParameter);
 }
@@ -331,7 +332,9 @@ TEST(GpGraphics, ArcsAndPiesStartAtTheGdiplusAngle)
     // On a wide ellipse the ray angle differs from the parameter angle.
     c.G->FillPie(&kBlack, TGPRectF(0, 0, 200, 100), 40, 10);
     TGPPen pen(0xFF0000FF, 1);
-    c.G->DrawArc(&pen, TGPRectF(0, 0, 200, 100), 180, 90);
+    TGPGraphicsPath arc;
+    arc.AddArc(TGPRectF(0, 0, 200, 100), 180, 90);
+    c.G->DrawPath(&pen, &arc);
     const QImage& img = c.Done();
     testsupport::SaveArtifact(img, "gp_pie");
     EXPECT_TRUE(IsDark(img, 135, 85)); // on the 45 degree ray, y down
@@ -410,7 +413,7 @@ TEST(GpGraphics, DrawImageDispatchesToTheImage)
 {
     TCanvas c(50, 50);
     TSelfDrawingImage image;
-    c.G->DrawImage(&image, 10, 10); // natural size at equal resolution
+    c.G->DrawImage(&image, TGPRectF(10, 10, 10, 10));
     const QImage& img = c.Done();
     EXPECT_TRUE(IsDark(img, 15, 15));
     EXPECT_FALSE(IsDark(img, 21, 15));
@@ -426,7 +429,7 @@ TEST(GpGraphics, FailedCallsReportStatusWithoutPainting)
     TCanvas c(10, 10);
     EXPECT_EQ(c.G->SetPageUnit(UnitWorld), InvalidParameter);
     EXPECT_EQ(c.G->FillPath(&kBlack, nullptr), InvalidParameter);
-    EXPECT_EQ(c.G->DrawPolygon(nullptr, nullptr, 0), InvalidParameter);
+    EXPECT_EQ(c.G->DrawPath(nullptr, nullptr), InvalidParameter);
 }
 
 } // namespace
@@ -451,7 +454,9 @@ TEST(GpPen, LongOpaqueStrokeLooksLikeOneStroke)
     c.G->SetPixelOffsetMode(PixelOffsetModeHalf);
     TGPPen pen(0xFF000000, 3);
     pen.SetLineJoin(LineJoinRound);
-    c.G->DrawPolygon(&pen, points.data(), int(points.size()));
+    TGPGraphicsPath polygon;
+    polygon.AddPolygon(points.data(), int(points.size()));
+    c.G->DrawPath(&pen, &polygon);
     const QImage& ours = c.Done();
 
     QImage reference(200, 200, QImage::Format_ARGB32_Premultiplied);
@@ -557,7 +562,7 @@ TEST(GpPen, StrokesIntoAPdfLookAsPainted)
         wide.SetMiterLimit(2);
         TGPGraphicsPath letter(FillModeWinding);
         letter.AddEllipse(TGPRectF(40, 40, 240, 160));
-        letter.AddBezier(60, 300, 160, 200, 260, 420, 330, 300);
+        letter.AddBezier(TGPPointF(60, 300), TGPPointF(160, 200), TGPPointF(260, 420), TGPPointF(330, 300));
         g.DrawPath(&wide, &letter);
         TGPPen dashed(0xFFC9184A, 6);
         const REAL dashes[] = { 4, 2 };

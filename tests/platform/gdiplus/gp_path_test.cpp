@@ -37,12 +37,12 @@ TGPRectF Bounds(const TGPGraphicsPath& path)
 TEST(GpPath, BoundsWithoutAPathAgreeWithQt)
 {
     std::vector<TGPGraphicsPath> paths(5);
-    paths[0].AddBezier(0, 0, 40, -30, -10, 50, 30, 20); // bulges beyond its ends on both axes
+    paths[0].AddBezier(TGPPointF(0, 0), TGPPointF(40, -30), TGPPointF(-10, 50), TGPPointF(30, 20)); // bulges beyond its ends on both axes
     paths[1].AddEllipse(TGPRectF(-3, 2, 17, 9));
     paths[1].AddArc(TGPRectF(20, 20, 10, 30), 30, 250);
     paths[2].AddLine(5, 5, 6, 6);
     paths[2].StartFigure();
-    paths[2].AddBezier(10, 10, 10, 10, 12, 12, 12, 12); // straight: no turning point
+    paths[2].AddBezier(TGPPointF(10, 10), TGPPointF(10, 10), TGPPointF(12, 12), TGPPointF(12, 12)); // straight: no turning point
     const TGPFontFamily family(QStringLiteral("DejaVu Serif"));
     paths[3].AddString(QStringLiteral("Jürgen & Käthe"), &family, FontStyleItalic, 50, TGPPointF(3, 4), nullptr);
     const TGPPointF points[] = { { 100, 100 }, { 1, 2 }, { 3, 5 }, { 7, 1 } };
@@ -73,7 +73,7 @@ TEST(GpPath, FiguresAndTypeBytes)
     path.AddLine(20, 20, 30, 20); // connected by a line from the last point
     path.CloseFigure();
     path.AddRectangle(TGPRectF(0, 0, 5, 5));
-    path.AddBezier(0, 0, 1, 1, 2, 1, 3, 0);
+    path.AddBezier(TGPPointF(0, 0), TGPPointF(1, 1), TGPPointF(2, 1), TGPPointF(3, 0));
     const std::vector<uint8_t> expected = { 0, 1, 1, 1, 0x81, 0, 1, 1, 0x81, 0, 3, 3, 3 };
     EXPECT_EQ(path.Types(), expected);
     EXPECT_EQ(path.GetPointCount(), 13);
@@ -149,11 +149,6 @@ TEST(GpPath, CurvePassesThroughItsPointsWithGdiplusTangents)
     straight.AddCurve(pts, 4, 0.0f);
     ExpectNear(straight.Points()[1], pts[0]);
 
-    TGPGraphicsPath closed;
-    closed.AddClosedCurve(pts, 4);
-    EXPECT_EQ(closed.GetPointCount(), 13);
-    EXPECT_TRUE(closed.Types().back() & PathPointTypeCloseSubpath);
-
     TGPGraphicsPath part;
     part.AddCurve(pts, 4, 1, 1, 0.5f);
     ASSERT_EQ(part.GetPointCount(), 4);
@@ -162,7 +157,7 @@ TEST(GpPath, CurvePassesThroughItsPointsWithGdiplusTangents)
     TCanvas c(140, 60);
     c.G->SetSmoothingMode(SmoothingModeAntiAlias);
     TGPPen pen(0xFF000000, 1);
-    c.G->DrawCurve(&pen, pts, 4);
+    c.G->DrawPath(&pen, &path);
     const QImage& img = c.Done();
     testsupport::SaveArtifact(img, "gp_curve");
     for (const TGPPointF& p : pts)
@@ -314,7 +309,7 @@ TEST(GpPath, BoundsMatchTheDrawnPath)
 {
     std::vector<TGPGraphicsPath> paths(5);
     paths[0].AddEllipse(10.5f, -3, 80, 41);
-    paths[0].AddBezier(0, 0, 120, -60, -40, 90, 30, 30); // turning points beyond its ends
+    paths[0].AddBezier(TGPPointF(0, 0), TGPPointF(120, -60), TGPPointF(-40, 90), TGPPointF(30, 30)); // turning points beyond its ends
     const TGPFontFamily family(QStringLiteral("Liberation Serif"));
     ASSERT_EQ(paths[1].AddString(QStringLiteral("Gruß Ag"), &family, FontStyleRegular, 37, TGPPointF(5, 7), nullptr), Ok);
     const TGPPointF points[] = { { 200, 200 }, { 0, 0 }, { 10, 10 }, { 20, 0 }, { 50, 60 }, { 10, 80 },
@@ -348,7 +343,7 @@ TEST(GpPathIterator, SubpathsMarkersAndTypeRuns)
 {
     TGPGraphicsPath path;
     path.AddLine(0, 0, 10, 0);
-    path.AddBezier(10, 0, 12, 2, 14, 2, 16, 0);
+    path.AddBezier(TGPPointF(10, 0), TGPPointF(12, 2), TGPPointF(14, 2), TGPPointF(16, 0));
     path.AddLine(16, 0, 20, 0);
     path.SetMarker(); // end of section one: indexes 0..5
     path.AddRectangle(TGPRectF(0, 10, 5, 5));
@@ -366,15 +361,6 @@ TEST(GpPathIterator, SubpathsMarkersAndTypeRuns)
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 5);
     EXPECT_FALSE(closed);
-    uint8_t type = 0;
-    EXPECT_EQ(it.NextPathType(&type, &start, &end), 2);
-    EXPECT_EQ(type, PathPointTypeLine);
-    EXPECT_EQ(it.NextPathType(&type, &start, &end), 4);
-    EXPECT_EQ(type, PathPointTypeBezier);
-    EXPECT_EQ(start, 1);
-    EXPECT_EQ(end, 4);
-    EXPECT_EQ(it.NextPathType(&type, &start, &end), 2);
-    EXPECT_EQ(it.NextPathType(&type, &start, &end), 0);
     EXPECT_EQ(it.NextSubpath(&start, &end, &closed), 4);
     EXPECT_TRUE(closed);
     EXPECT_EQ(it.NextSubpath(&start, &end, &closed), 13);
@@ -389,19 +375,13 @@ TEST(GpPathIterator, SubpathsMarkersAndTypeRuns)
     EXPECT_EQ(start, 10);
     EXPECT_EQ(end, 22);
     EXPECT_EQ(it.NextMarker(&start, &end), 0);
-    it.Rewind();
-    EXPECT_EQ(it.NextMarker(&start, &end), 6);
-
-    path.ClearMarkers();
-    TGPGraphicsPathIterator unmarked(&path);
-    EXPECT_EQ(unmarked.NextMarker(&start, &end), 23);
 }
 
 TEST(GpPath, ReverseKeepsFiguresValid)
 {
     TGPGraphicsPath path;
     path.AddLine(0, 0, 10, 0);
-    path.AddBezier(10, 0, 12, 2, 14, 2, 16, 0);
+    path.AddBezier(TGPPointF(10, 0), TGPPointF(12, 2), TGPPointF(14, 2), TGPPointF(16, 0));
     path.StartFigure();
     path.AddRectangle(TGPRectF(0, 10, 5, 5));
     path.Reverse();
@@ -411,7 +391,7 @@ TEST(GpPath, ReverseKeepsFiguresValid)
     ExpectNear(path.Points()[8], TGPPointF(0, 0));
 }
 
-TEST(GpMatrix, GdiplusOrderAndInverse)
+TEST(GpMatrix, GdiplusOrderAndElements)
 {
     TGPMatrix m;
     m.Translate(10, 0);
@@ -428,11 +408,6 @@ TEST(GpMatrix, GdiplusOrderAndInverse)
     TGPPointF q(1, 0);
     a.TransformPoints(&q);
     ExpectNear(q, TGPPointF(0, 11));
-    ASSERT_EQ(m.Invert(), Ok);
-    m.TransformPoints(&p);
-    ExpectNear(p, TGPPointF(1, 0));
-    TGPMatrix singular(0, 0, 0, 0, 1, 1);
-    EXPECT_EQ(singular.Invert(), InvalidParameter);
     REAL e[6];
     a.GetElements(e);
     EXPECT_NEAR(e[5], 10, 1e-5);

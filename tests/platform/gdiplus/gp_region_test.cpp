@@ -103,21 +103,6 @@ TEST(GpRegion, InfiniteEmptyAndEquality)
     EXPECT_TRUE(excluded.IsVisible(50, 5));
 }
 
-TEST(GpRegion, FillRegionCoversWholePixels)
-{
-    TCanvas c(40, 40);
-    c.G->SetSmoothingMode(SmoothingModeAntiAlias);
-    TGPRegion region(TGPRectF(15, 10, 10, 10));
-    region.Xor(TGPRectF(20, 15, 10, 10));
-    const TGPSolidBrush black(0xFF000000);
-    c.G->FillRegion(&black, &region);
-    const QImage& img = c.Done();
-    EXPECT_EQ(img.pixel(15, 10), qRgb(0, 0, 0));
-    EXPECT_EQ(img.pixel(14, 10), qRgb(255, 255, 255));
-    EXPECT_EQ(img.pixel(22, 17), qRgb(255, 255, 255)); // the overlap is out
-    EXPECT_EQ(img.pixel(29, 24), qRgb(0, 0, 0));
-}
-
 } // namespace
 
 namespace {
@@ -131,7 +116,7 @@ TEST(GpRegion, ScansOfAHugeRegionStayFew)
     EXPECT_EQ(scans[1], TGPRectF(kInfiniteRegionOrigin, 0, -kInfiniteRegionOrigin, 10));
     EXPECT_EQ(scans[2], TGPRectF(10, 0, kInfiniteRegionOrigin + kInfiniteRegionSize - 10, 10));
     TCanvas c(20, 20);
-    c.G->SetClip(&outside);
+    c.G->ExcludeClip(TGPRectF(0, 0, 10, 10)); // the same huge area as a clip
     EXPECT_FALSE(c.G->IsClipEmpty());
     EXPECT_FALSE(c.G->IsVisible(5, 5));
     EXPECT_TRUE(c.G->IsVisible(15, 5));

@@ -37,26 +37,14 @@ TEST(LinearGradientBrush, BlendFactorsPutColour2InTheMiddle)
     EXPECT_COLOR_NEAR(canvas.At(5, 25), 0xFF800080, 6);
 }
 
-TEST(LinearGradientBrush, WrapModesRepeatOrMirrorBeyondTheRectangle)
+TEST(LinearGradientBrush, RepeatsBeyondTheRectangle)
 {
-    for (WrapMode wrap : { WrapModeTile, WrapModeTileFlipX }) {
-        TPixelCanvas canvas(200, 4);
-        TGPLinearGradientBrush brush(TGPPointF(0, 0), TGPPointF(100, 0), kRed, kBlue);
-        ASSERT_EQ(brush.SetWrapMode(wrap), Ok);
-        canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 200, 4));
-        canvas.Done();
-        SCOPED_TRACE(wrap);
-        if (wrap == WrapModeTile) {
-            EXPECT_COLOR_NEAR(canvas.At(125, 2), canvas.At(25, 2), 3);
-            EXPECT_COLOR_NEAR(canvas.At(101, 2), kRed, 8);
-        } else {
-            EXPECT_COLOR_NEAR(canvas.At(175, 2), canvas.At(25, 2), 3);
-            EXPECT_COLOR_NEAR(canvas.At(101, 2), kBlue, 8);
-            EXPECT_COLOR_NEAR(canvas.At(198, 2), kRed, 8);
-        }
-    }
+    TPixelCanvas canvas(200, 4);
     TGPLinearGradientBrush brush(TGPPointF(0, 0), TGPPointF(100, 0), kRed, kBlue);
-    EXPECT_EQ(brush.SetWrapMode(WrapModeClamp), InvalidParameter);
+    canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 200, 4));
+    canvas.Done();
+    EXPECT_COLOR_NEAR(canvas.At(125, 2), canvas.At(25, 2), 3);
+    EXPECT_COLOR_NEAR(canvas.At(101, 2), kRed, 8);
 }
 
 // Not scalable: the isolines stand perpendicular to 45 degrees and run through the corners.
@@ -72,36 +60,6 @@ TEST(LinearGradientBrush, AngleNotScalableKeepsIsolinesPerpendicular)
     EXPECT_FALSE(Near(canvas.At(150, 10), canvas.At(110, 90), 10));
 }
 
-TEST(LinearGradientBrush, InterpolationColoursAndGammaCorrection)
-{
-    TPixelCanvas canvas(101, 20);
-    TGPLinearGradientBrush presets(TGPRectF(0, 0, 101, 10), kRed, kBlue, LinearGradientModeHorizontal);
-    const ARGB colors[] = { kRed, kGreen, kBlue };
-    const REAL positions[] = { 0, 0.5f, 1 };
-    ASSERT_EQ(presets.SetInterpolationColors(colors, positions, 3), Ok);
-    canvas.G->FillRectangle(&presets, TGPRectF(0, 0, 101, 10));
-    TGPLinearGradientBrush gamma(
-        TGPRectF(0, 10, 101, 10), 0xFF000000, 0xFFFFFFFF, LinearGradientModeHorizontal);
-    gamma.SetGammaCorrection(true);
-    canvas.G->FillRectangle(&gamma, TGPRectF(0, 10, 101, 10));
-    canvas.Done();
-    EXPECT_COLOR_NEAR(canvas.At(50, 5), kGreen, 6);
-    // Blended in linear light the middle is lighter than the arithmetic mean 128.
-    EXPECT_GT(qRed(canvas.At(50, 15)), 170);
-}
-
-TEST(LinearGradientBrush, BellShapePeaksAtItsFocus)
-{
-    TPixelCanvas canvas(101, 4);
-    TGPLinearGradientBrush brush(TGPRectF(0, 0, 101, 4), kRed, kBlue, LinearGradientModeHorizontal);
-    ASSERT_EQ(brush.SetBlendBellShape(0.3f), Ok);
-    canvas.G->FillRectangle(&brush, TGPRectF(0, 0, 101, 4));
-    canvas.Done();
-    EXPECT_COLOR_NEAR(canvas.At(30, 2), kBlue, 6);
-    EXPECT_COLOR_NEAR(canvas.At(0, 2), kRed, 6);
-    EXPECT_COLOR_NEAR(canvas.At(100, 2), kRed, 6);
-}
-
 TEST(LinearGradientBrush, RefusesBadBlends)
 {
     TGPLinearGradientBrush brush(TGPRectF(0, 0, 10, 10), kRed, kBlue, LinearGradientModeHorizontal);
@@ -111,7 +69,6 @@ TEST(LinearGradientBrush, RefusesBadBlends)
     EXPECT_EQ(brush.SetBlend(factors, notFromZero, 2), InvalidParameter);
     EXPECT_EQ(brush.SetBlend(factors, descending, 3), InvalidParameter);
     EXPECT_EQ(brush.SetBlend(factors, nullptr, 2), InvalidParameter);
-    EXPECT_EQ(brush.SetBlendBellShape(1.5f), InvalidParameter);
 }
 
 TEST(LinearGradientBrush, GradientOfNoLengthFailsAndPaintsNothing)
