@@ -401,7 +401,9 @@ void TFraText::InsertSpecialChar(bool symbolMode)
         UpdateButtons();
         UpdateMemoFont();
     }
-    AnnounceChange();
+    // The insertion is announced now, in place of the delayed step the typing started:
+    // announcing both told the dialog of one change twice.
+    Timer1Timer();
 }
 
 void TFraText::InsertHyphen()

@@ -102,6 +102,9 @@ protected:
         Options().History.clear();
         OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), m_root);
         OptionsFile()->WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
+        // On disk too: a main window that finds no options file takes the first-start road,
+        // which replaces the data folder set here (another test may have removed the file).
+        EXPECT_TRUE(FlushOptionsFile());
         MarkLayoutSaved();
     }
     ~DocumentReplacementTest() override

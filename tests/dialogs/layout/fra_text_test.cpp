@@ -165,6 +165,7 @@ TEST_F(FraTextTest, SymbolOnAPlainFontOpensOnWingdingsAndTakesItsFace)
     EXPECT_EQ(Text->MmText->font().family(), Wingdings);
     EXPECT_TRUE(Schrift->RBFontDefined->isChecked());
     EXPECT_EQ(Changes, 1);
+    EXPECT_FALSE(Text->StepPending()) << "the insertion is announced once, not again later";
 
     // Declining the other face keeps the field's font.
     Field->InheritFont = true;
