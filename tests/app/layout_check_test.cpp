@@ -506,30 +506,37 @@ TEST_F(LayoutCheck, TextImportWizard)
     ExpectNoFaults();
 }
 
-// The main window as a person sees it: every field kind in turn the current field (its kind,
-// page, area, position and size in the field panel), in the areas with the longest names (a
-// sheet in thirds, a folded card), the mouse over the page; on a large screen and a small one.
-TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
+// A program start with its data in `folder` into a new empty layout of the card kind `kind`
+// holds when the sheet dialog asks (a test may change it between new layouts).
+void PrepareStartIntoNewLayout(const QString& folder, const int& kind)
 {
-    testsupport::TempDir dir;
     TMainDialogs& d = MainDialogs();
     d.ProgramUpdateCheck = nullptr;
-    d.DataFolder = [&dir](QString& folder) {
-        folder = dir.path();
+    d.DataFolder = [folder](QString& chosen) {
+        chosen = folder;
         return true;
     };
     d.Welcome = [](QWidget*, const QString&, int& choice) {
         choice = 2; // a new empty layout
         return true;
     };
-    int kind = 4;
     d.LayoutKarte = [&kind](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
         sheet.SetCardType(kind);
         return true;
     };
-    Options().RootPath = dir.path();
-    OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), dir.path());
+    Options().RootPath = folder;
+    OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), folder);
     OptionsFile()->WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
+}
+
+// The main window as a person sees it: every field kind in turn the current field (its kind,
+// page, area, position and size in the field panel), in the areas with the longest names (a
+// sheet in thirds, a folded card), the mouse over the page; on a large screen and a small one.
+TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
+{
+    testsupport::TempDir dir;
+    int kind = 4;
+    PrepareStartIntoNewLayout(dir.path(), kind);
     TMessageRecorder messages;
 
     TFrmMain frm;
@@ -590,23 +597,8 @@ TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
 TEST_F(LayoutCheck, MainWindowStartsWithinTheScreen)
 {
     testsupport::TempDir dir;
-    TMainDialogs& d = MainDialogs();
-    d.ProgramUpdateCheck = nullptr;
-    d.DataFolder = [&dir](QString& folder) {
-        folder = dir.path();
-        return true;
-    };
-    d.Welcome = [](QWidget*, const QString&, int& choice) {
-        choice = 2;
-        return true;
-    };
-    d.LayoutKarte = [](QWidget*, TLayoutKarte& sheet, TFelder&, bool) {
-        sheet.SetCardType(4);
-        return true;
-    };
-    Options().RootPath = dir.path();
-    OptionsFile()->WriteString(QStringLiteral("Main"), QStringLiteral("RootPath"), dir.path());
-    OptionsFile()->WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
+    const int kind = 4;
+    PrepareStartIntoNewLayout(dir.path(), kind);
     OptionsFile()->EraseSection(QStringLiteral("FrmMain")); // no place an earlier window left
     TMessageRecorder messages;
 
