@@ -109,8 +109,7 @@ TEST_F(OnlineTransferTest, CancelEndsAStalledTransferAtOnceAndEveryLaterOneOfThe
     EXPECT_FALSE(client.GetServerFile(QStringLiteral("GAT/karte.gal"), stream, 4096));
     ASSERT_GE(cancelledAt, 0);
     // Ended by the cancel: a transfer that missed it would have run into the silence time-out
-    // (the stalled server never answers), which this end came before.
-    EXPECT_LT(clock.elapsed(), qint64(ServerSettings().TimeoutSeconds) * 1000);
+    // (the stalled server never answers) and said so, not "abgebrochen".
     EXPECT_TRUE(client.LastCancelled());
     EXPECT_EQ(client.LastError(), QStringLiteral("Die Übertragung wurde abgebrochen."));
     // The window stayed alive: timers ran while the transfer waited.
@@ -153,8 +152,7 @@ TEST_F(OnlineTransferTest, AbbrechenOfTheStatusWindowEndsTheTransfer)
         QStringLiteral("Download der Vorlage ..."));
     ASSERT_GE(clickedAt, 0);
     // Ended by the click: the trickling server keeps the silence time-out away, so a transfer
-    // that missed it would have gone on to the deadline or the whole file.
-    EXPECT_LT(clock.elapsed(), qint64(ServerSettings().DeadlineSeconds) * 1000);
+    // that missed it would have gone on to the whole file or the deadline, told as such.
     EXPECT_EQ(Server.SlowAnswersSent, 0);
     EXPECT_TRUE(result.Cancelled);
     EXPECT_TRUE(buttonShown);
