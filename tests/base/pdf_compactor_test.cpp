@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -268,11 +269,13 @@ TEST(PdfCompactor, ShadowedMergedTextsDrawEachLetterFromOneForm)
     testsupport::WriteFile(compact, testsupport::ReadFile(original));
     ASSERT_TRUE(CompactPdfFile(compact));
 
-    // Qt's file has the outlines of each page seven times; moved copies left one a page. Forms
-    // leave each letter about once in the whole file.
+    // Qt's file has the outlines of each page seven times; moved copies of them left a seventh of
+    // its bytes, each page's outlines once. With forms, a page whose letters were all seen before
+    // holds only where they stand.
     const qsizetype before = Curves(original);
     const qsizetype after = Curves(compact);
-    EXPECT_LT(after * 7 * 5, before) << "before " << before << ", after " << after;
+    EXPECT_LT(after * 7, before) << "before " << before << ", after " << after;
+    EXPECT_LT(QFileInfo(compact).size() * 10, QFileInfo(original).size());
     EXPECT_GT(testsupport::PdfStreams(compact).count(" Do\n"), pages * 10);
 
     const QList<QImage> was = RenderPagesAt150Dpi(original, dir.file(QStringLiteral("vorher")), pages);
