@@ -418,7 +418,7 @@ private:
             return false;
         const std::vector<std::vector<size_t>> figures = FiguresOf(contours, kFigureGapPt / stretch);
         const int figureDecimals = std::min(m_pathDecimals + 1, 6);
-        const int placeDecimals = std::min(m_pathDecimals + 2, 6);
+        const int placeDecimals = figureDecimals;
         const double allowed = kLeanContentMaxErrorPt / stretch;
         const std::vector<double>& numbers = m_path.Numbers;
         written.assign(numbers.size(), 0);
