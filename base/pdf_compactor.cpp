@@ -40,6 +40,7 @@ struct TLeanJob {
     const TPdfFontWidths* Fonts;
     int Resources; // of its page, where its figures may be forms; 0 where they may not
     std::optional<TLeanFigureContent> Lean; // rewritten, its figures not yet placed
+    std::vector<int> Known; // the form of each of its figures that had one before its batch, or -1
     std::vector<QByteArray> Drawn; // what draws each of its figures
     std::vector<int> Forms; // the forms it draws
     std::optional<QByteArray> Packed;
@@ -348,7 +349,7 @@ private:
             const bool forms = TakesForms(resources);
             if (forms)
                 m_formsOfResources.try_emplace(resources);
-            m_leanJobs.push_back({ content, &fonts->second, forms ? resources : 0, {}, {}, {}, std::nullopt });
+            m_leanJobs.push_back({ content, &fonts->second, forms ? resources : 0, {}, {}, {}, {}, std::nullopt });
         }
     }
 
@@ -570,9 +571,26 @@ private:
             if (job.Lean && job.Lean->Figures.empty()) {
                 job.Packed = PackedIfSmaller(job.Lean->Content, object, packer);
                 job.Lean.reset();
+            } else if (job.Lean) {
+                ForgetKnownFigures(job);
             }
         } catch (...) { // damaged data, or no memory for it: the page keeps its stream
             job.Lean.reset();
+        }
+    }
+
+    // The bytes of figures that have their form already are not kept while the batch waits for
+    // its sharing: the table is only read while pages are rewritten.
+    void ForgetKnownFigures(TLeanJob& job) const
+    {
+        std::vector<TLeanFigure>& figures = job.Lean->Figures;
+        job.Known.assign(figures.size(), -1);
+        for (size_t i = 0; i < figures.size(); ++i) {
+            const auto shared = m_sharedFigures.constFind(figures[i].Bytes);
+            if (shared != m_sharedFigures.constEnd() && shared->Form >= 0) {
+                job.Known[i] = shared->Form;
+                figures[i].Bytes = QByteArray();
+            }
         }
     }
 
@@ -587,6 +605,7 @@ private:
         } catch (...) {
         }
         job.Lean.reset();
+        job.Known = {};
         job.Drawn = {};
     }
 
@@ -608,6 +627,11 @@ private:
         const std::vector<TLeanFigure>& figures = job.Lean->Figures;
         job.Drawn.resize(figures.size());
         for (size_t i = 0; i < figures.size(); ++i) {
+            if (job.Known[i] >= 0) {
+                job.Drawn[i] = FormName(job.Known[i]) + " Do\n";
+                job.Forms.push_back(job.Known[i]);
+                continue;
+            }
             TSharedFigure& shared = m_sharedFigures[figures[i].Bytes];
             shared.Placed += job.Lean->Placements[i];
             if (shared.Form < 0 && shared.Placed > 1) {
@@ -673,7 +697,7 @@ private:
     }
 
     static constexpr qsizetype kMaxPageContent = qsizetype(256) << 20;
-    static constexpr size_t kLeanBatch = 256;
+    static constexpr size_t kLeanBatch = 128; // pages wait unpacked while their figures are shared
     static constexpr size_t kLeanJobsPerThread = 16;
     static constexpr size_t kMaxLeanThreads = 8;
     static constexpr char kFormNamePrefix[] = "/Gx";
