@@ -358,7 +358,8 @@ private:
     bool TakesForms(int resources) const
     {
         const std::vector<TPdfToken>& tokens = m_objects[resources].Tokens;
-        if (tokens.size() < 2 || Text(tokens.front()) != "<<" || Text(tokens.back()) != ">>")
+        if (m_objects[resources].StreamEnd >= 0 || tokens.size() < 2 || Text(tokens.front()) != "<<"
+            || Text(tokens.back()) != ">>")
             return false;
         const std::optional<size_t> pictures = ValueOf(tokens, "/XObject");
         if (pictures && Text(tokens[*pictures]) != "<<")
