@@ -349,7 +349,8 @@ private:
             const bool forms = TakesForms(resources);
             if (forms)
                 m_formsOfResources.try_emplace(resources);
-            m_leanJobs.push_back({ content, &fonts->second, forms ? resources : 0, {}, {}, {}, {}, std::nullopt });
+            m_leanJobs.push_back(
+                { content, &fonts->second, forms ? resources : 0, {}, {}, {}, {}, std::nullopt });
         }
     }
 
@@ -610,7 +611,8 @@ private:
         job.Drawn = {};
     }
 
-    static std::optional<QByteArray> PackedIfSmaller(const QByteArray& lean, const TPdfObject& object, TBufferPacker& packer)
+    static std::optional<QByteArray> PackedIfSmaller(
+        const QByteArray& lean, const TPdfObject& object, TBufferPacker& packer)
     {
         QByteArray packed = packer.Pack(lean);
         if (packed.size() >= object.StreamLength)
@@ -659,7 +661,8 @@ private:
         OnAllCores(first, end, [this](TLeanJob& job, TBufferPacker& packer) { RewriteLean(job, packer); });
         for (size_t i = first; i < end; ++i)
             ShareFigures(m_leanJobs[i]);
-        OnAllCores(first, end, [this](TLeanJob& job, TBufferPacker& packer) { PackWithFigures(job, packer); });
+        OnAllCores(
+            first, end, [this](TLeanJob& job, TBufferPacker& packer) { PackWithFigures(job, packer); });
         for (size_t i = first; i < end; ++i) {
             TLeanJob& job = m_leanJobs[i];
             if (job.Packed && !job.Forms.empty())
@@ -769,7 +772,8 @@ private:
         qsizetype sizeEnd = sizeAt + 6;
         while (sizeEnd < trailer->size() && (*trailer)[sizeEnd] >= '0' && (*trailer)[sizeEnd] <= '9')
             ++sizeEnd;
-        trailer->replace(sizeAt, sizeEnd - sizeAt, QByteArray("/Size ").append(QByteArray::number(offsets.size())));
+        trailer->replace(
+            sizeAt, sizeEnd - sizeAt, QByteArray("/Size ").append(QByteArray::number(offsets.size())));
         const qint64 xref = out.size();
         out.append("xref\n0 " + QByteArray::number(offsets.size()) + "\n0000000000 65535 f \n");
         for (size_t number = 1; number < offsets.size(); ++number)
@@ -835,10 +839,11 @@ private:
             const TLeanFigure& figure = m_forms[form];
             const QByteArray packed = packer.Pack(figure.Bytes);
             offsets.push_back(out.size());
-            out.append(QByteArray::number(m_size + int(form)) + " 0 obj\n<<\n/Type /XObject\n/Subtype /Form\n/BBox ["
-                + QByteArray::number(figure.Box[0]) + ' ' + QByteArray::number(figure.Box[1]) + ' '
-                + QByteArray::number(figure.Box[2]) + ' ' + QByteArray::number(figure.Box[3]) + "]\n/Length "
-                + QByteArray::number(packed.size()) + "\n/Filter /FlateDecode\n>>\nstream\n");
+            out.append(QByteArray::number(m_size + int(form))
+                + " 0 obj\n<<\n/Type /XObject\n/Subtype /Form\n/BBox [" + QByteArray::number(figure.Box[0])
+                + ' ' + QByteArray::number(figure.Box[1]) + ' ' + QByteArray::number(figure.Box[2]) + ' '
+                + QByteArray::number(figure.Box[3]) + "]\n/Length " + QByteArray::number(packed.size())
+                + "\n/Filter /FlateDecode\n>>\nstream\n");
             out.append(packed).append("\nendstream\nendobj\n");
         }
         return true;

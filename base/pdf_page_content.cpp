@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <utility>
@@ -400,8 +400,8 @@ private:
         }
         alike.push_back(m_writtenPaths.size());
         m_pathsInWindow.push_back(m_writtenPaths.size());
-        m_writtenPaths.push_back(
-            { std::move(m_path.Numbers), m_out.sliced(start), std::move(written), m_ctm, m_pathDecimals, start });
+        m_writtenPaths.push_back({ std::move(m_path.Numbers), m_out.sliced(start), std::move(written), m_ctm,
+            m_pathDecimals, start });
         ForgetPathsBehindTheWindow();
     }
 
@@ -435,7 +435,8 @@ private:
                 size_t n = contours[c].FirstNumber;
                 for (size_t op = contours[c].FirstOp; op < contours[c].EndOp; ++op) {
                     for (size_t k = NumbersOfPathOp(m_path.Ops[op]); k > 0; --k, ++n) {
-                        const long long count = GridCount(numbers[n] - numbers[origin + n % 2], figureDecimals);
+                        const long long count
+                            = GridCount(numbers[n] - numbers[origin + n % 2], figureDecimals);
                         written[n] = double(count) / PowerOfTen(figureDecimals) + placeAt[n % 2];
                         if (!(std::abs(written[n] - numbers[n]) <= allowed))
                             return false;
@@ -450,14 +451,17 @@ private:
             shape.Bytes.append(fill).append('\n');
             for (int axis = 0; axis < 2; ++axis) {
                 shape.Box[axis] = (long long)std::floor(double(low[axis]) / PowerOfTen(figureDecimals)) - 1;
-                shape.Box[axis + 2] = (long long)std::ceil(double(high[axis]) / PowerOfTen(figureDecimals)) + 1;
+                shape.Box[axis + 2]
+                    = (long long)std::ceil(double(high[axis]) / PowerOfTen(figureDecimals)) + 1;
             }
             placed.append("q\n1 0 0 1 ");
             AppendGridNumber(placed, place[0], placeDecimals);
             placed.append(' ');
             AppendGridNumber(placed, place[1], placeDecimals);
             placed.append(" cm\n").append(kFigureMarkBegin);
-            placed.append(QByteArray::number(FigureNumber(std::move(shape)))).append(kFigureMarkEnd).append("Q\n");
+            placed.append(QByteArray::number(FigureNumber(std::move(shape))))
+                .append(kFigureMarkEnd)
+                .append("Q\n");
         }
         m_out.truncate(start);
         m_out.append(placed);
@@ -473,8 +477,8 @@ private:
             if (kind == 'm') {
                 if (!contours.empty())
                     contours.back().EndOp = op;
-                contours.push_back({ op, op, n, { m_path.Numbers[n], m_path.Numbers[n + 1], m_path.Numbers[n],
-                                                   m_path.Numbers[n + 1] } });
+                contours.push_back({ op, op, n,
+                    { m_path.Numbers[n], m_path.Numbers[n + 1], m_path.Numbers[n], m_path.Numbers[n + 1] } });
             } else if (contours.empty()) {
                 return false;
             }
@@ -896,7 +900,8 @@ std::optional<QByteArray> LeanPageContent(const QByteArray& content, const TPdfF
     return TContentRewriter(content, fonts, false).Run();
 }
 
-std::optional<TLeanFigureContent> LeanPageContentWithFigures(const QByteArray& content, const TPdfFontWidths& fonts)
+std::optional<TLeanFigureContent> LeanPageContentWithFigures(
+    const QByteArray& content, const TPdfFontWidths& fonts)
 {
     TContentRewriter rewriter(content, fonts, true);
     std::optional<QByteArray> lean = rewriter.Run();

@@ -43,7 +43,8 @@ struct TLeanFigureContent {
 };
 
 // As LeanPageContent, with figures marked for sharing; none where LeanPageContent gives none.
-std::optional<TLeanFigureContent> LeanPageContentWithFigures(const QByteArray& content, const TPdfFontWidths& fonts);
+std::optional<TLeanFigureContent> LeanPageContentWithFigures(
+    const QByteArray& content, const TPdfFontWidths& fonts);
 
 // The content with the mark of each figure replaced by what draws it: `drawn[n]` for figure n
 // (a form's "/Name Do" or the figure's own bytes); none for marks that are not the figures'.

@@ -208,7 +208,8 @@ TEST(PdfCompactor, ACopyThatDoesNotFitLeavesQtsFileWhole)
 void WriteShadowedCards(const QString& path, int pages)
 {
     const QString first[] = { QStringLiteral("Anna"), QStringLiteral("Bernd"), QStringLiteral("Clara"),
-        QStringLiteral("Dieter"), QStringLiteral("Erika"), QStringLiteral("Frieda"), QStringLiteral("Günter") };
+        QStringLiteral("Dieter"), QStringLiteral("Erika"), QStringLiteral("Frieda"),
+        QStringLiteral("Günter") };
     const QString last[] = { QStringLiteral("Müller"), QStringLiteral("Schulz"), QStringLiteral("Wagner"),
         QStringLiteral("Becker"), QStringLiteral("Hoffmann") };
     QPdfWriter writer(path);
@@ -242,7 +243,8 @@ QList<QImage> RenderPagesAt150Dpi(const QString& pdf, const QString& prefix, int
     QList<QImage> images;
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (tool.isEmpty()
-        || !testsupport::RunTool(tool, { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, prefix }))
+        || !testsupport::RunTool(
+            tool, { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, prefix }))
         return images;
     const int digits = QString::number(pages).size();
     for (int page = 1; page <= pages; ++page)

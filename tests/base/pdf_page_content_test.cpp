@@ -261,8 +261,8 @@ TEST(LeanPageContent, FilledPathsThatRepeatAnEarlierOneMovedAreItsBytesUnderAMov
 QByteArray Contour(double x, double y, double w, double h)
 {
     auto n = [](double v) -> QByteArray { return QByteArray::number(v, 'g', 9) + ' '; };
-    return n(x) + n(y) + "m\n" + n(x + w) + n(y) + n(x + w) + n(y + h) + n(x + w / 2) + n(y + h) + "c\n" + n(x)
-        + n(y + h) + n(x) + n(y + h / 2) + n(x) + n(y) + "c\nh\n";
+    return n(x) + n(y) + "m\n" + n(x + w) + n(y) + n(x + w) + n(y + h) + n(x + w / 2) + n(y + h) + "c\n"
+        + n(x) + n(y + h) + n(x) + n(y + h / 2) + n(x) + n(y) + "c\nh\n";
 }
 
 // The points of every filled path one after the other.
@@ -283,11 +283,13 @@ TEST(LeanPageContent, FilledPathsBecomeRowsOfFiguresShapedAlike)
 {
     const QByteArray glyph = Figure(100.1234567, 200.7654321);
     const QByteArray again = Figure(260.9876543, 201.0123457);
-    const QByteArray letterO = Contour(400.11, 190.37, 30, 40) + Contour(408.53, 198.91, 12, 20); // with its hole
-    const QByteArray touching = Contour(500.77, 190.13, 20, 30) + Contour(521.5, 195.29, 20, 30); // 0.18 pt apart
+    const QByteArray letterO
+        = Contour(400.11, 190.37, 30, 40) + Contour(408.53, 198.91, 12, 20); // with its hole
+    const QByteArray touching
+        = Contour(500.77, 190.13, 20, 30) + Contour(521.5, 195.29, 20, 30); // 0.18 pt apart
     const QByteArray path = glyph + letterO + again + touching;
-    const QByteArray source = "q 0.24 0 0 -0.24 0 842 cm\n0 0 0 rg\n" + path + "f\n"
-        + "0.5 g\n" + path + "f*\n" + "Q\n";
+    const QByteArray source
+        = "q 0.24 0 0 -0.24 0 842 cm\n0 0 0 rg\n" + path + "f\n" + "0.5 g\n" + path + "f*\n" + "Q\n";
     const std::optional<TLeanFigureContent> lean = LeanPageContentWithFigures(source, {});
     ASSERT_TRUE(lean.has_value());
     // The glyph twice, the "o" with its hole, the touching pair; the same again filled even-odd.
@@ -315,7 +317,8 @@ TEST(LeanPageContent, FilledPathsBecomeRowsOfFiguresShapedAlike)
     // A shadow's steps: the row of the first step, then its moved copies.
     QByteArray steps = "q 0.24 0 0 -0.24 0 842 cm\n";
     for (int i = 0; i < 7; ++i)
-        steps += Figure(812.3456789 + i * 11.8110236, 954.1234567 + i * 11.8110236) + Contour(900.5 + i * 11.8110236, 950.25 + i * 11.8110236, 20, 30) + "f\n";
+        steps += Figure(812.3456789 + i * 11.8110236, 954.1234567 + i * 11.8110236)
+            + Contour(900.5 + i * 11.8110236, 950.25 + i * 11.8110236, 20, 30) + "f\n";
     const std::optional<TLeanFigureContent> shadow = LeanPageContentWithFigures(steps + "Q\n", {});
     ASSERT_TRUE(shadow.has_value());
     EXPECT_EQ(shadow->Placements, (std::vector<int> { 1, 1 }));

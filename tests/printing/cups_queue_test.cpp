@@ -113,7 +113,8 @@ TEST(CupsQueue, JobReachesTheQueueCompacted)
     printer.JobPainter().drawText(QPointF(100, 200), QStringLiteral("Liebe Grüße aus Köln"));
     // A shadow of the letters: its "e"s are one figure, drawn from a form.
     QPainterPath outline;
-    outline.addText(QPointF(103, 203), QFont(QStringLiteral("DejaVu Sans"), 14), QStringLiteral("Liebe Grüße aus Köln"));
+    outline.addText(
+        QPointF(103, 203), QFont(QStringLiteral("DejaVu Sans"), 14), QStringLiteral("Liebe Grüße aus Köln"));
     printer.JobPainter().fillPath(outline, QColor(0, 0, 0, 80));
     printer.EndDoc();
     const QList<int> jobs = cupsd.JobIds("Laser");
