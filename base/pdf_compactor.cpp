@@ -38,7 +38,18 @@ bool TokensOfObject(const QByteArray& pdf, qsizetype at, qsizetype size, std::ve
 struct TLeanJob {
     int Number; // of the content stream
     const TPdfFontWidths* Fonts;
+    int Resources; // of its page, where its figures may be forms; 0 where they may not
+    std::optional<TLeanFigureContent> Lean; // rewritten, its figures not yet placed
+    std::vector<int> Known; // the form of each of its figures that had one before its batch, or -1
+    std::vector<QByteArray> Drawn; // what draws each of its figures
+    std::vector<int> Forms; // the forms it draws
     std::optional<QByteArray> Packed;
+};
+
+// A figure of the file's pages: how often it was placed so far, and its form once it has one.
+struct TSharedFigure {
+    int Placed = 0;
+    int Form = -1;
 };
 
 struct TPdfObject {
@@ -335,8 +346,27 @@ private:
             auto fonts = m_fontsOfResources.find(resources);
             if (fonts == m_fontsOfResources.end())
                 fonts = m_fontsOfResources.emplace(resources, FontsOf(resources)).first;
-            m_leanJobs.push_back({ content, &fonts->second, std::nullopt });
+            const bool forms = TakesForms(resources);
+            if (forms)
+                m_formsOfResources.try_emplace(resources);
+            m_leanJobs.push_back(
+                { content, &fonts->second, forms ? resources : 0, {}, {}, {}, {}, std::nullopt });
         }
+    }
+
+    // Resources that can name our forms: a dictionary with its pictures' names in a dictionary of
+    // its own (or none yet), none of them of our forms' kind.
+    bool TakesForms(int resources) const
+    {
+        const std::vector<TPdfToken>& tokens = m_objects[resources].Tokens;
+        if (m_objects[resources].StreamEnd >= 0 || tokens.size() < 2 || Text(tokens.front()) != "<<"
+            || Text(tokens.back()) != ">>")
+            return false;
+        const std::optional<size_t> pictures = ValueOf(tokens, "/XObject");
+        if (pictures && Text(tokens[*pictures]) != "<<")
+            return false;
+        return std::none_of(tokens.begin(), tokens.end(),
+            [this](const TPdfToken& token) { return Text(token).startsWith(kFormNamePrefix); });
     }
 
     // The fonts' character maps, rewritten where Ghostscript would misread them (base/pdf_cmap.h).
@@ -526,45 +556,138 @@ private:
         return widths;
     }
 
-    // The lean form, packed; none where it is not smaller or the stream does not inflate.
-    std::optional<QByteArray> LeanStream(const TLeanJob& job, TBufferPacker& packer) const
+    // The lean form, packed where its figures need no sharing; none where the stream does not
+    // inflate or is left as it is.
+    void RewriteLean(TLeanJob& job, TBufferPacker& packer) const
     {
         const TPdfObject& object = m_objects[job.Number];
         try {
             const QByteArray content
                 = packer.Unpack(m_pdf.constData() + object.StreamData, object.StreamLength, kMaxPageContent);
-            const std::optional<QByteArray> lean = LeanPageContent(content, *job.Fonts);
-            if (!lean)
-                return std::nullopt;
-            QByteArray packed = packer.Pack(*lean);
-            if (packed.size() >= object.StreamLength)
-                return std::nullopt;
-            return packed;
+            if (job.Resources == 0) {
+                if (const std::optional<QByteArray> lean = LeanPageContent(content, *job.Fonts))
+                    job.Packed = PackedIfSmaller(*lean, object, packer);
+                return;
+            }
+            job.Lean = LeanPageContentWithFigures(content, *job.Fonts);
+            if (job.Lean && job.Lean->Figures.empty()) {
+                job.Packed = PackedIfSmaller(job.Lean->Content, object, packer);
+                job.Lean.reset();
+            } else if (job.Lean) {
+                ForgetKnownFigures(job);
+            }
         } catch (...) { // damaged data, or no memory for it: the page keeps its stream
-            return std::nullopt;
+            job.Lean.reset();
         }
     }
 
+    // The bytes of figures that have their form already are not kept while the batch waits for
+    // its sharing: the table is only read while pages are rewritten.
+    void ForgetKnownFigures(TLeanJob& job) const
+    {
+        std::vector<TLeanFigure>& figures = job.Lean->Figures;
+        job.Known.assign(figures.size(), -1);
+        for (size_t i = 0; i < figures.size(); ++i) {
+            const auto shared = m_sharedFigures.constFind(figures[i].Bytes);
+            if (shared != m_sharedFigures.constEnd() && shared->Form >= 0) {
+                job.Known[i] = shared->Form;
+                figures[i].Bytes = QByteArray();
+            }
+        }
+    }
+
+    // Its figures in place, packed.
+    void PackWithFigures(TLeanJob& job, TBufferPacker& packer) const
+    {
+        if (!job.Lean)
+            return;
+        try {
+            if (const std::optional<QByteArray> placed = PlaceFigures(job.Lean->Content, job.Drawn))
+                job.Packed = PackedIfSmaller(*placed, m_objects[job.Number], packer);
+        } catch (...) {
+        }
+        job.Lean.reset();
+        job.Known = {};
+        job.Drawn = {};
+    }
+
+    static std::optional<QByteArray> PackedIfSmaller(
+        const QByteArray& lean, const TPdfObject& object, TBufferPacker& packer)
+    {
+        QByteArray packed = packer.Pack(lean);
+        if (packed.size() >= object.StreamLength)
+            return std::nullopt;
+        return packed;
+    }
+
+    // A figure placed more than once in the file (on earlier pages, or twice on this one) is drawn
+    // from a form from then on; one placed once so far stays in the page. In page order, so the
+    // file comes out the same whatever thread rewrote which page.
+    void ShareFigures(TLeanJob& job)
+    {
+        if (!job.Lean)
+            return;
+        const std::vector<TLeanFigure>& figures = job.Lean->Figures;
+        job.Drawn.resize(figures.size());
+        for (size_t i = 0; i < figures.size(); ++i) {
+            if (job.Known[i] >= 0) {
+                job.Drawn[i] = FormName(job.Known[i]) + " Do\n";
+                job.Forms.push_back(job.Known[i]);
+                continue;
+            }
+            TSharedFigure& shared = m_sharedFigures[figures[i].Bytes];
+            shared.Placed += job.Lean->Placements[i];
+            if (shared.Form < 0 && shared.Placed > 1) {
+                shared.Form = int(m_forms.size());
+                m_forms.push_back(figures[i]);
+            }
+            if (shared.Form < 0) {
+                job.Drawn[i] = figures[i].Bytes;
+            } else {
+                job.Drawn[i] = FormName(shared.Form) + " Do\n";
+                job.Forms.push_back(shared.Form);
+            }
+        }
+    }
+
+    static QByteArray FormName(int form) { return kFormNamePrefix + QByteArray::number(form); }
+
     // Pages are independent: a batch of them is rewritten on all cores, the next batch only when
-    // the writing reaches it, so only one batch is held at a time.
+    // the writing reaches it, so only one batch is held at a time. Their figures are shared in
+    // page order between the rewriting and the packing.
     void LeanBatchFrom(size_t first)
     {
         const size_t end = std::min(m_leanJobs.size(), first + kLeanBatch);
+        OnAllCores(first, end, [this](TLeanJob& job, TBufferPacker& packer) { RewriteLean(job, packer); });
+        for (size_t i = first; i < end; ++i)
+            ShareFigures(m_leanJobs[i]);
+        OnAllCores(
+            first, end, [this](TLeanJob& job, TBufferPacker& packer) { PackWithFigures(job, packer); });
+        for (size_t i = first; i < end; ++i) {
+            TLeanJob& job = m_leanJobs[i];
+            if (job.Packed && !job.Forms.empty())
+                m_formsOfResources[job.Resources].insert(job.Forms.begin(), job.Forms.end());
+            job.Forms = {};
+        }
+        m_leanDoneUpTo = end;
+    }
+
+    template <typename Work> void OnAllCores(size_t first, size_t end, Work work)
+    {
         std::atomic<size_t> next { first };
-        auto work = [&] {
+        auto worker = [&] {
             TBufferPacker packer(6); // level 9 packs page content hardly smaller, at twice the time
             for (size_t i; (i = next++) < end;)
-                m_leanJobs[i].Packed = LeanStream(m_leanJobs[i], packer);
+                work(m_leanJobs[i], packer);
         };
         const size_t threads = std::clamp<size_t>((end - first) / kLeanJobsPerThread, 1,
             std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxLeanThreads));
         std::vector<std::thread> helpers;
         for (size_t i = 1; i < threads; ++i)
-            helpers.emplace_back(work);
-        work();
+            helpers.emplace_back(worker);
+        worker();
         for (std::thread& helper : helpers)
             helper.join();
-        m_leanDoneUpTo = end;
     }
 
     // The next lean stream when `number` is the next page content planned; none otherwise.
@@ -578,9 +701,10 @@ private:
     }
 
     static constexpr qsizetype kMaxPageContent = qsizetype(256) << 20;
-    static constexpr size_t kLeanBatch = 256;
+    static constexpr size_t kLeanBatch = 128; // pages wait unpacked while their figures are shared
     static constexpr size_t kLeanJobsPerThread = 16;
     static constexpr size_t kMaxLeanThreads = 8;
+    static constexpr char kFormNamePrefix[] = "/Gx";
 
     // Where the writing is: the offsets of the cross-reference table come from it.
     struct TPdfWriter {
@@ -611,15 +735,16 @@ private:
             if (m_offsets[number] >= 0)
                 firstObject = std::min(firstObject, m_offsets[number]);
         out.append(m_pdf.constData(), firstObject);
-        std::vector<qint64> offsets;
+        std::vector<qint64> offsets(m_size, 0); // by new number
         for (size_t number = 1; number < m_objects.size() && out.Ok; ++number) {
-            if (m_newNumber[number] == 0)
+            // Resources that may name forms are written last, when every page has named its own.
+            if (m_newNumber[number] == 0 || m_formsOfResources.count(int(number)))
                 continue;
             const TPdfObject& object = m_objects[number];
             const std::optional<QByteArray> body = Rewritten(object);
             if (!body)
                 return false;
-            offsets.push_back(out.size());
+            offsets[m_newNumber[number]] = out.size();
             out.append(QByteArray::number(m_newNumber[number]) + " 0 obj");
             if (const std::optional<QByteArray> lean = TakeLeanStream(int(number))) {
                 out.append("\n<<\n/Length " + QByteArray::number(lean->size()) + "\n/Filter /FlateDecode\n>>\nstream\n");
@@ -636,6 +761,8 @@ private:
                 out.append(m_pdf.constData() + object.BodyEnd, object.StreamEnd - object.BodyEnd).append('\n');
             out.append("endobj\n");
         }
+        if (!WriteResourcesWithForms(out, offsets) || !WriteForms(out, offsets))
+            return false;
         std::optional<QByteArray> trailer = Rewritten(m_trailer);
         if (!trailer)
             return false;
@@ -645,14 +772,80 @@ private:
         qsizetype sizeEnd = sizeAt + 6;
         while (sizeEnd < trailer->size() && (*trailer)[sizeEnd] >= '0' && (*trailer)[sizeEnd] <= '9')
             ++sizeEnd;
-        trailer->replace(sizeAt, sizeEnd - sizeAt, QByteArray("/Size ").append(QByteArray::number(m_size)));
+        trailer->replace(
+            sizeAt, sizeEnd - sizeAt, QByteArray("/Size ").append(QByteArray::number(offsets.size())));
         const qint64 xref = out.size();
-        out.append("xref\n0 " + QByteArray::number(m_size) + "\n0000000000 65535 f \n");
-        for (const qint64 offset : offsets)
-            out.append(QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
+        out.append("xref\n0 " + QByteArray::number(offsets.size()) + "\n0000000000 65535 f \n");
+        for (size_t number = 1; number < offsets.size(); ++number)
+            out.append(QByteArray::number(offsets[number]).rightJustified(10, '0') + " 00000 n \n");
         out.append("trailer");
         out.append(*trailer);
         out.append("startxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+        return true;
+    }
+
+    bool WriteResourcesWithForms(TPdfWriter& out, std::vector<qint64>& offsets) const
+    {
+        for (const auto& [number, forms] : m_formsOfResources) {
+            std::optional<QByteArray> body = Rewritten(m_objects[number]);
+            if (!body || !NameForms(*body, forms))
+                return false;
+            offsets[m_newNumber[number]] = out.size();
+            out.append(QByteArray::number(m_newNumber[number]) + " 0 obj");
+            out.append(*body).append("endobj\n");
+        }
+        return true;
+    }
+
+    // The forms entered in the resources' dictionary of pictures (made where there is none).
+    bool NameForms(QByteArray& resources, const std::set<int>& forms) const
+    {
+        if (forms.empty())
+            return true;
+        QByteArray names;
+        for (const int form : forms)
+            names += FormName(form) + ' ' + QByteArray::number(m_size + form) + " 0 R\n";
+        qsizetype at = 0;
+        TPdfToken token;
+        int depth = 0;
+        bool pictures = false;
+        qsizetype last = -1; // where the closing ">>" of the resources begins
+        while (ReadPdfToken(resources, at, resources.size(), token) == TPdfRead::Token) {
+            const QByteArrayView word = PdfTokenText(resources, token);
+            if (word == "<<" || word == "[") {
+                ++depth;
+            } else if (word == ">>" || word == "]") {
+                if (--depth == 1 && pictures) {
+                    resources.insert(token.Start, names);
+                    return true;
+                }
+                if (depth == 0)
+                    last = token.Start;
+            } else if (depth == 1 && word == "/XObject") {
+                pictures = true;
+            }
+        }
+        if (pictures || last < 0)
+            return false;
+        resources.insert(last, "/XObject <<\n" + names + ">>\n");
+        return true;
+    }
+
+    // Each form: its figure, filled with what the page has set where it is drawn.
+    bool WriteForms(TPdfWriter& out, std::vector<qint64>& offsets) const
+    {
+        TBufferPacker packer(6);
+        for (size_t form = 0; form < m_forms.size() && out.Ok; ++form) {
+            const TLeanFigure& figure = m_forms[form];
+            const QByteArray packed = packer.Pack(figure.Bytes);
+            offsets.push_back(out.size());
+            out.append(QByteArray::number(m_size + int(form))
+                + " 0 obj\n<<\n/Type /XObject\n/Subtype /Form\n/BBox [" + QByteArray::number(figure.Box[0])
+                + ' ' + QByteArray::number(figure.Box[1]) + ' ' + QByteArray::number(figure.Box[2]) + ' '
+                + QByteArray::number(figure.Box[3]) + "]\n/Length " + QByteArray::number(packed.size())
+                + "\n/Filter /FlateDecode\n>>\nstream\n");
+            out.append(packed).append("\nendstream\nendobj\n");
+        }
         return true;
     }
 
@@ -669,6 +862,9 @@ private:
     std::map<int, std::optional<TPdfGlyphWidths>> m_fontWidths;
     std::vector<int> m_newNumber;
     std::map<int, QByteArray> m_characterMaps; // rewritten ToUnicode streams by object
+    QHash<QByteArray, TSharedFigure> m_sharedFigures; // by the figure's bytes
+    std::vector<TLeanFigure> m_forms; // object m_size + i is form i
+    std::map<int, std::set<int>> m_formsOfResources; // the forms each page's resources name
     int m_size = 0;
 };
 

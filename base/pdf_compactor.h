@@ -3,9 +3,10 @@
 // dictionary, an empty annotation array and a separate object for each stream's length; the
 // finished file is rewritten once, whole: identical resource dictionaries become one object,
 // empty annotation arrays and length objects are written in place, the objects renumbered
-// and a fresh cross-reference table written. Page content and streams stay byte for byte, but
-// for the fonts' character maps, whose ranges of listed characters become single entries
-// (base/pdf_cmap.h).
+// and a fresh cross-reference table written. Page content is rewritten lean (base/pdf_page_content.h),
+// figures that come back in the file drawn from one form each; other streams stay byte for
+// byte, but for the fonts' character maps, whose ranges of listed characters become single
+// entries (base/pdf_cmap.h).
 
 #include <QByteArray>
 #include <QString>

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <deque>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -232,23 +234,47 @@ constexpr size_t kMovedPathCandidates = 8;
 constexpr qsizetype kDeflateWindow = 32768;
 // At most the "q", the move and its "cm" before a moved copy's bytes.
 constexpr qsizetype kMovePrefixBytes = 48;
+// Contours whose boxes come this close are filled together: filled apart, the edge pixels they
+// share would be painted twice, darker under a half-transparent colour.
+constexpr double kFigureGapPt = 0.25;
+// What stands in a figure's place until it is known how the file draws it.
+constexpr char kFigureMarkBegin = '\x01';
+constexpr char kFigureMarkEnd = '\x02';
+
+size_t NumbersOfPathOp(char op)
+{
+    return op == 'm' || op == 'l' ? 2 : op == 'c' ? 6 : op == 'v' || op == 'y' ? 4 : 0;
+}
 
 // A filled path as the source gives it and as it went into the output.
 struct TWrittenPath {
     std::vector<double> Numbers; // the points as the source has them, x and y in turn
     QByteArray Bytes; // as written: its points and its fill operator
+    std::vector<double> Written; // where the output puts each point
     TContentMatrix Ctm;
     int Decimals;
     qsizetype LastAt; // where its bytes were last written in the output
 };
 
+// One contour of a path: its operators and numbers, and the box around its points.
+struct TContour {
+    size_t FirstOp, EndOp, FirstNumber;
+    double Box[4];
+};
+
 class TContentRewriter {
 public:
-    TContentRewriter(const QByteArray& content, const TPdfFontWidths& fonts)
+    TContentRewriter(const QByteArray& content, const TPdfFontWidths& fonts, bool figures)
         : m_content(content)
         , m_fonts(fonts)
+        , m_figures(figures && !content.contains(kFigureMarkBegin))
     {
         m_out.reserve(content.size());
+    }
+
+    TLeanFigureContent TakeFigures(QByteArray content)
+    {
+        return { std::move(content), std::move(m_figureList), std::move(m_placements) };
     }
 
     std::optional<QByteArray> Run()
@@ -323,12 +349,13 @@ private:
             m_path.Start = m_out.size();
             m_path.Shape.clear();
             m_path.Numbers.clear();
+            m_path.Ops.clear();
             m_path.Movable = true;
         }
         m_path.Shape.append(op).append(' ');
+        m_path.Ops.push_back(op.size() == 1 ? op.front() : '?');
         // Every point an x and a y: a rectangle's width and height do not move with it.
-        const size_t numbers = op == "m" || op == "l" ? 2 : op == "c" ? 6 : op == "v" || op == "y" ? 4 : 0;
-        if (op == "re" || operands.size() != numbers) {
+        if (op == "re" || operands.size() != NumbersOfPathOp(m_path.Ops.back())) {
             m_path.Movable = false;
             return;
         }
@@ -365,10 +392,156 @@ private:
                 return;
             }
         }
+        std::vector<double> written;
+        if (!m_figures || !WriteAsFigures(start, fill, stretch, written)) {
+            written.reserve(m_path.Numbers.size());
+            for (const double number : m_path.Numbers)
+                written.push_back(double(GridCount(number, m_pathDecimals)) / PowerOfTen(m_pathDecimals));
+        }
         alike.push_back(m_writtenPaths.size());
         m_pathsInWindow.push_back(m_writtenPaths.size());
-        m_writtenPaths.push_back({ std::move(m_path.Numbers), m_out.sliced(start), m_ctm, m_pathDecimals, start });
+        m_writtenPaths.push_back({ std::move(m_path.Numbers), m_out.sliced(start), std::move(written), m_ctm,
+            m_pathDecimals, start });
         ForgetPathsBehindTheWindow();
+    }
+
+    // --- figures shared through the file ---
+
+    // A text's outline is one path of glyph after glyph, and the same glyphs come back on every
+    // card of a merge. The path is written as its figures (contours filled together), each placed
+    // by a move and marked, so that the file can draw each figure from one form. False, with
+    // nothing written, where a point would move more than the grid allows.
+    bool WriteAsFigures(qsizetype start, QByteArrayView fill, double stretch, std::vector<double>& written)
+    {
+        std::vector<TContour> contours;
+        if (!ContoursOfPath(contours))
+            return false;
+        const std::vector<std::vector<size_t>> figures = FiguresOf(contours, kFigureGapPt / stretch);
+        const int figureDecimals = std::min(m_pathDecimals + 1, 6);
+        const int placeDecimals = figureDecimals;
+        const double allowed = kLeanContentMaxErrorPt / stretch;
+        const std::vector<double>& numbers = m_path.Numbers;
+        written.assign(numbers.size(), 0);
+        QByteArray placed;
+        for (const std::vector<size_t>& figure : figures) {
+            const size_t origin = contours[figure.front()].FirstNumber;
+            const long long place[2] = { GridCount(numbers[origin], placeDecimals),
+                GridCount(numbers[origin + 1], placeDecimals) };
+            const double placeAt[2] = { double(place[0]) / PowerOfTen(placeDecimals),
+                double(place[1]) / PowerOfTen(placeDecimals) };
+            TLeanFigure shape {};
+            long long low[2] = { LLONG_MAX, LLONG_MAX }, high[2] = { LLONG_MIN, LLONG_MIN };
+            for (const size_t c : figure) {
+                size_t n = contours[c].FirstNumber;
+                for (size_t op = contours[c].FirstOp; op < contours[c].EndOp; ++op) {
+                    for (size_t k = NumbersOfPathOp(m_path.Ops[op]); k > 0; --k, ++n) {
+                        const long long count
+                            = GridCount(numbers[n] - numbers[origin + n % 2], figureDecimals);
+                        written[n] = double(count) / PowerOfTen(figureDecimals) + placeAt[n % 2];
+                        if (!(std::abs(written[n] - numbers[n]) <= allowed))
+                            return false;
+                        low[n % 2] = std::min(low[n % 2], count);
+                        high[n % 2] = std::max(high[n % 2], count);
+                        AppendGridNumber(shape.Bytes, count, figureDecimals);
+                        shape.Bytes.append(' ');
+                    }
+                    shape.Bytes.append(m_path.Ops[op]).append('\n');
+                }
+            }
+            shape.Bytes.append(fill).append('\n');
+            for (int axis = 0; axis < 2; ++axis) {
+                shape.Box[axis] = (long long)std::floor(double(low[axis]) / PowerOfTen(figureDecimals)) - 1;
+                shape.Box[axis + 2]
+                    = (long long)std::ceil(double(high[axis]) / PowerOfTen(figureDecimals)) + 1;
+            }
+            placed.append("q\n1 0 0 1 ");
+            AppendGridNumber(placed, place[0], placeDecimals);
+            placed.append(' ');
+            AppendGridNumber(placed, place[1], placeDecimals);
+            placed.append(" cm\n").append(kFigureMarkBegin);
+            placed.append(QByteArray::number(FigureNumber(std::move(shape))))
+                .append(kFigureMarkEnd)
+                .append("Q\n");
+        }
+        m_out.truncate(start);
+        m_out.append(placed);
+        return true;
+    }
+
+    // The path's contours, each from its "m"; false for a path that does not start with one.
+    bool ContoursOfPath(std::vector<TContour>& contours) const
+    {
+        size_t n = 0;
+        for (size_t op = 0; op < m_path.Ops.size(); ++op) {
+            const char kind = m_path.Ops[op];
+            if (kind == 'm') {
+                if (!contours.empty())
+                    contours.back().EndOp = op;
+                contours.push_back({ op, op, n,
+                    { m_path.Numbers[n], m_path.Numbers[n + 1], m_path.Numbers[n], m_path.Numbers[n + 1] } });
+            } else if (contours.empty()) {
+                return false;
+            }
+            for (size_t k = 0; k < NumbersOfPathOp(kind); ++k, ++n) {
+                double* box = contours.back().Box;
+                box[n % 2] = std::min(box[n % 2], m_path.Numbers[n]);
+                box[n % 2 + 2] = std::max(box[n % 2 + 2], m_path.Numbers[n]);
+            }
+        }
+        if (contours.empty())
+            return false;
+        contours.back().EndOp = m_path.Ops.size();
+        return true;
+    }
+
+    // The contours grouped into figures, each figure the contours whose boxes come within `gap`
+    // of one another, directly or through others (the holes of an "o", touching script letters);
+    // each figure in the order of its first contour.
+    static std::vector<std::vector<size_t>> FiguresOf(const std::vector<TContour>& contours, double gap)
+    {
+        std::vector<size_t> root(contours.size());
+        for (size_t i = 0; i < root.size(); ++i)
+            root[i] = i;
+        auto find = [&root](size_t i) {
+            while (root[i] != i)
+                i = root[i] = root[root[i]];
+            return i;
+        };
+        std::vector<size_t> byLeft(root);
+        std::sort(byLeft.begin(), byLeft.end(),
+            [&contours](size_t a, size_t b) { return contours[a].Box[0] < contours[b].Box[0]; });
+        for (size_t i = 0; i < byLeft.size(); ++i) {
+            const double* a = contours[byLeft[i]].Box;
+            for (size_t j = i + 1; j < byLeft.size() && contours[byLeft[j]].Box[0] <= a[2] + gap; ++j) {
+                const double* b = contours[byLeft[j]].Box;
+                if (b[1] <= a[3] + gap && a[1] <= b[3] + gap) {
+                    const size_t x = find(byLeft[i]), y = find(byLeft[j]);
+                    root[std::max(x, y)] = std::min(x, y);
+                }
+            }
+        }
+        std::vector<std::vector<size_t>> figures;
+        std::vector<size_t> figureOf(contours.size());
+        for (size_t i = 0; i < contours.size(); ++i) {
+            const size_t r = find(i);
+            if (r == i) {
+                figureOf[i] = figures.size();
+                figures.emplace_back();
+            }
+            figures[figureOf[r]].push_back(i);
+        }
+        return figures;
+    }
+
+    int FigureNumber(TLeanFigure&& figure)
+    {
+        const auto [known, added] = m_figureNumbers.try_emplace(figure.Bytes, int(m_figureList.size()));
+        if (added) {
+            m_figureList.push_back(std::move(figure));
+            m_placements.push_back(0);
+        }
+        ++m_placements[known->second];
+        return known->second;
     }
 
     // Paths deflate can no longer reach are let go, oldest first, so that a page of many paths
@@ -381,6 +554,7 @@ private:
                 return;
             oldest.Bytes = QByteArray();
             oldest.Numbers = std::vector<double>();
+            oldest.Written = std::vector<double>();
             m_pathsInWindow.pop_front();
         }
     }
@@ -405,8 +579,7 @@ private:
         const double moved[2] = { double(move.X) / PowerOfTen(decimals), double(move.Y) / PowerOfTen(decimals) };
         const double allowed = kLeanContentMaxErrorPt / stretch;
         for (size_t i = 0; i < now.size(); ++i) {
-            const double written = double(GridCount(earlier.Numbers[i], m_pathDecimals)) / PowerOfTen(m_pathDecimals);
-            if (!(std::abs(written + moved[i % 2] - now[i]) <= allowed))
+            if (!(std::abs(earlier.Written[i] + moved[i % 2] - now[i]) <= allowed))
                 return std::nullopt;
         }
         return move;
@@ -689,6 +862,7 @@ private:
         qsizetype Start = -1;
         QByteArray Shape;
         std::vector<double> Numbers;
+        std::vector<char> Ops; // one letter each: m, l, c, v, y, h; '?' for any other
         bool Movable = true;
     };
 
@@ -700,6 +874,10 @@ private:
     std::deque<size_t> m_pathsInWindow; // the kept paths, oldest first
     QHash<QByteArray, std::vector<size_t>> m_pathsByShape;
     std::vector<TGroup> m_groups;
+    const bool m_figures;
+    std::map<QByteArray, int> m_figureNumbers;
+    std::vector<TLeanFigure> m_figureList;
+    std::vector<int> m_placements;
     TContentMatrix m_ctm;
     int m_pathDecimals = DecimalsFor(1);
 
@@ -719,5 +897,35 @@ private:
 
 std::optional<QByteArray> LeanPageContent(const QByteArray& content, const TPdfFontWidths& fonts)
 {
-    return TContentRewriter(content, fonts).Run();
+    return TContentRewriter(content, fonts, false).Run();
+}
+
+std::optional<TLeanFigureContent> LeanPageContentWithFigures(
+    const QByteArray& content, const TPdfFontWidths& fonts)
+{
+    TContentRewriter rewriter(content, fonts, true);
+    std::optional<QByteArray> lean = rewriter.Run();
+    if (!lean)
+        return std::nullopt;
+    return rewriter.TakeFigures(std::move(*lean));
+}
+
+std::optional<QByteArray> PlaceFigures(const QByteArray& content, const std::vector<QByteArray>& drawn)
+{
+    QByteArray out;
+    out.reserve(content.size() + content.size() / 4);
+    qsizetype copied = 0;
+    for (qsizetype mark = content.indexOf(kFigureMarkBegin); mark >= 0;
+         mark = content.indexOf(kFigureMarkBegin, copied)) {
+        const qsizetype end = content.indexOf(kFigureMarkEnd, mark);
+        bool ok = false;
+        const size_t figure = end > mark ? content.mid(mark + 1, end - mark - 1).toULongLong(&ok) : 0;
+        out.append(content.constData() + copied, mark - copied);
+        if (!ok || figure >= drawn.size())
+            return std::nullopt; // not our marks
+        out.append(drawn[figure]);
+        copied = end + 1;
+    }
+    out.append(content.constData() + copied, content.size() - copied);
+    return out;
 }

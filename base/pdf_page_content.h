@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <optional>
+#include <vector>
 
 // The advances of a composite font's glyphs by two-byte code, in thousandths of the font size.
 struct TPdfGlyphWidths {
@@ -25,6 +26,29 @@ using TPdfFontWidths = QHash<QByteArray, TPdfGlyphWidths>;
 // unbalanced groups), so the caller keeps it as it is. Text in fonts without widths here
 // still has its positions rounded but keeps one command per string.
 std::optional<QByteArray> LeanPageContent(const QByteArray& content, const TPdfFontWidths& fonts);
+
+// A figure a page may share with others: contours of a filled path that are filled together (their
+// boxes meet, so splitting them could fill an overlap twice), relative to the first point.
+struct TLeanFigure {
+    QByteArray Bytes; // its points and its fill operator: the same bytes, the same figure
+    long long Box[4]; // whole units around every point: left, bottom, right, top
+};
+
+// Lean content whose larger filled paths are rows of placed figures: each written as
+// "q 1 0 0 1 x y cm", a mark and "Q", the mark standing for the figure (`PlaceFigures`).
+struct TLeanFigureContent {
+    QByteArray Content;
+    std::vector<TLeanFigure> Figures; // by the number in their mark
+    std::vector<int> Placements; // how often each was placed; moved copies of a row not counted
+};
+
+// As LeanPageContent, with figures marked for sharing; none where LeanPageContent gives none.
+std::optional<TLeanFigureContent> LeanPageContentWithFigures(
+    const QByteArray& content, const TPdfFontWidths& fonts);
+
+// The content with the mark of each figure replaced by what draws it: `drawn[n]` for figure n
+// (a form's "/Name Do" or the figure's own bytes); none for marks that are not the figures'.
+std::optional<QByteArray> PlaceFigures(const QByteArray& content, const std::vector<QByteArray>& drawn);
 
 // Points a rounded position may be off at most: a sixth of a 1200-dpi printer's dot.
 inline constexpr double kLeanContentMaxErrorPt = 0.01;

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSet>
@@ -198,6 +200,127 @@ TEST(PdfCompactor, ACopyThatDoesNotFitLeavesQtsFileWhole)
     }
     EXPECT_EQ(testsupport::ReadFile(path), pdf);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("qt.pdf") });
+}
+
+// Cards of a merge as Qt writes them: each a name with a soft shadow (seven steps of its letters'
+// outline, half transparent), a title with the same shadow on every card, the name and the title
+// as text over them, and a picture.
+void WriteShadowedCards(const QString& path, int pages)
+{
+    const QString first[] = { QStringLiteral("Anna"), QStringLiteral("Bernd"), QStringLiteral("Clara"),
+        QStringLiteral("Dieter"), QStringLiteral("Erika"), QStringLiteral("Frieda"),
+        QStringLiteral("Günter") };
+    const QString last[] = { QStringLiteral("Müller"), QStringLiteral("Schulz"), QStringLiteral("Wagner"),
+        QStringLiteral("Becker"), QStringLiteral("Hoffmann") };
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A6));
+    writer.setResolution(300);
+    QPainter painter(&writer);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 60, 30));
+    const QFont face(QStringLiteral("DejaVu Serif"), 16);
+    auto shadowed = [&](const QPointF& at, const QString& text) {
+        QPainterPath outline;
+        outline.addText(at, face, text);
+        for (int step = 7; step > 0; --step)
+            painter.fillPath(outline.translated(step * 0.9, step * 0.9), QColor(0, 0, 0, 40));
+        painter.setPen(Qt::black);
+        painter.setFont(face);
+        painter.drawText(at, text);
+    };
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        shadowed(QPointF(120, 250), QStringLiteral("Herzlichen Glückwunsch"));
+        shadowed(QPointF(130 + page * 3.7, 600 + page * 1.3), first[page % 7] + u' ' + last[page % 5]);
+        painter.drawImage(QRect(120, 900, 400, 300), picture);
+    }
+}
+
+// Every page of the file at 150 dpi.
+QList<QImage> RenderPagesAt150Dpi(const QString& pdf, const QString& prefix, int pages)
+{
+    QList<QImage> images;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty()
+        || !testsupport::RunTool(
+            tool, { QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, prefix }))
+        return images;
+    const int digits = QString::number(pages).size();
+    for (int page = 1; page <= pages; ++page)
+        images.append(QImage(prefix + QStringLiteral("-%1.png").arg(page, digits, 10, QLatin1Char('0'))));
+    return images;
+}
+
+// Curves in the file's streams: each is a "c" at the end of a line.
+qsizetype Curves(const QString& pdf)
+{
+    return testsupport::PdfStreams(pdf).count(" c\n");
+}
+
+// The letters of a merge's shadowed names come back on every card: the compacted file draws each
+// letter's outline from a form written once, and a page holds only where they stand. The pages
+// look as Qt's did, and each name is found once.
+TEST(PdfCompactor, ShadowedMergedTextsDrawEachLetterFromOneForm)
+{
+    testsupport::TempDir dir;
+    const QString original = dir.file(QStringLiteral("qt.pdf"));
+    const QString compact = dir.file(QStringLiteral("kompakt.pdf"));
+    const int pages = 30;
+    WriteShadowedCards(original, pages);
+    testsupport::WriteFile(compact, testsupport::ReadFile(original));
+    ASSERT_TRUE(CompactPdfFile(compact));
+
+    // Qt's file has the outlines of each page seven times; moved copies of them left a seventh of
+    // its bytes, each page's outlines once. With forms, a page whose letters were all seen before
+    // holds only where they stand.
+    const qsizetype before = Curves(original);
+    const qsizetype after = Curves(compact);
+    EXPECT_LT(after * 7, before) << "before " << before << ", after " << after;
+    EXPECT_LT(QFileInfo(compact).size() * 10, QFileInfo(original).size());
+    EXPECT_GT(testsupport::PdfStreams(compact).count(" Do\n"), pages * 10);
+
+    const QList<QImage> was = RenderPagesAt150Dpi(original, dir.file(QStringLiteral("vorher")), pages);
+    const QList<QImage> is = RenderPagesAt150Dpi(compact, dir.file(QStringLiteral("nachher")), pages);
+    ASSERT_EQ(is.size(), pages) << "pdftoppm is missing or failed";
+    ASSERT_EQ(was.size(), pages);
+    for (int page : { 0, 1, pages - 1 }) {
+        SCOPED_TRACE(page);
+        ASSERT_FALSE(is[page].isNull());
+        EXPECT_GT(testsupport::ComparePages(was[page], is[page]).Inked, 5'000);
+        EXPECT_EQ(testsupport::PixelsOffByMoreThanAPixel(is[page], was[page], 8), 0);
+    }
+    testsupport::SaveArtifact(is[1], QStringLiteral("shadowed_merge_compacted"));
+    for (const auto& [tool, found] : testsupport::ExtractedTexts(compact)) {
+        EXPECT_TRUE(testsupport::FoundOnce(tool, found, QStringLiteral("BerndSchulz"))) << tool.toStdString();
+        EXPECT_EQ(found.count(QStringLiteral("HerzlichenGlückwunsch")), pages) << tool.toStdString();
+    }
+}
+
+// Resources the forms cannot be named in keep the page's figures in its content.
+TEST(PdfCompactor, ResourcesOfAnotherShapeKeepTheFiguresInThePage)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("qt.pdf"));
+    WriteShadowedCards(path, 3);
+    const QByteArray pdf = testsupport::ReadFile(path);
+    // Edits of the same length, so the table's offsets hold.
+    struct Case {
+        const char* Name;
+        QByteArray From, To;
+    };
+    for (const Case& c : { Case { "pictures named by reference", "/Pattern <<\n>>", "/XObject 1 0 R" },
+             Case { "a name of our forms' kind", "/Pattern <<\n>>", "/Gx1 <<\n>>    " } }) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(c.From.size(), c.To.size());
+        QByteArray edited = pdf;
+        ASSERT_TRUE(edited.contains(c.From));
+        edited.replace(c.From, c.To);
+        const std::optional<QByteArray> compacted = CompactPdf(edited);
+        ASSERT_TRUE(compacted.has_value());
+        EXPECT_FALSE(compacted->contains("/Subtype /Form"));
+        EXPECT_LT(compacted->size(), edited.size());
+    }
 }
 
 } // namespace

@@ -257,6 +257,74 @@ TEST(LeanPageContent, FilledPathsThatRepeatAnEarlierOneMovedAreItsBytesUnderAMov
     EXPECT_LT(qCompress(*seven).size(), 2 * qCompress(*one).size());
 }
 
+// A contour of two curves around (x, y), w wide and h high, as Qt writes it.
+QByteArray Contour(double x, double y, double w, double h)
+{
+    auto n = [](double v) -> QByteArray { return QByteArray::number(v, 'g', 9) + ' '; };
+    return n(x) + n(y) + "m\n" + n(x + w) + n(y) + n(x + w) + n(y + h) + n(x + w / 2) + n(y + h) + "c\n"
+        + n(x) + n(y + h) + n(x) + n(y + h / 2) + n(x) + n(y) + "c\nh\n";
+}
+
+// The points of every filled path one after the other.
+std::vector<QPointF> AllFilledPoints(const QByteArray& content)
+{
+    std::vector<QPointF> points;
+    for (const std::vector<QPointF>& figure : FilledPoints(content))
+        points.insert(points.end(), figure.begin(), figure.end());
+    return points;
+}
+
+// A text's outline is glyph after glyph in one path. It is written as figures, each the contours
+// that must be filled together, placed by a move: a glyph that comes again is the same figure,
+// wherever it stands; a hole and its letter, or letters that touch, are one figure. Drawn from
+// their own bytes the points stay within the grid of the source's; the shadow's next step is a
+// moved copy of the row, and no figure is placed for it again.
+TEST(LeanPageContent, FilledPathsBecomeRowsOfFiguresShapedAlike)
+{
+    const QByteArray glyph = Figure(100.1234567, 200.7654321);
+    const QByteArray again = Figure(260.9876543, 201.0123457);
+    const QByteArray letterO
+        = Contour(400.11, 190.37, 30, 40) + Contour(408.53, 198.91, 12, 20); // with its hole
+    const QByteArray touching
+        = Contour(500.77, 190.13, 20, 30) + Contour(521.5, 195.29, 20, 30); // 0.18 pt apart
+    const QByteArray path = glyph + letterO + again + touching;
+    const QByteArray source
+        = "q 0.24 0 0 -0.24 0 842 cm\n0 0 0 rg\n" + path + "f\n" + "0.5 g\n" + path + "f*\n" + "Q\n";
+    const std::optional<TLeanFigureContent> lean = LeanPageContentWithFigures(source, {});
+    ASSERT_TRUE(lean.has_value());
+    // The glyph twice, the "o" with its hole, the touching pair; the same again filled even-odd.
+    ASSERT_EQ(lean->Figures.size(), 6u) << lean->Content.toStdString();
+    EXPECT_EQ(lean->Placements, (std::vector<int> { 2, 1, 1, 2, 1, 1 }));
+    EXPECT_TRUE(lean->Figures[0].Bytes.endsWith(" c\nh\nf\n"));
+    EXPECT_TRUE(lean->Figures[3].Bytes.endsWith(" c\nh\nf*\n"));
+    EXPECT_EQ(lean->Figures[1].Bytes.count("m\n"), 2);
+    EXPECT_EQ(lean->Figures[2].Bytes.count("m\n"), 2);
+    for (const TLeanFigure& figure : lean->Figures)
+        EXPECT_TRUE(figure.Box[0] < 0 && figure.Box[2] > 0 && figure.Box[1] < figure.Box[3]);
+    std::vector<QByteArray> drawn;
+    for (const TLeanFigure& figure : lean->Figures)
+        drawn.push_back(figure.Bytes);
+    const std::optional<QByteArray> placed = PlaceFigures(lean->Content, drawn);
+    ASSERT_TRUE(placed.has_value());
+    const std::vector<QPointF> was = AllFilledPoints(source);
+    const std::vector<QPointF> is = AllFilledPoints(*placed);
+    ASSERT_EQ(is.size(), was.size());
+    for (size_t i = 0; i < is.size(); ++i) {
+        EXPECT_LE(std::abs(is[i].x() - was[i].x()), kLeanContentMaxErrorPt) << i;
+        EXPECT_LE(std::abs(is[i].y() - was[i].y()), kLeanContentMaxErrorPt) << i;
+    }
+
+    // A shadow's steps: the row of the first step, then its moved copies.
+    QByteArray steps = "q 0.24 0 0 -0.24 0 842 cm\n";
+    for (int i = 0; i < 7; ++i)
+        steps += Figure(812.3456789 + i * 11.8110236, 954.1234567 + i * 11.8110236)
+            + Contour(900.5 + i * 11.8110236, 950.25 + i * 11.8110236, 20, 30) + "f\n";
+    const std::optional<TLeanFigureContent> shadow = LeanPageContentWithFigures(steps + "Q\n", {});
+    ASSERT_TRUE(shadow.has_value());
+    EXPECT_EQ(shadow->Placements, (std::vector<int> { 1, 1 }));
+    EXPECT_EQ(shadow->Content.count("q\n1 0 0 1 "), 2 + 6 * (1 + 2));
+}
+
 TEST(LeanPageContent, LeavesContentItDoesNotKnowAlone)
 {
     const TPdfFontWidths fonts { { "F1", SampleWidths() } };
@@ -270,8 +338,18 @@ TEST(LeanPageContent, LeavesContentItDoesNotKnowAlone)
         "BT /F1 12 Tf 10 10 Td <0001> <0002> Tj ET", // operands left over
         "BT /F9 12 Tf 10 10 Td (a) Tj (b) Tj ET", // a string after one of unknown advance
     };
-    for (const char* source : sources)
+    for (const char* source : sources) {
         EXPECT_FALSE(LeanPageContent(source, fonts).has_value()) << source;
+        EXPECT_FALSE(LeanPageContentWithFigures(source, fonts).has_value()) << source;
+    }
+    // Content holding the byte that marks a figure keeps its paths as paths.
+    const QByteArray marked = "% \x01\n" + Figure(100, 200) + "f\n" + Figure(300, 200) + "f\n";
+    const std::optional<TLeanFigureContent> lean = LeanPageContentWithFigures(marked, fonts);
+    ASSERT_TRUE(lean.has_value());
+    EXPECT_TRUE(lean->Figures.empty());
+    const std::optional<QByteArray> plain = LeanPageContent(marked, fonts);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(lean->Content, *plain);
 }
 
 } // namespace

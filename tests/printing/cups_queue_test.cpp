@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cups/cups.h>
 
@@ -110,12 +111,20 @@ TEST(CupsQueue, JobReachesTheQueueCompacted)
     printer.BeginDoc();
     printer.JobPainter().setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
     printer.JobPainter().drawText(QPointF(100, 200), QStringLiteral("Liebe Grüße aus Köln"));
+    // A shadow of the letters: its "e"s are one figure, drawn from a form.
+    QPainterPath outline;
+    outline.addText(
+        QPointF(103, 203), QFont(QStringLiteral("DejaVu Sans"), 14), QStringLiteral("Liebe Grüße aus Köln"));
+    printer.JobPainter().fillPath(outline, QColor(0, 0, 0, 80));
     printer.EndDoc();
     const QList<int> jobs = cupsd.JobIds("Laser");
     ASSERT_EQ(jobs.size(), 1);
-    const QByteArray streams = testsupport::PdfStreams(cupsd.JobDocument(jobs.front()));
+    const QString document = cupsd.JobDocument(jobs.front());
+    const QByteArray streams = testsupport::PdfStreams(document);
     EXPECT_EQ(streams.count("]TJ\n"), 1) << streams.left(2000).toStdString();
     EXPECT_EQ(streams.count("> Tj\n"), 0);
+    EXPECT_TRUE(testsupport::ReadFile(document).contains("/Subtype /Form"));
+    EXPECT_GE(streams.count(" Do\n"), 3);
 }
 
 // The reasons CUPS and IPP name reach the user in German; words of the printer's own that no
