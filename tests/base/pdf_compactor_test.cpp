@@ -218,7 +218,9 @@ void WriteShadowedCards(const QString& path, int pages)
     QPainter painter(&writer);
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(qRgb(200, 60, 30));
-    const QFont face(QStringLiteral("DejaVu Serif"), 16);
+    // In pixels of the writer's 300 dpi, so the outline and the text are of one size (16 pt).
+    QFont face(QStringLiteral("DejaVu Serif"));
+    face.setPixelSize(67);
     auto shadowed = [&](const QPointF& at, const QString& text) {
         QPainterPath outline;
         outline.addText(at, face, text);
