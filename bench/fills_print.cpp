@@ -1,0 +1,92 @@
+// The fill table's cost in print: every kind of fill of tests/printing/pdf_fill_cases.h printed
+// on an A5 card to the "PDF-Datei" printer, one page an iteration. The time is the process's
+// processor time a page (all threads: the compaction and deflate may run beside the drawing);
+// the label gives the page's bytes. Each iteration checks it wrote one page.
+
+#include "base/random.h"
+#include "base/startup.h"
+#include "fills/fills_startup.h"
+#include "pictures/mem_bilder.h"
+#include "tests/printing/pdf_fill_cases.h"
+#include "tests/printing/print_landscape_pdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class TBenchPrinting {
+public:
+    TBenchPrinting()
+    {
+        const QString root = m_home.path() + u'/';
+        for (const char* folder : { "home", "data", "config", "common", "cache", "textures", "structures" })
+            QDir().mkpath(root + QLatin1String(folder));
+        qputenv("HOME", (root + "home").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (root + "data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (root + "config").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", (root + "common").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (root + "cache").toLocal8Bit());
+        RegisterPicturePoolStartup();
+        RegisterFillsStartup();
+        RunStartup();
+        pdffills::LoadFillPictures(root + "textures", root + "structures");
+    }
+    ~TBenchPrinting() { RunShutdown(); }
+
+    QString File() const { return m_home.filePath(QStringLiteral("karte.pdf")); }
+
+private:
+    QTemporaryDir m_home;
+};
+
+TBenchPrinting& Program()
+{
+    static TBenchPrinting program;
+    return program;
+}
+
+// Pages of the PDF: its page objects ("/Type /Page", not "/Pages").
+int PagesIn(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    return int(QString::fromLatin1(file.readAll()).count(page));
+}
+
+void BM_PrintFill(benchmark::State& state, const pdffills::TFillCase& fill)
+{
+    const QString pdf = Program().File();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QFile::remove(pdf);
+        SetRandomSeed(5);
+        printingtest::PrintLandscapePdf(pdf, fill.Draw);
+        state.PauseTiming();
+        bytes = QFileInfo(pdf).size();
+        const int pages = PagesIn(pdf);
+        state.ResumeTiming();
+        if (pages != 1) {
+            state.SkipWithError("the PDF does not hold the one page printed");
+            break;
+        }
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+[[maybe_unused]] const bool Registered = [] {
+    for (const pdffills::TFillCase& fill : pdffills::EveryFill())
+        benchmark::RegisterBenchmark(("BM_PrintFill/" + fill.Name).toStdString(), BM_PrintFill, fill)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
