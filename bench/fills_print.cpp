@@ -83,7 +83,8 @@ void BM_PrintFill(benchmark::State& state, const pdffills::TFillCase& fill)
 
 [[maybe_unused]] const bool Registered = [] {
     for (const pdffills::TFillCase& fill : pdffills::EveryFill())
-        benchmark::RegisterBenchmark(("BM_PrintFill/" + fill.Name).toStdString(), BM_PrintFill, fill)
+        benchmark::RegisterBenchmark(("BM_PrintFill/" + fill.Name.toStdString()).c_str(),
+            [fill](benchmark::State& state) { BM_PrintFill(state, fill); })
             ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMillisecond);
     return true;
