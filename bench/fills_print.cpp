@@ -1,7 +1,8 @@
-// The fill table's cost in print: every kind of fill of tests/printing/pdf_fill_cases.h printed
-// on an A5 card to the "PDF-Datei" printer, one page an iteration. The time is the process's
-// processor time a page (all threads: the compaction and deflate may run beside the drawing);
-// the label gives the page's bytes. Each iteration checks it wrote one page.
+// The fill table's cost: every kind of fill of tests/printing/pdf_fill_cases.h printed on an A5
+// card to the "PDF-Datei" printer, one page an iteration, and painted as the page view shows the
+// card at 150 dpi. The time is the process's processor time a page (all threads: the compaction
+// and deflate may run beside the drawing); the label gives the page's bytes. Each printing
+// iteration checks it wrote one page, each painting that it painted the card.
 
 #include "base/random.h"
 #include "base/startup.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -81,12 +83,37 @@ void BM_PrintFill(benchmark::State& state, const pdffills::TFillCase& fill)
     state.counters["bytes"] = double(bytes);
 }
 
+// The card as the page view paints it at 150 dpi.
+void BM_PaintFill(benchmark::State& state, const pdffills::TFillCase& fill)
+{
+    Program();
+    constexpr double kDpi = 150;
+    QImage screen(int(2100 * kDpi / 254), int(1480 * kDpi / 254), QImage::Format_RGB32);
+    for (auto _ : state) {
+        screen.fill(Qt::white);
+        SetRandomSeed(5);
+        TGPGraphics g(&screen);
+        g.SetSmoothingMode(SmoothingModeAntiAlias);
+        g.ScaleTransform(REAL(kDpi / 254.0), REAL(kDpi / 254.0));
+        fill.Draw(g);
+    }
+    QImage white(screen.size(), screen.format());
+    white.fill(Qt::white);
+    if (screen == white)
+        state.SkipWithError("the card was not painted");
+}
+
 [[maybe_unused]] const bool Registered = [] {
-    for (const pdffills::TFillCase& fill : pdffills::EveryFill())
+    for (const pdffills::TFillCase& fill : pdffills::EveryFill()) {
         benchmark::RegisterBenchmark(("BM_PrintFill/" + fill.Name.toStdString()).c_str(),
             [fill](benchmark::State& state) { BM_PrintFill(state, fill); })
             ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_PaintFill/" + fill.Name.toStdString()).c_str(),
+            [fill](benchmark::State& state) { BM_PaintFill(state, fill); })
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

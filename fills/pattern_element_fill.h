@@ -81,6 +81,9 @@ public:
     bool IsRotatable() const { return Kind == pfkTexture || Kind == pfkHatch; }
     bool IsRandom() const { return Kind == pfkColorList && Random; }
     bool IsOpaque() const;
+    // Whether FillPath paints the same wherever the outline lies within rect: a colour, or a blend
+    // laid over rect (one that radiates from the outline's shape is not).
+    bool LaidOverRect() const;
     // Whether every element gets the same fill laid over it (a blend, or a list of one colour):
     // elements alike then look alike wherever they stand.
     bool AlikeOnEveryElement() const

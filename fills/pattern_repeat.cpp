@@ -145,7 +145,7 @@ bool TPatternRepeat::GridIsWholeOverArea() const
 
 bool TPatternRepeat::DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const
 {
-    return MotifFillsAlike() && GridIsWholeOverArea() && PatternTooManyForVectors(*this, graphics, rect)
+    return MotifFillsAlike() && GridIsWholeOverArea() && PatternTooManyFigures(*this, graphics, rect)
         && !TilePixels(graphics, Period(rect)).isEmpty();
 }
 
@@ -189,7 +189,8 @@ void TPatternRepeat::DrawTile(TGPGraphics& graphics, const TGPRectF& rect)
 
 void TPatternRepeat::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    // On a PDF a pattern of very many motifs alike is one tile of its period, repeated.
+    // A pattern of very many motifs alike is one tile of its period, repeated: on a PDF a few
+    // kilobytes instead of a figure each, on the screen a few motifs painted instead of all.
     if (DrawsAsTile(graphics, rect)) {
         DrawTile(graphics, rect);
         return;

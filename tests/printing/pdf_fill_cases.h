@@ -171,13 +171,14 @@ inline std::vector<TFillCase> EveryFill()
         cases.push_back({ QStringLiteral("Kacheln %1 klein").arg(shape), Tiles(shape, 0.25f) });
     }
     // Extreme settings: many corners and rays; tiny flowers of 40 petals, some 80,000 blended
-    // petals on the card (a blend that radiates costs the screen minutes at this count).
+    // petals on the card.
     // Staggered rows of overlapping motifs repeat every two rows; with colours handed out in
     // turn no two neighbours look alike.
-    enum TTiny { tinyPlain, tinyStaggered, tinyColoursInTurn };
-    for (const TTiny tiny : { tinyPlain, tinyStaggered, tinyColoursInTurn })
+    // A blend that radiates from each petal's outline is a picture of its own for each.
+    enum TTiny { tinyPlain, tinyStaggered, tinyColoursInTurn, tinyRadiating };
+    for (const TTiny tiny : { tinyPlain, tinyStaggered, tinyColoursInTurn, tinyRadiating })
         cases.push_back({ QString("Blumen winzig") + (tiny == tinyStaggered ? " versetzt" : "")
-                + (tiny == tinyColoursInTurn ? " bunt" : ""),
+                + (tiny == tinyColoursInTurn ? " bunt" : "") + (tiny == tinyRadiating ? " strahlend" : ""),
             Pattern([=] {
                 auto flower = new TPatternFlower;
                 flower->CentreRadius = 5;
@@ -192,6 +193,8 @@ inline std::vector<TFillCase> EveryFill()
                     flower->OffsetX = 7;
                     flower->OffsetY = -6;
                 }
+                if (tiny == tinyRadiating)
+                    flower->PetalFill.Blend.Kind = bfToOuter;
                 if (tiny == tinyColoursInTurn) {
                     flower->PetalFill.Kind = pfkColorList;
                     for (const ARGB colour : { 0xFFC9184A, 0xFF3A86FF, 0xFFF4A261 })
