@@ -266,9 +266,9 @@ bool TPatternFill::IsOpaque() const
     }
 }
 
-bool TPatternFill::LaidOverRect() const
+bool TPatternFill::RadiatesFromOutline() const
 {
-    return Kind == pfkColorList || (Kind == pfkBlend && Blend.Kind != bfToOuter && Blend.Kind != bfToInner);
+    return Kind == pfkBlend && (Blend.Kind == bfToOuter || Blend.Kind == bfToInner);
 }
 
 // ---- preview ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_texture_brush.h"
 
 #include <algorithm>
@@ -145,7 +146,8 @@ bool TPatternRepeat::GridIsWholeOverArea() const
 
 bool TPatternRepeat::DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const
 {
-    return MotifFillsAlike() && GridIsWholeOverArea() && PatternTooManyFigures(*this, graphics, rect)
+    return MotifFillsAlike() && GridIsWholeOverArea() && (KeepsVectors(graphics) || MotifsCostlyOnRaster())
+        && PatternTooManyFigures(*this, graphics, rect)
         && !TilePixels(graphics, Period(rect)).isEmpty();
 }
 
@@ -190,7 +192,7 @@ void TPatternRepeat::DrawTile(TGPGraphics& graphics, const TGPRectF& rect)
 void TPatternRepeat::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
     // A pattern of very many motifs alike is one tile of its period, repeated: on a PDF a few
-    // kilobytes instead of a figure each, on the screen a few motifs painted instead of all.
+    // kilobytes instead of a figure each, on the screen a few costly motifs painted, not all.
     if (DrawsAsTile(graphics, rect)) {
         DrawTile(graphics, rect);
         return;

@@ -174,7 +174,7 @@ inline std::vector<TFillCase> EveryFill()
     // petals on the card.
     // Staggered rows of overlapping motifs repeat every two rows; with colours handed out in
     // turn no two neighbours look alike.
-    // A blend that radiates from each petal's outline is a picture of its own for each.
+    // A blend that radiates from each petal's outline: on the screen a picture of each petal.
     enum TTiny { tinyPlain, tinyStaggered, tinyColoursInTurn, tinyRadiating };
     for (const TTiny tiny : { tinyPlain, tinyStaggered, tinyColoursInTurn, tinyRadiating })
         cases.push_back({ QString("Blumen winzig") + (tiny == tinyStaggered ? " versetzt" : "")
