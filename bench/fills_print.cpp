@@ -6,6 +6,7 @@
 
 #include "base/random.h"
 #include "base/startup.h"
+#include "bench/common/private_home.h"
 #include "fills/fills_startup.h"
 #include "pictures/mem_bilder.h"
 #include "tests/printing/pdf_fill_cases.h"
@@ -27,13 +28,9 @@ public:
     TBenchPrinting()
     {
         const QString root = m_home.path() + u'/';
-        for (const char* folder : { "home", "data", "config", "common", "cache", "textures", "structures" })
+        benchhome::UsePrivateHome(root);
+        for (const char* folder : { "textures", "structures" })
             QDir().mkpath(root + QLatin1String(folder));
-        qputenv("HOME", (root + "home").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (root + "data").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (root + "config").toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", (root + "common").toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (root + "cache").toLocal8Bit());
         RegisterPicturePoolStartup();
         RegisterFillsStartup();
         RunStartup();
