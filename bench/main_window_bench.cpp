@@ -14,8 +14,8 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "fills/fill_info.h"
-#include "views/layout_window.h"
 #include "tests/base/test_pictures.h"
+#include "views/layout_window.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -43,10 +43,14 @@ TGPGraphicsPath ElementLessTurned(const TGPGraphicsPath& element, const TGPPoint
     const QPainterPath outline = element.ToQPainterPath();
     const QRectF bounds = outline.controlPointRect();
     const qreal scale = 1000 / std::max({ bounds.width(), bounds.height(), qreal(1e-3) });
-    const QTransform enlarge = QTransform::fromTranslate(-centre.X, -centre.Y) * QTransform::fromScale(scale, scale);
+    const QTransform enlarge
+        = QTransform::fromTranslate(-centre.X, -centre.Y) * QTransform::fromScale(scale, scale);
     QTransform turn;
     turn.rotate(angle);
-    const QPainterPath less = enlarge.map(outline).subtracted((enlarge * turn).map(outline));
+    const QPainterPath own = enlarge.map(outline), turned = (enlarge * turn).map(outline);
+    if (!own.intersects(turned))
+        return element; // apart (circles with a gap): the outline keeps its curves
+    const QPainterPath less = own.subtracted(turned);
     return TGPGraphicsPath::FromQPainterPath(enlarge.inverted().map(less),
         less.fillRule() == Qt::WindingFill ? FillModeWinding : FillModeAlternate);
 }
@@ -78,7 +82,8 @@ void DrawRing(TGPGraphics& graphics, const TGPGraphicsPath& element, const TGPPo
         }
         RotateGraphicsAbout(graphics, centre, base - float(i) * step);
         if (last && passUnderByOutline)
-            fill.FillPath(graphics, fillRect, brush, true, ElementLessTurned(element, centre, float(i) * step));
+            fill.FillPath(
+                graphics, fillRect, brush, true, ElementLessTurned(element, centre, float(i) * step));
         else
             fill.FillPath(graphics, fillRect, brush, true, element);
         if (pen)

@@ -147,8 +147,7 @@ bool TPatternRepeat::GridIsWholeOverArea() const
 bool TPatternRepeat::DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const
 {
     return MotifFillsAlike() && GridIsWholeOverArea() && (KeepsVectors(graphics) || MotifsCostlyOnRaster())
-        && PatternTooManyFigures(*this, graphics, rect)
-        && !TilePixels(graphics, Period(rect)).isEmpty();
+        && PatternTooManyFigures(*this, graphics, rect) && !TilePixels(graphics, Period(rect)).isEmpty();
 }
 
 void TPatternRepeat::DrawTile(TGPGraphics& graphics, const TGPRectF& rect)

@@ -167,7 +167,8 @@ QGradientStops FewestStops(const QGradientStops& stops)
 {
     constexpr size_t kRemembered = 8;
     thread_local std::vector<std::pair<QGradientStops, QGradientStops>> latest;
-    const auto found = std::find_if(latest.begin(), latest.end(), [&](const auto& e) { return e.first == stops; });
+    const auto found
+        = std::find_if(latest.begin(), latest.end(), [&](const auto& e) { return e.first == stops; });
     if (found != latest.end()) {
         std::rotate(latest.begin(), found, found + 1);
         return latest.front().second;

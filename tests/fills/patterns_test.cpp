@@ -7,8 +7,8 @@
 #include "tests/test_support.h"
 
 #include "base/geometry.h"
-#include "blends/blend_kinds.h"
 #include "base/random.h"
+#include "blends/blend_kinds.h"
 #include "platform/filer/exceptions.h"
 #include "platform/gdiplus/gp_path.h"
 
@@ -333,7 +333,8 @@ TEST_F(PatternsTest, ManyMotifsAlikeAreOneTileOnTheScreenThatLooksLikeTheMotifs)
     auto paint = [&](bool throughWindow, bool& asTile) {
         return Render(600, 400, [&](TGPGraphics& g) {
             if (throughWindow)
-                g.SetClip(TGPRectF(REAL(window.x()), REAL(window.y()), REAL(window.width()), REAL(window.height())));
+                g.SetClip(TGPRectF(
+                    REAL(window.x()), REAL(window.y()), REAL(window.width()), REAL(window.height())));
             asTile = flower.DrawsAsTile(g, area);
             flower.Draw(g, area);
         }).copy(window);

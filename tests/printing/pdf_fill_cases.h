@@ -143,7 +143,8 @@ inline std::vector<TFillCase> EveryFill()
     cases.push_back({ "Verlauf halbdurchsichtig", Blend(bfHorz, 0x80C9184A, 0x803A86FF) });
     for (const float period : { 40.f, 10.f })
         for (const float angle : { 0.f, 33.f })
-            cases.push_back({ QStringLiteral("Wiederholt %1 %2").arg(period).arg(angle), Repeated(period, angle) });
+            cases.push_back(
+                { QStringLiteral("Wiederholt %1 %2").arg(period).arg(angle), Repeated(period, angle) });
     cases.push_back({ "Wiederholt halbdurchsichtig", Repeated(40, 33, 0x802A9D8F, 0x80F4A261) });
     cases.push_back({ "Umriss wiederholt", RepeatedOutline() });
     for (const int32_t style : { 0, 3, 9, 22, 35, 52, 53 })
