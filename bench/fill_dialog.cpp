@@ -4,6 +4,7 @@
 // on every change in the dialog, so each paint should stay well under 30 ms.
 
 #include "base/startup.h"
+#include "bench/common/private_home.h"
 #include "controls/paint_box.h"
 #include "dialogs/layout/dlg_fuellung.h"
 #include "dialogs/layout/fuellung_page_weave.h"
@@ -16,7 +17,6 @@
 #include "pictures/mem_bilder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTabWidget>
@@ -32,13 +32,7 @@ public:
     TBenchFills()
     {
         const QString root = m_home.path() + u'/';
-        for (const char* folder : { "home", "data", "config", "common", "cache" })
-            QDir().mkpath(root + QLatin1String(folder));
-        qputenv("HOME", (root + "home").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (root + "data").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (root + "config").toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", (root + "common").toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (root + "cache").toLocal8Bit());
+        benchhome::UsePrivateHome(root);
         RegisterPicturePoolStartup();
         RegisterFillsStartup();
         RunStartup();

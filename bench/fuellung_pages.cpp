@@ -3,6 +3,7 @@
 // The threads are also timed at their largest settings (10 000 threads, 1024 pixels).
 
 #include "base/startup.h"
+#include "bench/common/private_home.h"
 #include "controls/check_boxes.h"
 #include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
@@ -16,7 +17,6 @@
 #include "fills/fills_startup.h"
 #include "pictures/mem_bilder.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTabWidget>
@@ -34,13 +34,7 @@ public:
     TBenchProgram()
     {
         const QString root = m_home.path() + u'/';
-        for (const char* folder : { "home", "data", "config", "common", "cache" })
-            QDir().mkpath(root + QLatin1String(folder));
-        qputenv("HOME", (root + "home").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (root + "data").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (root + "config").toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", (root + "common").toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (root + "cache").toLocal8Bit());
+        benchhome::UsePrivateHome(root);
         RegisterPicturePoolStartup();
         RegisterFillsStartup();
         RunStartup();

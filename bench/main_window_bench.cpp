@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/module_registration.h"
 #include "base/startup.h"
+#include "bench/common/private_home.h"
 #include "bench/common/reference_card.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
@@ -13,11 +14,10 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "fills/fill_info.h"
-#include "views/layout_window.h"
 #include "tests/base/test_pictures.h"
+#include "views/layout_window.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -44,13 +44,7 @@ public:
     TBenchProgram()
     {
         const QString root = m_home.path() + u'/';
-        for (const char* folder : { "home", "data", "config", "common", "cache" })
-            QDir().mkpath(root + QLatin1String(folder));
-        qputenv("HOME", (root + "home").toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (root + "data").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (root + "config").toLocal8Bit());
-        qputenv("XDG_DATA_DIRS", (root + "common").toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (root + "cache").toLocal8Bit());
+        benchhome::UsePrivateHome(root);
         RegisterProgramModules();
         RunStartup();
         SetMessageRunner(&m_messages);

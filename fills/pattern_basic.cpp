@@ -22,16 +22,18 @@ std::array<TPatternReader, kMaxPatternCode + 1>& PatternReaders()
 
 } // namespace
 
-bool PatternTooManyForVectors(const TPatternBasic& pattern, TGPGraphics& graphics, const TGPRectF& rect)
+bool PatternTooManyFigures(const TPatternBasic& pattern, TGPGraphics& graphics, const TGPRectF& rect)
 {
     // The default patterns on a card stay figures.
-    constexpr double kMaxFiguresAsVectors = 3000;
-    if (!KeepsVectors(graphics))
-        return false;
+    constexpr double kMaxFigures = 3000;
     TGPRectF visible;
     graphics.GetClipBounds(&visible);
-    return pattern.FiguresWithin(TGPRectF::FromQ(visible.ToQ() & rect.ToQ().normalized()))
-        > kMaxFiguresAsVectors;
+    return pattern.FiguresWithin(TGPRectF::FromQ(visible.ToQ() & rect.ToQ().normalized())) > kMaxFigures;
+}
+
+bool PatternTooManyForVectors(const TPatternBasic& pattern, TGPGraphics& graphics, const TGPRectF& rect)
+{
+    return KeepsVectors(graphics) && PatternTooManyFigures(pattern, graphics, rect);
 }
 
 void TPatternDeleter::operator()(TPatternBasic* pattern) const

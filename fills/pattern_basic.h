@@ -58,7 +58,7 @@ public:
     // and the settings (motifs times their elements); 0 where it stays small.
     virtual double FiguresWithin(const TGPRectF&) const { return 0; }
     // Whether Draw on that graphics fills the area with one tile of the pattern's period, as it
-    // does on a PDF where the figures are too many and every repetition looks alike.
+    // does where the figures are too many and every repetition looks alike.
     virtual bool DrawsAsTile(TGPGraphics&, const TGPRectF&) const { return false; }
     // The code, and for a real kind UseSecondFill; the kinds append their values.
     virtual void WriteToWriter(TWriter& writer) const;
@@ -74,9 +74,13 @@ protected:
     virtual TPatternPtr CreateCopy() const;
 };
 
-// Whether drawing the pattern over rect on a vector device takes more figures than a page
-// should hold: each is a path and, when blended, a shading of about a kilobyte in a PDF, and tiny
-// flowers of 40 petals once made pages of hundreds of megabytes that viewers could not draw.
+// Whether drawing the pattern over the visible part of rect takes more figures than one
+// drawing should: on the screen each blended figure is a blend laid out of its own (a radiating
+// one a picture of its own: tiny flowers of 40 petals took the page view minutes).
+bool PatternTooManyFigures(const TPatternBasic& pattern, TGPGraphics& graphics, const TGPRectF& rect);
+// The same on a vector device: each figure is a path and, when blended, a shading of about a
+// kilobyte in a PDF, and tiny flowers of 40 petals once made pages of hundreds of megabytes
+// that viewers could not draw.
 bool PatternTooManyForVectors(const TPatternBasic& pattern, TGPGraphics& graphics, const TGPRectF& rect);
 
 TPatternBasic* EmptyPattern();

@@ -5,6 +5,7 @@
 #include "base/my_graphics.h"
 #include "base/path_effects.h"
 #include "base/random.h"
+#include "blends/blend_kinds.h"
 #include "blends/gp_blend_painting.h"
 #include "blends/gp_hatch_painting.h"
 #include "fills/textures.h"
@@ -263,6 +264,11 @@ bool TPatternFill::IsOpaque() const
     default:
         return false;
     }
+}
+
+bool TPatternFill::RadiatesFromOutline() const
+{
+    return Kind == pfkBlend && (Blend.Kind == bfToOuter || Blend.Kind == bfToInner);
 }
 
 // ---- preview ------------------------------------------------------------------------------------

@@ -81,6 +81,11 @@ public:
     bool IsRotatable() const { return Kind == pfkTexture || Kind == pfkHatch; }
     bool IsRandom() const { return Kind == pfkColorList && Random; }
     bool IsOpaque() const;
+    // Whether FillPath paints the same wherever the outline lies within rect: a colour, or a blend
+    // laid over rect (one that radiates from the outline's shape is not).
+    bool LaidOverRect() const { return Kind == pfkColorList || (Kind == pfkBlend && !RadiatesFromOutline()); }
+    // A blend from the element's outline to its middle or back: a picture of each element.
+    bool RadiatesFromOutline() const;
     // Whether every element gets the same fill laid over it (a blend, or a list of one colour):
     // elements alike then look alike wherever they stand.
     bool AlikeOnEveryElement() const

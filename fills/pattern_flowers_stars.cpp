@@ -8,6 +8,10 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_path_gradient_brush.h"
 
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -32,9 +36,31 @@ private:
     std::unique_ptr<TGPExtPen>& m_pen;
 };
 
+// The element less the element turned by angle about the centre. Qt's arithmetic makes curves
+// flat in steps by their size, up to 64 a curve: the outlines are made large enough for 64.
+TGPGraphicsPath ElementLessTurned(const TGPGraphicsPath& element, const TGPPointF& centre, float angle)
+{
+    const QPainterPath outline = element.ToQPainterPath();
+    const QRectF bounds = outline.controlPointRect();
+    const qreal scale = 1000 / std::max({ bounds.width(), bounds.height(), qreal(1e-3) });
+    const QTransform enlarge
+        = QTransform::fromTranslate(-centre.X, -centre.Y) * QTransform::fromScale(scale, scale);
+    QTransform turn;
+    turn.rotate(angle);
+    const QPainterPath own = enlarge.map(outline), turned = (enlarge * turn).map(outline);
+    if (!own.intersects(turned))
+        return element; // apart (circles with a gap): the outline keeps its curves
+    const QPainterPath less = own.subtracted(turned);
+    return TGPGraphicsPath::FromQPainterPath(enlarge.inverted().map(less),
+        less.fillRule() == Qt::WindingFill ? FillModeWinding : FillModeAlternate);
+}
+
 // The ring of a flower or of the circles: the element path (lying right of the centre) painted
 // once per element, the world turned about the centre; the last element passes under the
-// first when the fill hides what lies below.
+// first when the fill hides what lies below. Where nothing but the fill is painted and it does
+// not follow the outline's shape, the last element is its outline less the first's: cutting the
+// first out of the clip instead took the whole area's outline made flat once a motif, most of
+// the time of printing a pattern and a flat clip of many points in a PDF.
 void DrawRing(TGPGraphics& graphics, const TGPGraphicsPath& element, const TGPPointF& centre,
     const TGPRectF& fillRect, TPatternFill& fill, const TGPPen* pen, float startAngle, int32_t count,
     bool eachDifferent)
@@ -45,15 +71,21 @@ void DrawRing(TGPGraphics& graphics, const TGPGraphicsPath& element, const TGPPo
     const float base = -(startAngle + 90);
     const float step = float(360.0 / count);
     const bool passUnder = count >= 2 && fill.IsOpaque();
+    const bool passUnderByOutline = passUnder && !pen && fill.LaidOverRect();
     for (int32_t i = 0; i < count; ++i) {
+        const bool last = passUnder && i == count - 1;
         const GraphicsState state = graphics.Save();
-        if (passUnder && i == count - 1) {
+        if (last && !passUnderByOutline) {
             RotateGraphicsAbout(graphics, centre, base);
             graphics.SetClip(&element, CombineModeExclude);
             RotateGraphicsAbout(graphics, centre, -base);
         }
         RotateGraphicsAbout(graphics, centre, base - float(i) * step);
-        fill.FillPath(graphics, fillRect, brush, true, element);
+        if (last && passUnderByOutline)
+            fill.FillPath(
+                graphics, fillRect, brush, true, ElementLessTurned(element, centre, float(i) * step));
+        else
+            fill.FillPath(graphics, fillRect, brush, true, element);
         if (pen)
             graphics.DrawPath(pen, &element);
         graphics.Restore(state);

@@ -29,6 +29,10 @@ public:
     {
         return CentreFill.AlikeOnEveryElement() && PetalFill.AlikeOnEveryElement();
     }
+    bool MotifsCostlyOnRaster() const override
+    {
+        return CentreFill.RadiatesFromOutline() || PetalFill.RadiatesFromOutline();
+    }
 
     float CentreRadius = 20;
     float PetalGap = 2;
@@ -65,6 +69,7 @@ public:
     void GetMotifBounds(TGPRectF& bounds) const override;
     int ElementsPerMotif() const override { return std::max(Corners, int32_t(1)); }
     bool MotifFillsAlike() const override { return StarFill.AlikeOnEveryElement(); }
+    bool MotifsCostlyOnRaster() const override { return StarFill.RadiatesFromOutline(); }
 
     // Each recomputes Size when the value changes.
     void SetCorners(int32_t corners);
@@ -114,6 +119,10 @@ public:
     bool MotifFillsAlike() const override
     {
         return CentreFill.AlikeOnEveryElement() && OuterFill.AlikeOnEveryElement();
+    }
+    bool MotifsCostlyOnRaster() const override
+    {
+        return CentreFill.RadiatesFromOutline() || OuterFill.RadiatesFromOutline();
     }
 
     float CentreRadius = 20;

@@ -5,6 +5,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_texture_brush.h"
 
 #include <algorithm>
@@ -145,8 +146,8 @@ bool TPatternRepeat::GridIsWholeOverArea() const
 
 bool TPatternRepeat::DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const
 {
-    return MotifFillsAlike() && GridIsWholeOverArea() && PatternTooManyForVectors(*this, graphics, rect)
-        && !TilePixels(graphics, Period(rect)).isEmpty();
+    return MotifFillsAlike() && GridIsWholeOverArea() && (KeepsVectors(graphics) || MotifsCostlyOnRaster())
+        && PatternTooManyFigures(*this, graphics, rect) && !TilePixels(graphics, Period(rect)).isEmpty();
 }
 
 void TPatternRepeat::DrawTile(TGPGraphics& graphics, const TGPRectF& rect)
@@ -189,7 +190,8 @@ void TPatternRepeat::DrawTile(TGPGraphics& graphics, const TGPRectF& rect)
 
 void TPatternRepeat::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
-    // On a PDF a pattern of very many motifs alike is one tile of its period, repeated.
+    // A pattern of very many motifs alike is one tile of its period, repeated: on a PDF a few
+    // kilobytes instead of a figure each, on the screen a few costly motifs painted, not all.
     if (DrawsAsTile(graphics, rect)) {
         DrawTile(graphics, rect);
         return;

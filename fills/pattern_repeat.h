@@ -42,6 +42,10 @@ public:
     bool DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const override;
     // Whether the element fills look alike on every motif (no colours handed out in turn).
     virtual bool MotifFillsAlike() const { return false; }
+    // Whether painting a motif on a raster costs a picture of each element (a blend radiating
+    // from the element's outline): too many of them are one tile on the screen too. Others stay
+    // figures there, sharper than a tile laid over a period of a fraction of a pixel.
+    virtual bool MotifsCostlyOnRaster() const { return false; }
 
     // Calls visit with the centre of every motif that reaches into rect. Visits nothing when a
     // step is zero or negative or the grid would be absurdly dense.

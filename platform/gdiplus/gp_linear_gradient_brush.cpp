@@ -7,9 +7,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -117,26 +119,39 @@ constexpr int kMaxPeriodsInOneShading = 8;
 // Pictures on a vector device: finer than this adds nothing to a smooth blend but bytes.
 constexpr int kMaxBlendPictureDpi = 300;
 
-bool OffTheLine(const QGradientStop& a, const QGradientStop& b, const QGradientStop& stop)
+using TChannels = std::array<int, 4>;
+
+bool OffTheLine(qreal ta, const TChannels& a, qreal tb, const TChannels& b, qreal at, const TChannels& c)
 {
-    const qreal t = (stop.first - a.first) / (b.first - a.first);
-    auto off = [t](int x, int y, int v) { return std::abs(x + (y - x) * t - v) > 1; };
-    const QColor &x = a.second, &y = b.second, &c = stop.second;
-    return off(x.red(), y.red(), c.red()) || off(x.green(), y.green(), c.green())
-        || off(x.blue(), y.blue(), c.blue()) || off(x.alpha(), y.alpha(), c.alpha());
+    const qreal t = (at - ta) / (tb - ta);
+    for (size_t k = 0; k < 4; ++k)
+        if (std::abs(a[k] + (b[k] - a[k]) * t - c[k]) > 1)
+            return true;
+    return false;
 }
 
 // The stops a PDF needs: the table's corners alone, each straight run between them (within a
 // level of rounding) one piece, which spares a function object per stop.
-QGradientStops FewestStops(const QGradientStops& stops)
+QGradientStops FewestStopsOf(const QGradientStops& stops)
 {
     if (stops.size() <= 2)
         return stops;
+    // The channels read once: QColor's getters are calls, and the runs are checked again and
+    // again as they grow.
+    std::vector<TChannels> channels(size_t(stops.size()));
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        const QColor& c = stops[i].second;
+        channels[size_t(i)] = { c.red(), c.green(), c.blue(), c.alpha() };
+    }
+    auto off = [&](qsizetype a, qsizetype b, qsizetype i) {
+        return OffTheLine(stops[a].first, channels[size_t(a)], stops[b].first, channels[size_t(b)],
+            stops[i].first, channels[size_t(i)]);
+    };
     QGradientStops kept { stops.front() };
     qsizetype anchor = 0;
     for (qsizetype end = 2; end < stops.size(); ++end) {
         for (qsizetype i = anchor + 1; i < end; ++i)
-            if (OffTheLine(stops[anchor], stops[end], stops[i])) {
+            if (off(anchor, end, i)) {
                 anchor = end - 1;
                 kept.append(stops[anchor]);
                 break;
@@ -144,6 +159,24 @@ QGradientStops FewestStops(const QGradientStops& stops)
     }
     kept.append(stops.back());
     return kept;
+}
+
+// FewestStopsOf for the latest tables of this thread: a pattern makes a brush of the same
+// blend for each of its thousands of elements, and the search costs more than their drawing.
+QGradientStops FewestStops(const QGradientStops& stops)
+{
+    constexpr size_t kRemembered = 8;
+    thread_local std::vector<std::pair<QGradientStops, QGradientStops>> latest;
+    const auto found
+        = std::find_if(latest.begin(), latest.end(), [&](const auto& e) { return e.first == stops; });
+    if (found != latest.end()) {
+        std::rotate(latest.begin(), found, found + 1);
+        return latest.front().second;
+    }
+    if (latest.size() == kRemembered)
+        latest.pop_back();
+    latest.insert(latest.begin(), { stops, FewestStopsOf(stops) });
+    return latest.front().second;
 }
 
 // The stops of the periods [from, to) laid out over 0 .. 1, every odd period turned round

@@ -1,13 +1,17 @@
 #pragma once
 
 // Pictures kept by a key of bytes, most recently used first, up to a size in bytes; shared by
-// the painting thread and the user-interface thread, so every access takes the lock.
+// the painting thread and the user-interface thread, so every access takes the lock. The keys'
+// hashes index the list: tens of thousands of small pictures (the petals of tiny flowers) are
+// kept, and looking each up along the list made painting them take minutes.
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QImage>
 
+#include <iterator>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 
 class TPictureLru {
 public:
@@ -21,9 +25,10 @@ public:
         const size_t hash = qHash(key);
         {
             std::lock_guard lock(m_mutex);
-            for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-                if (it->Hash == hash && it->Key == key) {
-                    m_entries.splice(m_entries.begin(), m_entries, it);
+            const auto [first, end] = m_index.equal_range(hash);
+            for (auto at = first; at != end; ++at)
+                if (at->second->Key == key) {
+                    m_entries.splice(m_entries.begin(), m_entries, at->second);
                     return m_entries.front().Picture;
                 }
         }
@@ -34,10 +39,9 @@ public:
             return picture;
         m_bytes += picture.sizeInBytes();
         m_entries.push_front({ std::move(key), hash, picture });
-        while (m_bytes > m_maxBytes && m_entries.size() > 1) {
-            m_bytes -= m_entries.back().Picture.sizeInBytes();
-            m_entries.pop_back();
-        }
+        m_index.emplace(hash, m_entries.begin());
+        while (m_bytes > m_maxBytes && m_entries.size() > 1)
+            DropOldest();
         return picture;
     }
 
@@ -45,6 +49,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_entries.clear();
+        m_index.clear();
         m_bytes = 0;
     }
 
@@ -61,9 +66,25 @@ private:
         size_t Hash;
         QImage Picture;
     };
+    using TEntries = std::list<TEntry>;
+
+    void DropOldest()
+    {
+        const auto oldest = std::prev(m_entries.end());
+        const auto [first, end] = m_index.equal_range(oldest->Hash);
+        for (auto at = first; at != end; ++at)
+            if (at->second == oldest) {
+                m_index.erase(at);
+                break;
+            }
+        m_bytes -= oldest->Picture.sizeInBytes();
+        m_entries.pop_back();
+    }
+
     const qsizetype m_maxBytes;
     std::mutex m_mutex;
-    std::list<TEntry> m_entries;
+    TEntries m_entries;
+    std::unordered_multimap<size_t, TEntries::iterator> m_index;
     qsizetype m_bytes = 0;
     int m_made = 0;
 };

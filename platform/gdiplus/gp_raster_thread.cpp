@@ -73,7 +73,10 @@ private:
         QThreadPool* pool = QThreadPool::globalInstance();
         if (!pool)
             return false;
-        // A thread of its own beside the ones the raster engine shares fills out to.
+        // A thread of its own beside the ones the raster engine shares fills out to: the pool
+        // grows by it. Held within the pool's count, it left a pool of one thread (one processor)
+        // none for the raster engine, whose fills then waited for ever.
+        pool->setMaxThreadCount(pool->maxThreadCount() + 1);
         pool->reserveThread();
         m_handedOver.store(true, std::memory_order_release);
         pool->startOnReservedThread([this] { Loop(); });

@@ -8,6 +8,7 @@
 
 #include "base/geometry.h"
 #include "base/random.h"
+#include "blends/blend_kinds.h"
 #include "platform/filer/exceptions.h"
 #include "platform/gdiplus/gp_path.h"
 
@@ -313,6 +314,40 @@ TEST_F(PatternsTest, FlowerLastPetalPassesUnderTheFirst)
     EXPECT_EQ(probe(-67.5), Red); // the first petal over the last (upper right)
     EXPECT_EQ(probe(-112.5), Blue); // the second petal over the first (upper left)
     EXPECT_EQ(probe(-45), 0xFF00FF00u); // the last petal where nothing covers it
+}
+
+// Tiny flowers of 40 petals blended from each petal's outline: each petal a blend of its own,
+// which took the page view minutes over a card. Seen whole, the pattern is one tile of its
+// period; seen through a small window, figures; the two look alike.
+TEST_F(PatternsTest, ManyMotifsAlikeAreOneTileOnTheScreenThatLooksLikeTheMotifs)
+{
+    TPatternFlower flower;
+    flower.CentreRadius = 5;
+    flower.PetalGap = 1;
+    flower.PetalLength = 12;
+    flower.PetalWidth = 4;
+    flower.PetalCount = 40;
+    flower.PetalFill.Blend.Kind = bfToOuter;
+    const TGPRectF area(0, 0, 600, 400);
+    const QRect window(230, 150, 110, 90);
+    auto paint = [&](bool throughWindow, bool& asTile) {
+        return Render(600, 400, [&](TGPGraphics& g) {
+            if (throughWindow)
+                g.SetClip(TGPRectF(
+                    REAL(window.x()), REAL(window.y()), REAL(window.width()), REAL(window.height())));
+            asTile = flower.DrawsAsTile(g, area);
+            flower.Draw(g, area);
+        }).copy(window);
+    };
+    bool wholeAsTile = false, windowAsTile = true;
+    const QImage whole = paint(false, wholeAsTile);
+    const QImage figures = paint(true, windowAsTile);
+    EXPECT_TRUE(wholeAsTile);
+    EXPECT_FALSE(windowAsTile);
+    const int off = testsupport::PixelsOffByMoreThanAPixel(whole, figures, 64, 1);
+    EXPECT_LE(off, window.width() * window.height() / 100) << off << " pixels";
+    SaveArtifact(whole, "tiny_flowers_tile");
+    SaveArtifact(figures, "tiny_flowers_figures");
 }
 
 TEST_F(PatternsTest, CopyingAFlowerKeepsBothOutlineStylesApart)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -52,6 +53,23 @@ TEST(RasterPainting, RunsOnAPoolThreadAndGivesTheSamePicture)
     EXPECT_NE(worker, caller);
     EXPECT_FALSE(IsPaintingThread());
     EXPECT_EQ(there, here);
+}
+
+// On one processor Qt's pool has one thread. Held by the painting thread within that count, it
+// left the raster engine's fills on the user-interface thread waiting for ever for a thread
+// (this test then hangs until the test run's time-out ends it). In a process of its own, where
+// the painting thread starts with the pool so small.
+TEST(RasterPaintingDeathTest, LeavesTheRasterEngineAThreadOnOneProcessor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QThreadPool::globalInstance()->setMaxThreadCount(1);
+            RunOnPaintingThread([] { PaintedEllipses(); });
+            const bool painted = !PaintedEllipses().isNull();
+            std::_Exit(painted ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 thread_local bool PaintedHereBefore = false;
