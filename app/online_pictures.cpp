@@ -293,7 +293,7 @@ const QImage& TFundusBildInfo::GetPreview()
         return m_preview;
     }
     m_previewFetched = true;
-    const QImage picture = DecodeImageData(bytes, nullptr, QStringLiteral("jpg"));
+    const QImage picture = DecodeImageData(bytes);
     if (picture.width() <= MaxPreviewSide && picture.height() <= MaxPreviewSide)
         m_preview = picture;
     return m_preview;

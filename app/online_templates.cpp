@@ -156,7 +156,7 @@ bool TVorlagenInfo::FetchPreview()
         return true;
     }
     m_fetched = true;
-    const QImage picture = DecodeImageData(m_previewBytes, nullptr, QStringLiteral("jpg"));
+    const QImage picture = DecodeImageData(m_previewBytes);
     if (picture.width() <= MaxPreviewSide && picture.height() <= MaxPreviewSide)
         m_preview = picture;
     return true;

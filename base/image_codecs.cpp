@@ -53,28 +53,6 @@ bool EncodeWithQt(const QImage& image, const char* format, QByteArray& out)
     return true;
 }
 
-QList<TExtraImageDecoder>& ExtraDecoders()
-{
-    static QList<TExtraImageDecoder> decoders;
-    return decoders;
-}
-
-// An extra decoder for the data: by signature, else by extension.
-const TExtraImageDecoder* FindExtraDecoder(const QByteArray& data, const QString& extension)
-{
-    const auto& decoders = ExtraDecoders();
-    const QByteArray head = data.left(SignatureBytes);
-    for (auto it = decoders.crbegin(); it != decoders.crend(); ++it)
-        if (it->Matches && it->Matches(head))
-            return &*it;
-    const QString ext = extension.toLower();
-    if (!ext.isEmpty())
-        for (auto it = decoders.crbegin(); it != decoders.crend(); ++it)
-            if (it->Extensions.contains(ext))
-                return &*it;
-    return nullptr;
-}
-
 // Told to find the format itself, Qt loads every image plugin (TIFF, WebP, SVG, ...) to ask
 // each of them, which costs more than reading a photo's header. Formats whose signatures
 // leave no doubt are named instead, and only their reader is asked.
@@ -216,30 +194,14 @@ QByteArray EncodePictureKind(const QImage& image, int kind, int quality)
     return bytes;
 }
 
-void RegisterImageDecoder(TExtraImageDecoder decoder)
-{
-    UnregisterImageDecoder(decoder.Name);
-    ExtraDecoders().append(std::move(decoder));
-}
-
-void UnregisterImageDecoder(const QString& name)
-{
-    auto& decoders = ExtraDecoders();
-    decoders.removeIf([&](const TExtraImageDecoder& d) { return d.Name == name; });
-}
-
 bool IsMetafileData(const QByteArray& data) { return TGPMetafile::IsMetafileData(data); }
 
-QImage DecodeImageData(const QByteArray& data, QString* error, const QString& extension)
+QImage DecodeImageData(const QByteArray& data, QString* error)
 {
     QString reason;
     QImage image;
     if (data.isEmpty()) {
         reason = QStringLiteral("Das Bild ist leer.");
-    } else if (const TExtraImageDecoder* extra = FindExtraDecoder(data, extension)) {
-        image = extra->Decode(data, reason);
-        if (image.isNull() && reason.isEmpty())
-            reason = QStringLiteral("Das Bild kann nicht gelesen werden.");
     } else if (IsMetafileData(data)) {
         reason = QStringLiteral("Metadateien werden hier nicht als Pixelbild gelesen.");
     } else {

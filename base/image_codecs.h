@@ -7,10 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
-
-#include <functional>
 
 // --- Encoders -------------------------------------------------------------------------
 
@@ -40,32 +37,14 @@ QByteArray EncodePictureKind(const QImage& image, int kind, int quality);
 
 // --- Decoders -------------------------------------------------------------------------
 
-// A decoder the program adds for its own formats. `Matches` sees the first bytes of the
-// data (at most `SignatureBytes`); `Decode` answers a null picture and sets `error` when
-// it cannot read the data. `Extensions` (lower case, without dot) let file loading pick
-// the decoder for data whose signature it does not know.
-struct TExtraImageDecoder {
-    QString Name;
-    QStringList Extensions;
-    std::function<bool(const QByteArray& head)> Matches;
-    std::function<QImage(const QByteArray& data, QString& error)> Decode;
-};
-inline constexpr int SignatureBytes = 64;
-
-// Registration point for formats the picture subsystem adds at start; later entries are
-// asked first.
-void RegisterImageDecoder(TExtraImageDecoder decoder);
-void UnregisterImageDecoder(const QString& name);
-
 // Windows metafiles (EMF, placeable and plain WMF) recognised by their headers. They are
 // not pixels: the image loaders give them to the metafile player.
 bool IsMetafileData(const QByteArray& data);
 
-// Decodes a picture: the extra decoders first (by signature, then by the file extension
-// when given), then Qt's readers by content. Metafiles are not decoded here. A null
+// Decodes a picture with Qt's readers, by content. Metafiles are not decoded here. A null
 // picture and a German reason in `error` when the data cannot be read; Qt's allocation
 // limit guards against absurd sizes.
-QImage DecodeImageData(const QByteArray& data, QString* error = nullptr, const QString& extension = {});
+QImage DecodeImageData(const QByteArray& data, QString* error = nullptr);
 // The size in pixels that the header of a picture Qt reads tells, without decoding it; invalid
 // when the header cannot be read or the picture is beyond what decoding accepts.
 QSize ImageDataSize(const QByteArray& data);

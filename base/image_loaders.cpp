@@ -8,7 +8,6 @@
 #include "platform/gdiplus/gp_raster_thread.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -203,20 +202,20 @@ std::unique_ptr<TGPBitmap> LoadGPBitmapFromResource(const QString& resName, TRes
     return LoadGPBitmapFromBytes(resource.readAll());
 }
 
-std::unique_ptr<TGPImage> LoadGPImageFromBytes(const QByteArray& data, const QString& extension)
+std::unique_ptr<TGPImage> LoadGPImageFromBytes(const QByteArray& data)
 {
     if (IsMetafileData(data))
         return LoadMetafile(data);
-    return std::make_unique<TGPBitmap>(DecodeImageData(data, nullptr, extension));
+    return std::make_unique<TGPBitmap>(DecodeImageData(data));
 }
 
-std::unique_ptr<TGPBitmap> LoadGPBitmapFromBytes(const QByteArray& data, const QString& extension)
+std::unique_ptr<TGPBitmap> LoadGPBitmapFromBytes(const QByteArray& data)
 {
     if (IsMetafileData(data)) {
         const std::unique_ptr<TGPImage> metafile = LoadMetafile(data);
         return RasteriseImage(metafile.get());
     }
-    return std::make_unique<TGPBitmap>(DecodeImageData(data, nullptr, extension));
+    return std::make_unique<TGPBitmap>(DecodeImageData(data));
 }
 
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromFile(const QString& fileName)
@@ -224,7 +223,7 @@ std::unique_ptr<TGPBitmap> LoadGPBitmapFromFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return FailedBitmap();
-    return LoadGPBitmapFromBytes(ReadRest(&file, false), QFileInfo(fileName).suffix());
+    return LoadGPBitmapFromBytes(ReadRest(&file, false));
 }
 
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromStream(QIODevice* stream, bool owned)

@@ -59,9 +59,8 @@ std::unique_ptr<TGPBitmap> LoadGPBitmapFromStream(QIODevice* stream, bool owned)
 std::unique_ptr<TGPImage> LoadGPImageFromStream(QIODevice* stream, bool owned);
 // Rewinds the stream to 0 first.
 std::unique_ptr<TGPImage> LoadGPMetafileFromStream(QIODevice* memoryStream, bool owned);
-// `extension` (without dot) lets the program's own decoders claim data by file type.
-std::unique_ptr<TGPImage> LoadGPImageFromBytes(const QByteArray& data, const QString& extension = {});
-std::unique_ptr<TGPBitmap> LoadGPBitmapFromBytes(const QByteArray& data, const QString& extension = {});
+std::unique_ptr<TGPImage> LoadGPImageFromBytes(const QByteArray& data);
+std::unique_ptr<TGPBitmap> LoadGPBitmapFromBytes(const QByteArray& data);
 // A file that is missing or cannot be read gives an image with an error status too.
 std::unique_ptr<TGPBitmap> LoadGPBitmapFromFile(const QString& fileName);
 

@@ -373,8 +373,7 @@ bool DrawStepsInLayer(TGPGraphics& graphics, const TGPGraphicsPath& path,
 {
     QPainter* target = graphics.Painter();
     if (!target || !target->isActive() || !target->paintEngine()
-        || target->paintEngine()->type() != QPaintEngine::Raster
-        || graphics.GetCompositingMode() != CompositingModeSourceOver)
+        || target->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     const QTransform toDevice = graphics.WorldToDevice();
     const QPainterPath source = path.ToQPainterPath();
@@ -430,8 +429,7 @@ bool DrawCutOutStepLayer(TGPGraphics& graphics, const TGPGraphicsPath& path,
     const std::vector<TGPPointF>& offsets, const std::vector<ARGB>& colors)
 {
     QPainter* target = graphics.Painter();
-    if (!target || !target->isActive() || !target->paintEngine() || !target->device()
-        || graphics.GetCompositingMode() != CompositingModeSourceOver)
+    if (!target || !target->isActive() || !target->paintEngine() || !target->device())
         return false;
     const bool raster = target->paintEngine()->type() == QPaintEngine::Raster;
     const double dpi = target->device()->logicalDpiX();

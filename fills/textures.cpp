@@ -106,7 +106,7 @@ const TGPBitmap* TTiledPicture::GetImage()
 {
     if (!m_imageTried && !Data.isEmpty()) {
         m_imageTried = true;
-        const QImage decoded = DecodeImageData(Data, nullptr, QFileInfo(FileName).suffix());
+        const QImage decoded = DecodeImageData(Data);
         if (!decoded.isNull())
             m_image = std::make_unique<TGPBitmap>(decoded);
     }

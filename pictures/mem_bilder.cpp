@@ -213,7 +213,7 @@ TPictureFile ReadPictureForPool(const QString& fileName)
             return picture;
     }
     const QString extension = QFileInfo(fileName).suffix().toLower();
-    auto bitmap = LoadGPBitmapFromBytes(picture.Bytes, extension);
+    auto bitmap = LoadGPBitmapFromBytes(picture.Bytes);
     if (!bitmap || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
         throw notAPicture();
     picture.Decoded = bitmap->Image();

@@ -611,15 +611,6 @@ QString TTwain32::SourceName() const
     return m_sourceId;
 }
 
-const QList<TTwainSource>& TTwain32::SearchSourcesAgain()
-{
-    if (!IsAvailable())
-        return m_sources;
-    FinishSourceSearch();
-    SearchNow();
-    return m_sources;
-}
-
 TTwain32::TSearchOutcome TTwain32::SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId,
     bool list, bool network, const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound)
 {

@@ -132,7 +132,8 @@ public:
     // never answers holds neither a window nor the local devices. `done` is called on this
     // thread once the whole list is there (at once without the library); a search already
     // running takes the caller's callbacks as well. An open source is closed for the search and
-    // opened again after it.
+    // opened again after it. Every search starts SANE afresh: a backend is never asked twice, as
+    // one whose server went away may then hand out what it has already freed.
     // `progress` is called as the search goes on: once the local devices are known
     // (LocalSources, SANE still busy), once SANE is free with the local devices listed while the
     // network is still asked, and once the network has been silent for NetworkScannerPatienceMs.
@@ -160,11 +161,6 @@ public:
     static int BackgroundThreads();
     int GetSourceIndex();
     void SelectSource(int index);
-    // Asks the source manager for its devices once more (a scanner switched on or plugged in
-    // since); the current source stays current when it is still there. Every search starts
-    // SANE afresh: a backend is never asked twice, as one whose server went away may then
-    // hand out what it has already freed.
-    const QList<TTwainSource>& SearchSourcesAgain();
     // The name of the current source as the list shows it (its id when it is not listed).
     QString SourceName() const;
     // From the options step: end it and run it again with the source of this list index.

@@ -37,6 +37,7 @@ public:
     static bool Execute(TLayoutBereich& Area, bool ShowAllSides, const TCaptionRoutine& CaptionRoutine = {});
     // The single instance, made on first use; freed when the program ends.
     static TDlgBereichLayout& Instance();
+    // Deletes the instance: tests start each case with a new one.
     static void FreeInstance();
 
     // The steps of Execute around the modal show, for tests that drive the dialog themselves.

@@ -140,11 +140,6 @@ QRect TRahmenGrid::CellRect(int col, int row) const
     return QRect(x, y, w, h);
 }
 
-void TRahmenGrid::MoveRow(int from, int to)
-{
-    verticalHeader()->moveSection(from - 1, to - 1);
-}
-
 void TRahmenGrid::SectionMoved(int oldVisual, int newVisual)
 {
     if (m_updating)

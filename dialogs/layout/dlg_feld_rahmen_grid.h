@@ -29,8 +29,6 @@ public:
     void SetRowHeights(int headerHeight, int rowHeight);
     // Where a cell lies in the grid's own coordinates (the fixed ones in the headers).
     QRect CellRect(int col, int row) const;
-    // Moves a data row as a drag by its first cell does.
-    void MoveRow(int from, int to);
 
     // Draws one cell, fixed ones included; `selected` for the selected data row.
     std::function<void(QPainter& painter, int col, int row, const QRect& rect, bool selected)> OnDrawCell;

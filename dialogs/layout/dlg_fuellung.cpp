@@ -595,11 +595,6 @@ QWidget* TDlgFuellung::TilePage(int tag) const
     return tag >= 0 && tag < int(m_tilePages.size()) ? m_tilePages[size_t(tag)] : nullptr;
 }
 
-TFrmPatternFill& TDlgFuellung::PatternWindow()
-{
-    return PatternFillWindow();
-}
-
 void TDlgFuellung::AddPages(std::unique_ptr<TFuellungPages> pages)
 {
     m_pages.push_back(std::move(pages));

@@ -18,7 +18,7 @@
 //     first PCMusterChange/PCKachelnChange.
 // A group edits only the working objects of the run (Work(): Flower ... Tartan, Tiles[code];
 // valid while Running()), and after each change calls RepaintPreview(). Element fills open in
-// the program's pattern colours window (PatternWindow(); TFrmPatternFill::ShowFor from the
+// the program's pattern colours window (PatternFillWindow(); TFrmPatternFill::ShowFor from the
 // page's expand boxes, only while !PatternFillWindowShown()); single colours use
 // ExecuteColorDialog / ExecuteColorOpacityDialog. Help contexts of the tile pages are set here
 // (1010, 1009, 1011, 1006, 1007, 1008) and become the dialog's while their page shows.
@@ -50,7 +50,6 @@ class TFillImage;
 class TFillInfo;
 class TFillTexture;
 class TFraFuellung;
-class TFrmPatternFill;
 class TGPGraphics;
 class TImgButton;
 class TImgSpeedBtn;
@@ -149,7 +148,6 @@ public:
     // After a change of a working object: the preview draws the fill again at its next paint
     // (other paints show the picture kept from the last drawing).
     void RepaintPreview();
-    TFrmPatternFill& PatternWindow();
     void AddPages(std::unique_ptr<TFuellungPages> pages);
 
     // --- Handlers, also for tests ---

@@ -39,11 +39,6 @@ int FindExact(const QListWidget* list, const QString& text)
 
 } // namespace
 
-int StyleItemValueOfBits(TExtStyles style)
-{
-    return ((style & esItalic) ? 1 : 0) | ((style & esBold) ? 2 : 0);
-}
-
 TExtStyles StyleBitsOfItemValue(int value)
 {
     return TExtStyles(((value & 2) ? esBold : 0) | ((value & 1) ? esItalic : 0));

@@ -28,7 +28,6 @@ struct TRichFontStyleItem {
 };
 // The styles the family offers, sorted by value (regular, italic, bold, bold italic).
 QList<TRichFontStyleItem> RichFontFamilyStyles(const QString& face);
-int StyleItemValueOfBits(TExtStyles style);
 TExtStyles StyleBitsOfItemValue(int value);
 
 // Applies the bits of `mask` from `style` to the edit's selection; the other bits stay as each
@@ -43,6 +42,7 @@ public:
     static bool Execute(
         TTextAttributes2& attributes, const QString& previewText, const QStringList& faceNames);
     static TDlgRichEditFont& Instance();
+    // Deletes the instance: tests start each case with a new one.
     static void FreeInstance();
 
     // The steps of Execute around the modal run, for tests.

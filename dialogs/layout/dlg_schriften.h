@@ -62,7 +62,7 @@ public:
     // it (underline and strike-out kept) and the answer is true.
     static bool Execute(
         const QString& Caption, TGPFontInfo& FontInfo, const QString& PreviewText, QWidget* Owner = nullptr);
-    // Frees the instance (end of the run, tests).
+    // Deletes the instance: tests start each case with a new one (the run frees it at its end).
     static void FreeInstance();
 
     // The steps of Execute for callers that drive the dialog themselves.

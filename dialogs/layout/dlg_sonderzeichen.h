@@ -40,6 +40,7 @@ public:
     static int InsertIntoRichEdit(TCustomRichEdit2* RichEdit, bool SymbolMode);
 
     static TDlgSonderzeichen& GetInstance();
+    // Deletes the instance: tests start each case with a new one.
     static void FreeInstance();
 
     // The steps of a showing before the modal run, and what SelectChar makes of its result.

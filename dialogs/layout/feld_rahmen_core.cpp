@@ -71,17 +71,6 @@ QRect ColorBandRect(const QRect& cell, int count)
     return QRect(cell.left() + (cell.width() - w) / 2, cell.top(), w, cell.height());
 }
 
-ARGB FrameColorToARGB(int32_t color, uint8_t opacity)
-{
-    return ColorToARGBAlpha(opacity, TColor(color) & 0xFFFFFF);
-}
-
-void ARGBToFrameColor(ARGB argb, int32_t& color, uint8_t& opacity)
-{
-    color = int32_t(ARGBToColor(argb));
-    opacity = uint8_t(argb >> 24);
-}
-
 QString OpacityPercentText(uint8_t opacity)
 {
     if (opacity == 255)

@@ -2,7 +2,7 @@
 // The rules of the frame field dialog that need no widgets: the entries the dialog adds, the
 // list operations of the line and pattern-line grids with their index rules, the enabling of
 // the inner fill and of the picture options, the grey background for light colours, the band
-// width of the colour-sequence cells, and the conversion of stored colours to and from ARGB.
+// width of the colour-sequence cells and the opacity text of the line grid.
 
 #include "base/colors.h"
 #include "dialogs/layout/value_list_core.h"
@@ -71,9 +71,6 @@ TColor FrameSampleBackground(TColor color);
 // The rectangle of `count` bands of ColorBandWidth (the colour-sequence rules), centred in `cell`.
 QRect ColorBandRect(const QRect& cell, int count);
 
-// A stored colour (0x00BBGGRR, the high byte ignored) with its opacity byte as ARGB, and back.
-ARGB FrameColorToARGB(int32_t color, uint8_t opacity);
-void ARGBToFrameColor(ARGB argb, int32_t& color, uint8_t& opacity);
 // The opacity shown in the line grid: "%d%%" of opacity × 100 div 255; empty when opaque.
 QString OpacityPercentText(uint8_t opacity);
 

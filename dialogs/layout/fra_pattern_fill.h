@@ -150,4 +150,5 @@ private:
 TFrmPatternFill& PatternFillWindow();
 // Whether it has been made (and is shown).
 bool PatternFillWindowShown();
+// Deletes the window: tests start each case with a new one.
 void FreePatternFillWindow();

@@ -236,11 +236,6 @@ TDlgBilder& TDlgBilder::Instance()
     return *TheInstance;
 }
 
-TDlgBilder* TDlgBilder::Existing()
-{
-    return TheInstance;
-}
-
 bool TDlgBilder::Execute(TBildBasis& picture, bool allowBorder)
 {
     return Instance().Run(picture, allowBorder);

@@ -84,8 +84,6 @@ public:
     static bool Execute(TBildBasis& picture, bool allowBorder);
     // The kept instance, made on first use.
     static TDlgBilder& Instance();
-    // The instance when it exists.
-    static TDlgBilder* Existing();
     ~TDlgBilder() override;
 
     // The file chosen in the open dialog; empty when cancelled. Tests replace it.

@@ -48,9 +48,9 @@ std::vector<std::unique_ptr<TGFCharInfo>>& KeptCharacters()
     return *kept;
 }
 
-QByteArray AsPng(const QByteArray& bytes, const QString& path)
+QByteArray AsPng(const QByteArray& bytes)
 {
-    const auto bitmap = LoadGPBitmapFromBytes(bytes, QFileInfo(path).suffix().toLower());
+    const auto bitmap = LoadGPBitmapFromBytes(bytes);
     if (!bitmap || bitmap->Image().isNull())
         return bytes; // left as it is: the frame shows it cannot be decoded
     QByteArray png;
@@ -204,7 +204,7 @@ bool TFraGraphicsFonts::LoadFromFile(const QString& path)
         return false;
     QByteArray bytes = file.readAll();
     // Characters decode from their bytes alone, which these formats cannot.
-    m_bytes = NeedsPngConversion(path) ? AsPng(bytes, path) : bytes;
+    m_bytes = NeedsPngConversion(path) ? AsPng(bytes) : bytes;
     m_fileName = path;
     Decode();
     m_markers.SetPercents(0, 0, 0);

@@ -1,7 +1,5 @@
 #include "dialogs/printing/merge_print_mode.h"
 
-#include "base/formatting.h"
-
 TSeriendruckStart SeriendruckStart(bool twoSided, int cardCount)
 {
     TSeriendruckStart start;
@@ -22,11 +20,6 @@ int SeriendruckMode(TSeriendruckChoice checked)
     default:
         return sdStackSameOrder;
     }
-}
-
-QString SeriendruckInfoText(int cardCount)
-{
-    return Format(QStringLiteral("Es werden nun %d Karten ausgedruckt."), cardCount);
 }
 
 // ---- dialog -------------------------------------------------------------------------------------

@@ -4,8 +4,6 @@
 
 #include "services/merge_print_modes.h"
 
-#include <QString>
-
 class QWidget;
 
 enum class TSeriendruckChoice { None, Single, Normal, Reverse };
@@ -20,8 +18,6 @@ TSeriendruckStart SeriendruckStart(bool twoSided, int cardCount);
 
 // The mode OK answers for the checked button.
 int SeriendruckMode(TSeriendruckChoice checked);
-
-QString SeriendruckInfoText(int cardCount);
 
 // Shows the dialog; true on OK with the mode set, false on Cancel (mode untouched).
 bool ExecuteSeriendruckDlg(bool twoSided, int cardCount, int& mode, QWidget* owner = nullptr);

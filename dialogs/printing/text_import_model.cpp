@@ -142,13 +142,6 @@ QStringList NumberedFieldNames(int count)
 
 // ---------------------------------------------------------------- model
 
-void TTextImportModel::SetLines(const QStringList& lines, TTextEncoding encoding)
-{
-    Lines = lines;
-    Encoding = encoding;
-    EncodingNote.clear();
-}
-
 void TTextImportModel::SetText(TTextLines text)
 {
     EncodingNote = ::EncodingNote(text);

@@ -65,8 +65,7 @@ QStringList NumberedFieldNames(int count);
 
 class TTextImportModel {
 public:
-    // Reads the file with its encoding detected; false when it cannot be read.
-    void SetLines(const QStringList& lines, TTextEncoding encoding = TTextEncoding::Windows1252);
+    // Takes the file's lines as read, with their encoding and what the user should know of it.
     void SetText(TTextLines text);
 
     QStringList Lines;

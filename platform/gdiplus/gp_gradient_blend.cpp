@@ -1,7 +1,6 @@
 #include "platform/gdiplus/gp_gradient_blend.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -24,23 +23,6 @@ Value Piecewise(const QList<float>& positions, const QList<Value>& values, float
     const float span = positions[i] - positions[i - 1];
     const float f = span > 0 ? (t - positions[i - 1]) / span : 1.0f;
     return mix(values[i - 1], values[i], f);
-}
-
-// sRGB-like gamma of 2.2 through tables: 8 bit in, 12 bit linear.
-const std::array<float, 256>& ToLinear()
-{
-    static const auto table = [] {
-        std::array<float, 256> t {};
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = std::pow(i / 255.0f, 2.2f);
-        return t;
-    }();
-    return table;
-}
-
-int FromLinear(float v)
-{
-    return int(std::lround(std::pow(Clamp01(v), 1.0f / 2.2f) * 255.0f));
 }
 
 } // namespace
@@ -72,35 +54,30 @@ std::vector<float> SampleGradientFactors(const TGradientFactors& factors, int co
     return out;
 }
 
-uint32_t LerpArgb(uint32_t from, uint32_t to, float t, bool gammaCorrect)
+uint32_t LerpArgb(uint32_t from, uint32_t to, float t)
 {
-    auto channel = [&](int shift, bool colour) {
+    auto channel = [&](int shift) {
         const int a = int((from >> shift) & 0xFF);
         const int b = int((to >> shift) & 0xFF);
-        if (colour && gammaCorrect) {
-            const auto& lin = ToLinear();
-            return uint32_t(FromLinear(lin[size_t(a)] + (lin[size_t(b)] - lin[size_t(a)]) * t));
-        }
         return uint32_t(std::lround(a + (b - a) * t));
     };
-    return (channel(24, false) << 24) | (channel(16, true) << 16) | (channel(8, true) << 8)
-        | channel(0, true);
+    return (channel(24) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
 std::vector<uint32_t> BuildGradientTable(uint32_t color1, uint32_t color2, const TGradientFactors& factors,
-    const TGradientPresets& presets, bool gammaCorrect, int count)
+    const TGradientPresets& presets, int count)
 {
     std::vector<uint32_t> table(size_t(std::max(count, 2)));
     const float last = float(table.size() - 1);
     if (!presets.IsEmpty()) {
         for (size_t i = 0; i < table.size(); ++i)
             table[i] = Piecewise(presets.Positions, presets.Colors, float(i) / last,
-                [&](uint32_t a, uint32_t b, float f) { return LerpArgb(a, b, f, gammaCorrect); });
+                [](uint32_t a, uint32_t b, float f) { return LerpArgb(a, b, f); });
         return table;
     }
     const std::vector<float> f = SampleGradientFactors(factors, int(table.size()));
     for (size_t i = 0; i < table.size(); ++i)
-        table[i] = LerpArgb(color1, color2, f[i], gammaCorrect);
+        table[i] = LerpArgb(color1, color2, f[i]);
     return table;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Colour tables of gradient brushes: two end colours shaped by blend factors, or a list of
-// preset colours; optionally interpolated in linear light (gamma correction). Shared by the
-// linear and the path gradient brush.
+// preset colours. Shared by the linear and the path gradient brush.
 
 #include "platform/gdiplus/gp_types.h"
 
@@ -31,14 +30,13 @@ bool ValidGradientPositions(const float* positions, int count);
 // Samples the factor curve (identity when empty) at `count` evenly spaced positions 0..1.
 std::vector<float> SampleGradientFactors(const TGradientFactors& factors, int count);
 
-// Interpolates two ARGB colours (not premultiplied) channel by channel; with gammaCorrect the
-// colour channels are blended in linear light.
-uint32_t LerpArgb(uint32_t from, uint32_t to, float t, bool gammaCorrect);
+// Interpolates two ARGB colours (not premultiplied) channel by channel.
+uint32_t LerpArgb(uint32_t from, uint32_t to, float t);
 
 // `count` ARGB colours (not premultiplied) from position 0 to 1: the presets when given, else
 // color1 to color2 through the factors.
 std::vector<uint32_t> BuildGradientTable(uint32_t color1, uint32_t color2, const TGradientFactors& factors,
-    const TGradientPresets& presets, bool gammaCorrect, int count);
+    const TGradientPresets& presets, int count);
 
 // The blend of a gradient brush: factors or preset colours (setting one clears the other),
 // with the checks and copies GDI+ makes. Both gradient brushes hold one.

@@ -342,9 +342,7 @@ void TGPGraphics::PrepareRenderSettings(const TGPBrush* brush)
     m_painter->setRenderHint(QPainter::TextAntialiasing, textSmooth);
     m_painter->setRenderHint(
         QPainter::SmoothPixmapTransform, m_state.Interpolation != InterpolationModeNearestNeighbor);
-    m_painter->setCompositionMode(m_state.Compositing == CompositingModeSourceCopy
-            ? QPainter::CompositionMode_Source
-            : QPainter::CompositionMode_SourceOver);
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Qt moves every brush by the brush origin, but only hatch tiles lie on the device's pixel
     // grid; gradients and textures are placed by their own transforms, which already hold the
     // device origin.
@@ -561,10 +559,9 @@ namespace {
 // by one segment so that no join is lost.
 constexpr int kSegmentsPerPiece = 250;
 
-bool PaintsOpaque(const QBrush& brush, CompositingMode mode)
+bool PaintsOpaque(const QBrush& brush)
 {
-    return mode == CompositingModeSourceOver && brush.style() == Qt::SolidPattern
-        && brush.color().alpha() == 255;
+    return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
 }
 
 // Qt's PDF writer spells out a repeated or reflected gradient period by period over the
@@ -651,7 +648,7 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
     PrepareRenderSettings(&pen->Brush());
     QBrush qbrush;
     const bool hasQBrush = pen->Brush().GetQBrush(toDevice, qbrush);
-    const bool opaque = hasQBrush && PaintsOpaque(qbrush, m_state.Compositing);
+    const bool opaque = hasQBrush && PaintsOpaque(qbrush);
     if (hasQBrush && PenMapsToQPen(*pen)) {
         if (IsSimilarity(toDevice)) {
             // Same result, but Qt strokes device paths several times faster than transformed ones.
@@ -857,7 +854,6 @@ Status TGPGraphics::DrawAsPicture(
         picture.m_state.Smoothing = m_state.Smoothing;
         picture.m_state.PixelOffset = m_state.PixelOffset;
         picture.m_state.Interpolation = m_state.Interpolation;
-        picture.m_state.Compositing = m_state.Compositing;
         picture.m_state.Quality = m_state.Quality;
         picture.m_state.TextHint = m_state.TextHint;
         paint(picture);

@@ -68,7 +68,6 @@ public:
     SmoothingMode GetSmoothingMode() const { return m_state.Smoothing; }
     Status SetPixelOffsetMode(PixelOffsetMode mode);
     Status SetInterpolationMode(InterpolationMode mode);
-    CompositingMode GetCompositingMode() const { return m_state.Compositing; }
     Status SetCompositingQuality(CompositingQuality quality);
     Status SetTextRenderingHint(TextRenderingHint hint);
     TextRenderingHint GetTextRenderingHint() const { return m_state.TextHint; }
@@ -168,7 +167,6 @@ private:
         SmoothingMode Smoothing = SmoothingModeDefault;
         PixelOffsetMode PixelOffset = PixelOffsetModeDefault;
         InterpolationMode Interpolation = InterpolationModeDefault;
-        CompositingMode Compositing = CompositingModeSourceOver;
         CompositingQuality Quality = CompositingQualityDefault;
         TextRenderingHint TextHint = TextRenderingHintSystemDefault;
         QPoint RenderingOrigin;

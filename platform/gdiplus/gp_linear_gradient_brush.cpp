@@ -179,19 +179,17 @@ QGradientStops FewestStops(const QGradientStops& stops)
     return latest.front().second;
 }
 
-// The stops of the periods [from, to) laid out over 0 .. 1, every odd period turned round
-// when the blend is reflected. Where a repeat starts again at the colour it ended with the
-// stop is left out; else the new period starts a hair later, as a PDF wants rising bounds.
-QGradientStops PeriodStops(const QGradientStops& period, int from, int to, bool reflect)
+// The stops of the periods [from, to) laid out over 0 .. 1. Where a repeat starts again at the
+// colour it ended with the stop is left out; else the new period starts a hair later, as a PDF
+// wants rising bounds.
+QGradientStops PeriodStops(const QGradientStops& period, int from, int to)
 {
     const qreal periods = to - from;
     QGradientStops laid;
     laid.reserve(period.size() * (to - from));
     for (int k = from; k < to; ++k) {
-        const bool turned = reflect && (k & 1);
-        for (qsizetype i = 0; i < period.size(); ++i) {
-            const QGradientStop& stop = turned ? period[period.size() - 1 - i] : period[i];
-            qreal at = (k - from + (turned ? 1 - stop.first : stop.first)) / periods;
+        for (const QGradientStop& stop : period) {
+            qreal at = (k - from + stop.first) / periods;
             if (!laid.isEmpty() && at <= laid.back().first) {
                 if (stop.second == laid.back().second)
                     continue;
@@ -220,7 +218,7 @@ const QGradientStops& TGPLinearGradientBrush::Stops() const
 {
     if (m_stops.isEmpty()) {
         const auto table
-            = BuildGradientTable(m_color1, m_color2, m_blend.Factors, m_blend.Presets, m_gamma, kTableSize);
+            = BuildGradientTable(m_color1, m_color2, m_blend.Factors, m_blend.Presets, kTableSize);
         m_stops.reserve(kTableSize);
         for (int i = 0; i < kTableSize; ++i)
             m_stops.append({ qreal(i) / (kTableSize - 1), QColor::fromRgba(table[size_t(i)]) });
@@ -241,7 +239,7 @@ bool TGPLinearGradientBrush::GetQBrush(const QTransform&, QBrush& brush) const
         return false;
     QLinearGradient gradient(0, 0, 1, 0);
     gradient.setStops(Stops());
-    gradient.setSpread(m_wrap == WrapModeTile ? QGradient::RepeatSpread : QGradient::ReflectSpread);
+    gradient.setSpread(QGradient::RepeatSpread);
     brush = QBrush(gradient);
     brush.setTransform(m_unitToWorld * m_transform);
     return true;
@@ -292,7 +290,7 @@ void TGPLinearGradientBrush::FillPeriodByPeriod(
     painter.setClipPath(deviceArea, Qt::IntersectClip);
     for (int k = periods.From; k < periods.To; ++k) {
         QLinearGradient gradient(k, 0, k + 1, 0);
-        gradient.setStops(PeriodStops(period, k, k + 1, m_wrap != WrapModeTile));
+        gradient.setStops(PeriodStops(period, k, k + 1));
         gradient.setSpread(QGradient::PadSpread);
         QBrush brush(gradient);
         brush.setTransform(periods.UnitToDevice);
@@ -345,7 +343,7 @@ TGPLinearGradientBrush::TDeviceBrush TGPLinearGradientBrush::DeviceBrush(const Q
     if (periods)
         *periods = { from, to, unitToDevice };
     QLinearGradient gradient(from, 0, to, 0);
-    gradient.setStops(PeriodStops(period, from, to, m_wrap != WrapModeTile));
+    gradient.setStops(PeriodStops(period, from, to));
     gradient.setSpread(QGradient::PadSpread);
     brush = QBrush(gradient);
     brush.setTransform(unitToDevice);

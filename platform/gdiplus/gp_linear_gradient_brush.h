@@ -1,7 +1,7 @@
 #pragma once
 // Linear gradient brush: colour 1 to colour 2 along a direction, shaped by blend factors or
-// preset colours, repeated (tile) or mirrored (tile-flip) beyond its rectangle. Painted by
-// Qt's gradient fill from a colour table built once per setting change.
+// preset colours, repeated beyond its rectangle. Painted by Qt's gradient fill from a colour
+// table built once per setting change.
 
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_gradient_blend.h"
@@ -32,9 +32,6 @@ public:
 
     Status SetBlend(const REAL* blendFactors, const REAL* blendPositions, int count);
     int GetBlendCount() const { return int(m_blend.Factors.Factors.size()); }
-    int GetInterpolationColorCount() const { return int(m_blend.Presets.Colors.size()); }
-
-    WrapMode GetWrapMode() const { return m_wrap; }
 
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
     // An area that lies within one period of the blend is filled with a padded gradient: the
@@ -75,8 +72,6 @@ private:
     QTransform m_transform; // the brush's own transform
     Status BlendChanged(Status status); // drops the cached table after a successful change
     TGradientBlend m_blend;
-    bool m_gamma = false;
-    WrapMode m_wrap = WrapModeTile;
     mutable QGradientStops m_stops; // built on first use after a change
     mutable QGradientStops m_fewestStops; // likewise
 };

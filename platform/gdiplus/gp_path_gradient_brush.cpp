@@ -69,7 +69,7 @@ std::vector<TGradientFigure> DeviceFigures(
             const ARGB from = fig.Colors.back(), to = colorOf(i + 2);
             for (int k = 1; k < flat.size(); ++k) {
                 fig.Points.push_back(flat[k]);
-                fig.Colors.push_back(LerpArgb(from, to, float(k) / float(flat.size() - 1), false));
+                fig.Colors.push_back(LerpArgb(from, to, float(k) / float(flat.size() - 1)));
             }
             i += 2;
             continue;
@@ -167,7 +167,7 @@ const TPathGradientTable& TGPPathGradientBrush::Table() const
     if (m_table.Factors.empty()) {
         m_table.Factors = SampleGradientFactors(m_blend.Factors, kPathTableSize);
         if (!m_blend.Presets.IsEmpty())
-            m_table.Colors = BuildGradientTable(0, 0, {}, m_blend.Presets, false, kPathTableSize);
+            m_table.Colors = BuildGradientTable(0, 0, {}, m_blend.Presets, kPathTableSize);
     }
     return m_table;
 }

@@ -27,7 +27,6 @@ public:
     // Positions and factors run from the boundary (0) to the centre (1).
     int GetBlendCount() const { return int(m_blend.Factors.Factors.size()); }
     Status SetInterpolationColors(const ARGB* presetColors, const REAL* blendPositions, int count);
-    int GetInterpolationColorCount() const { return int(m_blend.Presets.Colors.size()); }
 
     // The centre colour fills the boundary scaled by these factors about the centre point.
     Status SetFocusScales(REAL xScale, REAL yScale);

@@ -268,11 +268,6 @@ Status TGPRegion::CombineWith(const TGPRegion* region, CombineMode mode)
     return Combine(*region, mode);
 }
 
-QPainterPath TGPRegion::MappedArea(const QTransform& t) const
-{
-    return t.map(m_infinite ? InfiniteArea() : m_area);
-}
-
 QList<QRect> TGPRegion::Scans(const QTransform& t) const
 {
     if (m_infinite)

@@ -61,8 +61,6 @@ public:
 
     bool Infinite() const { return m_infinite; }
     const QPainterPath& Area() const { return m_area; } // meaningless when infinite
-    // The area mapped by t; the infinite region as GDI+'s huge rectangle.
-    QPainterPath MappedArea(const QTransform& t) const;
     // Whole-pixel rectangles covering the area mapped by t (pixel centres inside).
     QList<QRect> Scans(const QTransform& t) const;
 

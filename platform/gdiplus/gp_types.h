@@ -147,8 +147,6 @@ enum InterpolationMode {
     InterpolationModeHighQualityBicubic = 7
 };
 
-enum CompositingMode { CompositingModeSourceOver = 0, CompositingModeSourceCopy = 1 };
-
 enum CompositingQuality {
     CompositingQualityInvalid = -1,
     CompositingQualityDefault = 0,

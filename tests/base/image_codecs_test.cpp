@@ -146,32 +146,6 @@ TEST(ImageCodecs, UndecodableDataGivesANullPictureAndAReason)
     EXPECT_FALSE(ImageDataSize(GifDeclaring(49278, 680, false)).isValid());
 }
 
-TEST(ImageCodecs, ExtraDecodersAnswerBySignatureOrExtension)
-{
-    TExtraImageDecoder own;
-    own.Name = QStringLiteral("test-own");
-    own.Extensions = { QStringLiteral("own") };
-    own.Matches = [](const QByteArray& head) { return head.startsWith("OWN1"); };
-    own.Decode = [](const QByteArray& data, QString& error) {
-        if (data.size() < 6) {
-            error = QStringLiteral("zu kurz");
-            return QImage();
-        }
-        QImage image(data.at(4), data.at(5), QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        return image;
-    };
-    RegisterImageDecoder(own);
-    EXPECT_EQ(DecodeImageData(QByteArray("OWN1\x03\x02", 6)).size(), QSize(3, 2));
-    EXPECT_EQ(
-        DecodeImageData(QByteArray("xxxx\x04\x01", 6), nullptr, QStringLiteral("OWN")).size(), QSize(4, 1));
-    QString error;
-    EXPECT_TRUE(DecodeImageData(QByteArray("OWN1"), &error).isNull());
-    EXPECT_EQ(error, QStringLiteral("zu kurz"));
-    UnregisterImageDecoder(own.Name);
-    EXPECT_TRUE(DecodeImageData(QByteArray("OWN1\x03\x02", 6)).isNull());
-}
-
 TEST(ImageCodecs, LargePicturesLiveInTheirOwnMemoryAndBehaveAsAnyPicture)
 {
     // Above a huge page: its own mapping; below: an ordinary picture. Both paint, copy and

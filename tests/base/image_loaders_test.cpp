@@ -73,7 +73,7 @@ TEST(ImageLoaders, UndecodableStreamsGiveAnImageWithAnErrorStatus)
     EXPECT_THROW(LoadGPBitmapFromResource(QStringLiteral("gibt/es/nicht.png"), RT_RCDATA), EResNotFound);
 }
 
-TEST(ImageLoaders, FilesAreDecodedByContentOrByTheirExtension)
+TEST(ImageLoaders, FilesAreDecodedByContentWhateverTheirExtension)
 {
     testsupport::TempDir dir;
     const QString png = dir.file(QStringLiteral("bild.dat"));
@@ -83,17 +83,6 @@ TEST(ImageLoaders, FilesAreDecodedByContentOrByTheirExtension)
     ASSERT_EQ(SaveGPBitmapAsPng(bitmap.get(), &file), Ok);
     file.close();
     EXPECT_EQ(LoadGPBitmapFromFile(png)->GetWidth(), 3u);
-
-    TExtraImageDecoder own;
-    own.Name = QStringLiteral("test-by-extension");
-    own.Extensions = { QStringLiteral("eig") };
-    own.Matches = [](const QByteArray&) { return false; };
-    own.Decode = [](const QByteArray&, QString&) { return QImage(9, 1, QImage::Format_ARGB32); };
-    RegisterImageDecoder(own);
-    const QString named = dir.file(QStringLiteral("bild.EIG"));
-    QFile::copy(png, named);
-    EXPECT_EQ(LoadGPBitmapFromFile(named)->GetWidth(), 9u);
-    UnregisterImageDecoder(own.Name);
 }
 
 TEST(ImageLoaders, MetafilesGoToTheInstalledPlayer)

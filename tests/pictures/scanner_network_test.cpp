@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -78,6 +79,15 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
     return done();
 }
 
+// Searches the devices again as the scan dialogs' "search again" does; true once the whole list
+// is there.
+bool SearchAgain(TTwain32& scanner)
+{
+    auto done = std::make_shared<bool>(false);
+    scanner.StartSourceSearch([done] { *done = true; });
+    return WaitUntil([done] { return *done; }, 60000);
+}
+
 // The list as it is now, the network perhaps still asked.
 QStringList SourceIdsSoFar(TTwain32& scanner)
 {
@@ -136,16 +146,14 @@ TEST_F(NetworkScanner, ServerThatGoesAwayIsToldAndTheDeviceComesBackWithIt)
     EXPECT_FALSE(gone.Done);
     EXPECT_TRUE(gone.Failure.contains(QStringLiteral("ist nicht erreichbar"))) << gone.Failure.toStdString();
     // Searching again asks SANE afresh, not the network backend that lost its server.
-    const QStringList without = [&] {
-        scanner.SearchSourcesAgain();
-        return SourceIds(scanner);
-    }();
+    ASSERT_TRUE(SearchAgain(scanner));
+    const QStringList without = SourceIds(scanner);
     EXPECT_FALSE(without.contains(device));
     EXPECT_TRUE(without.contains(QStringLiteral("test:0")));
     EXPECT_EQ(scanner.SourceId(), QStringLiteral("test:0")); // the default takes the gone one's place
 
     ASSERT_TRUE(server.Start());
-    scanner.SearchSourcesAgain();
+    ASSERT_TRUE(SearchAgain(scanner));
     ASSERT_TRUE(SourceIds(scanner).contains(device));
     scanner.SelectSource(SourceIds(scanner).indexOf(device));
     const TScanResult back = Scan(scanner);
@@ -231,11 +239,11 @@ TEST_F(NetworkScanner, BrokenConnectionsNeverEndTheProgram)
     });
     EXPECT_FALSE(cancelled.Done);
     EXPECT_TRUE(BrokenPipesIgnored()) << "after a cancelled network scan";
-    scanner.SearchSourcesAgain(); // writes to the dead connection
+    EXPECT_TRUE(SearchAgain(scanner)); // writes to the dead connection
     EXPECT_TRUE(BrokenPipesIgnored()) << "after a search";
 
     ASSERT_TRUE(server.Start());
-    scanner.SearchSourcesAgain();
+    ASSERT_TRUE(SearchAgain(scanner));
     scanner.SelectSource(SourceIds(scanner).indexOf(device));
     const TScanResult again = Scan(scanner);
     EXPECT_TRUE(again.Done) << again.Failure.toStdString();

@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -204,7 +205,7 @@ void ChangeEveryFrameTab(TDlgFeldBasis& base)
     dialog.BtnLRHinzufuegen->click();
     TypeInto(dialog.FILiDicke, QStringLiteral("1,5"));
     Leave(dialog.FILiDicke);
-    dialog.DGLinien->MoveRow(4, 1);
+    dialog.DGLinien->verticalHeader()->moveSection(3, 0); // the fourth row dragged to the top
     dialog.PCRahmen->setCurrentIndex(3);
     dialog.BtnMRHinzufuegen->click();
     dialog.PCRahmen->setCurrentIndex(2);

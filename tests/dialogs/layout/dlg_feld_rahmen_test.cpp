@@ -117,7 +117,7 @@ TEST_F(DlgFeldRahmenTest, LinesAddRemoveAndMoveWithTheirCurrentRow)
 
     // Lines now 2, 3, 4 thick; the row of the 4 is dragged to the top.
     ASSERT_EQ(Field->Linien.size(), 3u);
-    dialog.DGLinien->MoveRow(3, 1);
+    dialog.DGLinien->verticalHeader()->moveSection(2, 0); // what a drag by its first cell ends in
     controlstest::Settle();
     EXPECT_EQ(Field->Linien[0].Dicke, 4);
     EXPECT_EQ(Field->Linien[1].Dicke, 2);
@@ -232,7 +232,7 @@ TEST_F(DlgFeldRahmenTest, PatternLinesAndTheirSubDialogs)
     EXPECT_EQ(Field->Muster[1], NewFramePattern());
     EXPECT_TRUE(dialog.BtnMREntfernen->isEnabled());
     EXPECT_EQ(EditText(dialog.FIMuAbstand), QStringLiteral("5,0"));
-    dialog.DGMuster->MoveRow(2, 1);
+    dialog.DGMuster->verticalHeader()->moveSection(1, 0); // the second row dragged to the top
     EXPECT_EQ(Field->Muster[0], NewFramePattern());
     EXPECT_EQ(dialog.DGMuster->Row(), 1);
 

@@ -311,12 +311,12 @@ TEST_F(DlgFuellungTest, PatternWindowTakesClicksOverTheModalDialog)
     TPatternFill element;
     int changes = 0;
     box->OnOpen = [&](QObject*) {
-        dialog.PatternWindow().ShowFor(
+        PatternFillWindow().ShowFor(
             box, &element, [&](QObject*) { ++changes; }, true, QString());
     };
     QTimer::singleShot(50, [&] {
         QTest::mouseClick(box, Qt::LeftButton);
-        TFrmPatternFill& window = dialog.PatternWindow();
+        TFrmPatternFill& window = PatternFillWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         TMyRadioButton* list = window.FraPatternFill1->RBMehrfarbig;
         // Through the window system, where a window blocked by a modal one drops the click.
@@ -328,7 +328,7 @@ TEST_F(DlgFuellungTest, PatternWindowTakesClicksOverTheModalDialog)
     EXPECT_FALSE(TDlgFuellung::Execute(fill.get(), nullptr));
     EXPECT_EQ(element.Kind, pfkColorList) << "the window is not blocked by the modal dialog";
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(dialog.PatternWindow().isVisible()) << "closing the dialog hides the window";
+    EXPECT_FALSE(PatternFillWindow().isVisible()) << "closing the dialog hides the window";
 }
 
 TEST_F(DlgFuellungTest, HelpOpensThePagesOfTheDialog)

@@ -142,8 +142,6 @@ TEST_F(DlgRichEditFontTest, StyleListHoldsTheFamilysStylesByValue)
     EXPECT_EQ(values(QStringLiteral("Nur Fett")), QList<int>({ 0, 2 }));
     EXPECT_EQ(values(QStringLiteral("Nur Kursiv")), QList<int>({ 0, 1 }));
     EXPECT_EQ(values(QStringLiteral("Arial")), QList<int>({ 0, 1, 2, 3 }));
-    EXPECT_EQ(StyleItemValueOfBits(esBold), 2);
-    EXPECT_EQ(StyleItemValueOfBits(esItalic), 1);
     EXPECT_EQ(StyleBitsOfItemValue(2), esBold);
     EXPECT_EQ(StyleBitsOfItemValue(3), esBold | esItalic);
 

@@ -1,5 +1,5 @@
 // The frame dialog's widget-free rules: list operations with their index rules, the inner-fill
-// and picture-option enabling, light colours on grey, colour bands, stored colours <-> ARGB and
+// and picture-option enabling, light colours on grey, colour bands, the opacity text and
 // the size-variation samples.
 #include "dialogs/layout/feld_rahmen_core.h"
 
@@ -100,31 +100,8 @@ TEST(FeldRahmenCore, LightColoursFromLuminance224AreDrawnOnGrey)
     }
 }
 
-TEST(FeldRahmenCore, StoredColoursToAndFromARGB)
+TEST(FeldRahmenCore, OpacityIsShownAsPercentUnlessOpaque)
 {
-    struct TRow {
-        int32_t Colour;
-        uint8_t Opacity;
-        ARGB Argb;
-    };
-    const TRow rows[] = {
-        { 0x0000FF, 255, 0xFFFF0000 }, // red
-        { 0xFF0000, 255, 0xFF0000FF }, // blue
-        { 0x123456, 128, 0x80563412 },
-        { 0x00FF00, 0, 0x0000FF00 },
-        { 0xFFFFFF, 1, 0x01FFFFFF },
-    };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << std::hex << row.Colour << " " << int(row.Opacity));
-        EXPECT_EQ(FrameColorToARGB(row.Colour, row.Opacity), row.Argb);
-        int32_t colour = -1;
-        uint8_t opacity = 7;
-        ARGBToFrameColor(row.Argb, colour, opacity);
-        EXPECT_EQ(colour, row.Colour);
-        EXPECT_EQ(opacity, row.Opacity);
-    }
-    // A marker in the high byte is not part of the stored colour.
-    EXPECT_EQ(FrameColorToARGB(int32_t(0x1F0000FF), 255), 0xFFFF0000u);
     EXPECT_EQ(OpacityPercentText(255), QString());
     EXPECT_EQ(OpacityPercentText(128), QStringLiteral("50%"));
     EXPECT_EQ(OpacityPercentText(0), QStringLiteral("0%"));

@@ -68,6 +68,15 @@ QByteArray Png(const QImage& image)
     return bytes;
 }
 
+// The program's picture dialog once it has been made (it is a window of its own).
+TDlgBilder* MadeDialog()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<TDlgBilder*>(window))
+            return dialog;
+    return nullptr;
+}
+
 // Runs `act` on the dialog once it is shown, then closes it with "&Übernehmen" (or
 // "&Verwerfen"); answers Execute's result.
 bool RunDialog(TBildBasis& picture, const std::function<void(TDlgBilder&)>& act, bool confirm = true,
@@ -75,7 +84,7 @@ bool RunDialog(TBildBasis& picture, const std::function<void(TDlgBilder&)>& act,
 {
     std::function<void()> poll;
     poll = [&] {
-        TDlgBilder* d = TDlgBilder::Existing();
+        TDlgBilder* d = MadeDialog();
         if (!d || !d->isVisible()) {
             QTimer::singleShot(5, poll);
             return;
@@ -128,7 +137,7 @@ protected:
     }
     void TearDown() override
     {
-        if (TDlgBilder* d = TDlgBilder::Existing())
+        if (TDlgBilder* d = MadeDialog())
             d->OnChooseFile = nullptr;
         SetBilderScannerGetter({});
         SetCollectionPictureHooks({}, {});

@@ -402,7 +402,6 @@ TEST_F(TPrintDialogsTest, MergePrintStartTable)
     EXPECT_EQ(SeriendruckMode(TSeriendruckChoice::Single), 0);
     EXPECT_EQ(SeriendruckMode(TSeriendruckChoice::Normal), 1);
     EXPECT_EQ(SeriendruckMode(TSeriendruckChoice::Reverse), 2);
-    EXPECT_EQ(SeriendruckInfoText(10), "Es werden nun 10 Karten ausgedruckt.");
 }
 
 TEST_F(TPrintDialogsTest, MergePrintDialogDriven)
@@ -426,7 +425,8 @@ TEST_F(TPrintDialogsTest, MergePrintDialogDriven)
         int mode = -1;
         WhenModalShown([&](QWidget* modal) {
             auto* dialog = static_cast<TDlgSeriendruck*>(modal);
-            EXPECT_EQ(dialog->TxtInfo->Caption(), SeriendruckInfoText(c.Count));
+            EXPECT_EQ(dialog->TxtInfo->Caption(),
+                QStringLiteral("Es werden nun %1 Karten ausgedruckt.").arg(c.Count));
             EXPECT_EQ(dialog->BtnOK->isEnabled(), c.OkAtFirst);
             EXPECT_EQ(dialog->GBDoppel->Enabled(), c.TwoSided);
             EXPECT_EQ(dialog->RBReverse->isEnabled(), c.TwoSided);

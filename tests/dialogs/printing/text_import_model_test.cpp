@@ -73,7 +73,7 @@ TEST(TextImportModel, DelimitedPreviewSplit)
     QStringList lines { "Name;Ort" };
     for (int i = 0; i < 600; ++i)
         lines.append(QStringLiteral("N%1;O%1;zu viel").arg(i));
-    model.SetLines(lines);
+    model.SetText({ lines });
     model.Format = TImportFormat::Delimited;
     model.Separator = u';';
     EXPECT_EQ(model.HeaderRow(), (QStringList { "Name", "Ort" }));
@@ -124,13 +124,13 @@ protected:
 TEST_F(TextImportApply, WithoutNamesLineEveryLineIsARecord)
 {
     TTextImportModel model;
-    model.SetLines({ "a,1", "b,2", "c,3", "d,4", "e,5,6,7,8" });
+    model.SetText({ { "a,1", "b,2", "c,3", "d,4", "e,5,6,7,8" } });
     model.Detect();
     model.NamesInFirstLine = false;
     model.FillPreview();
     EXPECT_EQ(model.FieldNames, (QStringList { "Feld-1", "Feld-2" }));
 
-    model.SetLines({ "1 2 3 4 5", "a", "b", "c", "d" });
+    model.SetText({ { "1 2 3 4 5", "a", "b", "c", "d" } });
     model.Format = TImportFormat::Delimited;
     model.Separator = u' ';
     model.FillPreview();
@@ -149,7 +149,7 @@ TEST_F(TextImportApply, WithoutNamesLineEveryLineIsARecord)
 TEST_F(TextImportApply, QuotedValueWithSeparator)
 {
     TTextImportModel model;
-    model.SetLines({ "Name;Ort", "\"Berg; Anna\";Köln", "Acker;\"\"" }, TTextEncoding::Utf8);
+    model.SetText({ { "Name;Ort", "\"Berg; Anna\";Köln", "Acker;\"\"" }, TTextEncoding::Utf8 });
     model.Format = TImportFormat::Delimited;
     model.Separator = u';';
     model.QuoteChar = u'"';
@@ -166,7 +166,7 @@ TEST_F(TextImportApply, QuotedValueWithSeparator)
 TEST_F(TextImportApply, FixedWidthColumns)
 {
     TTextImportModel model;
-    model.SetLines({ "Vorname   Name           Ort", "Anna      Berg           Bonn am Rhein", "x" });
+    model.SetText({ { "Vorname   Name           Ort", "Anna      Berg           Bonn am Rhein", "x" } });
     model.Format = TImportFormat::FixedWidth;
     model.Breaks = { 10, 25 };
     model.FillPreview();
@@ -184,7 +184,7 @@ TEST_F(TextImportApply, FixedWidthColumns)
 TEST_F(TextImportApply, BadLineKeepsThePreviousSource)
 {
     TTextImportModel model;
-    model.SetLines({ "A;B", "1;2", "1;2;3;4" });
+    model.SetText({ { "A;B", "1;2", "1;2;3;4" } });
     model.Detect();
     model.FillPreview();
     EXPECT_FALSE(model.Apply(m_info, "/neu.txt"));

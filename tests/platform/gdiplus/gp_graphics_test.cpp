@@ -346,7 +346,7 @@ TEST(GpGraphics, ArcsAndPiesStartAtTheGdiplusAngle)
     EXPECT_EQ(img.pixel(29, 85), qRgb(255, 255, 255));
 }
 
-TEST(GpGraphics, ClearIgnoresCompositingAndKeepsClip)
+TEST(GpGraphics, ClearReplacesThePixelsWithinTheClip)
 {
     QImage image(20, 20, QImage::Format_ARGB32);
     image.fill(Qt::white);
