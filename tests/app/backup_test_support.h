@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <optional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace backuptest {
@@ -143,6 +146,7 @@ protected:
         DataFolders() = DataFoldersOf(Root);
         m_oldAuto = AutoBackupSettings();
         m_oldOptions = Options();
+        KeepProgramOptionsFile();
         CloseOptionsFile();
         QFile::remove(OptionsFileName());
         OpenOptionsFile(OptionsFileName());
@@ -158,8 +162,7 @@ protected:
 
     void TearDown() override
     {
-        CloseOptionsFile();
-        QFile::remove(OptionsFileName());
+        RestoreProgramOptionsFile();
         DataFolders() = m_oldFolders;
         AutoBackupSettings() = m_oldAuto;
         Options() = m_oldOptions;
@@ -174,9 +177,35 @@ protected:
     TMessageRecorder Messages;
 
 private:
+    // The program's options file as the test found it, on disk and open: a later test of the
+    // same process that starts a main window must not find it gone (that start would take the
+    // first-start road and set the data folder afresh).
+    void KeepProgramOptionsFile()
+    {
+        QFile file(OptionsFileName());
+        m_optionsOnDisk = file.open(QIODevice::ReadOnly) ? std::optional(file.readAll()) : std::nullopt;
+        if (const TMyMemIniFile* open = OptionsFile())
+            m_openOptions = std::pair(open->FileName(), open->GetStrings());
+    }
+
+    void RestoreProgramOptionsFile()
+    {
+        CloseOptionsFile();
+        if (m_optionsOnDisk)
+            WriteFile(OptionsFileName(), *m_optionsOnDisk);
+        else
+            QFile::remove(OptionsFileName());
+        if (m_openOptions) {
+            OpenOptionsFile(m_openOptions->first);
+            OptionsFile()->SetStrings(m_openOptions->second);
+        }
+    }
+
     TDataFolders m_oldFolders;
     TAutoBackupSettings m_oldAuto;
     TOptions m_oldOptions;
+    std::optional<QByteArray> m_optionsOnDisk;
+    std::optional<std::pair<QString, QStringList>> m_openOptions;
 };
 
 } // namespace backuptest

@@ -179,6 +179,9 @@ class LayoutFileTest : public ::testing::Test {
 protected:
     LayoutFileTest()
     {
+        // The counts below are of this document's pictures: the pool keeps unused pictures for
+        // undo until a document is replaced, so an earlier test may have left some.
+        MemBilder().Clear();
         doctest::InstallFakePrinter();
         SetLayoutKarte(&Sheet);
         SetCard(4);

@@ -123,7 +123,8 @@ protected:
         , m_savedCollection(CollectionSettings())
     {
         Server.UseAsServer();
-        ServerSettings().TimeoutSeconds = 2;
+        // No test here waits for a silent server: the silence allowed is a busy machine's.
+        ServerSettings().TimeoutSeconds = 30;
         CollectionSettings().CollectionFolderUrl = Server.BaseUrl() + QStringLiteral("/dateien/QMF/");
         FreeOnlinePictures();
         if (!OptionsFile())
