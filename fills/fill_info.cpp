@@ -225,7 +225,8 @@ QList<QPainterPath> Figures(const QPainterPath& path)
 bool IsOneConvexFigure(const QPainterPath& path)
 {
     const int n = path.elementCount();
-    if (n < 4 || !path.elementAt(0).isMoveTo() || QPointF(path.elementAt(n - 1)) != QPointF(path.elementAt(0)))
+    if (n < 4 || !path.elementAt(0).isMoveTo()
+        || QPointF(path.elementAt(n - 1)) != QPointF(path.elementAt(0)))
         return false;
     QPolygonF points;
     for (int i = 0; i < n - 1; ++i) {
