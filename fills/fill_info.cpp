@@ -10,11 +10,14 @@
 #include "platform/gdiplus/gp_hatch_brush.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pen.h"
+#include "platform/gdiplus/gp_region.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QRect>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -192,10 +195,129 @@ void TFillInfo::DrawInPath(TGPGraphics& graphics, const TGPRectF& rect, const TG
     Draw(graphics, rect);
 }
 
+namespace {
+
+// The figures of a path, each with its curves.
+QList<QPainterPath> Figures(const QPainterPath& path)
+{
+    QList<QPainterPath> figures;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            figures.append(QPainterPath(e));
+        } else if (figures.isEmpty()) {
+            return {};
+        } else if (e.isLineTo()) {
+            figures.back().lineTo(e);
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            figures.back().cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        } else {
+            return {};
+        }
+    }
+    return figures;
+}
+
+// Whether a path is one closed figure whose points (ends and control points) are the corners of
+// a convex polygon walked once around. Its curves are then convex too: a line crosses a Bézier
+// no more often than the polygon of its points.
+bool IsOneConvexFigure(const QPainterPath& path)
+{
+    const int n = path.elementCount();
+    if (n < 4 || !path.elementAt(0).isMoveTo()
+        || QPointF(path.elementAt(n - 1)) != QPointF(path.elementAt(0)))
+        return false;
+    QPolygonF points;
+    for (int i = 0; i < n - 1; ++i) {
+        if (i > 0 && path.elementAt(i).isMoveTo())
+            return false;
+        const QPointF p = path.elementAt(i);
+        if (points.isEmpty() || p != points.back())
+            points.append(p);
+    }
+    if (points.size() < 3)
+        return false;
+    double turned = 0;
+    int sign = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF a = points[(i + 1) % points.size()] - points[i];
+        const QPointF b = points[(i + 2) % points.size()] - points[(i + 1) % points.size()];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        const double dot = a.x() * b.x() + a.y() * b.y();
+        const double lengths = std::hypot(a.x(), a.y()) * std::hypot(b.x(), b.y());
+        // Points in line (a side running on into a curve) turn neither way; arithmetic noise of
+        // a millionth is no dent.
+        if (std::abs(cross) <= 1e-6 * lengths) {
+            if (dot < 0)
+                return false;
+            continue;
+        }
+        const int turn = cross > 0 ? 1 : -1;
+        if (sign != 0 && turn != sign)
+            return false;
+        sign = turn;
+        turned += std::atan2(cross, dot);
+    }
+    return sign != 0 && std::abs(std::abs(turned) - 2 * M_PI) < 1e-3;
+}
+
+// The clip of a fill reaching under the whole line (outer) or ending at its inner edge, with
+// its curves: for one convex figure the stroke's two sides are convex curves, the outer one
+// bounding the figure with the line, the inner one the figure without it. Anything else (and
+// a side turning back where the figure bends tighter than half the line) gives nothing.
+std::optional<TGPGraphicsPath> ConvexLineSide(const TGPGraphicsPath& path, float lineWidth, bool outer)
+{
+    const QPainterPath figure = path.ToQPainterPath();
+    if (!(lineWidth > 0) || !IsOneConvexFigure(figure))
+        return std::nullopt;
+    // The joins of the solid pen the flat road widens with.
+    const TGPPen pen(0xFF000000, lineWidth);
+    QPainterPathStroker stroker;
+    stroker.setWidth(lineWidth);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    stroker.setMiterLimit(pen.GetMiterLimit());
+    const QList<QPainterPath> sides = Figures(stroker.createStroke(figure));
+    if (sides.size() != 2)
+        return std::nullopt;
+    const bool firstOuter = sides[0].controlPointRect().contains(sides[1].controlPointRect());
+    if (firstOuter == sides[1].controlPointRect().contains(sides[0].controlPointRect()))
+        return std::nullopt;
+    const QPainterPath& side = sides[firstOuter == outer ? 0 : 1];
+    if (!IsOneConvexFigure(side))
+        return std::nullopt;
+    return TGPGraphicsPath::FromQPainterPath(side, FillModeWinding);
+}
+
+// Whether the graphics' clip holds the whole area: then cutting the clip to it is the same as
+// adding the area to the clip cut to the figure inside it.
+bool ClipHolds(const TGPGraphics& graphics, const TGPGraphicsPath& area)
+{
+    TGPRegion clip;
+    graphics.GetClip(&clip);
+    if (clip.Infinite())
+        return true;
+    const QPainterPath inner = area.ToQPainterPath();
+    return clip.Area().controlPointRect().contains(inner.controlPointRect()) && clip.Area().contains(inner);
+}
+
+} // namespace
+
 void TFillInfo::DrawInPathWithLine(TGPGraphics& graphics, const TGPRectF& rect, const TGPGraphicsPath& path,
     float lineWidth, uint8_t linePosition)
 {
     TGPStateGuard guard(graphics);
+    // One clip with its curves where the figure is convex; the arithmetic of areas below
+    // flattens them.
+    if (linePosition == 1 || linePosition == 2) {
+        const bool under = linePosition == 1;
+        const std::optional<TGPGraphicsPath> side = ConvexLineSide(path, lineWidth, under);
+        if (side && (!under || ClipHolds(graphics, *side))) {
+            graphics.SetClip(&*side, CombineModeIntersect);
+            Draw(graphics, Inflated(rect, under ? lineWidth / 2 : -lineWidth / 2));
+            return;
+        }
+    }
     graphics.SetClip(&path, CombineModeIntersect);
     TGPRectF fillRect = rect;
     if (linePosition == 1 || linePosition == 2) {

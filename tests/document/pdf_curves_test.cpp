@@ -70,6 +70,18 @@ std::unique_ptr<TFeldBasis> CatalogueShape(TLayoutBereich* area, int number, boo
     return shape;
 }
 
+// An ellipse or a rounded rectangle whose fill reaches under the whole line or ends at its inner
+// edge: the fill's clip is the line's outer or inner side, with its curves. The line lets the
+// fill through, so that the page shows where the clip runs under it.
+std::unique_ptr<TFeldBasis> ShapeWithFillByLine(TLayoutBereich* area, int number, uint8_t position)
+{
+    auto shape = CatalogueShape(area, number, true);
+    auto& line = static_cast<TFeldShape&>(*shape).Line;
+    line = std::make_unique<TLineInfo>(0, 0x60C9184A, 0x60C9184A, 5.3f);
+    line->Position = position;
+    return shape;
+}
+
 // The drawing operators `c` and `l` in the file's streams.
 std::pair<int, int> CurvesAndLines(const QString& pdf)
 {
@@ -127,7 +139,15 @@ INSTANTIATE_TEST_SUITE_P(RoundFields, PdfCurves,
             "KatalogformMitBoegen", [](TLayoutBereich* a) { return CatalogueShape(a, 20, false); }, 6 },
         // The same with its border: the fill's clip and the border's line.
         TCurvedCase {
-            "KatalogformMitRand", [](TLayoutBereich* a) { return CatalogueShape(a, 20, true); }, 2 * 6 }),
+            "KatalogformMitRand", [](TLayoutBereich* a) { return CatalogueShape(a, 20, true); }, 2 * 6 },
+        TCurvedCase { "EllipseFuellungUnterDerLinie",
+            [](TLayoutBereich* a) { return ShapeWithFillByLine(a, 19, lpInner); }, 2 * 4 },
+        TCurvedCase { "EllipseFuellungInnerhalbDerLinie",
+            [](TLayoutBereich* a) { return ShapeWithFillByLine(a, 19, lpOuter); }, 2 * 4 },
+        TCurvedCase { "AbgerundetesRechteckFuellungUnterDerLinie",
+            [](TLayoutBereich* a) { return ShapeWithFillByLine(a, 2, lpInner); }, 2 * 4 },
+        TCurvedCase { "AbgerundetesRechteckFuellungInnerhalbDerLinie",
+            [](TLayoutBereich* a) { return ShapeWithFillByLine(a, 2, lpOuter); }, 2 * 4 }),
     [](const ::testing::TestParamInfo<TCurvedCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

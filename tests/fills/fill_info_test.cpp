@@ -287,25 +287,37 @@ TEST_F(FillInfoTest, DrawInPathWithLineByPosition)
     auto fill = TFillInfo::CreateWithBlend(bfColor1, Red, Red, true, fvsByOwner);
     struct Case {
         uint8_t position;
-        std::vector<std::pair<int, QRgb>> probes; // x on the middle row
+        std::vector<std::pair<int, QRgb>> probes; // distance from the middle of the box
     };
-    // The path's edge is at x = 20, the line 10 wide: outer edge 15, inner edge 25.
+    // The path's edge is 30 from the middle, the line 10 wide: outer edge 35, inner edge 25.
     const Case cases[] = {
-        { 0, { { 17, White }, { 22, Red }, { 50, Red } } },
-        { 1, { { 13, White }, { 17, Red }, { 22, Red } } },
-        { 2, { { 22, White }, { 27, Red }, { 50, Red } } },
+        { 0, { { 33, White }, { 28, Red }, { 0, Red } } },
+        { 1, { { 37, White }, { 33, Red }, { 28, Red } } },
+        { 2, { { 28, White }, { 23, Red }, { 0, Red } } },
     };
-    for (const Case& c : cases) {
-        QImage image = Canvas(100, 100);
-        {
-            TGPGraphics graphics(&image);
-            graphics.SetSmoothingMode(SmoothingModeNone);
-            TGPGraphicsPath path;
-            path.AddRectangle(TGPRectF(20, 20, 60, 60));
-            fill->DrawInPathWithLine(graphics, TGPRectF(20, 20, 60, 60), path, 10, c.position);
+    // A square and a circle (its line's sides convex curves): along the middle row, and for the
+    // circle at 45 degrees too.
+    for (const bool circle : { false, true }) {
+        for (const Case& c : cases) {
+            QImage image = Canvas(100, 100);
+            {
+                TGPGraphics graphics(&image);
+                graphics.SetSmoothingMode(SmoothingModeNone);
+                TGPGraphicsPath path;
+                if (circle)
+                    path.AddEllipse(TGPRectF(20, 20, 60, 60));
+                else
+                    path.AddRectangle(TGPRectF(20, 20, 60, 60));
+                fill->DrawInPathWithLine(graphics, TGPRectF(20, 20, 60, 60), path, 10, c.position);
+            }
+            for (const auto& [d, colour] : c.probes) {
+                EXPECT_EQ(image.pixel(50 - d, 50), colour) << circle << " " << int(c.position) << " at " << d;
+                const int diagonal = int(std::lround(d / std::sqrt(2.0)));
+                if (circle)
+                    EXPECT_EQ(image.pixel(50 + diagonal, 50 + diagonal), colour)
+                        << int(c.position) << " at " << d << " on the diagonal";
+            }
         }
-        for (const auto& [x, colour] : c.probes)
-            EXPECT_EQ(image.pixel(x, 50), colour) << int(c.position) << " at " << x;
     }
 }
 
