@@ -4,7 +4,7 @@
 // catalogue and every preview are fetched once per run and kept; the dialog that shows them is
 // in online_templates_dialog.h.
 
-#include "services/server_replies.h"
+#include "base/server_replies.h"
 
 #include <QByteArray>
 #include <QImage>
