@@ -71,16 +71,19 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/fuzz/ubsan.supp \
 	  ctest --output-on-failure --timeout 600 -j $(JOBS)
 
-# The tests of the libraries that paint off the user-interface thread, under ThreadSanitizer,
-# run by hand. Qt is not instrumented: tests/tsan.supp names the reports that lie inside Qt.
-TSAN_LABELS ?= platform-gdiplus platform-gdi base fills printing views app
+# The whole tree under ThreadSanitizer, and the tests of the libraries that paint off the
+# user-interface thread (and the installed program) run under it, by hand. Qt is not
+# instrumented: tests/tsan.supp names the reports that lie inside Qt. The build step runs a
+# program of ours too (the icon tool draws through Qt's painting threads), so it gets the same
+# suppressions.
+TSAN_LABELS ?= platform-gdiplus platform-gdi base fills printing views app install
+TSAN_OPTIONS_RUN := halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 empty :=
 space := $(empty) $(empty)
 tsan: deps
 	@cmake -S . -B $(BUILD_DIR)-tsan -G Ninja -DCMAKE_BUILD_TYPE=Tsan >/dev/null
-	@cmake --build $(BUILD_DIR)-tsan -j $(JOBS) --target $(addprefix test_,$(TSAN_LABELS))
-	cd $(BUILD_DIR)-tsan && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
+	@TSAN_OPTIONS=$(TSAN_OPTIONS_RUN) cmake --build $(BUILD_DIR)-tsan -j $(JOBS)
+	cd $(BUILD_DIR)-tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=$(TSAN_OPTIONS_RUN) \
 	  ctest --output-on-failure --timeout 900 -j $(JOBS) -L '^($(subst $(space),|,$(TSAN_LABELS)))$$'
 
 clean:

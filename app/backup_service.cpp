@@ -406,7 +406,7 @@ namespace {
 QString BackupFailureReason(const std::exception& failure)
 {
     if (dynamic_cast<const EVCDiskFull*>(&failure) || dynamic_cast<const EVCFHCannotWriteHeaders*>(&failure))
-        return QStringLiteral("Der Datenträger ist voll, oder die Datei darf nicht größer werden.");
+        return FileErrorCause(ENOSPC); // the program's one wording of a full disk
     if (const auto* e = dynamic_cast<const EVCCouldNotOpenFile*>(&failure))
         return QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(e->FileName());
     if (const auto* e = dynamic_cast<const EVCCouldNotCreateFile*>(&failure))

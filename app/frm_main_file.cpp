@@ -3,6 +3,7 @@
 #include "app/frm_main.h"
 
 #include "app/data_folder_setup.h"
+#include "controls/form_helpers.h"
 #include "services/layout_file.h"
 #include "app/main_commands.h"
 #include "app/main_window_dialogs.h"
@@ -12,7 +13,6 @@
 #include "app/recent_files.h"
 #include "app/startup_sequence.h"
 #include "base/debug_log.h"
-#include "base/form_helpers.h"
 #include "base/program_state.h"
 #include "controls/tab_control.h"
 #include "document/feld_basis.h"

@@ -115,17 +115,11 @@ void TLayoutMouse::UpdateCursor(bool leftDown)
 
 // ---- mouse down ---------------------------------------------------------------------------
 
-TFeldBasis* TLayoutMouse::HitField(Qt::KeyboardModifiers shift, int x, int y, bool& wasSelected) const
+TFeldBasis* TLayoutMouse::HitField(int x, int y, bool keepFocused, bool& wasSelected) const
 {
-    TSelection& sel = Host().Sel();
-    TFeldBasis* focused = sel.FocusedField;
-    const uint8_t shown = Host().View().ShownPositions;
-    wasSelected = true;
-    if ((shift & Qt::ControlModifier) && focused && focused->HitTestForBereichKinds(x, y, shown))
-        return focused;
-    // Starting below the focused field, so that repeated clicks go down through a stack.
-    TFeldBasis* hit = Host().Fields().FieldAt(x, y, focused, shown);
-    wasSelected = hit && hit->Selected;
+    TFeldBasis* focused = Host().Sel().FocusedField;
+    TFeldBasis* hit = Host().Fields().FieldForClick(x, y, focused, keepFocused, Host().View().ShownPositions);
+    wasSelected = hit && (hit->Selected || (keepFocused && hit == focused));
     return hit;
 }
 
@@ -176,17 +170,10 @@ void TLayoutMouse::MouseDown(
         const bool plain = cursor == Qt::ArrowCursor || cursor == Qt::SizeAllCursor
             || cursor == Qt::PointingHandCursor || cursor == CR_ADDOBJ;
         TFeldBasis* focused = sel.FocusedField;
-        const uint8_t shown = host.View().ShownPositions;
         if (plain) {
+            // A press keeps the focused field under it; a middle press without Ctrl looks below.
             bool wasSelected = false;
-            if (button != Qt::MiddleButton && focused && m_commands.AreaShown(focused)
-                && (!(shift & Qt::ControlModifier) || doubleClick || button == Qt::RightButton)
-                && focused->HitTestForBereichKinds(x, y, shown)) {
-                hit = focused;
-                wasSelected = true;
-            } else {
-                hit = HitField(shift, x, y, wasSelected);
-            }
+            hit = HitField(x, y, button != Qt::MiddleButton || (shift & Qt::ControlModifier), wasSelected);
             m_lastHit = hit;
             if (hit) {
                 AxisX = AxisY = false;
@@ -420,8 +407,10 @@ void TLayoutMouse::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
 
     if (!created) {
         if (!Moved && !Rotated) {
+            // A release without Ctrl goes on below the focused field: a click on a stack of fields
+            // takes the next one down.
             bool wasSelected = false;
-            MouseField = HitField(shift, x, y, wasSelected);
+            MouseField = HitField(x, y, bool(shift & Qt::ControlModifier), wasSelected);
             MouseFieldWasSelected = wasSelected;
         }
         if (MouseField && (shift & Qt::ShiftModifier)) {

@@ -63,7 +63,9 @@ private:
     void DropGestureUndo();
     void EndRubberBand(int x, int y);
     void DrawBand(int x, int y);
-    TFeldBasis* HitField(Qt::KeyboardModifiers shift, int x, int y, bool& wasSelected) const;
+    // The field a press or release at the point takes (TFelder::FieldForClick), and whether it
+    // was selected before.
+    TFeldBasis* HitField(int x, int y, bool keepFocused, bool& wasSelected) const;
 
     TFieldCommands& m_commands;
     TFeldBasis* m_created = nullptr; // the field of the running create gesture

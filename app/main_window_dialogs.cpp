@@ -2,8 +2,8 @@
 
 #include "app/folder_dialogs.h"
 #include "app/messages.h"
-#include "app/online_pictures.h"
-#include "app/online_templates.h"
+#include "app/online_pictures_dialog.h"
+#include "app/online_templates_dialog.h"
 #include "app/program_update_dialogs.h"
 #include "app/start_windows.h"
 #include "app/zentral.h"

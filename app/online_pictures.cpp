@@ -1,7 +1,6 @@
 #include "app/online_pictures.h"
 
 #include "app/messages.h"
-#include "app/online_pictures_dialog.h"
 #include "app/online_templates.h"
 #include "app/optionen.h"
 #include "app/server_client.h"
@@ -12,10 +11,8 @@
 #include "base/settings_storage.h"
 #include "base/status_window.h"
 #include "pictures/busy_cursor.h"
-#include "dialogs/pictures/dlg_bilder.h"
 #include "platform/filer/filer.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QHash>
 #include <QUrl>
@@ -449,15 +446,14 @@ void FreeCollectionPictureData()
         index->FreePictureData();
 }
 
-void FreeOnlinePictures()
+void DropCollectionIndex()
 {
-    FreeCollectionDialogs();
     IndexHolder().reset();
 }
 
-// ---- choosing ---------------------------------------------------------------------------------
+// ---- before choosing --------------------------------------------------------------------------
 
-bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme, QString& key)
+bool PrepareCollectionIndex()
 {
     static bool settingsRead = false;
     if (!settingsRead && OptionsFile()) {
@@ -465,11 +461,8 @@ bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme,
         LoadCollectionSettings(*OptionsFile());
         settingsRead = true;
     }
-    if (CollectionIndex()) {
-        if (!CheckServerConnectionOrTell())
-            return false;
-        return TDlgMotivFundus::Execute(owner, stream, theme, key);
-    }
+    if (CollectionIndex())
+        return CheckServerConnectionOrTell();
     if (Options().GalerieConfirm) {
         const TMessageAnswer answer
             = ShowOnlinePictureMessage(QStringLiteral("DlgGalerieInternet"), { CollectionHost() });
@@ -500,14 +493,5 @@ bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme,
             ShowOnlinePictureMessage(QStringLiteral("MsgQMFReadError"), { SupportMail });
         return false;
     }
-    return TDlgMotivFundus::Execute(owner, stream, theme, key);
-}
-
-void InstallCollectionPictureHooks()
-{
-    SetCollectionPictureHooks(
-        [](QByteArray& bytes, QString& theme, QString& name) {
-            return SelectCollectionPicture(QApplication::activeWindow(), bytes, theme, name);
-        },
-        [] { FreeCollectionPictureData(); });
+    return true;
 }

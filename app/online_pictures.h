@@ -2,8 +2,8 @@
 // The maker's online picture collection: an index of themes and pictures, a preview per picture
 // and one packet per picture that is deciphered, inflated and checked before its picture file
 // is used. The index is loaded once per run and kept; previews and downloaded pictures stay with
-// their entries until the picture dialog frees the pictures. The windows are in
-// online_pictures_dialog.h.
+// their entries until the picture dialog frees the pictures. The windows, and the choosing that
+// opens them, are in online_pictures_dialog.h.
 //
 // The folder address, the file names, the markers and the pass phrase are named settings with
 // documented defaults, replaceable in the section "Online" of the options file. They are never
@@ -157,15 +157,12 @@ private:
 TBilderInfos* CollectionIndex();
 // Frees the downloaded pictures of the index when there is one (the picture dialog on closing).
 void FreeCollectionPictureData();
-// Drops the index, the dialogs and the notice's state (program end; tests start afresh).
-void FreeOnlinePictures();
-
-// Lets the user choose a picture of the collection. On entry theme and key preselect one; on
-// success the stream holds the picture file and theme and key name the chosen picture. False
-// when cancelled or failed (the user was told).
-bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme, QString& key);
-// Hands the chooser and the freeing of the pictures to the picture dialog.
-void InstallCollectionPictureHooks();
+// Drops the index (FreeOnlinePictures, online_pictures_dialog.h, drops its dialogs too).
+void DropCollectionIndex();
+// Before the chooser opens: reads the settings once, asks the user the first time (unless
+// switched off), checks the connection and loads the index when there is none yet. False
+// when the chooser cannot open (the user was told).
+bool PrepareCollectionIndex();
 
 // The messages of the picture collection.
 const TMessageEntry& OnlinePictureMessage(const QString& name);

@@ -7,6 +7,7 @@
 #include "controls/image_buttons.h"
 #include "controls/image_list.h"
 #include "controls/thumbnail_view.h"
+#include "dialogs/pictures/dlg_bilder.h"
 
 #include <QApplication>
 #include <QFont>
@@ -329,4 +330,26 @@ void FreeCollectionDialogs()
     KeptChooser() = nullptr;
     delete KeptPreview().data();
     KeptPreview() = nullptr;
+}
+
+void FreeOnlinePictures()
+{
+    FreeCollectionDialogs();
+    DropCollectionIndex();
+}
+
+// ---- choosing ---------------------------------------------------------------------------------
+
+bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme, QString& key)
+{
+    return PrepareCollectionIndex() && TDlgMotivFundus::Execute(owner, stream, theme, key);
+}
+
+void InstallCollectionPictureHooks()
+{
+    SetCollectionPictureHooks(
+        [](QByteArray& bytes, QString& theme, QString& name) {
+            return SelectCollectionPicture(QApplication::activeWindow(), bytes, theme, name);
+        },
+        [] { FreeCollectionPictureData(); });
 }

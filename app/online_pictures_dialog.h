@@ -83,3 +83,12 @@ QImage PreviewGlyph();
 
 // Frees the kept windows.
 void FreeCollectionDialogs();
+// Drops the index, the dialogs and the notice's state (program end; tests start afresh).
+void FreeOnlinePictures();
+
+// Lets the user choose a picture of the collection. On entry theme and key preselect one; on
+// success the stream holds the picture file and theme and key name the chosen picture. False
+// when cancelled or failed (the user was told).
+bool SelectCollectionPicture(QWidget* owner, QByteArray& stream, QString& theme, QString& key);
+// Hands the chooser and the freeing of the pictures to the picture dialog.
+void InstallCollectionPictureHooks();

@@ -1,7 +1,6 @@
 #include "app/online_templates.h"
 
 #include "app/messages.h"
-#include "app/online_templates_dialog.h"
 #include "app/optionen.h"
 #include "app/product.h"
 #include "app/server_client.h"
@@ -227,64 +226,60 @@ TVorlagenInfos* TemplateCatalogue()
     return Catalogue().get();
 }
 
-void FreeOnlineTemplates()
+void DropTemplateCatalogue()
 {
-    FreeTemplateDialog();
     Catalogue().reset();
     NoticeConfirmed = false;
 }
 
-// ---- choosing ---------------------------------------------------------------------------------
+// ---- before and after choosing ----------------------------------------------------------------
 
-bool SelectOnlineTemplate(
-    QWidget* owner, const QString& caption, const QString& label, QByteArray& stream, QString& name)
+bool PrepareTemplateCatalogue()
 {
-    stream.clear();
-    name.clear();
     static bool settingsRead = false;
     if (!settingsRead && OptionsFile()) {
         LoadServerSettings(*OptionsFile());
         settingsRead = true;
     }
-    if (!TemplateCatalogue()) {
-        if (Options().InternetConfirm && !NoticeConfirmed) {
-            const TMessageAnswer answer = ShowOnlineTemplateMessage(
-                QStringLiteral("DlgVorlagenInternet"), { THTTPClient::HostName() });
-            if (answer.Button != 1)
-                return false;
-            NoticeConfirmed = true;
-            if (answer.CheckBoxChecked)
-                Options().InternetConfirm = false;
-        }
-        if (!CheckServerConnectionOrTell())
+    if (TemplateCatalogue())
+        return CheckServerConnectionOrTell();
+    if (Options().InternetConfirm && !NoticeConfirmed) {
+        const TMessageAnswer answer
+            = ShowOnlineTemplateMessage(QStringLiteral("DlgVorlagenInternet"), { THTTPClient::HostName() });
+        if (answer.Button != 1)
             return false;
-        // A catalogue that cannot be fetched or read is not kept: the next call asks again.
-        auto catalogue = std::make_unique<TVorlagenInfos>(
-            QString::fromLatin1(ProductAbbrev), QString::fromLatin1(LayoutExt), false);
-        QString failure;
-        bool loaded = false;
-        {
-            const TBusyCursor busy;
-            const TTransferScope transfer(QStringLiteral("Vorlagen werden gesucht ... "), 100);
-            loaded = catalogue->LoadCatalogue(&failure);
-        }
-        if (!loaded) {
-            ShowOnlineTemplateMessage(QStringLiteral("MsgVorlagenListe"), { THTTPClient::HostName(), failure });
-            return false;
-        }
-        Catalogue() = std::move(catalogue);
-    } else if (!CheckServerConnectionOrTell()) {
+        NoticeConfirmed = true;
+        if (answer.CheckBoxChecked)
+            Options().InternetConfirm = false;
+    }
+    if (!CheckServerConnectionOrTell())
+        return false;
+    // A catalogue that cannot be fetched or read is not kept: the next call asks again.
+    auto catalogue = std::make_unique<TVorlagenInfos>(
+        QString::fromLatin1(ProductAbbrev), QString::fromLatin1(LayoutExt), false);
+    QString failure;
+    bool loaded = false;
+    {
+        const TBusyCursor busy;
+        const TTransferScope transfer(QStringLiteral("Vorlagen werden gesucht ... "), 100);
+        loaded = catalogue->LoadCatalogue(&failure);
+    }
+    if (!loaded) {
+        ShowOnlineTemplateMessage(QStringLiteral("MsgVorlagenListe"), { THTTPClient::HostName(), failure });
         return false;
     }
-    TVorlagenInfo* chosen = TDlgVorlagen::Execute(owner, caption, label);
-    if (!chosen)
-        return false;
-    if (!chosen->DownloadTemplate(stream)) {
+    Catalogue() = std::move(catalogue);
+    return true;
+}
+
+bool DownloadChosenTemplate(TVorlagenInfo& chosen, QByteArray& stream, QString& name)
+{
+    if (!chosen.DownloadTemplate(stream)) {
         ShowOnlineTemplateMessage(
-            QStringLiteral("MsgVorlageDownload"), { chosen->TemplateName(), HTTPClient().LastError() });
+            QStringLiteral("MsgVorlageDownload"), { chosen.TemplateName(), HTTPClient().LastError() });
         stream.clear();
         return false;
     }
-    name = chosen->TemplateName();
+    name = chosen.TemplateName();
     return true;
 }

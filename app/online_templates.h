@@ -1,10 +1,10 @@
 #pragma once
 // Online card templates: the catalogue of ready-made layouts the maker's server keeps in
 // folders by occasion, the previews of the templates and the download of a chosen layout. The
-// catalogue and every preview are fetched once per run and kept; the dialog that shows them is
-// in online_templates_dialog.h.
+// catalogue and every preview are fetched once per run and kept; the dialog that shows them,
+// and the choosing that opens it, are in online_templates_dialog.h.
 
-#include "services/server_replies.h"
+#include "base/server_replies.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -86,14 +86,15 @@ private:
 
 // The catalogue of this run; null until one was fetched and read.
 TVorlagenInfos* TemplateCatalogue();
-// Drops the catalogue, the previews and the dialog (at program end; tests start afresh).
-void FreeOnlineTemplates();
-
-// Lets the user choose a template: the internet notice (once, unless switched off), the
-// connection check, the catalogue on first use, then the dialog. True with the layout in the
-// stream and its name; false when cancelled or when something failed (the user was told).
-bool SelectOnlineTemplate(
-    QWidget* owner, const QString& caption, const QString& label, QByteArray& stream, QString& name);
+// Drops the catalogue with its previews and the notice's state (FreeOnlineTemplates,
+// online_templates_dialog.h, drops the dialog too).
+void DropTemplateCatalogue();
+// Before the dialog opens: the internet notice (once, unless switched off), the connection
+// check and the catalogue on first use. False when the dialog cannot open (the user was told).
+bool PrepareTemplateCatalogue();
+// After the choice: the chosen layout into the stream and its name; false when the download
+// failed (the user was told).
+bool DownloadChosenTemplate(TVorlagenInfo& chosen, QByteArray& stream, QString& name);
 
 // The messages of the online templates.
 const TMessageEntry& OnlineTemplateMessage(const QString& name);

@@ -169,3 +169,22 @@ void FreeTemplateDialog()
     delete KeptDialog().data();
     KeptDialog() = nullptr;
 }
+
+void FreeOnlineTemplates()
+{
+    FreeTemplateDialog();
+    DropTemplateCatalogue();
+}
+
+// ---- choosing ---------------------------------------------------------------------------------
+
+bool SelectOnlineTemplate(
+    QWidget* owner, const QString& caption, const QString& label, QByteArray& stream, QString& name)
+{
+    stream.clear();
+    name.clear();
+    if (!PrepareTemplateCatalogue())
+        return false;
+    TVorlagenInfo* chosen = TDlgVorlagen::Execute(owner, caption, label);
+    return chosen && DownloadChosenTemplate(*chosen, stream, name);
+}

@@ -53,3 +53,11 @@ private:
 
 // Frees the kept dialog.
 void FreeTemplateDialog();
+// Drops the catalogue, the previews and the dialog (at program end; tests start afresh).
+void FreeOnlineTemplates();
+
+// Lets the user choose a template: the internet notice (once, unless switched off), the
+// connection check, the catalogue on first use, then the dialog. True with the layout in the
+// stream and its name; false when cancelled or when something failed (the user was told).
+bool SelectOnlineTemplate(
+    QWidget* owner, const QString& caption, const QString& label, QByteArray& stream, QString& name);

@@ -11,7 +11,7 @@
 // They are never logged.
 
 #include "app/online_transfer.h"
-#include "services/server_replies.h"
+#include "base/server_replies.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,7 +51,7 @@ inline constexpr qint64 MaxTemplateBytes = qint64(64) << 20;
 // Larger pictures are no previews; they are not decoded.
 inline constexpr int MaxPreviewSide = 4000;
 
-// The scrambled query form (services/server_replies.h) with a random start index 0..255 and the
+// The scrambled query form (base/server_replies.h) with a random start index 0..255 and the
 // settings' table.
 QString ScrambleQuery(const QString& query);
 

@@ -5,6 +5,7 @@
 #include "app/product.h"
 #include "base/program_state.h"
 #include "base/settings_storage.h"
+#include "controls/form_placement.h"
 
 void OpenProgramOptions(QWidget* mainWindow)
 {
@@ -14,7 +15,7 @@ void OpenProgramOptions(QWidget* mainWindow)
     if (existed) {
         LoadOptions(); // again, now that the named settings are known
         if (mainWindow)
-            OptionsFile()->LoadFormPlacement(mainWindow);
+            LoadFormPlacement(*OptionsFile(), mainWindow);
         return;
     }
     ReadLegacyRegistryOptions();
@@ -45,6 +46,6 @@ bool CloseProgramOptions(QWidget* mainWindow, bool mainShown)
 {
     SaveOptions();
     if (mainShown && mainWindow && OptionsFile())
-        OptionsFile()->SaveFormPlacement(mainWindow);
+        SaveFormPlacement(*OptionsFile(), mainWindow);
     return FlushOptionsFile();
 }

@@ -4,7 +4,7 @@
 // folder move, the font and float-array records, the printer warning and the error reporter
 // behind the application-wide exception catcher.
 
-#include "base/font_style_lists.h"
+#include "controls/font_style_lists.h"
 
 #include <QImage>
 #include <QList>

@@ -3,10 +3,6 @@
 #include "base/data_folders.h"
 #include "base/file_services.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-
 QString RegistryBaseKey;
 
 namespace {
@@ -46,17 +42,6 @@ template <typename T, typename Read> T RegRead(const QString& section, bool read
         SharedRegistry().CloseKey();
         return def;
     }
-}
-
-void CenterOnDesktop(QWidget* form)
-{
-    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desktop = screen->availableGeometry();
-    const QRect frame = form->frameGeometry();
-    form->move(desktop.left() + (desktop.width() - frame.width()) / 2,
-        desktop.top() + (desktop.height() - frame.height()) / 2);
 }
 
 } // namespace
@@ -108,52 +93,16 @@ QString RegReadString(const QString& section, const QString& name, const QString
     return value.isEmpty() ? def : value;
 }
 
-QString FormSectionName(const QWidget* form)
+TFormPlacement RegReadFormPlacement(const QString& section, int height, int width)
 {
-    return form->objectName().isEmpty() ? QString::fromLatin1(form->metaObject()->className())
-                                        : form->objectName();
-}
-
-void ApplyFormPlacement(QWidget* form, const TFormPlacement& p)
-{
-    if (p.WinLeft < 0 || p.WinTop < 0) {
-        CenterOnDesktop(form);
-        return;
-    }
-    if (form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        form->setWindowState(Qt::WindowNoState);
-    form->setGeometry(p.WinLeft, p.WinTop, p.WinWidth, p.WinHeight);
-    form->setWindowState(p.WinState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-}
-
-TFormPlacement CurrentFormPlacement(const QWidget* form)
-{
+    const QString key = QStringLiteral("Status\\") + section;
     TFormPlacement p;
-    const Qt::WindowStates state = form->windowState();
-    p.WinState = (state & Qt::WindowMaximized) ? 2 : (state & Qt::WindowMinimized) ? 1 : 0;
-    QRect normal = form->geometry();
-    if (state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
-        const QRect stored = form->normalGeometry();
-        if (stored.isValid())
-            normal = stored;
-    }
-    p.WinLeft = normal.left();
-    p.WinTop = normal.top();
-    p.WinHeight = normal.height();
-    p.WinWidth = normal.width();
+    p.WinState = RegReadInteger(key, KeyWinState, 0);
+    p.WinLeft = RegReadInteger(key, KeyWinLeft, -1);
+    p.WinTop = RegReadInteger(key, KeyWinTop, -1);
+    p.WinHeight = RegReadInteger(key, KeyWinHeight, height);
+    p.WinWidth = RegReadInteger(key, KeyWinWidth, width);
     return p;
-}
-
-void RegLoadFormPlacement(QWidget* form)
-{
-    const QString section = QStringLiteral("Status\\") + FormSectionName(form);
-    TFormPlacement p;
-    p.WinState = RegReadInteger(section, KeyWinState, 0);
-    p.WinLeft = RegReadInteger(section, KeyWinLeft, -1);
-    p.WinTop = RegReadInteger(section, KeyWinTop, -1);
-    p.WinHeight = RegReadInteger(section, KeyWinHeight, form->height());
-    p.WinWidth = RegReadInteger(section, KeyWinWidth, form->width());
-    ApplyFormPlacement(form, p);
 }
 
 std::unique_ptr<TMyMemIniFile> TMyMemIniFile::CreateFromUnicodeFile(const QString& fileName)
@@ -166,22 +115,19 @@ std::unique_ptr<TMyMemIniFile> TMyMemIniFile::CreateFromUnicodeFile(const QStrin
     return ini;
 }
 
-void TMyMemIniFile::LoadFormPlacement(QWidget* form) const
+TFormPlacement TMyMemIniFile::ReadFormPlacement(const QString& section, int height, int width) const
 {
-    const QString section = FormSectionName(form);
     TFormPlacement p;
     p.WinState = ReadInteger(section, KeyWinState, 0);
     p.WinLeft = ReadInteger(section, KeyWinLeft, -1);
     p.WinTop = ReadInteger(section, KeyWinTop, -1);
-    p.WinHeight = ReadInteger(section, KeyWinHeight, form->height());
-    p.WinWidth = ReadInteger(section, KeyWinWidth, form->width());
-    ApplyFormPlacement(form, p);
+    p.WinHeight = ReadInteger(section, KeyWinHeight, height);
+    p.WinWidth = ReadInteger(section, KeyWinWidth, width);
+    return p;
 }
 
-void TMyMemIniFile::SaveFormPlacement(const QWidget* form)
+void TMyMemIniFile::WriteFormPlacement(const QString& section, const TFormPlacement& p)
 {
-    const QString section = FormSectionName(form);
-    const TFormPlacement p = CurrentFormPlacement(form);
     WriteInteger(section, KeyWinState, p.WinState);
     WriteInteger(section, KeyWinLeft, p.WinLeft);
     WriteInteger(section, KeyWinTop, p.WinTop);

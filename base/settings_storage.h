@@ -1,7 +1,7 @@
 #pragma once
 // The program's settings stores: the registry stand-in (older settings, read with defaults
-// that never fail) and the in-memory ini file of the options, each able to keep a window's
-// placement.
+// that never fail) and the in-memory ini file of the options, each able to keep the record of
+// a window's placement (placing the window itself is controls/form_placement.h).
 
 #include "platform/system/mem_ini_file.h"
 #include "platform/system/registry_store.h"
@@ -9,8 +9,6 @@
 #include <QString>
 
 #include <memory>
-
-class QWidget;
 
 // The program's settings key below the root, set once at start by the application services.
 extern QString RegistryBaseKey;
@@ -40,15 +38,9 @@ struct TFormPlacement {
     int WinWidth = 0;
 };
 
-// The section a form's placement is kept under: its object name, else its class name.
-QString FormSectionName(const QWidget* form);
-// A negative left or top centres the form on the desktop and changes nothing else; otherwise
-// the form gets the bounds and then the state, a stored 1 (minimised) restoring as normal.
-void ApplyFormPlacement(QWidget* form, const TFormPlacement& placement);
-TFormPlacement CurrentFormPlacement(const QWidget* form);
-
-// From the registry section "Status\" + the form's name.
-void RegLoadFormPlacement(QWidget* form);
+// A placement kept in the registry section "Status\" + the section name; a missing left or top
+// answers -1, a missing height or width the given size.
+TFormPlacement RegReadFormPlacement(const QString& section, int height, int width);
 
 class TMyMemIniFile : public TMemIniFile {
 public:
@@ -65,6 +57,7 @@ public:
     }
     void SetBool(const QString& section, const QString& key, bool value) { WriteBool(section, key, value); }
 
-    void LoadFormPlacement(QWidget* form) const;
-    void SaveFormPlacement(const QWidget* form);
+    // A placement kept in the section, with the defaults of RegReadFormPlacement.
+    TFormPlacement ReadFormPlacement(const QString& section, int height, int width) const;
+    void WriteFormPlacement(const QString& section, const TFormPlacement& placement);
 };

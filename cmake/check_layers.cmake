@@ -6,12 +6,19 @@
 #  - a header of Qt Widgets from a layer of GAT_NO_WIDGETS;
 #  - a header that lies in the tree but in no layer (a new folder, the group folders platform/
 #    and dialogs/, tests/): through it any layer could reach any other;
-#  - a name made by a macro, which no check can follow.
-# Every file of a layer folder is read (headers, sources, .inl and the like), with its comments
-# taken out first, so that a commented include neither counts nor hides one behind it. Quoted,
-# angle and relative includes are all read: a quoted name is looked for beside the including
-# file first and then from the source root, as the compiler does.
-# Run as `cmake -DSOURCE_DIR=<repository> -DQT_WIDGETS_DIR=<QtWidgets headers> -P check_layers.cmake`.
+#  - a name made by a macro, which no check can follow;
+#  - an absolute path, which could name any file of the tree.
+# Every file of a layer folder is read, whatever its ending (headers, sources, .inl, .def and
+# the like: any of them can be included), with its comments taken out first, so that a
+# commented include neither counts nor hides one behind it. `#include`, `#include_next`,
+# `#import` and the digraph `%:include` are read alike; quoted, angle and relative names too: a
+# quoted name is looked for beside the including file first and then from the source root, as
+# the compiler does.
+# It also fails when a layer of GAT_NO_WIDGETS links Qt Widgets, itself or through a library of
+# ours it links: LAYER_LINKS names a file (written at configure time by cmake/layers.cmake) that
+# sets GAT_LINKS_<layer> to what the layer's library links.
+# Run as `cmake -DSOURCE_DIR=<repository> -DQT_WIDGETS_DIR=<QtWidgets headers>
+#   -DLAYER_LINKS=<links file> -P check_layers.cmake`.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
 
@@ -22,12 +29,20 @@ foreach(dir IN LISTS GAT_LAYERS)
 endforeach()
 
 # The header names of Qt Widgets, so that <QWidget> and <QtWidgets/QDialog> are both known.
-# Without them the widget rule would be off in silence.
-if(NOT QT_WIDGETS_DIR OR NOT IS_DIRECTORY "${QT_WIDGETS_DIR}")
+# Without them (no folder, or a folder without QWidget) the widget rule would be off in silence.
+if(QT_WIDGETS_DIR AND IS_DIRECTORY "${QT_WIDGETS_DIR}")
+  file(GLOB widget_headers RELATIVE "${QT_WIDGETS_DIR}" "${QT_WIDGETS_DIR}/*")
+endif()
+if(NOT "QWidget" IN_LIST widget_headers)
   message(FATAL_ERROR "The Qt Widgets headers were not found (QT_WIDGETS_DIR=\"${QT_WIDGETS_DIR}\"): "
     "the widget rule cannot be checked.")
 endif()
-file(GLOB widget_headers RELATIVE "${QT_WIDGETS_DIR}" "${QT_WIDGETS_DIR}/*")
+# What each layer links; without it the link rule would be off in silence.
+if(NOT LAYER_LINKS OR NOT EXISTS "${LAYER_LINKS}")
+  message(FATAL_ERROR "The layers' links were not found (LAYER_LINKS=\"${LAYER_LINKS}\"): "
+    "the widget rule cannot be checked for them.")
+endif()
+include("${LAYER_LINKS}")
 foreach(name IN LISTS widget_headers)
   set(WIDGETS_HEADER_${name} TRUE)
 endforeach()
@@ -53,18 +68,26 @@ function(text_without_comments file out)
   set(${out} "${kept}" PARENT_SCOPE)
 endfunction()
 
+# The start of a line that includes a file: `#` or its digraph `%:`, then include, include_next
+# or import.
+set(include_directive "[ \t]*(#|%:)[ \t]*(include_next|include|import)")
+
 # What an include line names: the layer of the header ("QtWidgets" for a Qt Widgets header),
-# "<outside>" for a file of the tree in no layer, "<macro>" for a name a macro makes, or empty
-# for a header that is none of ours.
+# "<outside>" for a file of the tree in no layer, "<macro>" for a name a macro makes,
+# "<absolute>" for an absolute path, or empty for a header that is none of ours.
 function(layer_of_include file line out)
   set(${out} "" PARENT_SCOPE)
-  string(REGEX MATCH "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]" match "${line}")
+  string(REGEX MATCH "^${include_directive}[ \t]*([<\"])([^>\"]+)[>\"]" match "${line}")
   if(NOT match)
     set(${out} "<macro>" PARENT_SCOPE)
     return()
   endif()
-  set(delimiter "${CMAKE_MATCH_1}")
-  set(header "${CMAKE_MATCH_2}")
+  set(delimiter "${CMAKE_MATCH_3}")
+  set(header "${CMAKE_MATCH_4}")
+  if(IS_ABSOLUTE "${header}" OR header MATCHES "^[A-Za-z]:")
+    set(${out} "<absolute>" PARENT_SCOPE)
+    return()
+  endif()
   get_filename_component(file_dir "${file}" DIRECTORY)
   set(target "")
   if(delimiter STREQUAL "\"" AND EXISTS "${file_dir}/${header}" AND NOT IS_DIRECTORY "${file_dir}/${header}")
@@ -109,10 +132,9 @@ foreach(dir IN LISTS GAT_LAYERS)
   endif()
 
   file(GLOB files LIST_DIRECTORIES false "${SOURCE_DIR}/${dir}/*")
-  list(FILTER files INCLUDE REGEX "\\.(h|hh|hpp|hxx|inl|ipp|tcc|c|cc|cpp|cxx)$")
   foreach(file IN LISTS files)
     text_without_comments("${file}" text)
-    string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[^\n]*" includes "${text}")
+    string(REGEX MATCHALL "(^|\n)${include_directive}[^\n]*" includes "${text}")
     file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
     foreach(line IN LISTS includes)
       string(STRIP "${line}" shown)
@@ -121,6 +143,8 @@ foreach(dir IN LISTS GAT_LAYERS)
         continue()
       elseif(header_layer STREQUAL "<macro>")
         list(APPEND violations "${rel} (${dir}) includes a name no check can follow: ${shown}")
+      elseif(header_layer STREQUAL "<absolute>")
+        list(APPEND violations "${rel} (${dir}) includes an absolute path: ${shown}")
       elseif(header_layer STREQUAL "<outside>")
         list(APPEND violations "${rel} (${dir}) reaches a file in no layer: ${shown}")
       elseif(header_layer IN_LIST never)
@@ -132,9 +156,46 @@ foreach(dir IN LISTS GAT_LAYERS)
   endforeach()
 endforeach()
 
+# The link rule: a layer that works without windows links no Qt Widgets, neither itself nor
+# through a library of ours it links (every library links the layers before it). Qt's own
+# modules are not followed: Qt Print Support needs Qt Widgets whoever links it.
+function(reaches_widgets dir out)
+  set(${out} "" PARENT_SCOPE)
+  set(todo "${dir}")
+  set(seen "")
+  while(todo)
+    list(POP_FRONT todo layer)
+    if(layer IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${layer}")
+    foreach(link IN LISTS GAT_LINKS_${layer})
+      if(link MATCHES "^Qt[0-9]*::Widgets$|(^|/)libQt[0-9]*Widgets\\.|^Qt[0-9]*Widgets$")
+        set(${out} "${layer}" PARENT_SCOPE)
+        return()
+      endif()
+      if(DEFINED LAYER_OF_TARGET_${link})
+        list(APPEND todo "${LAYER_OF_TARGET_${link}}")
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+foreach(dir IN LISTS GAT_LAYERS)
+  string(REPLACE "/" "_" name "${dir}")
+  set(LAYER_OF_TARGET_gat_${name} "${dir}")
+endforeach()
+foreach(dir IN LISTS GAT_NO_WIDGETS)
+  reaches_widgets("${dir}" through)
+  if(through STREQUAL dir)
+    list(APPEND violations "${dir} works without windows but links Qt Widgets")
+  elseif(through)
+    list(APPEND violations "${dir} works without windows but links Qt Widgets through ${through}")
+  endif()
+endforeach()
+
 if(violations)
   list(JOIN violations "\n  " text)
   message(FATAL_ERROR "Includes that break the layering:\n  ${text}")
 endif()
 list(LENGTH GAT_LAYERS layer_count)
-message(STATUS "Layering holds across ${layer_count} layers")
+message(STATUS "Layering holds across ${layer_count} layers, includes and links")

@@ -38,13 +38,16 @@ set(GAT_NEVER_REACHES
   controls>services
 )
 
-# Layers that never reach Qt Widgets: the drawing layer, the pictures, fills, shapes, the
-# document, printing and the document's services work without a window (tests, the painting
-# thread, the fuzz targets, the benchmarks).
+# Layers that never reach Qt Widgets, neither by an include nor by a link: the platform layer,
+# the base, the pictures, fills, shapes, the document, printing and the document's services
+# work without a window (tests, the painting thread, the fuzz targets, the benchmarks). The
+# window helpers of the program live in controls/.
 set(GAT_NO_WIDGETS
   platform/filer
   platform/gdiplus
   platform/gdi
+  platform/system
+  base
   blends
   pictures
   fills

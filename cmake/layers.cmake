@@ -9,8 +9,9 @@ set(GAT_DEPS_platform/gdiplus Qt6::Gui ${GAT_UEMF_LIBRARY} Fontconfig::Fontconfi
 # libzip-dev: the archives of word-processor documents (its CMake package names tools Debian
 # ships elsewhere, so the library is found directly).
 find_library(GAT_ZIP_LIBRARY zip REQUIRED)
-set(GAT_DEPS_platform/system Qt6::Widgets Qt6::PrintSupport Qt6::Network ${GAT_ZIP_LIBRARY})
-set(GAT_DEPS_base ZLIB::ZLIB JPEG::JPEG GIF::GIF Qt6::Widgets)
+# Only the layers that may hold widgets (cmake/layer_order.cmake) link Qt Widgets.
+set(GAT_DEPS_platform/system Qt6::Gui Qt6::Network ${GAT_ZIP_LIBRARY})
+set(GAT_DEPS_base ZLIB::ZLIB JPEG::JPEG GIF::GIF Qt6::Gui)
 # libcups2-dev: a job is handed to its queue by us, so that a refusal reaches the user.
 find_library(GAT_CUPS_LIBRARY cups REQUIRED)
 find_path(GAT_CUPS_INCLUDE_DIR cups/cups.h REQUIRED)
@@ -24,7 +25,7 @@ function(gat_target_name dir out)
 endfunction()
 
 # Precompiled headers (GCC): the Qt and standard headers nearly every library uses, compiled
-# once in gat_pch and reused by every library from platform/system on (the ones below it see
+# once in gat_pch and reused by every library from printing on (the ones before it see
 # fewer Qt modules, and GCC refuses a header compiled with other module macros). Clang rejects a header compiled with other Qt module macros, so its builds
 # (fuzz) go without.
 set(GAT_PCH_HEADERS
@@ -79,6 +80,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/pictures/zbf_image_plugin.cpp PR
 
 set(GAT_PREVIOUS_LIB "")
 set(GAT_ALL_LIBS "")
+set(GAT_PCH_FITS OFF)
 foreach(dir IN LISTS GAT_LAYERS)
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   list(FILTER srcs EXCLUDE REGEX "/app/(main|scanner_search_main)\\.cpp$")
@@ -94,7 +96,12 @@ foreach(dir IN LISTS GAT_LAYERS)
   if(GAT_PREVIOUS_LIB)
     target_link_libraries(${lib} PUBLIC ${GAT_PREVIOUS_LIB})
   endif()
-  if(NOT dir MATCHES "^platform/(filer|gdiplus|gdi)$")
+  # The shared header was compiled with the module macros of Qt Widgets and Print Support:
+  # the layers before printing link neither.
+  if(dir STREQUAL "printing")
+    set(GAT_PCH_FITS ON)
+  endif()
+  if(GAT_PCH_FITS)
     gat_use_pch(${lib})
   endif()
   gat_use_unity(${lib})
@@ -103,3 +110,14 @@ foreach(dir IN LISTS GAT_LAYERS)
   set(GAT_LIB_OF_${dir} ${lib})
 endforeach()
 set(GAT_TOP_LIB ${GAT_PREVIOUS_LIB})
+
+# What each layer's library links, for the layering check's link rule (cmake/check_layers.cmake):
+# read when the build is generated, so that every target_link_libraries counts.
+set(links "")
+foreach(dir IN LISTS GAT_LAYERS)
+  if(GAT_LIB_OF_${dir})
+    string(APPEND links "set(GAT_LINKS_${dir} \"$<TARGET_PROPERTY:${GAT_LIB_OF_${dir}},LINK_LIBRARIES>\")\n")
+  endif()
+endforeach()
+set(GAT_LAYER_LINKS_FILE ${CMAKE_BINARY_DIR}/layer_links.cmake)
+file(GENERATE OUTPUT ${GAT_LAYER_LINKS_FILE} CONTENT "${links}")

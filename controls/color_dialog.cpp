@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/colour_names.h"
-#include "base/form_helpers.h"
 #include "controls/check_boxes.h"
 #include "controls/ext_dlg.h"
+#include "controls/form_helpers.h"
 #include "controls/image_buttons.h"
 #include "controls/labels.h"
 #include "controls/panels.h"

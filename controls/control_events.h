@@ -3,7 +3,7 @@
 // design; the sender comes first as a QObject*, "var" parameters are references, and an
 // event of a control whose owner draws also gets the painter.
 
-#include "base/form_helpers.h"
+#include "controls/form_helpers.h"
 
 #include <QtCore/qnamespace.h>
 

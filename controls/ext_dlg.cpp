@@ -1,6 +1,6 @@
 #include "controls/ext_dlg.h"
 
-#include "base/form_helpers.h"
+#include "controls/form_helpers.h"
 #include "controls/image_list.h"
 #include "controls/sounds.h"
 

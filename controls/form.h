@@ -14,8 +14,8 @@
 // its range and keeps the focus. A mouse click on a button first moves the focus, so the
 // input's own exit refuses it, and the focus coming back releases the button unclicked.
 
-#include "base/form_helpers.h"
 #include "controls/control_events.h"
+#include "controls/form_helpers.h"
 #include "controls/modal_results.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #pragma once
 // Event and value types of the number edits and the controls built on them.
 
-#include "base/form_helpers.h"
 #include "controls/control_events.h"
 #include "controls/control_types.h"
+#include "controls/form_helpers.h"
 
 #include <QChar>
 #include <QtCore/qnamespace.h>

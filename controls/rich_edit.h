@@ -5,8 +5,8 @@
 // touches them asks OnProtectChange and is refused unless allowed. Pasted and dropped content
 // is taken only as plain text or as RTF through our reader, never as HTML.
 
-#include "base/form_helpers.h"
 #include "controls/control_events.h"
+#include "controls/form_helpers.h"
 #include "controls/rich_edit_attributes.h"
 #include "platform/filer/exceptions.h"
 

@@ -1,8 +1,8 @@
 #include "controls/up_down_spin.h"
 
-#include "base/form_helpers.h"
 #include "base/formatting.h"
 #include "base/rounding.h"
+#include "controls/form_helpers.h"
 #include "controls/num_edit.h"
 #include "controls/spin_btn.h"
 #include "platform/filer/exceptions.h"

@@ -299,6 +299,13 @@ TFeldBasis* TFelder::FieldAt(int x, int y, TFeldBasis* current, uint8_t areaKind
     return nullptr;
 }
 
+TFeldBasis* TFelder::FieldForClick(int x, int y, TFeldBasis* focused, bool keepFocused, uint8_t areaKinds)
+{
+    if (keepFocused && focused && focused->HitTestForBereichKinds(x, y, areaKinds))
+        return focused;
+    return FieldAt(x, y, focused, areaKinds);
+}
+
 void TFelder::MoveField(int from, int to)
 {
     auto field = std::move(m_items[size_t(from)]);

@@ -80,6 +80,11 @@ public:
     // The field under a point; repeated calls with the last answer as `current` cycle
     // downwards through a stack of fields.
     TFeldBasis* FieldAt(int x, int y, TFeldBasis* current, uint8_t areaKinds);
+    // The field a click takes, the one road from a click to its field: the focused field where
+    // it lies under the point and the click keeps it (`keepFocused`), else the field under the
+    // point starting below the focused one, so that repeated clicks go down through a stack.
+    // Only fields of the area kinds count (a bit for each position code shown).
+    TFeldBasis* FieldForClick(int x, int y, TFeldBasis* focused, bool keepFocused, uint8_t areaKinds);
     void SendToBack(TFeldBasis* field);
     void BringToFront(TFeldBasis* field);
     void SendBackward(TFeldBasis* field);

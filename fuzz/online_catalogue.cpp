@@ -1,6 +1,6 @@
 // Fuzz target: the template catalogue the server sends (after descrambling), and the scrambled
 // text and stream forms of the server's replies.
-#include "services/server_replies.h"
+#include "base/server_replies.h"
 
 #include <QByteArray>
 

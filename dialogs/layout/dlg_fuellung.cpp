@@ -1,6 +1,6 @@
 #include "dialogs/layout/dlg_fuellung.h"
 
-#include "base/form_helpers.h"
+#include "controls/form_helpers.h"
 
 #include "base/file_services.h"
 #include "base/gdip_stuff.h"

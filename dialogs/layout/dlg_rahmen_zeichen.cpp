@@ -1,11 +1,11 @@
 #include "dialogs/layout/dlg_rahmen_zeichen.h"
 
-#include "base/font_style_lists.h"
 #include "controls/char_list_box.h"
 #include "controls/color_box.h"
 #include "controls/color_dialog.h"
 #include "controls/data_combo_box.h"
 #include "controls/ext_dlg.h"
+#include "controls/font_style_lists.h"
 #include "controls/image_buttons.h"
 #include "controls/modal_results.h"
 #include "controls/num_input.h"

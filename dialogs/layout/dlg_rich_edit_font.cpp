@@ -1,9 +1,9 @@
 #include "dialogs/layout/dlg_rich_edit_font.h"
 
 #include "base/font_services.h"
-#include "base/font_style_lists.h"
 #include "base/gp_font_info.h"
 #include "controls/ext_dlg.h"
+#include "controls/font_style_lists.h"
 #include "controls/image_buttons.h"
 #include "controls/modal_results.h"
 #include "controls/num_edit.h"

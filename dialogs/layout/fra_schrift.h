@@ -4,8 +4,8 @@
 // strike-out, a one-line preview, a button that copies the parent's font and one that opens
 // the font dialog. Every edit goes straight into the own font; the parent font is only shown.
 
-#include "base/font_style_lists.h"
 #include "controls/control_events.h"
+#include "controls/font_style_lists.h"
 
 #include <QWidget>
 

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+
+#include <tuple>
 
 namespace {
 
@@ -23,77 +22,25 @@ QByteArray Utf16WithMark(const QString& text)
     return bytes;
 }
 
-class PlacementTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        form.setObjectName("FrmTest");
-        form.setGeometry(50, 60, 300, 200);
-    }
-    QRect Desktop() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-    QWidget form;
-    TMyMemIniFile ini;
-};
-
 } // namespace
 
-TEST_F(PlacementTest, NegativeLeftCentresAndKeepsSizeAndState)
+TEST(FormPlacementRecord, IniKeepsAllFiveValuesAndDefaultsTheMissing)
 {
-    ini.WriteInteger("FrmTest", "WinLeft", -1);
-    ini.WriteInteger("FrmTest", "WinTop", 40);
-    ini.WriteInteger("FrmTest", "WinWidth", 500);
-    ini.WriteInteger("FrmTest", "WinHeight", 400);
-    ini.WriteInteger("FrmTest", "WinState", 2);
-    ini.LoadFormPlacement(&form);
-    EXPECT_EQ(form.size(), QSize(300, 200));
-    EXPECT_EQ(form.windowState(), Qt::WindowNoState);
-    EXPECT_EQ(form.frameGeometry().center(), Desktop().center());
-}
+    TMyMemIniFile ini;
+    TFormPlacement missing = ini.ReadFormPlacement("FrmTest", 200, 300);
+    EXPECT_EQ(std::tuple(missing.WinState, missing.WinLeft, missing.WinTop, missing.WinHeight, missing.WinWidth),
+        std::tuple(0, -1, -1, 200, 300));
 
-TEST_F(PlacementTest, MissingRecordCentresToo)
-{
-    ini.LoadFormPlacement(&form);
-    EXPECT_EQ(form.size(), QSize(300, 200));
-    EXPECT_EQ(form.frameGeometry().center(), Desktop().center());
-}
-
-TEST_F(PlacementTest, MinimisedRestoresNormal)
-{
-    ini.WriteInteger("FrmTest", "WinState", 1);
-    ini.WriteInteger("FrmTest", "WinLeft", 10);
-    ini.WriteInteger("FrmTest", "WinTop", 20);
-    ini.WriteInteger("FrmTest", "WinWidth", 320);
-    ini.WriteInteger("FrmTest", "WinHeight", 240);
-    ini.LoadFormPlacement(&form);
-    EXPECT_EQ(form.windowState(), Qt::WindowNoState);
-    EXPECT_EQ(form.geometry(), QRect(10, 20, 320, 240));
-}
-
-TEST_F(PlacementTest, MaximisedKeepsTheNormalBoundsAndSavesThemBack)
-{
-    ini.WriteInteger("frmtest", "winstate", 2); // names compare case-insensitively
-    ini.WriteInteger("FrmTest", "WinLeft", 30);
-    ini.WriteInteger("FrmTest", "WinTop", 40);
-    ini.WriteInteger("FrmTest", "WinWidth", 350);
-    ini.WriteInteger("FrmTest", "WinHeight", 250);
-    ini.LoadFormPlacement(&form);
-    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(form.normalGeometry(), QRect(30, 40, 350, 250));
-
-    TMyMemIniFile saved;
-    saved.SaveFormPlacement(&form);
-    EXPECT_EQ(saved.ReadSectionValues("FrmTest"),
+    ini.WriteFormPlacement("FrmTest", TFormPlacement { 2, 30, 40, 250, 350 });
+    EXPECT_EQ(ini.ReadSectionValues("FrmTest"),
         QStringList({ "WinState=2", "WinLeft=30", "WinTop=40", "WinHeight=250", "WinWidth=350" }));
-
-    form.setWindowState(Qt::WindowNoState);
-    saved.LoadFormPlacement(&form);
-    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-    form.setWindowState(Qt::WindowNoState);
-    EXPECT_EQ(form.geometry(), QRect(30, 40, 350, 250));
+    ini.WriteInteger("frmtest", "winstate", 1); // names compare case-insensitively
+    const TFormPlacement read = ini.ReadFormPlacement("FRMTEST", 200, 300);
+    EXPECT_EQ(std::tuple(read.WinState, read.WinLeft, read.WinTop, read.WinHeight, read.WinWidth),
+        std::tuple(1, 30, 40, 250, 350));
 }
 
-TEST_F(PlacementTest, RegistryRecordBelowStatus)
+TEST(FormPlacementRecord, RegistryRecordBelowStatus)
 {
     RegistryBaseKey = "Software\\R+M Oskavel\\Test";
     TRegistry& reg = SharedRegistry();
@@ -102,10 +49,9 @@ TEST_F(PlacementTest, RegistryRecordBelowStatus)
     reg.WriteInteger("WinLeft", 5);
     reg.WriteInteger("WinTop", 6);
     reg.CloseKey();
-    RegLoadFormPlacement(&form);
-    // Height and width default to the form's own.
-    EXPECT_EQ(form.geometry(), QRect(5, 6, 300, 200));
-    EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+    const TFormPlacement p = RegReadFormPlacement("FrmTest", 200, 300);
+    // Height and width default to the given size.
+    EXPECT_EQ(std::tuple(p.WinState, p.WinLeft, p.WinTop, p.WinHeight, p.WinWidth), std::tuple(1, 5, 6, 200, 300));
 }
 
 TEST(Registry, MissingValuesAnswerTheDefaultAndLeaveTheKey)

@@ -149,6 +149,35 @@ TEST_F(FelderTest, FieldAtCyclesDownThroughAStack)
     EXPECT_EQ(Fields.FieldAt(250, 250, nullptr, 0), nullptr);
 }
 
+TEST_F(FelderTest, ClickKeepsTheFocusedFieldOrGoesOnBelowIt)
+{
+    AddArea(100, 100, 300, 300);
+    AddArea(150, 150, 300, 300);
+    AddArea(200, 200, 300, 300);
+    TFeldBasis* bottom = Fields.Items(0);
+    TFeldBasis* middle = Fields.Items(1);
+    TFeldBasis* top = Fields.Items(2);
+    struct Case {
+        int x, y;
+        TFeldBasis* focused;
+        bool keepFocused;
+        uint8_t kinds;
+        TFeldBasis* expected;
+    };
+    const Case cases[] = {
+        { 250, 250, middle, true, 0xFF, middle }, // kept where it lies under the point
+        { 250, 250, middle, false, 0xFF, bottom }, // the next one down
+        { 250, 250, bottom, false, 0xFF, top }, // below the lowest the top one again
+        { 120, 120, top, true, 0xFF, bottom }, // the focused one lies elsewhere: the top one here
+        { 250, 250, nullptr, true, 0xFF, top },
+        { 250, 250, middle, true, 0, nullptr }, // no area shown: nothing, not even the focused one
+        { 50, 50, middle, true, 0xFF, nullptr },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Fields.FieldForClick(c.x, c.y, c.focused, c.keepFocused, c.kinds), c.expected)
+            << c.x << "," << c.y << " focused " << Fields.IndexOf(c.focused) << " keep " << c.keepFocused;
+}
+
 TEST_F(FelderTest, ZOrderMovesAndNeighbours)
 {
     for (int i = 0; i < 3; ++i)

@@ -313,9 +313,10 @@ TEST_F(FillInfoTest, DrawInPathWithLineByPosition)
             for (const auto& [d, colour] : c.probes) {
                 EXPECT_EQ(image.pixel(50 - d, 50), colour) << circle << " " << int(c.position) << " at " << d;
                 const int diagonal = int(std::lround(d / std::sqrt(2.0)));
-                if (circle)
+                if (circle) {
                     EXPECT_EQ(image.pixel(50 + diagonal, 50 + diagonal), colour)
                         << int(c.position) << " at " << d << " on the diagonal";
+                }
             }
         }
     }

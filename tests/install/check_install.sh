@@ -17,6 +17,18 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
+# The installed program runs with the source and build trees hidden (below), so a sanitizer's
+# suppressions file named in them would be out of its reach and end it: each is copied into
+# the work folder and named there.
+for var in ASAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS UBSAN_OPTIONS; do
+  value=${!var-}
+  [[ $value =~ (^|:)suppressions=([^:]+) ]] || continue
+  named=${BASH_REMATCH[2]}
+  copy=$work/${var%_OPTIONS}.supp
+  cp "$named" "$copy" || fail "$var names a suppressions file that cannot be read: $named"
+  export "$var=${value/suppressions=$named/suppressions=$copy}"
+done
+
 dest=$work/root
 DESTDIR=$dest cmake --install "$build" >/dev/null
 prefix=$dest/usr/local

@@ -1,4 +1,4 @@
-#include "base/form_helpers.h"
+#include "controls/form_helpers.h"
 
 #include <QApplication>
 #include <QGuiApplication>

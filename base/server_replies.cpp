@@ -1,4 +1,4 @@
-#include "services/server_replies.h"
+#include "base/server_replies.h"
 
 #include "platform/filer/filer.h"
 

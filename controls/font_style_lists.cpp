@@ -1,4 +1,4 @@
-#include "base/font_style_lists.h"
+#include "controls/font_style_lists.h"
 
 #include "base/gp_font_info.h"
 

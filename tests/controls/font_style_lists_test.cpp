@@ -1,7 +1,7 @@
 // The style list of a family and the contrast background of a text colour.
 
-#include "base/font_style_lists.h"
 #include "base/gp_font_info.h"
+#include "controls/font_style_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "base/form_helpers.h"
 #include "base/program_state.h"
 #include "base/progress_reporter.h"
+#include "controls/form_helpers.h"
 
 #include <gtest/gtest.h>
 
