@@ -174,6 +174,11 @@ TTwain32::~TTwain32()
     EndSaneWithinGrace(deadline);
 }
 
+std::chrono::steady_clock::time_point TTwain32::SilenceDeadline() const
+{
+    return std::chrono::steady_clock::now() + std::chrono::seconds(SilenceTimeoutSeconds);
+}
+
 bool TTwain32::DevicesInHelper() const
 {
     return !m_library->LibraryName().isEmpty() && !SaneSearchProgram().isEmpty();
@@ -362,7 +367,7 @@ void TTwain32::OpenSourceInHelper()
     EndHelpersUntil(now + kQuitGrace); // the last one may still hold the device
     TBusyCursor busy;
     auto helper = std::make_unique<TSaneDeviceProcess>(SaneSearchProgram(), m_library->LibraryName(), m_sourceId);
-    if (!helper->WaitForOpen(std::chrono::steady_clock::now() + std::chrono::seconds(SilenceTimeoutSeconds)))
+    if (!helper->WaitForOpen(SilenceDeadline()))
         RaiseDeviceLost(QStringLiteral("OpenSource"));
     const int status = helper->OpenStatus();
     if (status == ssInval) // SANE's answer for a device it does not know
@@ -385,7 +390,7 @@ void TTwain32::CloseSource()
     if (!m_sourceOpen)
         return;
     if (m_device)
-        LetHelperGo(std::move(m_device), std::chrono::steady_clock::now() + std::chrono::seconds(SilenceTimeoutSeconds));
+        LetHelperGo(std::move(m_device), SilenceDeadline());
     else
         m_library->Close();
     m_sourceOpen = false;
@@ -519,7 +524,7 @@ void TTwain32::CancelTransfer()
         m_cancel = true;
         m_device->CancelScan();
         m_sourceOpen = m_sourceEnabled = false;
-        LetHelperGo(std::move(m_device), std::chrono::steady_clock::now() + std::chrono::seconds(SilenceTimeoutSeconds));
+        LetHelperGo(std::move(m_device), SilenceDeadline());
         QueueCloseRequest();
         return;
     }
@@ -689,9 +694,9 @@ void TTwain32::LookAtHelperScan()
 void TTwain32::FinishHelperScan()
 {
     m_outcome = { m_device->StartStatus(), m_device->ReadStatus(), m_device->TakePicture() };
-    m_device->CancelScan(); // a picture the program could not take: the helper stops reading
+    // Let go: its input closed, the helper also stops reading a picture the program could not take.
     m_sourceOpen = m_sourceEnabled = false;
-    LetHelperGo(std::move(m_device), std::chrono::steady_clock::now() + std::chrono::seconds(SilenceTimeoutSeconds));
+    LetHelperGo(std::move(m_device), SilenceDeadline());
     try {
         const int start = m_outcome.StartStatus;
         if (start != ssGood && start != ssCancelled)

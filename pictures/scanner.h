@@ -277,6 +277,8 @@ private:
     // Closes the helper's device beside the windows; killed when it has not ended by `endBy`.
     void LetHelperGo(std::unique_ptr<TSaneDeviceProcess> helper, std::chrono::steady_clock::time_point endBy);
     void ReapHelpers();
+    // Now and the silence time-out.
+    std::chrono::steady_clock::time_point SilenceDeadline() const;
     // Waits until the helpers being let go have ended, at most until `deadline`; kills the rest.
     void EndHelpersUntil(std::chrono::steady_clock::time_point deadline);
     void TransferReady();

@@ -6,8 +6,8 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -95,9 +95,9 @@ QByteArray SaneChoicesText(const TSaneScanChoices& c)
     for (const QString& m : c.Modes)
         modes += (modes.isEmpty() ? "" : ",") + Text(m);
     const QList<QByteArray> fields = { QByteArray::number(c.HasResolution), resolutions,
-        QByteArray::number(c.ResolutionMin), QByteArray::number(c.ResolutionMax), QByteArray::number(c.Resolution),
-        modes, Text(c.Mode), QByteArray::number(c.HasArea), Rect(c.MaxArea), Rect(c.Area), Number(c.AreaStep),
-        QByteArray::number(c.ResolutionStep) };
+        QByteArray::number(c.ResolutionMin), QByteArray::number(c.ResolutionMax),
+        QByteArray::number(c.Resolution), modes, Text(c.Mode), QByteArray::number(c.HasArea), Rect(c.MaxArea),
+        Rect(c.Area), Number(c.AreaStep), QByteArray::number(c.ResolutionStep) };
     return fields.join('\t');
 }
 
@@ -272,7 +272,8 @@ int RunSaneDeviceHelper(const QString& libraryName, const QString& device)
 
 // --- the program's side ---
 
-TSaneDeviceProcess::TSaneDeviceProcess(const QString& program, const QString& libraryName, const QString& device)
+TSaneDeviceProcess::TSaneDeviceProcess(
+    const QString& program, const QString& libraryName, const QString& device)
     : m_lastHeard(TClock::now())
 {
     int toHelper[2], fromHelper[2];
@@ -284,8 +285,8 @@ TSaneDeviceProcess::TSaneDeviceProcess(const QString& program, const QString& li
         return;
     }
     const pid_t pid = StartSaneProgram(
-        { QFile::encodeName(program), QFile::encodeName(libraryName), "--device", device.toUtf8() }, toHelper[0],
-        fromHelper[1]);
+        { QFile::encodeName(program), QFile::encodeName(libraryName), "--device", device.toUtf8() },
+        toHelper[0], fromHelper[1]);
     close(toHelper[0]);
     close(fromHelper[1]);
     if (pid <= 0) {

@@ -46,7 +46,8 @@ QList<pid_t> RunningDeviceHelpers()
         const pid_t pid = entry.toInt(&number);
         if (!number)
             continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)), command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)),
+            command(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = stat.readAll();
@@ -135,7 +136,10 @@ bool WaitInLoop(const std::function<bool()>& done, int ms)
 
 class ScannerHelper : public ::testing::Test {
 protected:
-    void TearDown() override { WaitInLoop([] { return TTwain32::BackgroundThreads() == 0; }, 60000); }
+    void TearDown() override
+    {
+        WaitInLoop([] { return TTwain32::BackgroundThreads() == 0; }, 60000);
+    }
 };
 
 } // namespace
@@ -186,8 +190,8 @@ TEST_F(ScannerHelper, ServerGoneAtEachStepIsToldInTimeAndTheNextScanWorks)
                     kill(helper, SIGKILL);
         });
         ASSERT_TRUE(broken.FaultCaused) << broken.Failure.toStdString();
-        RecordProperty(
-            "SinceFaultMs" + std::to_string(row.Step) + std::to_string(row.Fault), std::to_string(broken.SinceFaultMs));
+        RecordProperty("SinceFaultMs" + std::to_string(row.Step) + std::to_string(row.Fault),
+            std::to_string(broken.SinceFaultMs));
         // The window's thread is never held for longer than the silence time-out.
         EXPECT_LT(broken.LongestStallMs, silenceMs);
         if (row.Step == AtClose) {
@@ -215,7 +219,8 @@ TEST_F(ScannerHelper, ServerGoneAtEachStepIsToldInTimeAndTheNextScanWorks)
         EXPECT_EQ(again.Size, whole);
     }
     // Every helper has been ended.
-    EXPECT_TRUE(WaitInLoop([] { return RunningDeviceHelpers().isEmpty(); }, int(2 * silenceMs))) << RunningDeviceHelpers().size();
+    EXPECT_TRUE(WaitInLoop([] { return RunningDeviceHelpers().isEmpty(); }, int(2 * silenceMs)))
+        << RunningDeviceHelpers().size();
 }
 
 // Local devices go the same road: the helper opens the device, the settings reach it, and the
