@@ -366,9 +366,19 @@ void TTwain32::OpenSourceInHelper()
     const auto now = std::chrono::steady_clock::now();
     EndHelpersUntil(now + kQuitGrace); // the last one may still hold the device
     TBusyCursor busy;
-    auto helper = std::make_unique<TSaneDeviceProcess>(SaneSearchProgram(), m_library->LibraryName(), m_sourceId);
-    if (!helper->WaitForOpen(SilenceDeadline()))
-        RaiseDeviceLost(QStringLiteral("OpenSource"));
+    const auto deadline = SilenceDeadline();
+    std::unique_ptr<TSaneDeviceProcess> helper;
+    // A helper that ended without a word (its backend fell over on the way in) is given one more
+    // try before the device counts as lost; one that says nothing until the deadline is not.
+    for (int attempt = 0;; ++attempt) {
+        helper = std::make_unique<TSaneDeviceProcess>(SaneSearchProgram(), m_library->LibraryName(), m_sourceId);
+        if (helper->WaitForOpen(deadline))
+            break;
+        qWarning().noquote() << QStringLiteral("Scanner-Hilfsprogramm für %1 hat das Öffnen nicht beantwortet (%2)")
+                                    .arg(m_sourceId, helper->EndText());
+        if (attempt == 1 || !helper->Ended())
+            RaiseDeviceLost(QStringLiteral("OpenSource"));
+    }
     const int status = helper->OpenStatus();
     if (status == ssInval) // SANE's answer for a device it does not know
         RaiseConditionError(twccNoDS, QStringLiteral("OpenSource"), false, status);

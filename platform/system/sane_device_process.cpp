@@ -295,6 +295,7 @@ TSaneDeviceProcess::TSaneDeviceProcess(
         return;
     }
     m_pid = pid;
+    m_started = true;
     m_input = toHelper[1];
     m_output = fromHelper[0];
     fcntl(m_input, F_SETFL, fcntl(m_input, F_GETFL) | O_NONBLOCK);
@@ -329,6 +330,19 @@ void TSaneDeviceProcess::Reap(bool wait)
     while (reaped < 0 && errno == EINTR);
     if (reaped != 0)
         m_pid = -1;
+    if (reaped > 0)
+        m_exitStatus = result;
+}
+
+QString TSaneDeviceProcess::EndText() const
+{
+    if (!m_started)
+        return QStringLiteral("nicht gestartet");
+    if (m_pid > 0)
+        return m_garbled ? QStringLiteral("unverständliche Antwort") : QStringLiteral("läuft noch");
+    if (WIFSIGNALED(m_exitStatus))
+        return QStringLiteral("Signal %1").arg(WTERMSIG(m_exitStatus));
+    return QStringLiteral("Ende %1").arg(WEXITSTATUS(m_exitStatus));
 }
 
 bool TSaneDeviceProcess::WaitForOpen(TClock::time_point deadline)

@@ -82,6 +82,8 @@ public:
     // The helper has ended (or broke the form of its answers).
     bool Ended() const { return m_pid <= 0; }
     bool Garbled() const { return m_garbled; }
+    // How the helper ended, for the log ("läuft noch" while it runs).
+    QString EndText() const;
     void Kill();
     // Set by the owner: when a helper that is being let go is killed.
     TClock::time_point EndBy;
@@ -95,6 +97,8 @@ private:
     void FailScan(int status);
 
     pid_t m_pid = -1;
+    bool m_started = false;
+    int m_exitStatus = 0; // as waitpid gave it
     int m_input = -1; // the helper's standard input
     int m_output = -1; // its standard output
     QByteArray m_received;
