@@ -1,6 +1,13 @@
-// gruss-atelier-scanners: lists the SANE devices, network included, for the program's scanner
-// menu and ends (platform/system/sane_device_search.h). The program starts it from its main
-// thread and kills it when it takes too long or the program ends.
+// gruss-atelier-scanners: the program's SANE helper, in two roles.
+//   gruss-atelier-scanners <library>
+//       lists the SANE devices, network included, for the program's scanner menu and ends
+//       (platform/system/sane_device_search.h);
+//   gruss-atelier-scanners <library> --device <name>
+//       opens that device and carries out the program's requests on it until its input ends
+//       (platform/system/sane_device_process.h).
+// The program starts it from its main thread and kills it when it takes too long or the
+// program ends.
+#include "platform/system/sane_device_process.h"
 #include "platform/system/sane_device_search.h"
 
 #include <sys/prctl.h>
@@ -8,14 +15,13 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
-int main(int argc, char** argv)
+namespace {
+
+int ListDevices(const QString& libraryName)
 {
-    // Ends with the program that started it (from its main thread): a network server that takes
-    // the connection and never answers could hold it for ever.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    std::signal(SIGPIPE, SIG_IGN); // a program that stopped listening is a failed write
-    TSaneLibrary sane(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("libsane.so.1"));
+    TSaneLibrary sane(libraryName);
     QList<TSaneDeviceInfo> devices;
     int status = sane.Init();
     if (status == ssGood)
@@ -27,9 +33,24 @@ int main(int argc, char** argv)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            std::_Exit(1);
+            return 1;
         written += n;
     }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Ends with the program that started it (from its main thread): a network server that takes
+    // the connection and never answers could hold it for ever.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::signal(SIGPIPE, SIG_IGN); // a program that stopped listening is a failed write
+    const QString library = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("libsane.so.1");
+    const int result = argc > 3 && std::strcmp(argv[2], "--device") == 0
+        ? RunSaneDeviceHelper(library, QString::fromUtf8(argv[3]))
+        : ListDevices(library);
     // No sane_exit: the network backend's farewell would wait for a server that is silent.
-    std::_Exit(0);
+    std::_Exit(result);
 }

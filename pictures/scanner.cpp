@@ -3,6 +3,7 @@
 #include "base/settings_storage.h"
 #include "pictures/busy_cursor.h"
 #include "platform/system/mem_ini_file.h"
+#include "platform/system/sane_device_process.h"
 #include "platform/system/sane_device_search.h"
 #include "platform/system/sane_scanner.h"
 
@@ -166,8 +167,21 @@ TTwain32::~TTwain32()
     m_searchProgress.clear();
     m_saneFree.clear();
     const auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
+    if (m_device)
+        LetHelperGo(std::move(m_device), deadline);
+    EndHelpersUntil(deadline);
     StopWorker(deadline);
     EndSaneWithinGrace(deadline);
+}
+
+std::chrono::steady_clock::time_point TTwain32::SilenceDeadline() const
+{
+    return std::chrono::steady_clock::now() + std::chrono::seconds(SilenceTimeoutSeconds);
+}
+
+bool TTwain32::DevicesInHelper() const
+{
+    return !m_library->LibraryName().isEmpty() && !SaneSearchProgram().isEmpty();
 }
 
 void TTwain32::EndSaneWithinGrace(std::chrono::steady_clock::time_point deadline)
@@ -217,6 +231,11 @@ void TTwain32::WhenSearchDone(std::function<void()> done)
         m_searchDone.append(std::move(done));
     else if (done)
         done();
+}
+
+bool TTwain32::TransferRunning() const
+{
+    return (m_transfer != nullptr && !m_cancel) || (m_device && m_device->Scanning());
 }
 
 bool TTwain32::NetworkSearchRunning() const
@@ -277,6 +296,10 @@ QString ScanFailureText(const ETwainError& error, const QString& deviceName)
     default:
         break;
     }
+    if (error.Context == QLatin1String("DeviceLost"))
+        return device + QStringLiteral(" ist nicht mehr erreichbar. Bitte prüfen Sie, ob er eingeschaltet und "
+                                       "angeschlossen (oder im Netzwerk erreichbar) ist, und scannen Sie noch "
+                                       "einmal.");
     if (error.Context == QLatin1String("OpenDSM"))
         return QStringLiteral("Die Scanner-Schnittstelle (SANE) konnte nicht gestartet werden.");
     if (error.Context == QLatin1String("OpenSource"))
@@ -296,7 +319,7 @@ QString ScanFailureText(const ETwainError& error, const QString& deviceName)
 void TTwain32::OpenDSM()
 {
     FinishSourceSearch();
-    if (m_dsmOpen || !IsAvailable())
+    if (m_dsmOpen || !IsAvailable() || DevicesInHelper()) // the helper starts SANE of its own
         return;
     CheckResult(m_library->Init(), QStringLiteral("OpenDSM"), true);
     m_dsmOpen = true;
@@ -317,6 +340,8 @@ void TTwain32::CloseDSM()
 void TTwain32::OpenSource()
 {
     FinishSourceSearch();
+    if (DevicesInHelper())
+        return OpenSourceInHelper();
     if (!m_dsmOpen || m_sourceOpen)
         return;
     int status = m_library->Open(m_sourceId);
@@ -332,12 +357,52 @@ void TTwain32::OpenSource()
     m_sourceOpen = true;
 }
 
+// The device is opened by a helper of its own, with SANE started afresh there; the window waits
+// for its answer under the busy cursor, at most the silence time-out.
+void TTwain32::OpenSourceInHelper()
+{
+    if (m_sourceOpen && m_device)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    EndHelpersUntil(now + kQuitGrace); // the last one may still hold the device
+    TBusyCursor busy;
+    const auto deadline = SilenceDeadline();
+    std::unique_ptr<TSaneDeviceProcess> helper;
+    // A helper that ended without a word (its backend fell over on the way in) is given one more
+    // try before the device counts as lost; one that says nothing until the deadline is not.
+    for (int attempt = 0;; ++attempt) {
+        helper = std::make_unique<TSaneDeviceProcess>(SaneSearchProgram(), m_library->LibraryName(), m_sourceId);
+        if (helper->WaitForOpen(deadline))
+            break;
+        qWarning().noquote() << QStringLiteral("Scanner-Hilfsprogramm für %1 hat das Öffnen nicht beantwortet (%2)")
+                                    .arg(m_sourceId, helper->EndText());
+        if (attempt == 1 || !helper->Ended())
+            RaiseDeviceLost(QStringLiteral("OpenSource"));
+    }
+    const int status = helper->OpenStatus();
+    if (status == ssInval) // SANE's answer for a device it does not know
+        RaiseConditionError(twccNoDS, QStringLiteral("OpenSource"), false, status);
+    CheckResult(status, QStringLiteral("OpenSource"));
+    m_device = std::move(helper);
+    m_sourceOpen = true;
+    m_sourceEnabled = false;
+}
+
+void TTwain32::RaiseDeviceLost(const QString& context) const
+{
+    throw ETwainError(QStringLiteral("Der Scanner %1 antwortet nicht mehr (%2).").arg(m_sourceId, context),
+        ssIoError, QStringLiteral("DeviceLost"));
+}
+
 void TTwain32::CloseSource()
 {
     FinishSourceSearch();
     if (!m_sourceOpen)
         return;
-    m_library->Close();
+    if (m_device)
+        LetHelperGo(std::move(m_device), SilenceDeadline());
+    else
+        m_library->Close();
     m_sourceOpen = false;
     m_sourceEnabled = false;
 }
@@ -375,7 +440,10 @@ bool TTwain32::RunOptionsStep()
     TSaneScanChoices choices;
     TSaneScanSettings settings;
     for (;;) {
-        CheckResult(m_library->GetScanChoices(choices), QStringLiteral("EnableSource"));
+        if (m_device)
+            choices = m_device->Choices();
+        else
+            CheckResult(m_library->GetScanChoices(choices), QStringLiteral("EnableSource"));
         settings = FitScanSettings(choices, LoadScanSettings(m_sourceId));
         m_switchSource = -1;
         const bool scan = OnScanOptions(SourceName(), choices, settings);
@@ -397,7 +465,10 @@ bool TTwain32::RunOptionsStep()
     }
     settings = FitScanSettings(choices, settings);
     SaveScanSettings(m_sourceId, settings);
-    CheckResult(m_library->ApplyScanSettings(settings), QStringLiteral("EnableSource"));
+    if (m_device)
+        m_scanSettings = settings; // set by the helper as the scan starts
+    else
+        CheckResult(m_library->ApplyScanSettings(settings), QStringLiteral("EnableSource"));
     return true;
 }
 
@@ -417,6 +488,11 @@ void TTwain32::StartTransfer()
     m_cancel = false;
     m_outcome = {};
     m_shownPercent = -2;
+    if (m_device) {
+        m_device->StartScan(std::exchange(m_scanSettings, {}), SilenceTimeoutSeconds * 1000);
+        WatchJobs();
+        return;
+    }
     m_library->SetSilenceTimeout(SilenceTimeoutSeconds * 1000);
     auto job = std::make_shared<TTransferJob>();
     m_transfer = job;
@@ -452,6 +528,16 @@ void TTwain32::StartTransfer()
 // done); SANE counts as busy until the thread has ended.
 void TTwain32::CancelTransfer()
 {
+    if (m_device && m_device->Scanning()) {
+        // The helper stops its reading and closes the device beside the windows; one that does
+        // not answer is killed after the silence time-out.
+        m_cancel = true;
+        m_device->CancelScan();
+        m_sourceOpen = m_sourceEnabled = false;
+        LetHelperGo(std::move(m_device), SilenceDeadline());
+        QueueCloseRequest();
+        return;
+    }
     if (!m_transfer || m_cancel)
         return;
     m_cancel = true;
@@ -594,6 +680,101 @@ void TTwain32::FinishTransfer()
     }
 }
 
+// The helper's answers are taken every few milliseconds; progress is told as it changes. A helper
+// that says nothing for the silence time-out waits in a call to its device that may never come
+// back (while it reads it says so a few times a second, and ends a silent device itself).
+void TTwain32::LookAtHelperScan()
+{
+    m_device->Poll();
+    const int percent = m_device->Percent();
+    if (percent != m_shownPercent && percent > -2) {
+        m_shownPercent = percent;
+        if (OnProgress)
+            OnProgress(percent);
+        if (!m_device)
+            return; // cancelled from the progress window
+    }
+    if (m_device->ScanEnded())
+        FinishHelperScan();
+    else if (m_device->Ended() || m_device->Garbled()
+        || std::chrono::steady_clock::now() - m_device->LastHeard() >= std::chrono::seconds(SilenceTimeoutSeconds))
+        HelperLost();
+}
+
+void TTwain32::FinishHelperScan()
+{
+    m_outcome = { m_device->StartStatus(), m_device->ReadStatus(), m_device->TakePicture() };
+    // Let go: its input closed, the helper also stops reading a picture the program could not take.
+    m_sourceOpen = m_sourceEnabled = false;
+    LetHelperGo(std::move(m_device), SilenceDeadline());
+    try {
+        const int start = m_outcome.StartStatus;
+        if (start != ssGood && start != ssCancelled)
+            CheckResult(start, QStringLiteral("EnableSource"));
+        m_transferResult = start == ssGood && NativeTransfer();
+    } catch (const ETwainError& e) {
+        ReportTransferError(e);
+        return;
+    }
+    if (m_transferResult) {
+        if (OnTransferDone)
+            OnTransferDone();
+    } else if (OnCloseRequest) {
+        OnCloseRequest();
+    }
+}
+
+void TTwain32::HelperLost()
+{
+    std::unique_ptr<TSaneDeviceProcess> helper = std::move(m_device);
+    helper->Kill();
+    m_sourceOpen = m_sourceEnabled = false;
+    try {
+        RaiseDeviceLost(QStringLiteral("Native Transfer"));
+    } catch (const ETwainError& e) {
+        ReportTransferError(e);
+    }
+}
+
+void TTwain32::ReportTransferError(const ETwainError& error)
+{
+    if (OnTransferError)
+        OnTransferError(error);
+    else
+        qWarning().noquote() << error.Message();
+}
+
+void TTwain32::LetHelperGo(
+    std::unique_ptr<TSaneDeviceProcess> helper, std::chrono::steady_clock::time_point endBy)
+{
+    helper->Finish();
+    helper->EndBy = endBy;
+    m_endingHelpers.push_back(std::move(helper));
+    WatchJobs();
+}
+
+void TTwain32::ReapHelpers()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(m_endingHelpers, [now](const std::unique_ptr<TSaneDeviceProcess>& helper) {
+        helper->Poll();
+        if (!helper->Ended() && now >= helper->EndBy)
+            helper->Kill();
+        return helper->Ended();
+    });
+}
+
+void TTwain32::EndHelpersUntil(std::chrono::steady_clock::time_point deadline)
+{
+    for (auto& helper : m_endingHelpers)
+        helper->EndBy = std::min(helper->EndBy, deadline);
+    while (!m_endingHelpers.empty()) {
+        ReapHelpers();
+        if (!m_endingHelpers.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // The device is left alone, and SANE starts afresh beside the windows (the next search and the
 // next scan use the new start).
 // SANE starts afresh for the next search and the next scan.
@@ -653,6 +834,11 @@ TTwain32::TSearchOutcome TTwain32::SearchDevices(TSaneLibrary& library, bool sta
 QString TTwain32::HandOverForSearch(bool& started)
 {
     started = m_dsmOpen;
+    if (m_device) { // the device stays with its helper; the search has SANE to itself
+        m_searchReopens = false;
+        m_dsmOpen = false;
+        return {};
+    }
     m_searchReopens = m_sourceOpen;
     const QString reopen = m_sourceOpen ? m_sourceId : QString();
     m_dsmOpen = m_sourceOpen = m_sourceEnabled = false;
@@ -663,11 +849,13 @@ QString TTwain32::HandOverForSearch(bool& started)
 void TTwain32::TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened)
 {
     if (!outcome.Listed) { // SANE only ended: the next scan starts it afresh
-        m_dsmOpen = m_sourceOpen = m_restartBeforeOpen = false;
+        m_dsmOpen = m_restartBeforeOpen = false;
+        m_sourceOpen = m_sourceOpen && m_device != nullptr;
         return;
     }
     m_dsmOpen = outcome.InitStatus == ssGood && outcome.Started;
-    m_sourceOpen = reopened && m_dsmOpen && outcome.ReopenStatus == ssGood;
+    if (!m_device)
+        m_sourceOpen = reopened && m_dsmOpen && outcome.ReopenStatus == ssGood;
     m_restartBeforeOpen = false;
     m_sourcesBuilt = true;
     if (outcome.InitStatus == ssGood && outcome.ListStatus == ssGood) {
@@ -901,7 +1089,11 @@ void TTwain32::LookAtJobs()
         m_networkSilentTold = true;
         TellProgress();
     }
-    if (!m_search && !m_transfer && !m_network && m_watch)
+    if (m_device && m_device->Scanning())
+        LookAtHelperScan();
+    ReapHelpers();
+    if (!m_search && !m_transfer && !m_network && !(m_device && m_device->Scanning()) && m_endingHelpers.empty()
+        && m_watch)
         m_watch->stop();
 }
 
@@ -988,7 +1180,7 @@ bool TTwain32::AcquireBitmap(QImage* bitmap)
         return m_transferResult;
     if (m_transfer && m_cancel)
         TransferReady(); // a cancelled scan still ending: SANE is its thread's until then
-    if (m_transfer)
+    if (m_transfer || TransferRunning())
         return false; // one scan at a time
     m_target = bitmap;
     GetSourceIndex(); // names the default device when none was chosen

@@ -14,9 +14,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTimer;
 class TMemIniFile;
+class TSaneDeviceProcess;
 class TSaneSearchProcess;
 struct TSaneApi;
 
@@ -173,7 +175,7 @@ public:
     bool TransferResult() const { return m_transferResult; }
     // A scan is being read (one cancelled counts as ended; its thread may still let SANE go,
     // see SaneBusy).
-    bool TransferRunning() const { return m_transfer != nullptr && !m_cancel; }
+    bool TransferRunning() const;
     // Stops the running scan; OnCloseRequest follows at once, without a picture, while the
     // reading thread may still end (SaneBusy until then).
     void CancelTransfer();
@@ -261,6 +263,24 @@ private:
     void LeaveSearchBehind();
     void RestartSane();
     void StartTransfer();
+    // The device in its helper process (gruss-atelier-scanners --device): when the library was
+    // loaded by name and the helper program is there. Entry points given by a test are called
+    // in this process, on the threads as before.
+    bool DevicesInHelper() const;
+    void OpenSourceInHelper();
+    void LookAtHelperScan();
+    void FinishHelperScan();
+    // The helper stopped answering or ended midway: killed, and the user told.
+    void HelperLost();
+    [[noreturn]] void RaiseDeviceLost(const QString& context) const;
+    void ReportTransferError(const ETwainError& error);
+    // Closes the helper's device beside the windows; killed when it has not ended by `endBy`.
+    void LetHelperGo(std::unique_ptr<TSaneDeviceProcess> helper, std::chrono::steady_clock::time_point endBy);
+    void ReapHelpers();
+    // Now and the silence time-out.
+    std::chrono::steady_clock::time_point SilenceDeadline() const;
+    // Waits until the helpers being let go have ended, at most until `deadline`; kills the rest.
+    void EndHelpersUntil(std::chrono::steady_clock::time_point deadline);
     void TransferReady();
     void FinishTransfer();
     // Tells those waiting for SANE once nothing runs in the background.
@@ -320,6 +340,10 @@ private:
     QList<TSaneDeviceInfo> m_networkDevices; // of the search program's last answer
     bool m_searchAfterTransfer = false; // asked for while a scan was read
     bool m_restartBeforeOpen = false; // the last scan failed: its backend may be left broken
+    // The open device's helper, and those still closing their device.
+    std::unique_ptr<TSaneDeviceProcess> m_device;
+    std::vector<std::unique_ptr<TSaneDeviceProcess>> m_endingHelpers;
+    TSaneScanSettings m_scanSettings; // for the helper's scan
     // Receiver of the queued calls; goes with the object, and with it a pending call.
     std::unique_ptr<QObject> m_events;
     QTimer* m_watch = nullptr; // child of m_events: looks at the background threads

@@ -87,19 +87,21 @@ void SetSaneSearchProgram(const QString& program)
     g_programSet = true;
 }
 
-TSaneSearchProcess::TSaneSearchProcess(const QString& program, const QString& libraryName)
-    : m_started(std::chrono::steady_clock::now())
+pid_t StartSaneProgram(QList<QByteArray> arguments, int input, int output)
 {
-    int pipeEnds[2];
-    if (program.isEmpty() || pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return;
-    QByteArray path = QFile::encodeName(program);
-    QByteArray library = QFile::encodeName(libraryName);
-    char* argv[] = { path.data(), library.data(), nullptr };
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return -1;
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     // The program starts with no signal blocked, whatever the starting thread had blocked.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -108,11 +110,22 @@ TSaneSearchProcess::TSaneSearchProcess(const QString& program, const QString& li
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+    const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+TSaneSearchProcess::TSaneSearchProcess(const QString& program, const QString& libraryName)
+    : m_started(std::chrono::steady_clock::now())
+{
+    int pipeEnds[2];
+    if (program.isEmpty() || pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return;
+    const pid_t pid
+        = StartSaneProgram({ QFile::encodeName(program), QFile::encodeName(libraryName) }, -1, pipeEnds[1]);
     close(pipeEnds[1]);
-    if (failed) {
+    if (pid <= 0) {
         close(pipeEnds[0]);
         return;
     }

@@ -23,6 +23,10 @@ bool ReadSaneDeviceListText(const QByteArray& text, int& status, QList<TSaneDevi
 // libexec/gruss-atelier/. Empty when there is none. Tests name the one of their build.
 QString SaneSearchProgram();
 void SetSaneSearchProgram(const QString& program);
+// Starts `arguments` (the program first) with `input` as its standard input (-1: /dev/null) and
+// `output` as its standard output, no signal blocked whatever the calling thread blocks; -1
+// when it cannot start.
+pid_t StartSaneProgram(QList<QByteArray> arguments, int input, int output);
 
 // One run of the search program. Owned by one thread; nothing waits unless asked to.
 class TSaneSearchProcess {

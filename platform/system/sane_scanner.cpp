@@ -27,48 +27,36 @@ int ChannelsOf(int format)
     return format == sfRGB ? 3 : 1;
 }
 
-// Held around every call into SANE: a write to a connection that broke must never end the
-// program. SIGPIPE is blocked in the calling thread (and so in every thread a backend starts
-// from it); one raised by the call is taken away before the thread lets signals in again; and
-// the disposition is put back where a backend changed it (SANE's reader-thread helper sets it to
-// the default when its reader ends, whatever the program had chosen).
-class TBrokenPipeGuard {
-public:
-    TBrokenPipeGuard()
-    {
-        sigemptyset(&m_pipe);
-        sigaddset(&m_pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_mask);
-        m_wasPending = Pending();
-        sigaction(SIGPIPE, nullptr, &m_action);
-    }
-    ~TBrokenPipeGuard()
-    {
-        struct sigaction now {};
-        if (sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler != m_action.sa_handler)
-            sigaction(SIGPIPE, &m_action, nullptr);
-        if (!m_wasPending && Pending()) {
-            const timespec none {};
-            sigtimedwait(&m_pipe, nullptr, &none);
-        }
-        pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
-    }
-    TBrokenPipeGuard(const TBrokenPipeGuard&) = delete;
-    TBrokenPipeGuard& operator=(const TBrokenPipeGuard&) = delete;
-
-private:
-    static bool Pending()
-    {
-        sigset_t pending;
-        return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    }
-    sigset_t m_pipe;
-    sigset_t m_mask;
-    struct sigaction m_action {};
-    bool m_wasPending = false;
-};
-
 } // namespace
+
+// --- TBrokenPipeGuard ---
+
+TBrokenPipeGuard::TBrokenPipeGuard()
+{
+    sigemptyset(&m_pipe);
+    sigaddset(&m_pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &m_pipe, &m_mask);
+    m_wasPending = Pending();
+    sigaction(SIGPIPE, nullptr, &m_action);
+}
+
+TBrokenPipeGuard::~TBrokenPipeGuard()
+{
+    struct sigaction now {};
+    if (sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler != m_action.sa_handler)
+        sigaction(SIGPIPE, &m_action, nullptr);
+    if (!m_wasPending && Pending()) {
+        const timespec none {};
+        sigtimedwait(&m_pipe, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+}
+
+bool TBrokenPipeGuard::Pending()
+{
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+}
 
 // --- TSaneImageAssembler ---
 
@@ -522,7 +510,7 @@ constexpr int kReadsAtEndOfStream = 20;
 } // namespace
 
 int TSaneLibrary::ReadFrame(
-    TSaneImageAssembler& assembler, QByteArray& buffer, qint64& done, qint64 total, const TSaneProgress& progress)
+    TSaneFrameSink& assembler, QByteArray& buffer, qint64& done, qint64 total, const TSaneProgress& progress)
 {
     const int fd = UseNonBlockingReads();
     const qint64 frameStart = done;
@@ -556,10 +544,21 @@ int TSaneLibrary::ReadFrame(
 
 int TSaneLibrary::ReadImage(QImage& image, const TSaneProgress& progress)
 {
+    TSaneImageAssembler assembler;
+    const int status = ReadFrames(assembler, progress);
+    if (status != ssGood)
+        return status;
+    if (assembler.Result().isNull() || assembler.Result().height() == 0)
+        return ssIoError;
+    image = assembler.Result();
+    return ssGood;
+}
+
+int TSaneLibrary::ReadFrames(TSaneFrameSink& assembler, const TSaneProgress& progress)
+{
     TBrokenPipeGuard guard;
     if (!m_device)
         return ssInval;
-    TSaneImageAssembler assembler;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     // At most the three colour bands of a picture.
     for (int frame = 0;; ++frame) {
@@ -589,10 +588,6 @@ int TSaneLibrary::ReadImage(QImage& image, const TSaneProgress& progress)
             return status;
         assembler.EndFrame();
         if (p.last_frame)
-            break;
+            return ssGood;
     }
-    if (assembler.Result().isNull() || assembler.Result().height() == 0)
-        return ssIoError;
-    image = assembler.Result();
-    return ssGood;
 }

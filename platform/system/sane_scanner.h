@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include <signal.h>
+
 struct TSaneApi;
 
 // Status codes as SANE defines them.
@@ -83,16 +85,27 @@ struct TSaneFrameParameters {
     int Depth = 8;
 };
 
+// Takes the frames of one scan as the device delivers them.
+class TSaneFrameSink {
+public:
+    virtual ~TSaneFrameSink() = default;
+    // False when the frame cannot be taken.
+    virtual bool BeginFrame(const TSaneFrameParameters& parameters) = 0;
+    // False when the data cannot be taken.
+    virtual bool AddData(const char* data, qsizetype size) = 0;
+    virtual void EndFrame() = 0;
+};
+
 // Puts the frames of one scan together into a 32-bit RGB picture: one grey or RGB frame,
 // or a red, a green and a blue frame. Sizes are checked before anything is allocated.
-class TSaneImageAssembler {
+class TSaneImageAssembler : public TSaneFrameSink {
 public:
     // False when the frame cannot be taken (unknown format or depth, lying sizes, a
     // frame that does not fit the earlier ones).
-    bool BeginFrame(const TSaneFrameParameters& parameters);
+    bool BeginFrame(const TSaneFrameParameters& parameters) override;
     // False when the data grows beyond what the frame may hold.
-    bool AddData(const char* data, qsizetype size);
-    void EndFrame();
+    bool AddData(const char* data, qsizetype size) override;
+    void EndFrame() override;
     const QImage& Result() const { return m_image; }
 
 private:
@@ -103,6 +116,27 @@ private:
     QByteArray m_pending; // bytes of an incomplete line
     int m_nextLine = 0;
     qsizetype m_lineBytes = 0;
+};
+
+// Held around every call into SANE and every write to a pipe: a write to a connection that
+// broke must never end the program. SIGPIPE is blocked in the calling thread (and so in every
+// thread a backend starts from it); one raised meanwhile is taken away before the thread lets
+// signals in again; and the disposition is put back where a backend changed it (SANE's
+// reader-thread helper sets it to the default when its reader ends, whatever the program had
+// chosen).
+class TBrokenPipeGuard {
+public:
+    TBrokenPipeGuard();
+    ~TBrokenPipeGuard();
+    TBrokenPipeGuard(const TBrokenPipeGuard&) = delete;
+    TBrokenPipeGuard& operator=(const TBrokenPipeGuard&) = delete;
+
+private:
+    static bool Pending();
+    sigset_t m_pipe;
+    sigset_t m_mask;
+    struct sigaction m_action {};
+    bool m_wasPending = false;
 };
 
 // One loaded SANE library. Every call answers a TSaneStatus.
@@ -146,11 +180,14 @@ public:
     // reading (ssCancelled). A device that reports an error, ends a frame before its first
     // byte, or sends nothing for the silence time-out ends the reading with ssIoError.
     int ReadImage(QImage& image, const TSaneProgress& progress = {});
+    // The same reading, each frame handed to `sink` as it comes (ssGood once the last frame
+    // has ended).
+    int ReadFrames(TSaneFrameSink& sink, const TSaneProgress& progress = {});
     void SetSilenceTimeout(int ms) { m_silenceMs = ms; }
 
 private:
     // Bytes of one frame into the assembler; ssEof when the frame is complete.
-    int ReadFrame(TSaneImageAssembler& assembler, QByteArray& buffer, qint64& done, qint64 total,
+    int ReadFrame(TSaneFrameSink& sink, QByteArray& buffer, qint64& done, qint64 total,
         const TSaneProgress& progress);
     // The descriptor to wait on in non-blocking mode, -1 when the device reads blocking.
     int UseNonBlockingReads();

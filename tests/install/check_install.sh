@@ -73,10 +73,12 @@ set -e
 [ $rc -eq 2 ] && [ ! -s "$work/out" ] && grep -q 'unbekannte Option „--unsinn“' "$work/err" \
   || fail "--unsinn answered $rc: $(cat "$work/err")"
 
-echo "== the scanner search program"
+echo "== the scanner helper: device search and device driver"
 search=$prefix/libexec/gruss-atelier/gruss-atelier-scanners
 mkdir -p "$work/sane" && : >"$work/sane/dll.conf"
 SANE_CONFIG_DIR=$work/sane "$search" | tail -n 1 | grep -q $'^S\t[0-9]*$' || fail "scanner search program"
+SANE_CONFIG_DIR=$work/sane "$search" libsane.so.1 --device test:0 </dev/null | head -n 1 | grep -qE $'^O\t[0-9]+(\t|$)' \
+  || fail "scanner device helper"
 
 echo "== the installed program opens a layout"
 home=$work/home

@@ -1,0 +1,119 @@
+#pragma once
+// One scanner device driven in a process of its own: the search program gruss-atelier-scanners
+// started with "--device <name>" opens the device and makes every SANE call that talks to it
+// (open, options, start, parameters, read, cancel, close). A backend that crashes, or waits for
+// ever on a server that went away, so takes that process, which the program kills, and never
+// the program. The program writes requests to the helper's standard input and reads its answers
+// from its standard output without waiting (TSaneDeviceProcess::Poll).
+//
+// Requests, one line each, fields separated by tabs:
+//   S <resolution> <mode> <left> <top> <right> <bottom> <silence ms>
+//        sets what the settings name (0, an empty mode, or a zero area: the device's own
+//        value), starts the device and reads one picture
+//   X    stops the running scan
+//   the end of the input: the device is closed and the helper ends
+// Answers:
+//   O <status> [<choices>]   the device opened (SANE's status) and what it offers
+//                            (SaneChoicesText)
+//   F <format> <last frame> <bytes per line> <pixels per line> <lines> <depth>
+//        a frame begins (SANE's parameters)
+//   D <length>, a line end and that many bytes of the frame's data
+//   N    the frame is complete
+//   W    the helper waits for the device (a few times a second while a scan waits for data)
+//   E <start status> <read status>   the scan has ended; the device is cancelled afterwards
+// Strings are percent-encoded, numbers written as C does.
+
+#include "platform/system/sane_scanner.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <chrono>
+
+#include <sys/types.h>
+
+// The choices as the open answer carries them, and back; false for a garbled text.
+QByteArray SaneChoicesText(const TSaneScanChoices& choices);
+bool ReadSaneChoicesText(const QList<QByteArray>& fields, TSaneScanChoices& choices);
+
+// The helper's side: opens `device` of the library, answers, and carries out the requests until
+// its input ends. Answers the process's exit code.
+int RunSaneDeviceHelper(const QString& libraryName, const QString& device);
+
+// The program's side: one helper, owned by the window's thread.
+class TSaneDeviceProcess {
+public:
+    using TClock = std::chrono::steady_clock;
+    // Starts `program` for `device` of the SANE library `libraryName`; Ended() at once when it
+    // cannot start.
+    TSaneDeviceProcess(const QString& program, const QString& libraryName, const QString& device);
+    // Kills the helper if it still runs.
+    ~TSaneDeviceProcess();
+    TSaneDeviceProcess(const TSaneDeviceProcess&) = delete;
+    TSaneDeviceProcess& operator=(const TSaneDeviceProcess&) = delete;
+
+    // Waits until the helper has answered the open, or has ended, or `deadline` has come; true
+    // with the answer (OpenStatus, Choices).
+    bool WaitForOpen(TClock::time_point deadline);
+    int OpenStatus() const { return m_openStatus; }
+    const TSaneScanChoices& Choices() const { return m_choices; }
+
+    // Asks for one picture with these settings; the helper ends the scan as broken when no data
+    // comes for `silenceMs`.
+    void StartScan(const TSaneScanSettings& settings, int silenceMs);
+    bool Scanning() const { return m_scanning; }
+    // Asks the helper to stop the scan.
+    void CancelScan();
+    // Closes the helper's input: it closes the device and ends.
+    void Finish();
+    // Takes what the helper has sent, without waiting; reaps it once it has ended.
+    void Poll();
+    // The scan has ended with the helper's answer (or with a picture the program cannot take).
+    bool ScanEnded() const { return m_scanEnded; }
+    int StartStatus() const { return m_startStatus; }
+    int ReadStatus() const { return m_readStatus; }
+    QImage TakePicture();
+    // Progress of the running scan in percent; -1 while its length is unknown, -2 before the
+    // first frame.
+    int Percent() const { return m_percent; }
+    // When the helper last said something.
+    TClock::time_point LastHeard() const { return m_lastHeard; }
+    // The helper has ended (or broke the form of its answers).
+    bool Ended() const { return m_pid <= 0; }
+    bool Garbled() const { return m_garbled; }
+    // How the helper ended, for the log ("läuft noch" while it runs).
+    QString EndText() const;
+    void Kill();
+    // Set by the owner: when a helper that is being let go is killed.
+    TClock::time_point EndBy;
+
+private:
+    void Send(const QByteArray& line);
+    void ReadAvailable();
+    void TakeAnswers();
+    bool TakeAnswer(const QList<QByteArray>& fields);
+    void Reap(bool wait);
+    void FailScan(int status);
+
+    pid_t m_pid = -1;
+    bool m_started = false;
+    int m_exitStatus = 0; // as waitpid gave it
+    int m_input = -1; // the helper's standard input
+    int m_output = -1; // its standard output
+    QByteArray m_received;
+    TClock::time_point m_lastHeard;
+    bool m_garbled = false;
+    bool m_opened = false;
+    int m_openStatus = ssIoError;
+    TSaneScanChoices m_choices;
+    bool m_scanning = false;
+    bool m_scanEnded = false;
+    int m_startStatus = ssGood;
+    int m_readStatus = ssGood;
+    TSaneImageAssembler m_assembler;
+    int m_frame = 0;
+    qint64 m_done = 0;
+    qint64 m_total = -1;
+    int m_percent = -2;
+};
