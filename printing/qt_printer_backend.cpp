@@ -21,8 +21,41 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <dlfcn.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
+
+namespace {
+
+// Set while Qt's writer finishes a page of a job (see deflateInit_ below).
+thread_local bool QtFinishesPage = false;
+
+class TQtFinishesPage {
+public:
+    TQtFinishesPage() { QtFinishesPage = true; }
+    ~TQtFinishesPage() { QtFinishesPage = false; }
+    TQtFinishesPage(const TQtFinishesPage&) = delete;
+    TQtFinishesPage& operator=(const TQtFinishesPage&) = delete;
+};
+
+} // namespace
+
+// Qt's PDF writer deflates every page's content at zlib's default level and has no setting for
+// it; the compaction inflates that content and deflates its lean form again. While Qt finishes a
+// page of our job, its deflate runs at the fastest level, so the content passes through a full
+// compressor once: soft text shadows are page content of several copies of the letters'
+// outlines, and deflating them twice was most of a merge's time. Every other deflate of the
+// process keeps the level it asks for.
+extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize)
+{
+    using TDeflateInit = int (*)(z_streamp, int, const char*, int);
+    static const auto zlibInit = reinterpret_cast<TDeflateInit>(dlsym(RTLD_NEXT, "deflateInit_"));
+    if (!zlibInit)
+        return Z_VERSION_ERROR;
+    return zlibInit(stream, QtFinishesPage ? Z_BEST_SPEED : level, version, streamSize);
+}
 
 namespace {
 
@@ -238,7 +271,7 @@ public:
         const TPdfPartLimits& limits = PdfPartLimits();
         if (m_pagesInPart >= limits.Pages || PartSize() >= limits.Bytes)
             return NextPart();
-        if (!m_writer->newPage())
+        if (!NewQtPage())
             return false;
         ++m_pagesInPart;
         return PartWritten();
@@ -250,7 +283,7 @@ public:
             return false;
         // The joining and the photos take the job's heap too.
         const std::unique_ptr<TJobHeap> heap = std::move(m_heap);
-        const bool finished = m_painter->end();
+        const bool finished = EndQtPart();
         m_painter.reset();
         const bool joined = finished && JoinPart() && FinishJoining();
         if (m_writesFile) {
@@ -320,10 +353,22 @@ private:
         return true;
     }
 
+    bool NewQtPage()
+    {
+        const TQtFinishesPage finishing;
+        return m_writer->newPage();
+    }
+
+    bool EndQtPart()
+    {
+        const TQtFinishesPage finishing;
+        return m_painter->end();
+    }
+
     // Ends the part at this page break and goes on in a new one.
     bool NextPart()
     {
-        if (!m_painter->end() || !JoinPart() || !OpenPart())
+        if (!EndQtPart() || !JoinPart() || !OpenPart())
             return false;
         return m_painter->begin(m_writer.get());
     }
