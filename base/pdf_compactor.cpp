@@ -7,6 +7,7 @@
 #include "platform/filer/file_replacement.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFont>
 #include <QRawFont>
 #include <QFile>
@@ -124,6 +125,7 @@ struct TPdfJoinState {
     TPdfWriter Writer;
     std::vector<qint64> Offsets { 0, 0 }; // by number in the joined file
     std::vector<int> Pages;
+    std::map<QByteArray, int> Pictures; // by the hash of their bytes
     QByteArray Trailer; // the first part's, renumbered; empty before it
 };
 
@@ -324,13 +326,51 @@ private:
         m_skipped.assign(m_objects.size(), false);
         if (m_join && !PlanPart())
             return false;
+        m_inEarlierPart.assign(m_objects.size(), false);
         int next = m_join ? int(m_join->Offsets.size()) : 1;
-        for (size_t number = 1; number < m_objects.size(); ++number)
-            if (m_offsets[number] >= 0 && m_sameAs[number] == 0 && !m_skipped[number] && !IntegerOf(int(number))
-                && !IsEmptyArray(int(number)))
-                m_newNumber[number] = next++;
+        for (size_t number = 1; number < m_objects.size(); ++number) {
+            if (m_offsets[number] < 0 || m_sameAs[number] != 0 || m_skipped[number] || IntegerOf(int(number))
+                || IsEmptyArray(int(number)))
+                continue;
+            if (m_join && IsPicture(int(number))) {
+                const int earlier = PictureOfEarlierPart(int(number), next);
+                m_inEarlierPart[number] = earlier != 0;
+                m_newNumber[number] = earlier != 0 ? earlier : next++;
+                continue;
+            }
+            m_newNumber[number] = next++;
+        }
         m_size = next;
         return true;
+    }
+
+    bool IsPicture(int number) const
+    {
+        const TPdfObject& object = m_objects[number];
+        const std::optional<size_t> subtype = ValueOf(object.Tokens, "/Subtype");
+        return object.StreamEnd >= 0 && subtype && Text(object.Tokens[*subtype]) == "/Image";
+    }
+
+    // A picture an earlier part wrote with the same bytes (each part of a job has its own copy
+    // of every picture it draws, a photo's stand-in among them): its number there, or 0; else
+    // the picture is remembered under the number it is about to get. Its mask comes first in
+    // Qt's files, so a picture with its mask is found as well.
+    int PictureOfEarlierPart(int number, int newNumber)
+    {
+        const TPdfObject& object = m_objects[number];
+        for (size_t i = 0; i < object.Tokens.size(); ++i) {
+            const int named = IsReference(object.Tokens, i) ? NumberAt(object.Tokens, i) : 0;
+            if (named >= number && !IntegerOf(named) && !IsEmptyArray(named))
+                return 0; // names what is not numbered yet
+        }
+        const std::optional<QByteArray> body = Rewritten(object);
+        if (!body)
+            return 0;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(*body);
+        hash.addData(QByteArrayView(m_pdf.constData() + object.BodyEnd, object.StreamEnd - object.BodyEnd));
+        const int known = m_join->Pictures.try_emplace(hash.result(), newNumber).first->second;
+        return known == newNumber ? 0 : known;
     }
 
     // A part's page tree gives way to the joined file's (object 1); its pages, the only kids,
@@ -850,7 +890,8 @@ private:
         offsets.resize(m_size, 0);
         for (size_t number = 1; number < m_objects.size() && out.Ok; ++number) {
             // Resources that may name forms are written last, when every page has named its own.
-            if (m_newNumber[number] == 0 || m_skipped[number] || m_formsOfResources.count(int(number)))
+            if (m_newNumber[number] == 0 || m_skipped[number] || m_inEarlierPart[number]
+                || m_formsOfResources.count(int(number)))
                 continue;
             const TPdfObject& object = m_objects[number];
             const std::optional<QByteArray> body = Rewritten(object);
@@ -964,6 +1005,7 @@ private:
     std::vector<int> m_sameAs;
     TPdfJoinState* m_join = nullptr;
     std::vector<char> m_skipped; // a part's page tree, and a later part's catalog and information
+    std::vector<char> m_inEarlierPart; // pictures an earlier part of the joined file wrote
     std::vector<int> m_partPages; // a part's pages in order
     std::vector<TLeanJob> m_leanJobs; // page contents in the order of their objects
     size_t m_nextLean = 0; // the next to write

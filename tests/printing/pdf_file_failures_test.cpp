@@ -24,6 +24,7 @@
 
 #include <iostream>
 #include <optional>
+#include <set>
 
 // The settings store the PDF printer reads comes from the base test environment of
 // printer_output_test.cpp, in the same program.
@@ -211,6 +212,9 @@ TEST(PdfFileParts, AJobWrittenInPartsIsOneFileEveryReaderTakes)
             painter.setFont(font);
             painter.setPen(Qt::black);
             painter.drawText(QPointF(300, 3000), PageText(page % 7 + 1));
+            // The same picture on every page: each part writes it, the file holds it once.
+            static const QImage logo = NoisePicture(64, 4711);
+            painter.drawImage(QRectF(300, 3300, 400, 400), logo);
             painter.restore();
             ++page;
         });
@@ -223,6 +227,12 @@ TEST(PdfFileParts, AJobWrittenInPartsIsOneFileEveryReaderTakes)
                     QStringLiteral("-") });
             EXPECT_EQ(text.simplified(), PageText(page)) << "page " << page;
         }
+        const QList<testsupport::TPdfPictureUse> uses = testsupport::PdfPictureUses(target);
+        std::set<int> logos;
+        for (const testsupport::TPdfPictureUse& use : uses)
+            if (use.Size == QSize(64, 64))
+                logos.insert(use.Object);
+        EXPECT_EQ(logos.size(), 1u);
         // Our own reader takes the joined file as a whole one: one table, every object in place.
         EXPECT_TRUE(CompactPdf(testsupport::ReadFile(target)).has_value());
         if (qpdf) {
