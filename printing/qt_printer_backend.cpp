@@ -388,10 +388,9 @@ private:
     // 32 bits is refused: its cross-reference table would be damaged.
     bool JoinPart()
     {
-        if (!m_part->Finish()) {
-            Fail(m_part->FailureCause());
+        // Read back at once by this process: written out, not synced to the disk.
+        if (!PartWritten())
             return false;
-        }
         if (PartSize() > PdfPartLimits().MaxBytes) {
             Fail(SPdfPageTooLarge);
             return false;
