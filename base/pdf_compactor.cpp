@@ -7,6 +7,7 @@
 #include "platform/filer/file_replacement.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFont>
 #include <QRawFont>
 #include <QFile>
@@ -61,10 +62,81 @@ struct TPdfObject {
     std::vector<TPdfToken> Tokens; // of the body
 };
 
+// Where the writing is: the offsets of the cross-reference table come from it.
+struct TPdfWriter {
+    QIODevice& Out;
+    qint64 Written = 0;
+    bool Ok = true;
+
+    TPdfWriter& append(const char* data, qsizetype size)
+    {
+        Ok = Ok && Out.write(data, size) == size;
+        Written += size;
+        return *this;
+    }
+    TPdfWriter& append(QByteArrayView bytes) { return append(bytes.data(), bytes.size()); }
+    TPdfWriter& append(char c) { return append(&c, 1); }
+    template <typename A, typename B> TPdfWriter& append(const QStringBuilder<A, B>& built)
+    {
+        const QByteArray bytes = built;
+        return append(bytes.constData(), bytes.size());
+    }
+    qint64 size() const { return Written; }
+};
+
+// The cross-reference table writes offsets with ten digits.
+constexpr qint64 kMaxXrefOffset = Q_INT64_C(9999999999);
+// The page tree of a joined file.
+constexpr int kJoinedPageTree = 1;
+
+// The cross-reference table of the objects at `offsets` (by number; object 0 the free head)
+// and the trailer with its size; false where an offset needs more than the table's ten digits.
+bool WritePdfTail(TPdfWriter& out, const std::vector<qint64>& offsets, QByteArray trailer)
+{
+    const qsizetype sizeAt = trailer.indexOf("/Size ");
+    if (sizeAt < 0)
+        return false;
+    qsizetype sizeEnd = sizeAt + 6;
+    while (sizeEnd < trailer.size() && trailer[sizeEnd] >= '0' && trailer[sizeEnd] <= '9')
+        ++sizeEnd;
+    trailer.replace(sizeAt, sizeEnd - sizeAt, QByteArray("/Size ").append(QByteArray::number(offsets.size())));
+    const qint64 xref = out.size();
+    if (xref > kMaxXrefOffset)
+        return false;
+    out.append("xref\n0 " + QByteArray::number(offsets.size()) + "\n0000000000 65535 f \n");
+    for (size_t number = 1; number < offsets.size(); ++number)
+        out.append(QByteArray::number(offsets[number]).rightJustified(10, '0') + " 00000 n \n");
+    out.append("trailer");
+    out.append(trailer);
+    out.append("startxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+    return out.Ok;
+}
+
+} // namespace
+
+// What the parts of a joined file share: the writing, the numbers and offsets of the objects
+// written so far, the pages in order and the first part's trailer. Object 1 is the page tree,
+// written when the last part is in.
+struct TPdfJoinState {
+    explicit TPdfJoinState(QIODevice& out)
+        : Writer { out }
+    {
+    }
+    TPdfWriter Writer;
+    std::vector<qint64> Offsets { 0, 0 }; // by number in the joined file
+    std::vector<int> Pages;
+    std::map<QByteArray, int> Pictures; // by the hash of their bytes
+    QByteArray Trailer; // the first part's, renumbered; empty before it
+};
+
+namespace {
+
 class TPdfCompaction {
 public:
-    explicit TPdfCompaction(const QByteArray& pdf)
+    // A whole file; or, with `join`, a part whose objects and pages go on in the joined file.
+    explicit TPdfCompaction(const QByteArray& pdf, TPdfJoinState* join = nullptr)
         : m_pdf(pdf)
+        , m_join(join)
     {
     }
 
@@ -72,12 +144,16 @@ public:
     // is to be thrown away.
     bool Run(QIODevice& out)
     {
-        if (!ReadXref() || !ReadObjects())
+        TPdfWriter writer { out };
+        return Run(writer);
+    }
+
+    bool Run(TPdfWriter& writer)
+    {
+        if (!ReadXref() || !ReadObjects() || !PlanObjects())
             return false;
-        PlanObjects();
         PlanLeanContents();
         PlanCharacterMaps();
-        TPdfWriter writer { out };
         return Write(writer) && writer.Ok;
     }
 
@@ -226,7 +302,7 @@ private:
     }
 
     // Which objects stay, under which numbers; which stand in for identical resources.
-    void PlanObjects()
+    bool PlanObjects()
     {
         std::map<QByteArrayView, int> firstResources;
         m_sameAs.assign(m_objects.size(), 0);
@@ -247,12 +323,90 @@ private:
             }
         }
         m_newNumber.assign(m_objects.size(), 0);
-        int next = 1;
-        for (size_t number = 1; number < m_objects.size(); ++number)
-            if (m_offsets[number] >= 0 && m_sameAs[number] == 0 && !IntegerOf(int(number))
-                && !IsEmptyArray(int(number)))
-                m_newNumber[number] = next++;
+        m_skipped.assign(m_objects.size(), false);
+        if (m_join && !PlanPart())
+            return false;
+        m_inEarlierPart.assign(m_objects.size(), false);
+        int next = m_join ? int(m_join->Offsets.size()) : 1;
+        for (size_t number = 1; number < m_objects.size(); ++number) {
+            if (m_offsets[number] < 0 || m_sameAs[number] != 0 || m_skipped[number] || IntegerOf(int(number))
+                || IsEmptyArray(int(number)))
+                continue;
+            if (m_join && IsPicture(int(number))) {
+                const int earlier = PictureOfEarlierPart(int(number), next);
+                m_inEarlierPart[number] = earlier != 0;
+                m_newNumber[number] = earlier != 0 ? earlier : next++;
+                continue;
+            }
+            m_newNumber[number] = next++;
+        }
         m_size = next;
+        return true;
+    }
+
+    bool IsPicture(int number) const
+    {
+        const TPdfObject& object = m_objects[number];
+        const std::optional<size_t> subtype = ValueOf(object.Tokens, "/Subtype");
+        return object.StreamEnd >= 0 && subtype && Text(object.Tokens[*subtype]) == "/Image";
+    }
+
+    // A picture an earlier part wrote with the same bytes (each part of a job has its own copy
+    // of every picture it draws, a photo's stand-in among them): its number there, or 0; else
+    // the picture is remembered under the number it is about to get. Its mask comes first in
+    // Qt's files, so a picture with its mask is found as well.
+    int PictureOfEarlierPart(int number, int newNumber)
+    {
+        const TPdfObject& object = m_objects[number];
+        for (size_t i = 0; i < object.Tokens.size(); ++i) {
+            const int named = IsReference(object.Tokens, i) ? NumberAt(object.Tokens, i) : 0;
+            if (named >= number && !IntegerOf(named) && !IsEmptyArray(named))
+                return 0; // names what is not numbered yet
+        }
+        const std::optional<QByteArray> body = Rewritten(object);
+        if (!body)
+            return 0;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(*body);
+        hash.addData(QByteArrayView(m_pdf.constData() + object.BodyEnd, object.StreamEnd - object.BodyEnd));
+        const int known = m_join->Pictures.try_emplace(hash.result(), newNumber).first->second;
+        return known == newNumber ? 0 : known;
+    }
+
+    // A part's page tree gives way to the joined file's (object 1); its pages, the only kids,
+    // are found in order. The catalog and the document information of the first part stay,
+    // those of later parts are left out.
+    bool PlanPart()
+    {
+        const int catalog = ReferenceOf(m_trailer.Tokens, "/Root");
+        const int info = ReferenceOf(m_trailer.Tokens, "/Info");
+        const int tree = catalog ? ReferenceOf(m_objects[catalog].Tokens, "/Pages") : 0;
+        if (tree == 0 || m_objects[tree].StreamEnd >= 0)
+            return false;
+        const std::vector<TPdfToken>& tokens = m_objects[tree].Tokens;
+        const std::optional<size_t> kids = ValueOf(tokens, "/Kids");
+        if (!kids || Text(tokens[*kids]) != "[")
+            return false;
+        size_t i = *kids + 1;
+        for (; IsReference(tokens, i); i += 3) {
+            const int page = NumberAt(tokens, i);
+            const std::vector<TPdfToken>& pageTokens = page ? m_objects[page].Tokens : tokens;
+            const std::optional<size_t> type = ValueOf(pageTokens, "/Type");
+            if (page == 0 || page == tree || !type || Text(pageTokens[*type]) != "/Page"
+                || ReferenceOf(pageTokens, "/Parent") != tree)
+                return false;
+            m_partPages.push_back(page);
+        }
+        if (i >= tokens.size() || Text(tokens[i]) != "]" || m_partPages.empty())
+            return false;
+        m_skipped[tree] = true;
+        const bool first = m_join->Trailer.isEmpty();
+        if (!first) {
+            m_skipped[catalog] = true;
+            if (info)
+                m_skipped[info] = true;
+        }
+        return true;
     }
 
     // The body with references renumbered, integers and empty arrays in place and empty
@@ -275,7 +429,11 @@ private:
                 number = m_sameAs[number];
             QByteArray replacement;
             qsizetype from = tokens[at].Start;
-            if (const std::optional<qsizetype> value = IntegerOf(number)) {
+            if (m_skipped[number]) {
+                if (!IsPageTree(number))
+                    return std::nullopt; // a later part's catalog or information is named
+                replacement = QByteArray::number(kJoinedPageTree) + " 0 R";
+            } else if (const std::optional<qsizetype> value = IntegerOf(number)) {
                 replacement = QByteArray::number(*value);
             } else if (IsEmptyArray(number)) {
                 if (annots)
@@ -316,8 +474,20 @@ private:
         const std::optional<size_t> at = ValueOf(tokens, key);
         if (!at || !IsReference(tokens, *at))
             return 0;
-        const int number = Text(tokens[*at]).toInt();
+        return NumberAt(tokens, *at);
+    }
+
+    // The object of the reference starting at token `at`; 0 for none in the file.
+    int NumberAt(const std::vector<TPdfToken>& tokens, size_t at) const
+    {
+        const int number = Text(tokens[at]).toInt();
         return number > 0 && size_t(number) < m_objects.size() && m_offsets[number] >= 0 ? number : 0;
+    }
+
+    bool IsPageTree(int number) const
+    {
+        const std::optional<size_t> type = ValueOf(m_objects[number].Tokens, "/Type");
+        return type && Text(m_objects[number].Tokens[*type]) == "/Pages";
     }
 
     // Page content is rewritten lean where the page's fonts are known and the stream is a plain
@@ -706,39 +876,22 @@ private:
     static constexpr size_t kMaxLeanThreads = 8;
     static constexpr char kFormNamePrefix[] = "/Gx";
 
-    // Where the writing is: the offsets of the cross-reference table come from it.
-    struct TPdfWriter {
-        QIODevice& Out;
-        qint64 Written = 0;
-        bool Ok = true;
-
-        TPdfWriter& append(const char* data, qsizetype size)
-        {
-            Ok = Ok && Out.write(data, size) == size;
-            Written += size;
-            return *this;
-        }
-        TPdfWriter& append(QByteArrayView bytes) { return append(bytes.data(), bytes.size()); }
-        TPdfWriter& append(char c) { return append(&c, 1); }
-        template <typename A, typename B> TPdfWriter& append(const QStringBuilder<A, B>& built)
-        {
-            const QByteArray bytes = built;
-            return append(bytes.constData(), bytes.size());
-        }
-        qint64 size() const { return Written; }
-    };
-
     bool Write(TPdfWriter& out)
     {
-        qsizetype firstObject = m_pdf.size();
-        for (size_t number = 1; number < m_offsets.size(); ++number)
-            if (m_offsets[number] >= 0)
-                firstObject = std::min(firstObject, m_offsets[number]);
-        out.append(m_pdf.constData(), firstObject);
-        std::vector<qint64> offsets(m_size, 0); // by new number
+        if (!m_join || m_join->Trailer.isEmpty()) {
+            qsizetype firstObject = m_pdf.size();
+            for (size_t number = 1; number < m_offsets.size(); ++number)
+                if (m_offsets[number] >= 0)
+                    firstObject = std::min(firstObject, m_offsets[number]);
+            out.append(m_pdf.constData(), firstObject);
+        }
+        std::vector<qint64> ownOffsets;
+        std::vector<qint64>& offsets = m_join ? m_join->Offsets : ownOffsets; // by new number
+        offsets.resize(m_size, 0);
         for (size_t number = 1; number < m_objects.size() && out.Ok; ++number) {
             // Resources that may name forms are written last, when every page has named its own.
-            if (m_newNumber[number] == 0 || m_formsOfResources.count(int(number)))
+            if (m_newNumber[number] == 0 || m_skipped[number] || m_inEarlierPart[number]
+                || m_formsOfResources.count(int(number)))
                 continue;
             const TPdfObject& object = m_objects[number];
             const std::optional<QByteArray> body = Rewritten(object);
@@ -763,25 +916,20 @@ private:
         }
         if (!WriteResourcesWithForms(out, offsets) || !WriteForms(out, offsets))
             return false;
+        if (m_join) {
+            for (const int page : m_partPages)
+                m_join->Pages.push_back(m_newNumber[page]);
+            if (!m_join->Trailer.isEmpty())
+                return true;
+        }
         std::optional<QByteArray> trailer = Rewritten(m_trailer);
         if (!trailer)
             return false;
-        const qsizetype sizeAt = trailer->indexOf("/Size ");
-        if (sizeAt < 0)
-            return false;
-        qsizetype sizeEnd = sizeAt + 6;
-        while (sizeEnd < trailer->size() && (*trailer)[sizeEnd] >= '0' && (*trailer)[sizeEnd] <= '9')
-            ++sizeEnd;
-        trailer->replace(
-            sizeAt, sizeEnd - sizeAt, QByteArray("/Size ").append(QByteArray::number(offsets.size())));
-        const qint64 xref = out.size();
-        out.append("xref\n0 " + QByteArray::number(offsets.size()) + "\n0000000000 65535 f \n");
-        for (size_t number = 1; number < offsets.size(); ++number)
-            out.append(QByteArray::number(offsets[number]).rightJustified(10, '0') + " 00000 n \n");
-        out.append("trailer");
-        out.append(*trailer);
-        out.append("startxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
-        return true;
+        if (m_join) {
+            m_join->Trailer = std::move(*trailer);
+            return true;
+        }
+        return WritePdfTail(out, offsets, *trailer);
     }
 
     bool WriteResourcesWithForms(TPdfWriter& out, std::vector<qint64>& offsets) const
@@ -855,6 +1003,10 @@ private:
     std::vector<char> m_read; // 0 not yet, 1 being read, 2 read
     TPdfObject m_trailer;
     std::vector<int> m_sameAs;
+    TPdfJoinState* m_join = nullptr;
+    std::vector<char> m_skipped; // a part's page tree, and a later part's catalog and information
+    std::vector<char> m_inEarlierPart; // pictures an earlier part of the joined file wrote
+    std::vector<int> m_partPages; // a part's pages in order
     std::vector<TLeanJob> m_leanJobs; // page contents in the order of their objects
     size_t m_nextLean = 0; // the next to write
     size_t m_leanDoneUpTo = 0;
@@ -903,4 +1055,66 @@ bool CompactPdfFile(const QString& pdfFile)
         return false;
     }
     return CommitSaveFile(out);
+}
+
+TPdfJoiner::TPdfJoiner(QIODevice& out)
+    : m_state(std::make_unique<TPdfJoinState>(out))
+{
+}
+
+TPdfJoiner::~TPdfJoiner() = default;
+
+bool TPdfJoiner::AddPart(const QByteArray& part)
+{
+    m_failed = m_failed || !part.startsWith("%PDF-") || !TPdfCompaction(part, m_state.get()).Run(m_state->Writer);
+    return !m_failed;
+}
+
+bool TPdfJoiner::AddPartFile(const QString& partFile)
+{
+    QFile in(partFile);
+    if (!in.open(QIODevice::ReadOnly)) {
+        m_failed = true;
+        return false;
+    }
+    const qint64 size = in.size();
+    uchar* mapped = size > 0 ? in.map(0, size) : nullptr;
+    const QByteArray part = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
+                                   : in.readAll();
+    const bool added = AddPart(part);
+    if (mapped)
+        in.unmap(mapped);
+    return added;
+}
+
+bool TPdfJoiner::Finish()
+{
+    TPdfJoinState& join = *m_state;
+    if (m_failed || join.Trailer.isEmpty())
+        return false;
+    TPdfWriter& out = join.Writer;
+    join.Offsets[kJoinedPageTree] = out.size();
+    out.append(QByteArray::number(kJoinedPageTree) + " 0 obj\n<<\n/Type /Pages\n/Kids [\n");
+    QByteArray kids;
+    for (const int page : join.Pages) {
+        kids += QByteArray::number(page) + " 0 R\n";
+        if (kids.size() > 60000) {
+            out.append(kids);
+            kids.clear();
+        }
+    }
+    out.append(kids);
+    out.append("]\n/Count " + QByteArray::number(qsizetype(join.Pages.size())) + "\n>>\nendobj\n");
+    m_failed = !WritePdfTail(out, join.Offsets, join.Trailer);
+    return !m_failed;
+}
+
+qint64 TPdfJoiner::Written() const
+{
+    return m_state->Writer.Written;
+}
+
+int TPdfJoiner::Pages() const
+{
+    return int(m_state->Pages.size());
 }

@@ -11,7 +11,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QIODevice;
+struct TPdfJoinState;
 
 // The compacted file; none when the file is not in the shape expected (a single classic
 // cross-reference table, every object where it says, no encryption), so the caller keeps it.
@@ -20,3 +24,30 @@ std::optional<QByteArray> CompactPdf(const QByteArray& pdf);
 // Compacts the file in place; false when it cannot be read, is left as it is (not in the shape
 // expected) or cannot be written, and the file is then unchanged.
 bool CompactPdfFile(const QString& pdfFile);
+
+// One PDF file from the files of a long job written part by part (each one as Qt's writer
+// wrote it): each part is compacted as it comes, its objects numbered on and its pages added in
+// order; Finish writes the one page tree, the cross-reference table (offsets of 64 bits, up to
+// the table's ten digits) and the first part's trailer. Only one part is held at a time, so
+// neither memory nor any offset of Qt's writer grows with the job.
+class TPdfJoiner {
+public:
+    explicit TPdfJoiner(QIODevice& out);
+    ~TPdfJoiner();
+    TPdfJoiner(const TPdfJoiner&) = delete;
+    TPdfJoiner& operator=(const TPdfJoiner&) = delete;
+
+    // False when the part is not in the shape expected (a damaged file among them) or the
+    // output failed; the joined file is then to be thrown away.
+    bool AddPart(const QByteArray& part);
+    // The part from its file, mapped.
+    bool AddPartFile(const QString& partFile);
+    // False when no part came, the output failed or the file grew past what its table holds.
+    bool Finish();
+    qint64 Written() const;
+    int Pages() const;
+
+private:
+    std::unique_ptr<TPdfJoinState> m_state;
+    bool m_failed = false;
+};

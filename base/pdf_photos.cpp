@@ -342,6 +342,18 @@ void ForgetPdfPhotos(const QPaintDevice* device)
     PdfPhotoJobs().Jobs.erase(device);
 }
 
+void MovePdfPhotos(const QPaintDevice* from, const QPaintDevice* to)
+{
+    std::lock_guard lock(PdfPhotoJobs().Mutex);
+    auto& jobs = PdfPhotoJobs().Jobs;
+    const auto job = jobs.find(from);
+    if (job == jobs.end())
+        return;
+    std::vector<TStandIn> standIns = std::move(job->second);
+    jobs.erase(job);
+    jobs[to] = std::move(standIns);
+}
+
 bool FinishPdfPhotos(const QPaintDevice* device, const QString& pdfFile)
 {
     std::vector<TStandIn> standIns;

@@ -36,6 +36,8 @@ std::optional<TPdfPhotoForm> PdfPhotoFormOf(const QByteArray& fileBytes, QSize s
 // bytes until it ends (FinishPdfPhotos) or is abandoned (ForgetPdfPhotos).
 void BeginPdfPhotos(const QPaintDevice* device);
 void ForgetPdfPhotos(const QPaintDevice* device);
+// The job goes on on another device (the next part of a long job), with the photos it has.
+void MovePdfPhotos(const QPaintDevice* from, const QPaintDevice* to);
 // Replaces the stand-ins drawn on the device in the finished file; false when the file cannot
 // be read or written (it is left as Qt wrote it). Ends the job's photos in every case.
 bool FinishPdfPhotos(const QPaintDevice* device, const QString& pdfFile);

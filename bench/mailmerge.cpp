@@ -849,9 +849,8 @@ void PrintMergeIntoPdf(TMergeSheet& card, const QString& pdf)
     PrintMergePlan(card.Sheet, card.Fields, target, walk, plan, card.Messages);
 }
 
-void RunMergePrint(benchmark::State& state, bool effects, TMergePhoto photo, bool designed)
+void RunMergePrint(benchmark::State& state, bool effects, TMergePhoto photo, bool designed, int cards)
 {
-    const int cards = MergeCardCount();
     UsePdfFilePrinter();
     TMergeSheet card(effects, photo, designed);
     TSeriendruckInfo& info = card.Sheet.Merge();
@@ -982,13 +981,31 @@ void BM_YardstickOnOneCore(benchmark::State& state)
 // Args: effects (0 plain, 1 the reference card's text effects), photo (TMergePhoto).
 void BM_MergePrintCsvToPdf(benchmark::State& state)
 {
-    RunMergePrint(state, state.range(0) != 0, TMergePhoto(state.range(1)), false);
+    RunMergePrint(state, state.range(0) != 0, TMergePhoto(state.range(1)), false, MergeCardCount());
+}
+
+// Whether the rows of 10,000 and 100,000 cards run (GAT_BENCH_LARGE=1): they take minutes.
+bool LargeRowsAsked()
+{
+    return qEnvironmentVariableIntValue("GAT_BENCH_LARGE") > 0;
+}
+
+// The merge at 1,000, 10,000 and 100,000 cards: its time a card, peak memory and bytes a page
+// must not depend on the count. Args: cards, effects (0, 1).
+void BM_MergePrintAtScale(benchmark::State& state)
+{
+    const int cards = int(state.range(0));
+    if (cards > 1000 && !LargeRowsAsked()) {
+        state.SkipWithError("a large row: GAT_BENCH_LARGE=1 runs it");
+        return;
+    }
+    RunMergePrint(state, state.range(1) != 0, mpNone, false, cards);
 }
 
 // The second comparison card. Args: shadows (0, 1), photo (0, 1).
 void BM_MergePrintDesignedCard(benchmark::State& state)
 {
-    RunMergePrint(state, state.range(0) != 0, state.range(1) != 0 ? mpFile : mpNone, true);
+    RunMergePrint(state, state.range(0) != 0, state.range(1) != 0 ? mpFile : mpNone, true, MergeCardCount());
 }
 
 } // namespace
@@ -1019,6 +1036,12 @@ BENCHMARK(BM_MergePrintCsvToPdf)
 BENCHMARK(BM_MergePrintDesignedCard)
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
     ->ArgNames({ "shadows", "photo" })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_MergePrintAtScale)
+    ->ArgsProduct({ { 1000, 10000, 100000 }, { 0, 1 } })
+    ->ArgNames({ "cards", "effects" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

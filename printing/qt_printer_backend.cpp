@@ -20,10 +20,42 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
+
+#include <dlfcn.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+
+namespace {
+
+// Set while Qt's writer finishes a page of a job (see deflateInit_ below).
+thread_local bool QtFinishesPage = false;
+
+class TQtFinishesPage {
+public:
+    TQtFinishesPage() { QtFinishesPage = true; }
+    ~TQtFinishesPage() { QtFinishesPage = false; }
+    TQtFinishesPage(const TQtFinishesPage&) = delete;
+    TQtFinishesPage& operator=(const TQtFinishesPage&) = delete;
+};
+
+} // namespace
+
+// Qt's PDF writer deflates every page's content at zlib's default level and has no setting for
+// it; the compaction inflates that content and deflates its lean form again. While Qt finishes a
+// page of our job, its deflate runs at the fastest level, so the content passes through a full
+// compressor once: soft text shadows are page content of several copies of the letters'
+// outlines, and deflating them twice was most of a merge's time. Every other deflate of the
+// process keeps the level it asks for.
+extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize)
+{
+    using TDeflateInit = int (*)(z_streamp, int, const char*, int);
+    static const auto zlibInit = reinterpret_cast<TDeflateInit>(dlsym(RTLD_NEXT, "deflateInit_"));
+    if (!zlibInit)
+        return Z_VERSION_ERROR;
+    return zlibInit(stream, QtFinishesPage ? Z_BEST_SPEED : level, version, streamSize);
+}
 
 namespace {
 
@@ -149,19 +181,36 @@ QStringList CupsJobOptions(const TDeviceMode& mode, const QPageSize& paper)
 }
 
 // The message of a PDF file that could not be written whole; the file it would replace stays.
-QString PdfFileFailure(const TFileReplacement& output)
+QString PdfFileFailure(const TFileReplacement& output, const QString& cause)
 {
-    QString text = SPrinterFileError.arg(output.Target()) + QStringLiteral(":\n") + output.FailureCause();
+    QString text = SPrinterFileError.arg(output.Target()) + QStringLiteral(":\n") + cause;
     if (QFileInfo::exists(output.Target()))
         text += QStringLiteral("\nDie bisherige Datei bleibt unverändert.");
     return text;
 }
 
-// A PDF-file job is drawn into a file beside the user's file, through a device that checks
-// every write (Qt's PDF engine ignores write errors and ends the job as finished); only a file
-// that was written whole, compacted and given its photos replaces the user's file. A job on a
-// system printer is drawn into a PDF file of our own and handed to its queue with libcups, so
-// that a refusal reaches the user instead of being lost inside the toolkit.
+QString SpoolFailure(const QString& device, const QString& cause)
+{
+    return QStringLiteral("Der Druckauftrag für \"%1\" kann nicht angelegt werden: %2").arg(device, cause);
+}
+
+const QString SPdfPartDamaged
+    = QStringLiteral("Die PDF-Ausgabe ist beschädigt und lässt sich nicht zusammenfügen; sie wird nicht weitergegeben.");
+const QString SPdfPageTooLarge
+    = QStringLiteral("Eine Seite ist für die PDF-Ausgabe zu groß (über 2 GB); der Auftrag wurde abgebrochen.");
+const QString SPdfFileTooLarge
+    = QStringLiteral("Die PDF-Datei würde zu groß (über 9 GB); der Auftrag wurde abgebrochen.");
+
+// A PDF job is drawn by Qt's writer in parts of a bounded size, each a PDF file of its own in
+// the temporary folder: Qt's writer keeps its offsets in 32 bits (a file past 2 GB came out
+// with negative ones) and what it holds for a document grows with its pages. Each finished
+// part is compacted straight into the job's one file (TPdfJoiner), so neither the memory nor
+// the temporary files grow with the number of pages. A PDF-file job's file is written beside
+// the user's file, through a device that checks every write (Qt's PDF engine ignores write
+// errors and ends the job as finished); only a file that was joined whole and given its
+// photos replaces the user's file. A job on a system printer is joined into a spool file of
+// our own and handed to its queue with libcups, so that a refusal reaches the user instead of
+// being lost inside the toolkit. Nothing the joining refuses is handed on.
 class TQtPrinterContext final : public TPrinterContext {
 public:
     TQtPrinterContext(QPrinter& printer, const QString& device, bool writesFile, const TDeviceMode& mode,
@@ -193,16 +242,17 @@ public:
     {
         m_failure.clear();
         m_title = title;
-        auto painter = std::make_unique<QPainter>();
-        if (m_writesFile) {
-            if (!OpenOutputFile(title, outputFile))
-                return false;
-        } else {
+        if (!m_writesFile) {
             m_failure = CupsQueueRefusal(m_device);
-            if (!m_failure.isEmpty() || !OpenSpool(title))
+            if (!m_failure.isEmpty())
                 return false;
         }
-        if (!painter->begin(m_writer.get())) {
+        // A system printer's job is joined into a spool file of its own in the temporary folder.
+        if (!OpenOutput(m_writesFile ? outputFile : QDir::tempPath() + QStringLiteral("/druckauftrag.pdf")))
+            return false;
+        m_joiner = std::make_unique<TPdfJoiner>(*m_output);
+        auto painter = std::make_unique<QPainter>();
+        if (!OpenPart() || !painter->begin(m_writer.get())) {
             CloseOutput();
             return false;
         }
@@ -213,49 +263,41 @@ public:
     }
 
     QPainter* Painter() override { return m_painter.get(); }
-    // False once the file cannot take more: the rest of a long job would be drawn for nothing.
+    // False once the output cannot take more: the rest of a long job would be drawn for nothing.
     bool NewPage() override
     {
-        if (!m_painter || !m_writer->newPage())
+        if (!m_painter)
             return false;
-        if (m_output && !m_output->Flush()) {
-            m_failure = PdfFileFailure(*m_output);
+        const TPdfPartLimits& limits = PdfPartLimits();
+        if (m_pagesInPart >= limits.Pages || PartSize() >= limits.Bytes)
+            return NextPart();
+        if (!NewQtPage())
             return false;
-        }
-        return true;
+        ++m_pagesInPart;
+        return PartWritten();
     }
 
     bool EndDoc() override
     {
         if (!m_painter)
             return false;
-        // The compaction and the photos take the job's heap too.
+        // The joining and the photos take the job's heap too.
         const std::unique_ptr<TJobHeap> heap = std::move(m_heap);
-        const bool finished = m_painter->end();
+        const bool finished = EndQtPart();
         m_painter.reset();
+        const bool joined = finished && JoinPart() && FinishJoining();
         if (m_writesFile) {
-            const bool written = finished && FinishOutputFile();
+            const bool written = joined && FinishOutputFile();
             CloseOutput();
             return written;
         }
         // A spool file cut by a full temporary folder would print a cut job.
-        errno = 0;
-        bool spooled = finished && m_spool->flush() && m_spool->error() == QFileDevice::NoError;
-        if (spooled) {
-            // The queue gets the same lean file as a PDF-file job; one the compaction cannot
-            // read or write stays as Qt wrote it.
-            CompactPdfFile(m_spool->fileName());
-            errno = 0;
-            spooled = FinishPhotos(m_spool->fileName());
-        }
-        if (finished && !spooled)
-            m_failure = QStringLiteral("Der Druckauftrag für \"%1\" kann nicht angelegt werden: %2")
-                            .arg(m_device, FileErrorCause(*m_spool, errno));
+        const bool spooled = joined && FinishOutput();
         ForgetPdfPhotos(m_writer.get());
         m_writer.reset();
         if (spooled)
-            m_failure
-                = SubmitCupsJob(m_device, m_spool->fileName(), m_title, CupsJobOptions(m_mode, m_paper));
+            m_failure = SubmitCupsJob(
+                m_device, m_output->TemporaryName(), m_title, CupsJobOptions(m_mode, m_paper));
         CloseOutput();
         return spooled && m_failure.isEmpty();
     }
@@ -264,54 +306,153 @@ public:
     {
         if (!m_painter)
             return;
-        m_painter->end();
+        if (m_painter->isActive()) // not after a part that could not be joined
+            m_painter->end();
         m_painter.reset();
         m_heap.reset();
         CloseOutput(); // an incomplete file helps nobody; the user's file stays
     }
 
 private:
-    void SetUpWriter(const QString& title)
+    void SetUpWriter(QPdfWriter& writer) const
     {
-        m_writer->setResolution(m_caps.ResolutionX);
-        m_writer->setTitle(title);
+        writer.setResolution(m_caps.ResolutionX);
+        writer.setTitle(m_title);
         const auto orientation
             = m_mode.Orientation == dmOrientLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-        m_writer->setPageLayout(QPageLayout(m_paper, orientation, QMarginsF()));
+        writer.setPageLayout(QPageLayout(m_paper, orientation, QMarginsF()));
     }
 
-    bool OpenOutputFile(const QString& title, const QString& outputFile)
+    // The job's one file, through a device that checks every write.
+    bool OpenOutput(const QString& target)
     {
-        m_output = std::make_unique<TFileReplacement>(outputFile);
+        m_output = std::make_unique<TFileReplacement>(target);
         if (!m_output->Begin()) {
-            m_failure = PdfFileFailure(*m_output);
+            Fail(m_output->FailureCause());
             m_output.reset();
             return false;
         }
-        m_writer = std::make_unique<QPdfWriter>(m_output.get());
-        SetUpWriter(title);
         return true;
     }
 
-    // Qt's file, checked, compacted and given its photos, in the user's file's place.
+    // A new part file with Qt's writer on it; the job's photos go on with the new writer.
+    bool OpenPart()
+    {
+        auto part = std::make_unique<TFileReplacement>(QDir::tempPath() + QStringLiteral("/druckteil.pdf"));
+        if (!part->Begin()) {
+            Fail(part->FailureCause());
+            return false;
+        }
+        auto writer = std::make_unique<QPdfWriter>(part.get());
+        SetUpWriter(*writer);
+        if (m_writer)
+            MovePdfPhotos(m_writer.get(), writer.get());
+        m_writer = std::move(writer);
+        m_part = std::move(part);
+        m_pagesInPart = 1;
+        return true;
+    }
+
+    bool NewQtPage()
+    {
+        const TQtFinishesPage finishing;
+        return m_writer->newPage();
+    }
+
+    bool EndQtPart()
+    {
+        const TQtFinishesPage finishing;
+        return m_painter->end();
+    }
+
+    // Ends the part at this page break and goes on in a new one.
+    bool NextPart()
+    {
+        if (!EndQtPart() || !JoinPart() || !OpenPart())
+            return false;
+        return m_painter->begin(m_writer.get());
+    }
+
+    // Whether everything of the part so far reached its file; tells why not.
+    bool PartWritten()
+    {
+        if (m_part->Flush())
+            return true;
+        Fail(m_part->FailureCause());
+        return false;
+    }
+
+    qint64 PartSize() const { return QFileInfo(m_part->TemporaryName()).size(); }
+
+    // The finished part compacted into the job's file. A part Qt could not write with offsets of
+    // 32 bits is refused: its cross-reference table would be damaged.
+    bool JoinPart()
+    {
+        // Read back at once by this process: written out, not synced to the disk.
+        if (!PartWritten())
+            return false;
+        if (PartSize() > PdfPartLimits().MaxBytes) {
+            Fail(SPdfPageTooLarge);
+            return false;
+        }
+        const bool added = m_joiner->AddPartFile(m_part->TemporaryName());
+        if (!OutputWritten())
+            return false;
+        if (!added)
+            Fail(SPdfPartDamaged);
+        return added;
+    }
+
+    bool FinishJoining()
+    {
+        const bool finished = m_joiner->Finish();
+        if (!OutputWritten())
+            return false;
+        if (!finished)
+            Fail(m_joiner->Pages() > 0 ? SPdfFileTooLarge : SPdfPartDamaged);
+        return finished;
+    }
+
+    // Whether the joined file took everything so far; tells why not.
+    bool OutputWritten()
+    {
+        if (m_output->Flush())
+            return true;
+        Fail(m_output->FailureCause());
+        return false;
+    }
+
+    void Fail(const QString& cause)
+    {
+        m_failure = m_writesFile && m_output ? PdfFileFailure(*m_output, cause) : SpoolFailure(m_device, cause);
+    }
+
+    // The joined file, closed and given its photos.
+    bool FinishOutput()
+    {
+        if (m_output->Finish()) {
+            errno = 0;
+            if (FinishPhotos(m_output->TemporaryName()))
+                return true;
+            m_output->SetFailure(errno);
+        }
+        Fail(m_output->FailureCause());
+        return false;
+    }
+
+    // The joined file, given its photos, in the user's file's place.
     bool FinishOutputFile()
     {
-        const QString file = m_output->TemporaryName();
-        if (m_output->Finish()) {
-            // A file the compaction cannot read or write stays as Qt wrote it, whole.
-            CompactPdfFile(file);
-            errno = 0;
-            if (!FinishPhotos(file))
-                m_output->SetFailure(errno);
-            if (m_output->Commit())
-                return true;
-        }
-        m_failure = PdfFileFailure(*m_output);
+        if (!FinishOutput())
+            return false;
+        if (m_output->Commit())
+            return true;
+        Fail(m_output->FailureCause());
         return false;
     }
 
     // The job's photos as their files' bytes; false when the update was cut short and left a
-    // broken tail. An update that found nothing to do leaves the file as Qt wrote it.
+    // broken tail. An update that found nothing to do leaves the file as it was.
     bool FinishPhotos(const QString& file)
     {
         const qint64 before = QFileInfo(file).size();
@@ -323,27 +464,13 @@ private:
         return untouched;
     }
 
-    bool OpenSpool(const QString& title)
-    {
-        m_spool
-            = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/druckauftrag-XXXXXX.pdf"));
-        if (!m_spool->open()) {
-            m_failure = QStringLiteral("Der Druckauftrag für \"%1\" kann nicht angelegt werden: %2")
-                            .arg(m_device, m_spool->errorString());
-            m_spool.reset();
-            return false;
-        }
-        m_writer = std::make_unique<QPdfWriter>(m_spool.get());
-        SetUpWriter(title);
-        return true;
-    }
-
     void CloseOutput()
     {
         if (m_writer)
             ForgetPdfPhotos(m_writer.get());
         m_writer.reset();
-        m_spool.reset();
+        m_part.reset();
+        m_joiner.reset();
         m_output.reset();
     }
 
@@ -357,9 +484,11 @@ private:
     std::unique_ptr<TJobHeap> m_heap; // from the first page to the finished file
     QString m_title;
     QString m_failure;
-    std::unique_ptr<TFileReplacement> m_output; // a PDF-file job's file
-    std::unique_ptr<QTemporaryFile> m_spool; // a system printer's job
-    std::unique_ptr<QPdfWriter> m_writer; // draws into the one or the other
+    std::unique_ptr<TFileReplacement> m_output; // the job's file, or its spool file
+    std::unique_ptr<TPdfJoiner> m_joiner; // into it
+    std::unique_ptr<TFileReplacement> m_part; // the part Qt's writer is writing
+    std::unique_ptr<QPdfWriter> m_writer; // draws into the part
+    int m_pagesInPart = 0;
 };
 
 } // namespace
@@ -505,6 +634,12 @@ std::unique_ptr<TPrinterContext> TQtPrinterBackend::CreateContext(
 QString TQtPrinterBackend::ContextFailure(const QString& device)
 {
     return device == PdfFilePrinterName ? QString() : CupsQueueRefusal(device);
+}
+
+TPdfPartLimits& PdfPartLimits()
+{
+    static TPdfPartLimits limits;
+    return limits;
 }
 
 std::unique_ptr<TPrinterBackend> CreateSystemPrinterBackend()

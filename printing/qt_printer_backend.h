@@ -4,6 +4,8 @@
 
 #include "printing/printer_backend.h"
 
+#include <QtGlobal>
+
 #include <memory>
 
 class QPrinter;
@@ -37,5 +39,16 @@ private:
     // The one printer of the program, set up anew for every context.
     std::unique_ptr<QPrinter> m_printer;
 };
+
+// How much of a PDF job Qt's writer writes as one part before the part is compacted into the
+// job's file and the next part begins: a number of pages, or the first page break after the
+// part's file reached a size. A part whose file passes MaxBytes (a single page that large) could
+// not be read back: Qt's writer keeps its offsets in 32 bits. Tests lower them.
+struct TPdfPartLimits {
+    int Pages = 1000;
+    qint64 Bytes = qint64(64) << 20;
+    qint64 MaxBytes = 0x7FFFFFFF;
+};
+TPdfPartLimits& PdfPartLimits();
 
 std::unique_ptr<TPrinterBackend> CreateSystemPrinterBackend();

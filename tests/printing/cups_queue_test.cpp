@@ -4,10 +4,13 @@
 #include "printing/cups_queue.h"
 #include "printing/osk_printer.h"
 #include "printing/qt_printer_backend.h"
+#include "tests/pdf_test_tools.h"
 #include "tests/printing/test_cupsd.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QStandardPaths>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -125,6 +128,39 @@ TEST(CupsQueue, JobReachesTheQueueCompacted)
     EXPECT_EQ(streams.count("> Tj\n"), 0);
     EXPECT_TRUE(testsupport::ReadFile(document).contains("/Subtype /Form"));
     EXPECT_GE(streams.count(" Do\n"), 3);
+}
+
+// A long job reaches the queue as one file, however many parts Qt's writer drew it in.
+TEST(CupsQueue, AJobInPartsReachesTheQueueAsOneFile)
+{
+    testsupport::TTestCupsd cupsd;
+    if (!cupsd.Ready())
+        GTEST_SKIP() << "no CUPS server could be started here: " << cupsd.Why().toStdString();
+    const TPdfPartLimits before = PdfPartLimits();
+    PdfPartLimits().Pages = 2;
+    TPrinter printer(CreateSystemPrinterBackend());
+    printer.SetPrinterByName(QStringLiteral("Laser"));
+    printer.SetMeasureUnit(muTenthsMM);
+    printer.Title = QStringLiteral("Serie");
+    printer.BeginDoc();
+    for (int page = 1; page <= 5; ++page) {
+        if (page > 1)
+            printer.NewPage(true);
+        printer.JobPainter().setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        printer.JobPainter().drawText(QPointF(100, 200), QStringLiteral("Seite %1").arg(page));
+    }
+    printer.EndDoc();
+    PdfPartLimits() = before;
+    const QList<int> jobs = cupsd.JobIds("Laser");
+    ASSERT_EQ(jobs.size(), 1);
+    const QString document = cupsd.JobDocument(jobs.front());
+    EXPECT_EQ(testsupport::PdfPageSizesMM(document).size(), 5);
+    const QString last = testsupport::RunPdfTool(QStringLiteral("pdftotext"),
+        { QStringLiteral("-f"), QStringLiteral("5"), QStringLiteral("-l"), QStringLiteral("5"), document, QStringLiteral("-") });
+    EXPECT_EQ(last.simplified(), QStringLiteral("Seite 5"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
+        EXPECT_TRUE(testsupport::RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), document }));
+    }
 }
 
 // The reasons CUPS and IPP name reach the user in German; words of the printer's own that no

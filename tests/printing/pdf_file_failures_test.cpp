@@ -1,7 +1,9 @@
 // A print to a PDF file that cannot be written whole: the user learns why, the file it would
 // replace stays byte for byte, no temporary file is left, and a long job stops at the page
-// where the file stopped taking more.
+// where the file stopped taking more. A long job is written by Qt's writer in parts joined into
+// one file, which readers take whole; a part Qt's writer cannot write readable is refused.
 #include "base/my_graphics.h"
+#include "base/pdf_compactor.h"
 #include "pictures/bild_basis.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "printing/osk_printer.h"
@@ -18,8 +20,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
+#include <iostream>
 #include <optional>
+#include <set>
 
 // The settings store the PDF printer reads comes from the base test environment of
 // printer_output_test.cpp, in the same program.
@@ -151,6 +156,111 @@ TEST(PdfFileFailures, AWholeFileReplacesTheOldOneAndKeepsItsPermissions)
 
     EXPECT_EQ(testsupport::PdfPageSizesMM(target).size(), 3);
     EXPECT_EQ(QFileInfo(target).permissions() & 0x7077, permissions & 0x7077);
+    EXPECT_EQ(FilesInFolder(dir.path()), QStringList { QStringLiteral("Karte.pdf") });
+}
+
+// Qt's writer keeps offsets in 32 bits: a job of a few hundred thousand pages, or of large
+// pages, once came out past 2 GB with a damaged table and was handed over as done. Here the
+// parts are made small so that a short job is written in many of them.
+class TPdfPartLimitsScope {
+public:
+    explicit TPdfPartLimitsScope(const TPdfPartLimits& limits)
+        : m_before(PdfPartLimits())
+    {
+        PdfPartLimits() = limits;
+    }
+    ~TPdfPartLimitsScope() { PdfPartLimits() = m_before; }
+
+private:
+    TPdfPartLimits m_before;
+};
+
+const std::function<void(TGPGraphics&)> NoDrawing;
+
+QString PageText(int page)
+{
+    return QStringLiteral("Karte %1 von sieben").arg(page);
+}
+
+TEST(PdfFileParts, AJobWrittenInPartsIsOneFileEveryReaderTakes)
+{
+    const bool qpdf = !QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty();
+    if (!qpdf)
+        std::cerr << "qpdf is missing here (package qpdf): the file is checked without it\n";
+    struct Case {
+        const char* Name;
+        TPdfPartLimits Limits;
+    };
+    const Case cases[] = {
+        { "one part", { 1000, qint64(64) << 20, 0x7FFFFFFF } },
+        { "two pages a part", { 2, qint64(64) << 20, 0x7FFFFFFF } },
+        { "a page a part by its size", { 1000, 1, 0x7FFFFFFF } },
+    };
+    testsupport::TempDir dir;
+    const QString target = dir.file(QStringLiteral("Karten.pdf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPdfPartLimitsScope scope(c.Limits);
+        QFile::remove(target);
+        const TPrintOutcome outcome = PrintNoisePages(target, 7, std::nullopt, [](TGPGraphics& g) {
+            static int page = 0;
+            QPainter& painter = *g.Painter();
+            painter.save();
+            painter.resetTransform();
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(120);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(300, 3000), PageText(page % 7 + 1));
+            // The same picture on every page: each part writes it, the file holds it once.
+            static const QImage logo = NoisePicture(64, 4711);
+            painter.drawImage(QRectF(300, 3300, 400, 400), logo);
+            painter.restore();
+            ++page;
+        });
+        ASSERT_EQ(outcome.Failure, QString());
+
+        EXPECT_EQ(testsupport::PdfPageSizesMM(target).size(), 7);
+        for (int page = 1; page <= 7; ++page) {
+            const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"),
+                { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), target,
+                    QStringLiteral("-") });
+            EXPECT_EQ(text.simplified(), PageText(page)) << "page " << page;
+        }
+        const QList<testsupport::TPdfPictureUse> uses = testsupport::PdfPictureUses(target);
+        std::set<int> logos;
+        for (const testsupport::TPdfPictureUse& use : uses)
+            if (use.Size == QSize(64, 64))
+                logos.insert(use.Object);
+        EXPECT_EQ(logos.size(), 1u);
+        // Our own reader takes the joined file as a whole one: one table, every object in place.
+        EXPECT_TRUE(CompactPdf(testsupport::ReadFile(target)).has_value());
+        if (qpdf) {
+            QString report;
+            EXPECT_TRUE(testsupport::RunTool(QStringLiteral("qpdf"), { QStringLiteral("--check"), target }, &report))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(QStringLiteral("No syntax or stream encoding errors"))) << report.toStdString();
+        }
+        EXPECT_EQ(FilesInFolder(dir.path()), QStringList { QStringLiteral("Karten.pdf") });
+    }
+}
+
+TEST(PdfFileParts, APartQtsWriterCannotAddressIsRefusedAndTheOldFileStays)
+{
+    testsupport::TempDir dir;
+    const QString target = dir.file(QStringLiteral("Karte.pdf"));
+    testsupport::WriteFile(target, "%PDF-1.4 die alte Karte\n%%EOF\n");
+    const QByteArray before = FileChecksum(target);
+    // A page of noise is some 100 KB: more than a part may hold here, as a page of several
+    // gigabytes is more than Qt's writer can address.
+    const TPdfPartLimitsScope scope({ 1000, qint64(64) << 20, 20 * 1024 });
+
+    const TPrintOutcome outcome = PrintNoisePages(target, 3, std::nullopt, NoDrawing);
+
+    EXPECT_TRUE(outcome.Failure.contains(QStringLiteral("zu groß"))) << outcome.Failure.toStdString();
+    EXPECT_TRUE(outcome.Failure.contains(target)) << outcome.Failure.toStdString();
+    EXPECT_TRUE(outcome.Failure.contains(QStringLiteral("Die bisherige Datei bleibt unverändert")));
+    EXPECT_EQ(FileChecksum(target), before);
     EXPECT_EQ(FilesInFolder(dir.path()), QStringList { QStringLiteral("Karte.pdf") });
 }
 
