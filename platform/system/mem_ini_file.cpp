@@ -6,6 +6,7 @@
 #include "platform/filer/file_replacement.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -98,8 +99,8 @@ void TMemIniFile::LoadFile()
     if (m_fileName.isEmpty())
         return;
     QFile file(m_fileName);
-    if (!file.exists())
-        return; // a missing options file is an empty one
+    if (!file.exists() || QFileInfo(m_fileName).isDir())
+        return; // a missing options file is an empty one; a folder there holds nothing to keep
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         m_loadProblem = errno == EACCES || errno == EPERM
