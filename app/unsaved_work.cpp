@@ -42,8 +42,7 @@ void WatchEndSignals(QObject* owner, std::function<void()> onEnd)
     auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [onEnd = std::move(onEnd)] {
         char bytes[16];
-        while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(SignalPipe[0], bytes, sizeof bytes) > 0) { }
         onEnd();
     });
     struct sigaction action = {};

@@ -13,10 +13,10 @@
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
-#include "fills/fill_info.h"
 #include "document/layout_karte.h"
 #include "document/schrift_info.h"
 #include "document/undo.h"
+#include "fills/fill_info.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_raster_thread.h"
@@ -73,7 +73,8 @@ qint64 DeadPid()
 
 void WriteLock(const QString& layout, qint64 pid, const QString& host = QSysInfo::machineHostName())
 {
-    WriteAll(LayoutLockPath(layout), QStringLiteral("Bea,bea,%1,17.12.2026 09:00,%2;\n").arg(host).arg(pid).toUtf8());
+    WriteAll(LayoutLockPath(layout),
+        QStringLiteral("Bea,bea,%1,17.12.2026 09:00,%2;\n").arg(host).arg(pid).toUtf8());
 }
 
 // Runs the program with the arguments and the environment changes; its exit status (-1 when
@@ -223,7 +224,8 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 WriteLock(layout, DeadPid());
                 ASSERT_TRUE(File.OpenLayoutFile(layout));
                 EXPECT_FALSE(File.ReadOnly);
-                EXPECT_TRUE(ReadAll(LayoutLockPath(layout)).endsWith(QByteArray(QByteArray::number(::getpid()) + ";\n")));
+                EXPECT_TRUE(ReadAll(LayoutLockPath(layout))
+                                .endsWith(QByteArray(QByteArray::number(::getpid()) + ";\n")));
                 File.ReplaceDocument([] { return true; });
                 EXPECT_FALSE(QFile::exists(LayoutLockPath(layout))) << "closing removes the lock";
             },
@@ -248,7 +250,8 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 ASSERT_TRUE(File.OpenLayoutFile(layout));
                 EXPECT_EQ(Fields.GetCount(), 3);
             },
-            { { mrYes, false } }, { "DlgLayoutChanged" }, "Sollen diese Änderungen überschrieben werden?", false },
+            { { mrYes, false } }, { "DlgLayoutChanged" }, "Sollen diese Änderungen überschrieben werden?",
+            false },
         { "the temporary files of an interrupted save go at the next opening",
             [&](const QString& layout) {
                 const QString base = layout.left(layout.size() - 4);
@@ -265,25 +268,26 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 QDir().mkpath(Dir.file("Ordner.gal"));
                 EXPECT_FALSE(File.OpenLayoutFile(Dir.file("Ordner.gal")));
             },
-            {}, { "MsgOpenError" }, "Ordner.gal\"\nkann nicht geöffnet werden:\nAn dieser Stelle liegt ein Ordner", true },
-        { "a missing file",
-            [&](const QString&) { EXPECT_FALSE(File.OpenLayoutFile(Dir.file("fehlt.gal"))); },
-            {}, { "MsgOpenError" }, "fehlt.gal\"\nkann nicht geöffnet werden:\nDer Ordner oder die Datei existiert nicht.",
-            true },
+            {}, { "MsgOpenError" },
+            "Ordner.gal\"\nkann nicht geöffnet werden:\nAn dieser Stelle liegt ein Ordner", true },
+        { "a missing file", [&](const QString&) { EXPECT_FALSE(File.OpenLayoutFile(Dir.file("fehlt.gal"))); },
+            {}, { "MsgOpenError" },
+            "fehlt.gal\"\nkann nicht geöffnet werden:\nDer Ordner oder die Datei existiert nicht.", true },
         { "a PDF given as the layout",
             [&](const QString&) {
                 WriteAll(pdf, "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n");
                 EXPECT_FALSE(File.OpenLayoutFile(pdf));
             },
-            {}, { "MsgOpenError" }, "rechnung.pdf\"\nkann nicht geöffnet werden:\nDie Datei ist keine Gruss-Atelier-Layoutdatei",
+            {}, { "MsgOpenError" },
+            "rechnung.pdf\"\nkann nicht geöffnet werden:\nDie Datei ist keine Gruss-Atelier-Layoutdatei",
             true },
         { "a text file given as the layout",
             [&](const QString&) {
                 WriteAll(text, "Einkaufen: Brot, Milch\n");
                 EXPECT_FALSE(File.OpenLayoutFile(text));
             },
-            {}, { "MsgOpenError" }, "notiz.txt\"\nkann nicht geöffnet werden:\nDie Datei ist keine Gruss-Atelier-Layoutdatei",
-            true },
+            {}, { "MsgOpenError" },
+            "notiz.txt\"\nkann nicht geöffnet werden:\nDie Datei ist keine Gruss-Atelier-Layoutdatei", true },
     };
     int n = 0;
     for (const TRow& row : rows) {
@@ -457,7 +461,8 @@ TEST(FileSafety, AnOptionsFileThatCannotBeReadIsToldAndKept)
         const QByteArray before = ReadAll(row.Path);
         const qint64 size = QFileInfo(row.Path).size();
         TMemIniFile ini(row.Path);
-        EXPECT_TRUE(ini.LoadProblem().contains(QString::fromUtf8(row.Problem))) << qPrintable(ini.LoadProblem());
+        EXPECT_TRUE(ini.LoadProblem().contains(QString::fromUtf8(row.Problem)))
+            << qPrintable(ini.LoadProblem());
         EXPECT_TRUE(ini.ReadSections().isEmpty()) << "the defaults";
         EXPECT_EQ(QFileInfo(row.Path).size(), size);
         EXPECT_EQ(ReadAll(row.Path), before);
@@ -511,7 +516,8 @@ TEST_F(FileSafetyTest, TooLittleMemoryIsToldAsSuch)
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
     const bool opened = File.OpenLayoutFile(layout);
     ::setrlimit(RLIMIT_AS, &saved);
-    QString text = (opened ? QStringLiteral("geöffnet|") : QStringLiteral("nicht geöffnet|")) + Messages.Names().join(u',');
+    QString text = (opened ? QStringLiteral("geöffnet|") : QStringLiteral("nicht geöffnet|"))
+        + Messages.Names().join(u',');
     if (!Messages.Shown.isEmpty())
         text += u'|' + Messages.Shown[0].Text;
     SetSpillThreshold(oldThreshold);
@@ -529,10 +535,11 @@ TEST(FileSafety, AnUnknownOptionGivesTheUsageLineWithOrWithoutADisplay)
     for (const bool display : { true, false }) {
         SCOPED_TRACE(display ? "offscreen" : "no display");
         QString errors;
-        const QStringList unset = display ? QStringList {}
-                                          : QStringList { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" };
+        const QStringList unset
+            = display ? QStringList {} : QStringList { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" };
         EXPECT_EQ(RunProgram({ QStringLiteral("--gibtsnicht") }, unset, errors), 2);
-        EXPECT_TRUE(errors.contains(QStringLiteral("unbekannte Option „--gibtsnicht“"))) << qPrintable(errors);
+        EXPECT_TRUE(errors.contains(QStringLiteral("unbekannte Option „--gibtsnicht“")))
+            << qPrintable(errors);
         EXPECT_TRUE(errors.contains(UsageLine()));
     }
     // Qt's own options are no unknown ones.
