@@ -51,6 +51,11 @@ void WatchEndSignals(QObject* owner, std::function<void()> onEnd)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    // Once nobody reads the pipe, the signals end the process again.
+    QObject::connect(owner, &QObject::destroyed, [] {
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+    });
 }
 
 QString RecoveryFolder()

@@ -10,7 +10,8 @@
 
 class QObject;
 
-// Watches SIGTERM and SIGHUP for the rest of the run; `onEnd` runs on the event loop.
+// Watches SIGTERM and SIGHUP while `owner` lives; `onEnd` runs on the event loop. Afterwards
+// the signals end the process as usual.
 void WatchEndSignals(QObject* owner, std::function<void()> onEnd);
 
 // The recovery copy ("Wiederherstellung.gal" in the program's data folder) and the base path

@@ -327,9 +327,9 @@ TEST_F(FileSafetyTest, AnEndFromOutsideLeavesARecoveryCopyThatTheNextStartRestor
     }
     DiscardRecoveryCopy();
 
-    QObject owner;
     int ended = 0;
-    WatchEndSignals(&owner, [&] {
+    auto owner = std::make_unique<QObject>();
+    WatchEndSignals(owner.get(), [&] {
         ++ended;
         SaveRecoveryCopy(File.CurrentBasePath, [&](const QString& path) { return File.WriteCopy(path); });
     });
@@ -340,8 +340,10 @@ TEST_F(FileSafetyTest, AnEndFromOutsideLeavesARecoveryCopyThatTheNextStartRestor
             QCoreApplication::processEvents();
         EXPECT_EQ(ended, before + 1) << "the signal reached the event loop";
     }
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
+    owner.reset();
+    struct sigaction now = {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "without its window a SIGTERM ends the process again";
     EXPECT_EQ(ReadAll(RecoveryCopyPath()), unsaved) << "the copy is the document as it stood";
     EXPECT_EQ(ReadAll(layout), before) << "the layout itself is not written";
 
