@@ -53,8 +53,6 @@ void AppendFileSafetyMessages(QList<TMessageEntry>& list)
             QStringLiteral("Die Datei selbst ist in Ordnung. Schließen Sie andere Programme"),
             QStringLiteral("und versuchen Sie es erneut.") },
         TMsgButtons::Ok, TMsgIcon::Error);
-    list << MakeMessageEntry("MsgNoLayoutFile", "Fehler beim Öffnen!",
-        { QStringLiteral("\"%s\""), QStringLiteral("%s") }, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 QHash<QString, TMessageEntry> BuildProgramMessages()
