@@ -3,6 +3,7 @@
 #include "app/product.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -13,7 +14,45 @@ bool LooksLikeOption(const QString& argument)
     return argument.startsWith(u'-');
 }
 
+// Qt's own options, with and without a value, for the application, the windowing system and
+// the X11 platform plugin.
+const char* const QtOptionsWithValue[] = { "platform", "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon", "qwindowtitle", "display", "geometry", "title", "name", "style",
+    "stylesheet", "session", "fn", "font", "bg", "background", "fg", "foreground", "btn", "button",
+    "visual", "ncols", "cmap", "im", "inputstyle", "qmljsdebugger" };
+const char* const QtOptionsAlone[] = { "reverse", "widgetcount", "nograb", "dograb", "sync", "testability" };
+
+// The option's name without its leading dashes and its "=value".
+QString QtOptionName(const QString& argument)
+{
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    return name.left(name.indexOf(u'=') < 0 ? name.size() : name.indexOf(u'='));
+}
+
 } // namespace
+
+QStringList WithoutQtOptions(const QStringList& arguments)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!LooksLikeOption(argument) || argument.size() < 2) {
+            rest << argument;
+            continue;
+        }
+        const QString name = QtOptionName(argument);
+        const auto is = [&](const char* option) { return name == QLatin1String(option); };
+        if (std::any_of(std::begin(QtOptionsAlone), std::end(QtOptionsAlone), is))
+            continue;
+        if (std::any_of(std::begin(QtOptionsWithValue), std::end(QtOptionsWithValue), is)) {
+            if (!argument.contains(u'='))
+                ++i; // its value follows
+            continue;
+        }
+        rest << argument;
+    }
+    return rest;
+}
 
 QString UsageLine()
 {

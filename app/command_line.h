@@ -27,3 +27,7 @@ QString UnknownOption(const QStringList& arguments, const QStringList& knownSwit
 
 // The German message for a refused option: what was refused and the usage line.
 QString RefusedOptionMessage(const QString& option);
+
+// The arguments without the options Qt takes for itself ("-platform offscreen", "-display :1",
+// "-style=fusion", "-reverse", ...), as the application object would leave them.
+QStringList WithoutQtOptions(const QStringList& arguments);

@@ -73,6 +73,9 @@ public:
     bool OpenLayout(const QString& name = QString());
     // After a restore of the data: a document whose file the restore replaced is read again.
     void ReloadRestoredDocument();
+    // Ended from outside (SIGTERM, SIGHUP, a logout without questions): unsaved changes go
+    // into the recovery copy, then the event loop ends.
+    void EndedFromOutside();
 
     void RefreshLayoutView();
     void UpdateEditActions();
@@ -155,6 +158,8 @@ private:
     void PBLayoutPaint(QPainter& painter);
     void FillPageTabs();
     void InitDataFolders();
+    void GuardUnsavedWork();
+    bool OfferRecoveryCopy();
 
     // Handlers.
     void AcDateiNeuExecute();

@@ -12,6 +12,7 @@
 #include "app/product.h"
 #include "app/recent_files.h"
 #include "app/startup_sequence.h"
+#include "app/unsaved_work.h"
 #include "base/debug_log.h"
 #include "base/program_state.h"
 #include "controls/tab_control.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,7 +48,64 @@ void TFrmMain::StartIdleSteps()
     // Dialogs of the start-up close while the main window is still hidden; that must not end
     // the program. The second idle step turns it back on once the window is shown.
     QApplication::setQuitOnLastWindowClosed(false);
+    GuardUnsavedWork();
     QTimer::singleShot(0, this, [this] { StartupFirstIdle(); });
+}
+
+void TFrmMain::GuardUnsavedWork()
+{
+    WatchEndSignals(this, [this] { EndedFromOutside(); });
+#ifndef QT_NO_SESSIONMANAGER
+    // At logout the desktop lets the program ask its question; a cancel keeps the session.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!IsLayoutModified())
+            return;
+        if (!manager.allowsInteraction()) {
+            EndedFromOutside();
+            return;
+        }
+        const bool agreed = QuerySaveChanges();
+        manager.release();
+        if (!agreed)
+            manager.cancel();
+    });
+#endif
+}
+
+void TFrmMain::EndedFromOutside()
+{
+    if (IsLayoutModified()) {
+        const bool kept = SaveRecoveryCopy(
+            m_file->CurrentBasePath, [this](const QString& path) { return m_file->WriteCopy(path); });
+        WriteDebugLog(kept ? QStringLiteral("Beendet von außen: Wiederherstellungskopie geschrieben")
+                           : QStringLiteral("Beendet von außen: Wiederherstellungskopie nicht geschrieben"));
+    }
+    Terminated = true;
+    // No close question: nobody is there to answer it. Every event loop ends, a dialog's too.
+    QCoreApplication::exit(0);
+}
+
+// A copy left by a run that was ended from outside: restored or discarded as the user says.
+bool TFrmMain::OfferRecoveryCopy()
+{
+    QString origin;
+    if (!FindRecoveryCopy(origin))
+        return false;
+    const QString shown = origin.isEmpty() ? QStringLiteral("(ohne Namen)")
+                                           : origin.mid(origin.lastIndexOf(u'/') + 1);
+    switch (RunMessage(QStringLiteral("DlgRecovery"), { shown }).Button) {
+    case 1:
+        if (m_file->RestoreCopy(RecoveryCopyPath(), origin)) {
+            DiscardRecoveryCopy();
+            return true;
+        }
+        return false;
+    case 2:
+        DiscardRecoveryCopy();
+        return false;
+    default:
+        return false; // offered again at the next start
+    }
 }
 
 void TFrmMain::StartupFirstIdle()
@@ -59,6 +118,8 @@ void TFrmMain::StartupFirstIdle()
             Options().WarnKeinDrucker = false;
     }
     InitDataFolders();
+    // What saves of layouts interrupted in an earlier run left behind.
+    RemoveAbandonedSaveFilesIn(DataFolders().Layouts);
     RebuildRecentMenu();
 
     // No document yet.
@@ -91,7 +152,9 @@ void TFrmMain::StartupSecondIdle()
     StartupRunning = true;
     RefreshLayoutView();
     StartChoice = 0;
-    if (Switches.HasArguments) {
+    if (OfferRecoveryCopy()) {
+        StartChoice = 2;
+    } else if (Switches.HasArguments) {
         if (Switches.DesignMode) {
             ShapeDesignMode = true;
             m_file->ReplaceDocument([this] {
@@ -514,6 +577,9 @@ void TFrmMain::RefreshCaption()
     const int kind = m_karte->CardKind;
     if (!m_file->TemplateName.isEmpty() && m_file->CurrentFileName.isEmpty())
         setWindowTitle(TemplateWindowCaption(QString::fromUtf8(ProductTitle), kind, m_file->TemplateName));
+    else if (m_file->ReadOnly)
+        setWindowTitle(MainWindowCaption(QString::fromUtf8(ProductTitle), kind, m_file->CurrentFileName)
+            + QStringLiteral(" (schreibgeschützt)"));
     else
         setWindowTitle(MainWindowCaption(QString::fromUtf8(ProductTitle), kind, m_file->CurrentFileName));
     TBLayout->setEnabled(true);

@@ -1,4 +1,5 @@
 // Start of the program.
+#include "app/app_settings.h"
 #include "app/command_line.h"
 #include "app/frm_main.h"
 
@@ -6,6 +7,22 @@
 
 #include <csignal>
 #include <cstdio>
+
+namespace {
+
+// An option the program does not know is refused before the application object is made, so
+// that the usage line and status 2 come with or without a display.
+bool RefuseUnknownOption(const QStringList& arguments)
+{
+    const QString unknown = UnknownOption(
+        WithoutQtOptions(arguments), { AppSettings().DesignSwitch, AppSettings().ServiceSwitch });
+    if (unknown.isEmpty())
+        return false;
+    std::fputs(RefusedOptionMessage(unknown).toLocal8Bit().constData(), stderr);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,6 +34,8 @@ int main(int argc, char** argv)
         std::fputs(answer->toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (RefuseUnknownOption(arguments))
+        return 2;
     // A connection that breaks (a network scanner, a server) must be an error code, never the
     // end of the program.
     std::signal(SIGPIPE, SIG_IGN);

@@ -10,6 +10,51 @@ void AppendCommandMessages(QList<TMessageEntry>& list);
 
 namespace {
 
+// What the program says about a layout another run holds, a file changed behind its back, the
+// recovery copy, a damaged options file and too little memory.
+void AppendFileSafetyMessages(QList<TMessageEntry>& list)
+{
+    list << MakeMessageEntry("DlgLayoutOpen", "Layout bereits geöffnet!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("ist bereits geöffnet von %s."), QString(),
+            QStringLiteral("Soll sie schreibgeschützt geöffnet werden?"),
+            QStringLiteral("(Änderungen lassen sich dann nur unter einem anderen Namen speichern.)") },
+        TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
+    list << MakeMessageEntry("MsgLayoutLocked", "Layout bereits geöffnet!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("ist gerade geöffnet von %s"), QStringLiteral("und wird nicht überschrieben."),
+            QString(), QStringLiteral("Bitte speichern Sie das Layout unter einem anderen Namen.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    list << MakeMessageEntry("DlgLayoutChanged", "Datei wurde verändert!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("wurde seit dem Öffnen außerhalb dieses Fensters verändert."), QString(),
+            QStringLiteral("Sollen diese Änderungen überschrieben werden?") },
+        TMsgButtons::YesNo, TMsgIcon::Warning, {}, mrNo);
+    list << MakeMessageEntry("DlgRecovery", "Layout wiederherstellen?",
+        { QStringLiteral("Das Programm wurde beendet, während das Layout \"%s\""),
+            QStringLiteral("ungespeicherte Änderungen hatte. Diese wurden in einer Kopie gesichert."),
+            QString(), QStringLiteral("Soll das Layout mit diesen Änderungen wiederhergestellt werden?") },
+        TMsgButtons::Custom, TMsgIcon::Question,
+        { QStringLiteral("Wiederherstellen"), QStringLiteral("Verwerfen") }, 1);
+    list << MakeMessageEntry("MsgOptionsFileError", "Programm-Einstellungen nicht lesbar!",
+        { QStringLiteral("Die Datei der Programm-Einstellungen"), QStringLiteral("\"%s\""),
+            QStringLiteral("kann nicht gelesen werden:"), QStringLiteral("%s"), QString(),
+            QStringLiteral("Das Programm startet mit den Standard-Einstellungen und überschreibt"),
+            QStringLiteral("diese Datei nur, wenn Sie es beim Beenden erlauben.") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
+    list << MakeMessageEntry("DlgOptionsFileOverwrite", "Programm-Einstellungen speichern?",
+        { QStringLiteral("Die Datei der Programm-Einstellungen"), QStringLiteral("\"%s\""),
+            QStringLiteral("konnte beim Start nicht gelesen werden."), QString(),
+            QStringLiteral("Soll sie mit den jetzigen Einstellungen überschrieben werden?") },
+        TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
+    list << MakeMessageEntry("MsgOutOfMemory", "Nicht genug Arbeitsspeicher!",
+        { QStringLiteral("Nicht genug Arbeitsspeicher, um"), QStringLiteral("\"%s\""),
+            QStringLiteral("zu öffnen."), QString(),
+            QStringLiteral("Die Datei selbst ist in Ordnung. Schließen Sie andere Programme"),
+            QStringLiteral("und versuchen Sie es erneut.") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+}
+
 QHash<QString, TMessageEntry> BuildProgramMessages()
 {
     QList<TMessageEntry> list;
@@ -141,6 +186,7 @@ QHash<QString, TMessageEntry> BuildProgramMessages()
         TMsgButtons::YesNo, TMsgIcon::Question);
     notLayoutPath.DefaultButton = mrNo;
     list << notLayoutPath;
+    AppendFileSafetyMessages(list);
     list << MakeMessageEntry("DlgAenderungen", "Änderungen speichern?",
         { QStringLiteral("Möchten Sie die Änderungen in \"%s\" speichern?") }, TMsgButtons::YesNoCancel,
         TMsgIcon::Question);

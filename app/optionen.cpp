@@ -19,6 +19,8 @@ const QString KeyRootPath = QStringLiteral("RootPath");
 const QString KeyNewFunc = QStringLiteral("NewFunc");
 
 std::unique_ptr<TMyMemIniFile> Ini;
+// The user said no to writing over an options file that could not be read.
+bool OverwriteOfUnreadFileDeclined = false;
 
 QString FolderText(const QString& path)
 {
@@ -117,11 +119,39 @@ TMyMemIniFile* OptionsFile()
     return Ini.get();
 }
 
+namespace {
+
+void TellUnreadOptionsFile()
+{
+    if (Ini && !Ini->LoadProblem().isEmpty())
+        RunMessage(QStringLiteral("MsgOptionsFileError"), { Ini->FileName(), Ini->LoadProblem() });
+}
+
+// A file that could not be read is the user's, not defaults to be written over it: asked once.
+bool MayWriteOptionsFile()
+{
+    if (Ini->LoadProblem().isEmpty())
+        return true;
+    if (OverwriteOfUnreadFileDeclined)
+        return false;
+    if (RunMessage(QStringLiteral("DlgOptionsFileOverwrite"), { Ini->FileName() }).Button != mrYes) {
+        OverwriteOfUnreadFileDeclined = true;
+        return false;
+    }
+    Ini->ForgetLoadProblem();
+    return true;
+}
+
+} // namespace
+
 bool OpenOptionsFile(const QString& fileName)
 {
     const bool existed = QFileInfo::exists(fileName);
-    if (!Ini)
+    if (!Ini) {
         Ini = std::make_unique<TMyMemIniFile>(fileName);
+        OverwriteOfUnreadFileDeclined = false;
+        TellUnreadOptionsFile();
+    }
     if (existed)
         LoadOptions();
     return existed;
@@ -134,7 +164,7 @@ void CloseOptionsFile()
 
 bool FlushOptionsFile()
 {
-    if (!Ini)
+    if (!Ini || !MayWriteOptionsFile())
         return true;
     try {
         Ini->UpdateFile();

@@ -41,12 +41,14 @@ void LoadAutoBackupSettings(const TMemIniFile& ini);
 // The options file object; null before OpenOptionsFile.
 TMyMemIniFile* OptionsFile();
 // Creates the options object on the file (once; later calls keep it) and, when the file
-// existed, loads the options. Answers whether the file existed.
+// existed, loads the options. Answers whether the file existed. A file that exists but cannot
+// be read ("MsgOptionsFileError", with its path and why) leaves the defaults.
 bool OpenOptionsFile(const QString& fileName);
 // Frees the options object without writing it.
 void CloseOptionsFile();
 // Writes the options file to disk atomically. A failure is shown to the user (the old file
-// stays) and answers false.
+// stays) and answers false. A file that could not be read at start is written over only when
+// the user agrees ("DlgOptionsFileOverwrite", asked once a run).
 bool FlushOptionsFile();
 
 void LoadOptions();

@@ -55,9 +55,11 @@ REAL Clamped(double value, const TSizeRange& range)
     return REAL(std::clamp(value, double(range.Low), double(range.High)));
 }
 
-// Effect sizes and line widths: 0.1 to 6 mm in tenths of a millimetre.
+// Effect sizes and line widths: 0.1 to 6 mm in tenths of a millimetre. The outline of outlined
+// letters of the old form is a hairline of 0.1 (ReadOldForm), which is written as it stands and
+// must read back so.
 constexpr TSizeRange kShadowSize { 1, 60, 2 }, kReliefSize { 1, 60, 2 }, kExtrudeDepth { 1, 60, 4 },
-    kGlowSize { 1, 60, 10 }, kOutlineWidth { 1, 60, 1 }, kInnerOutlineWidth { 1, 60, 2 },
+    kGlowSize { 1, 60, 10 }, kOutlineWidth { 0.1f, 60, 1 }, kInnerOutlineWidth { 1, 60, 2 },
     kGlowLineWidth { 1, 60, 1 }, kGlowLineHaloWidth { 1, 60, 3 };
 // Background sizes: fractions of the font size.
 constexpr TSizeRange kBackGlowSize { 0.01f, 1, 0.5f }, kOversizeSize { 0.01f, 1, 0.25f },

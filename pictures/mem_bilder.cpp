@@ -9,6 +9,7 @@
 #include "base/startup.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_image.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <functional>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +41,9 @@ int64_t ComputedThreshold = 1'038'336;
 int64_t FixedThreshold = 0; // set by tests
 
 QString PoolFolder; // the private folder, "/" at the end; empty until made
+// The pool folder held open with an exclusive flock for the whole run: a folder whose lock
+// nobody holds belongs to a run that is gone.
+int PoolFolderHandle = -1;
 int TempCounter = 0;
 
 QString FormatTempName()
@@ -130,6 +136,9 @@ void CreatePicturePoolTempFolder()
         QByteArray pattern = QFile::encodeName(parent + QStringLiteral("GAT-Bilder-XXXXXX"));
         if (mkdtemp(pattern.data())) {
             PoolFolder = QFile::decodeName(pattern) + QLatin1Char('/');
+            PoolFolderHandle = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (PoolFolderHandle >= 0)
+                ::flock(PoolFolderHandle, LOCK_EX | LOCK_NB);
             return;
         }
     }
@@ -148,6 +157,34 @@ void RemovePicturePoolTempFolder()
         return;
     QDir(PoolFolder).removeRecursively();
     PoolFolder.clear();
+    if (PoolFolderHandle >= 0)
+        ::close(PoolFolderHandle);
+    PoolFolderHandle = -1;
+}
+
+void RemoveAbandonedPoolFolders()
+{
+    for (const QString& parent : { CacheMakerFolder(), QString(QDir::tempPath() + QLatin1Char('/')) }) {
+        if (parent.size() <= 1)
+            continue;
+        const QFileInfoList folders
+            = QDir(parent).entryInfoList({ QStringLiteral("GAT-Bilder-*") }, QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QFileInfo& folder : folders) {
+            const QString path = folder.absoluteFilePath() + QLatin1Char('/');
+            if (path == PoolFolder || folder.isSymLink() || folder.ownerId() != ::getuid())
+                continue;
+            // A run that has only just made its folder may not hold the lock yet.
+            if (folder.lastModified().secsTo(QDateTime::currentDateTime()) < 60)
+                continue;
+            const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (handle < 0)
+                continue;
+            // Only a folder no living run holds is taken away.
+            if (::flock(handle, LOCK_EX | LOCK_NB) == 0)
+                QDir(path).removeRecursively();
+            ::close(handle);
+        }
+    }
 }
 
 void RegisterPicturePoolStartup()
@@ -156,7 +193,11 @@ void RegisterPicturePoolStartup()
         StartupOrder::Application - 100, "pictures: picture pool",
         [] {
             ComputeSpillThreshold();
+            RemoveAbandonedPoolFolders();
             CreatePicturePoolTempFolder();
+            // Decoding and Qt's painting share out to the pool: its threads are made while
+            // memory is there.
+            KeepPoolThreadsReady();
         },
         [] {
             MemBilder().Clear();
@@ -442,7 +483,8 @@ void TMemBild::StartDecoding()
     if (m_metafile || HasDecodedPicture())
         return;
     QByteArray bytes;
-    if (!ReadBytes(bytes) || bytes.isEmpty())
+    // Without a thread to decode on, the picture is decoded where it is drawn.
+    if (!ReadBytes(bytes) || bytes.isEmpty() || !ThreadCanBeStarted())
         return;
     auto decoding = std::make_shared<TDecoding>();
     m_decoding = decoding;

@@ -183,5 +183,8 @@ TMemBilder& MemBilder();
 QString PicturePoolTempFolder();
 void CreatePicturePoolTempFolder();
 void RemovePicturePoolTempFolder();
+// Removes the pool folders of runs that are gone (nobody holds their lock) from the cache and
+// temporary folders.
+void RemoveAbandonedPoolFolders();
 // Registers the start and exit steps of the pool's temp folder.
 void RegisterPicturePoolStartup();

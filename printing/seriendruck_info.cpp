@@ -120,6 +120,7 @@ void TSeriendruckInfo::CloseDataSource()
     m_records.SetColumnCount(0);
     SourceKind = skNone;
     DataChanged = false;
+    m_blockOfMissingSource.clear();
 }
 
 void TSeriendruckInfo::ClearRecords()
@@ -403,6 +404,10 @@ QByteArray TSeriendruckInfo::StoredBlock() const
 
 void TSeriendruckInfo::WriteToWriter(TWriter& writer) const
 {
+    if (SourceKind == skNone && !m_blockOfMissingSource.isEmpty()) {
+        writer.Write(m_blockOfMissingSource);
+        return;
+    }
     writer.WriteInteger(int32_t(SourceKind));
     if (SourceKind == skNone)
         return;

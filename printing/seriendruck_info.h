@@ -225,6 +225,10 @@ private:
     // The last source read left nothing out and cut nothing (see TMergeSource::HoldsWholeFile).
     bool m_sourceComplete = true;
     TTextEncoding m_sourceEncoding = TTextEncoding::Windows1252;
+    // The block of a source that could not be read (a share or stick away): written back as
+    // it was, so that the layout finds its source again once it is back. Gone when a source is
+    // closed or another block is read.
+    QByteArray m_blockOfMissingSource;
 };
 
 // Leading and trailing blanks and control characters removed.

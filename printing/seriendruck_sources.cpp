@@ -115,13 +115,16 @@ bool TSeriendruckInfo::ReloadDataSource()
     ClearRecords();
     if (!source->Open()) {
         LoadError = source->LoadError();
+        const QByteArray block = StoredBlock();
         ClearColumnLayout();
         ClearRecords();
         m_fieldNames.clear();
         m_records.SetColumnCount(0);
         SourceKind = skNone;
+        m_blockOfMissingSource = block;
         return false;
     }
+    m_blockOfMissingSource.clear();
     TakeSource(*source);
     // Decided again by the file's form and place: a layout may name an own file outside the
     // data folders (read-only then), or its moved file may have been found in them.

@@ -15,6 +15,7 @@
 #include "pictures/mem_bilder.h"
 #include "platform/filer/bounded_read.h"
 #include "platform/filer/file_errors.h"
+#include "platform/filer/file_replacement.h"
 #include "platform/filer/file_source.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -43,6 +44,28 @@ struct TStatusHider {
 QString TooLargeReason()
 {
     return QStringLiteral("Die Datei ist größer als 1 GB und kann nicht gelesen werden.");
+}
+
+QString FolderReason()
+{
+    return QStringLiteral("An dieser Stelle liegt ein Ordner, keine Layout-Datei.");
+}
+
+QString NotLayoutReason()
+{
+    return QStringLiteral("Die Datei ist keine Gruss-Atelier-Layoutdatei (sie beginnt nicht wie eine).");
+}
+
+// Whether the file's first value can be read as a string, as every layout's marker is; a text
+// file, a PDF or a picture cannot. The file stays at its position.
+bool BeginsWithValueString(QIODevice& file)
+{
+    try {
+        ReadLayoutHead(file);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 QString QuotedName(const QString& name)
@@ -166,7 +189,21 @@ bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, b
 
 bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
 {
+    bool readOnly = false;
+    if (!asTemplate) {
+        RemoveAbandonedSaveFiles(LayoutBasePath(path));
+        if (const std::optional<TLockOwner> holder = OtherLivingHolder(path)) {
+            if (!Messages->Confirm(QStringLiteral("DlgLayoutOpen"), { path, DescribeLockOwner(*holder) }))
+                return false;
+            readOnly = true;
+        }
+    }
+    if (QFileInfo(path).isDir()) {
+        Messages->Tell(QStringLiteral("MsgOpenError"), { path, FolderReason() });
+        return false;
+    }
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         Messages->Tell(QStringLiteral("MsgOpenError"), { path, FileErrorCause(file, errno) });
         return false;
@@ -175,11 +212,22 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
         Messages->Tell(QStringLiteral("MsgOpenError"), { path, TooLargeReason() });
         return false;
     }
+    if (!BeginsWithValueString(file)) {
+        Messages->Tell(QStringLiteral("MsgOpenError"), { path, NotLayoutReason() });
+        return false;
+    }
     // Read in place: each picture goes from the file straight into its own memory.
     TFileSource source(file);
     if (!LoadFromStream(
             source, ExtractNameOnly(path), asTemplate ? QString() : LayoutBasePath(path), asTemplate))
         return false;
+    if (!asTemplate) {
+        ReadOnly = readOnly;
+        if (!readOnly)
+            m_lock.Take(path);
+        if (readOnly && Events.RefreshCaption)
+            Events.RefreshCaption();
+    }
     if (!asTemplate && Events.AddRecentFile
         && QFileInfo(path).suffix().compare(QLatin1String("gal"), Qt::CaseInsensitive) == 0)
         Events.AddRecentFile(path);
@@ -208,10 +256,11 @@ bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
     CurrentFileName.clear();
     CurrentBasePath.clear();
     TemplateName.clear();
+    ReadOnly = false;
+    m_lock.Release();
 
     const bool filled = fill();
-    FileTime = CurrentBasePath.isEmpty() ? QDateTime()
-                                         : QFileInfo(LayoutFileOfBase(CurrentBasePath)).lastModified();
+    NoteFileOnDisk();
 
     if (m_selection) {
         m_selection->DeselectAll();
@@ -249,7 +298,7 @@ bool TLayoutFile::LoadFromStream(
     const bool read = ReplaceDocument([&] {
         const TStatusHider hider;
         StatusWindow().ShowText(QuotedName(name) + QStringLiteral(" wird geladen ..."), false);
-        if (!ReadBody(stream, head, asTemplate, notes)) {
+        if (!ReadBody(stream, name, head, asTemplate, notes)) {
             // A body that failed leaves an empty document without name.
             m_fields.Clear();
             m_sheet.Merge().CloseDataSource();
@@ -283,7 +332,8 @@ bool TLayoutFile::LoadFromStream(
     return true;
 }
 
-bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate, QStringList& notes)
+bool TLayoutFile::ReadBody(
+    QIODevice& stream, const QString& name, const TLayoutHead& head, bool asTemplate, QStringList& notes)
 {
     MemBilder().Clear();
 
@@ -329,6 +379,11 @@ bool TLayoutFile::ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTe
         m_fields.Clear();
         m_sheet.SetCardType(0);
         Messages->Tell(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(code) });
+    } catch (const std::bad_alloc&) {
+        // A sound file that does not fit into memory is no damaged file.
+        m_fields.Clear();
+        m_sheet.SetCardType(0);
+        Messages->Tell(QStringLiteral("MsgOutOfMemory"), { name });
     } catch (const Exception&) {
         m_fields.Clear();
         Messages->Tell(QStringLiteral("MsgReadError"));
@@ -427,13 +482,45 @@ bool TLayoutFile::ChooseSaveName(QString& basePath)
     }
 }
 
+void TLayoutFile::NoteFileOnDisk()
+{
+    const QFileInfo file(LayoutFileOfBase(CurrentBasePath));
+    const bool known = !CurrentBasePath.isEmpty() && file.isFile();
+    FileTime = known ? file.lastModified() : QDateTime();
+    FileSize = known ? file.size() : -1;
+}
+
+bool TLayoutFile::ChangedOnDisk() const
+{
+    if (CurrentBasePath.isEmpty() || !FileTime.isValid())
+        return false;
+    const QFileInfo file(LayoutFileOfBase(CurrentBasePath));
+    return file.isFile() && (file.lastModified() != FileTime || file.size() != FileSize);
+}
+
+// Another run's open file is never written; a file changed on disk since this document read
+// or wrote it only when the user says so.
+bool TLayoutFile::MayWriteOver(const QString& basePath)
+{
+    const QString galName = LayoutFileOfBase(basePath);
+    if (const std::optional<TLockOwner> holder = OtherLivingHolder(galName)) {
+        Messages->Tell(QStringLiteral("MsgLayoutLocked"), { galName, DescribeLockOwner(*holder) });
+        return false;
+    }
+    if (basePath == CurrentBasePath && ChangedOnDisk())
+        return Messages->Confirm(QStringLiteral("DlgLayoutChanged"), { galName });
+    return true;
+}
+
 bool TLayoutFile::SaveLayout(bool saveAs)
 {
     QString basePath = CurrentBasePath;
-    if (saveAs || CurrentFileName.isEmpty() || basePath.isEmpty()) {
+    if (saveAs || ReadOnly || CurrentFileName.isEmpty() || basePath.isEmpty()) {
         if (!ChooseSaveName(basePath))
             return false;
     }
+    if (!MayWriteOver(basePath))
+        return false;
     const QString name = basePath.mid(basePath.lastIndexOf(QLatin1Char('/')) + 1);
     bool written = false;
     {
@@ -449,7 +536,9 @@ bool TLayoutFile::SaveLayout(bool saveAs)
     CurrentFileName = name;
     CurrentBasePath = basePath;
     TemplateName.clear();
-    FileTime = QFileInfo(LayoutFileOfBase(basePath)).lastModified();
+    ReadOnly = false;
+    m_lock.Take(LayoutFileOfBase(basePath));
+    NoteFileOnDisk();
     MarkLayoutSaved();
     if (Events.RefreshCaption)
         Events.RefreshCaption();
@@ -480,6 +569,43 @@ void TLayoutFile::WriteLayout(QIODevice& stream)
         m_fields.WriteToWriter(writer);
     }
     m_fields.WriteRawObjectData(stream);
+}
+
+bool TLayoutFile::WriteCopy(const QString& path)
+{
+    TFileReplacement file(path);
+    if (!file.Begin())
+        return false;
+    try {
+        WriteLayout(file);
+    } catch (const std::exception&) { // the program's exceptions and lack of memory alike
+        file.Discard();
+        return false;
+    }
+    return file.Finish() && file.Commit();
+}
+
+bool TLayoutFile::RestoreCopy(const QString& copyPath, const QString& basePath)
+{
+    QFile file(copyPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Messages->Tell(QStringLiteral("MsgOpenError"), { copyPath, FileErrorCause(file, errno) });
+        return false;
+    }
+    TFileSource source(file);
+    const QString name = basePath.mid(basePath.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!LoadFromStream(source, name, basePath, false))
+        return false;
+    if (!basePath.isEmpty()) {
+        if (OtherLivingHolder(LayoutFileOfBase(basePath)))
+            ReadOnly = true;
+        else
+            m_lock.Take(LayoutFileOfBase(basePath));
+    }
+    MarkLayoutChanged();
+    if (Events.RefreshCaption)
+        Events.RefreshCaption();
+    return true;
 }
 
 bool TLayoutFile::WriteFiles(const QString& basePath, bool backupFile)

@@ -7,6 +7,7 @@
 
 #include "base/message_sink.h"
 #include "platform/filer/exceptions.h"
+#include "services/layout_lock.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -91,16 +92,30 @@ public:
     // was read.
     bool LoadLayoutFromStream(QIODevice& stream, const QString& name, bool asTemplate);
     // The file is read in place, each picture straight into its own memory (larger than
-    // MaxLayoutFileBytes: refused).
+    // MaxLayoutFileBytes: refused). A layout another living run holds open is opened read-only
+    // when the user agrees ("DlgLayoutOpen"), else not at all; otherwise this run takes its lock.
+    // The temporary files of an interrupted save of it are removed first.
     bool LoadLayoutFile(const QString& path, bool asTemplate = false);
     // With a name: completed into the Layouts folder and loaded. Without: the open dialog.
     // "LayoutPath" becomes the file's folder either way.
     bool OpenLayout(const QString& name = QString());
     // Loads exactly that file; "LayoutPath" becomes its folder.
     bool OpenLayoutFile(const QString& path);
-    // Writes the document; asks for a name first when saveAs is set or it has none. False
-    // when cancelled or when writing failed (reported; the files on disk stay as they were).
+    // Writes the document; asks for a name first when saveAs is set, it has none or it is
+    // read-only. A file changed on disk since it was read or saved here is overwritten only
+    // when the user agrees ("DlgLayoutChanged"); a file another living run holds is not
+    // written ("MsgLayoutLocked"). False when cancelled or when writing failed (reported; the
+    // files on disk stay as they were).
     bool SaveLayout(bool saveAs);
+    // Writes the document as it stands to `path` (through a temporary file beside it) without
+    // touching its name, lock or changed mark: the recovery copy. False when that failed.
+    bool WriteCopy(const QString& path);
+    // Reads a copy written by WriteCopy as the document of the layout `basePath` (empty: a
+    // document without file), marked changed: the file on disk is still the one before the
+    // changes. True when it was read.
+    bool RestoreCopy(const QString& copyPath, const QString& basePath);
+    // Whether the document's ".gal" is no longer the file this document read or wrote.
+    bool ChangedOnDisk() const;
 
     // The document in file form (what SaveLayout writes), settling the used structures first.
     void WriteLayout(QIODevice& stream);
@@ -113,8 +128,11 @@ public:
     QString CurrentBasePath; // full path without extension
     QString TemplateName; // the last template's name (for the caption), empty otherwise
     // When the document's ".gal" was last written as far as this document knows (read or saved
-    // by it); invalid when there was none.
+    // by it), and its size then; invalid and -1 when there was none.
     QDateTime FileTime;
+    qint64 FileSize = -1;
+    // Opened while another run holds the file: saving asks for another name.
+    bool ReadOnly = false;
     bool Loading = false;
     TLayoutFileEvents Events;
     // What the windows hand in: without them messages go unseen and are answered no, nothing
@@ -129,16 +147,20 @@ public:
 private:
     bool LoadFromStream(QIODevice& stream, const QString& name, const QString& basePath, bool asTemplate);
     // `notes` takes what the records left out of a damaged file.
-    bool ReadBody(QIODevice& stream, const TLayoutHead& head, bool asTemplate, QStringList& notes);
+    bool ReadBody(
+        QIODevice& stream, const QString& name, const TLayoutHead& head, bool asTemplate, QStringList& notes);
     void AttachDataSource();
     bool ChooseSaveName(QString& basePath);
     bool WriteFiles(const QString& basePath, bool backupFile);
+    bool MayWriteOver(const QString& basePath);
+    void NoteFileOnDisk();
     TLayoutFileSettings CurrentSettings() const;
 
     TLayoutKarte& m_sheet;
     TFelder& m_fields;
     TUndoList& m_undo;
     TSelection* m_selection;
+    TLayoutLock m_lock;
 };
 
 // The open dialog's picture: the preview stored in a layout stream.

@@ -4,13 +4,17 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
+
+#include <pthread.h>
 
 namespace {
 
@@ -71,7 +75,7 @@ private:
     bool Start()
     {
         QThreadPool* pool = QThreadPool::globalInstance();
-        if (!pool)
+        if (!pool || !ThreadCanBeStarted())
             return false;
         // A thread of its own beside the ones the raster engine shares fills out to: the pool
         // grows by it. Held within the pool's count, it left a pool of one thread (one processor)
@@ -153,6 +157,36 @@ void RunOnPaintingThread(const std::function<void()>& work)
 bool IsPaintingThread()
 {
     return TPaintingThread::Instance().IsCurrent();
+}
+
+void KeepPoolThreadsReady()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool)
+        return;
+    pool->setExpiryTimeout(-1);
+    // Each task holds its thread until all have started, so each runs on a thread of its own.
+    const int count = pool->maxThreadCount() - pool->activeThreadCount();
+    auto started = std::make_shared<QSemaphore>();
+    auto go = std::make_shared<QSemaphore>();
+    for (int i = 0; i < count; ++i) {
+        pool->start([started, go] {
+            started->release();
+            go->acquire();
+        });
+    }
+    // A thread that could not be made leaves its task queued; it runs, and passes, later.
+    started->tryAcquire(count, 10000);
+    go->release(count);
+}
+
+bool ThreadCanBeStarted()
+{
+    pthread_t thread;
+    if (::pthread_create(&thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0)
+        return false;
+    ::pthread_join(thread, nullptr);
+    return true;
 }
 
 namespace {

@@ -24,6 +24,16 @@ void RunOnPaintingThread(const std::function<void()>& work);
 // Whether the calling thread is the painting thread.
 bool IsPaintingThread();
 
+// Whether the system lets one more thread start now (too little memory or too many threads
+// refuse it). Qt's pool takes a thread it could not make for one that will come, and whoever
+// waits for its work waits for ever: work is handed to the pool only after this said yes.
+bool ThreadCanBeStarted();
+
+// Makes the threads of Qt's global pool now and keeps them for the run. Qt's raster engine
+// shares large fills out to that pool and waits for them: a thread it had to make later, when
+// memory is short, and could not, left the painting waiting for ever.
+void KeepPoolThreadsReady();
+
 // The rule of where painting runs, checked where it starts, after the manner of Qt's own check
 // for pixmaps off the user-interface thread. Checked at run time: a graphics object and the
 // per-thread fonts of a thread are made on the user-interface thread or the painting thread

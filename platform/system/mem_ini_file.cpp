@@ -2,10 +2,14 @@
 
 #include "platform/filer/cp1252.h"
 #include "platform/filer/exceptions.h"
+#include "platform/filer/file_errors.h"
 #include "platform/filer/file_replacement.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+
+#include <cerrno>
 
 namespace {
 
@@ -91,15 +95,30 @@ void TMemIniFile::Rename(const QString& fileName, bool reload)
 void TMemIniFile::LoadFile()
 {
     Clear();
+    m_loadProblem.clear();
     if (m_fileName.isEmpty())
         return;
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return; // a missing options file is an empty one
-    if (file.size() > MaxIniFileSize)
-        throw EReadError(
-            QStringLiteral("Die Datei \"%1\" ist zu groß für eine Einstellungsdatei.").arg(m_fileName));
-    SetStrings(DecodeTextFileBytes(file.readAll()).split(u'\n'));
+    if (!file.exists() || QFileInfo(m_fileName).isDir())
+        return; // a missing options file is an empty one; a folder there holds nothing to keep
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_loadProblem = errno == EACCES || errno == EPERM
+            ? QStringLiteral("Keine Berechtigung: Sie dürfen diese Datei nicht lesen.")
+            : FileErrorCause(file, errno);
+        return;
+    }
+    if (file.size() > MaxIniFileSize) {
+        m_loadProblem = QStringLiteral("Die Datei ist größer als 64 MB und damit keine Einstellungsdatei.");
+        return;
+    }
+    errno = 0;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size()) {
+        m_loadProblem = FileErrorCause(file, errno);
+        return;
+    }
+    SetStrings(DecodeTextFileBytes(bytes).split(u'\n'));
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) const

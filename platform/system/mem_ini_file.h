@@ -13,10 +13,16 @@
 class TMemIniFile {
 public:
     // Reads the file when it exists: UTF-8, or Windows-1252 when the bytes are not valid UTF-8.
+    // A file that exists but cannot be read (no rights, larger than 64 MB, a read error) leaves
+    // the content empty and says why in LoadProblem.
     explicit TMemIniFile(const QString& fileName = QString());
     virtual ~TMemIniFile() = default;
 
     const QString& FileName() const { return m_fileName; }
+    // Why the existing file could not be read, in German; empty when it was read or is missing.
+    // Writing the content then would replace the user's file by defaults: callers ask first.
+    const QString& LoadProblem() const { return m_loadProblem; }
+    void ForgetLoadProblem() { m_loadProblem.clear(); }
     // Changes the file name; with reload the content is replaced by that file's content.
     void Rename(const QString& fileName, bool reload);
 
@@ -72,6 +78,7 @@ private:
     void LoadFile();
 
     QString m_fileName;
+    QString m_loadProblem;
     QList<Section> m_sections;
     QHash<QString, qsizetype> m_sectionIndex; // folded name -> position in m_sections
 };

@@ -257,9 +257,11 @@ TEST(SchriftInfo, HostileSizesAreReadClampedAndPaintWithinBoundedWork)
         ReadInto(info, bytes, 27);
         EXPECT_EQ(info.ExtrudeDepth, c.Effect);
         EXPECT_FLOAT_EQ(info.PlateOverhangX, c.Factor);
-        for (REAL v : { info.ShadowSize, info.ReliefSize, info.GlowSize, info.OutlineWidth,
-                 info.InnerOutlineWidth, info.GlowLineWidth, info.GlowLineHaloWidth })
+        for (REAL v : { info.ShadowSize, info.ReliefSize, info.GlowSize, info.InnerOutlineWidth,
+                 info.GlowLineWidth, info.GlowLineHaloWidth })
             EXPECT_TRUE(v >= 1 && v <= 60) << v;
+        // The old form's hairline outline of 0.1 is a width the program writes.
+        EXPECT_TRUE(info.OutlineWidth >= 0.1f && info.OutlineWidth <= 60) << info.OutlineWidth;
         for (REAL v : { info.BackGlowSize, info.OversizeSize, info.PlateGradientWidth, info.PlateRoundSize,
                  info.PlateBulgeSize })
             EXPECT_TRUE(v >= 0 && v <= 1) << v;

@@ -1,0 +1,569 @@
+// Nothing lost whatever happens around a layout file: another run holding it, a file changed
+// behind the window's back, the end from outside with a recovery copy, a data source away, a
+// damaged options file, too little memory, an interrupted save and what the command line
+// names. Each case is checked by the German message and by the bytes of the files.
+#include "app/command_line.h"
+#include "app/data_folder_setup.h"
+#include "app/file_chooser.h"
+#include "app/layout_file_program.h"
+#include "app/optionen.h"
+#include "app/unsaved_work.h"
+#include "base/data_folders.h"
+#include "base/program_state.h"
+#include "document/feld_bild.h"
+#include "document/feld_flaeche.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "document/schrift_info.h"
+#include "document/undo.h"
+#include "fills/fill_info.h"
+#include "pictures/mem_bilder.h"
+#include "platform/filer/filer.h"
+#include "platform/gdiplus/gp_raster_thread.h"
+#include "platform/system/mem_ini_file.h"
+#include "printing/seriendruck_info.h"
+#include "services/layout_file.h"
+#include "services/layout_lock.h"
+#include "tests/app/app_test_support.h"
+#include "tests/document/document_test_support.h"
+#include "tests/test_support.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <csignal>
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A process id that no longer lives: a child that has ended and been waited for.
+qint64 DeadPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+void WriteLock(const QString& layout, qint64 pid, const QString& host = QSysInfo::machineHostName())
+{
+    WriteAll(LayoutLockPath(layout),
+        QStringLiteral("Bea,bea,%1,17.12.2026 09:00,%2;\n").arg(host).arg(pid).toUtf8());
+}
+
+// Runs the program with the arguments and the environment changes; its exit status (-1 when
+// it did not end by itself) and what it wrote to standard error.
+int RunProgram(const QStringList& arguments, const QStringList& unset, QString& errors)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], 2);
+        ::close(pipeEnds[0]);
+        for (const QString& name : unset)
+            ::unsetenv(name.toLocal8Bit().constData());
+        QList<QByteArray> bytes { QByteArray(GAT_PROGRAM) };
+        for (const QString& argument : arguments)
+            bytes << argument.toLocal8Bit();
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    errors = QString::fromLocal8Bit(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class FileSafetyTest : public ::testing::Test {
+protected:
+    FileSafetyTest()
+    {
+        MemBilder().Clear();
+        doctest::InstallFakePrinter();
+        SetLayoutKarte(&Sheet);
+        Sheet.SetCardType(1);
+        Options().BackupFile = false;
+        ConnectLayoutFileToProgram(File);
+        m_oldLayouts = DataFolders().Layouts;
+        DataFolders().Layouts = Dir.path();
+    }
+    ~FileSafetyTest() override
+    {
+        Fields.Clear();
+        MemBilder().Clear();
+        SetLayoutKarte(nullptr);
+        SetDocumentVersionToOwn();
+        MarkLayoutSaved();
+        Sheet.Merge().CloseDataSource();
+        DataFolders().Layouts = m_oldLayouts;
+    }
+
+    void AddArea(int x)
+    {
+        auto field = CreateFieldFromCode(FieldCodeOfKind(fkArea), nullptr);
+        auto& area = static_cast<TFeldFlaeche&>(*field);
+        area.SetBereich(Sheet.GetBereich1());
+        area.PosX = REAL(x);
+        area.PosY = 10;
+        area.Width = 100;
+        area.Height = 100;
+        area.Fill = TFillInfo::CreateWithBlend(bfColor1, 0xFF336699, 0xFF336699, true, fvsByOwner);
+        area.Recalc();
+        Fields.Add(std::move(field));
+        MarkLayoutChanged();
+    }
+    // A layout written by this program under the name, with `areas` areas.
+    QString SavedLayout(const QString& name, int areas)
+    {
+        Fields.Clear();
+        for (int i = 0; i < areas; ++i)
+            AddArea(10 + 50 * i);
+        TScriptedChooser chooser;
+        chooser.Answers = { Dir.file(name) };
+        EXPECT_TRUE(File.SaveLayout(true));
+        File.ReplaceDocument([] { return true; }); // closes it: the lock goes
+        return Dir.file(name);
+    }
+
+    testsupport::TempDir Dir;
+    TLayoutKarte Sheet;
+    TFelder Fields { nullptr };
+    TUndoList Undo { Sheet, Fields };
+    TLayoutFile File { Sheet, Fields, Undo };
+    TMessageRecorder Messages;
+    QString m_oldLayouts;
+};
+
+} // namespace
+
+// One row a road: what is set up, what the user does, the message and its text, and the bytes
+// the layout holds afterwards (as before, or as written by whom).
+TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
+{
+    const QString pdf = Dir.file("rechnung.pdf");
+    const QString text = Dir.file("notiz.txt");
+    struct TRow {
+        const char* Name;
+        std::function<void(const QString& layout)> Act;
+        QList<TMessageAnswer> Answers;
+        QStringList Messages; // names, in order
+        QString Fragment; // looked for in the first message's text
+        bool BytesAsBefore;
+    };
+    QByteArray otherBytes;
+    const TRow rows[] = {
+        { "opened while another living run holds it, cancelled",
+            [&](const QString& layout) {
+                WriteLock(layout, 1);
+                EXPECT_FALSE(File.OpenLayoutFile(layout));
+                EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
+            },
+            { { mrNo, false } }, { "DlgLayoutOpen" }, "ist bereits geöffnet von bea auf ", true },
+        { "opened read-only while another run holds it: saving asks a new name",
+            [&](const QString& layout) {
+                WriteLock(layout, 1);
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_TRUE(File.ReadOnly);
+                AddArea(300);
+                TScriptedChooser chooser; // cancels
+                EXPECT_FALSE(File.SaveLayout(false));
+                EXPECT_EQ(chooser.Choices.size(), 1);
+                EXPECT_TRUE(ReadAll(LayoutLockPath(layout)).contains(",1;")) << "the other's lock stays";
+            },
+            { { mrYes, false } }, { "DlgLayoutOpen" }, "schreibgeschützt", true },
+        { "saved as over a file another run holds",
+            [&](const QString& layout) {
+                WriteLock(layout, 1);
+                AddArea(300);
+                TScriptedChooser chooser;
+                chooser.Answers = { layout };
+                EXPECT_FALSE(File.SaveLayout(true));
+            },
+            {}, { "MsgLayoutLocked" }, "wird nicht überschrieben", true },
+        { "a stale lock of a run that is gone is taken over",
+            [&](const QString& layout) {
+                WriteLock(layout, DeadPid());
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_FALSE(File.ReadOnly);
+                EXPECT_TRUE(ReadAll(LayoutLockPath(layout))
+                                .endsWith(QByteArray(QByteArray::number(::getpid()) + ";\n")));
+                File.ReplaceDocument([] { return true; });
+                EXPECT_FALSE(QFile::exists(LayoutLockPath(layout))) << "closing removes the lock";
+            },
+            {}, {}, QString(), true },
+        { "saved after another program changed the file: not overwritten",
+            [&](const QString& layout) {
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                otherBytes = ReadAll(layout) + QByteArray(100, 'x');
+                WriteAll(layout, otherBytes);
+                AddArea(300);
+                EXPECT_FALSE(File.SaveLayout(false));
+                EXPECT_EQ(ReadAll(layout), otherBytes);
+                otherBytes.clear();
+            },
+            { { mrNo, false } }, { "DlgLayoutChanged" }, "außerhalb dieses Fensters verändert", false },
+        { "saved after another program changed the file: overwritten when the user says so",
+            [&](const QString& layout) {
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                WriteAll(layout, ReadAll(layout) + QByteArray(100, 'x'));
+                AddArea(300);
+                EXPECT_TRUE(File.SaveLayout(false));
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_EQ(Fields.GetCount(), 3);
+            },
+            { { mrYes, false } }, { "DlgLayoutChanged" }, "Sollen diese Änderungen überschrieben werden?",
+            false },
+        { "the temporary files of an interrupted save go at the next opening",
+            [&](const QString& layout) {
+                const QString base = layout.left(layout.size() - 4);
+                WriteAll(base + ".~gal", QByteArray(1000, 'a'));
+                WriteAll(base + ".~gabak", QByteArray(1000, 'b'));
+                WriteLock(layout, DeadPid()); // the run that was killed while saving
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_FALSE(QFile::exists(base + ".~gal"));
+                EXPECT_FALSE(QFile::exists(base + ".~gabak"));
+            },
+            {}, {}, QString(), true },
+        { "a folder given as the layout",
+            [&](const QString&) {
+                QDir().mkpath(Dir.file("Ordner.gal"));
+                EXPECT_FALSE(File.OpenLayoutFile(Dir.file("Ordner.gal")));
+            },
+            {}, { "MsgOpenError" },
+            "Ordner.gal\"\nkann nicht geöffnet werden:\nAn dieser Stelle liegt ein Ordner", true },
+        { "a missing file", [&](const QString&) { EXPECT_FALSE(File.OpenLayoutFile(Dir.file("fehlt.gal"))); },
+            {}, { "MsgOpenError" },
+            "fehlt.gal\"\nkann nicht geöffnet werden:\nDer Ordner oder die Datei existiert nicht.", true },
+        { "a PDF given as the layout",
+            [&](const QString&) {
+                WriteAll(pdf, "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n");
+                EXPECT_FALSE(File.OpenLayoutFile(pdf));
+            },
+            {}, { "MsgOpenError" },
+            "rechnung.pdf\"\nkann nicht geöffnet werden:\nDie Datei ist keine Gruss-Atelier-Layoutdatei",
+            true },
+        { "a text file given as the layout",
+            [&](const QString&) {
+                WriteAll(text, "Einkaufen: Brot, Milch\n");
+                EXPECT_FALSE(File.OpenLayoutFile(text));
+            },
+            {}, { "MsgOpenError" },
+            "notiz.txt\"\nkann nicht geöffnet werden:\nDie Datei ist keine Gruss-Atelier-Layoutdatei", true },
+    };
+    int n = 0;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString layout = SavedLayout(QStringLiteral("Karte%1.gal").arg(++n), 2);
+        const QByteArray before = ReadAll(layout);
+        Messages.Shown.clear();
+        Messages.Script = row.Answers;
+        row.Act(layout);
+        ASSERT_EQ(Messages.Names(), row.Messages);
+        if (!row.Fragment.isEmpty()) {
+            EXPECT_TRUE(Messages.Shown[0].Text.contains(row.Fragment)) << qPrintable(Messages.Shown[0].Text);
+        }
+        if (row.BytesAsBefore) {
+            EXPECT_EQ(ReadAll(layout), before);
+        }
+        File.ReplaceDocument([] { return true; });
+        MarkLayoutSaved();
+        QFile::remove(LayoutLockPath(layout));
+    }
+}
+
+// SIGTERM (and SIGHUP) at logout: the unsaved document goes into the recovery copy through the
+// event loop, and the next start restores it as that layout, marked changed, its file untouched.
+TEST_F(FileSafetyTest, AnEndFromOutsideLeavesARecoveryCopyThatTheNextStartRestores)
+{
+    const QString layout = SavedLayout(QStringLiteral("Gruss.gal"), 1);
+    const QByteArray before = ReadAll(layout);
+    ASSERT_TRUE(File.OpenLayoutFile(layout));
+    AddArea(200);
+    AddArea(400);
+    QByteArray unsaved;
+    {
+        QBuffer buffer(&unsaved);
+        buffer.open(QIODevice::WriteOnly);
+        File.WriteLayout(buffer);
+    }
+    DiscardRecoveryCopy();
+
+    int ended = 0;
+    auto owner = std::make_unique<QObject>();
+    WatchEndSignals(owner.get(), [&] {
+        ++ended;
+        SaveRecoveryCopy(File.CurrentBasePath, [&](const QString& path) { return File.WriteCopy(path); });
+    });
+    for (const int signal : { SIGTERM, SIGHUP }) {
+        const int before = ended;
+        ::raise(signal);
+        for (int turn = 0; turn < 100000 && ended == before; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(ended, before + 1) << "the signal reached the event loop";
+    }
+    owner.reset();
+    struct sigaction now = {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "without its window a SIGTERM ends the process again";
+    EXPECT_EQ(ReadAll(RecoveryCopyPath()), unsaved) << "the copy is the document as it stood";
+    EXPECT_EQ(ReadAll(layout), before) << "the layout itself is not written";
+
+    // The next start.
+    File.ReplaceDocument([] { return true; });
+    MarkLayoutSaved();
+    QString origin;
+    ASSERT_TRUE(FindRecoveryCopy(origin));
+    EXPECT_EQ(origin, Dir.file("Gruss"));
+    ASSERT_TRUE(File.RestoreCopy(RecoveryCopyPath(), origin));
+    EXPECT_EQ(Fields.GetCount(), 3);
+    EXPECT_EQ(File.CurrentBasePath, Dir.file("Gruss"));
+    EXPECT_TRUE(IsLayoutModified());
+    EXPECT_FALSE(File.ChangedOnDisk()) << "the layout on disk is the one the changes were made to";
+    EXPECT_TRUE(File.SaveLayout(false));
+    DiscardRecoveryCopy();
+    ASSERT_TRUE(File.OpenLayoutFile(layout));
+    EXPECT_EQ(Fields.GetCount(), 3);
+    EXPECT_TRUE(Messages.Shown.isEmpty());
+}
+
+// A data source away when the layout opens (a share, a stick): its block is written back as it
+// was, and the layout finds the source again once it is back.
+TEST_F(FileSafetyTest, TheMergeBlockOfASourceThatIsAwayIsKept)
+{
+    TSeriendruckInfo& info = Sheet.Merge();
+    const QString source = Dir.file("stick/adressen.txt");
+    QDir().mkpath(Dir.file("stick"));
+    const QByteArray lines = "Name\tOrt\r\nAnna\tBonn\r\nBernd\tKiel\r\nCarla\tUlm\r\nDirk\tHof\r\n";
+    WriteAll(source, lines);
+    info.SourceKind = skTextFile;
+    info.SourceFile = source;
+    info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+    info.RecipientText = QStringLiteral("<Name>\n<Ort>");
+    ASSERT_TRUE(info.ReloadDataSource());
+    const int records = info.GetRecordCount();
+    ASSERT_GE(records, 4);
+    const QByteArray block = info.StoredBlock();
+    TScriptedChooser chooser;
+    chooser.Answers = { Dir.file("Einladung.gal") };
+    ASSERT_TRUE(File.SaveLayout(true));
+    const QString layout = Dir.file("Einladung.gal");
+    ASSERT_TRUE(ReadAll(layout).contains(block));
+
+    QFile::rename(Dir.file("stick"), Dir.file("stick-weg"));
+    ASSERT_TRUE(File.OpenLayoutFile(layout));
+    ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgDQNotFound") });
+    EXPECT_EQ(info.GetRecordCount(), 0);
+    AddArea(300);
+    ASSERT_TRUE(File.SaveLayout(false));
+    EXPECT_TRUE(ReadAll(layout).contains(block)) << "the block is written back unchanged";
+
+    QFile::rename(Dir.file("stick-weg"), Dir.file("stick"));
+    Messages.Shown.clear();
+    ASSERT_TRUE(File.OpenLayoutFile(layout));
+    EXPECT_TRUE(Messages.Shown.isEmpty());
+    EXPECT_EQ(info.GetRecordCount(), records);
+    EXPECT_EQ(info.GetFieldNames(), (QStringList { "Name", "Ort" }));
+    EXPECT_EQ(info.RecipientText, QStringLiteral("<Name>\n<Ort>"));
+
+    info.CloseDataSource();
+    EXPECT_EQ(info.StoredBlock(), QByteArray("\x02\x00", 2)) << "a source closed by the user is gone";
+}
+
+// The outline of outlined letters of the old form is 0.1; written as it is, it must read back
+// so, as must every width the dialog allows.
+TEST(FileSafety, OutlineWidthsReadBackAsWritten)
+{
+    for (const float width : { 0.1f, 1.0f, 2.5f, 60.0f }) {
+        TSchriftInfo written;
+        written.OutlineKind = tolSingle;
+        written.OutlineWidth = width;
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        {
+            TWriter writer(&buffer);
+            written.WriteToWriter(writer);
+        }
+        buffer.seek(0);
+        TSchriftInfo read;
+        TReader reader(&buffer, TDocVersion { 17, 27 });
+        read.ReadFromReader(reader);
+        EXPECT_FLOAT_EQ(read.OutlineWidth, width);
+    }
+}
+
+// A damaged options file is told with its path and never replaced by defaults unasked.
+TEST(FileSafety, AnOptionsFileThatCannotBeReadIsToldAndKept)
+{
+    testsupport::TempDir dir;
+    const QString large = dir.file("groß.opt");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nLayoutPath=/x\n");
+        ASSERT_TRUE(file.resize(qint64(65) * 1024 * 1024)); // sparse: cheap
+    }
+    const QString locked = dir.file("gesperrt.opt");
+    {
+        QFile file(locked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nLayoutPath=/x\n");
+    }
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const bool root = ::geteuid() == 0;
+    struct {
+        QString Path;
+        const char* Problem;
+    } rows[] = {
+        { large, "größer als 64 MB" },
+        { locked, "Keine Berechtigung: Sie dürfen diese Datei nicht lesen." },
+    };
+    for (const auto& row : rows) {
+        if (root && row.Path == locked)
+            continue; // root reads every file
+        SCOPED_TRACE(qPrintable(row.Path));
+        const QByteArray before = ReadAll(row.Path);
+        const qint64 size = QFileInfo(row.Path).size();
+        TMemIniFile ini(row.Path);
+        EXPECT_TRUE(ini.LoadProblem().contains(QString::fromUtf8(row.Problem)))
+            << qPrintable(ini.LoadProblem());
+        EXPECT_TRUE(ini.ReadSections().isEmpty()) << "the defaults";
+        EXPECT_EQ(QFileInfo(row.Path).size(), size);
+        EXPECT_EQ(ReadAll(row.Path), before);
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Under a memory limit a sound layout that does not fit is called too big for the memory, never
+// damaged.
+TEST_F(FileSafetyTest, TooLittleMemoryIsToldAsSuch)
+{
+    const qint64 oldThreshold = SpillThreshold();
+    SetSpillThreshold(qint64(1) << 40); // the picture stays in memory
+    const QString picture = Dir.file("gross.bmp");
+    {
+        // Random bytes: no codec makes them smaller than they are.
+        QImage noise(4000, 4000, QImage::Format_RGB888);
+        quint32 seed = 12345;
+        for (int y = 0; y < noise.height(); ++y) {
+            uchar* line = noise.scanLine(y);
+            for (int x = 0; x < noise.width() * 3; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = uchar(seed >> 24);
+            }
+        }
+        noise.save(picture); // 48 MB
+    }
+    Fields.Clear();
+    auto field = std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(100), REAL(80), picture);
+    Fields.Add(std::move(field));
+    TScriptedChooser chooser;
+    chooser.Answers = { Dir.file("Gross.gal") };
+    ASSERT_TRUE(File.SaveLayout(true));
+    File.ReplaceDocument([] { return true; });
+    const QString layout = Dir.file("Gross.gal");
+    ASSERT_GT(QFileInfo(layout).size(), qint64(40) << 20) << "the picture is in the layout";
+    const QByteArray before = ReadAll(layout);
+
+    // The limit holds for this process while the layout is read: a little more than it holds
+    // now, so the layout's picture does not fit. The pool's threads are made before, as the
+    // program makes them at its start.
+    KeepPoolThreadsReady();
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    statm.close();
+    rlimit saved {};
+    ::getrlimit(RLIMIT_AS, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + 6 * 1024 * 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    const bool opened = File.OpenLayoutFile(layout);
+    ::setrlimit(RLIMIT_AS, &saved);
+    QString text = (opened ? QStringLiteral("geöffnet|") : QStringLiteral("nicht geöffnet|"))
+        + Messages.Names().join(u',');
+    if (!Messages.Shown.isEmpty())
+        text += u'|' + Messages.Shown[0].Text;
+    SetSpillThreshold(oldThreshold);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("nicht geöffnet|MsgOutOfMemory|Nicht genug Arbeitsspeicher")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Gross\""))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("beschädigt")));
+    EXPECT_EQ(ReadAll(layout), before);
+}
+
+// What the command line names before any window: an unknown option gives the usage line and
+// status 2, with a display or without one.
+TEST(FileSafety, AnUnknownOptionGivesTheUsageLineWithOrWithoutADisplay)
+{
+    for (const bool display : { true, false }) {
+        SCOPED_TRACE(display ? "offscreen" : "no display");
+        QString errors;
+        const QStringList unset
+            = display ? QStringList {} : QStringList { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" };
+        EXPECT_EQ(RunProgram({ QStringLiteral("--gibtsnicht") }, unset, errors), 2);
+        EXPECT_TRUE(errors.contains(QStringLiteral("unbekannte Option „--gibtsnicht“")))
+            << qPrintable(errors);
+        EXPECT_TRUE(errors.contains(UsageLine()));
+    }
+    // Qt's own options are no unknown ones.
+    EXPECT_EQ(WithoutQtOptions({ "-platform", "offscreen", "-style=fusion", "karte.gal", "-reverse" }),
+        QStringList { "karte.gal" });
+}
+
+// The pool folders of runs that are gone are removed at start; a living run's stays.
+TEST(FileSafety, PoolFoldersOfRunsThatAreGoneAreRemoved)
+{
+    const QString living = PicturePoolTempFolder();
+    ASSERT_FALSE(living.isEmpty());
+    const QString parent
+        = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u'/' + MakerFolderName;
+    const QString gone = parent + QStringLiteral("GAT-Bilder-weg123");
+    QDir().mkpath(gone);
+    WriteAll(gone + "/bild.bin", QByteArray(1000, 'p'));
+    // Made an hour ago: a folder made a moment ago may belong to a run just starting.
+    timeval old[2] = {};
+    old[0].tv_sec = old[1].tv_sec = ::time(nullptr) - 3600;
+    ASSERT_EQ(::utimes(QFile::encodeName(gone).constData(), old), 0);
+    RemoveAbandonedPoolFolders();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(living));
+}
