@@ -6,6 +6,7 @@
 #include "platform/gdiplus/gp_linear_gradient_brush.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_path_gradient_brush.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 
 #include <algorithm>
 #include <array>
@@ -276,16 +277,23 @@ void PaintConicBlend(
     const TGPPointF centre(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
     TGPPointF previousUpper(REAL(centre.X + radius / 2), centre.Y);
     TGPPointF previousLower = previousUpper;
+    // A PDF reader smooths each triangle's edges, so that the background shows through every
+    // seam as fine rays. Opaque, each triangle there reaches half a step into the next, which
+    // covers the seam.
+    const bool overlap = KeepsVectors(graphics) && IsOpaqueColor(color1) && IsOpaqueColor(color2);
+    const auto onCircle = [&](double step, bool upper) {
+        const double angle = -step * std::numbers::pi / Steps;
+        const REAL dy = REAL(radius * std::sin(angle));
+        return TGPPointF(centre.X + REAL(radius * std::cos(angle)), upper ? centre.Y + dy : centre.Y - dy);
+    };
     TGPSolidBrush brush(0);
     for (int i = 0; i <= Steps; ++i) {
-        const double angle = -i * std::numbers::pi / Steps;
-        const REAL dx = REAL(radius * std::cos(angle));
-        const REAL dy = REAL(radius * std::sin(angle));
-        const TGPPointF upper(centre.X + dx, centre.Y + dy);
-        const TGPPointF lower(centre.X + dx, centre.Y - dy);
+        const TGPPointF upper = onCircle(i, true);
+        const TGPPointF lower = onCircle(i, false);
+        const double reach = overlap ? i + 0.5 : i;
         brush.SetColor(FanColor(color1, color2, i));
-        const TGPPointF upperTriangle[] = { centre, previousUpper, upper };
-        const TGPPointF lowerTriangle[] = { centre, previousLower, lower };
+        const TGPPointF upperTriangle[] = { centre, previousUpper, onCircle(reach, true) };
+        const TGPPointF lowerTriangle[] = { centre, previousLower, onCircle(reach, false) };
         graphics.FillPolygon(&brush, upperTriangle, 3);
         graphics.FillPolygon(&brush, lowerTriangle, 3);
         previousUpper = upper;

@@ -14,9 +14,10 @@ bool IsHatchBrushStyle(int32_t style)
     return style >= HatchStyleMin && style <= HatchStyleMax;
 }
 
-// The brush of a style; null for a style that paints nothing.
+// The brush of a style; null for a style that paints nothing. Its dots are `dotLength` world
+// units, or device pixels for 0.
 std::unique_ptr<TGPBrush> MakeHatchFill(
-    int32_t style, bool asTexture, bool rotate90, ARGB backColor, ARGB foreColor)
+    int32_t style, bool asTexture, bool rotate90, ARGB backColor, ARGB foreColor, REAL dotLength)
 {
     if (style == HatchStyleSolidColor)
         return std::make_unique<TGPSolidBrush>(foreColor);
@@ -24,7 +25,18 @@ std::unique_ptr<TGPBrush> MakeHatchFill(
         return nullptr;
     if (asTexture)
         return MakeHatchTexture(style, foreColor, backColor, rotate90);
-    return std::make_unique<TGPHatchBrush>(HatchStyle(style), foreColor, backColor);
+    auto brush = std::make_unique<TGPHatchBrush>(HatchStyle(style), foreColor, backColor);
+    brush->SetDotLength(dotLength);
+    return brush;
+}
+
+void PaintHatchInRectWithDots(TGPGraphics& graphics, const TGPRectF& rect, int32_t style, bool asTexture,
+    bool rotate90, ARGB backColor, ARGB foreColor, REAL dotLength)
+{
+    if (style == HatchStyleSolidColor && foreColor == TransparentWhite)
+        foreColor = backColor;
+    if (const auto brush = MakeHatchFill(style, asTexture, rotate90, backColor, foreColor, dotLength))
+        graphics.FillRectangle(brush.get(), rect);
 }
 
 } // namespace
@@ -32,16 +44,14 @@ std::unique_ptr<TGPBrush> MakeHatchFill(
 void PaintHatchInRect(TGPGraphics& graphics, const TGPRectF& rect, int32_t style, bool asTexture,
     bool rotate90, ARGB backColor, ARGB foreColor)
 {
-    if (style == HatchStyleSolidColor && foreColor == TransparentWhite)
-        foreColor = backColor;
-    if (const auto brush = MakeHatchFill(style, asTexture, rotate90, backColor, foreColor))
-        graphics.FillRectangle(brush.get(), rect);
+    PaintHatchInRectWithDots(
+        graphics, rect, style, asTexture, rotate90, backColor, foreColor, kHatchDotOnCard);
 }
 
 void PaintHatchInPath(TGPGraphics& graphics, const TGPGraphicsPath& path, int32_t style, bool asTexture,
     bool rotate90, ARGB backColor, ARGB foreColor)
 {
-    if (const auto brush = MakeHatchFill(style, asTexture, rotate90, backColor, foreColor))
+    if (const auto brush = MakeHatchFill(style, asTexture, rotate90, backColor, foreColor, kHatchDotOnCard))
         graphics.FillPath(brush.get(), &path);
 }
 
@@ -65,6 +75,7 @@ std::unique_ptr<TGPTextureBrush> MakeHatchTexture(
     // The hatch brush's own tile: exactly what filling an 8 x 8 bitmap with the brush gives.
     const TGPBitmap tile(HatchTile(style, foreColor, backColor));
     auto brush = std::make_unique<TGPTextureBrush>(&tile, WrapModeTile);
+    brush->SetLossless(true);
     if (rotate90)
         brush->RotateTransform(90);
     return brush;
@@ -78,5 +89,5 @@ void PaintHatchOnCanvas(
     graphics.SetPixelOffsetMode(PixelOffsetModeHalf); // exactly the pixels of the rectangle
     const TGPRectF rect(
         REAL(pixelRect.x()), REAL(pixelRect.y()), REAL(pixelRect.width()), REAL(pixelRect.height()));
-    PaintHatchInRect(graphics, rect, style, false, false, backColor, foreColor);
+    PaintHatchInRectWithDots(graphics, rect, style, false, false, backColor, foreColor, 0);
 }

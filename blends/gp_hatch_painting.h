@@ -2,6 +2,11 @@
 // Hatch fills painted through the drawing layer: a hatch brush, a solid brush (style 53) or a
 // small hatch texture that can turn with what it fills. A style outside 0..53 paints nothing.
 // The back colour comes before the fore colour in every routine here.
+//
+// A hatch on a card is a length of the card, not dots of the device: its dot is what a pixel of
+// the page view at 100 % shows, 1/96 inch, on the screen at every zoom, in pictures made of the
+// card and on every printer, so the paper shows what the page view showed. The routines taking
+// a graphics paint in the card's units (tenths of a millimetre); the pickers paint in pixels.
 
 #include "blends/hatch_blend_info.h"
 #include "platform/gdiplus/gp_texture_brush.h"
@@ -13,6 +18,9 @@
 class QPainter;
 class TGPGraphics;
 class TGPGraphicsPath;
+
+// A hatch dot on the card, in tenths of a millimetre: 1/96 inch.
+inline constexpr REAL kHatchDotOnCard = REAL(254.0 / 96.0);
 
 // Style 53 paints the fore colour solid, or the back colour when the fore colour is exactly
 // transparent white (how the pickers mark "back colour only").

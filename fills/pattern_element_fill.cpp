@@ -303,7 +303,8 @@ void TPatternFill::PaintPreview(QPainter& canvas, const QRect& rect)
             Texture->FillRect(graphics, area, Rotate90);
         break;
     case pfkHatch:
-        PaintHatchInfoInRect(graphics, area, Hatch, false, false);
+        // As the hatch picker shows it: dots of the screen.
+        PaintHatchOnCanvas(canvas, rect, Hatch.Style, Hatch.BackColor, Hatch.ForeColor);
         break;
     case pfkColorList: {
         const int count = GetColorCount();

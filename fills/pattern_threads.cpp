@@ -452,6 +452,7 @@ void TPatternThreads::RenderTile() const
     const TGPBitmap bitmap(reduced);
     auto tile = std::make_shared<TPatternTile>();
     tile->Brush = std::make_unique<TGPTextureBrush>(&bitmap, WrapModeTile);
+    tile->Brush->SetLossless(true);
     Tile = std::move(tile);
     StorePatternTile(PatternTileKey(*this), Tile);
 }

@@ -129,6 +129,7 @@ TPatternTilePtr TileOf(TWeaveTile& tile)
     tile.Graphics.reset();
     auto result = std::make_shared<TPatternTile>();
     result->Brush = std::make_unique<TGPTextureBrush>(tile.Bitmap.get(), WrapModeTile);
+    result->Brush->SetLossless(true);
     result->ScaleX = float(tile.Width / tile.Bitmap->GetWidth());
     result->ScaleY = float(tile.Height / tile.Bitmap->GetHeight());
     return result;

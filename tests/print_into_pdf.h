@@ -1,23 +1,42 @@
 #pragma once
-// Drawing in tenths of a millimetre printed into an A6 PDF at 300 dpi, through the graphics the
-// program's printing uses.
+// Drawing in tenths of a millimetre printed into a PDF, through the graphics the program's
+// printing uses: an A6 page at 300 dpi, or a page and a printer's resolution of the caller's.
 
 #include "base/my_graphics.h"
 #include "tests/test_support.h"
 
+#include <QMarginsF>
+#include <QPageSize>
 #include <QPdfWriter>
+#include <QSizeF>
 
 #include <functional>
 
 namespace testsupport {
 
+inline void PrintWithWriter(QPdfWriter& writer, const std::function<void(TMyGraphics&)>& draw)
+{
+    const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+    graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
+    draw(*graphics);
+}
+
 inline void PrintIntoA6Pdf(const QString& pdf, const std::function<void(TMyGraphics&)>& draw)
 {
     QPdfWriter writer(pdf);
     UseA6At300Dpi(writer);
-    const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
-    graphics->ScaleTransform(0.1f / graphics->Scale, 0.1f / graphics->Scale);
-    draw(*graphics);
+    PrintWithWriter(writer, draw);
+}
+
+// A page of `millimetres` without margins, drawn at the printer resolution `dpi`.
+inline void PrintIntoPdf(
+    const QString& pdf, QSizeF millimetres, int dpi, const std::function<void(TMyGraphics&)>& draw)
+{
+    QPdfWriter writer(pdf);
+    writer.setResolution(dpi);
+    writer.setPageSize(QPageSize(millimetres, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    PrintWithWriter(writer, draw);
 }
 
 } // namespace testsupport

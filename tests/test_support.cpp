@@ -1,9 +1,12 @@
 #include "tests/test_support.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +37,13 @@ qint64 ProcessCpuNs()
 {
     timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+qint64 ThreadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
@@ -194,6 +204,251 @@ int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tole
             off += best > tolerance;
         }
     return off;
+}
+
+namespace {
+
+// A picture's red, green and blue as planes of numbers.
+struct TPlanes {
+    int Width = 0;
+    int Height = 0;
+    std::array<std::vector<float>, 3> Channels;
+};
+
+TPlanes PlanesOf(const QImage& image, QSize size)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    TPlanes planes { size.width(), size.height(), {} };
+    for (auto& channel : planes.Channels)
+        channel.resize(size_t(size.width()) * size_t(size.height()));
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const size_t i = size_t(y) * size_t(size.width()) + size_t(x);
+            planes.Channels[0][i] = float(qRed(line[x]));
+            planes.Channels[1][i] = float(qGreen(line[x]));
+            planes.Channels[2][i] = float(qBlue(line[x]));
+        }
+    }
+    return planes;
+}
+
+// The mean of the square of side 2 r + 1 round each pixel, the edges continued.
+std::vector<float> SquareMean(const std::vector<float>& plane, int w, int h, int r)
+{
+    std::vector<double> sums((size_t(w) + 1) * (size_t(h) + 1), 0.0);
+    const auto at = [&](int x, int y) -> double& { return sums[size_t(y) * size_t(w + 1) + size_t(x)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            at(x + 1, y + 1)
+                = plane[size_t(y) * size_t(w) + size_t(x)] + at(x, y + 1) + at(x + 1, y) - at(x, y);
+    std::vector<float> mean(plane.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::max(0, x - r), x1 = std::min(w, x + r + 1);
+            const int y0 = std::max(0, y - r), y1 = std::min(h, y + r + 1);
+            const double sum = at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+            mean[size_t(y) * size_t(w) + size_t(x)] = float(sum / double((x1 - x0) * (y1 - y0)));
+        }
+    return mean;
+}
+
+TPlanes Blurred(const TPlanes& planes, int r)
+{
+    TPlanes out = planes;
+    for (size_t c = 0; c < 3; ++c)
+        out.Channels[c] = SquareMean(planes.Channels[c], planes.Width, planes.Height, r);
+    return out;
+}
+
+// The mean channel distance of each pixel from the mean of the square round it.
+double StructureOf(const TPlanes& planes)
+{
+    constexpr int kReach = 4;
+    const TPlanes mean = Blurred(planes, kReach);
+    double sum = 0;
+    qint64 count = 0;
+    for (int y = kReach; y < planes.Height - kReach; ++y)
+        for (int x = kReach; x < planes.Width - kReach; ++x) {
+            const size_t i = size_t(y) * size_t(planes.Width) + size_t(x);
+            for (size_t c = 0; c < 3; ++c)
+                sum += std::abs(planes.Channels[c][i] - mean.Channels[c][i]);
+            count += 3;
+        }
+    return count > 0 ? sum / double(count) : 0;
+}
+
+float PixelDistance(const TPlanes& a, size_t i, const TPlanes& b, size_t j)
+{
+    return std::max({ std::abs(a.Channels[0][i] - b.Channels[0][j]),
+        std::abs(a.Channels[1][i] - b.Channels[1][j]), std::abs(a.Channels[2][i] - b.Channels[2][j]) });
+}
+
+} // namespace
+
+namespace {
+void ComparePeriods(const QImage& screen, const QImage& page, TStructureComparison& result);
+} // namespace
+
+bool TStructureComparison::Matches(double differingFraction, double factor) const
+{
+    if (Pixels <= 0 || Differing > differingFraction * Pixels)
+        return false;
+    // Below a level's difference on average there is no pattern to show, on either side.
+    constexpr double kEvenTone = 1.0;
+    if (std::max(ScreenStructure, PageStructure) < kEvenTone)
+        return true;
+    // A pattern that repeats clearly on the screen repeats at the same period on the page.
+    constexpr double kClearRepeat = 0.5, kRepeatLoss = 0.35;
+    if (ScreenRepeat > kClearRepeat && PageRepeat < ScreenRepeat - kRepeatLoss)
+        return false;
+    return PageStructure * factor >= ScreenStructure && PageStructure <= ScreenStructure * factor;
+}
+
+std::ostream& operator<<(std::ostream& out, const TStructureComparison& c)
+{
+    return out << c.Differing << " of " << c.Pixels << " pixels differ; structure on the screen "
+               << c.ScreenStructure << ", on the page " << c.PageStructure << "; the screen repeats every "
+               << c.Period << " pixels (alike by " << c.ScreenRepeat << "), the page by " << c.PageRepeat;
+}
+
+TStructureComparison CompareStructure(const QImage& screen, const QImage& page, int tolerance)
+{
+    const QSize size(std::min(screen.width(), page.width()), std::min(screen.height(), page.height()));
+    TStructureComparison result;
+    if (size.isEmpty())
+        return result;
+    const TPlanes a = PlanesOf(page, size), b = PlanesOf(screen, size);
+    result.ScreenStructure = StructureOf(b);
+    result.PageStructure = StructureOf(a);
+    const TPlanes softA = Blurred(a, 1), softB = Blurred(b, 1);
+    const int w = size.width(), h = size.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            float best = 255;
+            for (int dy = -1; dy <= 1 && best > float(tolerance); ++dy)
+                for (int dx = -1; dx <= 1 && best > float(tolerance); ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx >= 0 && sy >= 0 && sx < w && sy < h)
+                        best = std::min(
+                            best, PixelDistance(softA, i, softB, size_t(sy) * size_t(w) + size_t(sx)));
+                }
+            result.Differing += best > float(tolerance);
+        }
+    result.Pixels = w * h;
+    ComparePeriods(screen, page, result);
+    return result;
+}
+
+TStructureComparison ComparePdfWithScreen(
+    const QString& pdf, const QImage& screen, int dpi, const QString& prefix, QImage* page)
+{
+    const QImage rendered = RenderPdfPage(pdf, prefix, dpi);
+    if (page)
+        *page = rendered;
+    if (rendered.isNull())
+        return {};
+    return CompareStructure(screen, rendered);
+}
+
+namespace {
+
+// How alike each line of the area (rows, or columns) is to itself moved by each lag 0..maxLag:
+// the mean product of its grey levels less their mean. Every second line is enough.
+std::vector<double> SelfLikeness(const QImage& image, const QRect& area, Qt::Orientation along, int maxLag)
+{
+    const QRect box = area.intersected(image.rect());
+    const bool rows = along == Qt::Horizontal;
+    const int length = rows ? box.width() : box.height();
+    const int lines = rows ? box.height() : box.width();
+    maxLag = std::min(maxLag, length / 2);
+    if (maxLag < 4 || lines <= 0)
+        return {};
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<double> likeness(static_cast<size_t>(maxLag) + 1, 0.0);
+    std::vector<double> values(static_cast<size_t>(length));
+    for (int line = 0; line < lines; line += 2) {
+        double mean = 0;
+        for (int i = 0; i < length; ++i) {
+            const int x = rows ? box.left() + i : box.left() + line;
+            const int y = rows ? box.top() + line : box.top() + i;
+            values[size_t(i)] = grey.constScanLine(y)[x];
+            mean += values[size_t(i)];
+        }
+        mean /= length;
+        for (double& v : values)
+            v -= mean;
+        for (int lag = 0; lag <= maxLag; ++lag) {
+            double sum = 0;
+            for (int i = 0; i + lag < length; ++i)
+                sum += values[size_t(i)] * values[size_t(i + lag)];
+            likeness[size_t(lag)] += sum / (length - lag);
+        }
+    }
+    return likeness;
+}
+
+// Along the direction in which the screen repeats more strongly within a few periods of a
+// hatch: the screen's period and how alike both pictures are to themselves moved by it.
+void ComparePeriods(const QImage& screen, const QImage& page, TStructureComparison& result)
+{
+    constexpr int kMaxLag = 40;
+    const QRect area = screen.rect().intersected(page.rect()).adjusted(2, 2, -2, -2);
+    for (const Qt::Orientation along : { Qt::Horizontal, Qt::Vertical }) {
+        const double period = RepeatLength(screen, area, along, kMaxLag);
+        if (!(period >= 2))
+            continue;
+        const int lag = int(std::lround(period));
+        const std::vector<double> a = SelfLikeness(screen, area, along, lag);
+        const std::vector<double> b = SelfLikeness(page, area, along, lag);
+        if (a.size() <= size_t(lag) || b.size() <= size_t(lag) || !(a[0] > 0) || !(b[0] > 0))
+            continue;
+        const double screenRepeat = a[size_t(lag)] / a[0];
+        if (screenRepeat > result.ScreenRepeat) {
+            result.Period = period;
+            result.ScreenRepeat = screenRepeat;
+            result.PageRepeat = b[size_t(lag)] / b[0];
+        }
+    }
+}
+
+} // namespace
+
+double RepeatLength(const QImage& image, const QRect& area, Qt::Orientation along, int maxLag)
+{
+    const std::vector<double> likeness = SelfLikeness(image, area, along, maxLag);
+    if (likeness.empty())
+        return 0;
+    maxLag = int(likeness.size()) - 1;
+    if (!(likeness[0] > 0))
+        return 0;
+    // The period: the first peak nearly as high as the highest; then its farthest multiple.
+    const double highest = *std::max_element(likeness.begin() + 2, likeness.end());
+    int period = 0;
+    for (int lag = 2; lag < maxLag && period == 0; ++lag)
+        if (likeness[size_t(lag)] >= likeness[size_t(lag - 1)]
+            && likeness[size_t(lag)] >= likeness[size_t(lag + 1)] && likeness[size_t(lag)] >= 0.8 * highest
+            && likeness[size_t(lag)] > 0.2 * likeness[0])
+            period = lag;
+    if (period == 0)
+        return 0;
+    // Refined along its multiples, doubling: each summit a few pixels from where the period
+    // so far puts it, between whole pixels where the parabola through its neighbours tops.
+    double repeat = period;
+    for (int multiple = 2; multiple * repeat + 3 < maxLag; multiple *= 2) {
+        const int guess = int(std::lround(multiple * repeat));
+        int peak = guess;
+        for (int lag = guess - 2; lag <= guess + 2; ++lag)
+            if (likeness[size_t(lag)] > likeness[size_t(peak)])
+                peak = lag;
+        const double before = likeness[size_t(peak - 1)], top = likeness[size_t(peak)];
+        const double after = likeness[size_t(peak + 1)];
+        const double bend = before - 2 * top + after;
+        const double shift = bend < 0 ? std::clamp(0.5 * (before - after) / bend, -0.5, 0.5) : 0.0;
+        repeat = (peak + shift) / multiple;
+    }
+    return repeat;
 }
 
 void Put32(QByteArray& bytes, uint32_t value)

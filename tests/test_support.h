@@ -2,12 +2,14 @@
 // Helpers shared by the tests of every library.
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <vector>
 
 class QImage;
@@ -23,6 +25,9 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 // Processor time the process has used so far, in all its threads: what a piece of work costs,
 // whatever else the machine runs meanwhile. Costs are compared as such, never the clock's time.
 qint64 ProcessCpuNs();
+// Processor time the calling thread has used so far: the cost of work done on it while other
+// threads of the test work beside it.
+qint64 ThreadCpuNs();
 
 // When TEST_ARTIFACTS_DIR is set, saves the image there as <name>.png so that a person
 // can look at what a drawing test rendered. Does nothing otherwise.
@@ -74,6 +79,47 @@ TPageDifference ComparePages(const QImage& screen, const QImage& page);
 // the page). Coarser, each pixel is the tone of a square: a hatch is dots of the device, of
 // another size on the screen than on the page, and only its tone is the same.
 int PixelsOffByMoreThanAPixel(const QImage& page, const QImage& screen, int tolerance, int reduce = 2);
+
+// How a printed page shows what the page view shows of the same drawing, seen by its structure
+// rather than its tone: a hatch of fine lines and its even tint have the same tone. Both
+// pictures are of one resolution and place (the page view's zoom, the PDF rendered at the
+// matching dpi).
+struct TStructureComparison {
+    int Pixels = 0;
+    // Pixels of the page that, both pictures lightly blurred (a pixel's own reach), match no
+    // pixel of the screen within one pixel's reach by more than the tolerance: lines, dots and
+    // edges out of place, of another period or missing.
+    int Differing = 0;
+    // How strongly a pattern shows in each: the mean channel distance of a pixel from the mean
+    // of the square round it (a few pixels a side); 0 for an even tone.
+    double ScreenStructure = 0;
+    double PageStructure = 0;
+    // The strength of the screen's period in both: where the screen repeats along its rows or
+    // columns within a few hatch periods, that period in pixels, and how alike each picture is
+    // to itself moved by it (1 alike, 0 unrelated). A hatch of another period on the page is
+    // unlike itself there, however alike its tone and lines are.
+    double Period = 0;
+    double ScreenRepeat = 0;
+    double PageRepeat = 0;
+
+    // Few pixels differ (at most the fraction), the page repeats where the screen clearly does,
+    // and it shows the screen's structure, not much weaker or stronger (within the factor; tones
+    // without structure match any).
+    bool Matches(double differingFraction = 0.02, double factor = 1.6) const;
+};
+std::ostream& operator<<(std::ostream& out, const TStructureComparison& c);
+
+TStructureComparison CompareStructure(const QImage& screen, const QImage& page, int tolerance = 48);
+
+// Page 1 of the PDF rendered at dpi (RenderPdfPage, files beside `prefix`) compared with the
+// screen; Pixels is 0 when no renderer is installed.
+TStructureComparison ComparePdfWithScreen(
+    const QString& pdf, const QImage& screen, int dpi, const QString& prefix, QImage* page = nullptr);
+
+// The length in pixels after which the picture repeats along its rows (horizontal) or columns,
+// within `area`: the lag of the rows' strongest self-likeness, refined along its multiples
+// within maxLag; 0 when nothing repeats.
+double RepeatLength(const QImage& image, const QRect& area, Qt::Orientation along, int maxLag);
 
 // Appends a little-endian 32-bit value.
 void Put32(QByteArray& bytes, uint32_t value);

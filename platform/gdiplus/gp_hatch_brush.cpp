@@ -1,10 +1,13 @@
 #include "platform/gdiplus/gp_hatch_brush.h"
 #include "platform/gdiplus/gp_fill_rows.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -138,15 +141,73 @@ struct TileKey {
     int style;
     uint32_t fore;
     uint32_t back;
+    int pixels;
     bool operator==(const TileKey&) const = default;
 };
 
 size_t qHash(const TileKey& k, size_t seed)
 {
-    return qHashMulti(seed, k.style, k.fore, k.back);
+    return qHashMulti(seed, k.style, k.fore, k.back, k.pixels);
+}
+
+// A period of a world-sized hatch takes at most this many pixels a side (a dot of 64 device
+// pixels, a printer of 6,000 dpi); beyond, the tile is stretched.
+constexpr int kMaxTilePixels = 512;
+
+QImage TileOfEightPixels(int style, uint32_t foreArgb, uint32_t backArgb)
+{
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    const QRgb fore = qPremultiply(foreArgb);
+    const QRgb back = qPremultiply(backArgb);
+    for (int y = 0; y < 8; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        const uint8_t bits = HatchPatternRow(style, y);
+        for (int x = 0; x < 8; ++x)
+            line[x] = (bits & (0x80 >> x)) ? fore : back;
+    }
+    return tile;
+}
+
+// Each pixel shows the dot its centre lies in.
+QImage CrispTile(const QImage& eight, int pixels)
+{
+    QImage tile(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pixels; ++y) {
+        const auto* dots = reinterpret_cast<const QRgb*>(eight.constScanLine((2 * y + 1) * 8 / (2 * pixels)));
+        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        for (int x = 0; x < pixels; ++x)
+            line[x] = dots[(2 * x + 1) * 8 / (2 * pixels)];
+    }
+    return tile;
 }
 
 } // namespace
+
+QImage HatchTileOfSize(int style, uint32_t foreArgb, uint32_t backArgb, int pixels)
+{
+    // Tiles of every thread that paints: guarded by the mutex. Bounded to a few hundred tiles.
+    static std::mutex cacheMutex;
+    static QHash<TileKey, QImage> cache;
+    pixels = std::clamp(pixels, 1, kMaxTilePixels);
+    const TileKey key { style, foreArgb, backArgb, pixels };
+    {
+        std::lock_guard lock(cacheMutex);
+        if (auto it = cache.constFind(key); it != cache.constEnd())
+            return *it;
+    }
+    const QImage eight = TileOfEightPixels(style, foreArgb, backArgb);
+    // Smaller than the dots, Qt's smooth scaling takes the mean of what each pixel covers; the
+    // tile's edges are pixel edges, so nothing of a neighbouring period is missed.
+    const QImage tile = pixels == 8 ? eight
+        : pixels > 8                ? CrispTile(eight, pixels)
+                     : eight.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::lock_guard lock(cacheMutex);
+    if (cache.size() >= 512)
+        cache.clear();
+    cache.insert(key, tile);
+    return tile;
+}
 
 uint8_t HatchPatternRow(int style, int row)
 {
@@ -157,29 +218,7 @@ uint8_t HatchPatternRow(int style, int row)
 
 QImage HatchTile(int style, uint32_t foreArgb, uint32_t backArgb)
 {
-    // Tiles of every thread that paints: guarded by the mutex. Bounded to a few hundred tiles.
-    static std::mutex cacheMutex;
-    static QHash<TileKey, QImage> cache;
-    const TileKey key { style, foreArgb, backArgb };
-    {
-        std::lock_guard lock(cacheMutex);
-        if (auto it = cache.constFind(key); it != cache.constEnd())
-            return *it;
-    }
-    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
-    const QRgb fore = qPremultiply(foreArgb);
-    const QRgb back = qPremultiply(backArgb);
-    for (int y = 0; y < 8; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
-        const uint8_t bits = HatchPatternRow(style, y);
-        for (int x = 0; x < 8; ++x)
-            line[x] = (bits & (0x80 >> x)) ? fore : back;
-    }
-    std::lock_guard lock(cacheMutex);
-    if (cache.size() >= 512)
-        cache.clear();
-    cache.insert(key, tile);
-    return tile;
+    return HatchTileOfSize(style, foreArgb, backArgb, 8);
 }
 
 TGPHatchBrush::TGPHatchBrush(HatchStyle style, ARGB foreColor, ARGB backColor)
@@ -201,20 +240,61 @@ Status TGPHatchBrush::GetForegroundColor(ARGB* color) const
     return Ok;
 }
 
+Status TGPHatchBrush::SetDotLength(REAL worldUnits)
+{
+    if (!(worldUnits >= 0) || !std::isfinite(worldUnits))
+        return SetStatus(InvalidParameter);
+    m_dotLength = worldUnits;
+    return Ok;
+}
+
+QBrush TGPHatchBrush::WorldDotBrush(const QTransform& worldToDevice, bool vectors) const
+{
+    // Device pixels of a dot: the world's scale, whether the world is turned or not.
+    const qreal dot = m_dotLength * std::sqrt(std::abs(worldToDevice.determinant()));
+    // On pixels the period in whole pixels, each showing its dot. A PDF gets every dot as the
+    // same whole number of its pixels, at least one: the reader shrinks that even grid to its
+    // own resolution evenly.
+    const int pixels = vectors ? 8 * std::clamp(int(std::ceil(dot - 1e-3)), 1, kMaxTilePixels / 8)
+                               : std::clamp(int(std::lround(8 * dot)), 1, kMaxTilePixels);
+    QBrush brush(HatchTileOfSize(m_style, m_fore, m_back, pixels));
+    // The tile stretched to the exact period, from the device pixel of the world's origin.
+    const qreal stretch = 8 * dot / pixels;
+    const QPointF origin = worldToDevice.map(QPointF(0, 0));
+    brush.setTransform(QTransform(stretch, 0, 0, stretch, std::floor(origin.x()), std::floor(origin.y())));
+    return brush;
+}
+
 bool TGPHatchBrush::GetQBrush(const QTransform& worldToDevice, QBrush& brush) const
 {
     if (!worldToDevice.isInvertible())
         return false;
     // The tile lies in device pixels: undo the world transform the painter applies.
+    if (m_dotLength > 0) {
+        brush = WorldDotBrush(worldToDevice, false);
+        brush.setTransform(brush.transform() * worldToDevice.inverted());
+        return true;
+    }
     brush = QBrush(HatchTile(m_style, m_fore, m_back));
     brush.setTransform(worldToDevice.inverted());
     return true;
 }
 
-void TGPHatchBrush::FillDeviceArea(QPainter& painter, const QPainterPath& deviceArea, const QTransform&) const
+void TGPHatchBrush::FillDeviceArea(
+    QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const
 {
-    // Exactly one tile pixel per device pixel, from the device origin, unfiltered.
     painter.resetTransform();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    FillDevicePath(painter, deviceArea, QBrush(HatchTile(m_style, m_fore, m_back)));
+    if (m_dotLength <= 0 || !worldToDevice.isInvertible()) {
+        // Exactly one tile pixel per device pixel, from the device origin, unfiltered.
+        FillDevicePath(painter, deviceArea, QBrush(HatchTile(m_style, m_fore, m_back)));
+        return;
+    }
+    // The brush carries its own place. Into a PDF the tile goes as its pixels (Qt writes a
+    // picture as a JPEG otherwise, which blurs the lines).
+    painter.setBrushOrigin(QPointF());
+    const bool lossless = painter.testRenderHint(QPainter::LosslessImageRendering);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    FillDevicePath(painter, deviceArea, WorldDotBrush(worldToDevice, PaintsIntoPdf(&painter)));
+    painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
 }

@@ -1,6 +1,9 @@
 #pragma once
-// Hatch patterns: 53 styles of 8x8 device pixels in a fore and a back colour. The pattern
-// lies in device space, aligned to the device origin, whatever the world transform is.
+// Hatch patterns: 53 styles of 8x8 dots in a fore and a back colour. The pattern lies in device
+// space, its rows and columns along the device's, whatever the world transform turns. A dot is a
+// device pixel, aligned to the device origin (GDI+'s own hatch), or, given a dot length, that
+// length of the world on every device, from the world's origin (a hatch on a card: the same
+// size on the screen at every zoom, in a picture and on a printer of any resolution).
 
 #include "platform/gdiplus/gp_brush.h"
 
@@ -75,6 +78,11 @@ uint8_t HatchPatternRow(int style, int row);
 // image. Tiles are cached per style and colour pair, so filling many areas builds each once.
 QImage HatchTile(int style, uint32_t foreArgb, uint32_t backArgb);
 
+// The tile at `pixels` by `pixels` for one period: from 8 pixels up each pixel shows the dot it
+// lies in, so the lines stay crisp; below, each pixel is the mean of the dots it covers, so the
+// tone stays. Cached like HatchTile.
+QImage HatchTileOfSize(int style, uint32_t foreArgb, uint32_t backArgb, int pixels);
+
 class TGPHatchBrush : public TGPBrush {
 public:
     TGPHatchBrush(HatchStyle style, ARGB foreColor, ARGB backColor = 0xFF000000);
@@ -84,12 +92,20 @@ public:
     HatchStyle GetHatchStyle() const { return m_style; }
     Status GetForegroundColor(ARGB* color) const;
 
+    // Our own addition: the length of a dot in world units; 0 (the default) is a device pixel.
+    Status SetDotLength(REAL worldUnits);
+    REAL GetDotLength() const { return m_dotLength; }
+
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
     void FillDeviceArea(
         QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const override;
 
 private:
+    // The tile and its place for dots of the world's length, on pixels or into a PDF.
+    QBrush WorldDotBrush(const QTransform& worldToDevice, bool vectors) const;
+
     HatchStyle m_style;
     ARGB m_fore;
     ARGB m_back;
+    REAL m_dotLength = 0;
 };

@@ -1,7 +1,13 @@
 #include "platform/gdiplus/gp_texture_brush.h"
 #include "platform/gdiplus/gp_fill_rows.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 
+#include <QHash>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -36,6 +42,42 @@ QImage FlippedTile(const QImage& picture, bool flipX, bool flipY)
     if (flipX && flipY)
         painter.drawImage(w, h, picture.mirrored(true, true));
     return tile;
+}
+
+// Below (about) its own size on the device a picture is shrunk before it is sampled.
+constexpr qreal kLeastSampledScale = 0.99;
+
+struct ShrunkKey {
+    qint64 picture;
+    int width;
+    int height;
+    bool operator==(const ShrunkKey&) const = default;
+};
+
+size_t qHash(const ShrunkKey& k, size_t seed)
+{
+    return qHashMulti(seed, k.picture, k.width, k.height);
+}
+
+// The tile shrunk to width x height, each pixel the mean of what it covers. Shared by every
+// thread that paints: behind the mutex, a few hundred entries at most.
+QImage ShrunkTile(const QImage& tile, int width, int height)
+{
+    static std::mutex cacheMutex;
+    static QHash<ShrunkKey, QImage> cache;
+    const ShrunkKey key { tile.cacheKey(), width, height };
+    {
+        std::lock_guard lock(cacheMutex);
+        if (auto it = cache.constFind(key); it != cache.constEnd())
+            return *it;
+    }
+    const QImage shrunk = tile.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::lock_guard lock(cacheMutex);
+    if (cache.size() >= 256)
+        cache.clear();
+    cache.insert(key, shrunk);
+    return shrunk;
 }
 
 } // namespace
@@ -133,21 +175,39 @@ bool TGPTextureBrush::GetQBrush(const QTransform&, QBrush& brush) const
 void TGPTextureBrush::FillDeviceArea(
     QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const
 {
-    if (m_wrap != WrapModeClamp) {
-        TGPBrush::FillDeviceArea(painter, deviceArea, worldToDevice);
-        return;
-    }
     QBrush brush;
     if (!GetQBrush(worldToDevice, brush))
         return;
     const QTransform toDevice = m_transform * worldToDevice;
-    brush.setTransform(toDevice);
+    QTransform tileToDevice = toDevice;
+    // Qt samples a picture at its pixels' centres: shrunk much, a fine texture or hatch showed a
+    // moiré on the page view that readers of the PDF, which average, never show. On pixels it is
+    // first shrunk to about the device's pixels, each the mean of what it covers.
+    const qreal scale = std::sqrt(std::abs(toDevice.determinant()));
+    if (scale < kLeastSampledScale && !PaintsIntoPdf(&painter)) {
+        const QImage& tile = Tile();
+        const int width = std::max(1, int(std::lround(tile.width() * scale)));
+        const int height = std::max(1, int(std::lround(tile.height() * scale)));
+        brush = QBrush(ShrunkTile(tile, width, height));
+        tileToDevice
+            = QTransform::fromScale(qreal(tile.width()) / width, qreal(tile.height()) / height) * toDevice;
+    }
+    brush.setTransform(tileToDevice);
+    painter.resetTransform();
+    const bool lossless = painter.testRenderHint(QPainter::LosslessImageRendering);
+    if (m_lossless)
+        painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    if (m_wrap != WrapModeClamp) {
+        FillDevicePath(painter, deviceArea, brush);
+        painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
+        return;
+    }
     // Clamp: the picture once, nothing beyond its edges.
     QPainterPath picture;
     picture.addRect(QRectF(m_picture.rect()));
     painter.save();
-    painter.resetTransform();
     painter.setClipPath(toDevice.map(picture), Qt::IntersectClip);
     FillDevicePath(painter, deviceArea, brush);
     painter.restore();
+    painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
 }

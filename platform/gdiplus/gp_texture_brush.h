@@ -26,6 +26,10 @@ public:
     Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
     Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
 
+    // Our own addition for pictures the program draws (a hatch, a woven tile): into a PDF they
+    // go as their pixels, not as the JPEG Qt makes of a picture, which blurs fine lines.
+    void SetLossless(bool lossless) { m_lossless = lossless; }
+
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
     void FillDeviceArea(
         QPainter& painter, const QPainterPath& deviceArea, const QTransform& worldToDevice) const override;
@@ -37,5 +41,6 @@ private:
     QImage m_picture; // premultiplied
     WrapMode m_wrap;
     QTransform m_transform;
+    bool m_lossless = false;
     mutable QImage m_tile; // the picture with its mirrored copies, built on first use
 };

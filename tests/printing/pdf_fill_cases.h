@@ -5,6 +5,7 @@
 #include "base/my_graphics.h"
 #include "blends/hatch_blend_info.h"
 #include "fills/fill_info.h"
+#include "fills/line_info.h"
 #include "fills/pattern_flowers_stars.h"
 #include "fills/pattern_rays_stripes.h"
 #include "fills/pattern_threads.h"
@@ -45,19 +46,19 @@ inline void PrintTo(const TFillCase& c, std::ostream* out)
     *out << c.Name.toStdString();
 }
 
-inline TGPGraphicsPath CardOutline()
+inline TGPGraphicsPath CardOutline(const TGPRectF& box = kBox)
 {
     TGPGraphicsPath path;
-    AddRoundRectangle(path, kBox, 120, 120);
+    AddRoundRectangle(path, box, 120, 120);
     return path;
 }
 
-inline TDraw Filled(std::function<void(TFillInfo&)> make)
+inline TDraw Filled(std::function<void(TFillInfo&)> make, const TGPRectF& box = kBox)
 {
-    return [make](TGPGraphics& g) {
+    return [make, box](TGPGraphics& g) {
         TFillInfo fill(true, fvsByOwner);
         make(fill);
-        fill.DrawInPath(g, kBox, CardOutline());
+        fill.DrawInPath(g, box, CardOutline(box));
     };
 }
 
@@ -67,23 +68,27 @@ inline TDraw Blend(uint8_t kind, ARGB c1 = 0xFFC9184A, ARGB c2 = 0xFF3A86FF)
         [=](TFillInfo& f) { f.SetBaseFill(TFillBlending::CreateWithColors(kind, c1, c2).release()); });
 }
 
-inline TDraw Hatch(int32_t style)
+inline TDraw Hatch(int32_t style, ARGB fore = 0xFF204080, ARGB back = 0xFFF0E68C, const TGPRectF& box = kBox)
 {
-    return Filled([=](TFillInfo& f) {
-        auto hatch = std::make_unique<TFillHatch>();
-        hatch->Hatch = TGPHatchInfo(style, 0xFF204080, 0xFFF0E68C);
-        f.SetBaseFill(hatch.release());
-    });
+    return Filled(
+        [=](TFillInfo& f) {
+            auto hatch = std::make_unique<TFillHatch>();
+            hatch->Hatch = TGPHatchInfo(style, fore, back);
+            f.SetBaseFill(hatch.release());
+        },
+        box);
 }
 
 // A pattern over a light base blend, as the fill dialog lays it.
-inline TDraw Pattern(std::function<TPatternPtr()> make)
+inline TDraw Pattern(std::function<TPatternPtr()> make, const TGPRectF& box = kBox)
 {
-    return Filled([=](TFillInfo& f) {
-        f.SetBaseFill(TFillBlending::CreateWithColors(bfVert, 0xFFFFF8E7, 0xFFFFE4E1).release());
-        const TPatternPtr pattern = make();
-        f.SetPattern(pattern.get());
-    });
+    return Filled(
+        [=](TFillInfo& f) {
+            f.SetBaseFill(TFillBlending::CreateWithColors(bfVert, 0xFFFFF8E7, 0xFFFFE4E1).release());
+            const TPatternPtr pattern = make();
+            f.SetPattern(pattern.get());
+        },
+        box);
 }
 
 template <class T> TDraw Default()
@@ -94,9 +99,6 @@ template <class T> TDraw Default()
 // Thin bands with blends across them fall up to a pixel apart on the two renderers, which
 // a comparison at 64 levels cannot tell from a fault: their tone is compared.
 constexpr int kThinBands = 8;
-// A hatch is dots of the device, eight to a period: on the page a quarter of their size on
-// the screen. Squares of two screen periods hold the same ink on both.
-constexpr int kHatchTone = 16;
 
 inline TDraw Tiles(uint8_t shape, float scale)
 {
@@ -148,8 +150,7 @@ inline std::vector<TFillCase> EveryFill()
     cases.push_back({ "Wiederholt halbdurchsichtig", Repeated(40, 33, 0x802A9D8F, 0x80F4A261) });
     cases.push_back({ "Umriss wiederholt", RepeatedOutline() });
     for (const int32_t style : { 0, 3, 9, 22, 35, 52, 53 })
-        cases.push_back({ QStringLiteral("Schraffur %1").arg(style), Hatch(style),
-            style == HatchStyleSolidColor ? 2 : kHatchTone });
+        cases.push_back({ QStringLiteral("Schraffur %1").arg(style), Hatch(style) });
     cases.push_back({ "Textur", Filled([](TFillInfo& f) {
                          f.SetBaseFill(TFillTexture::CreateByName(QStringLiteral("Kacheln")).release());
                      }) });
@@ -218,6 +219,350 @@ inline std::vector<TFillCase> EveryFill()
     return cases;
 }
 
+// ---- The generated table ------------------------------------------------------------------
+// Every kind of fill with its settings sampled across the ranges the fill dialog offers, each
+// drawn into a small card, so that the page view at two zooms can be put beside prints at two
+// resolutions: what depends on the device's pixels shows there.
+
+// The card of a cell, in tenths of millimetres, and its page.
+const TGPRectF kCellBox(30, 30, 520, 360);
+constexpr double kCellPageWidthMM = 58;
+constexpr double kCellPageHeightMM = 42;
+
+// A group of cells: one test of the table, its cells run side by side.
+struct TFillGroup {
+    QString Name;
+    std::vector<TFillCase> Cells;
+};
+
+inline void PrintTo(const TFillGroup& g, std::ostream* out)
+{
+    *out << g.Name.toStdString();
+}
+
+inline TDraw CellFill(std::function<void(TFillInfo&)> make)
+{
+    return Filled(std::move(make), kCellBox);
+}
+
+inline TDraw CellPattern(std::function<TPatternPtr()> make)
+{
+    return Pattern(std::move(make), kCellBox);
+}
+
+// The element fills a pattern's elements can have: a blend, a hatch (three kinds of lines and
+// dots), the texture, colours in turn.
+enum TElementFill { efBlend, efHatchDiagonal, efHatchCross, efHatchDots, efTexture, efColours };
+inline constexpr TElementFill kElementFills[]
+    = { efBlend, efHatchDiagonal, efHatchCross, efHatchDots, efTexture, efColours };
+
+inline QString ElementFillName(TElementFill f)
+{
+    static const char* const names[]
+        = { "Verlauf", "Schraffur diagonal", "Schraffur Gitter", "Schraffur Punkte", "Textur", "Farben" };
+    return QString::fromLatin1(names[f]);
+}
+
+inline void SetElementFill(TPatternFill& fill, TElementFill kind)
+{
+    switch (kind) {
+    case efBlend:
+        fill.Kind = pfkBlend;
+        break;
+    case efHatchDiagonal:
+    case efHatchCross:
+    case efHatchDots:
+        fill.Kind = pfkHatch;
+        fill.Hatch = TGPHatchInfo(kind == efHatchDiagonal ? HatchStyleWideUpwardDiagonal
+                : kind == efHatchCross                    ? HatchStyleCross
+                                                          : HatchStyleLargeConfetti,
+            0xFF1D3557, 0xFFF1FAEE);
+        break;
+    case efTexture:
+        fill.Kind = pfkTexture;
+        fill.Texture = GPTextures().FindByName(QStringLiteral("Kacheln"));
+        break;
+    case efColours:
+        fill.Kind = pfkColorList;
+        for (const ARGB colour : { 0xFFC9184A, 0xFF3A86FF, 0xFFF4A261 })
+            fill.AddColor(colour);
+        break;
+    }
+}
+
+inline std::vector<TFillGroup> HatchGroups()
+{
+    std::vector<TFillGroup> groups;
+    // Every style, dark lines on a light ground, in groups of a dozen.
+    for (int32_t first = HatchStyleMin; first <= HatchStyleMax; first += 12) {
+        TFillGroup group { QStringLiteral("Schraffur %1").arg(first), {} };
+        for (int32_t style = first; style < first + 12 && style <= HatchStyleMax; ++style)
+            group.Cells.push_back(
+                { QStringLiteral("Stil %1").arg(style), Hatch(style, 0xFF204080, 0xFFF0E68C, kCellBox) });
+        groups.push_back(std::move(group));
+    }
+    TFillGroup colours { QStringLiteral("Schraffur Farben"), {} };
+    const std::pair<ARGB, ARGB> pairs[]
+        = { { TGPHatchInfo().ForeColor, TGPHatchInfo().BackColor }, { 0xFF000000, 0xFFFFFFFF },
+              { 0x80C9184A, 0x403A86FF }, { 0xFFFFFFFF, 0xFF1D3557 }, { 0xFF2A9D8F, 0x00FFFFFF } };
+    for (const int32_t style : { 0, 5, 6, 11, 17, 21, 35, 40, 52, 53 })
+        for (const auto& [fore, back] : pairs)
+            colours.Cells.push_back(
+                { QStringLiteral("Stil %1 %2 auf %3").arg(style).arg(fore, 8, 16).arg(back, 8, 16),
+                    Hatch(style, fore, back, kCellBox) });
+    groups.push_back(std::move(colours));
+    return groups;
+}
+
+// The picture of the picture fill, written by LoadFillPictures.
+inline QString& FillPictureFile()
+{
+    static QString file;
+    return file;
+}
+
+inline TFillGroup BlendAndPictureGroup()
+{
+    TFillGroup group { QStringLiteral("Verlauf Textur Bild"), {} };
+    for (int kind = 0; kind < BlendKindCount; kind += 2)
+        group.Cells.push_back(
+            { QStringLiteral("Verlauf %1").arg(kind), CellFill([=](TFillInfo& f) {
+                 f.SetBaseFill(
+                     TFillBlending::CreateWithColors(uint8_t(kind), 0xFFC9184A, 0xFF3A86FF).release());
+             }) });
+    group.Cells.push_back({ "Textur", CellFill([](TFillInfo& f) {
+                               f.SetBaseFill(TFillTexture::CreateByName(QStringLiteral("Kacheln")).release());
+                           }) });
+    group.Cells.push_back({ "Struktur", CellFill([](TFillInfo& f) {
+                               f.SetBaseFill(
+                                   TFillBlending::CreateWithColors(bfHorz, 0xFFFFFFFF, 0xFF80C0FF).release());
+                               f.Structure = Strukturen().Count() > 0 ? Strukturen().Get(0) : f.Structure;
+                               f.StructureOn = true;
+                           }) });
+    group.Cells.push_back({ "Bild", CellFill([](TFillInfo& f) {
+                               f.SetBaseFill(TFillImage::CreateFromFile(FillPictureFile()).release());
+                           }) });
+    return group;
+}
+
+inline TFillGroup FlowerGroup()
+{
+    TFillGroup group { QStringLiteral("Blumen"), {} };
+    struct TSize {
+        const char* Name;
+        float Centre, Length, Width, Spacing;
+        int Petals;
+    };
+    const TSize sizes[] = { { "winzig", 5, 12, 4, -6, 40 }, { "klein", 10, 20, 10, 4, 6 },
+        { "mittel", 20, 40, 20, 0, 8 }, { "gross", 40, 90, 40, 20, 12 } };
+    for (const TSize& size : sizes)
+        for (const TElementFill fill : kElementFills)
+            group.Cells.push_back(
+                { QStringLiteral("%1 %2").arg(size.Name, ElementFillName(fill)), CellPattern([=] {
+                     auto flower = new TPatternFlower;
+                     flower->CentreRadius = size.Centre;
+                     flower->PetalLength = size.Length;
+                     flower->PetalWidth = size.Width;
+                     flower->PetalCount = size.Petals;
+                     flower->SpacingX = flower->SpacingY = size.Spacing;
+                     flower->StartAngle = 15;
+                     SetElementFill(flower->PetalFill, fill);
+                     return TPatternPtr(flower);
+                 }) });
+    return group;
+}
+
+inline TFillGroup FlowerOutlineGroup()
+{
+    TFillGroup group { QStringLiteral("Blumen Umriss"), {} };
+    // Outlines of every dash kind, thin and wide, the rows staggered. Left out: the longest
+    // dashes (kind 16, 25 widths) of a pen thinner than a pixel, which the page view draws as
+    // a solid line and a print dashed.
+    for (const uint8_t dash : { 0, 1, 2, 3, 4, 6, 9, 12, 16 })
+        for (const float width : { 0.5f, 4.f })
+            if (dash < 16 || width >= 1)
+                group.Cells.push_back({ QStringLiteral("Umriss %1 %2").arg(dash).arg(width), CellPattern([=] {
+                                           auto flower = new TPatternFlower;
+                                           flower->Staggered = true;
+                                           flower->PetalLine = TLineStyle(0xFF6A040F, width, dash, true);
+                                           flower->CentreLine = TLineStyle(0xFF03071E, width, dash, true);
+                                           return TPatternPtr(flower);
+                                       }) });
+    return group;
+}
+
+inline TFillGroup StarCircleGroup()
+{
+    TFillGroup group { QStringLiteral("Sterne Kreise"), {} };
+    for (const int corners : { 3, 6, 12, 40 })
+        for (const float size : { 60.f, 200.f })
+            for (const TElementFill fill : { efBlend, efHatchCross, efTexture })
+                group.Cells.push_back(
+                    { QStringLiteral("Stern %1 %2 %3").arg(corners).arg(size).arg(ElementFillName(fill)),
+                        CellPattern([=] {
+                            auto star = new TPatternStar;
+                            star->SetCorners(corners);
+                            star->SetRadius(size / 2);
+                            star->Angle = 10;
+                            star->StarLine = TLineStyle(0xFF0000FF, size / 100, uint8_t(corners % 5), true);
+                            SetElementFill(star->StarFill, fill);
+                            return TPatternPtr(star);
+                        }) });
+    for (const int count : { 3, 6, 16 })
+        for (const TElementFill fill : { efBlend, efHatchDiagonal, efColours })
+            group.Cells.push_back(
+                { QStringLiteral("Kreise %1 %2").arg(count).arg(ElementFillName(fill)), CellPattern([=] {
+                     auto circles = new TPatternCircles;
+                     circles->CircleCount = count;
+                     circles->OuterRadius = count > 6 ? 6 : 15;
+                     circles->OuterLine = TLineStyle(0xFFFF00FF, 1.5f, 2, true);
+                     SetElementFill(circles->OuterFill, fill);
+                     return TPatternPtr(circles);
+                 }) });
+    return group;
+}
+
+inline TFillGroup RayStripeGroup()
+{
+    TFillGroup group { QStringLiteral("Strahlen Streifen"), {} };
+    for (const int count : { 4, 20, 90 })
+        for (const bool lines : { false, true })
+            for (const TElementFill fill : { efBlend, efHatchDiagonal, efTexture })
+                group.Cells.push_back(
+                    { QStringLiteral("Strahlen %1 %2 %3").arg(count).arg(lines).arg(ElementFillName(fill)),
+                        CellPattern([=] {
+                            auto rays = new TPatternRays;
+                            rays->RayCount = count;
+                            rays->AsLines = lines;
+                            rays->CentreX = 0.3f;
+                            rays->RayLine = TLineStyle(0xFFFFA500, 2, uint8_t(count % 4), true);
+                            SetElementFill(rays->RayFill, fill);
+                            return TPatternPtr(rays);
+                        }) });
+    for (const float angle : { 0.f, 30.f, 90.f, 135.f })
+        for (const float width : { 4.f, 40.f })
+            for (const TElementFill fill : { efBlend, efHatchCross, efHatchDots, efTexture })
+                group.Cells.push_back(
+                    { QStringLiteral("Streifen %1 %2 %3").arg(angle).arg(width).arg(ElementFillName(fill)),
+                        CellPattern([=] {
+                            auto stripes = new TPatternStripes;
+                            stripes->Angle = angle;
+                            stripes->SameWidth = stripes->SameGap = true;
+                            stripes->Width = width;
+                            stripes->Gap = width / 2;
+                            for (const auto& stripe : stripes->Stripes)
+                                SetElementFill(stripe->Fill, fill);
+                            return TPatternPtr(stripes);
+                        }) });
+    return group;
+}
+
+inline TFillGroup TileGroup()
+{
+    TFillGroup group { QStringLiteral("Kacheln"), {} };
+    for (uint8_t shape = tileRechteck; shape <= tileParkett; ++shape)
+        for (const float scale : { 0.25f, 1.f })
+            for (const float joint : { 0.f, 12.f })
+                for (const float angle : { 0.f, 30.f })
+                    group.Cells.push_back(
+                        { QStringLiteral("Form %1 %2 Fuge %3 %4").arg(shape).arg(scale).arg(joint).arg(angle),
+                            CellPattern([=] {
+                                auto tile = NewPatternTile(shape);
+                                tile->JointWidth = joint * scale;
+                                tile->Angle = angle;
+                                if (auto* rect = dynamic_cast<TPatternTileRechteck*>(tile.get())) {
+                                    rect->TileWidth *= scale;
+                                    rect->TileHeight *= scale;
+                                } else if (auto* rhombus = dynamic_cast<TPatternTileRaute*>(tile.get())) {
+                                    rhombus->TileWidth *= scale;
+                                    rhombus->TileHeight *= scale;
+                                } else if (auto* hexagon = dynamic_cast<TPatternTileSechseck*>(tile.get())) {
+                                    hexagon->TileSize *= scale;
+                                } else if (auto* octagon = dynamic_cast<TPatternTileAchteck*>(tile.get())) {
+                                    octagon->TileSize *= scale;
+                                } else if (auto* elbow = dynamic_cast<TPatternTileEllenbogen*>(tile.get())) {
+                                    elbow->StoneLength *= scale;
+                                } else if (auto* parquet = dynamic_cast<TPatternTileParkett*>(tile.get())) {
+                                    parquet->StoneLength *= scale;
+                                }
+                                return TPatternPtr(new TPatternTiles(*tile));
+                            }) });
+    return group;
+}
+
+inline TFillGroup WeaveGroup()
+{
+    TFillGroup group { QStringLiteral("Vichy Tartan Faeden"), {} };
+    // The band styles the dialog offers: solid and five hatches.
+    for (const uint8_t style : { 53, 12, 20, 21, 26, 27 })
+        for (const uint8_t kind : { 0, 4 })
+            group.Cells.push_back({ QStringLiteral("Vichy %1 Stil %2").arg(kind).arg(style), CellPattern([=] {
+                                       auto vichy = new TPatternVichy;
+                                       vichy->Kind = kind;
+                                       vichy->HatchStyle = style;
+                                       vichy->Angle = style == 53 ? 0 : 30;
+                                       vichy->Rebuild();
+                                       return TPatternPtr(vichy);
+                                   }) });
+    for (const uint8_t style : { 53, 12, 21, 27 })
+        for (const bool opaque : { false, true })
+            group.Cells.push_back(
+                { QStringLiteral("Tartan Stil %1 %2").arg(style).arg(opaque), CellPattern([=] {
+                     auto tartan = new TPatternTartan;
+                     tartan->HatchStyle = style;
+                     tartan->Opaque = opaque;
+                     tartan->Angle = opaque ? 45 : 0;
+                     tartan->Rebuild();
+                     return TPatternPtr(tartan);
+                 }) });
+    for (const bool curved : { false, true })
+        for (const int thickness : { 1, 4 })
+            group.Cells.push_back(
+                { QStringLiteral("Faeden %1 %2").arg(curved).arg(thickness), CellPattern([=] {
+                     auto threads = new TPatternThreads;
+                     threads->Curved = curved;
+                     threads->Thickness = thickness;
+                     threads->Cross = thickness > 1;
+                     return TPatternPtr(threads);
+                 }) });
+    return group;
+}
+
+// Borders of every dash kind at widths small to large, in a blend and a hatch.
+inline TFillGroup LineGroup()
+{
+    TFillGroup group { QStringLiteral("Linien"), {} };
+    for (uint8_t dash = 0; dash <= 16; dash += 2)
+        for (const float width : { 2.f, 10.f, 40.f })
+            for (const bool hatched : { false, true })
+                group.Cells.push_back({ QStringLiteral("Strich %1 %2 %3").arg(dash).arg(width).arg(hatched),
+                    [=](TGPGraphics& g) {
+                        TLineInfo line(bfHorz, 0xFF1D3557, 0xFFE63946, width);
+                        line.DashKind = dash;
+                        if (hatched) {
+                            line.LineFill->Code = 4;
+                            line.LineFill->Hatch->Hatch
+                                = TGPHatchInfo(HatchStyleDiagonalCross, 0xFF1D3557, 0xFFF1FAEE);
+                        }
+                        line.StrokePath(g, CardOutline(line.DeflateRectByHalfWidth(kCellBox)));
+                    } });
+    return group;
+}
+
+inline std::vector<TFillGroup> GeneratedFillTable()
+{
+    std::vector<TFillGroup> groups = HatchGroups();
+    groups.push_back(BlendAndPictureGroup());
+    groups.push_back(FlowerGroup());
+    groups.push_back(FlowerOutlineGroup());
+    groups.push_back(StarCircleGroup());
+    groups.push_back(RayStripeGroup());
+    groups.push_back(TileGroup());
+    groups.push_back(WeaveGroup());
+    groups.push_back(LineGroup());
+    return groups;
+}
+
 // The table's texture ("Kacheln") and structure, written into the two folders and loaded.
 inline void LoadFillPictures(const QString& textures, const QString& structures)
 {
@@ -233,6 +578,14 @@ inline void LoadFillPictures(const QString& textures, const QString& structures)
     grain.save(structures + QStringLiteral("/Struktur.png"));
     GPTextures().LoadFolder(textures, FillPictureExtensions());
     Strukturen().LoadFolder(structures, FillPictureExtensions());
+    // A picture of soft colours with fine detail, to scale into a card (after the textures are
+    // loaded, so it is none of them).
+    QImage picture(240, 160, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x, y + 60, (x / 6 + y / 6) % 2 ? 220 : 90));
+    FillPictureFile() = textures + QStringLiteral("/Bild.png");
+    picture.save(FillPictureFile(), "PNG");
 }
 
 } // namespace pdffills

@@ -1,10 +1,13 @@
 // Every kind of fill printed on an A5 card to the PDF-file printer: the file stays in
 // proportion to the page (a blend repeated in small periods once spelled out every period
 // across the whole page, hundreds of megabytes for one flower pattern) and the page looks as
-// the same drawing on the screen.
+// the same drawing on the screen. Then the generated table: every kind of fill with its settings
+// sampled across their ranges, the page view at 100 % and 200 % beside prints at 150 and 300 dpi,
+// compared by their structure; and a hatch's period, the same length on the card everywhere.
 #include "base/random.h"
 #include "fills/fills_startup.h"
 #include "pictures/mem_bilder.h"
+#include "tests/print_into_pdf.h"
 #include "tests/printing/pdf_fill_cases.h"
 #include "tests/printing/print_landscape_pdf.h"
 #include "tests/test_support.h"
@@ -14,9 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QThreadPool>
 
 #include <climits>
 #include <functional>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -58,7 +65,7 @@ QImage PaintScreen(QSize size, const TDraw& draw)
 }
 
 // Textures and structures from a folder of the test's own, for the whole table.
-class PdfFills : public ::testing::TestWithParam<TFillCase> {
+class FillPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -78,6 +85,8 @@ protected:
     };
     static inline TFolders* Folders = nullptr;
 };
+
+class PdfFills : public FillPictures, public ::testing::WithParamInterface<TFillCase> { };
 
 TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
 {
@@ -108,13 +117,165 @@ TEST_P(PdfFills, PrintsSmallAndAsOnTheScreen)
     }
 }
 
+std::string TestName(QString name)
+{
+    for (QChar& ch : name)
+        if (!ch.isLetterOrNumber() || ch.unicode() > 127)
+            ch = u'_';
+    return name.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, PdfFills, ::testing::ValuesIn(EveryFill()),
-    [](const ::testing::TestParamInfo<TFillCase>& info) {
-        QString name = info.param.Name;
-        for (QChar& ch : name)
-            if (!ch.isLetterOrNumber() || ch.unicode() > 127)
-                ch = u'_';
-        return name.toStdString();
-    });
+    [](const ::testing::TestParamInfo<TFillCase>& info) { return TestName(info.param.Name); });
+
+// ---- The generated table ----------------------------------------------------------------------
+
+const QSizeF kCellPage(kCellPageWidthMM, kCellPageHeightMM);
+
+// Bounds of a cell's cost and size in multiples of the card in one colour printed the same way
+// (its processor time taken as at least a millisecond): about four times the dearest cell (tiny
+// blended flowers, some 470 times the time; 16 blended circles a motif, some 260 times the
+// bytes), so a pattern spelled out figure by figure across the page fails.
+constexpr qint64 kCostFactor = 2000;
+constexpr qint64 kLeastPlainNs = 1'000'000;
+constexpr qint64 kSizeFactor = 1000;
+
+// The page view's painting of a page of `pageMM` at a zoom: as it paints its screen image, a
+// graphics in pixels over the image under the mapping of the sheet's tenths of millimetres, 100 %
+// being 96 dpi.
+QImage PaintPageView(QSizeF pageMM, int zoom, const TDraw& draw)
+{
+    const double dpi = 96.0 * zoom / 100;
+    QImage screen(int(std::lround(pageMM.width() / 25.4 * dpi)),
+        int(std::lround(pageMM.height() / 25.4 * dpi)), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    TMyGraphics graphics(&screen, false, true);
+    graphics.ScaleTransform(REAL(dpi / 254), REAL(dpi / 254));
+    draw(graphics);
+    return screen;
+}
+
+// What one zoom of a cell showed beside its print.
+struct TCellView {
+    int Zoom = 100;
+    int PrinterDpi = 150;
+    testsupport::TStructureComparison Match;
+    QImage Screen, Page;
+};
+
+struct TCellResult {
+    QString Name;
+    qint64 PrintNs = 0; // processor time of both prints
+    qint64 Bytes = 0; // of both files
+    std::vector<TCellView> Views;
+};
+
+// The page view at 100 % beside the print of a 150-dpi printer, 200 % beside one of 300 dpi, each
+// PDF rendered at the zoom's resolution.
+constexpr std::pair<int, int> kZoomsAndPrinters[] = { { 100, 150 }, { 200, 300 } };
+
+class FillTable : public FillPictures, public ::testing::WithParamInterface<TFillGroup> { };
+
+// Prints and paints each cell on this thread (the program paints on one thread at a time) and
+// leaves rendering the PDFs and comparing them to a pool, so that the cells run side by side.
+std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const testsupport::TempDir& folder)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    std::vector<TCellResult> results(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        TCellResult& result = results[i];
+        result.Name = cells[i].Name;
+        result.Views.reserve(std::size(kZoomsAndPrinters)); // the pool holds pointers to the views
+        for (const auto& [zoom, dpi] : kZoomsAndPrinters) {
+            const QString pdf = folder.file(QStringLiteral("zelle%1_%2.pdf").arg(i).arg(dpi));
+            SetRandomSeed(5);
+            const qint64 before = testsupport::ThreadCpuNs();
+            testsupport::PrintIntoPdf(pdf, kCellPage, dpi, [&](TMyGraphics& g) { cells[i].Draw(g); });
+            result.PrintNs += testsupport::ThreadCpuNs() - before;
+            result.Bytes += QFileInfo(pdf).size();
+            SetRandomSeed(5);
+            result.Views.push_back({ zoom, dpi, {}, PaintPageView(kCellPage, zoom, cells[i].Draw), {} });
+            TCellView* view = &result.Views.back();
+            pool.start([view, pdf, prefix = folder.file(QStringLiteral("seite%1_%2").arg(i).arg(dpi))] {
+                view->Match = testsupport::ComparePdfWithScreen(
+                    pdf, view->Screen, 96 * view->Zoom / 100, prefix, &view->Page);
+            });
+        }
+    }
+    pool.waitForDone();
+    return results;
+}
+
+TEST_P(FillTable, PrintsWhatThePageViewShows)
+{
+    const TFillGroup& group = GetParam();
+    testsupport::TempDir folder;
+    // The reference of cost and size: the card in one colour, printed the same way.
+    const std::vector<TCellResult> plain = RunCells(
+        { { QStringLiteral("einfarbig"), CellFill([](TFillInfo& f) {
+               f.SetBaseFill(TFillBlending::CreateWithColors(bfColor1, 0xFF3A86FF, 0xFF3A86FF).release());
+           }) } },
+        folder);
+    if (plain[0].Views[0].Match.Pixels == 0)
+        GTEST_SKIP() << "no PDF renderer";
+    const std::vector<TCellResult> results = RunCells(group.Cells, folder);
+    for (const TCellResult& cell : results) {
+        for (const TCellView& view : cell.Views) {
+            EXPECT_TRUE(view.Match.Matches()) << cell.Name.toStdString() << " at " << view.Zoom
+                                              << " % beside " << view.PrinterDpi << " dpi: " << view.Match;
+            if (!view.Match.Matches()) {
+                const QString name
+                    = QStringLiteral("fill_table_%1_%2_%3").arg(group.Name, cell.Name).arg(view.Zoom);
+                testsupport::SaveArtifact(view.Screen, name + QStringLiteral("_screen"));
+                testsupport::SaveArtifact(view.Page, name + QStringLiteral("_page"));
+            }
+        }
+        // In proportion to what is drawn: a pattern of many figures costs more than one colour,
+        // but no cell may cost what a page of figures spelled out one by one costs.
+        EXPECT_LE(cell.PrintNs, kCostFactor * std::max<qint64>(plain[0].PrintNs, kLeastPlainNs))
+            << cell.Name.toStdString() << ": " << cell.PrintNs / 1000 << " µs to print, one colour "
+            << plain[0].PrintNs / 1000;
+        EXPECT_LE(cell.Bytes, kSizeFactor * plain[0].Bytes)
+            << cell.Name.toStdString() << ": " << cell.Bytes << " bytes, one colour " << plain[0].Bytes;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindAndSetting, FillTable, ::testing::ValuesIn(GeneratedFillTable()),
+    [](const ::testing::TestParamInfo<TFillGroup>& info) { return TestName(info.param.Name); });
+
+// ---- A hatch's period --------------------------------------------------------------------------
+
+// The period along the rows of the card's middle, in millimetres on the card.
+double HatchPeriodMM(const QImage& picture, double dpi)
+{
+    const double pixelsPerMM = dpi / 25.4;
+    const QRect middle(
+        int(8 * pixelsPerMM), int(15 * pixelsPerMM), int(42 * pixelsPerMM), int(10 * pixelsPerMM));
+    return testsupport::RepeatLength(picture, middle, Qt::Horizontal, int(21 * pixelsPerMM)) / pixelsPerMM;
+}
+
+// The length the page view shows at 100 %, eight pixels of 96 dpi, on the screen at every zoom
+// and on the paper of every printer: the eye takes a period of a third of a millimetre for a tint.
+TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
+{
+    constexpr double kPeriodMM = 25.4 * 8 / 96;
+    const TDraw hatch
+        = Hatch(HatchStyleBackwardDiagonal, TGPHatchInfo().ForeColor, TGPHatchInfo().BackColor, kCellBox);
+    for (const int zoom : { 100, 200 })
+        EXPECT_NEAR(
+            HatchPeriodMM(PaintPageView(kCellPage, zoom, hatch), 0.96 * zoom), kPeriodMM, kPeriodMM / 100)
+            << "page view at " << zoom << " %";
+    testsupport::TempDir folder;
+    for (const int dpi : { 150, 300, 600 }) {
+        const QString pdf = folder.file(QStringLiteral("schraffur%1.pdf").arg(dpi));
+        testsupport::PrintIntoPdf(pdf, kCellPage, dpi, [&](TMyGraphics& g) { hatch(g); });
+        const QImage page
+            = testsupport::RenderPdfPage(pdf, folder.file(QStringLiteral("seite%1").arg(dpi)), dpi);
+        if (page.isNull())
+            GTEST_SKIP() << "no PDF renderer";
+        EXPECT_NEAR(HatchPeriodMM(page, dpi), kPeriodMM, kPeriodMM / 100) << "printed at " << dpi << " dpi";
+    }
+}
 
 } // namespace
