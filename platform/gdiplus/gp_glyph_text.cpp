@@ -640,13 +640,16 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, letters, text.Text, chars))
         return false;
     // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
-    // first characters. Characters without ink ride on the one before them; leading ones and
-    // those after the last drawn letter go nowhere.
+    // first characters. Characters without ink ride on the one before them (leading ones end
+    // where the first letter starts); those after the last drawn letter go nowhere.
     std::vector<TPdfTextChar> placed;
     std::vector<QTransform> toDevice;
+    std::vector<TPdfTextChar> leading; // riders before the first letter: they end where it starts
     size_t outline = 0;
     for (const TPdfTextChar& c : chars) {
         if (c.Rider()) {
+            if (outline == 0)
+                leading.push_back(c);
             if (outline == 0 || outline > outlines.size())
                 continue;
             const QTransform after = QTransform::fromTranslate(placed.back().Glyph->Advance, 0) * toDevice.back();
@@ -661,6 +664,16 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
         QTransform map;
         if (!FitGlyphToOutline(*c.Glyph, outlines[outline++], map))
             return false;
+        if (placed.empty()) {
+            qreal before = 0;
+            for (const TPdfTextChar& rider : leading)
+                before += rider.Glyph->Advance;
+            for (const TPdfTextChar& rider : leading) {
+                placed.push_back(rider);
+                toDevice.push_back(QTransform::fromTranslate(-before, 0) * map * worldToDevice);
+                before -= rider.Glyph->Advance;
+            }
+        }
         placed.push_back(c);
         toDevice.push_back(map * worldToDevice);
     }

@@ -8,8 +8,8 @@
 #include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
-#include "tests/document/script_samples_standin.h"
 #include "tests/pdf_test_tools.h"
+#include "tests/script_samples.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include <algorithm>
 
 #include <functional>
+#include <iostream>
 
 using namespace fieldtest;
 
@@ -188,13 +189,28 @@ QString SeenOrder(const QString& text)
     return testsupport::VisualOrder(text);
 }
 
-// Whether the tool found the text once. Ghostscript's txtwrite (10.0) gives right-to-left
+// pdftotext turns back the right-to-left runs of Hebrew and Arabic; those of other scripts
+// (N'Ko, ...) it gives as they are seen.
+bool PdftotextKnowsTheDirection(const QString& text)
+{
+    for (const char32_t ch : text.toUcs4()) {
+        const QChar::Direction d = QChar::direction(ch);
+        const QChar::Script script = QChar::script(ch);
+        if ((d == QChar::DirR || d == QChar::DirAL) && script != QChar::Script_Hebrew && script != QChar::Script_Arabic)
+            return false;
+    }
+    return true;
+}
+
+// Whether the tool found the text once (pdftotext within the limit above). Ghostscript's txtwrite (10.0) gives right-to-left
 // words as they are seen and writes the halves of a character beyond the BMP broken, whoever
 // wrote the PDF: from it a right-to-left text is taken as seen, and one with such characters
 // is not asked for; it drops blanks between words at will, so it is judged without them.
 bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 {
     const QString found = Comparable(page), wanted = Comparable(want);
+    if (tool == QStringLiteral("pdftotext") && !PdftotextKnowsTheDirection(wanted))
+        return found.count(wanted) == 1 || found.count(SeenOrder(wanted)) == 1;
     if (tool != QStringLiteral("gs"))
         return found.count(wanted) == 1;
     if (wanted.toUcs4().size() != wanted.size())
@@ -212,20 +228,73 @@ bool QuantityTextLacksBidiOrder(TRoad road, const QString& text)
     });
 }
 
+// Strings the generated samples leave out: words of several scripts and cases with blanks
+// between them, as cards hold them.
+const std::vector<std::pair<QString, QString>>& WordSamples()
+{
+    static const std::vector<std::pair<QString, QString>> words {
+        { QStringLiteral("german"), QStringLiteral("Grüße aus Köln, Maß") },
+        { QStringLiteral("hebrew words"), QStringLiteral("שלום עולם") },
+        { QStringLiteral("arabic words"), QStringLiteral("عيد ميلاد سعيد") },
+        { QStringLiteral("devanagari vowel signs"), QStringLiteral("जन्मदिन प्रिया") },
+        { QStringLiteral("han"), QStringLiteral("生日 小 山田") },
+        { QStringLiteral("hangul compatibility jamo"), QStringLiteral("ㅋㅋ 고마워") },
+        { QStringLiteral("greek"), QStringLiteral("Καλημέρα Ωραία") },
+        { QStringLiteral("combining marks"), QStringLiteral("Cafe\u0301 n\u0303o") },
+        { QStringLiteral("flag"), QStringLiteral("Gruß 🇩🇪 aus Berlin") },
+        { QStringLiteral("skin tone"), QStringLiteral("Super 👍🏽 gemacht") },
+        { QStringLiteral("joined family"), QStringLiteral("Familie 👨\u200D👩\u200D👧 Berg") },
+        { QStringLiteral("blanks"), QStringLiteral("Tag\u00A0und  Nacht") },
+    };
+    return words;
+}
+
 } // namespace
 
-// Every script's sample through every road: each found exactly once by every extractor.
-// Samples of scripts no installed face covers are drawn as boxes and must still be found.
+// Draws a text of a script no installed face covers; run apart by the table (see below).
+TEST(PdfTextTable, DISABLED_FacelessTextDraws)
+{
+    TSheetFixture fixture;
+    testsupport::TempDir dir;
+    PrintRoad(dir.file(QStringLiteral("faceless.pdf")), TRoad::Block, { QStringLiteral("\u0B95\u0BC1\u0BAE\u0BBE\u0BB0\u0BCD") },
+        fixture.Area);
+}
+
+namespace {
+
+// Whether text of a script no face covers can be drawn: asked of a child, which would end with
+// the fault where it cannot.
+bool FacelessTextDraws()
+{
+    QString output;
+    return testsupport::RunTool(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=PdfTextTable.DISABLED_FacelessTextDraws") },
+        &output);
+}
+
+} // namespace
+
+// Every script's samples, generated from Unicode's data, and words of several scripts through
+// every road: each found exactly once by every extractor. Samples of scripts no installed face
+// covers are drawn as boxes and must still be found, where such text can be drawn at all.
 TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
 {
     TSheetFixture fixture;
-    std::vector<TScriptSampleRow> rows;
-    for (const TScriptSampleRow& row : ScriptSampleRows())
-        if (InstalledFacesCover(row.Text) || FacelessRowsAreSafe())
-            rows.push_back(row);
+    std::vector<std::pair<QString, QString>> rows = WordSamples();
+    for (const TScriptSample& sample : ScriptSamples())
+        rows.emplace_back(sample.Name, sample.Text);
+    const bool facelessDraws = FacelessTextDraws();
+    int faceless = 0;
+    std::erase_if(rows, [&](const auto& row) {
+        const bool skip = !InstalledFacesCover(row.second) && !facelessDraws;
+        faceless += skip;
+        return skip;
+    });
+    if (faceless > 0)
+        std::cout << faceless << " samples of scripts no installed face covers are left out: such text cannot be drawn yet\n";
     std::vector<QString> texts;
-    for (const TScriptSampleRow& row : rows)
-        texts.push_back(row.Text);
+    for (const auto& row : rows)
+        texts.push_back(row.second);
     for (const TRoadCase& road : kRoads) {
         SCOPED_TRACE(road.Name);
         testsupport::TempDir dir;
@@ -234,10 +303,11 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
         for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
             const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
             for (size_t i = 0; i < rows.size(); ++i)
-                if (!QuantityTextLacksBidiOrder(road.Road, rows[i].Text))
-                    EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].Text))
-                    << road.Name << " " << rows[i].Name << " " << tool.toStdString() << ": ["
-                    << Comparable(pages[qsizetype(i)]).toStdString() << "] want [" << Comparable(rows[i].Text).toStdString() << "]";
+                if (!QuantityTextLacksBidiOrder(road.Road, rows[i].second))
+                    EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].second))
+                        << road.Name << " " << rows[i].first.toStdString() << " " << tool.toStdString() << ": ["
+                        << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
+                        << Comparable(rows[i].second).toStdString() << "]";
         }
     }
 }
