@@ -34,9 +34,12 @@
 #include <QPainter>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +135,37 @@ TCharFormat2 MergeFieldFormat(bool field)
 QString RawText(const TMyRichEdit& edit)
 {
     return edit.document()->toRawText();
+}
+
+// A character that makes a cluster an emoji sequence: pictographs, regional indicators, skin
+// tones and tags beyond the BMP, the symbols and dingbats of the BMP, the joiner, the emoji
+// presentation selector and the keycap.
+bool IsEmojiPart(char32_t ch)
+{
+    return ch >= 0x1F000 || (ch >= 0xE0020 && ch <= 0xE007F) || (ch >= 0x2600 && ch <= 0x27BF) || ch == 0x200D
+        || ch == 0xFE0F || ch == 0x20E3;
+}
+
+// Backspace after an emoji sequence (a flag, a skin tone, a family of joined faces) takes the
+// whole sequence, as it is one character to the user; a code point of it would leave a stray
+// half. Other clusters keep Qt's backspace, which takes one code point (a vowel sign, an accent).
+bool DeleteEmojiSequenceBefore(QTextCursor cursor)
+{
+    if (cursor.hasSelection() || cursor.positionInBlock() == 0)
+        return false;
+    const QString block = cursor.block().text();
+    const int at = cursor.positionInBlock();
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, block);
+    clusters.setPosition(at);
+    const qsizetype start = clusters.toPreviousBoundary();
+    if (start < 0 || at - start < 2)
+        return false;
+    const QList<uint> characters = block.mid(start, at - start).toUcs4();
+    if (characters.size() < 2 || std::none_of(characters.begin(), characters.end(), IsEmojiPart))
+        return false;
+    cursor.setPosition(cursor.block().position() + int(start), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    return true;
 }
 
 } // namespace
@@ -836,6 +870,13 @@ bool TDlgFeldText::eventFilter(QObject* watched, QEvent* event)
     if ((watched == MmFixText || watched == RESDText)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backspace && event->type() == QEvent::KeyPress
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const QTextCursor cursor
+                = watched == MmFixText ? MmFixText->textCursor() : static_cast<QTextEdit*>(RESDText)->textCursor();
+            if (DeleteEmojiSequenceBefore(cursor))
+                return true;
+        }
         // Ctrl + minus types the conditional hyphen of field texts.
         if (key->key() == Qt::Key_Minus && (key->modifiers() & Qt::ControlModifier)) {
             event->accept();

@@ -236,6 +236,45 @@ TEST_F(DlgFeldTextTest, CountButtonsSeeAtLeastFourCharacters)
     Close(dialog);
 }
 
+// Backspace after an emoji sequence takes the whole sequence, in either editor; after a vowel
+// sign or an accent it takes one code point, as before.
+TEST_F(DlgFeldTextTest, BackspaceTakesAWholeEmojiSequence)
+{
+    struct TCase {
+        const char* Name;
+        QString Typed;
+        QString Left;
+    };
+    const TCase cases[] = {
+        { "family", QStringLiteral("Hallo \U0001F468\u200D\U0001F469\u200D\U0001F467"), QStringLiteral("Hallo ") },
+        { "flag", QStringLiteral("Gru\u00DF \U0001F1E9\U0001F1EA"), QStringLiteral("Gru\u00DF ") },
+        { "skin_tone", QStringLiteral("Super \U0001F44D\U0001F3FD"), QStringLiteral("Super ") },
+        { "heart", QStringLiteral("Liebe \u2764\uFE0F"), QStringLiteral("Liebe ") },
+        { "single_emoji", QStringLiteral("Party \U0001F389"), QStringLiteral("Party ") },
+        { "vowel_sign", QStringLiteral("\u0926\u093F"), QStringLiteral("\u0926") },
+        { "accent", QStringLiteral("Cafe\u0301"), QStringLiteral("Cafe") },
+    };
+    auto field = MakeTextField(*this);
+    TDlgFeldText& dialog = Open(field.get());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dialog.MmFixText->setPlainText(c.Typed);
+        dialog.MmFixText->moveCursor(QTextCursor::End);
+        dialog.MmFixText->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(dialog.MmFixText, Qt::Key_Backspace);
+        EXPECT_EQ(dialog.MmFixText->toPlainText(), c.Left);
+    }
+    dialog.PCText->setCurrentIndex(TDlgFeldText::TextPageSerie);
+    TMyRichEdit* merge = dialog.RESDText;
+    merge->setPlainText(cases[0].Typed);
+    merge->moveCursor(QTextCursor::End);
+    merge->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(merge, Qt::Key_Backspace);
+    EXPECT_EQ(merge->toPlainText(), cases[0].Left);
+    dialog.Buttons()->BtnVerwerfen->Click();
+    Close(dialog);
+}
+
 TEST_F(DlgFeldTextTest, PendingStepNeverReachesACancelledFieldAndRunsOnApply)
 {
     for (const int result : { mrNo, mrYes }) {
