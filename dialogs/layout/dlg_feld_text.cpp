@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -135,6 +136,20 @@ TCharFormat2 MergeFieldFormat(bool field)
 QString RawText(const TMyRichEdit& edit)
 {
     return edit.document()->toRawText();
+}
+
+// The editors ask the line under the cursor where the cursor stands at every blink; Qt throws a
+// paragraph's layout data away after laying it out and works it out anew for each question,
+// which for a paragraph of a million characters took half a core while the dialog stood idle.
+// A long paragraph under the cursor keeps its layout data, so a blink costs what it costs in a
+// short one.
+constexpr int kLongBlock = 4096;
+
+void KeepLayoutOfLongBlock(const QTextCursor& cursor)
+{
+    QTextLayout* layout = cursor.block().layout();
+    if (layout && cursor.block().length() > kLongBlock && !layout->cacheEnabled())
+        layout->setCacheEnabled(true);
 }
 
 // A character that makes a cluster an emoji sequence: pictographs, regional indicators, skin
@@ -372,6 +387,10 @@ TDlgFeldText::TDlgFeldText()
     connect(PCText, &QTabWidget::currentChanged, this, [this] { PCTextChange(); });
     connect(MmFixText, &QPlainTextEdit::textChanged, this, [this] { MmFixTextChange(); });
     RESDText->OnChange = [this](QObject*) { RESDTextChange(); };
+    connect(MmFixText, &QPlainTextEdit::cursorPositionChanged, this,
+        [this] { KeepLayoutOfLongBlock(MmFixText->textCursor()); });
+    connect(RESDText, &QTextEdit::cursorPositionChanged, this,
+        [this] { KeepLayoutOfLongBlock(static_cast<QTextEdit*>(RESDText)->textCursor()); });
     RESDText->OnProtectChange
         = [this](QObject*, int start, int end, bool& allow) { allow = MergeProtectAllows(start, end); };
     RESDText->OnKeyDown

@@ -14,6 +14,8 @@
 #include "tests/dialogs/layout/text_dialogs_test_support.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -370,4 +372,35 @@ TEST_F(DlgFeldTextTest, TheKeyboardReachesTheFrameButtonsAndReturnApplies)
         EXPECT_TRUE(Close(dialog));
         EXPECT_EQ(field->Width, 700);
     }
+}
+
+// The editor asks where the cursor stands at every blink. With a paragraph of a million
+// characters pasted the dialog stands idle at about the cost of a short one (before, each blink
+// worked the whole paragraph out anew: half a core). Compared within the test, in the processor
+// time of the same idle wait.
+TEST_F(DlgFeldTextTest, IdleDialogWithAMillionCharacterParagraphCostsWhatAShortOneCosts)
+{
+    auto field = MakeTextField(*this);
+    TDlgFeldText& dialog = Open(field.get());
+    dialog.MmFixText->setFocus(Qt::OtherFocusReason);
+    const int blinkMs = std::max(QApplication::cursorFlashTime(), 200);
+    const auto idle = [&](const QString& text) {
+        dialog.MmFixText->selectAll();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(dialog.MmFixText, Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(blinkMs); // the field's own step after typing
+        const qint64 start = testsupport::ProcessCpuNs();
+        QTest::qWait(3 * blinkMs);
+        return testsupport::ProcessCpuNs() - start;
+    };
+    QString words;
+    while (words.size() < 1'000'000)
+        words += QStringLiteral("Herzliche Grüße ");
+    const qint64 shortCost = idle(words.left(2'000));
+    const qint64 longCost = idle(words);
+    EXPECT_EQ(dialog.MmFixText->document()->characterCount(), words.size() + 1);
+    EXPECT_LT(longCost, 3 * shortCost + 20'000'000) << "short " << shortCost / 1000 << " µs, long " << longCost / 1000 << " µs";
+    dialog.MmFixText->clear();
+    dialog.Buttons()->BtnVerwerfen->Click();
+    Close(dialog);
 }
