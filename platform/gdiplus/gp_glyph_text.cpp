@@ -315,9 +315,9 @@ bool GlyphHead(QByteArrayView head, QByteArrayView loca, QByteArrayView glyf, qu
     return out[0] > 0;
 }
 
-// The glyphs of the face that no character reaches and whose box and number of figures no other
-// glyph of it shares: the compaction knows them again in the subset, so each carries one
-// character no face has.
+// The glyphs of the face that no character reaches, with a width, and whose box and number of
+// figures no other glyph of it shares: the compaction knows them again in the subset, so each
+// carries one character no face has.
 void FindCarriers(TPdfFaceGlyphs& face)
 {
     face.CarriersFound = true;
@@ -347,9 +347,16 @@ void FindCarriers(TPdfFaceGlyphs& face)
         if (!reached[g])
             unreached.emplace_back(g, h);
     }
+    // A carrier needs a width of its own: extractors read a blank into the room a glyph without
+    // one leaves, and two at one place out of order.
+    QList<quint32> unique;
     for (const auto& [g, h] : unreached)
         if (shared[h] == 1)
-            face.Carriers.push_back(g);
+            unique.append(g);
+    const QList<QPointF> advances = face.Raw.advancesForGlyphIndexes(unique);
+    for (qsizetype i = 0; i < unique.size() && i < advances.size(); ++i)
+        if (advances[i].x() > 0)
+            face.Carriers.push_back(unique[i]);
 }
 
 // The glyph of the face that carries a character no face has; 0 when it has none left.
@@ -878,8 +885,7 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
             continue;
         RecordPdfGlyphText(face, carrier, one);
         const QList<QPointF> advance = face.Raw.advancesForGlyphIndexes(QList<quint32> { carrier });
-        glyphs.push_back({ &face, carrier,
-            advance.isEmpty() || advance.first().x() <= 0 ? PdfTextProbeSize / 2.0 : advance.first().x(), at });
+        glyphs.push_back({ &face, carrier, advance.isEmpty() ? 0 : advance.first().x(), at });
     }
     // Their places: side by side, cluster by cluster in the order the clusters stand on the line.
     std::vector<size_t> firstGlyphAt(size_t(line.size()) + 1);

@@ -49,15 +49,15 @@ constexpr TRoadCase kRoads[] = {
     { TRoad::MergeRecord, "merge_record" },
 };
 
-// Whether some installed face has every character of the text that draws ink, as Qt's own text
-// finds faces for them.
+// Whether some installed face has every assigned character of the text that draws ink, as Qt's
+// own text finds faces for them (no face has an unassigned one: it is drawn as a box).
 bool InstalledFacesCover(const QString& text)
 {
     const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans")));
     for (const char32_t ch : text.toUcs4()) {
         const QChar::Category category = QChar::category(ch);
-        if (category != QChar::Other_Format && category != QChar::Other_Control && !QChar::isSpace(ch)
-            && !metrics.inFontUcs4(ch))
+        if (category != QChar::Other_Format && category != QChar::Other_Control && category != QChar::Other_NotAssigned
+            && !QChar::isSpace(ch) && !metrics.inFontUcs4(ch))
             return false;
     }
     return true;
@@ -245,6 +245,7 @@ const std::vector<std::pair<QString, QString>>& WordSamples()
         { QStringLiteral("skin tone"), QStringLiteral("Super 👍🏽 gemacht") },
         { QStringLiteral("joined family"), QStringLiteral("Familie 👨\u200D👩\u200D👧 Berg") },
         { QStringLiteral("blanks"), QStringLiteral("Tag\u00A0und  Nacht") },
+        { QStringLiteral("box"), QStringLiteral("Anna \u0378\u0379 Berg") },
     };
     return words;
 }
