@@ -291,3 +291,153 @@ std::map<unsigned, char32_t> SupplementaryCharactersOfSubset(QByteArrayView subs
     }
     return found;
 }
+
+namespace {
+
+struct TGlyphHead {
+    int Figures = 0;
+    int Box[4] = {};
+    bool Near(const TGlyphHead& other) const
+    {
+        bool same = Figures == other.Figures;
+        for (int i = 0; i < 4 && same; ++i)
+            same = std::abs(Box[i] - other.Box[i]) <= kGlyphBoxTolerance;
+        return same;
+    }
+};
+
+bool HeadOf(QByteArrayView glyph, TGlyphHead& head)
+{
+    if (glyph.size() < kGlyphHeadBytes)
+        return false;
+    head.Figures = qint16(Be(glyph, 0, 2));
+    for (int i = 0; i < 4; ++i)
+        head.Box[i] = qint16(Be(glyph, 2 + 2 * i, 2));
+    return head.Figures > 0; // glyphs made of others are renumbered
+}
+
+QString HexToUtf16(QByteArrayView hex)
+{
+    QString text;
+    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) {
+        bool ok = false;
+        const unsigned unit = hex.sliced(i, 4).toUInt(&ok, 16);
+        if (!ok)
+            return {};
+        text += QChar(char16_t(unit));
+    }
+    return text;
+}
+
+QByteArray Utf16ToHex(const QString& text)
+{
+    QByteArray hex;
+    for (const QChar unit : text)
+        hex += HexOf(unit.unicode(), 4);
+    return hex;
+}
+
+} // namespace
+
+std::optional<std::map<unsigned, QString>> ToUnicodeEntries(QByteArrayView cmap)
+{
+    std::map<unsigned, QString> entries;
+    bool inRanges = false, inSingles = false;
+    for (const QByteArrayView line : cmap.toByteArray().split('\n')) {
+        const QByteArrayView trimmed = line.trimmed();
+        if (trimmed.endsWith("beginbfrange")) {
+            inRanges = true;
+        } else if (trimmed.endsWith("beginbfchar")) {
+            inSingles = true;
+        } else if (trimmed == "endbfrange" || trimmed == "endbfchar") {
+            inRanges = inSingles = false;
+        } else if ((inRanges || inSingles) && !trimmed.isEmpty()) {
+            std::vector<QByteArrayView> strings;
+            bool array = false;
+            if (!HexStrings(trimmed, strings, array) || strings.size() < (inRanges ? 3u : 2u))
+                return std::nullopt;
+            bool ok = false;
+            const unsigned low = strings[0].toUInt(&ok, 16);
+            if (!ok)
+                return std::nullopt;
+            if (inSingles) {
+                entries[low] = HexToUtf16(strings[1]);
+                continue;
+            }
+            const unsigned high = strings[1].toUInt(&ok, 16);
+            if (!ok || high < low || high - low > 0xFFFF)
+                return std::nullopt;
+            if (array) {
+                for (size_t i = 2; i < strings.size() && low + (i - 2) <= high; ++i)
+                    entries[low + unsigned(i - 2)] = HexToUtf16(strings[i]);
+                continue;
+            }
+            // A range of consecutive characters: the last unit counts up.
+            QString first = HexToUtf16(strings[2]);
+            if (first.isEmpty())
+                return std::nullopt;
+            for (unsigned code = low; code <= high; ++code) {
+                entries[code] = first;
+                first.back() = QChar(char16_t(first.back().unicode() + 1));
+            }
+        }
+    }
+    return entries;
+}
+
+std::optional<QByteArray> ToUnicodeWithOnly(QByteArrayView cmap, const std::map<unsigned, QString>& entries)
+{
+    const qsizetype end = cmap.indexOf(QByteArrayView("endcmap"));
+    const qsizetype range = cmap.indexOf(QByteArrayView("beginbfrange")), single = cmap.indexOf(QByteArrayView("beginbfchar"));
+    qsizetype first = range < 0 ? single : (single < 0 ? range : std::min(range, single));
+    if (end < 0)
+        return std::nullopt;
+    first = first < 0 ? end : cmap.lastIndexOf('\n', first) + 1;
+    QByteArray result = cmap.first(first).toByteArray();
+    if (!result.isEmpty() && !result.endsWith('\n'))
+        result += '\n';
+    for (auto from = entries.begin(); from != entries.end();) {
+        auto to = from;
+        int count = 0;
+        while (to != entries.end() && count < kEntriesPerSection)
+            ++to, ++count;
+        result += QByteArray::number(count) + " beginbfchar\n";
+        for (auto it = from; it != to; ++it)
+            result += '<' + HexOf(it->first, 4) + "> <" + Utf16ToHex(it->second) + ">\n";
+        result += "endbfchar\n";
+        from = to;
+    }
+    result += cmap.sliced(end).toByteArray();
+    return result;
+}
+
+std::map<unsigned, QString> TextsOfSubsetGlyphs(QByteArrayView subset, QByteArrayView head, QByteArrayView loca,
+    QByteArrayView glyf, const std::map<quint32, QString>& drawn, const std::set<unsigned>& skip)
+{
+    std::map<unsigned, QString> found;
+    const std::vector<QByteArrayView> subsetGlyphs
+        = GlyphData(SfntTable(subset, "head"), SfntTable(subset, "loca"), SfntTable(subset, "glyf"));
+    const std::vector<QByteArrayView> faceGlyphs = GlyphData(head, loca, glyf);
+    std::vector<std::pair<TGlyphHead, const QString*>> heads;
+    for (const auto& [glyph, text] : drawn) {
+        TGlyphHead h;
+        if (glyph < faceGlyphs.size() && HeadOf(faceGlyphs[glyph], h))
+            heads.emplace_back(h, &text);
+    }
+    for (size_t g = 1; g < subsetGlyphs.size(); ++g) {
+        TGlyphHead h;
+        if (skip.count(unsigned(g)) || !HeadOf(subsetGlyphs[g], h))
+            continue;
+        const QString* match = nullptr;
+        bool ambiguous = false;
+        for (const auto& [face, text] : heads) {
+            if (!face.Near(h))
+                continue;
+            ambiguous = ambiguous || (match && *match != *text);
+            match = text;
+        }
+        if (match && !ambiguous)
+            found.emplace(unsigned(g), *match);
+    }
+    return found;
+}

@@ -5,6 +5,7 @@
 #include "base/pdf_page_content.h"
 #include "base/pdf_syntax.h"
 #include "platform/filer/file_replacement.h"
+#include "platform/gdiplus/gp_glyph_text.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -552,12 +553,86 @@ private:
             const QByteArrayView written(m_pdf.constData() + object.StreamData, object.StreamLength);
             std::optional<QByteArray> rewritten = ToUnicodeWithSingleEntries(written);
             const QByteArrayView cmap = rewritten ? QByteArrayView(*rewritten) : written;
-            const std::map<unsigned, char32_t> added = SupplementaryCharactersOfFont(int(number), MappedCodes(cmap));
+            const std::set<unsigned> mapped = MappedCodes(cmap);
+            const std::map<unsigned, char32_t> added = SupplementaryCharactersOfFont(int(number), mapped);
             if (std::optional<QByteArray> completed = ToUnicodeWithEntries(cmap, added))
                 rewritten = std::move(completed);
+            if (std::optional<QByteArray> told = WithTheDrawnText(int(number), rewritten ? QByteArrayView(*rewritten) : written, mapped))
+                rewritten = std::move(told);
             if (rewritten)
                 m_characterMaps.emplace(map, std::move(*rewritten));
         }
+    }
+
+    // The map as the text that drew the glyphs says (TPdfFaceTexts, gp_glyph_text.h): the
+    // writer names a glyph by the first character its face maps to it and leaves glyphs no
+    // character of the BMP reaches unnamed. None when the face drew no text here or nothing
+    // changes.
+    std::optional<QByteArray> WithTheDrawnText(int font, QByteArrayView cmap, const std::set<unsigned>& mapped) const
+    {
+        const std::optional<TEmbeddedSubset> subset = EmbeddedSubsetOf(font);
+        if (!subset)
+            return std::nullopt;
+        const std::optional<TPdfFaceTexts> texts = PdfFaceTexts(subset->Name);
+        if (!texts)
+            return std::nullopt;
+        std::optional<std::map<unsigned, QString>> entries = ToUnicodeEntries(cmap);
+        if (!entries)
+            return std::nullopt;
+        bool changed = false;
+        for (auto& [code, text] : *entries) {
+            if (text.size() != 1 || !mapped.count(code))
+                continue;
+            const auto renamed = texts->Renamed.find(text.at(0).unicode());
+            if (renamed != texts->Renamed.end() && renamed->second != text) {
+                text = renamed->second;
+                changed = true;
+            }
+        }
+        if (!texts->Unnamed.empty())
+            for (auto& [code, text] :
+                TextsOfSubsetGlyphs(subset->Bytes, texts->Head, texts->Loca, texts->Glyf, texts->Unnamed, mapped)) {
+                QString& entry = (*entries)[code];
+                changed = changed || entry != text;
+                entry = text;
+            }
+        return changed ? ToUnicodeWithOnly(cmap, *entries) : std::nullopt;
+    }
+
+    struct TEmbeddedSubset {
+        QByteArray Name; // the face's PostScript name, without the subset's tag
+        QByteArray Bytes;
+    };
+
+    // The TrueType subset a composite font embeds, with the face's name; none for other fonts.
+    std::optional<TEmbeddedSubset> EmbeddedSubsetOf(int font) const
+    {
+        const std::vector<TPdfToken>& tokens = m_objects[font].Tokens;
+        const std::optional<size_t> descendants = ValueOf(tokens, "/DescendantFonts");
+        if (!descendants || Text(tokens[*descendants]) != "[" || !IsReference(tokens, *descendants + 1))
+            return std::nullopt;
+        const int cidFont = Text(tokens[*descendants + 1]).toInt();
+        if (cidFont <= 0 || size_t(cidFont) >= m_objects.size() || m_offsets[cidFont] < 0)
+            return std::nullopt;
+        const int descriptor = ReferenceOf(m_objects[cidFont].Tokens, "/FontDescriptor");
+        if (descriptor == 0)
+            return std::nullopt;
+        const std::vector<TPdfToken>& described = m_objects[descriptor].Tokens;
+        const int file = ReferenceOf(described, "/FontFile2");
+        const std::optional<size_t> name = ValueOf(described, "/FontName");
+        if (file == 0 || !name || !IsPlainDeflatedStream(file, true))
+            return std::nullopt;
+        TEmbeddedSubset subset;
+        subset.Name = Text(described[*name]).sliced(1).toByteArray();
+        if (subset.Name.size() > 7 && subset.Name[6] == '+')
+            subset.Name = subset.Name.sliced(7);
+        const TPdfObject& stream = m_objects[file];
+        try {
+            subset.Bytes = UnpackBuffer(m_pdf.constData() + stream.StreamData, stream.StreamLength, qsizetype(64) << 20);
+        } catch (const EDecompressionError&) {
+            return std::nullopt;
+        }
+        return subset;
     }
 
     // The characters outside the BMP of the glyphs of a composite font's embedded subset that

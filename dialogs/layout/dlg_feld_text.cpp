@@ -34,9 +34,13 @@
 #include <QPainter>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +136,51 @@ TCharFormat2 MergeFieldFormat(bool field)
 QString RawText(const TMyRichEdit& edit)
 {
     return edit.document()->toRawText();
+}
+
+// The editors ask the line under the cursor where the cursor stands at every blink; Qt throws a
+// paragraph's layout data away after laying it out and works it out anew for each question,
+// which for a paragraph of a million characters took half a core while the dialog stood idle.
+// A long paragraph under the cursor keeps its layout data, so a blink costs what it costs in a
+// short one.
+constexpr int kLongBlock = 4096;
+
+void KeepLayoutOfLongBlock(const QTextCursor& cursor)
+{
+    QTextLayout* layout = cursor.block().layout();
+    if (layout && cursor.block().length() > kLongBlock && !layout->cacheEnabled())
+        layout->setCacheEnabled(true);
+}
+
+// A character that makes a cluster an emoji sequence: pictographs, regional indicators, skin
+// tones and tags beyond the BMP, the symbols and dingbats of the BMP, the joiner, the emoji
+// presentation selector and the keycap.
+bool IsEmojiPart(char32_t ch)
+{
+    return ch >= 0x1F000 || (ch >= 0xE0020 && ch <= 0xE007F) || (ch >= 0x2600 && ch <= 0x27BF) || ch == 0x200D
+        || ch == 0xFE0F || ch == 0x20E3;
+}
+
+// Backspace after an emoji sequence (a flag, a skin tone, a family of joined faces) takes the
+// whole sequence, as it is one character to the user; a code point of it would leave a stray
+// half. Other clusters keep Qt's backspace, which takes one code point (a vowel sign, an accent).
+bool DeleteEmojiSequenceBefore(QTextCursor cursor)
+{
+    if (cursor.hasSelection() || cursor.positionInBlock() == 0)
+        return false;
+    const QString block = cursor.block().text();
+    const int at = cursor.positionInBlock();
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, block);
+    clusters.setPosition(at);
+    const qsizetype start = clusters.toPreviousBoundary();
+    if (start < 0 || at - start < 2)
+        return false;
+    const QList<uint> characters = block.mid(start, at - start).toUcs4();
+    if (characters.size() < 2 || std::none_of(characters.begin(), characters.end(), IsEmojiPart))
+        return false;
+    cursor.setPosition(cursor.block().position() + int(start), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    return true;
 }
 
 } // namespace
@@ -338,6 +387,10 @@ TDlgFeldText::TDlgFeldText()
     connect(PCText, &QTabWidget::currentChanged, this, [this] { PCTextChange(); });
     connect(MmFixText, &QPlainTextEdit::textChanged, this, [this] { MmFixTextChange(); });
     RESDText->OnChange = [this](QObject*) { RESDTextChange(); };
+    connect(MmFixText, &QPlainTextEdit::cursorPositionChanged, this,
+        [this] { KeepLayoutOfLongBlock(MmFixText->textCursor()); });
+    connect(RESDText, &QTextEdit::cursorPositionChanged, this,
+        [this] { KeepLayoutOfLongBlock(static_cast<QTextEdit*>(RESDText)->textCursor()); });
     RESDText->OnProtectChange
         = [this](QObject*, int start, int end, bool& allow) { allow = MergeProtectAllows(start, end); };
     RESDText->OnKeyDown
@@ -836,6 +889,13 @@ bool TDlgFeldText::eventFilter(QObject* watched, QEvent* event)
     if ((watched == MmFixText || watched == RESDText)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backspace && event->type() == QEvent::KeyPress
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const QTextCursor cursor
+                = watched == MmFixText ? MmFixText->textCursor() : static_cast<QTextEdit*>(RESDText)->textCursor();
+            if (DeleteEmojiSequenceBefore(cursor))
+                return true;
+        }
         // Ctrl + minus types the conditional hyphen of field texts.
         if (key->key() == Qt::Key_Minus && (key->modifiers() & Qt::ControlModifier)) {
             event->accept();

@@ -10,6 +10,7 @@
 #include "platform/gdiplus/gp_thread_caches.h"
 
 #include <QFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QGlyphRun>
 #include <QHash>
@@ -20,8 +21,10 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace {
@@ -34,6 +37,64 @@ constexpr qreal PdfRunLinearTolerance = 2e-4;
 // Glyphs of a run whose baselines differ by less than this (units of the probe size, a
 // thousandth of an em each) share the baseline.
 constexpr qreal PdfRunBaselineTolerance = 0.5;
+
+quint32 BigEndian(QByteArrayView data, qsizetype at, int bytes)
+{
+    if (at < 0 || at + bytes > data.size())
+        return 0;
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | quint8(data[at + i]);
+    return value;
+}
+
+// The name a PDF gives the face: its PostScript name (name 6 of its naming table), without
+// blanks and underscores, which the writer may put for them.
+QByteArray PostscriptNameKey(QByteArrayView name)
+{
+    QByteArray key;
+    for (const char c : name)
+        if (c != ' ' && c != '_')
+            key += c;
+    return key;
+}
+
+QByteArray PostscriptNameOf(const QRawFont& raw)
+{
+    const QByteArray table = raw.fontTable("name");
+    const quint32 count = BigEndian(table, 2, 2), strings = BigEndian(table, 4, 2);
+    QByteArray mac;
+    for (quint32 i = 0; i < count; ++i) {
+        const qsizetype record = 6 + 12 * qsizetype(i);
+        if (BigEndian(table, record + 6, 2) != 6)
+            continue;
+        const quint32 platform = BigEndian(table, record, 2), length = BigEndian(table, record + 8, 2);
+        const qsizetype at = qsizetype(strings) + BigEndian(table, record + 10, 2);
+        if (at + length > table.size())
+            continue;
+        if (platform == 3) {
+            QString name;
+            for (quint32 k = 0; k + 1 < length; k += 2)
+                name += QChar(char16_t(BigEndian(table, at + k, 2)));
+            return PostscriptNameKey(name.toLatin1());
+        }
+        if (platform == 1 && mac.isEmpty())
+            mac = PostscriptNameKey(table.sliced(at, length));
+    }
+    return mac;
+}
+
+// The registry of TPdfFaceTexts, shared by every thread that writes a PDF.
+struct TPdfTextRegistry {
+    std::mutex Lock;
+    std::map<QByteArray, TPdfFaceTexts> Faces;
+};
+
+TPdfTextRegistry& PdfTextRegistry()
+{
+    static TPdfTextRegistry registry;
+    return registry;
+}
 
 // As the drawing layer loads its faces, so that both find the same file.
 QFont PdfTextFont(const TGPGlyphLetters& face, int pixelSize)
@@ -55,6 +116,8 @@ struct TPdfGlyph {
     QPainterPath Outline; // font units, baseline origin, y down; no empty figures
     int FirstFigureLength = 0;
     int A = -1, B = -1, C = -1;
+    qreal Advance = 0; // font units
+    QString Text; // the character it was looked up for
 };
 
 // A face at the probe size with the glyphs looked up so far. It holds a QRawFont, so it is
@@ -62,6 +125,16 @@ struct TPdfGlyph {
 struct TPdfFaceGlyphs {
     QRawFont Raw;
     std::unordered_map<QString, TPdfGlyph> Glyphs; // entries stay where they are
+    // What the PDF's character map is to say of each glyph (see TPdfFaceTexts), found on the
+    // first glyph that goes into a PDF.
+    QByteArray PostscriptName;
+    std::vector<char16_t> WriterNames; // by glyph number: the character Qt's writer names it by, 0 none
+    QHash<quint32, QString> Recorded; // what each glyph went in as last
+    // Glyphs no character reaches, each with a box no other glyph of the face has: they carry
+    // characters no face has (drawn as missing-glyph boxes), unseen; found on the first such.
+    std::vector<quint32> Carriers;
+    bool CarriersFound = false;
+    std::unordered_map<char32_t, quint32> Carried;
 };
 
 struct TPdfFaceKey {
@@ -160,10 +233,13 @@ const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one)
     auto it = face.Glyphs.find(one);
     if (it == face.Glyphs.end()) {
         TPdfGlyph glyph;
+        glyph.Text = one;
         const QList<quint32> indexes = face.Raw.glyphIndexesForString(one);
         if (indexes.size() == 1 && indexes.first() != 0) {
             glyph.Index = indexes.first();
             glyph.Outline = WithoutTrailingMoves(face.Raw.pathForGlyph(glyph.Index));
+            const QList<QPointF> advance = face.Raw.advancesForGlyphIndexes(QList<quint32> { glyph.Index });
+            glyph.Advance = advance.isEmpty() ? 0 : std::max<qreal>(0, advance.first().x());
             glyph.FirstFigureLength = FirstFigureLength(glyph.Outline);
             WidestTriangle(glyph.Outline, std::min(glyph.FirstFigureLength - 1, PdfFitPoints), glyph.A,
                 glyph.B, glyph.C);
@@ -173,9 +249,140 @@ const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one)
     return &it->second;
 }
 
+// The first character of the BMP that the face maps to each glyph, as Qt's writer names glyphs
+// in the character map of the PDF.
+void FindWriterNames(TPdfFaceGlyphs& face)
+{
+    std::vector<QChar> all(0x10000);
+    for (char32_t uc = 1; uc < 0x10000; ++uc)
+        all[uc] = QChar::isSurrogate(uc) ? QChar() : QChar(char16_t(uc));
+    const QList<quint32> glyphs = face.Raw.glyphIndexesForString(QString(all.data(), qsizetype(all.size())));
+    quint32 most = 0;
+    for (const quint32 g : glyphs)
+        most = std::max(most, g);
+    face.WriterNames.assign(size_t(most) + 1, 0);
+    for (qsizetype uc = 1; uc < glyphs.size() && uc < 0x10000; ++uc)
+        if (glyphs[uc] != 0 && face.WriterNames[glyphs[uc]] == 0 && !QChar::isSurrogate(char32_t(uc)))
+            face.WriterNames[glyphs[uc]] = char16_t(uc);
+}
+
+// Tells the registry what a glyph of the face went into a PDF as.
+void RecordPdfGlyphText(TPdfFaceGlyphs& face, quint32 glyph, const QString& text)
+{
+    const auto known = face.Recorded.constFind(glyph);
+    if (known != face.Recorded.cend() && *known == text)
+        return;
+    face.Recorded.insert(glyph, text);
+    if (face.WriterNames.empty()) {
+        face.PostscriptName = PostscriptNameOf(face.Raw);
+        FindWriterNames(face);
+    }
+    if (face.PostscriptName.isEmpty())
+        return;
+    const char16_t named = glyph < face.WriterNames.size() ? face.WriterNames[glyph] : 0;
+    TPdfTextRegistry& registry = PdfTextRegistry();
+    const std::lock_guard<std::mutex> lock(registry.Lock);
+    TPdfFaceTexts& texts = registry.Faces[face.PostscriptName];
+    if (named != 0) {
+        if (text == QString(QChar(named)))
+            texts.Renamed.erase(named);
+        else
+            texts.Renamed[named] = text;
+        return;
+    }
+    texts.Unnamed[glyph] = text;
+    if (texts.Glyf.isEmpty()) {
+        texts.Head = face.Raw.fontTable("head");
+        texts.Loca = face.Raw.fontTable("loca");
+        texts.Glyf = face.Raw.fontTable("glyf");
+    }
+}
+
+// A glyph's number of figures and box, as a PDF's embedded subset keeps them; false for a glyph
+// without figures or made of other glyphs.
+bool GlyphHead(QByteArrayView head, QByteArrayView loca, QByteArrayView glyf, quint32 glyph, std::array<int, 5>& out)
+{
+    const bool longOffsets = BigEndian(head, 50, 2) != 0;
+    const int step = longOffsets ? 4 : 2;
+    qsizetype from = BigEndian(loca, qsizetype(glyph) * step, step), to = BigEndian(loca, qsizetype(glyph + 1) * step, step);
+    if (!longOffsets)
+        from *= 2, to *= 2;
+    if (to - from < 10 || to > glyf.size())
+        return false;
+    out[0] = qint16(BigEndian(glyf, from, 2));
+    for (int i = 0; i < 4; ++i)
+        out[size_t(i) + 1] = qint16(BigEndian(glyf, from + 2 + 2 * i, 2));
+    return out[0] > 0;
+}
+
+// The glyphs of the face that no character reaches, with a width, and whose box and number of
+// figures no other glyph of it shares: the compaction knows them again in the subset, so each
+// carries one character no face has.
+void FindCarriers(TPdfFaceGlyphs& face)
+{
+    face.CarriersFound = true;
+    const QByteArray head = face.Raw.fontTable("head"), loca = face.Raw.fontTable("loca"), glyf = face.Raw.fontTable("glyf");
+    const quint32 count = BigEndian(face.Raw.fontTable("maxp"), 4, 2);
+    if (head.size() < 54 || count < 2)
+        return;
+    std::vector<bool> reached(count);
+    QString beyond;
+    beyond.reserve(2 * 0x100000);
+    for (char32_t ch = 0x10000; ch <= 0x10FFFF; ++ch) {
+        beyond += QChar::highSurrogate(ch);
+        beyond += QChar::lowSurrogate(ch);
+    }
+    for (const quint32 g : face.Raw.glyphIndexesForString(beyond))
+        if (g < count)
+            reached[g] = true;
+    for (quint32 g = 0; g < face.WriterNames.size() && g < count; ++g)
+        reached[g] = reached[g] || face.WriterNames[g] != 0;
+    std::map<std::array<int, 5>, int> shared;
+    std::vector<std::pair<quint32, std::array<int, 5>>> unreached;
+    for (quint32 g = 1; g < count; ++g) {
+        std::array<int, 5> h {};
+        if (!GlyphHead(head, loca, glyf, g, h))
+            continue;
+        ++shared[h];
+        if (!reached[g])
+            unreached.emplace_back(g, h);
+    }
+    // A carrier needs a width of its own: extractors read a blank into the room a glyph without
+    // one leaves, and two at one place out of order.
+    QList<quint32> unique;
+    for (const auto& [g, h] : unreached)
+        if (shared[h] == 1)
+            unique.append(g);
+    const QList<QPointF> advances = face.Raw.advancesForGlyphIndexes(unique);
+    for (qsizetype i = 0; i < unique.size() && i < advances.size(); ++i)
+        if (advances[i].x() > 0)
+            face.Carriers.push_back(unique[i]);
+}
+
+// The glyph of the face that carries a character no face has; 0 when it has none left.
+quint32 CarrierFor(TPdfFaceGlyphs& face, char32_t ch)
+{
+    if (const auto it = face.Carried.find(ch); it != face.Carried.end())
+        return it->second;
+    if (face.WriterNames.empty()) {
+        face.PostscriptName = PostscriptNameOf(face.Raw);
+        FindWriterNames(face);
+    }
+    if (!face.CarriersFound)
+        FindCarriers(face);
+    if (face.Carried.size() >= face.Carriers.size())
+        return 0;
+    const quint32 glyph = face.Carriers[face.Carried.size()];
+    face.Carried.emplace(ch, glyph);
+    return glyph;
+}
+
 struct TPdfTextChar {
     const TPdfGlyph* Glyph = nullptr;
     TPdfFaceGlyphs* Face = nullptr; // the letters' face or the fallback face that drew it
+    // A character without ink (a blank, a joiner): it has no outline among the letters and goes
+    // in after the character before it, at that one's advance.
+    bool Rider() const { return Glyph && Glyph->Outline.isEmpty(); }
 };
 
 // The glyph of a character the face lacks in the face the letters took it from (FallbackFamilyFor,
@@ -193,6 +400,31 @@ TPdfTextChar FallbackPdfChar(const TGPGlyphLetters& letters, const QString& one)
     return { PdfGlyphOf(face, one), &face };
 }
 
+// A character that keeps to the one before it without ink of its own (a joiner, a variation
+// selector): it goes in from the face of that character where that face has it, so that the
+// two stand in one run (pdftotext parts a sequence whose joiners come from another face).
+bool JoinsTheCharacterBefore(char32_t ch)
+{
+    return QChar::category(ch) == QChar::Other_Format || (ch >= 0xFE00 && ch <= 0xFE0F) || (ch >= 0xE0100 && ch <= 0xE01EF);
+}
+
+// The glyph a character of the text goes in as: of the face (or, for a character that keeps to
+// the one before it, of that one's face), else of the fallback face that drew it.
+TPdfTextChar PdfCharOf(TPdfFaceGlyphs& face, const TGPGlyphLetters& letters, const QString& one, TPdfFaceGlyphs* before)
+{
+    if (before && before != &face && JoinsTheCharacterBefore(one.toUcs4().value(0))) {
+        const TPdfGlyph* glyph = PdfGlyphOf(*before, one);
+        if (glyph->Index != 0)
+            return { glyph, before };
+    }
+    TPdfTextChar c { PdfGlyphOf(face, one), &face };
+    if (c.Glyph->Index == 0)
+        c = FallbackPdfChar(letters, one);
+    if (!c.Glyph || c.Glyph->Index == 0)
+        return {};
+    return c;
+}
+
 // The glyphs of the characters of the text that have an outline; false when one has no glyph
 // in the face or its fallback.
 bool PdfTextChars(
@@ -204,18 +436,15 @@ bool PdfTextChars(
         const QString one = text.mid(i, length);
         i += length;
         const QChar::Category category = QChar::category(one.toUcs4().value(0));
-        if (category == QChar::Other_Control || one.at(0).isSpace())
-            continue;
-        TPdfTextChar c { PdfGlyphOf(face, one), &face };
-        if (c.Glyph->Index == 0)
-            c = FallbackPdfChar(letters, one);
-        if (!c.Glyph || c.Glyph->Index == 0) {
-            if (category == QChar::Other_Format)
-                continue; // joiners and marks of direction draw nothing
+        if (category == QChar::Other_Control)
+            continue; // line ends
+        const TPdfTextChar c = PdfCharOf(face, letters, one, chars.empty() ? nullptr : chars.back().Face);
+        if (!c.Glyph) {
+            if (category == QChar::Other_Format || one.at(0).isSpace())
+                continue; // joiners, marks of direction and blanks no face has draw nothing
             return false;
         }
-        if (!c.Glyph->Outline.isEmpty())
-            chars.push_back(c);
+        chars.push_back(c);
     }
     return true;
 }
@@ -244,7 +473,50 @@ QRectF MappedControlPointRect(const QPainterPath& path, const QTransform& map)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+bool FitExactGlyphToOutline(const TPdfGlyph& glyph, const QPainterPath& drawn, QTransform& map);
+
+// The glyph's box onto the drawn outline's box, where the drawn outline is the glyph's as a
+// face hinted it: the same figures and points, each within a part of the glyph's size of where
+// the map puts it (hinting moves points by up to half a pixel of the size it was hinted at,
+// which at a small size is a good part of a small glyph).
+bool FitHintedGlyphToOutline(const TPdfGlyph& glyph, const QPainterPath& drawn, QTransform& map)
+{
+    constexpr qreal kHintedTolerance = 0.15;
+    const QPainterPath& from = glyph.Outline;
+    int n = drawn.elementCount();
+    while (n > 0 && drawn.elementAt(n - 1).isMoveTo())
+        --n;
+    if (n != from.elementCount() || n < 3)
+        return false;
+    QPolygonF points;
+    for (int i = 0; i < n; ++i)
+        points.append(PdfTextPoint(drawn, i));
+    const QRectF want = points.boundingRect();
+    const QRectF have = from.controlPointRect();
+    if (have.width() <= 0 || have.height() <= 0 || want.width() <= 0 || want.height() <= 0)
+        return false;
+    map = QTransform::fromTranslate(-have.left(), -have.top())
+        * QTransform::fromScale(want.width() / have.width(), want.height() / have.height())
+        * QTransform::fromTranslate(want.left(), want.top());
+    const qreal tolerance = kHintedTolerance * std::max(want.width(), want.height());
+    for (int i = 0; i < n; ++i) {
+        if (from.elementAt(i).type != drawn.elementAt(i).type)
+            return false;
+        const QPointF d = map.map(PdfTextPoint(from, i)) - PdfTextPoint(drawn, i);
+        if (std::abs(d.x()) > tolerance || std::abs(d.y()) > tolerance)
+            return false;
+    }
+    return true;
+}
+
 bool FitGlyphToOutline(const TPdfGlyph& glyph, const QPainterPath& drawn, QTransform& map)
+{
+    if (FitExactGlyphToOutline(glyph, drawn, map))
+        return true;
+    return FitHintedGlyphToOutline(glyph, drawn, map);
+}
+
+bool FitExactGlyphToOutline(const TPdfGlyph& glyph, const QPainterPath& drawn, QTransform& map)
 {
     int a = glyph.A, b = glyph.B, c = glyph.C;
     const int n = std::min(glyph.FirstFigureLength, FirstFigureLength(drawn));
@@ -277,18 +549,47 @@ bool SameLinearPart(const QTransform& a, const QTransform& b)
         && std::abs(a.m21() - b.m21()) <= tolerance && std::abs(a.m22() - b.m22()) <= tolerance;
 }
 
+// The linear part of the map, a turn or skew of the fit's rounding and a difference of its
+// scales left out (they move no point by a fortieth of a pixel, see PdfRunLinearTolerance):
+// letters set upright at one size then share one text matrix in every run, and extractors that
+// take a matrix a hair apart for another line (Ghostscript's txtwrite) keep them on theirs.
+QTransform Squared(const QTransform& map)
+{
+    const qreal size = std::max({ std::abs(map.m11()), std::abs(map.m12()), std::abs(map.m21()), std::abs(map.m22()) });
+    const qreal tolerance = PdfRunLinearTolerance * size;
+    qreal m11 = map.m11(), m12 = map.m12(), m21 = map.m21(), m22 = map.m22();
+    if (std::abs(m12) <= tolerance && std::abs(m21) <= tolerance) {
+        m12 = m21 = 0;
+        if (std::abs(std::abs(m11) - std::abs(m22)) <= tolerance) {
+            const qreal mean = (std::abs(m11) + std::abs(m22)) / 2;
+            m11 = std::copysign(mean, m11);
+            m22 = std::copysign(mean, m22);
+        }
+    }
+    // Runs of one line, fitted piece by piece, come out a hair apart: the latest matrices of the
+    // thread that are as near are taken as they were.
+    const QTransform squared(m11, m12, m21, m22, 0, 0);
+    thread_local std::array<QTransform, 8> recent;
+    thread_local size_t next = 0;
+    for (const QTransform& known : recent)
+        if (!known.isIdentity() && SameLinearPart(known, squared))
+            return known;
+    recent[next++ % recent.size()] = squared;
+    return squared;
+}
+
 // Characters [first, last) share the linear part of the first one's map: one glyph run,
 // each glyph at its own origin.
 void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<TPdfTextChar>& chars,
     const std::vector<QTransform>& toDevice, size_t first, size_t last, const QBrush& deviceBrush)
 {
-    const QTransform& lead = toDevice[first];
-    const QTransform linear(lead.m11(), lead.m12(), lead.m21(), lead.m22(), 0, 0);
+    const QTransform linear = Squared(toDevice[first]);
     const QTransform back = linear.inverted();
     QList<quint32> indexes;
     QList<QPointF> positions;
     for (size_t i = first; i < last; ++i) {
         indexes.append(chars[i].Glyph->Index);
+        RecordPdfGlyphText(*chars[i].Face, chars[i].Glyph->Index, chars[i].Glyph->Text);
         QPointF at = back.map(QPointF(toDevice[i].dx(), toDevice[i].dy()));
         // The fit leaves letters of one line a 64th of a unit above or below each other: the
         // writer would state each such step; half a thousandth of an em shows nowhere.
@@ -343,20 +644,66 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
         return false;
     TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(letters);
     std::vector<TPdfTextChar> chars;
-    // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
-    // first characters.
-    if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, letters, text.Text, chars) || chars.size() < outlines.size())
+    if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, letters, text.Text, chars))
         return false;
-    chars.resize(outlines.size());
+    // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
+    // first characters. Characters without ink ride on the one before them (leading ones end
+    // where the first letter starts); those after the last drawn letter go nowhere.
+    std::vector<TPdfTextChar> placed;
+    std::vector<QTransform> toDevice;
+    std::vector<TPdfTextChar> leading; // riders before the first letter: they end where it starts
+    size_t outline = 0;
+    for (const TPdfTextChar& c : chars) {
+        if (c.Rider()) {
+            if (outline == 0)
+                leading.push_back(c);
+            if (outline == 0 || outline > outlines.size())
+                continue;
+            const QTransform after = QTransform::fromTranslate(placed.back().Glyph->Advance, 0) * toDevice.back();
+            placed.push_back(c);
+            toDevice.push_back(after);
+            continue;
+        }
+        if (outline == outlines.size()) {
+            ++outline;
+            continue;
+        }
+        QTransform map;
+        if (!FitGlyphToOutline(*c.Glyph, outlines[outline++], map))
+            return false;
+        if (placed.empty()) {
+            qreal before = 0;
+            for (const TPdfTextChar& rider : leading)
+                before += rider.Glyph->Advance;
+            for (const TPdfTextChar& rider : leading) {
+                placed.push_back(rider);
+                toDevice.push_back(QTransform::fromTranslate(-before, 0) * map * worldToDevice);
+                before -= rider.Glyph->Advance;
+            }
+        }
+        placed.push_back(c);
+        toDevice.push_back(map * worldToDevice);
+    }
+    if (outline < outlines.size())
+        return false;
     if (text.Drawn && !OutlinesLieOnLetters(outlines, *text.Drawn, worldToDevice))
         return false;
-    std::vector<QTransform> toDevice(chars.size());
-    for (size_t i = 0; i < chars.size(); ++i) {
-        QTransform map;
-        if (!FitGlyphToOutline(*chars[i].Glyph, outlines[i], map))
-            return false;
-        toDevice[i] = map * worldToDevice;
+    // A blank that would reach into the letter after it (kerning, a tight line) ends where that
+    // letter starts: pdftotext drops a blank that a letter overlaps, and the words run together.
+    for (size_t i = placed.size() - 1; i-- > 0;) {
+        if (!placed[i].Rider())
+            continue;
+        const QPointF end = toDevice[i].map(QPointF(placed[i].Glyph->Advance, 0));
+        const QPointF next = toDevice[i + 1].map(QPointF(0, 0));
+        const QPointF along = toDevice[i].map(QPointF(1, 0)) - toDevice[i].map(QPointF(0, 0));
+        const qreal length = std::hypot(along.x(), along.y());
+        if (length <= 0)
+            continue;
+        const qreal overlap = QPointF::dotProduct(end - next, along) / length;
+        if (overlap > 0)
+            toDevice[i] *= QTransform::fromTranslate(-overlap * along.x() / length, -overlap * along.y() / length);
     }
+    chars = std::move(placed);
     painter.save();
     painter.setBrush(Qt::NoBrush);
     // One run per face (the letters' own or a fallback face) and linear part.
@@ -390,17 +737,106 @@ bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBru
 
 namespace {
 
-bool IsRightToLeft(const QString& text, qsizetype i)
+// The grapheme clusters of the line, [start, end), in the order they stand on it: Unicode's
+// bidirectional algorithm in its plain form (no explicit embeddings), which is what the line of
+// a card holds. The line takes the direction of its first strong character; numbers after
+// right-to-left text stand left-to-right within it; a neutral between two runs of one
+// direction takes it, another the line's; then every run of a higher level is turned round,
+// highest first.
+std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(const QString& line)
 {
-    const QChar::Direction direction = text.at(i).direction();
-    return direction == QChar::DirR || direction == QChar::DirAL;
+    std::vector<std::pair<qsizetype, qsizetype>> clusters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype from = 0; from < line.size();) {
+        qsizetype to = finder.toNextBoundary();
+        if (to <= from)
+            to = line.size();
+        clusters.emplace_back(from, to);
+        from = to;
+    }
+    enum TKind : char { Left, Right, Number, Neutral };
+    std::vector<TKind> kinds;
+    kinds.reserve(clusters.size());
+    int base = -1;
+    for (const auto& [from, to] : clusters) {
+        switch (QChar::direction(QStringView(line).mid(from, to - from).toUcs4().value(0))) {
+        case QChar::DirL:
+            kinds.push_back(Left);
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            kinds.push_back(Right);
+            break;
+        case QChar::DirEN:
+        case QChar::DirAN:
+            kinds.push_back(Number);
+            break;
+        default:
+            kinds.push_back(Neutral);
+            break;
+        }
+        if (base < 0 && (kinds.back() == Left || kinds.back() == Right))
+            base = kinds.back() == Right ? 1 : 0;
+    }
+    if (base < 0)
+        base = 0;
+    if (base == 0 && std::find(kinds.begin(), kinds.end(), Right) == kinds.end())
+        return clusters; // all left to right
+    // Numbers take the direction of the strong text before them for the neutrals around them.
+    std::vector<char> levels(kinds.size());
+    TKind strong = base ? Right : Left;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        if (kinds[k] == Left || kinds[k] == Right)
+            strong = kinds[k];
+        else if (kinds[k] == Number && strong == Left)
+            kinds[k] = Left;
+    }
+    auto direction = [](TKind kind) { return kind == Left ? 0 : 1; }; // numbers count as right-to-left
+    for (size_t k = 0; k < kinds.size();) {
+        if (kinds[k] != Neutral) {
+            levels[k] = char(kinds[k] == Number ? 2 : (direction(kinds[k]) == base ? base : base + 1));
+            ++k;
+            continue;
+        }
+        size_t end = k;
+        while (end < kinds.size() && kinds[end] == Neutral)
+            ++end;
+        const int before = k == 0 ? base : direction(kinds[k - 1]);
+        const int after = end == kinds.size() ? base : direction(kinds[end]);
+        const int resolved = before == after ? before : base;
+        for (; k < end; ++k)
+            levels[k] = char(resolved == base ? base : base + 1);
+    }
+    std::vector<size_t> order(clusters.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    const char highest = *std::max_element(levels.begin(), levels.end());
+    for (char level = highest; level >= 1; --level)
+        for (size_t k = 0; k < order.size();) {
+            if (levels[order[k]] < level) {
+                ++k;
+                continue;
+            }
+            size_t end = k;
+            while (end < order.size() && levels[order[end]] >= level)
+                ++end;
+            std::reverse(order.begin() + qsizetype(k), order.begin() + qsizetype(end));
+            k = end;
+        }
+    std::vector<std::pair<qsizetype, qsizetype>> visual;
+    visual.reserve(clusters.size());
+    for (const size_t k : order)
+        visual.push_back(clusters[k]);
+    return visual;
 }
 
-// The text, unseen, spread over the letters' bounds: for letters that are no glyphs of single
+// The text, unseen, over the letters' bounds: for letters that are no glyphs of single
 // characters (shaped scripts: joined forms, ligatures, composed marks, conjuncts). Each character
-// goes in as its own glyph (of the face or its fallback), so that every extractor maps it back;
-// the glyphs follow the characters' order, each where Qt's own text places its character, right-
-// to-left runs included.
+// goes in as its own glyph (of the face or its fallback), blanks too, so that every extractor
+// maps it back. The glyphs stand side by side at their own advances, clusters in the order they
+// stand on the line (extractors turn right-to-left runs back), the characters of a cluster in
+// their order, and the line is stretched over the letters: so no gap parts a word (a vowel sign
+// drawn before its consonant stays in its word) and no two glyphs overlap.
 void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text)
 {
     if (!text.Letters)
@@ -414,63 +850,68 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
     line = line.simplified();
     if (bounds.isEmpty() || line.isEmpty())
         return;
-    QFont font(letters.Family);
-    font.setPixelSize(PdfTextProbeSize);
-    font.setBold(letters.Bold);
-    font.setItalic(letters.Italic);
-    // Laid out with a non-joiner after every character, so that each takes the width of its own
-    // glyph and no two overlap (extractors read overlapping glyphs out of order).
-    QString apart;
-    std::vector<int> at(size_t(line.size()) + 1);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        at[size_t(i)] = int(apart.size());
-        apart += line[i];
-        if (!line[i].isHighSurrogate() && !line[i].isSpace())
-            apart += QChar(0x200C);
-    }
-    at[size_t(line.size())] = int(apart.size());
-    QTextLayout layout(apart, font);
-    layout.beginLayout();
-    QTextLine laid = layout.createLine();
-    layout.endLayout();
-    if (!laid.isValid() || laid.naturalTextWidth() <= 0)
-        return;
     TPdfFaceGlyphs& face = PdfFaceGlyphs(letters);
     if (!face.Raw.isValid())
         return;
     struct TUnseenGlyph {
         TPdfFaceGlyphs* Face;
         quint32 Index;
-        QPointF At;
+        qreal Advance;
+        qsizetype At; // in the line
+        qreal X = 0;
     };
+    // The glyphs in the order of the characters, as extractors expect them in the file.
     std::vector<TUnseenGlyph> glyphs;
     for (qsizetype i = 0; i < line.size();) {
+        const qsizetype at = i;
         const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
         const QString one = line.mid(i, length);
-        // The left edge of the character: the trailing one of a right-to-left character, the
-        // leading one of another. Where two runs meet a cursor position has two places: there
-        // the character's own glyph tells (asked only there, as it costs the line's length).
-        const bool rightToLeft = IsRightToLeft(line, i);
-        const bool runEdge = (i > 0 && IsRightToLeft(line, i - 1) != rightToLeft)
-            || (i + length < line.size() && IsRightToLeft(line, i + length) != rightToLeft);
-        int position = at[size_t(i)];
-        qreal x = laid.cursorToX(&position, rightToLeft ? QTextLine::Trailing : QTextLine::Leading);
-        if (runEdge)
-            for (const QGlyphRun& run : layout.glyphRuns(at[size_t(i)], int(length)))
-                if (!run.positions().isEmpty())
-                    x = run.positions().first().x();
         i += length;
-        if (one.at(0).isSpace())
+        const TPdfTextChar c = PdfCharOf(face, letters, one, glyphs.empty() ? nullptr : glyphs.back().Face);
+        if (c.Glyph) {
+            RecordPdfGlyphText(*c.Face, c.Glyph->Index, one);
+            glyphs.push_back({ c.Face, c.Glyph->Index, c.Glyph->Advance, at });
             continue;
-        TPdfTextChar c { PdfGlyphOf(face, one), &face };
-        if (c.Glyph->Index == 0)
-            c = FallbackPdfChar(letters, one);
-        if (c.Glyph && c.Glyph->Index != 0)
-            glyphs.push_back({ c.Face, c.Glyph->Index, QPointF(x, laid.ascent()) });
+        }
+        // A character no face has is drawn as a box; it goes in on a glyph of the face that no
+        // character reaches, which the compaction names.
+        const char32_t ch = one.toUcs4().value(0);
+        const QChar::Category category = QChar::category(ch);
+        if (category == QChar::Other_Format || category == QChar::Other_Control || one.at(0).isSpace()
+            || QChar::isSurrogate(ch))
+            continue;
+        const quint32 carrier = CarrierFor(face, ch);
+        if (carrier == 0)
+            continue;
+        RecordPdfGlyphText(face, carrier, one);
+        const QList<QPointF> advance = face.Raw.advancesForGlyphIndexes(QList<quint32> { carrier });
+        glyphs.push_back({ &face, carrier, advance.isEmpty() ? 0 : advance.first().x(), at });
     }
+    // Their places: side by side, cluster by cluster in the order the clusters stand on the line.
+    std::vector<size_t> firstGlyphAt(size_t(line.size()) + 1);
+    for (size_t k = 0, g = 0; k < firstGlyphAt.size(); ++k) {
+        while (g < glyphs.size() && glyphs[g].At < qsizetype(k))
+            ++g;
+        firstGlyphAt[k] = g;
+    }
+    qreal x = 0;
+    for (const auto& [from, to] : ClustersInVisualOrder(line))
+        for (size_t g = firstGlyphAt[size_t(from)]; g < glyphs.size() && glyphs[g].At < to; ++g) {
+            glyphs[g].X = x;
+            x += glyphs[g].Advance;
+        }
+    const qreal height = face.Raw.ascent() + face.Raw.descent();
+    if (glyphs.empty() || x <= 0 || height <= 0)
+        return;
     painter.save();
-    painter.setTransform(QTransform::fromScale(bounds.width() / laid.naturalTextWidth(), bounds.height() / laid.height())
-        * QTransform::fromTranslate(bounds.left(), bounds.top()) * worldToDevice);
+    if (letters.Em > 0) {
+        const qreal scale = letters.Em / PdfTextProbeSize;
+        painter.setTransform(QTransform::fromScale(bounds.width() / x, scale)
+            * QTransform::fromTranslate(bounds.left(), letters.Baseline - face.Raw.ascent() * scale) * worldToDevice);
+    } else {
+        painter.setTransform(QTransform::fromScale(bounds.width() / x, bounds.height() / height)
+            * QTransform::fromTranslate(bounds.left(), bounds.top()) * worldToDevice);
+    }
     painter.setPen(QPen(QColor(Qt::transparent)));
     for (size_t first = 0; first < glyphs.size();) {
         size_t last = first + 1;
@@ -480,7 +921,7 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
         QList<QPointF> positions;
         for (size_t i = first; i < last; ++i) {
             indexes.append(glyphs[i].Index);
-            positions.append(glyphs[i].At);
+            positions.append(QPointF(glyphs[i].X, face.Raw.ascent()));
         }
         QGlyphRun run;
         run.setRawFont(glyphs[first].Face->Raw);
@@ -519,16 +960,18 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
         for (const TPlacedChar& c : line.Chars)
             if (c.Visible)
                 letters.Outlines.push_back(layout.CharOutline(line, c));
+    if (layout.Lines.size() == 1) {
+        letters.Em = layout.Em;
+        letters.Baseline = layout.Lines.front().Baseline;
+    }
     if (letters.Outlines.empty())
         return true;
     // The outlines are the letters as laid out here: nothing to check them against.
     const TGPGlyphText glyphText { text, nullptr, [&letters] { return letters; } };
     const TGPSolidBrush brush(color);
     if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText, QBrush(QColor::fromRgba(color)))) {
-        if (!NeedsShaping(text))
-            return false;
-        // Shaped letters are no glyphs of single characters: their outlines, with the text
-        // unseen over them.
+        // Shaped letters are no glyphs of single characters, and a box is no glyph of its
+        // character: their outlines, with the text unseen over them.
         const TGPGraphicsPath outlines = TGPGraphicsPath::FromQPainterPath(layout.Outlines(), FillModeWinding);
         graphics.FillPath(&brush, &outlines);
         DrawUnseenTextOverLetters(*graphics.Painter(), graphics.WorldToDevice(), glyphText);
@@ -545,4 +988,14 @@ bool StrokeLettersApart(TGPGraphics& graphics, const TGPPen& pen, const TGPGraph
         return false;
     graphics.DrawPath(&pen, &letters);
     return true;
+}
+
+std::optional<TPdfFaceTexts> PdfFaceTexts(const QByteArray& postscriptName)
+{
+    TPdfTextRegistry& registry = PdfTextRegistry();
+    const std::lock_guard<std::mutex> lock(registry.Lock);
+    const auto it = registry.Faces.find(PostscriptNameKey(postscriptName));
+    if (it == registry.Faces.end())
+        return std::nullopt;
+    return it->second;
 }

@@ -17,7 +17,11 @@
 #include <QString>
 #include <QTransform>
 
+#include <QByteArray>
+
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 class TGPBrush;
@@ -36,6 +40,11 @@ struct TGPGlyphLetters {
     // One outline per character of the text that has one, in order, in the graphics' world
     // coordinates (fewer when the layout stopped early: the first ones).
     std::vector<QPainterPath> Outlines;
+    // Where the letters stand on one line of a known size: its em and baseline in world units
+    // (em 0 where they do not). Text unseen over them then takes that size and baseline, so
+    // that every piece of a line shares them.
+    qreal Em = 0;
+    qreal Baseline = 0;
 };
 
 struct TGPGlyphText {
@@ -70,3 +79,18 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
 // keep their curves, on a device that keeps curves; false, with nothing drawn, elsewhere: the
 // caller strokes the letters' merged outline there, as it always looked.
 bool StrokeLettersApart(TGPGraphics& graphics, const TGPPen& pen, const TGPGraphicsPath& letters);
+
+// What the glyphs of a face stood for when they went into a PDF as text, for the compaction of
+// the finished file (base/pdf_compactor.h) to write the character map from the text. Qt's
+// writer names each glyph by the first character of the BMP that its face maps to it (a Korean
+// face's 小 as the radical ⼩ that shares its glyph) and leaves glyphs that no character of the
+// BMP reaches unnamed: characters beyond it (emoji) and the glyphs that carry characters no
+// face has.
+struct TPdfFaceTexts {
+    std::map<char16_t, QString> Renamed; // the character the writer names a glyph by -> its text
+    std::map<quint32, QString> Unnamed; // glyph number in the face -> its text
+    QByteArray Head, Loca, Glyf; // the face's tables, to know the unnamed glyphs by
+};
+// The face's texts by its PostScript name as a PDF names it (blanks as '_'); none when no glyph
+// of it went into a PDF as text in this process.
+std::optional<TPdfFaceTexts> PdfFaceTexts(const QByteArray& postscriptName);

@@ -14,6 +14,8 @@
 #include "tests/dialogs/layout/text_dialogs_test_support.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -236,6 +238,45 @@ TEST_F(DlgFeldTextTest, CountButtonsSeeAtLeastFourCharacters)
     Close(dialog);
 }
 
+// Backspace after an emoji sequence takes the whole sequence, in either editor; after a vowel
+// sign or an accent it takes one code point, as before.
+TEST_F(DlgFeldTextTest, BackspaceTakesAWholeEmojiSequence)
+{
+    struct TCase {
+        const char* Name;
+        QString Typed;
+        QString Left;
+    };
+    const TCase cases[] = {
+        { "family", QStringLiteral("Hallo \U0001F468\u200D\U0001F469\u200D\U0001F467"), QStringLiteral("Hallo ") },
+        { "flag", QStringLiteral("Gru\u00DF \U0001F1E9\U0001F1EA"), QStringLiteral("Gru\u00DF ") },
+        { "skin_tone", QStringLiteral("Super \U0001F44D\U0001F3FD"), QStringLiteral("Super ") },
+        { "heart", QStringLiteral("Liebe \u2764\uFE0F"), QStringLiteral("Liebe ") },
+        { "single_emoji", QStringLiteral("Party \U0001F389"), QStringLiteral("Party ") },
+        { "vowel_sign", QStringLiteral("\u0926\u093F"), QStringLiteral("\u0926") },
+        { "accent", QStringLiteral("Cafe\u0301"), QStringLiteral("Cafe") },
+    };
+    auto field = MakeTextField(*this);
+    TDlgFeldText& dialog = Open(field.get());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dialog.MmFixText->setPlainText(c.Typed);
+        dialog.MmFixText->moveCursor(QTextCursor::End);
+        dialog.MmFixText->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(dialog.MmFixText, Qt::Key_Backspace);
+        EXPECT_EQ(dialog.MmFixText->toPlainText(), c.Left);
+    }
+    dialog.PCText->setCurrentIndex(TDlgFeldText::TextPageSerie);
+    TMyRichEdit* merge = dialog.RESDText;
+    merge->setPlainText(cases[0].Typed);
+    merge->moveCursor(QTextCursor::End);
+    merge->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(merge, Qt::Key_Backspace);
+    EXPECT_EQ(merge->toPlainText(), cases[0].Left);
+    dialog.Buttons()->BtnVerwerfen->Click();
+    Close(dialog);
+}
+
 TEST_F(DlgFeldTextTest, PendingStepNeverReachesACancelledFieldAndRunsOnApply)
 {
     for (const int result : { mrNo, mrYes }) {
@@ -331,4 +372,35 @@ TEST_F(DlgFeldTextTest, TheKeyboardReachesTheFrameButtonsAndReturnApplies)
         EXPECT_TRUE(Close(dialog));
         EXPECT_EQ(field->Width, 700);
     }
+}
+
+// The editor asks where the cursor stands at every blink. With a paragraph of a million
+// characters pasted the dialog stands idle at about the cost of a short one (before, each blink
+// worked the whole paragraph out anew: half a core). Compared within the test, in the processor
+// time of the same idle wait.
+TEST_F(DlgFeldTextTest, IdleDialogWithAMillionCharacterParagraphCostsWhatAShortOneCosts)
+{
+    auto field = MakeTextField(*this);
+    TDlgFeldText& dialog = Open(field.get());
+    dialog.MmFixText->setFocus(Qt::OtherFocusReason);
+    const int blinkMs = std::max(QApplication::cursorFlashTime(), 200);
+    const auto idle = [&](const QString& text) {
+        dialog.MmFixText->selectAll();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(dialog.MmFixText, Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(blinkMs); // the field's own step after typing
+        const qint64 start = testsupport::ProcessCpuNs();
+        QTest::qWait(3 * blinkMs);
+        return testsupport::ProcessCpuNs() - start;
+    };
+    QString words;
+    while (words.size() < 1'000'000)
+        words += QStringLiteral("Herzliche Grüße ");
+    const qint64 shortCost = idle(words.left(2'000));
+    const qint64 longCost = idle(words);
+    EXPECT_EQ(dialog.MmFixText->document()->characterCount(), words.size() + 1);
+    EXPECT_LT(longCost, 3 * shortCost + 20'000'000) << "short " << shortCost / 1000 << " µs, long " << longCost / 1000 << " µs";
+    dialog.MmFixText->clear();
+    dialog.Buttons()->BtnVerwerfen->Click();
+    Close(dialog);
 }

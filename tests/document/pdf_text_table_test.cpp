@@ -1,0 +1,324 @@
+// The text of every script, printed into a PDF through each of the program's text roads, is
+// found exactly once, as it was written, by the PDF readers' own text extraction: a table of
+// scripts by roads, judged by pdftotext, mutool and (within its stated limits) Ghostscript.
+#include "base/my_graphics.h"
+#include "base/pdf_compactor.h"
+#include "document/feld_mengentext.h"
+#include "document/feld_text.h"
+#include "document/layout_karte.h"
+#include "printing/seriendruck_info.h"
+#include "tests/document/field_test_fakes.h"
+#include "tests/pdf_test_tools.h"
+#include "tests/script_samples.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+
+#include <functional>
+#include <iostream>
+
+using namespace fieldtest;
+
+namespace {
+
+enum class TRoad { Block, OldAlignment, Circle, Curve, Quantity, MergeRecord };
+
+struct TRoadCase {
+    TRoad Road;
+    const char* Name;
+};
+
+constexpr TRoadCase kRoads[] = {
+    { TRoad::Block, "block" },
+    { TRoad::OldAlignment, "old_alignment" },
+    { TRoad::Circle, "circle" },
+    { TRoad::Curve, "curve" },
+    { TRoad::Quantity, "quantity" },
+    { TRoad::MergeRecord, "merge_record" },
+};
+
+// Whether some installed face has every assigned character of the text that draws ink, as Qt's
+// own text finds faces for them (no face has an unassigned one: it is drawn as a box).
+bool InstalledFacesCover(const QString& text)
+{
+    const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans")));
+    for (const char32_t ch : text.toUcs4()) {
+        const QChar::Category category = QChar::category(ch);
+        if (category != QChar::Other_Format && category != QChar::Other_Control && category != QChar::Other_NotAssigned
+            && !QChar::isSpace(ch) && !metrics.inFontUcs4(ch))
+            return false;
+    }
+    return true;
+}
+
+// The text as the rich text of a quantity text field writes it.
+QString RtfOf(const QString& text)
+{
+    QString rtf;
+    for (const QChar c : text)
+        rtf += c.unicode() < 0x80 && c != u'\\' && c != u'{' && c != u'}'
+            ? QString(c)
+            : QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
+    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\pard\\f0\\fs28 ")
+        + rtf + QStringLiteral("\\par}");
+}
+
+// Each text on a page of its own, through the road; the file compacted as printing finishes it.
+void PrintRoad(const QString& pdf, TRoad road, const std::vector<QString>& texts, TLayoutBereich* area)
+{
+    TSeriendruckInfo& merge = GetSeriendruckInfo();
+    if (road == TRoad::MergeRecord) {
+        merge.SetFieldNames({ QStringLiteral("Name") });
+        for (size_t i = 0; i < texts.size(); ++i) {
+            merge.AddRecord();
+            merge.SetFieldValue(int(i), 0, texts[i]);
+        }
+        merge.ApplyFilterAndSort();
+        merge.ShowPlaceholders = false;
+    }
+    {
+        QPdfWriter writer(pdf);
+        testsupport::UseA6At300Dpi(writer);
+        const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+        graphics->SetPageScale(0.1f);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            if (road == TRoad::Quantity) {
+                TFeldMengenText field(area, nullptr, 0, 0);
+                field.PosX = 100;
+                field.PosY = 300;
+                field.Width = 850;
+                field.Height = 300;
+                field.RtfText = RtfOf(texts[i]);
+                field.Dirty = false;
+                field.ResizePending = false;
+                field.Recalc();
+                field.Paint(*graphics);
+                continue;
+            }
+            TFeldText field(area, nullptr, 100, 300);
+            field.Width = 850;
+            field.Height = 500;
+            if (road == TRoad::MergeRecord) {
+                field.TextKind = tkMerge;
+                field.SetMergeText(QStringLiteral("\u00BBName\u00AB"));
+                graphics->Context.MergeRecord = int(i);
+            } else {
+                field.SetFixText(texts[i]);
+            }
+            field.Layout->UseNewAlignment = road != TRoad::OldAlignment;
+            if (road == TRoad::Circle)
+                field.Layout->Orientation = toCircular;
+            if (road == TRoad::Curve)
+                field.Layout->Orientation = toCurved;
+            field.Recalc();
+            field.Paint(*graphics);
+        }
+    }
+    if (road == TRoad::MergeRecord) {
+        merge.SetFieldNames({});
+        merge.ShowPlaceholders = true;
+        merge.ApplyFilterAndSort();
+    }
+    EXPECT_TRUE(CompactPdfFile(pdf));
+}
+
+// The text of each page as the tool extracts it, one entry a page.
+QStringList PageTexts(const QString& tool, const QString& pdf, const testsupport::TempDir& dir, int pages)
+{
+    QStringList texts;
+    if (tool == QStringLiteral("pdftotext")) {
+        texts = testsupport::RunPdfTool(tool, { pdf, QStringLiteral("-") }).split(u'\f');
+    } else {
+        const QString pattern = dir.file(tool + QStringLiteral("-%d.txt"));
+        if (tool == QStringLiteral("mutool"))
+            testsupport::RunTool(tool, { QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"),
+                QStringLiteral("-o"), pattern, pdf });
+        else
+            testsupport::RunTool(tool, { QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=") + pattern, pdf });
+        for (int page = 1; page <= pages; ++page)
+            texts.append(QString::fromUtf8(testsupport::ReadFile(QString(pattern).replace(QStringLiteral("%d"), QString::number(page)))));
+    }
+    while (texts.size() < pages)
+        texts.append(QString());
+    return texts;
+}
+
+// White space as one blank, composed, without the marks of direction pdftotext puts round a
+// right-to-left run.
+QString Comparable(const QString& text)
+{
+    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return QString(text).remove(marks).normalized(QString::NormalizationForm_C).simplified();
+}
+
+// The text as it is seen on a line of its own: a line of right-to-left words turned round whole,
+// the blanks between them included.
+QString SeenOrder(const QString& text)
+{
+    const auto rightToLeft = [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; };
+    if (std::none_of(text.begin(), text.end(), rightToLeft))
+        return text;
+    if (std::all_of(text.begin(), text.end(), [&](QChar c) { return rightToLeft(c) || c.isSpace() || c.category() == QChar::Mark_NonSpacing; })) {
+        // Each cluster keeps its marks after its letter.
+        QString seen;
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype to = clusters.toNextBoundary();
+            if (to <= from)
+                to = text.size();
+            seen.prepend(text.mid(from, to - from));
+            from = to;
+        }
+        return seen;
+    }
+    return testsupport::VisualOrder(text);
+}
+
+// pdftotext turns back the right-to-left runs of Hebrew and Arabic; those of other scripts
+// (N'Ko, ...) it gives as they are seen.
+bool PdftotextKnowsTheDirection(const QString& text)
+{
+    for (const char32_t ch : text.toUcs4()) {
+        const QChar::Direction d = QChar::direction(ch);
+        const QChar::Script script = QChar::script(ch);
+        if ((d == QChar::DirR || d == QChar::DirAL) && script != QChar::Script_Hebrew && script != QChar::Script_Arabic)
+            return false;
+    }
+    return true;
+}
+
+// Whether the tool found the text once (pdftotext within the limit above). Ghostscript's txtwrite (10.0) gives right-to-left
+// words as they are seen and writes the halves of a character beyond the BMP broken, whoever
+// wrote the PDF: from it a right-to-left text is taken as seen, and one with such characters
+// is not asked for; it drops blanks between words at will, so it is judged without them.
+bool FoundOnce(const QString& tool, const QString& page, const QString& want)
+{
+    const QString found = Comparable(page), wanted = Comparable(want);
+    if (tool == QStringLiteral("pdftotext") && !PdftotextKnowsTheDirection(wanted))
+        return found.count(wanted) == 1 || found.count(SeenOrder(wanted)) == 1;
+    if (tool != QStringLiteral("gs"))
+        return found.count(wanted) == 1;
+    if (wanted.toUcs4().size() != wanted.size())
+        return true;
+    const QString bare = QString(found).remove(u' ');
+    return bare.count(QString(wanted).remove(u' ')) == 1 || bare.count(SeenOrder(wanted).remove(u' ')) == 1;
+}
+
+// The quantity text still sets the words of a right-to-left run from left to right, on the page
+// as in the PDF; its right-to-left rows wait for that to be mended.
+bool QuantityTextLacksBidiOrder(TRoad road, const QString& text)
+{
+    return road == TRoad::Quantity && std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+    });
+}
+
+// Strings the generated samples leave out: words of several scripts and cases with blanks
+// between them, as cards hold them.
+const std::vector<std::pair<QString, QString>>& WordSamples()
+{
+    static const std::vector<std::pair<QString, QString>> words {
+        { QStringLiteral("german"), QStringLiteral("Grüße aus Köln, Maß") },
+        { QStringLiteral("hebrew words"), QStringLiteral("שלום עולם") },
+        { QStringLiteral("arabic words"), QStringLiteral("عيد ميلاد سعيد") },
+        { QStringLiteral("devanagari vowel signs"), QStringLiteral("जन्मदिन प्रिया") },
+        { QStringLiteral("han"), QStringLiteral("生日 小 山田") },
+        { QStringLiteral("hangul compatibility jamo"), QStringLiteral("ㅋㅋ 고마워") },
+        { QStringLiteral("greek"), QStringLiteral("Καλημέρα Ωραία") },
+        { QStringLiteral("combining marks"), QStringLiteral("Cafe\u0301 n\u0303o") },
+        { QStringLiteral("flag"), QStringLiteral("Gruß 🇩🇪 aus Berlin") },
+        { QStringLiteral("skin tone"), QStringLiteral("Super 👍🏽 gemacht") },
+        { QStringLiteral("joined family"), QStringLiteral("Familie 👨\u200D👩\u200D👧 Berg") },
+        { QStringLiteral("blanks"), QStringLiteral("Tag\u00A0und  Nacht") },
+        { QStringLiteral("box"), QStringLiteral("Anna \u0378\u0379 Berg") },
+    };
+    return words;
+}
+
+} // namespace
+
+// Draws a text of a script no installed face covers; run apart by the table (see below).
+TEST(PdfTextTable, DISABLED_FacelessTextDraws)
+{
+    TSheetFixture fixture;
+    testsupport::TempDir dir;
+    PrintRoad(dir.file(QStringLiteral("faceless.pdf")), TRoad::Block, { QStringLiteral("\u0B95\u0BC1\u0BAE\u0BBE\u0BB0\u0BCD") },
+        fixture.Area);
+}
+
+namespace {
+
+// Whether text of a script no face covers can be drawn: asked of a child, which would end with
+// the fault where it cannot.
+bool FacelessTextDraws()
+{
+    QString output;
+    return testsupport::RunTool(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=PdfTextTable.DISABLED_FacelessTextDraws") },
+        &output);
+}
+
+} // namespace
+
+// Every script's samples, generated from Unicode's data, and words of several scripts through
+// every road: each found exactly once by every extractor. Samples of scripts no installed face
+// covers are drawn as boxes through every road where such text can be drawn at all.
+TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
+{
+    TSheetFixture fixture;
+    std::vector<std::pair<QString, QString>> rows = WordSamples();
+    for (const TScriptSample& sample : ScriptSamples())
+        rows.emplace_back(sample.Name, sample.Text);
+    // Samples of scripts no installed face covers are drawn (as boxes) through every road where
+    // such text can be drawn at all; their text is counted, not yet judged: the carriers that
+    // hold it lose some of it (see the count printed).
+    const bool facelessDraws = FacelessTextDraws();
+    std::vector<bool> judged;
+    int faceless = 0;
+    std::erase_if(rows, [&](const auto& row) { return !InstalledFacesCover(row.second) && !facelessDraws; });
+    for (const auto& row : rows) {
+        judged.push_back(InstalledFacesCover(row.second));
+        faceless += !judged.back();
+    }
+    if (!facelessDraws)
+        std::cout << "samples of scripts no installed face covers are left out: such text cannot be drawn here\n";
+    std::vector<QString> texts;
+    for (const auto& row : rows)
+        texts.push_back(row.second);
+    for (const TRoadCase& road : kRoads) {
+        SCOPED_TRACE(road.Name);
+        testsupport::TempDir dir;
+        const QString pdf = dir.file(QStringLiteral("table.pdf"));
+        PrintRoad(pdf, road.Road, texts, fixture.Area);
+        for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
+            const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
+            int facelessFound = 0;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (!judged[i])
+                    facelessFound += FoundOnce(tool, pages[qsizetype(i)], rows[i].second);
+                else if (!QuantityTextLacksBidiOrder(road.Road, rows[i].second))
+                    EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].second))
+                        << road.Name << " " << rows[i].first.toStdString() << " " << tool.toStdString() << ": ["
+                        << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
+                        << Comparable(rows[i].second).toStdString() << "]";
+            if (faceless > 0)
+                std::cout << road.Name << " " << tool.toStdString() << ": " << facelessFound << " of " << faceless
+                          << " samples without a face found once\n";
+        }
+    }
+}
