@@ -363,14 +363,15 @@ std::vector<TGdiFont::TShapedGlyph> TGdiFont::ShapeLine(const QString& text, dou
     const double unitsPerPixel = face.UnitsPerEm() / font.pixelSize();
     for (const QGlyphRun& run : line.glyphRuns()) {
         const QRawFont raw = run.rawFont();
-        const TFontFace& runFace = raw.familyName() == m_family
-            ? face
-            : TFontFace::Get(raw.familyName(), m_logFont.Weight >= 600, m_logFont.Italic != 0);
+        const TRunFace drawn = FaceOfGlyphRun(raw, face, m_family, m_logFont.Weight >= 600, m_logFont.Italic != 0);
+        const TFontFace& runFace = *drawn.Face;
         if (!runFace.IsValid() || runFace.UnitsPerEm() <= 0)
             continue;
         // The run's pixels are ems of the layout's font; the face's outlines are in its own units.
         const double scale = m_scale * unitsPerPixel * raw.pixelSize() / runFace.UnitsPerEm();
-        const QList<quint32> indexes = run.glyphIndexes();
+        QList<quint32> indexes = run.glyphIndexes();
+        if (drawn.MissingBox)
+            indexes.fill(0); // the face's missing-glyph box
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
             glyphs.push_back({ &runFace, indexes[i], scale,

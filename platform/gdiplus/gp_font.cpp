@@ -114,7 +114,7 @@ TFontFace::TFontFace(const TSymbolMap& map)
 void TFontFace::Load(const QString& family, bool bold, bool italic)
 {
     QRawFont probe = LoadRawFont(family, bold, italic, kProbePixelSize);
-    if (!probe.isValid())
+    if (!probe.isValid() || IsMissingGlyphBox(probe))
         return;
     m_unitsPerEm = probe.unitsPerEm() > 0 ? probe.unitsPerEm() : kProbePixelSize;
     m_raw = probe;
@@ -504,6 +504,23 @@ TFontClassFacts FontClassOfFace(const TFontFace& face)
         face.Raw().fontTable("OS/2"), face.Raw().fontTable("cmap"), face.Raw().fontTable("post"));
 }
 
+// ---- glyph runs ---------------------------------------------------------------------------------
+
+bool IsMissingGlyphBox(const QRawFont& font)
+{
+    return font.isValid() && font.fontTable("head").isEmpty() && font.supportsCharacter(uint(0xFDD0));
+}
+
+TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QString& faceFamily, bool bold, bool italic)
+{
+    if (!raw.isValid() || IsMissingGlyphBox(raw))
+        return { &face, true };
+    const QString family = raw.familyName();
+    if (family == faceFamily || family == face.Raw().familyName())
+        return { &face, false };
+    return { &TFontFace::Get(family, bold, italic), false };
+}
+
 // ---- fallback faces ---------------------------------------------------------------------------
 
 namespace {
@@ -564,8 +581,9 @@ QString LookUpFallbackFamily(const QString& family, bool bold, bool italic, char
     layout.endLayout();
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
-        if (!glyphs.isEmpty() && glyphs.first() != 0 && run.rawFont().isValid())
-            return run.rawFont().familyName();
+        const QRawFont font = run.rawFont();
+        if (!glyphs.isEmpty() && glyphs.first() != 0 && font.isValid() && !IsMissingGlyphBox(font))
+            return font.familyName();
     }
     return FontconfigFamilyWith(ch);
 }

@@ -131,6 +131,19 @@ struct TFaceGlyph {
 };
 TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char32_t ch);
 
+// Whether a raw font is the box Qt draws characters with that no installed face has: it has no
+// tables and no family (asking its family name ends the program) and claims every character.
+bool IsMissingGlyphBox(const QRawFont& font);
+
+// The face that draws a glyph run Qt shaped with a face's font (named faceFamily there): the face
+// itself, the fallback face Qt merged in, or, for characters no installed face has, the face with
+// MissingBox set: its glyphs are then the face's missing-glyph box (glyph 0).
+struct TRunFace {
+    const TFontFace* Face = nullptr;
+    bool MissingBox = false;
+};
+TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QString& faceFamily, bool bold, bool italic);
+
 class TGPFontFamily {
 public:
     // A family made without a name: draws with the generic sans-serif face.

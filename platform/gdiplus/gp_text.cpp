@@ -306,15 +306,16 @@ bool TLayouter::PlaceShaped(int start, int end, TPlacedLine& line) const
         qreal lo = kUnlimited, hi = -kUnlimited;
         for (const QGlyphRun& run : layout.glyphRuns(u.Source - from, u.Length)) {
             const QRawFont raw = run.rawFont();
-            const TFontFace& face = raw.familyName() == m_face.Raw().familyName()
-                ? m_face
-                : TFontFace::Get(raw.familyName(), bold, italic);
+            const TRunFace runFace = FaceOfGlyphRun(raw, m_face, font.family(), bold, italic);
+            const TFontFace& face = *runFace.Face;
             if (!face.IsValid() || face.UnitsPerEm() <= 0)
                 continue;
             const qreal scale = perPixel * raw.pixelSize() / face.UnitsPerEm();
-            const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
+            QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+            if (runFace.MissingBox)
+                indexes.fill(0);
+            const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
                 const TShapedGlyph glyph { &face, indexes[g], scale,
                     QPointF(positions[g].x() * perPixel, (positions[g].y() - baseline) * perPixel) };
