@@ -32,6 +32,17 @@ char32_t CodePointAt(const QString& text, int p, int& units)
     return c.unicode();
 }
 
+// The code points of the text; half a surrogate pair stays itself (toUcs4 would make it U+FFFD
+// and draw the replacement character).
+std::vector<char32_t> CodePointsOf(const QString& text)
+{
+    std::vector<char32_t> points;
+    points.reserve(size_t(text.size()));
+    for (int p = 0, units = 1; p < text.size(); p += units)
+        points.push_back(CodePointAt(text, p, units));
+    return points;
+}
+
 // A character that belongs to the one before it: a line never ends before it.
 bool JoinsPrevious(char32_t previous, char32_t ch)
 {
@@ -435,7 +446,7 @@ static TPlacedLine PlaceLine(TGPBlockText& owner, const QString& chars, int line
     REAL spaceW, const TPlacement& at, TGlyphRun& out)
 {
     const QString lineText = LineGlyphs(owner, chars, lineClass);
-    const QList<uint> glyphs = lineText.toUcs4();
+    const std::vector<char32_t> glyphs = CodePointsOf(lineText);
     const int n = int(glyphs.size());
     if (n == 0)
         return {};

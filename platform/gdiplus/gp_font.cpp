@@ -618,10 +618,24 @@ QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic,
 
 TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char32_t ch)
 {
+    // Half a surrogate pair (a stored file may hold one) is no character: the face's box.
+    if (QChar::isSurrogate(ch) || ch > QChar::LastValidCodePoint)
+        return { &face, 0, false };
     const QString one = QString::fromUcs4(&ch, 1);
     TFaceGlyph result { &face, face.GlyphOf(one.constData(), int(one.size())), false };
-    if (result.Glyph != 0 || face.SymbolMap() || !face.IsValid() || NeedsNoGlyph(ch))
+    if (result.Glyph != 0 || face.SymbolMap() || !face.IsValid())
         return result;
+    if (NeedsNoGlyph(ch)) {
+        // A control or a blank the face lacks shows nothing, as in Qt's own text: a blank takes
+        // the face's blank, a control the zero-width space (of the face or a fallback face).
+        if (ch != 0x200B && !QChar::isSpace(ch))
+            return GlyphWithFallback(face, bold, italic, 0x200B);
+        const QChar blank(u' ');
+        if (QChar::isSpace(ch))
+            result.Glyph = face.GlyphOf(&blank, 1);
+        if (result.Glyph != 0 || ch != 0x200B)
+            return result;
+    }
     const QString family = FallbackFamilyFor(face.Raw().familyName(), bold, italic, ch);
     if (family.isEmpty())
         return result;

@@ -310,11 +310,13 @@ bool TLayouter::PlaceShaped(int start, int end, TPlacedLine& line) const
             const TFontFace& face = *runFace.Face;
             if (!face.IsValid() || face.UnitsPerEm() <= 0)
                 continue;
-            const qreal scale = perPixel * raw.pixelSize() / face.UnitsPerEm();
+            // Qt's box has no size of its own: the box of the face stands at the line's em.
+            const qreal scale = perPixel * (runFace.MissingBox ? pixels : raw.pixelSize()) / face.UnitsPerEm();
             QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
             if (runFace.MissingBox)
                 indexes.fill(0);
+            const QList<QPointF> advances = (runFace.MissingBox ? face.Raw() : raw)
+                                                .advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
                 const TShapedGlyph glyph { &face, indexes[g], scale,
