@@ -693,7 +693,8 @@ bool NeedsShaping(const QString& text)
         }
         if (ch < 0x300)
             continue;
-        if (IsCombiningMark(ch))
+        // Joiners and other format characters are Qt's to hide: a face may draw them visibly.
+        if (IsCombiningMark(ch) || QChar::category(ch) == QChar::Other_Format)
             return true;
         switch (QChar::direction(ch)) {
         case QChar::DirR:

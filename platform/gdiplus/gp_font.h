@@ -107,7 +107,8 @@ struct TResolvedFamily {
 TResolvedFamily ResolveFontFamily(const QString& name);
 
 // Whether text needs shaping to be drawn right: right-to-left or joining scripts, scripts whose
-// letters combine (Indic and the like) and combining marks. Other text is set glyph by glyph.
+// letters combine (Indic and the like), combining marks and format characters (joiners of emoji
+// sequences, direction marks). Other text is set glyph by glyph.
 bool NeedsShaping(const QString& text);
 // Whether the character is a combining mark, drawn on the character before it.
 bool IsCombiningMark(char32_t ch);

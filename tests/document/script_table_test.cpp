@@ -314,3 +314,27 @@ TEST(ScriptTable, EveryScriptThroughEveryTextRoadWithoutTheirFaces)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(output.right(4000));
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(output.right(4000));
 }
+// Stacked text: a family joined by U+200D stands on one row, its joiners unseen (a face may
+// draw them as visible marks), and a letter with its accent on the next.
+TEST(ScriptTable, StackedFamilyIsOneRowWithoutVisibleJoiners)
+{
+    TSchriftInfo effects;
+    TTextInfo layout;
+    layout.Orientation = toVertical;
+    const TFontInfo font(script_table::kFace, 0xFF000000, 60);
+    const TGPRectF rect(-100, -400, 200, 800);
+    QImage image(480, 900, QImage::Format_ARGB32_Premultiplied);
+    TMyGraphics graphics(&image, false, true);
+    TGPGraphicsPath path;
+    TGPRectF fillRect;
+    TGPPointF centre;
+    GPRectFCentre(rect, centre);
+    const QString text = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467e\u0301");
+    auto chars = effects.BuildTextPath(graphics, text, fillRect, centre, centre, path, 0, layout, font, rect);
+    ASSERT_TRUE(chars);
+    ASSERT_EQ(chars->GetCount(), 4); // three faces and the accented letter
+    const QRectF first = chars->GetChar(0)->Path.ToQPainterPath().boundingRect();
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NEAR(chars->GetChar(i)->Path.ToQPainterPath().boundingRect().center().y(), first.center().y(), first.height() / 2);
+    EXPECT_GT(chars->GetChar(3)->Path.ToQPainterPath().boundingRect().top(), first.bottom());
+}
