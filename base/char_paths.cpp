@@ -6,6 +6,7 @@
 #include "base/pixel_effects.h"
 #include "base/pixel_operations.h"
 #include "base/rounding.h"
+#include "platform/gdiplus/gp_clusters.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_region.h"
@@ -658,6 +659,8 @@ QString SplitToCharLines(const QString& text)
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype end = clusters.toNextBoundary(); end > start; end = clusters.toNextBoundary()) {
+        if (end < text.size() && !EndsCluster(text, end))
+            continue;
         if (start > 0)
             out += QStringLiteral("\r\n");
         out += QStringView(text).mid(start, end - start);

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/gp_text.h"
 
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_clusters.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_region.h"
@@ -64,7 +65,7 @@ public:
         int end = afterFirst;
         while (end < size) {
             m_finder->setPosition(end);
-            if (m_finder->isAtBoundary())
+            if (m_finder->isAtBoundary() && EndsCluster(m_finder->string(), end))
                 break;
             ++end;
         }
@@ -537,6 +538,25 @@ TTextLayout TLayouter::Run()
 }
 
 } // namespace
+
+bool EndsCluster(const QString& text, qsizetype pos)
+{
+    if (pos <= 0 || pos >= text.size())
+        return true;
+    if (text[pos].isLowSurrogate() && text[pos - 1].isHighSurrogate())
+        return false;
+    auto codePointAt = [&](qsizetype at) {
+        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
+            ? QChar::surrogateToUcs4(text[at], text[at + 1])
+            : char32_t(text[at].unicode());
+    };
+    const qsizetype before = pos >= 2 && text[pos - 1].isLowSurrogate() && text[pos - 2].isHighSurrogate() ? pos - 2 : pos - 1;
+    if (codePointAt(before) == 0x200D)
+        return false;
+    const char32_t ch = codePointAt(pos);
+    return !(IsCombiningMark(ch) || ch == 0x200D || (ch >= 0xFE00 && ch <= 0xFE0F) || (ch >= 0x1F3FB && ch <= 0x1F3FF)
+        || (ch >= 0xE0020 && ch <= 0xE007F));
+}
 
 // ---- layout results ---------------------------------------------------------------------------
 

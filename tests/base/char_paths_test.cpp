@@ -229,6 +229,8 @@ TEST(SplitToCharLines, PutsEveryClusterOnItsOwnLine)
     const QString ksha = QString::fromUcs4(U"\u0915\u094D\u0937");
     EXPECT_EQ(SplitToCharLines(ksha), ksha);
     EXPECT_EQ(SplitToCharLines(QString::fromUcs4(U"e\u0301a")), QString::fromUcs4(U"e\u0301\r\na"));
+    // Together in one text (Qt's own boundaries then fall inside the emoji).
+    EXPECT_EQ(SplitToCharLines(family + ksha), family + QStringLiteral("\r\n") + ksha);
 }
 
 } // namespace

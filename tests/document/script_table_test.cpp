@@ -315,7 +315,7 @@ TEST(ScriptTable, EveryScriptThroughEveryTextRoadWithoutTheirFaces)
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(output.right(4000));
 }
 // Stacked text: a family joined by U+200D stands on one row, its joiners unseen (a face may
-// draw them as visible marks), and a letter with its accent on the next.
+// draw them as visible marks), a letter with its accent and a conjunct a row each.
 TEST(ScriptTable, StackedFamilyIsOneRowWithoutVisibleJoiners)
 {
     TSchriftInfo effects;
@@ -329,12 +329,19 @@ TEST(ScriptTable, StackedFamilyIsOneRowWithoutVisibleJoiners)
     TGPRectF fillRect;
     TGPPointF centre;
     GPRectFCentre(rect, centre);
-    const QString text = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467e\u0301");
+    // With a Devanagari conjunct in the same text, where Qt's own boundaries fall inside the emoji.
+    const QString text = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u0915\u094D\u0937e\u0301");
     auto chars = effects.BuildTextPath(graphics, text, fillRect, centre, centre, path, 0, layout, font, rect);
     ASSERT_TRUE(chars);
-    ASSERT_EQ(chars->GetCount(), 4); // three faces and the accented letter
+    ASSERT_GE(chars->GetCount(), 5); // three faces, the accented letter, the conjunct (in glyphs)
     const QRectF first = chars->GetChar(0)->Path.ToQPainterPath().boundingRect();
-    for (int i = 1; i < 3; ++i)
-        EXPECT_NEAR(chars->GetChar(i)->Path.ToQPainterPath().boundingRect().center().y(), first.center().y(), first.height() / 2);
-    EXPECT_GT(chars->GetChar(3)->Path.ToQPainterPath().boundingRect().top(), first.bottom());
+    int onFirstRow = 0;
+    for (int i = 0; i < chars->GetCount(); ++i) {
+        const QRectF box = chars->GetChar(i)->Path.ToQPainterPath().boundingRect();
+        if (std::abs(box.center().y() - first.center().y()) < first.height() / 2)
+            ++onFirstRow;
+        else
+            EXPECT_GT(box.top(), first.bottom()) << i;
+    }
+    EXPECT_EQ(onFirstRow, 3); // the faces, no joiner
 }
