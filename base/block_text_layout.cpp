@@ -2,6 +2,8 @@
 
 #include "base/block_text.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -30,6 +32,17 @@ char32_t CodePointAt(const QString& text, int p, int& units)
     return c.unicode();
 }
 
+// The code points of the text; half a surrogate pair stays itself (toUcs4 would make it U+FFFD
+// and draw the replacement character).
+std::vector<char32_t> CodePointsOf(const QString& text)
+{
+    std::vector<char32_t> points;
+    points.reserve(size_t(text.size()));
+    for (int p = 0, units = 1; p < text.size(); p += units)
+        points.push_back(CodePointAt(text, p, units));
+    return points;
+}
+
 // A character that belongs to the one before it: a line never ends before it.
 bool JoinsPrevious(char32_t previous, char32_t ch)
 {
@@ -37,6 +50,49 @@ bool JoinsPrevious(char32_t previous, char32_t ch)
         return true;
     return IsCombiningMark(ch) || ch == 0x200D || (ch >= 0xFE00 && ch <= 0xFE0F) // joiner, variation selectors
         || (ch >= 0x1F3FB && ch <= 0x1F3FF); // skin-tone modifiers
+}
+
+// Characters of the scripts that part their words by blanks, where the layout keeps its own
+// breaks (blanks, hyphens, slashes) and nothing else: the Unicode rules would add breaks after
+// some punctuation there, which would move the lines of stored cards.
+bool KeepsOwnBreaks(char32_t ch)
+{
+    if (ch >= 0x2E80)
+        return false;
+    switch (QChar::script(ch)) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The break opportunities the Unicode line-breaking rules give inside runs without blanks (CJK
+// between characters, Thai between words, emoji), by text position; empty when the text has
+// none of them. One pass over the text.
+std::vector<bool> UnicodeLineBreaks(const QString& text)
+{
+    const auto needsRules = std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0E00; });
+    if (needsRules == text.end())
+        return {};
+    std::vector<bool> breaks(size_t(text.size()) + 1, false);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    for (qsizetype p = finder.toNextBoundary(); p > 0 && p < text.size(); p = finder.toNextBoundary()) {
+        if (finder.boundaryReasons() & QTextBoundaryFinder::MandatoryBreak)
+            continue;
+        int units = 1;
+        const char32_t ch = CodePointAt(text, int(p), units);
+        const int before = p >= 2 && text.at(p - 1).isLowSurrogate() && text.at(p - 2).isHighSurrogate() ? 2 : 1;
+        const char32_t previous = CodePointAt(text, int(p - before), units);
+        if (QChar::isSpace(previous) || QChar::isSpace(ch) || (KeepsOwnBreaks(previous) && KeepsOwnBreaks(ch)))
+            continue;
+        breaks[size_t(p)] = true;
+    }
+    return breaks;
 }
 
 // A ratio whose divisor is zero counts as 1 (no stretch).
@@ -96,11 +152,13 @@ public:
         , m_in(in)
         , m_text(in.Text)
         , m_len(int(in.Text.size()))
+        , m_unicodeBreaks(UnicodeLineBreaks(in.Text))
     {
         m_spaceW = owner.GetAdvance(0, kBlank);
         m_hyphenW = owner.GetAdvance(0, u'-');
         m_lastBreak = m_len - 1;
-        while (m_lastBreak >= 0 && !IsBreak(owner.GetBreakClassAt(m_text, m_lastBreak)))
+        while (m_lastBreak >= 0 && !IsBreak(owner.GetBreakClassAt(m_text, m_lastBreak))
+            && !UnicodeBreakAt(m_lastBreak))
             --m_lastBreak;
     }
 
@@ -137,6 +195,15 @@ private:
         long Seq = -1; // scan step, so that positions compare across a wrap of the fill text
     };
     static bool IsBreak(int breakClass) { return breakClass != bcNone && breakClass != bcLineFeed; }
+    bool UnicodeBreakAt(int pos) const { return !m_unicodeBreaks.empty() && m_unicodeBreaks[size_t(pos)]; }
+    // The break class before the character at pos: the layout's own, else a break between
+    // characters where the Unicode rules allow one (the line keeps every character, as after a
+    // hyphen).
+    int BreakClassAt(int pos, char32_t prev, char32_t ch) const
+    {
+        const int cls = m_owner.GetBreakClass(prev, ch);
+        return cls == bcNone && UnicodeBreakAt(pos) ? bcAfterHyphen : cls;
+    }
     // Continues a line beyond its width up to the next break opportunity; gives up once the line
     // is wider than widthLimit, as such a long line would not be taken.
     bool ContinueToNextBreak(int pos, char32_t prev, double width, double widthLimit, QString& line, long seq,
@@ -150,6 +217,7 @@ private:
     REAL m_spaceW = 0;
     REAL m_hyphenW = 0;
     int m_lastBreak = -1; // the text's last break opportunity; none after it
+    std::vector<bool> m_unicodeBreaks; // by position; empty when the rules add none
 };
 
 bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char32_t prev, double width, double widthLimit,
@@ -171,7 +239,7 @@ bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char32_t prev, dou
         }
         int units = 1;
         const char32_t c = CodePointAt(m_text, p, units);
-        const int cls = m_owner.GetBreakClass(prev, c);
+        const int cls = BreakClassAt(p, prev, c);
         if (cls == bcLineFeed) {
             prev = c;
             ++p;
@@ -238,7 +306,7 @@ TGPBlockText::TLineBreaker::TLine TGPBlockText::TLineBreaker::Break(int start, R
         }
         int units = 1;
         const char32_t ch = CodePointAt(m_text, p, units);
-        const int cls = m_owner.GetBreakClass(prev, ch);
+        const int cls = BreakClassAt(p, prev, ch);
         if (cls == bcLineFeed) {
             prev = ch;
             ++p;
@@ -378,7 +446,7 @@ static TPlacedLine PlaceLine(TGPBlockText& owner, const QString& chars, int line
     REAL spaceW, const TPlacement& at, TGlyphRun& out)
 {
     const QString lineText = LineGlyphs(owner, chars, lineClass);
-    const QList<uint> glyphs = lineText.toUcs4();
+    const std::vector<char32_t> glyphs = CodePointsOf(lineText);
     const int n = int(glyphs.size());
     if (n == 0)
         return {};

@@ -6,9 +6,12 @@
 #include "base/pixel_effects.h"
 #include "base/pixel_operations.h"
 #include "base/rounding.h"
+#include "platform/gdiplus/gp_clusters.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_region.h"
+
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <memory>
@@ -653,10 +656,15 @@ QString SplitToCharLines(const QString& text)
 {
     QString out;
     out.reserve(text.size() * 3);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i > 0 && !text[i].isLowSurrogate())
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = clusters.toNextBoundary(); end > start; end = clusters.toNextBoundary()) {
+        if (end < text.size() && !EndsCluster(text, end))
+            continue;
+        if (start > 0)
             out += QStringLiteral("\r\n");
-        out += text[i];
+        out += QStringView(text).mid(start, end - start);
+        start = end;
     }
     return out;
 }

@@ -74,6 +74,6 @@ private:
     TGuide* m_guide = nullptr;
 };
 
-// The text with CR LF after every character but the last (stacked vertical text); a surrogate
-// pair stays one character.
+// The text with CR LF after every character but the last (stacked vertical text); a character is
+// a whole cluster: a letter with its marks, a conjunct, an emoji sequence.
 QString SplitToCharLines(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "base/gdip_stuff.h"
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_clusters.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_pen.h"
@@ -441,7 +442,9 @@ void WrapTextLine(const TGPGraphics& graphics, const TGPFont& font, const TGPStr
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
     auto clusterLength = [&](int from) {
         clusters.setPosition(from);
-        const qsizetype end = clusters.toNextBoundary();
+        qsizetype end = clusters.toNextBoundary();
+        while (end > 0 && end < length && !EndsCluster(text, end))
+            end = clusters.toNextBoundary();
         return end > from ? int(end) - from : 1;
     };
     auto dropLast = [&line] {

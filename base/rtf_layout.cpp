@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,54 @@ QChar LeaderChar(uint8_t leader)
         return u'=';
     default:
         return QChar();
+    }
+}
+
+// A piece's direction where the pieces of a line are ordered: that of its first strong
+// character; blanks, digits and marks alone are neutral. Tabs and leaders part the runs.
+enum class TPieceDirection { Neutral, LeftToRight, RightToLeft };
+
+TPieceDirection DirectionOf(const TRtfPiece& piece)
+{
+    if (piece.Aligned || piece.Text.isEmpty())
+        return TPieceDirection::LeftToRight;
+    for (const char32_t ch : piece.Text.toUcs4()) {
+        switch (QChar::direction(ch)) {
+        case QChar::DirL:
+            return TPieceDirection::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return TPieceDirection::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return TPieceDirection::Neutral;
+}
+
+// Puts the pieces of a line in the order they are read: a run of right-to-left pieces (with the
+// neutral ones between them) is mirrored within the room it takes, so its first word stands
+// rightmost. Each piece's own letters are set by the drawing in their order already.
+void OrderRightToLeftRuns(QList<TRtfPiece>& pieces, qsizetype first)
+{
+    std::vector<TPieceDirection> directions;
+    directions.reserve(size_t(pieces.size()));
+    for (const TRtfPiece& piece : pieces)
+        directions.push_back(DirectionOf(piece));
+    for (qsizetype i = first; i < pieces.size();) {
+        if (directions[size_t(i)] != TPieceDirection::RightToLeft) {
+            ++i;
+            continue;
+        }
+        qsizetype last = i; // the run's last right-to-left piece: neutrals after it keep their place
+        for (qsizetype k = i + 1; k < pieces.size() && directions[size_t(k)] != TPieceDirection::LeftToRight; ++k)
+            if (directions[size_t(k)] == TPieceDirection::RightToLeft)
+                last = k;
+        const double left = pieces[i].X, right = pieces[last].X + pieces[last].Width;
+        for (qsizetype k = i; k <= last; ++k)
+            pieces[k].X = left + right - (pieces[k].X + pieces[k].Width);
+        std::reverse(pieces.begin() + i, pieces.begin() + last + 1);
+        i = last + 1;
     }
 }
 
@@ -345,6 +394,7 @@ private:
         const int textStart = m_firstLine && m_hasBullet ? 1 : 0;
         if (m_para->Alignment == raJustified && !lastOfParagraph && !m_tabPlaced)
             Justify(textStart);
+        OrderRightToLeftRuns(m_line.Pieces, textStart);
         double offset = 0;
         if (m_para->Alignment == raRight)
             offset = m_limit - m_endX;

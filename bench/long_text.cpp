@@ -33,8 +33,9 @@
 namespace {
 
 // The kinds of text of a row: one run of letters, words and blanks, and words of every script
-// (fallback faces, shaped lines, emoji).
-enum TGreetingKind { gkNoBlank = 0, gkBlanks = 1, gkMixedScripts = 2 };
+// (fallback faces, shaped lines, emoji), and Japanese sentences without a blank (a break
+// opportunity between nearly every two characters).
+enum TGreetingKind { gkNoBlank = 0, gkBlanks = 1, gkMixedScripts = 2, gkJapanese = 3 };
 
 QString LongGreeting(int length, int kind)
 {
@@ -43,6 +44,8 @@ QString LongGreeting(int length, int kind)
     for (int i = 0; text.size() < length; ++i) {
         if (kind == gkNoBlank)
             text += QChar(u'a' + i % 26);
+        else if (kind == gkJapanese)
+            text += QString::fromUtf8("\u304A\u8A95\u751F\u65E5\u304A\u3081\u3067\u3068\u3046\u3054\u3056\u3044\u307E\u3059\u3002");
         else if (kind == gkMixedScripts)
             text += i % 4 == 3 ? QStringLiteral("Χρόνια πολλά 你好 مرحبا שלום नमस्ते 🎉\r\n") : QStringLiteral("Herzliche Grüße ");
         else
@@ -54,7 +57,9 @@ QString LongGreeting(int length, int kind)
 
 const char* GreetingLabel(int64_t kind)
 {
-    return kind == gkMixedScripts ? "mixed scripts" : kind == gkBlanks ? "with blanks" : "without a blank";
+    return kind == gkJapanese ? "Japanese" : kind == gkMixedScripts ? "mixed scripts"
+        : kind == gkBlanks                                          ? "with blanks"
+                                                                    : "without a blank";
 }
 
 int64_t PathBytes(const TGPGraphicsPath& path)
@@ -108,6 +113,7 @@ void BM_LongTextPath(benchmark::State& state)
 BENCHMARK(BM_LongTextPath)
     ->ArgsProduct({ { 1000, 10000, 100000, 1000000 }, { 1, 0 } })
     ->Args({ 100000, 2 })
+    ->Args({ 100000, 3 })
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
@@ -186,7 +192,7 @@ void BM_LongTextFieldPaint(benchmark::State& state)
     state.SetLabel(GreetingLabel(state.range(1)));
 }
 BENCHMARK(BM_LongTextFieldPaint)
-    ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2 } })
+    ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2, 3 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

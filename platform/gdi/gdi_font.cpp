@@ -319,8 +319,8 @@ TTextMetric TGdiFont::GetTextMetrics() const
 
 quint32 TGdiFont::GlyphIndex(char32_t ch) const
 {
-    if (!IsValid())
-        return 0;
+    if (!IsValid() || QChar::isSurrogate(ch) || ch > QChar::LastValidCodePoint)
+        return 0; // half a surrogate pair has no glyph (fromUcs4 would make it U+FFFD)
     const TFontFace& face = Face();
     const QString text = QString::fromUcs4(&ch, 1);
     quint32 glyph = face.GlyphOf(text.constData(), int(text.size()));
@@ -340,7 +340,7 @@ TGdiFont::TDrawnGlyph TGdiFont::DrawnGlyph(char32_t ch) const
         return drawn;
     // A character the face lacks comes from the face Qt's own text takes for it, at this em.
     const TFaceGlyph fallback = GlyphWithFallback(face, m_logFont.Weight >= 600, m_logFont.Italic != 0, ch);
-    if (fallback.Fallback && fallback.Face->UnitsPerEm() > 0)
+    if (fallback.Glyph != 0 && fallback.Face->UnitsPerEm() > 0)
         drawn = { fallback.Face, fallback.Glyph, m_scale * face.UnitsPerEm() / fallback.Face->UnitsPerEm() };
     return drawn;
 }
@@ -363,14 +363,17 @@ std::vector<TGdiFont::TShapedGlyph> TGdiFont::ShapeLine(const QString& text, dou
     const double unitsPerPixel = face.UnitsPerEm() / font.pixelSize();
     for (const QGlyphRun& run : line.glyphRuns()) {
         const QRawFont raw = run.rawFont();
-        const TFontFace& runFace = raw.familyName() == m_family
-            ? face
-            : TFontFace::Get(raw.familyName(), m_logFont.Weight >= 600, m_logFont.Italic != 0);
+        const TRunFace drawn = FaceOfGlyphRun(raw, face, m_family, m_logFont.Weight >= 600, m_logFont.Italic != 0);
+        const TFontFace& runFace = *drawn.Face;
         if (!runFace.IsValid() || runFace.UnitsPerEm() <= 0)
             continue;
         // The run's pixels are ems of the layout's font; the face's outlines are in its own units.
-        const double scale = m_scale * unitsPerPixel * raw.pixelSize() / runFace.UnitsPerEm();
-        const QList<quint32> indexes = run.glyphIndexes();
+        // Qt's box has no size of its own: the box of the face stands at the line's em.
+        const double pixels = drawn.MissingBox ? font.pixelSize() : raw.pixelSize();
+        const double scale = m_scale * unitsPerPixel * pixels / runFace.UnitsPerEm();
+        QList<quint32> indexes = run.glyphIndexes();
+        if (drawn.MissingBox)
+            indexes.fill(0); // the face's missing-glyph box
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
             glyphs.push_back({ &runFace, indexes[i], scale,

@@ -114,7 +114,7 @@ TFontFace::TFontFace(const TSymbolMap& map)
 void TFontFace::Load(const QString& family, bool bold, bool italic)
 {
     QRawFont probe = LoadRawFont(family, bold, italic, kProbePixelSize);
-    if (!probe.isValid())
+    if (!probe.isValid() || IsMissingGlyphBox(probe))
         return;
     m_unitsPerEm = probe.unitsPerEm() > 0 ? probe.unitsPerEm() : kProbePixelSize;
     m_raw = probe;
@@ -504,6 +504,23 @@ TFontClassFacts FontClassOfFace(const TFontFace& face)
         face.Raw().fontTable("OS/2"), face.Raw().fontTable("cmap"), face.Raw().fontTable("post"));
 }
 
+// ---- glyph runs ---------------------------------------------------------------------------------
+
+bool IsMissingGlyphBox(const QRawFont& font)
+{
+    return font.isValid() && font.fontTable("head").isEmpty() && font.supportsCharacter(uint(0xFDD0));
+}
+
+TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QString& faceFamily, bool bold, bool italic)
+{
+    if (!raw.isValid() || IsMissingGlyphBox(raw))
+        return { &face, true };
+    const QString family = raw.familyName();
+    if (family == faceFamily || family == face.Raw().familyName())
+        return { &face, false };
+    return { &TFontFace::Get(family, bold, italic), false };
+}
+
 // ---- fallback faces ---------------------------------------------------------------------------
 
 namespace {
@@ -564,8 +581,9 @@ QString LookUpFallbackFamily(const QString& family, bool bold, bool italic, char
     layout.endLayout();
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QList<quint32> glyphs = run.glyphIndexes();
-        if (!glyphs.isEmpty() && glyphs.first() != 0 && run.rawFont().isValid())
-            return run.rawFont().familyName();
+        const QRawFont font = run.rawFont();
+        if (!glyphs.isEmpty() && glyphs.first() != 0 && font.isValid() && !IsMissingGlyphBox(font))
+            return font.familyName();
     }
     return FontconfigFamilyWith(ch);
 }
@@ -600,10 +618,24 @@ QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic,
 
 TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char32_t ch)
 {
+    // Half a surrogate pair (a stored file may hold one) is no character: the face's box.
+    if (QChar::isSurrogate(ch) || ch > QChar::LastValidCodePoint)
+        return { &face, 0, false };
     const QString one = QString::fromUcs4(&ch, 1);
     TFaceGlyph result { &face, face.GlyphOf(one.constData(), int(one.size())), false };
-    if (result.Glyph != 0 || face.SymbolMap() || !face.IsValid() || NeedsNoGlyph(ch))
+    if (result.Glyph != 0 || face.SymbolMap() || !face.IsValid())
         return result;
+    if (NeedsNoGlyph(ch)) {
+        // A control or a blank the face lacks shows nothing, as in Qt's own text: a blank takes
+        // the face's blank, a control the zero-width space (of the face or a fallback face).
+        if (ch != 0x200B && !QChar::isSpace(ch))
+            return GlyphWithFallback(face, bold, italic, 0x200B);
+        const QChar blank(u' ');
+        if (QChar::isSpace(ch))
+            result.Glyph = face.GlyphOf(&blank, 1);
+        if (result.Glyph != 0 || ch != 0x200B)
+            return result;
+    }
     const QString family = FallbackFamilyFor(face.Raw().familyName(), bold, italic, ch);
     if (family.isEmpty())
         return result;
@@ -661,7 +693,8 @@ bool NeedsShaping(const QString& text)
         }
         if (ch < 0x300)
             continue;
-        if (IsCombiningMark(ch))
+        // Joiners and other format characters are Qt's to hide: a face may draw them visibly.
+        if (IsCombiningMark(ch) || QChar::category(ch) == QChar::Other_Format)
             return true;
         switch (QChar::direction(ch)) {
         case QChar::DirR:

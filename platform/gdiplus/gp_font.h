@@ -107,7 +107,8 @@ struct TResolvedFamily {
 TResolvedFamily ResolveFontFamily(const QString& name);
 
 // Whether text needs shaping to be drawn right: right-to-left or joining scripts, scripts whose
-// letters combine (Indic and the like) and combining marks. Other text is set glyph by glyph.
+// letters combine (Indic and the like), combining marks and format characters (joiners of emoji
+// sequences, direction marks). Other text is set glyph by glyph.
 bool NeedsShaping(const QString& text);
 // Whether the character is a combining mark, drawn on the character before it.
 bool IsCombiningMark(char32_t ch);
@@ -130,6 +131,19 @@ struct TFaceGlyph {
     bool Fallback = false;
 };
 TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char32_t ch);
+
+// Whether a raw font is the box Qt draws characters with that no installed face has: it has no
+// tables and no family (asking its family name ends the program) and claims every character.
+bool IsMissingGlyphBox(const QRawFont& font);
+
+// The face that draws a glyph run Qt shaped with a face's font (named faceFamily there): the face
+// itself, the fallback face Qt merged in, or, for characters no installed face has, the face with
+// MissingBox set: its glyphs are then the face's missing-glyph box (glyph 0).
+struct TRunFace {
+    const TFontFace* Face = nullptr;
+    bool MissingBox = false;
+};
+TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QString& faceFamily, bool bold, bool italic);
 
 class TGPFontFamily {
 public:

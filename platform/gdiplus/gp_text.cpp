@@ -1,6 +1,7 @@
 #include "platform/gdiplus/gp_text.h"
 
 #include "platform/gdiplus/gp_brush.h"
+#include "platform/gdiplus/gp_clusters.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_region.h"
@@ -64,7 +65,7 @@ public:
         int end = afterFirst;
         while (end < size) {
             m_finder->setPosition(end);
-            if (m_finder->isAtBoundary())
+            if (m_finder->isAtBoundary() && EndsCluster(m_finder->string(), end))
                 break;
             ++end;
         }
@@ -306,15 +307,18 @@ bool TLayouter::PlaceShaped(int start, int end, TPlacedLine& line) const
         qreal lo = kUnlimited, hi = -kUnlimited;
         for (const QGlyphRun& run : layout.glyphRuns(u.Source - from, u.Length)) {
             const QRawFont raw = run.rawFont();
-            const TFontFace& face = raw.familyName() == m_face.Raw().familyName()
-                ? m_face
-                : TFontFace::Get(raw.familyName(), bold, italic);
+            const TRunFace runFace = FaceOfGlyphRun(raw, m_face, font.family(), bold, italic);
+            const TFontFace& face = *runFace.Face;
             if (!face.IsValid() || face.UnitsPerEm() <= 0)
                 continue;
-            const qreal scale = perPixel * raw.pixelSize() / face.UnitsPerEm();
-            const QList<quint32> indexes = run.glyphIndexes();
+            // Qt's box has no size of its own: the box of the face stands at the line's em.
+            const qreal scale = perPixel * (runFace.MissingBox ? pixels : raw.pixelSize()) / face.UnitsPerEm();
+            QList<quint32> indexes = run.glyphIndexes();
+            if (runFace.MissingBox)
+                indexes.fill(0);
+            const QList<QPointF> advances = (runFace.MissingBox ? face.Raw() : raw)
+                                                .advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
             const QList<QPointF> positions = run.positions();
-            const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
             for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
                 const TShapedGlyph glyph { &face, indexes[g], scale,
                     QPointF(positions[g].x() * perPixel, (positions[g].y() - baseline) * perPixel) };
@@ -534,6 +538,25 @@ TTextLayout TLayouter::Run()
 }
 
 } // namespace
+
+bool EndsCluster(const QString& text, qsizetype pos)
+{
+    if (pos <= 0 || pos >= text.size())
+        return true;
+    if (text[pos].isLowSurrogate() && text[pos - 1].isHighSurrogate())
+        return false;
+    auto codePointAt = [&](qsizetype at) {
+        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
+            ? QChar::surrogateToUcs4(text[at], text[at + 1])
+            : char32_t(text[at].unicode());
+    };
+    const qsizetype before = pos >= 2 && text[pos - 1].isLowSurrogate() && text[pos - 2].isHighSurrogate() ? pos - 2 : pos - 1;
+    if (codePointAt(before) == 0x200D)
+        return false;
+    const char32_t ch = codePointAt(pos);
+    return !(IsCombiningMark(ch) || ch == 0x200D || (ch >= 0xFE00 && ch <= 0xFE0F) || (ch >= 0x1F3FB && ch <= 0x1F3FF)
+        || (ch >= 0xE0020 && ch <= 0xE007F));
+}
 
 // ---- layout results ---------------------------------------------------------------------------
 

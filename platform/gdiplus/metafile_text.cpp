@@ -1,5 +1,6 @@
 #include "platform/gdiplus/metafile_text.h"
 
+#include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/metafile_dc.h"
 
 #include <QFont>
@@ -51,7 +52,7 @@ std::optional<QRawFont> RecordedFace(const TMetaFont& font, const QFont& qf)
     if (font.Face.isEmpty())
         return std::nullopt;
     QRawFont raw = QRawFont::fromFont(qf);
-    if (!raw.isValid() || raw.familyName().compare(font.Face, Qt::CaseInsensitive) != 0)
+    if (!raw.isValid() || IsMissingGlyphBox(raw) || raw.familyName().compare(font.Face, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     return raw;
 }

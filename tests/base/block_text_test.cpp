@@ -110,6 +110,35 @@ TEST_F(BlockText, LongWordIsPlacedWholeOrCutAtTheEndOrSqueezedWhenJustified)
     EXPECT_NEAR(Layout("a bc", 0, laJustified).Lines[0][0].width(), 8, 1e-3);
 }
 
+TEST_F(BlockText, TextWithoutBlanksBreaksWhereTheUnicodeRulesAllow)
+{
+    // Japanese breaks between characters, never before the full stop; no line is cut off while a
+    // break opportunity is left.
+    const QString greeting = QString::fromUtf8(
+        "\u7530\u4E2D\u69D8 \u304A\u8A95\u751F\u65E5\u304A\u3081\u3067\u3068\u3046\u3054\u3056\u3044\u307E\u3059\u3002"
+        "\u7D20\u6575\u306A\u4E00\u5E74\u306B\u306A\u308A\u307E\u3059\u3088\u3046\u306B\u3002 \u5C71\u7530");
+    for (uint8_t alignment : { laLeft, laCenter, laRight, laJustified }) {
+        const TResult r = Layout(greeting, 50, alignment);
+        size_t glyphs = 0;
+        for (const std::vector<QRectF>& line : r.Lines) {
+            EXPECT_LE(Ink(line).width(), 50 + 1e-3) << int(alignment);
+            glyphs += line.size();
+        }
+        EXPECT_EQ(glyphs, size_t(greeting.size() - greeting.count(QChar(u' ')))) << int(alignment);
+        EXPECT_GE(r.Lines.size(), 7u) << int(alignment);
+        EXPECT_EQ(r.Position, int(greeting.size())) << int(alignment);
+    }
+    // The full stop keeps to the character before it: of four that fit, the fourth goes with it.
+    const TResult stop = Layout(QString::fromUtf8("\u4E00\u4E8C\u4E09\u56DB\u3002\u4E94"), 45, laLeft);
+    ASSERT_EQ(stop.Lines.size(), 2u);
+    EXPECT_EQ(stop.Lines[0].size(), 3u);
+    // Emoji in a row break between them too; Latin text keeps its own breaks only.
+    EXPECT_EQ(Layout(QString::fromUtf8("\U0001F600\U0001F600\U0001F600\U0001F600"), 25, laLeft).Lines.size(), 2u);
+    const TResult latin = Layout(QStringLiteral("ab!cd(ef)gh"), 50, laLeft);
+    ASSERT_GE(latin.Lines.size(), 1u);
+    EXPECT_EQ(latin.Lines[0].size(), 5u); // cut at the width, not after "!" or before "("
+}
+
 TEST_F(BlockText, JustifiedLineTakesTheNextWordOnlyWithinTheSqueezeLimit)
 {
     // "aaaa bbbb" is 85 wide: at 84.5 it squeezes by 0.6 %, at 80 it would need 6 %.

@@ -215,13 +215,22 @@ TEST_F(CharPathsFixture, CurveTextWithBlurredBandPicture)
     EXPECT_TRUE(band);
 }
 
-TEST(SplitToCharLines, PutsEveryCharacterOnItsOwnLine)
+TEST(SplitToCharLines, PutsEveryClusterOnItsOwnLine)
 {
     EXPECT_EQ(SplitToCharLines(QStringLiteral("abc")), QStringLiteral("a\r\nb\r\nc"));
     EXPECT_EQ(SplitToCharLines(QString()), QString());
     EXPECT_EQ(SplitToCharLines(QStringLiteral("x")), QStringLiteral("x"));
     const QString clef = QString::fromUcs4(U"a\U0001D11E");
     EXPECT_EQ(SplitToCharLines(clef), QStringLiteral("a\r\n") + QString::fromUcs4(U"\U0001D11E"));
+    // Clusters stay whole: a family joined by U+200D, a Devanagari conjunct, a letter with its
+    // combining accent.
+    const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    EXPECT_EQ(SplitToCharLines(family + QStringLiteral("x")), family + QStringLiteral("\r\nx"));
+    const QString ksha = QString::fromUcs4(U"\u0915\u094D\u0937");
+    EXPECT_EQ(SplitToCharLines(ksha), ksha);
+    EXPECT_EQ(SplitToCharLines(QString::fromUcs4(U"e\u0301a")), QString::fromUcs4(U"e\u0301\r\na"));
+    // Together in one text (Qt's own boundaries then fall inside the emoji).
+    EXPECT_EQ(SplitToCharLines(family + ksha), family + QStringLiteral("\r\n") + ksha);
 }
 
 } // namespace

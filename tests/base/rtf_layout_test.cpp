@@ -300,3 +300,33 @@ TEST(RtfLayout, SameFontIsNotSetAgain)
 }
 
 } // namespace
+
+TEST(RtfLayout, RightToLeftWordsStandInTheOrderTheyAreRead)
+{
+    // "Alles Gute" and a birthday wish in Arabic, a word a piece: the Arabic words stand from
+    // right to left in the room they take, the German ones and the final mark keep their order.
+    const TRtfLayout l = Layout("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 Alles Gute "
+                                "\\u1593?\\u1610?\\u1583? \\u1605?\\u1610?\\u1604?\\u1575?\\u1583? "
+                                "\\u1587?\\u1593?\\u1610?\\u1583? !\\par}",
+        100000);
+    ASSERT_EQ(l.Lines.size(), 1u);
+    const QList<TRtfPiece>& pieces = l.Lines[0].Pieces;
+    auto xOf = [&](const QString& word) {
+        for (const TRtfPiece& p : pieces)
+            if (p.Text.trimmed() == word)
+                return p.X;
+        ADD_FAILURE() << qPrintable(word);
+        return -1.0;
+    };
+    const QString eid = QString::fromUtf8("\u0639\u064A\u062F"), milad = QString::fromUtf8("\u0645\u064A\u0644\u0627\u062F"),
+                  said = QString::fromUtf8("\u0633\u0639\u064A\u062F");
+    EXPECT_LT(xOf(QStringLiteral("Alles")), xOf(QStringLiteral("Gute")));
+    EXPECT_LT(xOf(QStringLiteral("Gute")), xOf(said));
+    EXPECT_LT(xOf(said), xOf(milad));
+    EXPECT_LT(xOf(milad), xOf(eid));
+    EXPECT_LT(xOf(eid), xOf(QStringLiteral("!")));
+    // The pieces stay in the order they stand, none over another, in the same room as before.
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        EXPECT_GE(pieces[i].X, pieces[i - 1].X + pieces[i - 1].Width) << i;
+    EXPECT_DOUBLE_EQ(pieces.front().X, 0);
+}

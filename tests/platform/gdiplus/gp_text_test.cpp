@@ -263,3 +263,21 @@ TEST_F(TextFixture, TabsAdvanceToMultiplesOfFourEms)
 }
 
 } // namespace
+
+TEST_F(TextFixture, EveryCharacterFindsAGlyphOrTheMissingBoxAndNoneEndsTheProgram)
+{
+    // Scripts no installed face may cover, unassigned and private code points, noncharacters,
+    // lone surrogates (as a stored file can hold them), controls and joiners.
+    const char32_t characters[] = { 0x0BA4, 0x0995, 0x0A15, 0x0A95, 0x0B15, 0x0C15, 0x0C95, 0x0D15, 0x0D9A,
+        0x1780, 0x0710, 0x0780, 0x0378, 0xE000, 0xFFFF, 0x10FFFF, 0xD800, 0xDC00, 0x0007, 0x200D, 0xFFFD,
+        0x1F468, 0x30000 };
+    TGPFontFamily family(QStringLiteral("Arial"));
+    for (int style = 0; style < 4; ++style) {
+        const TFontFace& face = family.Face(style);
+        for (char32_t ch : characters) {
+            const TFaceGlyph drawn = GlyphWithFallback(face, style & 1, style & 2, ch);
+            ASSERT_NE(drawn.Face, nullptr) << std::hex << uint(ch);
+            EXPECT_TRUE(drawn.Face->IsValid()) << std::hex << uint(ch);
+        }
+    }
+}

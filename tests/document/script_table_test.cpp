@@ -1,0 +1,347 @@
+// Every script Qt knows through every text road, with the tests' fonts and again in a program of
+// its own whose font configuration holds DejaVu and Liberation alone (most scripts without a
+// face). Each cell: the program goes on, no replacement character is drawn, a character that an
+// installed face has (as Qt's own font database tells) is not drawn as the missing-glyph box,
+// and the page shows ink.
+#include "document/schrift_info.h"
+
+#include "base/geometry.h"
+#include "base/my_graphics.h"
+#include "document/feld_geometry.h"
+#include "document/font_info.h"
+#include "document/text_info.h"
+#include "tests/script_samples.h"
+#include "tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QTextLayout>
+
+#include <functional>
+#include <string_view>
+
+namespace script_table {
+
+const QString kFace = QStringLiteral("Liberation Sans");
+constexpr char kSmallFontSet[] = "GAT_SCRIPT_TABLE_SMALL_FONT_SET";
+
+struct TCase {
+    QString Name;
+    QString Text;
+};
+
+std::vector<TCase> Cases()
+{
+    std::vector<TCase> cases;
+    for (const TScriptSample& s : ScriptSamples())
+        cases.push_back({ s.Name, s.Text });
+    for (const auto& [name, text] : OddTextSamples())
+        cases.push_back({ name, text });
+    return cases;
+}
+
+// Whether some installed face has the character, by Qt's own font database.
+class TCoverage {
+public:
+    TCoverage()
+    {
+        for (const QString& family : QFontDatabase::families()) {
+            QFont font(family);
+            font.setStyleStrategy(QFont::NoFontMerging);
+            const QRawFont raw = QRawFont::fromFont(font);
+            if (raw.isValid() && !raw.fontTable("cmap").isEmpty())
+                m_faces.push_back(raw);
+        }
+    }
+    bool Covers(const QString& text) const
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t ch = text[i].unicode();
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ch = QChar::surrogateToUcs4(text[i], text[++i]);
+            else if (text[i].isSurrogate())
+                return false; // half a pair: no face has it
+            if (QChar::category(ch) == QChar::Other_Format || QChar::isSpace(ch))
+                continue;
+            if (std::none_of(m_faces.begin(), m_faces.end(), [ch](const QRawFont& f) { return f.supportsCharacter(ch); }))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<QRawFont> m_faces;
+};
+
+int InkedPixels(const QImage& image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            inked += qGray(line[x]) < 160;
+    }
+    return inked;
+}
+
+// Whether Qt's own text of the string in the face leaves ink on a picture.
+bool QtShowsInk(const QString& text)
+{
+    QImage image(900, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QFont font(kFace);
+    font.setPixelSize(48);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(10, 80), text);
+    painter.end();
+    return InkedPixels(image) > 0;
+}
+
+// A glyph outline told apart by its elements and the proportions of its box, whatever its size.
+struct TShape {
+    int Elements = 0;
+    qreal Aspect = 0;
+    bool operator==(const TShape& o) const { return Elements == o.Elements && std::abs(Aspect - o.Aspect) < 0.01; }
+};
+
+TShape ShapeOf(const QPainterPath& path)
+{
+    const QRectF box = path.boundingRect();
+    return { path.elementCount(), box.height() > 0 ? box.width() / box.height() : 0 };
+}
+
+// The missing-glyph box of the field's face and the replacement character as Qt's text draws it.
+struct TForbiddenShapes {
+    TShape MissingBox;
+    TShape Replacement;
+    TForbiddenShapes()
+    {
+        QFont font(kFace);
+        font.setPixelSize(1000);
+        const QRawFont raw = QRawFont::fromFont(font);
+        MissingBox = ShapeOf(raw.pathForGlyph(0));
+        QTextLayout layout(QString(QChar(0xFFFD)), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (const quint32 glyph : run.glyphIndexes())
+                Replacement = ShapeOf(run.rawFont().pathForGlyph(glyph));
+    }
+};
+
+struct TRoad {
+    const char* Name;
+    std::function<void(TTextInfo&, TSchriftInfo&)> Set;
+};
+
+const std::vector<TRoad>& Roads()
+{
+    static const std::vector<TRoad> roads {
+        { "block", [](TTextInfo& l, TSchriftInfo&) { l.WordWrap = true; } },
+        { "old_alignment", [](TTextInfo& l, TSchriftInfo&) { l.UseNewAlignment = false; } },
+        { "stacked", [](TTextInfo& l, TSchriftInfo&) { l.Orientation = toVertical; } },
+        { "circle",
+            [](TTextInfo& l, TSchriftInfo&) {
+                l.Orientation = toCircular;
+                l.CircleKind = 1;
+            } },
+        { "curve", [](TTextInfo& l, TSchriftInfo&) { l.Orientation = toCurved; } },
+        { "fill_the_line", [](TTextInfo& l, TSchriftInfo&) { l.TextFill = true; } },
+        { "dancing",
+            [](TTextInfo&, TSchriftInfo& e) {
+                e.RotateEachChar = true;
+                e.OffsetEachChar = true;
+            } },
+    };
+    return roads;
+}
+
+
+// One road with one string: what went wrong, empty when nothing did.
+QString RunCell(const TRoad& road, const TCase& c, const TCoverage& coverage, const TForbiddenShapes& forbidden)
+{
+    QImage image(480, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    TSchriftInfo effects;
+    TTextInfo layout;
+    road.Set(layout, effects);
+    const TFontInfo font(kFace, 0xFF000000, 24);
+    const TGPRectF rect(-220, -100, 440, 200);
+    TGPGraphicsPath path;
+    TGPRectF fillRect;
+    QStringList faults;
+    {
+        TMyGraphics graphics(&image, false, true);
+        graphics.TranslateTransform(240, 120);
+        TGPPointF centre;
+        GPRectFCentre(rect, centre);
+        auto chars = effects.BuildTextPath(graphics, c.Text, fillRect, centre, centre, path, 0, layout, font, rect);
+        const bool covered = coverage.Covers(c.Text);
+        for (int i = 0; chars && i < chars->GetCount(); ++i) {
+            const TGPTextCharInfo& ch = *chars->GetChar(i);
+            const QTransform upright = QTransform::fromTranslate(ch.Centre.X, ch.Centre.Y)
+                                           .rotate(ch.Angle)
+                                           .translate(-ch.Centre.X, -ch.Centre.Y);
+            const TShape shape = ShapeOf(upright.map(ch.Path.ToQPainterPath()));
+            if (shape.Elements > 0 && shape == forbidden.Replacement)
+                faults << QStringLiteral("replacement character drawn");
+            if (covered && shape.Elements > 0 && shape == forbidden.MissingBox)
+                faults << QStringLiteral("missing-glyph box for a character a face has");
+        }
+        TGPRectF clip(-240, -120, 480, 240);
+        effects.Draw(graphics, chars.get(), centre, 0, 0, layout, font, rect, clip, fillRect, path);
+    }
+    if (InkedPixels(image) < 20 && QtShowsInk(c.Text))
+        faults << QStringLiteral("no ink");
+    if (!faults.isEmpty())
+        testsupport::SaveArtifact(image, QStringLiteral("script_table_%1_%2").arg(QString::fromLatin1(road.Name), c.Name));
+    return faults.join(QStringLiteral(", "));
+}
+
+// The quantity text road: the string as rich text.
+QString RunQuantityCell(const TCase& c)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\f0\\fs48 ");
+    for (const QChar u : c.Text) {
+        if (u.unicode() < 0x80 && u != u'\\' && u != u'{' && u != u'}')
+            rtf += u;
+        else
+            rtf += QStringLiteral("\\u%1?").arg(int(int16_t(u.unicode())));
+    }
+    rtf += QStringLiteral("\\par}");
+    QImage image(480, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        TMyGraphics graphics(&image, false, true);
+        DrawRtfTextTurned(graphics, rtf, TGPRectF(0, 0, 480, 240), 0, 0);
+    }
+    return InkedPixels(image) < 20 && QtShowsInk(c.Text) ? QStringLiteral("no ink") : QString();
+}
+
+// Cells that still fail, each an open fault of its road: circular text loses a cluster of four
+// leading Hangul jamo when a face has them, and the quantity text draws nothing for a string of
+// joiners and a lone combining accent, where Qt's own text shows the accent.
+bool KnownOpenFault(const char* road, const TCase& c)
+{
+    const bool jamo = c.Name.startsWith(QStringLiteral("script %1 ").arg(int(QChar::Script_Hangul)))
+        && c.Name.endsWith(QStringLiteral("letters"));
+    return (std::string_view(road) == "circle" && jamo)
+        || (std::string_view(road) == "quantity_text" && c.Name == QStringLiteral("joiners alone"));
+}
+
+void RunTable()
+{
+    const TCoverage coverage;
+    const TForbiddenShapes forbidden;
+    ASSERT_GT(forbidden.MissingBox.Elements, 0);
+    const std::vector<TCase> cases = Cases();
+    ASSERT_GT(cases.size(), 150u); // every script Qt knows
+    for (const TCase& c : cases) {
+        for (const TRoad& road : Roads()) {
+            const QString fault = RunCell(road, c, coverage, forbidden);
+            EXPECT_TRUE(fault.isEmpty() || KnownOpenFault(road.Name, c)) << road.Name << " | " << qPrintable(c.Name) << " | " << qPrintable(fault);
+        }
+        const QString fault = RunQuantityCell(c);
+        EXPECT_TRUE(fault.isEmpty() || KnownOpenFault("quantity_text", c)) << "quantity_text | " << qPrintable(c.Name) << " | " << qPrintable(fault);
+    }
+}
+
+// A font configuration of DejaVu and Liberation alone, in the folder.
+QString SmallFontConfiguration(const QTemporaryDir& dir)
+{
+    QStringList fontDirs;
+    for (const char* d : { "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation2",
+             "/usr/share/fonts/truetype/liberation" })
+        if (QDir(QString::fromLatin1(d)).exists())
+            fontDirs << QStringLiteral("<dir>%1</dir>").arg(QString::fromLatin1(d));
+    const QString path = dir.filePath(QStringLiteral("fonts.conf"));
+    QFile file(path);
+    if (fontDirs.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>%1"
+                              "<cachedir>%2</cachedir></fontconfig>\n")
+                   .arg(fontDirs.join(QString()), dir.filePath(QStringLiteral("cache")))
+                   .toUtf8());
+    return file.flush() ? path : QString();
+}
+
+} // namespace script_table
+
+using namespace script_table;
+
+TEST(ScriptTable, EveryScriptThroughEveryTextRoad)
+{
+    RunTable();
+}
+
+// The same table where most scripts have no face: the program that draws it must end normally.
+TEST(ScriptTable, EveryScriptThroughEveryTextRoadWithoutTheirFaces)
+{
+    if (qEnvironmentVariableIsSet(kSmallFontSet)) {
+        EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Droid Sans Fallback")));
+        RunTable();
+        return;
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = SmallFontConfiguration(dir);
+    if (config.isEmpty())
+        GTEST_SKIP() << "DejaVu and Liberation are not installed";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    env.insert(QString::fromLatin1(kSmallFontSet), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=ScriptTable.EveryScriptThroughEveryTextRoadWithoutTheirFaces") });
+    ASSERT_TRUE(child.waitForStarted());
+    child.waitForFinished(-1);
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(output.right(4000));
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output.right(4000));
+}
+// Stacked text: a family joined by U+200D stands on one row, its joiners unseen (a face may
+// draw them as visible marks), a letter with its accent and a conjunct a row each.
+TEST(ScriptTable, StackedFamilyIsOneRowWithoutVisibleJoiners)
+{
+    TSchriftInfo effects;
+    TTextInfo layout;
+    layout.Orientation = toVertical;
+    const TFontInfo font(script_table::kFace, 0xFF000000, 60);
+    const TGPRectF rect(-100, -400, 200, 800);
+    QImage image(480, 900, QImage::Format_ARGB32_Premultiplied);
+    TMyGraphics graphics(&image, false, true);
+    TGPGraphicsPath path;
+    TGPRectF fillRect;
+    TGPPointF centre;
+    GPRectFCentre(rect, centre);
+    // With a Devanagari conjunct in the same text, where Qt's own boundaries fall inside the emoji.
+    const QString text = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u0915\u094D\u0937e\u0301");
+    auto chars = effects.BuildTextPath(graphics, text, fillRect, centre, centre, path, 0, layout, font, rect);
+    ASSERT_TRUE(chars);
+    ASSERT_GE(chars->GetCount(), 5); // three faces, the accented letter, the conjunct (in glyphs)
+    const QRectF first = chars->GetChar(0)->Path.ToQPainterPath().boundingRect();
+    int onFirstRow = 0;
+    for (int i = 0; i < chars->GetCount(); ++i) {
+        const QRectF box = chars->GetChar(i)->Path.ToQPainterPath().boundingRect();
+        if (std::abs(box.center().y() - first.center().y()) < first.height() / 2)
+            ++onFirstRow;
+        else
+            EXPECT_GT(box.top(), first.bottom()) << i;
+    }
+    EXPECT_EQ(onFirstRow, 3); // the faces, no joiner
+}
