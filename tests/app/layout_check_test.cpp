@@ -286,7 +286,7 @@ bool ServedOtherwise(const QWidget* widget)
     const QWidget* parent = widget->parentWidget();
     return IsQtPart(widget) || qobject_cast<const QHeaderView*>(widget) || widget->inherits("QTableCornerButton") || qobject_cast<const QScrollBar*>(widget) || qobject_cast<const QTabBar*>(parent)
         || qobject_cast<const QComboBox*>(parent) || qobject_cast<const QToolBar*>(parent)
-        || qobject_cast<const TCustomInput*>(parent);
+        || (qobject_cast<const TCustomInput*>(parent) && !qobject_cast<const TCustomNumEdit*>(widget));
 }
 
 // Tab reaches the control, or for a radio button of a group the checked one, from which the
