@@ -17,6 +17,7 @@
 #include "app/startup_sequence.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
+#include "controls/accessibility.h"
 #include "controls/paint_box.h"
 #include "controls/tab_control.h"
 #include "controls/zoom_track_bar.h"
@@ -79,6 +80,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
+    InstallControlAccessibility();
     setWindowTitle(QString::fromUtf8(ProductTitle));
     setWindowIcon(ProgramIcon());
     resize(1024, 720);

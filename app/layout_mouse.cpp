@@ -577,6 +577,14 @@ bool TLayoutMouse::KeyHook(int key, Qt::KeyboardModifiers shift)
         m_commands.LeaveCreateMode();
         return true;
     }
+    // Return places the new field as a click in the middle of the page's visible part does.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_commands.CreateKind() != 0 && !m_created
+        && !host.PageRect().isEmpty()) {
+        const QPoint at = host.PageRect().center();
+        MouseDown(Qt::LeftButton, Qt::NoModifier, at.x(), at.y(), false);
+        MouseUp(Qt::LeftButton, Qt::NoModifier, at.x(), at.y());
+        return true;
+    }
     if (sel.Selection.empty() || !IsArrow(key) || m_commands.TextEditMode() != temNone)
         return false;
     const int dx = key == Qt::Key_Left ? -10 : key == Qt::Key_Right ? 10 : 0;

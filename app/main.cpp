@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/frm_main.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <csignal>
@@ -39,5 +40,6 @@ int main(int argc, char** argv)
     // A connection that breaks (a network scanner, a server) must be an error code, never the
     // end of the program.
     std::signal(SIGPIPE, SIG_IGN);
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.oskavel.GrussAtelier")); // the menu entry's name
     return RunMainBlock(argc, argv);
 }

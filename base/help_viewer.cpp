@@ -3,7 +3,8 @@
 #include "base/data_folders.h"
 #include "platform/filer/file_replacement.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,8 +44,33 @@ bool IsPageInsideFolder(const QString& page)
 } // namespace
 
 THTMLHelpViewer::THTMLHelpViewer()
-    : m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+    : m_opener([this](const QUrl& url) { return OpenWithDesktop(url); })
 {
+}
+
+// Qt's desktop services call a start of xdg-open a success, also when it then finds no
+// browser: the opener waits for its answer instead and tells a failure when it comes.
+bool THTMLHelpViewer::OpenWithDesktop(const QUrl& url)
+{
+    auto* process = new QProcess(QCoreApplication::instance());
+    const auto failed = [this, url] {
+        if (m_onFailure)
+            m_onFailure(url);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            failed();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        failed();
+    });
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(QStringLiteral("xdg-open"), { url.toString() });
+    return true;
 }
 
 THTMLHelpViewer::~THTMLHelpViewer() = default;

@@ -36,13 +36,14 @@ public:
     // inside the program and may read them after it has ended.
     QString HelpFolder();
     void SetHelpFolder(const QString& folder);
-    // Default: QDesktopServices::openUrl.
+    // Default: xdg-open, whose failure (no browser, no xdg-open) reaches OnFailure when it ends.
     void SetOpener(THelpOpener opener);
     void SetOnFailure(THelpFailure failure);
 
 private:
     void LoadIndex();
     bool OpenPage(const QString& page);
+    bool OpenWithDesktop(const QUrl& url);
 
     QString m_folder;
     QString m_unpacked;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/colour_names.h"
+#include "controls/accessibility.h"
 #include "controls/check_boxes.h"
 #include "controls/ext_dlg.h"
 #include "controls/form_helpers.h"
@@ -17,6 +18,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTabWidget>
 #include <qdrawutil.h>
 
@@ -35,6 +38,7 @@ public:
     {
         setObjectName(QStringLiteral("DGColors"));
         setFocusPolicy(Qt::StrongFocus);
+        SetAccessibleRole(this, QAccessible::Table);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -82,6 +86,12 @@ protected:
             painter.setPen(Qt::white);
             painter.drawRect(cell.adjusted(1, 1, -2, -2));
         }
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = rect().adjusted(1, 1, -1, -1);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -92,6 +102,43 @@ protected:
         const TCell cell = CellAt(event->position().toPoint());
         if (cell.IsSelected())
             m_form->CellPressed(cell);
+    }
+
+    // The arrows walk the table from the chosen cell (the first without one); Return is the
+    // form's, as after a click.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        int dx = 0;
+        int dy = 0;
+        switch (event->key()) {
+        case Qt::Key_Left: dx = -1; break;
+        case Qt::Key_Right: dx = 1; break;
+        case Qt::Key_Up: dy = -1; break;
+        case Qt::Key_Down: dy = 1; break;
+        case Qt::Key_Home: dx = -TableColumns; break;
+        case Qt::Key_End: dx = TableColumns; break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        TCell cell = m_form->m_state.Selected();
+        if (!cell.IsSelected() || m_form->TransparentChecked())
+            cell = TCell { 0, 0 };
+        else
+            cell = TCell { qBound(0, cell.Column + dx, TableColumns - 1), qBound(0, cell.Row + dy, TableRows - 1) };
+        m_form->CellPressed(cell);
+        update();
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override

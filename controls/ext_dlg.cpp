@@ -241,6 +241,8 @@ void TExtDialog::BuildForm()
     m_form = new TForm(nullptr);
     TForm* form = m_form;
     form->setWindowTitle(Title);
+    // The text is painted, not a label: a screen reader finds it as the dialog's description.
+    form->setAccessibleDescription(m_text);
     form->setWindowFlag(Qt::WindowStaysOnTopHint);
     form->SetCloseBox(false);
     form->setFont(m_font);
@@ -338,6 +340,8 @@ void TExtDialog::BuildForm()
         const int captionWidth
             = MeasureButtonCaption(buttonMetrics, button->Caption(), QWIDGETSIZE_MAX, false).width();
         int width = (glyph.isEmpty() ? 4 : glyph.width() + 8) + captionWidth + button->Spacing() + 4;
+        // Never narrower than the style draws the caption whole.
+        width = std::max(width, button->sizeHint().width());
         if (BtnSize != bsNeededSize && width < maxWidth)
             width = maxWidth;
         maxWidth = std::max(maxWidth, width);

@@ -2,14 +2,20 @@
 
 #include "base/help_viewer.h"
 #include "platform/gdiplus/gp_raster_thread.h"
+#include "controls/accessibility.h"
 #include "controls/image_buttons.h"
+#include "controls/num_edit.h"
 #include "controls/num_input.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
 
 namespace {
 
@@ -20,12 +26,41 @@ bool IsUsable(const QWidget* widget, const QWidget* form)
     return widget->window() == form && widget->isEnabled() && widget->isVisibleTo(form);
 }
 
+// A box that takes text: the place a person starts typing.
+bool TakesText(const QWidget* widget)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return !edit->isReadOnly() && !qobject_cast<const TCustomNumEdit*>(widget);
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget))
+        return !edit->isReadOnly();
+    return false;
+}
+
+// Where a person starts on a form: the first box in the Tab chain that takes text, else the
+// first control of the chain that is no tab bar.
+QWidget* FirstFocus(QWidget* form)
+{
+    QWidget* first = nullptr;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !IsUsable(w, form) || w->focusProxy())
+            continue;
+        if (TakesText(w))
+            return w;
+        if (!first && !qobject_cast<QTabBar*>(w))
+            first = w;
+    }
+    return first;
+}
+
 } // namespace
 
 TForm::TForm(QWidget* parent)
     : QDialog(parent)
 {
     CheckUserInterfaceThread("A window");
+    InstallControlAccessibility();
 }
 
 TForm::~TForm()
@@ -210,6 +245,12 @@ void TForm::showEvent(QShowEvent* event)
     if (OnShow)
         OnShow(this);
     m_showing = false;
+    // A form that chose no focus of its own would start on its tab bar, where typing is lost.
+    QWidget* focused = focusWidget();
+    if (!focused || qobject_cast<QTabBar*>(focused)) {
+        if (QWidget* first = FirstFocus(this))
+            first->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void TForm::hideEvent(QHideEvent* event)

@@ -439,7 +439,7 @@ void TImgButton::Clicked()
 TCustomSpeedBtn::TCustomSpeedBtn(QWidget* parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     resize(25, 25);
 }

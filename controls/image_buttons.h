@@ -223,8 +223,8 @@ public:
     QAction* Action() const { return m_action; }
     void SetAction(QAction* action);
 
-    // A speed button takes no focus; one that does is reached by Tab (never by the mouse, so an
-    // input being typed keeps its focus), shows the focus and clicks on Space and Return.
+    // A speed button is reached by Tab (never by the mouse, so an input being typed keeps its
+    // focus), shows the focus and clicks on Space and Return; off takes it out of the Tab chain.
     void SetTabStop(bool on);
 
     TState State() const { return m_state; }

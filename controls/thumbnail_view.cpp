@@ -1,5 +1,6 @@
 #include "controls/thumbnail_view.h"
 
+#include "controls/accessibility.h"
 #include "controls/scroll_bar95.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +29,8 @@ TPictureView::TPictureView(QWidget* parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+    SetAccessibleRole(this, QAccessible::List);
     m_scrollBar->SetSmallChange(1);
     connect(m_scrollBar, &QAbstractSlider::valueChanged, this, [this](int value) {
         if (value != m_offset) {
@@ -331,6 +336,14 @@ void TPictureView::paintEvent(QPaintEvent* event)
     }
     if (m_markerShown)
         painter.fillRect(MarkerRect(), QBrush(palette().color(QPalette::WindowText), Qt::Dense4Pattern));
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        const int current = IndexOf(m_current);
+        focus.rect = current >= 0 ? CellRect(current).adjusted(-3, -3, 3, 3) : client.adjusted(1, 1, -1, -1);
+        painter.setClipping(false);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 // ---- mouse ----
@@ -454,6 +467,66 @@ void TPictureView::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
     if (OnDblClick)
         OnDblClick(this, m_downIndex, m_downIndex >= 0 ? m_items.value(m_downIndex) : nullptr);
+}
+
+// ---- keyboard ----
+
+// The arrows move the current picture as a click on it does, Home and End go to the first and
+// the last; Return does what a double click does.
+void TPictureView::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_enabled || Count() == 0 || m_columns <= 0 || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int current = IndexOf(m_current);
+    int next = current;
+    switch (event->key()) {
+    case Qt::Key_Left: next = current - 1; break;
+    case Qt::Key_Right: next = current + 1; break;
+    case Qt::Key_Up: next = current - m_columns; break;
+    case Qt::Key_Down: next = current + m_columns; break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = Count() - 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current >= 0 && OnDblClick) {
+            OnDblClick(this, current, m_items[current]);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (current < 0)
+        next = 0;
+    next = std::clamp(next, 0, Count() - 1);
+    ClearSelection();
+    SelectIndex(next, true, false);
+    m_lastIndex = m_rangeStart = m_rangeEnd = next;
+    m_current = m_items[next];
+    const QRect cell = CellRect(next);
+    const QRect client = ClientRect();
+    if (cell.top() < client.top())
+        SetScrollOffset(m_offset - (client.top() - cell.top()) - m_pictureSpace);
+    else if (cell.bottom() > client.bottom())
+        SetScrollOffset(m_offset + (cell.bottom() - client.bottom()) + m_pictureSpace);
+    update();
+    Notify(next);
+}
+
+void TPictureView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TPictureView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TPictureView::wheelEvent(QWheelEvent* event)

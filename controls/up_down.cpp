@@ -4,6 +4,7 @@
 #include "base/rounding.h"
 #include "base/text_helpers.h"
 #include "controls/form.h"
+#include "controls/image_buttons.h"
 #include "controls/num_edit.h"
 #include "controls/spin_btn.h"
 

@@ -206,7 +206,8 @@ TDlgFeldMengenText::TDlgFeldMengenText()
         button->setCheckable(checkable);
         button->setAutoRaise(true);
         button->setFixedSize(23, 23);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab, never by a click, so the text being typed keeps the focus.
+        button->setFocusPolicy(Qt::TabFocus);
         bar->addWidget(button);
     };
     const auto divider = [this, bar] {

@@ -49,13 +49,16 @@ TFillKindFrame::TFillKindFrame(QWidget* parent, const TFillKindLook& look)
         m_grid->addWidget(RBKeine, 0, 0, 1, 2);
     }
 
+    // The rows' radio buttons show no caption: a screen reader says what their row holds.
     RBFarbe = Radio(GBFuellung, "RBFarbe", QString());
+    RBFarbe->setAccessibleName(QStringLiteral("Farbe"));
     CBFarbe = new TColorBlend(GBFuellung);
     CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
     m_grid->addWidget(RBFarbe, 1, 0);
     m_grid->addWidget(CBFarbe, 1, 1);
 
     RBMuster = Radio(GBFuellung, "RBMuster", QString());
+    RBMuster->setAccessibleName(QStringLiteral("Textur"));
     MBMuster = new TGPMusterBox(GBFuellung);
     MBMuster->setObjectName(QStringLiteral("MBMuster"));
     MBMuster->AutoLoad = true;
@@ -67,6 +70,7 @@ TFillKindFrame::TFillKindFrame(QWidget* parent, const TFillKindLook& look)
 
     // The hatch row on a plain panel as high as a colour box: foreground colour, style, background.
     RBSchraffur = Radio(GBFuellung, "RBSchraffur", QString());
+    RBSchraffur->setAccessibleName(QStringLiteral("Schraffur"));
     PnSchraffur = new TOskPanel(GBFuellung);
     PnSchraffur->setObjectName(QStringLiteral("PnSchraffur"));
     PnSchraffur->SetBevelOuter(bvNone);

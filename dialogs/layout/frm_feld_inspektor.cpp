@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -34,9 +35,12 @@ TFrmFeldInspektor::TFrmFeldInspektor(QWidget* parent)
     TVFelder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The selection is the main window's: the view shows it, clicks only ask for it.
     TVFelder->setSelectionMode(QAbstractItemView::NoSelection);
-    TVFelder->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, never by a click, so the page keeps the keys of its fields.
+    TVFelder->setFocusPolicy(Qt::TabFocus);
     TVFelder->setExpandsOnDoubleClick(false);
     TVFelder->viewport()->installEventFilter(this);
+    TVFelder->installEventFilter(this);
+    TVFelder->setAccessibleName(windowTitle());
     setWidget(TVFelder);
 }
 
@@ -111,6 +115,21 @@ void TFrmFeldInspektor::closeEvent(QCloseEvent* event)
 
 bool TFrmFeldInspektor::eventFilter(QObject* watched, QEvent* event)
 {
+    // From the keyboard: the arrows walk the tree, Space selects as a click does, Return opens
+    // the properties as a double click does.
+    if (watched == TVFelder && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        TFeldBasis* field = FieldOf(TVFelder->currentItem());
+        if (field && key->key() == Qt::Key_Space && FieldTreeActions().Select) {
+            FieldTreeActions().Select(field, !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (field && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && FieldTreeActions().OpenProperties) {
+            FieldTreeActions().OpenProperties(field);
+            return true;
+        }
+    }
     if (watched == TVFelder->viewport()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {

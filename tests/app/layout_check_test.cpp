@@ -2,15 +2,20 @@
 // field-dialog registry and factories at the fonts the tests pin, is looked over on every tab
 // for what a user would find cut off: a label, button, check box or tab text narrower than its
 // text, a control narrower than its smallest size, a widget outside its parent, a tab row that
-// needs scroll arrows, a number input too narrow for its smallest or largest value. A picture
-// of every window and tab goes to TEST_ARTIFACTS_DIR.
+// needs scroll arrows, a number input too narrow for its smallest or largest value. The same
+// walk asks the accessibility interface what a screen reader learns of every control a mouse
+// can work, and whether the Tab key reaches it. A picture of every window and tab goes to
+// TEST_ARTIFACTS_DIR.
 #include "app/main_window_dialogs.h"
 
 #include "app/frm_main.h"
 #include "app/status_windows.h"
+#include "app/messages.h"
 #include "app/optionen.h"
 #include "base/gp_font_info.h"
+#include "controls/color_box.h"
 #include "controls/color_dialog.h"
+#include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
@@ -44,11 +49,18 @@
 #include "tests/test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QAbstractScrollArea>
 #include <QtMath>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -56,6 +68,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -253,8 +267,87 @@ bool IsQtPart(const QWidget* widget)
     return widget->objectName().startsWith(QLatin1String("qt_"));
 }
 
+// ---- what the accessibility interface and the keyboard give -------------------------------
+
+// What a mouse can work: buttons of every kind, inputs, lists, sliders, tab rows.
+bool IsInteractive(const QWidget* widget)
+{
+    return IsButton(widget) || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QAbstractSlider*>(widget)
+        || qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QTabBar*>(widget);
+}
+
+// Parts another way serves: scroll bars (the keys of their view), a tab row's scroll arrows
+// (the arrow keys of the row), the line edit of an editable combo box (the box), a toolbar's
+// buttons (the menus' commands), the arrows of a number input (its arrow keys), a table's
+// headers and corner button (the table's own keys).
+bool ServedOtherwise(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    return IsQtPart(widget) || qobject_cast<const QHeaderView*>(widget) || widget->inherits("QTableCornerButton") || qobject_cast<const QScrollBar*>(widget) || qobject_cast<const QTabBar*>(parent)
+        || qobject_cast<const QComboBox*>(parent) || qobject_cast<const QToolBar*>(parent)
+        || (qobject_cast<const TCustomInput*>(parent) && !qobject_cast<const TCustomNumEdit*>(widget));
+}
+
+// Tab reaches the control, or for a radio button of a group the checked one, from which the
+// arrows walk the group (Qt takes the others out of the Tab chain).
+bool ReachedByTab(const QWidget* widget)
+{
+    const QWidget* takes = widget->focusProxy() ? widget->focusProxy() : widget;
+    if (takes->focusPolicy() & Qt::TabFocus)
+        return true;
+    const auto* radio = qobject_cast<const QRadioButton*>(widget);
+    if (!radio || !radio->autoExclusive() || !radio->parentWidget())
+        return false;
+    const auto group = radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(group.begin(), group.end(), [](const QRadioButton* other) {
+        return other->autoExclusive() && other->isEnabled() && (other->focusPolicy() & Qt::TabFocus);
+    });
+}
+
+bool IsPressable(const QWidget* widget)
+{
+    return qobject_cast<const QPushButton*>(widget) || qobject_cast<const TCustomSpeedBtn*>(widget)
+        || qobject_cast<const TOskColorBox*>(widget);
+}
+
+void CheckAccessible(QWidget* scope, QWidget* window, QStringList& faults)
+{
+    for (QWidget* widget : scope->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || widget->window() != window || !IsInteractive(widget)
+            || ServedOtherwise(widget))
+            continue;
+        const QString where = PathOf(widget, window);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface) {
+            faults << QStringLiteral("%1: no accessible interface").arg(where);
+            continue;
+        }
+        if (iface->text(QAccessible::Name).trimmed().isEmpty())
+            faults << QStringLiteral("%1 (%2): no accessible name").arg(where, TextOf(widget));
+        const QAccessible::Role role = iface->role();
+        if (role == QAccessible::Client || role == QAccessible::NoRole || role == QAccessible::Pane)
+            faults << QStringLiteral("%1: no role of its own (%2)").arg(where, QString::fromLatin1(widget->metaObject()->className()));
+        if (qobject_cast<TCustomNumEdit*>(widget)) {
+            QAccessibleValueInterface* value = iface->valueInterface();
+            if (role != QAccessible::SpinBox || !value || !value->minimumValue().isValid()
+                || !value->maximumValue().isValid()
+                || value->minimumValue().toDouble() > value->maximumValue().toDouble())
+                faults << QStringLiteral("%1: a number input without its range").arg(where);
+        }
+        if (IsPressable(widget)) {
+            QAccessibleActionInterface* actions = iface->actionInterface();
+            if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+                faults << QStringLiteral("%1: a button without a press action").arg(where);
+        }
+        if (!ReachedByTab(widget))
+            faults << QStringLiteral("%1: not reached by Tab").arg(where);
+    }
+}
+
 void CheckShown(QWidget* scope, QWidget* window, QStringList& faults)
 {
+    CheckAccessible(scope, window, faults);
     for (QWidget* widget : scope->findChildren<QWidget*>()) {
         if (!widget->isVisible() || widget->isWindow() || widget->window() != window || IsQtPart(widget))
             continue;
@@ -485,6 +578,25 @@ TEST_F(LayoutCheck, SheetPageAndSmallDialogs)
         int mode = 0;
         ExecuteSeriendruckDlg(true, 4, mode);
     });
+    ExpectNoFaults();
+}
+
+// Messages paint their text: a screen reader finds it as the dialog's description.
+TEST_F(LayoutCheck, MessagesAndQuestions)
+{
+    for (const char* name : { "DlgAenderungen", "DlgNewFunc2" }) {
+        const QStringList values { QStringLiteral("Einladung.lay") };
+        const QString first
+            = FormatMessageLines(MessageEntry(QLatin1String(name)).Info, values).section(u'\n', 0, 0).trimmed();
+        const auto saysItsText = [first, name](QDialog* dialog) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(dialog);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_TRUE(iface->text(QAccessible::Description).contains(first))
+                << name << ": \"" << iface->text(QAccessible::Description).toStdString() << "\"";
+        };
+        CheckModal(QStringLiteral("layout_message_") + QLatin1String(name),
+            [name, values] { RunMessage(QLatin1String(name), values); }, { saysItsText });
+    }
     ExpectNoFaults();
 }
 

@@ -1,0 +1,553 @@
+#include "controls/accessibility.h"
+
+#include "base/colour_names.h"
+#include "controls/color_box.h"
+#include "controls/image_buttons.h"
+#include "controls/labels.h"
+#include "controls/num_edit.h"
+#include "controls/num_input.h"
+#include "controls/check_boxes.h"
+#include "controls/panels.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace {
+
+// How far a label may stand from the control it names: left of it in the same row, or above it.
+constexpr int LeftReach = 400;
+constexpr int AboveReach = 24;
+
+// A caption as said: no accelerator marks, no markup, one line, no closing colon.
+QString Spoken(QString text)
+{
+    if (Qt::mightBeRichText(text))
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    text = text.simplified();
+    while (text.endsWith(u':') || text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+// The shown text of a label of Qt's or of our own; empty for any other widget.
+QString LabelCaption(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* label = qobject_cast<const TCustomLabel*>(widget))
+        return label->Caption();
+    return QString();
+}
+
+bool IsLabel(const QWidget* widget)
+{
+    return qobject_cast<const QLabel*>(widget) || qobject_cast<const TCustomLabel*>(widget);
+}
+
+// The control whose place on the form counts: a number input for its inner edit.
+const QWidget* PlacedControl(const QWidget* control)
+{
+    for (const QWidget* w = control->parentWidget(); w && w != control->window(); w = w->parentWidget())
+        if (qobject_cast<const TCustomInput*>(w))
+            return w;
+    return control;
+}
+
+QRect RectIn(const QWidget* widget, const QWidget* in)
+{
+    return QRect(widget->mapTo(in, QPoint(0, 0)), widget->size());
+}
+
+// The widget a label search ranges over: the page or panel a few levels up, so that the label
+// of one tab page is never taken for a control of another.
+const QWidget* SearchScope(const QWidget* placed)
+{
+    const QWidget* scope = placed->parentWidget();
+    for (int level = 0; scope && level < 3 && !scope->isWindow(); ++level) {
+        if (qobject_cast<const QStackedWidget*>(scope->parentWidget()))
+            break;
+        scope = scope->parentWidget();
+    }
+    return scope;
+}
+
+bool CaptionLess(const QWidget* control)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    return button && Spoken(button->text()).isEmpty();
+}
+
+const QWidget* LabelBeside(const QWidget* placed, bool alsoRight)
+{
+    const QWidget* scope = SearchScope(placed);
+    if (!scope)
+        return nullptr;
+    const QRect r = RectIn(placed, scope);
+    const QWidget* best = nullptr;
+    int bestDistance = 0;
+    const auto consider = [&](const QWidget* label, int distance) {
+        if (!best || distance < bestDistance) {
+            best = label;
+            bestDistance = distance;
+        }
+    };
+    // Left in the row (or right, for a button without caption) first, then above.
+    for (int pass = 0; pass < 2 && !best; ++pass) {
+        for (const QWidget* label : scope->findChildren<QWidget*>()) {
+            if (!IsLabel(label) || label->isHidden() || Spoken(LabelCaption(label)).isEmpty())
+                continue;
+            const QRect l = RectIn(label, scope);
+            const bool sameRow = l.center().y() >= r.top() - 2 && l.center().y() <= r.bottom() + 2;
+            if (pass == 0 && sameRow) {
+                if (l.right() <= r.left() + 2 && r.left() - l.right() < LeftReach)
+                    consider(label, r.left() - l.right());
+                else if (alsoRight && l.left() >= r.right() - 2 && l.left() - r.right() < LeftReach)
+                    consider(label, l.left() - r.right());
+            } else if (pass == 1 && l.bottom() <= r.top() + 2 && r.top() - l.bottom() < AboveReach
+                && l.left() >= r.left() - 12 && l.left() <= r.right()) {
+                consider(label, r.top() - l.bottom());
+            }
+        }
+    }
+    return best;
+}
+
+QString GroupCaption(const QWidget* placed)
+{
+    for (const QWidget* w = placed->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        // A tab page alone with its control (the text of a text field) is named by its tab.
+        if (const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget())) {
+            if (const auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget())) {
+                const int index = tabs->indexOf(const_cast<QWidget*>(w));
+                if (index >= 0 && !Spoken(tabs->tabText(index)).isEmpty())
+                    return Spoken(tabs->tabText(index));
+            }
+        }
+        if (const auto* group = qobject_cast<const QGroupBox*>(w); group && !Spoken(group->title()).isEmpty())
+            return Spoken(group->title());
+        if (const auto* panel = qobject_cast<const TOskCheckPanel*>(w); panel && panel->CheckBox())
+            return Spoken(panel->CheckBox()->text());
+        if (const auto* panel = qobject_cast<const TCustomOskPanel*>(w); panel && !Spoken(panel->Caption()).isEmpty())
+            return Spoken(panel->Caption());
+    }
+    return QString();
+}
+
+QString FirstLine(const QString& text)
+{
+    return Spoken(text.section(u'\n', 0, 0));
+}
+
+// ---- the colour box ---------------------------------------------------------------------
+
+QString ColourName(const TOskColorBox* box)
+{
+    const TColor colour = box->InnerColor();
+    if (colour == clNoColor)
+        return QStringLiteral("Transparent");
+    QString name = ColorToDisplayName(colour, true);
+    if (colour != clNone && box->InnerAlpha() != 255)
+        name += u' ' + OpacityText(box->InnerAlpha());
+    return name;
+}
+
+QString ColourBoxName(const TOskColorBox* box)
+{
+    QString label = Spoken(box->accessibleName());
+    if (label.isEmpty())
+        label = LabelTextFor(box);
+    if (label.isEmpty())
+        label = FirstLine(box->toolTip());
+    if (label.isEmpty())
+        label = FirstLine(box->Button()->toolTip());
+    const QString colour = ColourName(box);
+    return label.isEmpty() ? colour : label + QStringLiteral(": ") + colour;
+}
+
+// A control that a press works: a speed button, a colour box.
+class TPressableAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QStringList actionNames() const override
+    {
+        return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction()) {
+            if (widget()->isEnabled())
+                Press();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+protected:
+    virtual void Press() = 0;
+};
+
+class TSpeedBtnAccessible final : public TPressableAccessible {
+public:
+    explicit TSpeedBtnAccessible(TCustomSpeedBtn* button)
+        : TPressableAccessible(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const TCustomSpeedBtn* button = Button();
+        if (QString name = Spoken(button->accessibleName()); !name.isEmpty())
+            return name;
+        if (QString name = Spoken(button->Caption()); !name.isEmpty())
+            return name;
+        if (const auto* box = qobject_cast<const TOskColorBox*>(button->parentWidget()))
+            return ColourBoxName(box);
+        if (QAction* action = button->Action()) {
+            if (QString name = Spoken(action->text()); !name.isEmpty())
+                return name;
+            if (QString name = FirstLine(action->toolTip()); !name.isEmpty())
+                return name;
+        }
+        if (QString name = FirstLine(button->toolTip()); !name.isEmpty())
+            return name;
+        return LabelTextFor(button);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (Button()->GroupIndex() != 0) {
+            state.checkable = true;
+            state.checked = Button()->Down();
+        } else {
+            state.pressed = Button()->Down();
+        }
+        return state;
+    }
+
+protected:
+    void Press() override { Button()->Click(); }
+
+private:
+    TCustomSpeedBtn* Button() const { return static_cast<TCustomSpeedBtn*>(widget()); }
+};
+
+class TColorBoxAccessible final : public TPressableAccessible {
+public:
+    explicit TColorBoxAccessible(TOskColorBox* box)
+        : TPressableAccessible(box, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return ColourBoxName(Box());
+        if (t == QAccessible::Value)
+            return ColourName(Box());
+        return QAccessibleWidget::text(t);
+    }
+
+protected:
+    void Press() override { Box()->Execute(); }
+
+private:
+    TOskColorBox* Box() const { return static_cast<TOskColorBox*>(widget()); }
+};
+
+// ---- the number edit ----------------------------------------------------------------------
+
+TCustomInput* InputOf(const QWidget* edit)
+{
+    for (QWidget* w = edit->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (auto* input = qobject_cast<TCustomInput*>(w))
+            return input;
+    return nullptr;
+}
+
+class TNumEditAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TNumEditAccessible(TCustomNumEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::SpinBox)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            if (QString name = Spoken(widget()->accessibleName()); !name.isEmpty())
+                return name;
+            const TCustomInput* input = InputOf(widget());
+            if (input && !Spoken(input->accessibleName()).isEmpty())
+                return Spoken(input->accessibleName());
+            return LabelTextFor(widget());
+        }
+        case QAccessible::Value:
+            return Edit()->text();
+        case QAccessible::Description: {
+            QString hint = widget()->toolTip();
+            if (const TCustomInput* input = InputOf(widget()); hint.isEmpty() && input)
+                hint = input->toolTip();
+            return hint;
+        }
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !Edit()->isReadOnly();
+        state.readOnly = Edit()->isReadOnly();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { increaseAction(), decreaseAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == increaseAction() || action == decreaseAction()) {
+            if (!widget()->isEnabled() || Edit()->isReadOnly())
+                return;
+            const bool up = action == increaseAction();
+            if (TCustomInput* input = InputOf(widget()))
+                input->UpDownClick(input, up ? btNext : btPrev);
+            else
+                setCurrentValue(currentValue().toDouble() + (up ? 1 : -1) * minimumStepSize().toDouble());
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    QVariant currentValue() const override
+    {
+        if (const auto* input = qobject_cast<const TIntInput*>(InputOf(widget())))
+            return input->Value();
+        if (const auto* input = qobject_cast<const TFloatInput*>(InputOf(widget())))
+            return input->Value();
+        if (const auto* edit = qobject_cast<const TNumEdit*>(widget()))
+            return edit->Value();
+        if (const auto* edit = qobject_cast<const TFloatEdit*>(widget()))
+            return edit->Value();
+        return QVariant();
+    }
+    void setCurrentValue(const QVariant& value) override
+    {
+        if (!widget()->isEnabled() || Edit()->isReadOnly())
+            return;
+        if (auto* input = qobject_cast<TIntInput*>(InputOf(widget())))
+            input->SetValue(qBound(input->Min(), value.toInt(), input->Max()));
+        else if (auto* input = qobject_cast<TFloatInput*>(InputOf(widget())))
+            input->SetValue(qBound(input->Min(), value.toDouble(), input->Max()));
+        else if (auto* edit = qobject_cast<TNumEdit*>(widget()))
+            edit->SetValue(value.toInt());
+        else if (auto* edit = qobject_cast<TFloatEdit*>(widget()))
+            edit->SetValue(value.toDouble());
+    }
+    QVariant maximumValue() const override
+    {
+        if (const auto* input = qobject_cast<const TIntInput*>(InputOf(widget())))
+            return input->Max();
+        if (const auto* input = qobject_cast<const TFloatInput*>(InputOf(widget())))
+            return input->Max();
+        if (const auto* edit = qobject_cast<const TNumEdit*>(widget()))
+            return edit->MaxValue();
+        if (const auto* edit = qobject_cast<const TFloatEdit*>(widget()))
+            return edit->MaxValue();
+        return QVariant();
+    }
+    QVariant minimumValue() const override
+    {
+        if (const auto* input = qobject_cast<const TIntInput*>(InputOf(widget())))
+            return input->Min();
+        if (const auto* input = qobject_cast<const TFloatInput*>(InputOf(widget())))
+            return input->Min();
+        if (const auto* edit = qobject_cast<const TNumEdit*>(widget()))
+            return edit->MinValue();
+        if (const auto* edit = qobject_cast<const TFloatEdit*>(widget()))
+            return edit->MinValue();
+        return QVariant();
+    }
+    QVariant minimumStepSize() const override
+    {
+        if (const auto* input = qobject_cast<const TIntInput*>(InputOf(widget())))
+            return input->UpDown()->Increment();
+        if (const auto* input = qobject_cast<const TFloatInput*>(InputOf(widget())))
+            return input->UpDown()->Increment();
+        return 1;
+    }
+
+private:
+    TCustomNumEdit* Edit() const { return static_cast<TCustomNumEdit*>(widget()); }
+};
+
+// ---- labels of our own ------------------------------------------------------------------
+
+class TLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit TLabelAccessible(TCustomLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return Spoken(static_cast<TCustomLabel*>(widget())->Caption());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+const char* const RoleProperty = "gatAccessibleRole";
+
+// A widget of a role set by its maker, named by its label.
+class TRoleAccessible final : public QAccessibleWidget {
+public:
+    TRoleAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (QString name = Spoken(widget()->accessibleName()); !name.isEmpty())
+            return name;
+        if (QString name = LabelTextFor(widget()); !name.isEmpty())
+            return name;
+        return FirstLine(widget()->toolTip());
+    }
+};
+
+QAccessibleInterface* ControlAccessibleFactory(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType()) {
+        if (const QVariant role = object->property(RoleProperty); role.isValid())
+            return new TRoleAccessible(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
+    }
+    if (auto* button = qobject_cast<TCustomSpeedBtn*>(object))
+        return new TSpeedBtnAccessible(button);
+    if (auto* box = qobject_cast<TOskColorBox*>(object))
+        return new TColorBoxAccessible(box);
+    if (auto* edit = qobject_cast<TCustomNumEdit*>(object))
+        return new TNumEditAccessible(edit);
+    if (auto* label = qobject_cast<TCustomLabel*>(object))
+        return new TLabelAccessible(label);
+    return nullptr;
+}
+
+// Controls of Qt's kinds that Qt names by nothing or by their value.
+bool NeedsLabelName(const QWidget* widget)
+{
+    if (qobject_cast<const TCustomNumEdit*>(widget))
+        return false; // named by the factory's interface
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
+        || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QAbstractItemView*>(widget) || CaptionLess(widget);
+}
+
+void NameControl(QWidget* widget)
+{
+    if (!NeedsLabelName(widget) || !widget->accessibleName().isEmpty())
+        return;
+    // The line edit inside an editable combo box is named with its box.
+    if (qobject_cast<QComboBox*>(widget->parentWidget()))
+        return;
+    QString name = LabelTextFor(widget);
+    if (name.isEmpty())
+        name = FirstLine(widget->toolTip());
+    if (!name.isEmpty())
+        widget->setAccessibleName(name);
+}
+
+// Names the controls of a window or a tab page as it is first shown.
+class TNamingFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() || qobject_cast<QStackedWidget*>(widget->parentWidget()))
+                NameControlsByLabels(widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QString LabelTextFor(const QWidget* control)
+{
+    const QWidget* placed = PlacedControl(control);
+    if (const QWidget* window = placed->window()) {
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->buddy() && (label->buddy() == control || label->buddy() == placed))
+                return Spoken(label->text());
+    }
+    if (const QWidget* label = LabelBeside(placed, CaptionLess(control)))
+        return Spoken(LabelCaption(label));
+    return GroupCaption(placed);
+}
+
+void NameControlsByLabels(QWidget* scope)
+{
+    NameControl(scope);
+    for (QWidget* widget : scope->findChildren<QWidget*>())
+        NameControl(widget);
+}
+
+QString AccessibleNameOf(QWidget* control)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role)
+{
+    widget->setProperty(RoleProperty, int(role));
+}
+
+void InstallControlAccessibility()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    QAccessible::installFactory(ControlAccessibleFactory);
+    qApp->installEventFilter(new TNamingFilter(qApp));
+}

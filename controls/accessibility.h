@@ -1,0 +1,31 @@
+#pragma once
+// What the desktop's accessibility interface (screen readers, switch access) learns of the
+// program's own controls: a factory gives each control kind its real role, its name and its
+// actions (speed buttons and colour boxes are buttons that can be pressed, a number edit is a
+// spin box with its value, range and step, a label of our own is static text), and controls of
+// Qt's own kinds that a label beside them names get that label as their accessible name when
+// their window or tab page is first shown. Installed once at start (and by the first form).
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+
+void InstallControlAccessibility();
+
+// The text of the label that names the control, as a reader would say it: the label whose
+// buddy it is, else the label left of it in the same row, else the one right above it, else
+// the caption of the group around it. Empty when nothing names it.
+QString LabelTextFor(const QWidget* control);
+
+// Gives every control in the scope that Qt would leave unnamed (or name by its value, as a
+// combo box) the text of its label as its accessible name. An accessible name already set is
+// kept.
+void NameControlsByLabels(QWidget* scope);
+
+// The accessible name of a control as the factory gives it (an own control's name, or Qt's).
+QString AccessibleNameOf(QWidget* control);
+
+// Gives a widget drawn by itself (a grid of cells, a picture list) its role for the accessibility
+// interface; its name is its accessible name, else its label's text. Set before it is shown.
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
