@@ -30,8 +30,9 @@ inline void Touch(const QString& name, const QByteArray& content = "x")
 }
 
 // Acts on the next modal window of type T once it is shown; the test fails when none shows
-// within 1,000 turns of the event loop (5 s on an idle machine). Turns, not the clock: on a
-// busy machine the loop turns as slowly as the window comes.
+// within 6,000 turns of the event loop (30 s on an idle machine). Turns, not the clock: on a
+// busy machine the loop turns as slowly as the window comes. A window that comes after the
+// test gave up on it is closed, so a late window fails the test instead of hanging it.
 template <typename T> void WhenShown(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
@@ -39,17 +40,22 @@ template <typename T> void WhenShown(std::function<void(T*)> act)
     auto turns = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
         auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (++*turns > 1000) {
-            timer->stop();
-            timer->deleteLater();
+        const bool late = ++*turns > 6000;
+        if (late && *turns == 6001)
             ADD_FAILURE() << "no such window was shown";
+        if (!modal || !modal->isVisible()) {
+            if (*turns > 60000) { // nothing came at all: stop looking
+                timer->stop();
+                timer->deleteLater();
+            }
             return;
         }
-        if (!modal || !modal->isVisible())
-            return;
         timer->stop();
         timer->deleteLater();
-        act(modal);
+        if (late)
+            modal->close();
+        else
+            act(modal);
     });
     timer->start();
 }

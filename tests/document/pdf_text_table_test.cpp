@@ -219,13 +219,15 @@ bool FoundOnce(const QString& tool, const QString& page, const QString& want)
     return bare.count(QString(wanted).remove(u' ')) == 1 || bare.count(SeenOrder(wanted).remove(u' ')) == 1;
 }
 
-// The quantity text still sets the words of a right-to-left run from left to right, on the page
-// as in the PDF; its right-to-left rows wait for that to be mended.
-bool QuantityTextLacksBidiOrder(TRoad road, const QString& text)
+// Open: the quantity text writes a right-to-left line as one piece a word, and mutool reads
+// such pieces back in the order they stand on the page, without the blanks between them;
+// pdftotext and Ghostscript find the words. Still drawn and read by the others.
+bool KnownOpenCell(TRoad road, const QString& tool, const QString& text)
 {
-    return road == TRoad::Quantity && std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
-    });
+    return road == TRoad::Quantity && tool == QStringLiteral("mutool")
+        && std::any_of(text.begin(), text.end(), [](QChar c) {
+               return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+           });
 }
 
 // Strings the generated samples leave out: words of several scripts and cases with blanks
@@ -252,51 +254,24 @@ const std::vector<std::pair<QString, QString>>& WordSamples()
 
 } // namespace
 
-// Draws a text of a script no installed face covers; run apart by the table (see below).
-TEST(PdfTextTable, DISABLED_FacelessTextDraws)
-{
-    TSheetFixture fixture;
-    testsupport::TempDir dir;
-    PrintRoad(dir.file(QStringLiteral("faceless.pdf")), TRoad::Block, { QStringLiteral("\u0B95\u0BC1\u0BAE\u0BBE\u0BB0\u0BCD") },
-        fixture.Area);
-}
-
-namespace {
-
-// Whether text of a script no face covers can be drawn: asked of a child, which would end with
-// the fault where it cannot.
-bool FacelessTextDraws()
-{
-    QString output;
-    return testsupport::RunTool(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=PdfTextTable.DISABLED_FacelessTextDraws") },
-        &output);
-}
-
-} // namespace
-
 // Every script's samples, generated from Unicode's data, and words of several scripts through
 // every road: each found exactly once by every extractor. Samples of scripts no installed face
-// covers are drawn as boxes through every road where such text can be drawn at all.
+// covers are drawn as boxes through every road.
 TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
 {
     TSheetFixture fixture;
     std::vector<std::pair<QString, QString>> rows = WordSamples();
     for (const TScriptSample& sample : ScriptSamples())
         rows.emplace_back(sample.Name, sample.Text);
-    // Samples of scripts no installed face covers are drawn (as boxes) through every road where
-    // such text can be drawn at all; their text is counted, not yet judged: the carriers that
-    // hold it lose some of it (see the count printed).
-    const bool facelessDraws = FacelessTextDraws();
+    // Samples of scripts no installed face covers are drawn (as boxes) through every road; their
+    // text is counted, not yet judged: the carriers that hold it lose some of it (see the count
+    // printed).
     std::vector<bool> judged;
     int faceless = 0;
-    std::erase_if(rows, [&](const auto& row) { return !InstalledFacesCover(row.second) && !facelessDraws; });
     for (const auto& row : rows) {
         judged.push_back(InstalledFacesCover(row.second));
         faceless += !judged.back();
     }
-    if (!facelessDraws)
-        std::cout << "samples of scripts no installed face covers are left out: such text cannot be drawn here\n";
     std::vector<QString> texts;
     for (const auto& row : rows)
         texts.push_back(row.second);
@@ -311,7 +286,7 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
             for (size_t i = 0; i < rows.size(); ++i)
                 if (!judged[i])
                     facelessFound += FoundOnce(tool, pages[qsizetype(i)], rows[i].second);
-                else if (!QuantityTextLacksBidiOrder(road.Road, rows[i].second))
+                else if (!KnownOpenCell(road.Road, tool, rows[i].second))
                     EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].second))
                         << road.Name << " " << rows[i].first.toStdString() << " " << tool.toStdString() << ": ["
                         << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
