@@ -42,6 +42,25 @@ QByteArray HexOf(unsigned value, qsizetype digits)
     return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
 }
 
+
+// Appends the entries as "beginbfchar" sections of at most the section's size, code and text
+// in hex.
+template <typename Text, typename TextToHex>
+void AppendSingleEntries(QByteArray& result, const std::map<unsigned, Text>& entries, TextToHex textToHex)
+{
+    for (auto first = entries.begin(); first != entries.end();) {
+        auto last = first;
+        int count = 0;
+        while (last != entries.end() && count < kEntriesPerSection)
+            ++last, ++count;
+        result += QByteArray::number(count) + " beginbfchar\n";
+        for (auto it = first; it != last; ++it)
+            result += '<' + HexOf(it->first, 4) + "> <" + textToHex(it->second) + ">\n";
+        result += "endbfchar\n";
+        first = last;
+    }
+}
+
 } // namespace
 
 std::optional<QByteArray> ToUnicodeWithSingleEntries(QByteArrayView cmap)
@@ -222,17 +241,7 @@ std::optional<QByteArray> ToUnicodeWithEntries(QByteArrayView cmap, const std::m
     QByteArray result = cmap.first(end).toByteArray();
     if (!result.endsWith('\n'))
         result += '\n';
-    for (auto first = entries.begin(); first != entries.end();) {
-        auto last = first;
-        int count = 0;
-        while (last != entries.end() && count < kEntriesPerSection)
-            ++last, ++count;
-        result += QByteArray::number(count) + " beginbfchar\n";
-        for (auto it = first; it != last; ++it)
-            result += '<' + HexOf(it->first, 4) + "> <" + Utf16Hex(it->second) + ">\n";
-        result += "endbfchar\n";
-        first = last;
-    }
+    AppendSingleEntries(result, entries, Utf16Hex);
     result += cmap.sliced(end).toByteArray();
     return result;
 }
@@ -396,17 +405,7 @@ std::optional<QByteArray> ToUnicodeWithOnly(QByteArrayView cmap, const std::map<
     QByteArray result = cmap.first(first).toByteArray();
     if (!result.isEmpty() && !result.endsWith('\n'))
         result += '\n';
-    for (auto from = entries.begin(); from != entries.end();) {
-        auto to = from;
-        int count = 0;
-        while (to != entries.end() && count < kEntriesPerSection)
-            ++to, ++count;
-        result += QByteArray::number(count) + " beginbfchar\n";
-        for (auto it = from; it != to; ++it)
-            result += '<' + HexOf(it->first, 4) + "> <" + Utf16ToHex(it->second) + ">\n";
-        result += "endbfchar\n";
-        from = to;
-    }
+    AppendSingleEntries(result, entries, Utf16ToHex);
     result += cmap.sliced(end).toByteArray();
     return result;
 }
