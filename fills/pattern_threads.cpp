@@ -345,8 +345,10 @@ void TPatternThreads::ReadFromReader(TReader& reader)
     TileSize = std::clamp(reader.ReadInteger(), 1, kMaxThreadTileSize);
     ThreadCount = std::clamp(reader.ReadInteger(), 0, kMaxThreadCount);
     ThreadLength = std::clamp(reader.ReadInteger(), 0, kMaxThreadLength);
+    // The dialog offers 0 to 360 degrees: a full turn reads back as written, larger ones are
+    // brought into one turn.
     const double angle = reader.ReadFloat();
-    Angle = std::isfinite(angle) ? std::fmod(angle, 360.0) : 0.0;
+    Angle = !std::isfinite(angle) ? 0.0 : std::fabs(angle) <= 360 ? angle : std::fmod(angle, 360.0);
     Deviation = std::clamp(reader.ReadInteger(), 0, 360);
     Rounding = std::clamp(reader.ReadInteger(), 0, 360);
     Thickness = std::clamp(reader.ReadInteger(), 0, kMaxThreadThickness);

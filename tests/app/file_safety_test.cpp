@@ -17,6 +17,7 @@
 #include "document/schrift_info.h"
 #include "document/undo.h"
 #include "fills/fill_info.h"
+#include "fills/pattern_threads.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_raster_thread.h"
@@ -38,6 +39,7 @@
 
 #include <csignal>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -408,25 +410,61 @@ TEST_F(FileSafetyTest, TheMergeBlockOfASourceThatIsAwayIsKept)
     EXPECT_EQ(info.StoredBlock(), QByteArray("\x02\x00", 2)) << "a source closed by the user is gone";
 }
 
-// The outline of outlined letters of the old form is 0.1; written as it is, it must read back
-// so, as must every width the dialog allows.
-TEST(FileSafety, OutlineWidthsReadBackAsWritten)
+namespace {
+
+// A record written by the program's writer, read back in the current form by `read`.
+template <typename Record, typename Read> double ReadBackInCurrentForm(const Record& written, Read read)
 {
-    for (const float width : { 0.1f, 1.0f, 2.5f, 60.0f }) {
-        TSchriftInfo written;
-        written.OutlineKind = tolSingle;
-        written.OutlineWidth = width;
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        {
-            TWriter writer(&buffer);
-            written.WriteToWriter(writer);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    {
+        TWriter writer(&buffer);
+        written.WriteToWriter(writer);
+    }
+    buffer.seek(0);
+    TReader reader(&buffer, TDocVersion { 17, 27 });
+    return read(reader);
+}
+
+} // namespace
+
+// A value the program writes reads back as written, at the edges of what it can hold: a bound
+// of the current form that cut one of them would change a layout at its second opening. The
+// outline of outlined letters of the old form is 0.1 (the current form's limit was 1); the
+// threads' turn is 0 to 360 degrees in the dialog (a full turn read back as 0).
+TEST(FileSafety, StoredValuesReadBackAsWritten)
+{
+    struct {
+        const char* Record;
+        std::vector<double> Values;
+        std::function<double(double)> ReadBack;
+    } rows[] = {
+        { "outline width of letters", { 0.1, 1.0, 2.5, 60.0 },
+            [](double value) {
+                TSchriftInfo written;
+                written.OutlineKind = tolSingle;
+                written.OutlineWidth = float(value);
+                return ReadBackInCurrentForm(written, [](TReader& reader) {
+                    TSchriftInfo read;
+                    read.ReadFromReader(reader);
+                    return double(read.OutlineWidth);
+                });
+            } },
+        { "turn of the threads pattern", { 0, 359, 360 },
+            [](double value) {
+                TPatternThreads written;
+                written.Angle = value;
+                return ReadBackInCurrentForm(written, [](TReader& reader) {
+                    const TPatternPtr read = ReadPatternFromReader(reader);
+                    return dynamic_cast<const TPatternThreads&>(*read).Angle;
+                });
+            } },
+    };
+    for (const auto& row : rows) {
+        for (const double value : row.Values) {
+            SCOPED_TRACE(testing::Message() << row.Record << " " << value);
+            EXPECT_FLOAT_EQ(float(row.ReadBack(value)), float(value));
         }
-        buffer.seek(0);
-        TSchriftInfo read;
-        TReader reader(&buffer, TDocVersion { 17, 27 });
-        read.ReadFromReader(reader);
-        EXPECT_FLOAT_EQ(read.OutlineWidth, width);
     }
 }
 
