@@ -11,7 +11,13 @@ fixture=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/gat-install.XXXXXX")
 program_pid=
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  if [ -n "$program_pid" ]; then
+    kill "$program_pid" 2>/dev/null || true
+    # The program ends on SIGTERM through its event loop; where it has not within fifty looks,
+    # it is killed, so the check never waits on it.
+    for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$program_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
