@@ -166,21 +166,28 @@ void TDlgMotivFundus::ChooseTheme(int row)
 
 void TDlgMotivFundus::FetchPreviews()
 {
-    // Fetched here, never while a cell paints: a transfer runs its own event loop.
+    // Fetched here, never while a cell paints: a transfer runs its own event loop. A theme
+    // chosen while another's previews are coming is fetched by the running call when that
+    // ends, so it never stays without its previews.
     if (m_fetching || !m_current)
         return;
     m_fetching = true;
-    TBilderThema* theme = m_current;
     TTransferScope transfer(QStringLiteral("Vorschaubilder werden geladen ..."), 100);
-    for (int i = 0; i < theme->PictureCount() && !transfer.Cancelled(); ++i) {
-        TFundusBildInfo* picture = theme->Picture(i);
-        if (picture->PreviewFetched())
-            continue;
-        picture->GetPreview();
-        PVBilder->update();
-        // A server that does not answer is not asked for every further preview now.
-        if (!picture->PreviewFetched() || m_current != theme)
-            break;
+    TBilderThema* theme = nullptr;
+    bool serverAnswers = true;
+    while (serverAnswers && m_current && m_current != theme && !transfer.Cancelled()) {
+        theme = m_current;
+        for (int i = 0; i < theme->PictureCount() && !transfer.Cancelled(); ++i) {
+            TFundusBildInfo* picture = theme->Picture(i);
+            if (picture->PreviewFetched())
+                continue;
+            picture->GetPreview();
+            PVBilder->update();
+            // A server that does not answer is not asked for every further preview now.
+            serverAnswers = picture->PreviewFetched();
+            if (!serverAnswers || m_current != theme)
+                break;
+        }
     }
     m_fetching = false;
 }

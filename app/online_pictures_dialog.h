@@ -30,6 +30,8 @@ public:
     // current theme again changes nothing.
     void ChooseTheme(int row);
     TBilderThema* CurrentTheme() const { return m_current; }
+    // True while previews are being fetched (a transfer's own loop turns meanwhile).
+    bool FetchingPreviews() const { return m_fetching; }
     TFundusBildInfo* SelectedPicture() const;
     // "Laden": the picture's data (kept ones or a new download); false with the user told.
     bool LoadSelected();

@@ -82,7 +82,16 @@ int TForm::exec()
         adjustSize();
     CenterFormOn(this, m_position);
     m_inModal = true;
-    QDialog::exec();
+    // Shown here rather than by QDialog::exec: a control that takes the focus on showing may
+    // run a loop of its own (a download with its progress window), and a click there can end
+    // the form before exec's loop exists. QDialog::exec would then wait for ever on a hidden
+    // window; such a form has ended already.
+    const bool wasShowModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    show();
+    if (isVisible())
+        QDialog::exec();
+    setAttribute(Qt::WA_ShowModal, wasShowModal);
     m_inModal = false;
     return m_modalResult;
 }

@@ -33,7 +33,9 @@ inline void Touch(const QString& name, const QByteArray& content = "x")
 // within 6,000 turns of the event loop (30 s on an idle machine). Turns, not the clock: on a
 // busy machine the loop turns as slowly as the window comes. A window that comes after the
 // test gave up on it is closed, so a late window fails the test instead of hanging it.
-template <typename T> void WhenShown(std::function<void(T*)> act)
+// With `ready`, the window is acted on only once it says it is ready (a person waits for a
+// download it runs on showing, whose loop turns this one meanwhile).
+template <typename T> void WhenShown(std::function<void(T*)> act, std::function<bool(T*)> ready = {})
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -43,7 +45,7 @@ template <typename T> void WhenShown(std::function<void(T*)> act)
         const bool late = ++*turns > 6000;
         if (late && *turns == 6001)
             ADD_FAILURE() << "no such window was shown";
-        if (!modal || !modal->isVisible()) {
+        if (!modal || !modal->isVisible() || (ready && !late && !ready(modal))) {
             if (*turns > 60000) { // nothing came at all: stop looking
                 timer->stop();
                 timer->deleteLater();

@@ -246,6 +246,9 @@ TEST_F(OnlinePicturesTest, IndexIsReadSortedAndLooksUpPictures)
     }
 }
 
+// The chooser fetches the first theme's previews as it comes up; a person acts once they are in.
+bool ChooserIdle(TDlgMotivFundus* dialog) { return !dialog->FetchingPreviews(); }
+
 TEST_F(OnlinePicturesTest, FailedIndexIsDroppedAndTriedAgain)
 {
     QByteArray stream;
@@ -283,7 +286,7 @@ TEST_F(OnlinePicturesTest, FailedIndexIsDroppedAndTriedAgain)
         shown = true;
         EXPECT_EQ(dialog->LBThemen->count(), 2);
         QTest::mouseClick(dialog->BtnAbbrechen, Qt::LeftButton);
-    });
+    }, ChooserIdle);
     EXPECT_FALSE(SelectCollectionPicture(nullptr, stream, theme, key));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(Messages.Names().isEmpty());
@@ -332,7 +335,7 @@ TEST_F(OnlinePicturesTest, UserPreviewsAPictureAndLoadsItWithoutASecondDownload)
         EXPECT_EQ(Server.FileRequests(QStringLiteral("QMF000042.qp")), 1);
         chosen = true;
         QTest::mouseClick(dialog->BtnLaden, Qt::LeftButton);
-    });
+    }, ChooserIdle);
     ASSERT_TRUE(SelectCollectionPicture(nullptr, stream, theme, key));
     EXPECT_TRUE(chosen);
     EXPECT_EQ(stream, Files[QStringLiteral("QMF000042")]);
@@ -348,7 +351,7 @@ TEST_F(OnlinePicturesTest, UserPreviewsAPictureAndLoadsItWithoutASecondDownload)
     WhenShown<TDlgMotivFundus>([&](TDlgMotivFundus* dialog) {
         EXPECT_EQ(dialog->TxtAktuell->text(), QStringLiteral("Katze  (ca. 120 KB)"));
         QTest::mouseClick(dialog->BtnLaden, Qt::LeftButton);
-    });
+    }, ChooserIdle);
     stream.clear();
     ASSERT_TRUE(SelectCollectionPicture(nullptr, stream, theme, key));
     EXPECT_EQ(stream, Files[QStringLiteral("QMF000042")]);
@@ -375,7 +378,7 @@ TEST_F(OnlinePicturesTest, FailedPictureDownloadsAreReportedAndTheChooserStaysOp
         QTest::mouseClick(dialog->BtnVorschau, Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible());
         QTest::mouseClick(dialog->BtnAbbrechen, Qt::LeftButton);
-    });
+    }, ChooserIdle);
     EXPECT_FALSE(SelectCollectionPicture(nullptr, stream, theme, key));
     EXPECT_EQ(Messages.Names(),
         (QStringList { QStringLiteral("DlgGalerieInternet"), QStringLiteral("MsgWrongVers"),

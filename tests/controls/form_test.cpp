@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTimer>
+#include <QEventLoop>
 
 using namespace controlstest;
 
@@ -238,4 +240,28 @@ TEST_F(Form, PositionCentresTheForm)
     form.ShowModal();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((shownAt - screen.center()).manhattanLength(), 8);
+}
+
+// A form whose showing runs a loop of its own (a download with its progress window) can be
+// ended inside that loop, before the modal loop exists: ShowModal returns the result instead
+// of waiting for ever on a hidden window.
+TEST_F(Form, EndedWhileItIsStillBeingShownReturnsItsResult)
+{
+    for (const bool byCancel : { true, false }) {
+        TSampleForm sample(true);
+        sample.form.OnShow = [&](QObject*) {
+            QEventLoop transfer;
+            QTimer::singleShot(0, &transfer, [&] {
+                if (byCancel)
+                    sample.cancel->click();
+                else
+                    sample.form.SetModalResult(20);
+            });
+            // The form's end is queued: it comes while this loop still turns.
+            QTimer::singleShot(20, &transfer, &QEventLoop::quit);
+            transfer.exec();
+        };
+        EXPECT_EQ(sample.form.ShowModal(), byCancel ? mrCancel : 20);
+        EXPECT_FALSE(sample.form.isVisible());
+    }
 }
