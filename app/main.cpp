@@ -2,6 +2,7 @@
 #include "app/app_settings.h"
 #include "app/command_line.h"
 #include "app/frm_main.h"
+#include "app/unsaved_work.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
     // A connection that breaks (a network scanner, a server) must be an error code, never the
     // end of the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // From here on a SIGTERM or SIGHUP (a logout, `kill`) ends the run through its event loops,
+    // whatever moment of the start it comes at, so nothing of the run is left behind.
+    CatchEndSignals();
     QGuiApplication::setDesktopFileName(QStringLiteral("example.oskavel.GrussAtelier")); // the menu entry's name
     return RunMainBlock(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "app/main_window_dialogs.h"
 #include "app/module_registration.h"
 #include "app/product.h"
+#include "app/unsaved_work.h"
 #include "base/formatting.h"
 #include "base/startup.h"
 
@@ -24,20 +25,27 @@ int RunMainBlock(int argc, char** argv)
         std::fputs(RefusedOptionMessage(unknown).toLocal8Bit().constData(), stderr);
         return 2;
     }
+    // Ended from outside before the main window watches: every event loop ends, a start
+    // dialog's too, and the start gives up at its next step below. Its exit must not reach
+    // app.exec(), which would start over and wait.
+    WatchEndSignals(&app, [] { QCoreApplication::exit(0); });
     QApplication::processEvents();
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
     InstallGermanQtTexts(app);
     RegisterProgramModules();
-    RunStartup();
-    InstallProgramDialogs();
-
     int result = 0;
-    {
+    if (!EndSignalled()) {
+        RunStartup();
+        InstallProgramDialogs();
+    }
+    if (!EndSignalled()) {
         // Shown by the second idle step, or never when the start is given up.
         TFrmMain window;
         window.StartIdleSteps();
-        result = app.exec();
+        if (!EndSignalled())
+            result = app.exec();
     }
+    // The steps that ran are undone however the run ended: the temporary folders go.
     RunShutdown();
     return result;
 }

@@ -1,5 +1,6 @@
 # `make install` and `make package`: the program, its desktop entry, icons, file type,
-# AppStream metainfo and manual page, and a Debian package of the same files (CPack).
+# AppStream metainfo, manual page, copyright file and changelog, and a Debian package of the
+# same files (CPack).
 # The program keeps its pictures and help compiled in; the folder share/gruss-atelier/ of the
 # prefix is where it looks for shared files an administrator adds (base/data_folders.h).
 include(GNUInstallDirs)
@@ -14,6 +15,19 @@ configure_file(${GAT_DESKTOP_DIR}/gruss-atelier.desktop.in ${GAT_GENERATED}/${GA
 configure_file(${GAT_DESKTOP_DIR}/gruss-atelier-mime.xml.in ${GAT_GENERATED}/gruss-atelier.xml @ONLY)
 configure_file(${GAT_DESKTOP_DIR}/gruss-atelier.metainfo.xml.in ${GAT_GENERATED}/${GAT_APP_ID}.metainfo.xml @ONLY)
 configure_file(${GAT_DESKTOP_DIR}/gruss-atelier.1.in ${GAT_GENERATED}/gruss-atelier.1 @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${GAT_GENERATED}/changelog @ONLY)
+
+# The manual page and the changelog are installed compressed, as Debian's policy asks: gzip -9n,
+# no name or time inside, so the same sources give the same bytes.
+find_program(GAT_GZIP gzip REQUIRED)
+foreach(plain gruss-atelier.1 changelog)
+  add_custom_command(OUTPUT ${GAT_GENERATED}/${plain}.gz
+    COMMAND ${GAT_GZIP} -9n -c ${GAT_GENERATED}/${plain} > ${GAT_GENERATED}/${plain}.gz.tmp
+    COMMAND ${CMAKE_COMMAND} -E rename ${GAT_GENERATED}/${plain}.gz.tmp ${GAT_GENERATED}/${plain}.gz
+    DEPENDS ${GAT_GENERATED}/${plain}
+    COMMENT "Compressing ${plain}")
+endforeach()
+add_custom_target(gat_compressed_docs ALL DEPENDS ${GAT_GENERATED}/gruss-atelier.1.gz ${GAT_GENERATED}/changelog.gz)
 
 # The icons are drawn by a small program of ours, as SVG and as PNG in every hicolor size.
 add_executable(make_icons ${CMAKE_SOURCE_DIR}/resources/icons/make_icons.cpp)
@@ -33,7 +47,10 @@ install(TARGETS gruss-atelier-scanners RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEX
 install(FILES ${GAT_GENERATED}/${GAT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${GAT_GENERATED}/${GAT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${GAT_GENERATED}/gruss-atelier.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-install(FILES ${GAT_GENERATED}/gruss-atelier.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${GAT_GENERATED}/gruss-atelier.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The package's copyright file (Debian's machine-readable format) and changelog.
+set(GAT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/gruss-atelier)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${GAT_GENERATED}/changelog.gz DESTINATION ${GAT_DOC_DIR})
 install(DIRECTORY ${GAT_GENERATED}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # `make package`: a Debian package; shlibdeps names the libraries the program links.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks it as a desktop would read it: the
 # desktop entry, the metainfo, the file type (by name and by the file's head), the icons, the
-# command line, and that the installed program opens a layout with the source tree out of reach.
+# compressed manual page, the copyright file and changelog, the command line, and that the
+# installed program opens a layout with the source tree out of reach.
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR LAYOUT_FIXTURE
 set -euo pipefail
 
@@ -11,13 +12,9 @@ fixture=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/gat-install.XXXXXX")
 program_pid=
 cleanup() {
-  if [ -n "$program_pid" ]; then
-    kill "$program_pid" 2>/dev/null || true
-    # The program ends on SIGTERM through its event loop; where it has not within fifty looks,
-    # it is killed, so the check never waits on it.
-    for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$program_pid" 2>/dev/null || true
-  fi
+  # Only when the check failed on the way: the program it started is ended at once, so that it
+  # holds the test's output no longer. A good run has ended it with SIGTERM and checked how.
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,8 +53,33 @@ for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
   done
 done
 xmllint --noout "$share/icons/hicolor/scalable/apps/$id.svg"
-man -l "$share/man/man1/gruss-atelier.1" >/dev/null 2>&1 || true
-grep -q '^\.SH BESCHREIBUNG' "$share/man/man1/gruss-atelier.1" || fail "man page"
+
+echo "== manual page, copyright file, changelog"
+# Debian's policy: the manual page and the changelog gzip -9n compressed (no name, no time in
+# the header, so equal sources give equal bytes), the copyright file plain.
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$version" ] || fail "no package version in CPackConfig.cmake"
+doc=$share/doc/gruss-atelier
+for gz in "$share/man/man1/gruss-atelier.1.gz" "$doc/changelog.gz"; do
+  gzip -t "$gz" || fail "$gz is no gzip file"
+  # Flags byte: no FNAME (0x08); four bytes of time, all zero.
+  header=$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' \n')
+  [ $(( 0x${header:0:2} & 0x08 )) -eq 0 ] && [ "${header:2}" = 00000000 ] \
+    || fail "$gz keeps a name or time in its header ($header)"
+done
+[ ! -e "$share/man/man1/gruss-atelier.1" ] || fail "an uncompressed manual page is installed too"
+zcat "$share/man/man1/gruss-atelier.1.gz" | grep -q '^\.SH BESCHREIBUNG' || fail "man page"
+if command -v man >/dev/null; then
+  MANPAGER=cat man -l "$share/man/man1/gruss-atelier.1.gz" 2>/dev/null | grep -q 'BESCHREIBUNG' \
+    || fail "man cannot read the compressed manual page"
+fi
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" \
+  && grep -qx 'Upstream-Name: Gruss-Atelier' "$doc/copyright" && grep -q '^License: .' "$doc/copyright" \
+  || fail "copyright file"
+zcat "$doc/changelog.gz" >"$work/changelog"
+got=$(dpkg-parsechangelog -l "$work/changelog" -S Source)/$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[ "$got" = "gruss-atelier/$version" ] || fail "the changelog's last entry is $got, the package gruss-atelier/$version"
+
 
 echo "== file type"
 XDG_DATA_DIRS=$share update-mime-database "$share/mime" >/dev/null
@@ -104,8 +126,9 @@ else
 fi
 program_pid=$!
 # The program runs until it is ended; its log (named after the login the program sees) tells
-# when the layout is open.
-for _ in $(seq 600); do
+# when the layout is open. No time bound here: ctest's time-out catches a program that hangs.
+logs=()
+while :; do
   logs=("$home/state/R+M Oskavel/"@DebugProt-*.txt)
   grep -q 'Layout geöffnet' "${logs[0]}" 2>/dev/null && break
   kill -0 "$program_pid" 2>/dev/null || break
@@ -114,4 +137,15 @@ done
 grep -q "Layout geöffnet: $data/Layouts/karte.gal" "${logs[0]}" 2>/dev/null \
   || fail "the layout did not open: $(cat "${logs[0]}" 2>/dev/null)"
 test -d "$home/share/R+M Oskavel/Gemeinsame Dateien/Füllmuster" || fail "no shared fill pictures"
+
+echo "== SIGTERM (what the desktop sends at logout) ends the program, nothing left behind"
+kill -TERM "$program_pid"
+set +e
+wait "$program_pid"
+rc=$?
+set -e
+program_pid=
+[ $rc -eq 0 ] || fail "the program ended with status $rc on SIGTERM"
+left=$(find "$home" "$data/Layouts" -name 'GAT-Bilder-*' -o -name '.~lock.*')
+[ -z "$left" ] || fail "left behind after SIGTERM: $left"
 echo "install check passed"
