@@ -117,10 +117,10 @@ void TFeldText::AlignBottomInArea(bool alignText)
         Layout->VertAlignment = 2;
 }
 
-void TFeldText::PaintText(TGPGraphics& graphics, const TGPRectF& fieldRect, const TGPRectF& innerRect)
+void TFeldText::PaintText(
+    TGPGraphics& graphics, const TPaintContext& context, const TGPRectF& fieldRect, const TGPRectF& innerRect)
 {
-    auto* my = dynamic_cast<TMyGraphics*>(&graphics);
-    const QString text = TextFor(my ? my->Context.MergeRecord : kMergeShown);
+    const QString text = TextFor(context.MergeRecord);
     // The letters were built for another record's text.
     if (text != m_pathText) {
         CharPaths.reset();
@@ -131,6 +131,8 @@ void TFeldText::PaintText(TGPGraphics& graphics, const TGPRectF& fieldRect, cons
     TextRect.Y += InnerMargin;
     TextRect.Width -= 2 * InnerMargin;
     TextRect.Height -= 2 * InnerMargin;
+    // The letters and their effects are built on the program's own graphics.
+    auto* my = dynamic_cast<TMyGraphics*>(&graphics);
     if (text.trimmed().isEmpty() || !my)
         return;
     if (!CharPaths) {

@@ -26,7 +26,8 @@ public:
     void CenterVertInArea(bool alignText) override;
     void AlignBottomInArea(bool alignText) override;
     bool PaintsArea() const override;
-    void PaintText(TGPGraphics& graphics, const TGPRectF& fieldRect, const TGPRectF& innerRect) override;
+    void PaintText(TGPGraphics& graphics, const TPaintContext& context, const TGPRectF& fieldRect,
+        const TGPRectF& innerRect) override;
 
     void Assign(const TFeldText& source);
     void SetFixText(const QString& text);
