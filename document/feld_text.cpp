@@ -43,15 +43,21 @@ void TFeldText::SetMergeText(const QString& text)
     UpdateTreeNode();
 }
 
+TSeriendruckInfo* TFeldText::SheetMerge() const
+{
+    auto* sheet = Bereich ? dynamic_cast<TLayoutKarte*>(&Bereich->Sheet()) : nullptr;
+    return sheet ? &sheet->Merge() : nullptr;
+}
+
 QString TFeldText::TextFor(int record) const
 {
     if (TextKind != tkMerge)
         return GetTreeCaption();
-    // The merge of the sheet the field lies on; a field on none shows its placeholders.
-    auto* sheet = Bereich ? dynamic_cast<const TLayoutKarte*>(&Bereich->Sheet()) : nullptr;
-    if (!sheet)
+    // A field on no sheet shows its placeholders.
+    const TSeriendruckInfo* sheetMerge = SheetMerge();
+    if (!sheetMerge)
         return MergeText;
-    const TSeriendruckInfo& merge = sheet->Merge();
+    const TSeriendruckInfo& merge = *sheetMerge;
     if (record == kMergeShown)
         return merge.GetMergedText(MergeText);
     return record >= 0 ? merge.ExpandMergeFields(MergeText, record) : MergeText;

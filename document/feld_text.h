@@ -4,6 +4,8 @@
 
 #include "document/feld_text_basis.h"
 
+class TSeriendruckInfo;
+
 enum TTextKind : int32_t {
     tkFixed = 0,
     tkMerge = 1,
@@ -35,6 +37,8 @@ public:
     bool IsOldQuantityText() const { return TextKind == tkOldQuantity; }
     // The text painted for a record of the document's merge (a paint context's MergeRecord).
     QString TextFor(int record) const;
+    // The merge of the sheet the field lies on; none for a field on no sheet.
+    TSeriendruckInfo* SheetMerge() const;
 
     int32_t TextKind = tkFixed;
     QString MergeText;
