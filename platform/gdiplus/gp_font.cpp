@@ -434,6 +434,16 @@ REAL TGPFont::GetHeight(REAL dpi) const
 
 // ---- font class -------------------------------------------------------------------------------
 
+quint32 BigEndian(QByteArrayView data, qsizetype at, int bytes)
+{
+    if (at < 0 || at + bytes > data.size())
+        return 0;
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | quint8(data[at + i]);
+    return value;
+}
+
 TFontClassFacts FontClassFromTables(const QByteArray& os2, const QByteArray& cmap, const QByteArray& post)
 {
     enum { Unknown = 0, Roman = 1, Swiss = 2, Modern = 3, Script = 4, Decorative = 5 };

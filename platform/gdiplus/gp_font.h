@@ -7,6 +7,7 @@
 #include "platform/gdiplus/gp_types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QPainterPath>
 #include <QPointF>
@@ -239,3 +240,7 @@ struct TFontClassFacts {
 };
 TFontClassFacts FontClassFromTables(const QByteArray& os2, const QByteArray& cmap, const QByteArray& post);
 TFontClassFacts FontClassOfFace(const TFontFace& face);
+
+// A value of a font table (TrueType and OpenType store them big-endian): `bytes` bytes (1 to 4)
+// at `at`; 0 where they lie outside the data.
+quint32 BigEndian(QByteArrayView data, qsizetype at, int bytes);
