@@ -243,8 +243,8 @@ std::set<unsigned> MappedCodes(QByteArrayView cmap)
     std::set<unsigned> codes;
     ForEachCmapEntry(cmap, [&](bool inShape, const TCmapEntry& entry) {
         if (inShape)
-            for (unsigned code = entry.Low; code <= entry.High; ++code)
-                codes.insert(code);
+            for (quint64 code = entry.Low; code <= entry.High; ++code)
+                codes.insert(unsigned(code));
     });
     return codes;
 }
@@ -384,8 +384,8 @@ std::optional<std::map<unsigned, QString>> ToUnicodeEntries(QByteArrayView cmap)
         // A range of consecutive characters: the last unit counts up.
         QString first = HexToUtf16(entry.Characters[0]);
         inShape = !first.isEmpty();
-        for (unsigned code = entry.Low; inShape && code <= entry.High; ++code) {
-            entries[code] = first;
+        for (quint64 code = entry.Low; inShape && code <= entry.High; ++code) {
+            entries[unsigned(code)] = first;
             first.back() = QChar(char16_t(first.back().unicode() + 1));
         }
     });
