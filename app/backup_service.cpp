@@ -402,6 +402,14 @@ QStringList TBackupService::DropUnsavableFiles(QStringList& files)
 
 namespace {
 
+// A sentence with the cause of a failed file operation after it, where there is one.
+QString WithCause(const QString& sentence, const QString& cause)
+{
+    if (cause.isEmpty())
+        return sentence + QLatin1Char('.');
+    return sentence + QStringLiteral(": ") + cause;
+}
+
 // The archive's own failures in the user's words.
 QString BackupFailureReason(const std::exception& failure)
 {
@@ -410,9 +418,9 @@ QString BackupFailureReason(const std::exception& failure)
     if (const auto* e = dynamic_cast<const EVCCouldNotOpenFile*>(&failure))
         return QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(e->FileName());
     if (const auto* e = dynamic_cast<const EVCCouldNotCreateFile*>(&failure))
-        return QStringLiteral(
-            "Die Datei „%1“ kann nicht angelegt oder geschrieben werden; ist der Datenträger voll?")
-            .arg(e->FileName());
+        return WithCause(
+            QStringLiteral("Die Datei „%1“ kann nicht angelegt oder geschrieben werden").arg(e->FileName()),
+            e->Cause());
     if (const auto* e = dynamic_cast<const EVCWrongDecompressedSize*>(&failure))
         return QStringLiteral(
             "Die entpackte Datei „%1“ hat nicht die gespeicherte Größe; die Sicherungs-Datei "
@@ -421,13 +429,8 @@ QString BackupFailureReason(const std::exception& failure)
     if (dynamic_cast<const EVCFH*>(&failure))
         return QStringLiteral("Das Inhaltsverzeichnis der Sicherungs-Datei ist beschädigt, oder es ist keine "
                               "Sicherungs-Datei.");
-    // Packing fails in practice only when its temporary file cannot take the packed data.
-    if (dynamic_cast<const ECompressionError*>(&failure))
-        return QStringLiteral(
-            "Die gepackten Daten können nicht in eine temporäre Datei geschrieben werden; ist "
-            "der Datenträger voll?");
-    if (dynamic_cast<const EVCCannotCreateTemp*>(&failure))
-        return QStringLiteral("Es kann keine temporäre Datei angelegt werden; ist der Datenträger voll?");
+    if (const auto* e = dynamic_cast<const EVCCannotCreateTemp*>(&failure))
+        return WithCause(QStringLiteral("Es kann keine temporäre Datei angelegt werden"), e->Cause());
     if (const auto* e = dynamic_cast<const Exception*>(&failure))
         return e->Message();
     if (dynamic_cast<const std::bad_alloc*>(&failure))

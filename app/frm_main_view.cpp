@@ -156,11 +156,12 @@ void TFrmMain::PaintLayoutView(TGPGraphics& graphics)
     TLayoutKarte& karte = *m_karte;
     const bool draft = DraftViewActive();
     const bool marks = DisplayOptions.InnereMarkierungen;
+    const TPaintContext shown; // the page view shows the document's own record
     const auto paintShifted = [&](TLayoutBereich* area, bool turned) {
         area->ResetWorkRectShifted();
         if (!draft)
             area->PaintBackground(graphics);
-        m_felder->PaintFieldsOfBereich(graphics, area, turned);
+        m_felder->PaintFieldsOfBereich(graphics, shown, area, turned);
         if (marks)
             area->PaintMarginGuides(graphics, false, turned);
     };
@@ -215,7 +216,7 @@ void TFrmMain::PaintLayoutView(TGPGraphics& graphics)
             karte.PaintTurnedPage(graphics, *area);
         area->PaintBackground(graphics);
     }
-    m_felder->PaintFieldsOfBereich(graphics, area);
+    m_felder->PaintFieldsOfBereich(graphics, shown, area);
     if (DisplayOptions.Blattanschnitte)
         area->PaintBleedLines(graphics);
     if (marks)

@@ -26,8 +26,10 @@
 
 // ---------------------------------------------------------------- exceptions
 
-EVCCannotCreateTemp::EVCCannotCreateTemp()
-    : EVC(QStringLiteral("Cannot open a temporary file into which to compress a file"))
+EVCCannotCreateTemp::EVCCannotCreateTemp(const QString& cause)
+    : EVC(QStringLiteral("Cannot open a temporary file into which to compress a file")
+        + (cause.isEmpty() ? QString() : QStringLiteral(" (error = ") + cause + QLatin1Char(')')))
+    , m_cause(cause)
 {
 }
 
@@ -56,6 +58,7 @@ EVCCouldNotCreateFile::EVCCouldNotCreateFile(const QString& fileName, const QStr
     : EVC(QStringLiteral("Could not create the file ") + fileName
         + (cause.isEmpty() ? QString() : QStringLiteral(" (error = ") + cause + QLatin1Char(')')))
     , m_fileName(fileName)
+    , m_cause(cause)
 {
 }
 
@@ -782,9 +785,10 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/lzhXXXXXX"));
     errno = 0;
     if (!temp.open()) {
-        if (IsDiskFullError(errno))
+        const int error = errno;
+        if (IsDiskFullError(error))
             DoFullDisk();
-        throw EVCCannotCreateTemp();
+        throw EVCCannotCreateTemp(FileErrorCause(temp, error));
     }
     QFile source(header.SourcePath);
     if (!source.open(QIODevice::ReadOnly))
@@ -794,7 +798,7 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
     m_stats.PackedSize = 0;
     ReportStatus(OnBeforeAdding);
     qint64 bytesRead = 0;
-    {
+    try {
         TCompressionStream zip(CompressionLevel, &temp);
         zip.OnProgress = [&] { AddStatusStep(bytesRead, temp.size()); };
         QByteArray buffer(CopyBufferSize, Qt::Uninitialized);
@@ -814,6 +818,10 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
                 WriteFailed(temp, errno);
         }
         zip.Finish();
+    } catch (const ECompressionWriteError& e) {
+        // The temporary file took not all of the packed data: a failed write like any other.
+        WriteFailed(temp, e.ErrorNumber());
+        throw;
     }
     // The file may have changed since its header was made: store what was read.
     header.UnpackedSize = int32_t(bytesRead);
@@ -829,7 +837,7 @@ void TVaroCompress::CompressOne(QFile& archive, TFileHeader& header)
     if (headerPosition + record.size() + packedSize > MaxFormatSize)
         RaiseArchiveTooLarge();
     if (!temp.seek(0))
-        throw EVCCannotCreateTemp();
+        throw EVCCannotCreateTemp(FileErrorCause(temp, errno));
     errno = 0;
     if (archive.write(record) != record.size())
         WriteFailed(archive, errno);
@@ -931,7 +939,7 @@ void TVaroCompress::SplitToVolumes(const QString& targetFolder, const QString& t
         auto volume = std::make_unique<QFile>(volumeName);
         QDir().mkpath(FolderPart(volumeName));
         if (!volume->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw EVCCouldNotCreateFile(volumeName);
+            throw EVCCouldNotCreateFile(volumeName, FileErrorCause(*volume, errno));
         WriteTableHead(*volume);
         for (TFileHeader& header : m_headers) {
             StatusFromHeader(header);
@@ -975,7 +983,7 @@ void TVaroCompress::CopyChunks(
                 + ChangeFileExt(baseName, QLatin1Char('.') + QString::number(m_currentVolume));
             volume = std::make_unique<QFile>(name);
             if (!volume->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-                throw EVCCouldNotCreateFile(name);
+                throw EVCCouldNotCreateFile(name, FileErrorCause(*volume, errno));
             const qint64 rest = n - written;
             if (WriteVolume(*volume, chunk.constData() + written, rest) < rest && !Abort)
                 throw EVCNotEnoughSpace();
@@ -1084,7 +1092,7 @@ void TVaroCompress::WriteTarget(const TFileHeader& header, const QString& target
     QDir().mkpath(FolderPart(target));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        throw EVCCouldNotCreateFile(target);
+        throw EVCCouldNotCreateFile(target, FileErrorCause(out, errno));
     if (!volume->seek(qint64(Offset) + header.DataStart))
         throw EVCWrongDecompressedSize(header.FileName);
     const bool streamEnded = InflateInto(header, volume, out);

@@ -31,7 +31,12 @@ public:
 
 class EVCCannotCreateTemp : public EVC {
 public:
-    EVCCannotCreateTemp();
+    explicit EVCCannotCreateTemp(const QString& cause = QString());
+    // Why, in the program's words of a failed file operation (FileErrorCause); may be empty.
+    const QString& Cause() const { return m_cause; }
+
+private:
+    QString m_cause;
 };
 
 class EVCCouldNotOpenFile : public EVC {
@@ -55,9 +60,12 @@ class EVCCouldNotCreateFile : public EVC {
 public:
     explicit EVCCouldNotCreateFile(const QString& fileName, const QString& cause = QString());
     const QString& FileName() const { return m_fileName; }
+    // Why, in the program's words of a failed file operation (FileErrorCause); may be empty.
+    const QString& Cause() const { return m_cause; }
 
 private:
     QString m_fileName;
+    QString m_cause;
 };
 
 class EVCDiskFull : public EVC {

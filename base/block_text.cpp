@@ -114,10 +114,10 @@ bool TGdiGlyphSource::ShapeLine(const QString& text, bool flipY, TGlyphRun& run,
     if (!m_font)
         return false;
     double advance = 0;
-    const std::vector<TGdiFont::TShapedGlyph> glyphs = m_font->ShapeLine(text, &advance);
+    const std::vector<TShapedGlyph> glyphs = m_font->ShapeLine(text, &advance);
     if (glyphs.empty())
         return false;
-    for (const TGdiFont::TShapedGlyph& glyph : glyphs) {
+    for (const TShapedGlyph& glyph : glyphs) {
         const QPainterPath& outline = glyph.Face->GlyphPath(glyph.Glyph);
         if (outline.isEmpty())
             continue;

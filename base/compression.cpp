@@ -1,7 +1,9 @@
 #include "base/compression.h"
+#include "platform/filer/file_errors.h"
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -146,6 +148,12 @@ QByteArray UnpackBuffer(const char* data, qsizetype size, qsizetype maxSize, qsi
 
 // ---------------------------------------------------------------- TCompressionStream
 
+ECompressionWriteError::ECompressionWriteError(int errorNumber)
+    : ECompressionError(QStringLiteral("Fehler beim Packen: ") + FileErrorCause(errorNumber))
+    , m_errorNumber(errorNumber)
+{
+}
+
 struct TCompressionStream::State {
     z_stream zs {};
     char buffer[65536];
@@ -185,8 +193,9 @@ void TCompressionStream::FlushOutput(qsizetype used)
 {
     if (m_target->pos() != m_targetPos)
         m_target->seek(m_targetPos);
+    errno = 0;
     if (used > 0 && m_target->write(m_state->buffer, used) != used)
-        throw ECompressionError(QStringLiteral("Fehler beim Packen [Error-Code: %1]").arg(Z_ERRNO));
+        throw ECompressionWriteError(errno);
     m_targetPos = m_target->pos();
     m_state->zs.next_out = reinterpret_cast<Bytef*>(m_state->buffer);
     m_state->zs.avail_out = sizeof m_state->buffer;

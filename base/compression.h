@@ -19,6 +19,16 @@ class ECompressionError : public EZlibError {
 public:
     using EZlibError::EZlibError;
 };
+// The target of a compression stream took not all of the packed data; the number is the
+// system's error of the failed write (0 when it gave none).
+class ECompressionWriteError : public ECompressionError {
+public:
+    explicit ECompressionWriteError(int errorNumber);
+    int ErrorNumber() const { return m_errorNumber; }
+
+private:
+    int m_errorNumber;
+};
 class EDecompressionError : public EZlibError {
 public:
     using EZlibError::EZlibError;
@@ -69,8 +79,8 @@ private:
 enum class TCompressionLevel { colNone, colFastest, colDefault, colMax };
 
 // Write-only stream: bytes written are deflated onto the target, in 64 KB output chunks;
-// `OnProgress` is called after each chunk. Finishing (explicitly or on destruction) ends
-// the zlib stream. Reading or seeking raises ECompressionError "Invalid stream operation".
+// `OnProgress` is called after each chunk; a chunk the target does not take raises
+// ECompressionWriteError. Finishing (explicitly or on destruction) ends the zlib stream. Reading or seeking raises ECompressionError "Invalid stream operation".
 class TCompressionStream : public QIODevice {
 public:
     TCompressionStream(TCompressionLevel level, QIODevice* target);

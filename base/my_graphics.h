@@ -23,19 +23,6 @@ class QPainter;
 // Pixels per inch of the screen the program runs on (96 when there is none).
 int ScreenPixelsPerInch();
 
-// Record numbers of a paint context besides the records themselves (0 ..).
-enum : int {
-    kMergeShown = -2, // what the document shows: its own record, or the placeholders
-    kMergePlaceholders = -1, // the field names in their brackets
-};
-
-// What the road that paints (page view, print, preview, export) hands the document along with
-// the graphics, so that painting never depends on a position another road may have moved.
-struct TPaintContext {
-    // The record (an index into the document's records) whose values the merge fields show.
-    int MergeRecord = kMergeShown;
-};
-
 class TMyGraphics : public TGPGraphics {
 public:
     // On a canvas (a widget, an image or another paint device, or an active painter): Scale =
@@ -49,7 +36,6 @@ public:
     static std::unique_ptr<TMyGraphics> CreateForBitmap(TGPBitmap* bitmap);
 
     REAL Scale = 25.4f / 96.0f;
-    TPaintContext Context;
 
     // Font makers; the caller owns the font.
     std::unique_ptr<TGPFont> CreateFont(const QString& name, int style, REAL sizePt) const;

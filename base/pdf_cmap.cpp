@@ -1,4 +1,5 @@
 #include "base/pdf_cmap.h"
+#include "platform/gdiplus/gp_font.h"
 
 #include <QList>
 
@@ -35,6 +36,49 @@ bool HexStrings(QByteArrayView line, std::vector<QByteArrayView>& strings, bool&
         }
     }
     return true;
+}
+
+// One line of a map's bfrange or bfchar section: the codes Low..High (a single entry has one)
+// and the hexadecimal strings of their characters (a range's first character, or each in an
+// array).
+struct TCmapEntry {
+    unsigned Low = 0;
+    unsigned High = 0;
+    bool Range = false;
+    bool Array = false;
+    std::vector<QByteArrayView> Characters;
+};
+
+// Calls `entry` for each non-empty line of the map's bfrange and bfchar sections, with whether it
+// is in shape: hexadecimal strings only, the codes in hex, a range of at most 65,536 codes that
+// does not run backwards.
+void ForEachCmapEntry(QByteArrayView cmap, const std::function<void(bool inShape, const TCmapEntry& entry)>& entry)
+{
+    bool inRanges = false, inSingles = false;
+    for (const QByteArrayView line : cmap.toByteArray().split('\n')) {
+        const QByteArrayView trimmed = line.trimmed();
+        if (trimmed.endsWith("beginbfrange")) {
+            inRanges = true;
+        } else if (trimmed.endsWith("beginbfchar")) {
+            inSingles = true;
+        } else if (trimmed == "endbfrange" || trimmed == "endbfchar") {
+            inRanges = inSingles = false;
+        } else if ((inRanges || inSingles) && !trimmed.isEmpty()) {
+            TCmapEntry e;
+            e.Range = inRanges;
+            std::vector<QByteArrayView> strings;
+            bool ok = HexStrings(trimmed, strings, e.Array) && strings.size() >= (inRanges ? 2u : 1u);
+            if (ok)
+                e.Low = e.High = strings[0].toUInt(&ok, 16);
+            if (ok && inRanges) {
+                e.High = strings[1].toUInt(&ok, 16);
+                ok = ok && e.High >= e.Low && e.High - e.Low <= 0xFFFF;
+            }
+            if (ok)
+                e.Characters.assign(strings.begin() + (inRanges ? 2 : 1), strings.end());
+            entry(ok, e);
+        }
+    }
 }
 
 QByteArray HexOf(unsigned value, qsizetype digits)
@@ -119,27 +163,17 @@ std::optional<QByteArray> ToUnicodeWithSingleEntries(QByteArrayView cmap)
 
 namespace {
 
-quint32 Be(QByteArrayView data, qsizetype at, int bytes)
-{
-    if (at < 0 || at + bytes > data.size())
-        return 0;
-    quint32 value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | quint8(data[at + i]);
-    return value;
-}
-
 // A TrueType font's table by tag; empty when it has none or it lies outside the file.
 QByteArrayView SfntTable(QByteArrayView font, const char* tag)
 {
-    const quint32 count = Be(font, 4, 2);
+    const quint32 count = BigEndian(font, 4, 2);
     for (quint32 i = 0; i < count; ++i) {
         const qsizetype record = 12 + 16 * qsizetype(i);
         if (record + 16 > font.size())
             break;
         if (font.sliced(record, 4) != QByteArrayView(tag, 4))
             continue;
-        const qsizetype offset = Be(font, record + 8, 4), length = Be(font, record + 12, 4);
+        const qsizetype offset = BigEndian(font, record + 8, 4), length = BigEndian(font, record + 12, 4);
         if (offset + length > font.size())
             return {};
         return font.sliced(offset, length);
@@ -153,11 +187,11 @@ std::vector<QByteArrayView> GlyphData(QByteArrayView head, QByteArrayView loca, 
     std::vector<QByteArrayView> glyphs;
     if (head.size() < 54)
         return glyphs;
-    const bool longOffsets = Be(head, 50, 2) != 0;
+    const bool longOffsets = BigEndian(head, 50, 2) != 0;
     const int step = longOffsets ? 4 : 2;
     const qsizetype count = loca.size() / step - 1;
     for (qsizetype g = 0; g < count; ++g) {
-        qsizetype from = Be(loca, g * step, step), to = Be(loca, (g + 1) * step, step);
+        qsizetype from = BigEndian(loca, g * step, step), to = BigEndian(loca, (g + 1) * step, step);
         if (!longOffsets)
             from *= 2, to *= 2;
         if (to < from || to > glyf.size()) {
@@ -174,17 +208,17 @@ std::vector<QByteArrayView> GlyphData(QByteArrayView head, QByteArrayView loca, 
 std::map<quint32, char32_t> SupplementaryCharactersByGlyph(QByteArrayView cmap)
 {
     std::map<quint32, char32_t> characters;
-    const quint32 tables = Be(cmap, 2, 2);
+    const quint32 tables = BigEndian(cmap, 2, 2);
     for (quint32 t = 0; t < tables; ++t) {
-        const qsizetype offset = Be(cmap, 4 + 8 * qsizetype(t) + 4, 4);
-        if (Be(cmap, offset, 2) != 12)
+        const qsizetype offset = BigEndian(cmap, 4 + 8 * qsizetype(t) + 4, 4);
+        if (BigEndian(cmap, offset, 2) != 12)
             continue;
-        const quint32 groups = Be(cmap, offset + 12, 4);
+        const quint32 groups = BigEndian(cmap, offset + 12, 4);
         for (quint32 i = 0; i < groups; ++i) {
             const qsizetype group = offset + 16 + 12 * qsizetype(i);
             if (group + 12 > cmap.size())
                 break;
-            const quint32 first = Be(cmap, group, 4), last = Be(cmap, group + 4, 4), glyph = Be(cmap, group + 8, 4);
+            const quint32 first = BigEndian(cmap, group, 4), last = BigEndian(cmap, group + 4, 4), glyph = BigEndian(cmap, group + 8, 4);
             for (quint32 ch = std::max<quint32>(first, 0x10000); ch <= last && ch <= 0x10FFFF; ++ch)
                 characters.try_emplace(glyph + (ch - first), char32_t(ch));
         }
@@ -207,29 +241,11 @@ QByteArray Utf16Hex(char32_t ch)
 std::set<unsigned> MappedCodes(QByteArrayView cmap)
 {
     std::set<unsigned> codes;
-    bool inRanges = false, inSingles = false;
-    for (const QByteArrayView line : cmap.toByteArray().split('\n')) {
-        const QByteArrayView trimmed = line.trimmed();
-        if (trimmed.endsWith("beginbfrange"))
-            inRanges = true;
-        else if (trimmed.endsWith("beginbfchar"))
-            inSingles = true;
-        else if (trimmed == "endbfrange" || trimmed == "endbfchar")
-            inRanges = inSingles = false;
-        else if (inRanges || inSingles) {
-            std::vector<QByteArrayView> strings;
-            bool array = false;
-            if (!HexStrings(trimmed, strings, array) || strings.empty())
-                continue;
-            bool ok = false, okLast = false;
-            const unsigned low = strings[0].toUInt(&ok, 16);
-            const unsigned high = inRanges && strings.size() > 1 ? strings[1].toUInt(&okLast, 16) : low;
-            if (!ok || (inRanges && !okLast) || high < low || high - low > 0xFFFF)
-                continue;
-            for (unsigned code = low; code <= high; ++code)
-                codes.insert(code);
-        }
-    }
+    ForEachCmapEntry(cmap, [&](bool inShape, const TCmapEntry& entry) {
+        if (inShape)
+            for (quint64 code = entry.Low; code <= entry.High; ++code)
+                codes.insert(unsigned(code));
+    });
     return codes;
 }
 
@@ -269,9 +285,9 @@ std::map<unsigned, char32_t> SupplementaryCharactersOfSubset(QByteArrayView subs
     auto headOf = [](QByteArrayView glyph, THead& head) {
         if (glyph.size() < kGlyphHeadBytes)
             return false;
-        head.Figures = qint16(Be(glyph, 0, 2));
+        head.Figures = qint16(BigEndian(glyph, 0, 2));
         for (int i = 0; i < 4; ++i)
-            head.Box[i] = qint16(Be(glyph, 2 + 2 * i, 2));
+            head.Box[i] = qint16(BigEndian(glyph, 2 + 2 * i, 2));
         return head.Figures > 0; // glyphs made of others are renumbered
     };
     std::vector<std::pair<THead, char32_t>> heads;
@@ -319,9 +335,9 @@ bool HeadOf(QByteArrayView glyph, TGlyphHead& head)
 {
     if (glyph.size() < kGlyphHeadBytes)
         return false;
-    head.Figures = qint16(Be(glyph, 0, 2));
+    head.Figures = qint16(BigEndian(glyph, 0, 2));
     for (int i = 0; i < 4; ++i)
-        head.Box[i] = qint16(Be(glyph, 2 + 2 * i, 2));
+        head.Box[i] = qint16(BigEndian(glyph, 2 + 2 * i, 2));
     return head.Figures > 0; // glyphs made of others are renumbered
 }
 
@@ -351,46 +367,30 @@ QByteArray Utf16ToHex(const QString& text)
 std::optional<std::map<unsigned, QString>> ToUnicodeEntries(QByteArrayView cmap)
 {
     std::map<unsigned, QString> entries;
-    bool inRanges = false, inSingles = false;
-    for (const QByteArrayView line : cmap.toByteArray().split('\n')) {
-        const QByteArrayView trimmed = line.trimmed();
-        if (trimmed.endsWith("beginbfrange")) {
-            inRanges = true;
-        } else if (trimmed.endsWith("beginbfchar")) {
-            inSingles = true;
-        } else if (trimmed == "endbfrange" || trimmed == "endbfchar") {
-            inRanges = inSingles = false;
-        } else if ((inRanges || inSingles) && !trimmed.isEmpty()) {
-            std::vector<QByteArrayView> strings;
-            bool array = false;
-            if (!HexStrings(trimmed, strings, array) || strings.size() < (inRanges ? 3u : 2u))
-                return std::nullopt;
-            bool ok = false;
-            const unsigned low = strings[0].toUInt(&ok, 16);
-            if (!ok)
-                return std::nullopt;
-            if (inSingles) {
-                entries[low] = HexToUtf16(strings[1]);
-                continue;
-            }
-            const unsigned high = strings[1].toUInt(&ok, 16);
-            if (!ok || high < low || high - low > 0xFFFF)
-                return std::nullopt;
-            if (array) {
-                for (size_t i = 2; i < strings.size() && low + (i - 2) <= high; ++i)
-                    entries[low + unsigned(i - 2)] = HexToUtf16(strings[i]);
-                continue;
-            }
-            // A range of consecutive characters: the last unit counts up.
-            QString first = HexToUtf16(strings[2]);
-            if (first.isEmpty())
-                return std::nullopt;
-            for (unsigned code = low; code <= high; ++code) {
-                entries[code] = first;
-                first.back() = QChar(char16_t(first.back().unicode() + 1));
-            }
+    bool inShape = true;
+    ForEachCmapEntry(cmap, [&](bool lineInShape, const TCmapEntry& entry) {
+        inShape = inShape && lineInShape && !entry.Characters.empty();
+        if (!inShape)
+            return;
+        if (!entry.Range) {
+            entries[entry.Low] = HexToUtf16(entry.Characters[0]);
+            return;
         }
-    }
+        if (entry.Array) {
+            for (size_t i = 0; i < entry.Characters.size() && entry.Low + i <= entry.High; ++i)
+                entries[entry.Low + unsigned(i)] = HexToUtf16(entry.Characters[i]);
+            return;
+        }
+        // A range of consecutive characters: the last unit counts up.
+        QString first = HexToUtf16(entry.Characters[0]);
+        inShape = !first.isEmpty();
+        for (quint64 code = entry.Low; inShape && code <= entry.High; ++code) {
+            entries[unsigned(code)] = first;
+            first.back() = QChar(char16_t(first.back().unicode() + 1));
+        }
+    });
+    if (!inShape)
+        return std::nullopt;
     return entries;
 }
 

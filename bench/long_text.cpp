@@ -180,7 +180,7 @@ void BM_LongTextFieldPaint(benchmark::State& state)
         TMyGraphics graphics(&page, false, false);
         graphics.SetSmoothingMode(SmoothingModeAntiAlias);
         graphics.ScaleTransform(0.38f, 0.38f);
-        card.Text->Paint(graphics);
+        card.Text->Paint(graphics, TPaintContext());
     }
     // The text runs far beyond the field: its letters cover the field from top to bottom.
     const TGPRectF field = card.Text->FieldRect;
@@ -254,7 +254,7 @@ void BM_LongTextFieldOpen(benchmark::State& state)
         graphics.SetSmoothingMode(SmoothingModeAntiAlias);
         graphics.ScaleTransform(0.38f, 0.38f);
         for (int i = 0; i < card.Fields.GetCount(); ++i)
-            card.Fields.Items(i)->Paint(graphics);
+            card.Fields.Items(i)->Paint(graphics, TPaintContext());
         read = 0;
         for (int i = 0; i < card.Fields.GetCount(); ++i)
             if (auto* text = dynamic_cast<TFeldText*>(card.Fields.Items(i)))

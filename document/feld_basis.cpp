@@ -433,7 +433,7 @@ int TFeldBasis::BeginRotatedPaint(TGPGraphics& graphics)
     return int(state);
 }
 
-void TFeldBasis::Paint(TGPGraphics& graphics)
+void TFeldBasis::Paint(TGPGraphics& graphics, const TPaintContext&)
 {
     PaintDefault(graphics);
 }

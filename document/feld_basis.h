@@ -7,6 +7,7 @@
 
 #include "base/rect_helpers.h"
 #include "document/feld_schatten.h"
+#include "document/paint_context.h"
 #include "platform/gdiplus/gp_types.h"
 
 #include <QString>
@@ -121,7 +122,8 @@ public:
     virtual void AlignTopInArea(bool alignText);
     virtual void CenterVertInArea(bool alignText);
     virtual void AlignBottomInArea(bool alignText);
-    virtual void Paint(TGPGraphics& graphics);
+    // Paints the field; the context names what the painting road shows (the record of merge texts).
+    virtual void Paint(TGPGraphics& graphics, const TPaintContext& context);
     virtual void ClearSourceNames() { }
     virtual void SizeChanged() { }
     virtual void ResetCache() { }

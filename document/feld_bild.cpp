@@ -290,7 +290,7 @@ void TFeldBild::PaintShadow(TGPGraphics& graphics)
     PaintRectShadow(graphics, BildInfo->Zielrechteck);
 }
 
-void TFeldBild::Paint(TGPGraphics& graphics)
+void TFeldBild::Paint(TGPGraphics& graphics, const TPaintContext&)
 {
     const int state = BeginRotatedPaint(graphics);
     PaintDefault(graphics);

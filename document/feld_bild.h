@@ -51,7 +51,7 @@ public:
     void AlignTopInArea(bool alignPicture) override;
     void CenterVertInArea(bool alignPicture) override;
     void AlignBottomInArea(bool alignPicture) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
     void ClearSourceNames() override { BildInfo->ClearSourceNames(); }
 
     void Assign(const TFeldBild& source);

@@ -132,7 +132,7 @@ void TFeldFlaeche::PaintAreaFill(TGPGraphics& graphics, const TGPRectF& rect, RE
     }
 }
 
-void TFeldFlaeche::Paint(TGPGraphics& graphics)
+void TFeldFlaeche::Paint(TGPGraphics& graphics, const TPaintContext&)
 {
     const int state = BeginRotatedPaint(graphics);
     PaintDefault(graphics);

@@ -22,7 +22,7 @@ public:
     void WriteToWriter(TWriter& writer) override;
     bool HasFill() const override { return Fill->Visible; }
     void SetFillPicture(const QString& fileName) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
     void ClearSourceNames() override { Fill->ClearSourceNames(); }
     void MarkStructuresUsed() override { Fill->MarkStructureUsed(); }
 

@@ -488,7 +488,7 @@ void TFeldForm::BuildStar(const TGPRectF& r)
 
 // ---- painting ---------------------------------------------------------------------------------
 
-void TFeldForm::Paint(TGPGraphics& graphics)
+void TFeldForm::Paint(TGPGraphics& graphics, const TPaintContext&)
 {
     const int state = BeginRotatedPaint(graphics);
     if (DraftViewActive()) {

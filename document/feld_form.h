@@ -50,7 +50,7 @@ public:
     void DrawSelectionOutline() override;
     bool HasFill() const override { return Fill->Visible; }
     void SetFillPicture(const QString& fileName) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
 
     void Assign(const TFeldForm& source);
     // The form outside the page view (printing into half a page): never the draft form, no shadow.

@@ -300,9 +300,9 @@ void ReadGrafikRawData(TFeldBasis& field, QIODevice& stream)
         static_cast<TFeldGrafik&>(field).ReadOldGraphicData(stream);
 }
 
-void TFeldGrafik::Paint(TGPGraphics& graphics)
+void TFeldGrafik::Paint(TGPGraphics& graphics, const TPaintContext& context)
 {
-    TFeldFlaeche::Paint(graphics);
+    TFeldFlaeche::Paint(graphics, context);
     if (DraftViewActive())
         return;
     const TGPMetafile* metafile = Metafile();

@@ -33,7 +33,7 @@ public:
     void ReadFromReader(TReader& reader) override;
     void ReadFromReaderPlain(TReader& reader) override;
     void WriteToWriter(TWriter& writer) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
     // Also stops the field from ever reading its source file: a template names files of
     // somebody else's machine.
     void ClearSourceNames() override;

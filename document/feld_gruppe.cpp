@@ -200,10 +200,10 @@ void TFeldGruppe::NormalizeGeometry(bool turnedView)
     m_startRecorded = false;
 }
 
-void TFeldGruppe::Paint(TGPGraphics& graphics)
+void TFeldGruppe::Paint(TGPGraphics& graphics, const TPaintContext& context)
 {
     for (const auto& member : Members)
-        member->Paint(graphics);
+        member->Paint(graphics, context);
     Recalc();
 }
 

@@ -34,7 +34,7 @@ public:
     void ResizeByHandle(uint8_t edges, bool turnedView, REAL dx, REAL dy) override;
     void Commit() override { NormalizeGeometry(false); }
     void NormalizeGeometry(bool turnedView) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
     void AddUsedFont(QStringList& fonts) override;
     bool NeedsAltClipFormat() const override;
     bool IsFlagged() const override;

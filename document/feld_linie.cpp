@@ -270,7 +270,7 @@ void TFeldLinie::ReadFromReader(TReader& reader)
     MusterAbstand = std::clamp(reader.ReadInteger(), 0, kMaxMusterSchritt);
 }
 
-void TFeldLinie::Paint(TGPGraphics& graphics)
+void TFeldLinie::Paint(TGPGraphics& graphics, const TPaintContext&)
 {
     const int state = BeginRotatedPaint(graphics);
     PaintDefault(graphics);

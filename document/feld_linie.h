@@ -31,7 +31,7 @@ public:
     void ReadFromReader(TReader& reader) override;
     void ReadFromReaderPlain(TReader& reader) override { ReadFromReader(reader); }
     void WriteToWriter(TWriter& writer) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
 
     void Assign(const TFeldLinie& source);
     // The list entries of the pattern dialog: a horizontal band in whole pixels on a painter,

@@ -59,9 +59,9 @@ void TFeldMengenText::PaintRtf(TGPGraphics& graphics, const TGPRectF& rect)
     DrawRtfTextTurned(graphics, RtfText, inner, -GetAngle(), RtfVertAlign);
 }
 
-void TFeldMengenText::Paint(TGPGraphics& graphics)
+void TFeldMengenText::Paint(TGPGraphics& graphics, const TPaintContext& context)
 {
-    TFeldFlaeche::Paint(graphics);
+    TFeldFlaeche::Paint(graphics, context);
     const int state = BeginRotatedPaint(graphics);
     if (DraftViewActive()) {
         PaintDraftLabel(graphics);

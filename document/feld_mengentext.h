@@ -22,7 +22,7 @@ public:
     void ReadFromReader(TReader& reader) override;
     void ReadFromReaderPlain(TReader& reader) override { ReadFromReader(reader); }
     void WriteToWriter(TWriter& writer) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
 
     void Assign(const TFeldMengenText& source);
     void PaintRtf(TGPGraphics& graphics, const TGPRectF& rect);

@@ -309,9 +309,9 @@ void TFeldObjekt::PaintObject(TGPGraphics& graphics, const TGPRectF& rect, REAL 
     graphics.Restore(state);
 }
 
-void TFeldObjekt::Paint(TGPGraphics& graphics)
+void TFeldObjekt::Paint(TGPGraphics& graphics, const TPaintContext& context)
 {
-    TFeldFlaeche::Paint(graphics);
+    TFeldFlaeche::Paint(graphics, context);
     const int state = BeginRotatedPaint(graphics);
     if (!DraftViewActive())
         PaintObject(graphics, LocalRect, Angle);

@@ -24,7 +24,7 @@ public:
     void ReadFromReaderPlain(TReader& reader) override { ReadFromReader(reader); }
     void WriteToWriter(TWriter& writer) override;
     bool HasOleObject() const override { return true; }
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
 
     void Assign(const TFeldObjekt& source);
 

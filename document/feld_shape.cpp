@@ -130,7 +130,7 @@ void TFeldShape::ResetCache()
 
 // --- painting ---------------------------------------------------------------------------------
 
-void TFeldShape::Paint(TGPGraphics& graphics)
+void TFeldShape::Paint(TGPGraphics& graphics, const TPaintContext&)
 {
     const int state = BeginRotatedPaint(graphics);
     PaintDefault(graphics);

@@ -31,7 +31,7 @@ public:
     // The text rectangle's cursor at the point (-14, -15, or 0 for the normal one).
     int GetShapeHandleCursor(const TGPPointF& point) override;
     void DragShapeHandle(const TGPPointF& point) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
     void ClearSourceNames() override;
     void SizeChanged() override;
     void ResetCache() override;

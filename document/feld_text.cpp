@@ -43,15 +43,21 @@ void TFeldText::SetMergeText(const QString& text)
     UpdateTreeNode();
 }
 
+TSeriendruckInfo* TFeldText::SheetMerge() const
+{
+    auto* sheet = Bereich ? dynamic_cast<TLayoutKarte*>(&Bereich->Sheet()) : nullptr;
+    return sheet ? &sheet->Merge() : nullptr;
+}
+
 QString TFeldText::TextFor(int record) const
 {
     if (TextKind != tkMerge)
         return GetTreeCaption();
-    // The merge of the sheet the field lies on; a field on none shows its placeholders.
-    auto* sheet = Bereich ? dynamic_cast<const TLayoutKarte*>(&Bereich->Sheet()) : nullptr;
-    if (!sheet)
+    // A field on no sheet shows its placeholders.
+    const TSeriendruckInfo* sheetMerge = SheetMerge();
+    if (!sheetMerge)
         return MergeText;
-    const TSeriendruckInfo& merge = sheet->Merge();
+    const TSeriendruckInfo& merge = *sheetMerge;
     if (record == kMergeShown)
         return merge.GetMergedText(MergeText);
     return record >= 0 ? merge.ExpandMergeFields(MergeText, record) : MergeText;
@@ -117,10 +123,10 @@ void TFeldText::AlignBottomInArea(bool alignText)
         Layout->VertAlignment = 2;
 }
 
-void TFeldText::PaintText(TGPGraphics& graphics, const TGPRectF& fieldRect, const TGPRectF& innerRect)
+void TFeldText::PaintText(
+    TGPGraphics& graphics, const TPaintContext& context, const TGPRectF& fieldRect, const TGPRectF& innerRect)
 {
-    auto* my = dynamic_cast<TMyGraphics*>(&graphics);
-    const QString text = TextFor(my ? my->Context.MergeRecord : kMergeShown);
+    const QString text = TextFor(context.MergeRecord);
     // The letters were built for another record's text.
     if (text != m_pathText) {
         CharPaths.reset();
@@ -131,6 +137,8 @@ void TFeldText::PaintText(TGPGraphics& graphics, const TGPRectF& fieldRect, cons
     TextRect.Y += InnerMargin;
     TextRect.Width -= 2 * InnerMargin;
     TextRect.Height -= 2 * InnerMargin;
+    // The letters and their effects are built on the program's own graphics.
+    auto* my = dynamic_cast<TMyGraphics*>(&graphics);
     if (text.trimmed().isEmpty() || !my)
         return;
     if (!CharPaths) {

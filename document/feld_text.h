@@ -4,6 +4,8 @@
 
 #include "document/feld_text_basis.h"
 
+class TSeriendruckInfo;
+
 enum TTextKind : int32_t {
     tkFixed = 0,
     tkMerge = 1,
@@ -26,7 +28,8 @@ public:
     void CenterVertInArea(bool alignText) override;
     void AlignBottomInArea(bool alignText) override;
     bool PaintsArea() const override;
-    void PaintText(TGPGraphics& graphics, const TGPRectF& fieldRect, const TGPRectF& innerRect) override;
+    void PaintText(TGPGraphics& graphics, const TPaintContext& context, const TGPRectF& fieldRect,
+        const TGPRectF& innerRect) override;
 
     void Assign(const TFeldText& source);
     void SetFixText(const QString& text);
@@ -34,6 +37,8 @@ public:
     bool IsOldQuantityText() const { return TextKind == tkOldQuantity; }
     // The text painted for a record of the document's merge (a paint context's MergeRecord).
     QString TextFor(int record) const;
+    // The merge of the sheet the field lies on; none for a field on no sheet.
+    TSeriendruckInfo* SheetMerge() const;
 
     int32_t TextKind = tkFixed;
     QString MergeText;

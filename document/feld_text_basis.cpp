@@ -119,16 +119,16 @@ void TFeldTextBasis::MarkStructuresUsed()
     Effects->MarkFillUsed();
 }
 
-void TFeldTextBasis::Paint(TGPGraphics& graphics)
+void TFeldTextBasis::Paint(TGPGraphics& graphics, const TPaintContext& context)
 {
-    TFeldFlaeche::Paint(graphics);
+    TFeldFlaeche::Paint(graphics, context);
     const int state = BeginRotatedPaint(graphics);
     if (DraftViewActive()) {
         PaintDraftLabel(graphics);
     } else {
         TGPRectF inner = LocalRect;
         GetInnerRect(inner);
-        PaintText(graphics, LocalRect, inner);
+        PaintText(graphics, context, LocalRect, inner);
     }
     graphics.Restore(GraphicsState(state));
 }

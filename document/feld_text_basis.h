@@ -19,7 +19,8 @@ public:
     TFeldTextBasis(TLayoutBereich* bereich, TPreview* preview, REAL x, REAL y);
     ~TFeldTextBasis() override;
 
-    virtual void PaintText(TGPGraphics&, const TGPRectF& /*fieldRect*/, const TGPRectF& /*innerRect*/) { }
+    virtual void PaintText(
+        TGPGraphics&, const TPaintContext&, const TGPRectF& /*fieldRect*/, const TGPRectF& /*innerRect*/) { }
 
     void ReadFromReader(TReader& reader) override;
     void ReadFromReaderPlain(TReader& reader) override;
@@ -32,7 +33,7 @@ public:
     bool EditPathPoint(const TGPPointF& point, bool insert, bool remove) override;
     int GetPathPointCursor(const TGPPointF& point, bool insertAllowed, bool deleteAllowed) override;
     void DragPathPoint(const TGPPointF& point) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
     void ResetCache() override;
     void MarkStructuresUsed() override;
 

@@ -367,14 +367,15 @@ TFeldBasis* TFelder::PrevField(const TFeldBasis* field) const
     return m_items[size_t(index <= 0 ? GetCount() - 1 : index - 1)].get();
 }
 
-void TFelder::PaintFieldsOfBereich(TGPGraphics& graphics, const TLayoutBereich* area, bool turnedView)
+void TFelder::PaintFieldsOfBereich(
+    TGPGraphics& graphics, const TPaintContext& context, const TLayoutBereich* area, bool turnedView)
 {
     const bool mirror = turnedView && area && area->HeadOverOnSide;
     for (const auto& field : m_items) {
         if (field->Bereich != area)
             continue;
         ProgressLine().StepIt();
-        field->Paint(graphics);
+        field->Paint(graphics, context);
         if (mirror) {
             field->FieldRect = area->MirrorRect(field->FieldRect);
             field->RefRect = area->MirrorRect(field->RefRect);

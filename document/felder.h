@@ -94,7 +94,8 @@ public:
 
     // In the turned view, fields of a head-over area keep their rectangles mirrored so that hit
     // tests find them where they were drawn.
-    void PaintFieldsOfBereich(TGPGraphics& graphics, const TLayoutBereich* area, bool turnedView = false);
+    void PaintFieldsOfBereich(TGPGraphics& graphics, const TPaintContext& context, const TLayoutBereich* area,
+        bool turnedView = false);
     // Before a page is painted once at print size: its photos start decoding on worker threads.
     void StartDecodingPicturesOf(const TLayoutBereich* area);
     // The handles of the selected fields on the area, or on every area whose position code is

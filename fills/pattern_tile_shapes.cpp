@@ -87,17 +87,6 @@ TPatternTileRechteck::TPatternTileRechteck(TReader& reader)
     ReadFromReader(reader);
 }
 
-TPatternTileRechteck::TPatternTileRechteck(const TPatternTileRechteck& source)
-    : TPatternTileBasic(tileRechteck)
-    , TileWidth(source.TileWidth)
-    , TileHeight(source.TileHeight)
-    , Offset(source.Offset)
-    , Continuous(source.Continuous)
-    , TileFill(source.TileFill)
-{
-    CopyBasics(source);
-}
-
 std::unique_ptr<TPatternTileBasic> TPatternTileRechteck::Copy() const
 {
     return std::make_unique<TPatternTileRechteck>(*this);
@@ -231,13 +220,12 @@ TPatternTileRaute::TPatternTileRaute(TReader& reader)
 }
 
 TPatternTileRaute::TPatternTileRaute(const TPatternTileRaute& source)
-    : TPatternTileBasic(tileRaute)
+    : TPatternTileBasic(source)
     , TileWidth(source.TileWidth)
     , TileHeight(source.TileHeight)
     , TileFill(source.TileFill)
 {
-    CopyBasics(source);
-    UpdateBrush();
+    UpdateBrush(); // the copy's own texture
 }
 
 TPatternTileRaute::~TPatternTileRaute() = default;
@@ -363,15 +351,6 @@ TPatternTileSechseck::TPatternTileSechseck(TReader& reader)
     ReadFromReader(reader);
 }
 
-TPatternTileSechseck::TPatternTileSechseck(const TPatternTileSechseck& source)
-    : TPatternTileBasic(tileSechseck)
-    , TileSize(source.TileSize)
-    , OnPoint(source.OnPoint)
-    , TileFill(source.TileFill)
-{
-    CopyBasics(source);
-}
-
 std::unique_ptr<TPatternTileBasic> TPatternTileSechseck::Copy() const
 {
     return std::make_unique<TPatternTileSechseck>(*this);
@@ -452,16 +431,6 @@ TPatternTileAchteck::TPatternTileAchteck(TReader& reader)
     : TPatternTileAchteck()
 {
     ReadFromReader(reader);
-}
-
-TPatternTileAchteck::TPatternTileAchteck(const TPatternTileAchteck& source)
-    : TPatternTileBasic(tileAchteck)
-    , TileSize(source.TileSize)
-    , TileFill(source.TileFill)
-    , SquareFill(source.SquareFill)
-    , SquaresUpright(source.SquaresUpright)
-{
-    CopyBasics(source);
 }
 
 std::unique_ptr<TPatternTileBasic> TPatternTileAchteck::Copy() const
@@ -553,16 +522,6 @@ TPatternTileEllenbogen::TPatternTileEllenbogen(TReader& reader)
     ReadFromReader(reader);
 }
 
-TPatternTileEllenbogen::TPatternTileEllenbogen(const TPatternTileEllenbogen& source)
-    : TPatternTileBasic(tileEllenbogen)
-    , StoneLength(source.StoneLength)
-    , Mirrored(source.Mirrored)
-    , FillH(source.FillH)
-    , FillV(source.FillV)
-{
-    CopyBasics(source);
-}
-
 std::unique_ptr<TPatternTileBasic> TPatternTileEllenbogen::Copy() const
 {
     return std::make_unique<TPatternTileEllenbogen>(*this);
@@ -650,20 +609,6 @@ TPatternTileParkett::TPatternTileParkett(TReader& reader)
     : TPatternTileParkett()
 {
     ReadFromReader(reader);
-}
-
-TPatternTileParkett::TPatternTileParkett(const TPatternTileParkett& source)
-    : TPatternTileBasic(tileParkett)
-    , StoneLength(source.StoneLength)
-    , FillH1(source.FillH1)
-    , FillH2(source.FillH2)
-    , FillV1(source.FillV1)
-    , FillV2(source.FillV2)
-    , Arrangement(source.Arrangement)
-    , Offset(source.Offset)
-    , RowWise(source.RowWise)
-{
-    CopyBasics(source);
 }
 
 std::unique_ptr<TPatternTileBasic> TPatternTileParkett::Copy() const

@@ -10,7 +10,7 @@ class TPatternTileRechteck : public TPatternTileBasic {
 public:
     TPatternTileRechteck();
     explicit TPatternTileRechteck(TReader& reader);
-    TPatternTileRechteck(const TPatternTileRechteck& source);
+    TPatternTileRechteck(const TPatternTileRechteck&) = default;
 
     void ReadFromReader(TReader& reader) override;
     void WriteToWriter(TWriter& writer) const override;
@@ -67,7 +67,7 @@ class TPatternTileSechseck : public TPatternTileBasic {
 public:
     TPatternTileSechseck();
     explicit TPatternTileSechseck(TReader& reader);
-    TPatternTileSechseck(const TPatternTileSechseck& source);
+    TPatternTileSechseck(const TPatternTileSechseck&) = default;
 
     void ReadFromReader(TReader& reader) override;
     void WriteToWriter(TWriter& writer) const override;
@@ -92,7 +92,7 @@ class TPatternTileAchteck : public TPatternTileBasic {
 public:
     TPatternTileAchteck();
     explicit TPatternTileAchteck(TReader& reader);
-    TPatternTileAchteck(const TPatternTileAchteck& source);
+    TPatternTileAchteck(const TPatternTileAchteck&) = default;
 
     void ReadFromReader(TReader& reader) override;
     void WriteToWriter(TWriter& writer) const override;
@@ -118,7 +118,7 @@ class TPatternTileEllenbogen : public TPatternTileBasic {
 public:
     TPatternTileEllenbogen();
     explicit TPatternTileEllenbogen(TReader& reader);
-    TPatternTileEllenbogen(const TPatternTileEllenbogen& source);
+    TPatternTileEllenbogen(const TPatternTileEllenbogen&) = default;
 
     void ReadFromReader(TReader& reader) override;
     void WriteToWriter(TWriter& writer) const override;
@@ -141,7 +141,7 @@ class TPatternTileParkett : public TPatternTileBasic {
 public:
     TPatternTileParkett();
     explicit TPatternTileParkett(TReader& reader);
-    TPatternTileParkett(const TPatternTileParkett& source);
+    TPatternTileParkett(const TPatternTileParkett&) = default;
 
     void ReadFromReader(TReader& reader) override;
     void WriteToWriter(TWriter& writer) const override;

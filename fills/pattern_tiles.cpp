@@ -63,13 +63,6 @@ std::unique_ptr<TPatternTileBasic> TPatternTileBasic::Clone() const
     return std::make_unique<TPatternTileRechteck>();
 }
 
-void TPatternTileBasic::CopyBasics(const TPatternTileBasic& source)
-{
-    JointWidth = source.JointWidth;
-    JointColor = source.JointColor;
-    Angle = source.Angle;
-}
-
 float TPatternTileBasic::ReadLength(TReader& reader)
 {
     return std::max(0.0f, ReadPatternFloat(reader));

@@ -56,7 +56,6 @@ public:
     {
     }
     virtual ~TPatternTileBasic();
-    TPatternTileBasic(const TPatternTileBasic&) = delete;
     TPatternTileBasic& operator=(const TPatternTileBasic&) = delete;
 
     virtual void ReadFromReader(TReader& reader) = 0;
@@ -91,7 +90,8 @@ protected:
     virtual TRowStep RowStep(const TPatternFill& fill, int row) const = 0;
     // Paints the tiling into the rectangle directly, the world already turned.
     void PaintDirect(TGPGraphics& graphics, const TGPRectF& walkRect);
-    void CopyBasics(const TPatternTileBasic& source);
+    // Copies are made by the kinds (Copy): code, joint and angle.
+    TPatternTileBasic(const TPatternTileBasic&) = default;
 
     // Checked values of stored records: lengths are kept finite, non-negative and bounded.
     static float ReadLength(TReader& reader);

@@ -49,5 +49,5 @@ inline void PaintFieldsForFuzzing(TFelder& fields)
     graphics.ScaleTransform(0.1f, 0.1f);
     for (int i = 0; i < fields.GetCount(); ++i)
         if (fields.Items(i)->Bereich)
-            fields.Items(i)->Paint(graphics);
+            fields.Items(i)->Paint(graphics, TPaintContext());
 }

@@ -692,13 +692,13 @@ void TLayoutFile::PaintStoredPreview(TGPGraphics& graphics)
         }
         page4->PaintBackground(graphics);
         page4->ResetWorkRectShifted();
-        m_fields.PaintFieldsOfBereich(graphics, page4);
+        m_fields.PaintFieldsOfBereich(graphics, TPaintContext(), page4);
         page4->ResetWorkRect();
         graphics.Restore(state);
     }
     page1->ResetWorkRect();
     page1->PaintBackground(graphics);
-    m_fields.PaintFieldsOfBereich(graphics, page1);
+    m_fields.PaintFieldsOfBereich(graphics, TPaintContext(), page1);
 }
 
 void TLayoutFile::StartDecodingPreviewPictures()

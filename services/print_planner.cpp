@@ -298,8 +298,6 @@ TSheetPrinter::TSheetPrinter(TLayoutKarte& sheet, TFelder& fields, TPrintTarget&
 void TSheetPrinter::UseGraphics(TGPGraphics& graphics)
 {
     m_graphics = &graphics;
-    if (auto* my = dynamic_cast<TMyGraphics*>(m_graphics))
-        my->Context.MergeRecord = MergeRecord;
 }
 
 bool TSheetPrinter::HasBack() const
@@ -409,7 +407,7 @@ void TSheetPrinter::PrintArea(int position, bool noTurn)
     Note(TPrintStep::Area, position, turn);
     area->ResetWorkRectShifted();
     area->PaintBackground(*m_graphics);
-    m_fields.PaintFieldsOfBereich(*m_graphics, area, turn);
+    m_fields.PaintFieldsOfBereich(*m_graphics, TPaintContext { MergeRecord }, area, turn);
     area->ResetWorkRect();
     m_graphics->Restore(state);
 }

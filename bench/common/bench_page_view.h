@@ -47,7 +47,7 @@ public:
         Window.OnPaint = [this](QObject*, TMyGraphics& graphics) {
             Area->ResetWorkRect();
             Area->PaintBackground(graphics);
-            Felder.PaintFieldsOfBereich(graphics, Area);
+            Felder.PaintFieldsOfBereich(graphics, TPaintContext(), Area);
         };
     }
 

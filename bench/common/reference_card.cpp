@@ -341,7 +341,7 @@ void PaintSide(TReferenceCard& card, TGPGraphics& graphics, TKartenSeite& side)
             graphics.TranslateTransform(-(r.X + r.Width / 2), -(r.Y + r.Height / 2));
         }
         area.PaintBackground(graphics);
-        card.Felder.PaintFieldsOfBereich(graphics, &area);
+        card.Felder.PaintFieldsOfBereich(graphics, TPaintContext(), &area);
         graphics.Restore(state);
         area.ResetWorkRect();
     }

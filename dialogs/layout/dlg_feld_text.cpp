@@ -199,10 +199,10 @@ int TextFieldCharCount(const QString& text)
     return std::max(count, 4);
 }
 
-std::function<bool(QWidget* parent)>& TDlgFeldText::RecordEditor()
+std::function<bool(TSeriendruckInfo& merge, QWidget* parent)>& TDlgFeldText::RecordEditor()
 {
-    static std::function<bool(QWidget*)> editor
-        = [](QWidget* parent) { return ExecuteDQBearbeitenDlg(parent); };
+    static std::function<bool(TSeriendruckInfo&, QWidget*)> editor
+        = [](TSeriendruckInfo& merge, QWidget* parent) { return ExecuteDQBearbeitenDlg(merge, parent); };
     return editor;
 }
 
@@ -398,12 +398,18 @@ TDlgFeldText::TDlgFeldText()
     RESDText->OnKeyPress = [this](QObject*, QChar& ch) { MergeKeyPress(ch); };
     connect(TBSDEditMode, &QToolButton::clicked, this, [this] { EditModeClick(); });
     connect(TBSDFirst, &QToolButton::clicked, this, [this] { Navigate(0); });
-    connect(TBSDPrev, &QToolButton::clicked, this,
-        [this] { Navigate(GetSeriendruckInfo().GetFilteredPosition() - 1); });
-    connect(TBSDNext, &QToolButton::clicked, this,
-        [this] { Navigate(GetSeriendruckInfo().GetFilteredPosition() + 1); });
-    connect(TBSDLast, &QToolButton::clicked, this,
-        [this] { Navigate(GetSeriendruckInfo().GetFilteredCount() - 1); });
+    connect(TBSDPrev, &QToolButton::clicked, this, [this] {
+        if (const TSeriendruckInfo* merge = Merge())
+            Navigate(merge->GetFilteredPosition() - 1);
+    });
+    connect(TBSDNext, &QToolButton::clicked, this, [this] {
+        if (const TSeriendruckInfo* merge = Merge())
+            Navigate(merge->GetFilteredPosition() + 1);
+    });
+    connect(TBSDLast, &QToolButton::clicked, this, [this] {
+        if (const TSeriendruckInfo* merge = Merge())
+            Navigate(merge->GetFilteredCount() - 1);
+    });
     connect(TBSDEdit, &QToolButton::clicked, this, [this] { EditRecordsClick(); });
     NESDRecNo->OnExit = [this](QObject*) { NESDRecNoExit(); };
     NESDRecNo->installEventFilter(this);
@@ -421,6 +427,11 @@ TDlgFeldText::TDlgFeldText()
 TFeldText* TDlgFeldText::TextField() const
 {
     return static_cast<TFeldText*>(Field());
+}
+
+TSeriendruckInfo* TDlgFeldText::Merge() const
+{
+    return Field() ? TextField()->SheetMerge() : nullptr;
 }
 
 void TDlgFeldText::AssignField(TFeldBasis& target, const TFeldBasis& source)
@@ -525,7 +536,14 @@ void TDlgFeldText::LoadMergeText()
 
 void TDlgFeldText::LoadMergeState()
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    const TSeriendruckInfo* merge = Merge();
+    if (!merge) {
+        PMFields->clear();
+        TBSerDruck1->setEnabled(false);
+        TBSerDruck2->setEnabled(false);
+        return;
+    }
+    const TSeriendruckInfo& info = *merge;
     FillFieldMenu(*PMFields, info, [this](QAction* item) { InsertMergeField(item->data().toInt()); });
     TBSerDruck1->setEnabled(info.GetFieldCount() > 0);
     TBSerDruck2->setEnabled(info.GetFilteredCount() > 0);
@@ -537,9 +555,10 @@ void TDlgFeldText::LoadMergeState()
 
 void TDlgFeldText::UpdateNavigation()
 {
-    if (!TBSerDruck2->isEnabled())
+    const TSeriendruckInfo* merge = Merge();
+    if (!TBSerDruck2->isEnabled() || !merge)
         return;
-    const TSeriendruckInfo& info = GetSeriendruckInfo();
+    const TSeriendruckInfo& info = *merge;
     const int position = info.GetFilteredPosition();
     const bool first = position <= 0;
     const bool last = position >= info.GetFilteredCount() - 1;
@@ -551,7 +570,8 @@ void TDlgFeldText::UpdateNavigation()
 
 void TDlgFeldText::AfterNavigation()
 {
-    NESDRecNo->SetValue(GetSeriendruckInfo().GetFilteredPosition() + 1);
+    if (const TSeriendruckInfo* merge = Merge())
+        NESDRecNo->SetValue(merge->GetFilteredPosition() + 1);
     UpdateNavigation();
     if (SerialTextsRefresher())
         SerialTextsRefresher()();
@@ -565,7 +585,10 @@ void TDlgFeldText::AfterNavigation()
 
 void TDlgFeldText::Navigate(int position)
 {
-    GetSeriendruckInfo().SetFilteredPosition(position);
+    TSeriendruckInfo* merge = Merge();
+    if (!merge)
+        return;
+    merge->SetFilteredPosition(position);
     AfterNavigation();
 }
 
@@ -576,14 +599,18 @@ void TDlgFeldText::NESDRecNoExit()
 
 void TDlgFeldText::EditModeClick()
 {
-    GetSeriendruckInfo().ShowPlaceholders = !TBSDEditMode->isChecked();
+    TSeriendruckInfo* merge = Merge();
+    if (!merge)
+        return;
+    merge->ShowPlaceholders = !TBSDEditMode->isChecked();
     AfterNavigation();
 }
 
 void TDlgFeldText::EditRecordsClick()
 {
-    if (RecordEditor())
-        RecordEditor()(this);
+    TSeriendruckInfo* merge = Merge();
+    if (merge && RecordEditor())
+        RecordEditor()(*merge, this);
     LoadMergeState();
     AfterNavigation();
 }
@@ -658,7 +685,8 @@ void TDlgFeldText::SetPlainInsertion()
 
 void TDlgFeldText::InsertMergeField(int fieldIndex)
 {
-    const QString name = GetSeriendruckInfo().GetFieldName(fieldIndex);
+    const TSeriendruckInfo* merge = Merge();
+    const QString name = merge ? merge->GetFieldName(fieldIndex) : QString();
     if (name.isEmpty())
         return;
     const QString placeholder = MergePlaceholder(name);

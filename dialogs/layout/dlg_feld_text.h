@@ -22,6 +22,7 @@ class TImgSpeedBtn;
 class TMyRichEdit;
 class TNumEdit;
 class TPromptMemo;
+class TSeriendruckInfo;
 
 // The merged texts of every field of the layout are refreshed after the record or the merge
 // preview changed; the main window installs the refresher (the dialog reaches only its field).
@@ -41,6 +42,8 @@ public:
     void LoadControls() override;
 
     TFeldText* TextField() const;
+    // The merge the dialog shows and navigates: that of the edited field's sheet.
+    TSeriendruckInfo* Merge() const;
 
     // Tabs of PageControl1 and of PCText.
     enum {
@@ -104,8 +107,9 @@ public:
     // Whether a timer step is waiting.
     bool StepPending() const;
 
-    // The record editor of the mail merge; tests replace it.
-    static std::function<bool(QWidget* parent)>& RecordEditor();
+    // The record editor of the mail merge, given the merge of the edited field's sheet; tests
+    // replace it.
+    static std::function<bool(TSeriendruckInfo& merge, QWidget* parent)>& RecordEditor();
 
 protected:
     TDlgFeldClass& ClassState() const override { return Class(); }

@@ -14,9 +14,9 @@
 #include "dialogs/printing/envelope_font_dialog.h"
 #include "dialogs/printing/merge_field_menu.h"
 #include "dialogs/printing/printer_failure.h"
-#include "document/layout_karte.h"
 #include "printing/envelopes.h"
 #include "printing/osk_printer.h"
+#include "printing/seriendruck_info.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -460,9 +460,4 @@ bool ExecuteUmschlaegeDlg(TSeriendruckInfo& info, QWidget* parent)
     if (confirmed)
         dialog.Shown().StoreInto(info);
     return confirmed;
-}
-
-bool ExecuteUmschlaegeDlg(QWidget* parent)
-{
-    return ExecuteUmschlaegeDlg(GetSeriendruckInfo(), parent);
 }

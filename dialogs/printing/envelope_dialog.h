@@ -88,4 +88,3 @@ private:
 // Shows the dialog; true when it was closed with "Übernehmen" or "Drucken" (the settings are
 // then stored).
 bool ExecuteUmschlaegeDlg(TSeriendruckInfo& info, QWidget* parent = nullptr);
-bool ExecuteUmschlaegeDlg(QWidget* parent = nullptr);

@@ -8,7 +8,6 @@
 #include "dialogs/printing/own_source_save.h"
 #include "printing/merge_data_folders.h"
 #include "printing/merge_fields.h"
-#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 
 #include <QFileDialog>
@@ -427,9 +426,4 @@ bool ExecuteDQStrukturDlg(TSeriendruckInfo& info, bool newSource, QWidget* paren
 {
     TDlgDQStruktur dialog(info, newSource, parent);
     return dialog.ShowModal() == mrOk;
-}
-
-bool ExecuteDQStrukturDlg(bool newSource, QWidget* parent)
-{
-    return ExecuteDQStrukturDlg(GetSeriendruckInfo(), newSource, parent);
 }

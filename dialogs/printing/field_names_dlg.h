@@ -72,4 +72,3 @@ private:
 
 // Shows the dialog for a new or the existing own source; true when the user accepted it.
 bool ExecuteDQStrukturDlg(TSeriendruckInfo& info, bool newSource, QWidget* parent = nullptr);
-bool ExecuteDQStrukturDlg(bool newSource, QWidget* parent = nullptr);

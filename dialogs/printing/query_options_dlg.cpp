@@ -3,7 +3,6 @@
 #include "controls/check_boxes.h"
 #include "controls/image_buttons.h"
 #include "controls/panels.h"
-#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 
 #include <QComboBox>
@@ -238,9 +237,4 @@ bool ExecuteDQOptionenDlg(TSeriendruckInfo& info, QWidget* parent)
         return false;
     ApplyQueryOptions(dialog.Model(), info);
     return true;
-}
-
-bool ExecuteDQOptionenDlg(QWidget* parent)
-{
-    return ExecuteDQOptionenDlg(GetSeriendruckInfo(), parent);
 }

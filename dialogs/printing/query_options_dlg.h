@@ -68,4 +68,3 @@ private:
 
 // Shows the dialog; on OK stores and applies filter and sort, keeping the current record.
 bool ExecuteDQOptionenDlg(TSeriendruckInfo& info, QWidget* parent = nullptr);
-bool ExecuteDQOptionenDlg(QWidget* parent = nullptr);

@@ -5,7 +5,6 @@
 #include "controls/num_edit.h"
 #include "dialogs/printing/field_names_dlg.h"
 #include "dialogs/printing/own_source_save.h"
-#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 
 #include <QGridLayout>
@@ -282,9 +281,4 @@ bool ExecuteDQBearbeitenDlg(TSeriendruckInfo& info, QWidget* parent)
     if (result == mrOk)
         info.SyncFilteredPosition();
     return result == mrOk;
-}
-
-bool ExecuteDQBearbeitenDlg(QWidget* parent)
-{
-    return ExecuteDQBearbeitenDlg(GetSeriendruckInfo(), parent);
 }

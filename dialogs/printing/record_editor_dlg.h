@@ -65,4 +65,3 @@ private:
 // Shows the editor on the current record, then applies filter and sort; true when it was
 // closed with "&Schließen".
 bool ExecuteDQBearbeitenDlg(TSeriendruckInfo& info, QWidget* parent = nullptr);
-bool ExecuteDQBearbeitenDlg(QWidget* parent = nullptr);

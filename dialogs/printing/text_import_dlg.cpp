@@ -4,7 +4,6 @@
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
 #include "dialogs/printing/fixed_width_view.h"
-#include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 #include "printing/text_file_reading.h"
 
@@ -641,9 +640,4 @@ bool ExecuteTextImport(QWidget* owner, const QString& file, TSeriendruckInfo& in
     info.LoadError = leNotReadable;
     ShowDataSourceNotReadable(owner, file);
     return false;
-}
-
-bool ExecuteTextImport(QWidget* owner, const QString& file)
-{
-    return ExecuteTextImport(owner, file, GetSeriendruckInfo());
 }

@@ -122,8 +122,6 @@ private:
 // source. A file that cannot be read, like a failed finish, is reported to the user with the
 // data source message; the settings then keep their source and LoadError is 1.
 bool ExecuteTextImport(QWidget* owner, const QString& file, TSeriendruckInfo& info);
-// The same on the program-wide mail-merge settings.
-bool ExecuteTextImport(QWidget* owner, const QString& file);
 // The message for a data source that cannot be read or has not the expected form.
 void ShowDataSourceNotReadable(QWidget* owner, const QString& file);
 // Tells the user what loading noted about the source (LoadNote: columns left out, values cut,

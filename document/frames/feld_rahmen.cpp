@@ -601,7 +601,7 @@ void TFeldRahmen::DrawFrame(TGPGraphics& graphics, const TGPRectF& rect)
     }
 }
 
-void TFeldRahmen::Paint(TGPGraphics& graphics)
+void TFeldRahmen::Paint(TGPGraphics& graphics, const TPaintContext&)
 {
     const int state = BeginRotatedPaint(graphics);
     try {

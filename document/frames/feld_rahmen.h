@@ -95,7 +95,7 @@ public:
     void AddUsedFont(QStringList& fonts) override;
     bool HasFill() const override;
     void SetFillPicture(const QString& fileName) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
     void ClearSourceNames() override;
     void MarkStructuresUsed() override;
 

@@ -231,9 +231,9 @@ void TFeldGrafikText::DrawCharacters(TGPGraphics& graphics, const TGPRectF& rect
         DrawGraphicTextChar(ch, graphics, r);
 }
 
-void TFeldGrafikText::Paint(TGPGraphics& graphics)
+void TFeldGrafikText::Paint(TGPGraphics& graphics, const TPaintContext& context)
 {
-    TFeldFlaeche::Paint(graphics);
+    TFeldFlaeche::Paint(graphics, context);
     if (DraftViewActive())
         return; // the area painting wrote the kind name
     const int state = BeginRotatedPaint(graphics);

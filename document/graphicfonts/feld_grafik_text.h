@@ -40,7 +40,7 @@ public:
     void AlignTopInArea(bool alignText) override;
     void CenterVertInArea(bool alignText) override;
     void AlignBottomInArea(bool alignText) override;
-    void Paint(TGPGraphics& graphics) override;
+    void Paint(TGPGraphics& graphics, const TPaintContext& context) override;
     void ResetCache() override { LayoutCache.reset(); }
 
     void DrawCharacters(TGPGraphics& graphics, const TGPRectF& rect);

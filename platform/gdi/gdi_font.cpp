@@ -8,9 +8,6 @@
 #include <cstring>
 #include <map>
 
-#include <QGlyphRun>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QTransform>
 
 TFixed TFixed::FromDouble(double v)
@@ -345,43 +342,19 @@ TGdiFont::TDrawnGlyph TGdiFont::DrawnGlyph(char32_t ch) const
     return drawn;
 }
 
-std::vector<TGdiFont::TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advance) const
+std::vector<TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advance) const
 {
-    std::vector<TShapedGlyph> glyphs;
     if (advance)
         *advance = 0;
     if (!IsValid() || m_mappedSymbol || text.isEmpty())
-        return glyphs;
+        return {};
     const TFontFace& face = Face();
-    // At one pixel per font unit of the face, positions come in its units.
-    const QFont font = ShapingFont(m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0);
-    QTextLayout layout(text, font);
-    QTextLine line;
-    if (!LayOutOneLine(layout, line, false))
-        return glyphs;
-    const qreal baseline = line.ascent();
-    const double unitsPerPixel = face.UnitsPerEm() / font.pixelSize();
-    for (const QGlyphRun& run : line.glyphRuns()) {
-        const QRawFont raw = run.rawFont();
-        const TRunFace drawn = FaceOfGlyphRun(raw, face, m_family, m_logFont.Weight >= 600, m_logFont.Italic != 0);
-        const TFontFace& runFace = *drawn.Face;
-        if (!runFace.IsValid() || runFace.UnitsPerEm() <= 0)
-            continue;
-        // The run's pixels are ems of the layout's font; the face's outlines are in its own units.
-        // Qt's box has no size of its own: the box of the face stands at the line's em.
-        const double pixels = drawn.MissingBox ? font.pixelSize() : raw.pixelSize();
-        const double scale = m_scale * unitsPerPixel * pixels / runFace.UnitsPerEm();
-        QList<quint32> indexes = run.glyphIndexes();
-        if (drawn.MissingBox)
-            indexes.fill(0); // the face's missing-glyph box
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
-            glyphs.push_back({ &runFace, indexes[i], scale,
-                QPointF(positions[i].x() * unitsPerPixel * m_scale, (positions[i].y() - baseline) * unitsPerPixel * m_scale) });
-    }
+    const TShapedLine line(text, m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0, false);
+    // The layout's pixels are the face's units.
+    const double perPixel = m_scale * face.UnitsPerEm() / line.Pixels();
     if (advance)
-        *advance = line.naturalTextWidth() * unitsPerPixel * m_scale;
-    return glyphs;
+        *advance = line.Width() * perPixel;
+    return line.Glyphs(perPixel);
 }
 
 double TGdiFont::GlyphAdvance(char32_t ch) const

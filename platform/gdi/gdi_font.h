@@ -8,6 +8,7 @@
 
 #include "platform/gdi/font_tables.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdiplus/gp_font.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class TFontFace;
 
 class QRawFont;
 
@@ -52,12 +52,6 @@ public:
     // marks, right-to-left runs in their bidirectional order, fallback faces), in visual order:
     // each glyph's face, number, logical units per font unit and origin in logical units (y
     // down, the line's start at 0 on the baseline); `advance` receives the line's width.
-    struct TShapedGlyph {
-        const TFontFace* Face = nullptr;
-        quint32 Glyph = 0;
-        double Scale = 0;
-        QPointF Origin;
-    };
     std::vector<TShapedGlyph> ShapeLine(const QString& text, double* advance = nullptr) const;
 
     // GetGlyphOutline: a character the face lacks is drawn by the face Qt's own text takes for it

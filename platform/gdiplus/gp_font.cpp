@@ -434,6 +434,16 @@ REAL TGPFont::GetHeight(REAL dpi) const
 
 // ---- font class -------------------------------------------------------------------------------
 
+quint32 BigEndian(QByteArrayView data, qsizetype at, int bytes)
+{
+    if (at < 0 || at + bytes > data.size())
+        return 0;
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | quint8(data[at + i]);
+    return value;
+}
+
 TFontClassFacts FontClassFromTables(const QByteArray& os2, const QByteArray& cmap, const QByteArray& post)
 {
     enum { Unknown = 0, Roman = 1, Swiss = 2, Modern = 3, Script = 4, Decorative = 5 };
@@ -511,15 +521,6 @@ bool IsMissingGlyphBox(const QRawFont& font)
     return font.isValid() && font.fontTable("head").isEmpty() && font.supportsCharacter(uint(0xFDD0));
 }
 
-TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QString& faceFamily, bool bold, bool italic)
-{
-    if (!raw.isValid() || IsMissingGlyphBox(raw))
-        return { &face, true };
-    const QString family = raw.familyName();
-    if (family == faceFamily || family == face.Raw().familyName())
-        return { &face, false };
-    return { &TFontFace::Get(family, bold, italic), false };
-}
 
 // ---- fallback faces ---------------------------------------------------------------------------
 
@@ -646,6 +647,30 @@ TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char
     return result;
 }
 
+// ---- shaped lines -------------------------------------------------------------------------------
+
+namespace {
+
+// The face that draws a glyph run Qt shaped with a face's font (named faceFamily there): the face
+// itself, the fallback face Qt merged in, or, for characters no installed face has, the face with
+// MissingBox set: its glyphs are then the face's missing-glyph box (glyph 0).
+struct TRunFace {
+    const TFontFace* Face = nullptr;
+    bool MissingBox = false;
+};
+
+TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QString& faceFamily, bool bold, bool italic)
+{
+    if (!raw.isValid() || IsMissingGlyphBox(raw))
+        return { &face, true };
+    const QString family = raw.familyName();
+    if (family == faceFamily || family == face.Raw().familyName())
+        return { &face, false };
+    return { &TFontFace::Get(family, bold, italic), false };
+}
+
+// One pixel per font unit of the face, so that glyph positions come in its units, and the
+// outlines unhinted as the faces keep them.
 QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool italic)
 {
     QFont font(family);
@@ -657,18 +682,93 @@ QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool 
     return font;
 }
 
-bool LayOutOneLine(QTextLayout& layout, QTextLine& line, bool cached)
+} // namespace
+
+struct TShapedLine::TLaidOut {
+    TLaidOut(const QString& text, const QFont& font, const TFontFace& face, bool bold, bool italic)
+        : Layout(text, font)
+        , Family(font.family())
+        , Face(face)
+        , Bold(bold)
+        , Italic(italic)
+        , Pixels(font.pixelSize())
+    {
+    }
+    QTextLayout Layout;
+    QTextLine Line;
+    QString Family;
+    const TFontFace& Face;
+    bool Bold;
+    bool Italic;
+    int Pixels;
+};
+
+TShapedLine::TShapedLine(
+    const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic, bool cached)
+    : m_laidOut(std::make_unique<TLaidOut>(text, ShapingFont(family, face, bold, italic), face, bold, italic))
 {
+    // One unwrapped line at the origin.
+    QTextLayout& layout = m_laidOut->Layout;
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.setCacheEnabled(cached);
     layout.beginLayout();
-    line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
+    m_laidOut->Line = layout.createLine();
+    if (m_laidOut->Line.isValid())
+        m_laidOut->Line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    return line.isValid();
+}
+
+TShapedLine::~TShapedLine() = default;
+
+bool TShapedLine::IsLaidOut() const
+{
+    return m_laidOut->Line.isValid();
+}
+
+int TShapedLine::Pixels() const
+{
+    return m_laidOut->Pixels;
+}
+
+qreal TShapedLine::Width() const
+{
+    return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() : 0;
+}
+
+std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int length, std::vector<qreal>* advances) const
+{
+    std::vector<TShapedGlyph> glyphs;
+    if (!IsLaidOut())
+        return glyphs;
+    const TLaidOut& laid = *m_laidOut;
+    const qreal baseline = laid.Line.ascent();
+    const QList<QGlyphRun> runs = from < 0 ? laid.Line.glyphRuns() : laid.Layout.glyphRuns(from, length);
+    for (const QGlyphRun& run : runs) {
+        const QRawFont raw = run.rawFont();
+        const TRunFace drawn = FaceOfGlyphRun(raw, laid.Face, laid.Family, laid.Bold, laid.Italic);
+        const TFontFace& face = *drawn.Face;
+        if (!face.IsValid() || face.UnitsPerEm() <= 0)
+            continue;
+        // The run's pixels are ems of its font; Qt's box has no size of its own: the box of the
+        // face stands at the line's em.
+        const qreal scale = perPixel * (drawn.MissingBox ? laid.Pixels : raw.pixelSize()) / face.UnitsPerEm();
+        QList<quint32> indexes = run.glyphIndexes();
+        if (drawn.MissingBox)
+            indexes.fill(0);
+        const QList<QPointF> positions = run.positions();
+        QList<QPointF> runAdvances;
+        if (advances)
+            runAdvances = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
+            glyphs.push_back({ &face, indexes[g], scale,
+                QPointF(positions[g].x() * perPixel, (positions[g].y() - baseline) * perPixel) });
+            if (advances)
+                advances->push_back(g < runAdvances.size() ? runAdvances[g].x() * perPixel : 0);
+        }
+    }
+    return glyphs;
 }
 
 bool IsCombiningMark(char32_t ch)

@@ -7,8 +7,10 @@
 #include "platform/gdiplus/gp_types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QPainterPath>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 
@@ -16,9 +18,6 @@
 #include <utility>
 #include <vector>
 
-class QFont;
-class QTextLayout;
-class QTextLine;
 class TGPGraphics;
 struct TSymbolMap;
 
@@ -112,11 +111,6 @@ TResolvedFamily ResolveFontFamily(const QString& name);
 bool NeedsShaping(const QString& text);
 // Whether the character is a combining mark, drawn on the character before it.
 bool IsCombiningMark(char32_t ch);
-// The font Qt shapes a face's text with: one pixel per font unit of the face, so that glyph
-// positions come in its units, and the outlines unhinted as the faces keep them.
-QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool italic);
-// Lays the text out as one unwrapped line at the origin; false when Qt gives no line.
-bool LayOutOneLine(QTextLayout& layout, QTextLine& line, bool cached);
 
 // The installed family that draws a character the face lacks, as Qt's own text chooses it
 // through the font configuration; empty when no installed face has the character. Shared by
@@ -136,14 +130,44 @@ TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char
 // tables and no family (asking its family name ends the program) and claims every character.
 bool IsMissingGlyphBox(const QRawFont& font);
 
-// The face that draws a glyph run Qt shaped with a face's font (named faceFamily there): the face
-// itself, the fallback face Qt merged in, or, for characters no installed face has, the face with
-// MissingBox set: its glyphs are then the face's missing-glyph box (glyph 0).
-struct TRunFace {
+// One glyph of a shaped line: its face, number, size and origin from the line's start on its
+// baseline, in the caller's units.
+struct TShapedGlyph {
     const TFontFace* Face = nullptr;
-    bool MissingBox = false;
+    quint32 Glyph = 0;
+    qreal Scale = 0; // the caller's units per font unit of Face
+    QPointF Origin;
 };
-TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QString& faceFamily, bool bold, bool italic);
+
+// A text as Qt's own text shapes it with a face's font (HarfBuzz: clusters, joining forms,
+// combining marks, right-to-left runs in their bidirectional order, the fallback faces Qt merges
+// in), laid out as one unwrapped line at one pixel per font unit of the face, unhinted as the
+// faces keep their outlines. Characters no installed face has come as the face's missing-glyph
+// box (glyph 0).
+class TShapedLine {
+public:
+    // cached: Qt keeps its shaping for a line that is asked part by part.
+    TShapedLine(const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic, bool cached);
+    ~TShapedLine();
+    TShapedLine(const TShapedLine&) = delete;
+    TShapedLine& operator=(const TShapedLine&) = delete;
+
+    // False when Qt gave no line.
+    bool IsLaidOut() const;
+    // The pixels of the layout to an em of the face (its units per em, rounded).
+    int Pixels() const;
+    // The line's width in pixels of the layout.
+    qreal Width() const;
+    // The glyphs of the whole line, or of the characters [from, from + length), in visual order,
+    // in units of perPixel to a pixel of the layout; advances, where given, receives each
+    // glyph's design advance in the same units.
+    std::vector<TShapedGlyph> Glyphs(
+        qreal perPixel, int from = -1, int length = -1, std::vector<qreal>* advances = nullptr) const;
+
+private:
+    struct TLaidOut;
+    std::unique_ptr<TLaidOut> m_laidOut;
+};
 
 class TGPFontFamily {
 public:
@@ -216,3 +240,7 @@ struct TFontClassFacts {
 };
 TFontClassFacts FontClassFromTables(const QByteArray& os2, const QByteArray& cmap, const QByteArray& post);
 TFontClassFacts FontClassOfFace(const TFontFace& face);
+
+// A value of a font table (TrueType and OpenType store them big-endian): `bytes` bytes (1 to 4)
+// at `at`; 0 where they lie outside the data.
+quint32 BigEndian(QByteArrayView data, qsizetype at, int bytes);

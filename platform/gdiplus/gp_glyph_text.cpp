@@ -38,16 +38,6 @@ constexpr qreal PdfRunLinearTolerance = 2e-4;
 // thousandth of an em each) share the baseline.
 constexpr qreal PdfRunBaselineTolerance = 0.5;
 
-quint32 BigEndian(QByteArrayView data, qsizetype at, int bytes)
-{
-    if (at < 0 || at + bytes > data.size())
-        return 0;
-    quint32 value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | quint8(data[at + i]);
-    return value;
-}
-
 // The name a PDF gives the face: its PostScript name (name 6 of its naming table), without
 // blanks and underscores, which the writer may put for them.
 QByteArray PostscriptNameKey(QByteArrayView name)

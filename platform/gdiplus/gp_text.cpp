@@ -6,10 +6,8 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_region.h"
 
-#include <QGlyphRun>
 #include <QPainter>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -289,52 +287,33 @@ bool TLayouter::PlaceShaped(int start, int end, TPlacedLine& line) const
             return false;
     }
     const QString text = m_text.mid(from, m_units[end - 1].Source + m_units[end - 1].Length - from);
-    // At one pixel per font unit of the face, as the faces' outlines are kept.
-    const QFont font = ShapingFont(m_face.Raw().familyName(), m_face, IsBold(m_face), IsItalic(m_face));
-    const int pixels = font.pixelSize();
-    QTextLayout layout(text, font);
-    QTextLine laid;
-    if (!LayOutOneLine(layout, laid, true)) // cached: the line is asked for cluster by cluster
+    // cached: the line is asked for cluster by cluster.
+    const TShapedLine shaped(text, m_face.Raw().familyName(), m_face, IsBold(m_face), IsItalic(m_face), true);
+    if (!shaped.IsLaidOut())
         return false;
-    const qreal perPixel = m_em / pixels;
-    const qreal baseline = laid.ascent();
-    const bool bold = IsBold(m_face), italic = IsItalic(m_face);
+    const qreal perPixel = m_em / shaped.Pixels();
     qreal left = kUnlimited;
+    std::vector<qreal> advances;
     for (int i = start; i < end; ++i) {
         const TCharUnit& u = m_units[i];
         const int firstNew = int(line.Shaped.size());
         bool sharesGlyph = false; // with the cluster before: a ligature of two clusters
         qreal lo = kUnlimited, hi = -kUnlimited;
-        for (const QGlyphRun& run : layout.glyphRuns(u.Source - from, u.Length)) {
-            const QRawFont raw = run.rawFont();
-            const TRunFace runFace = FaceOfGlyphRun(raw, m_face, font.family(), bold, italic);
-            const TFontFace& face = *runFace.Face;
-            if (!face.IsValid() || face.UnitsPerEm() <= 0)
-                continue;
-            // Qt's box has no size of its own: the box of the face stands at the line's em.
-            const qreal scale = perPixel * (runFace.MissingBox ? pixels : raw.pixelSize()) / face.UnitsPerEm();
-            QList<quint32> indexes = run.glyphIndexes();
-            if (runFace.MissingBox)
-                indexes.fill(0);
-            const QList<QPointF> advances = (runFace.MissingBox ? face.Raw() : raw)
-                                                .advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
-                const TShapedGlyph glyph { &face, indexes[g], scale,
-                    QPointF(positions[g].x() * perPixel, (positions[g].y() - baseline) * perPixel) };
-                const qreal width = g < advances.size() ? advances[g].x() * perPixel : 0;
-                lo = std::min(lo, glyph.Origin.x());
-                hi = std::max(hi, glyph.Origin.x() + width);
-                const bool earlier = !line.Chars.empty()
-                    && std::any_of(line.Shaped.begin() + line.Chars.back().FirstShaped, line.Shaped.begin() + firstNew,
-                        [&](const TShapedGlyph& o) {
-                            return o.Face == glyph.Face && o.Glyph == glyph.Glyph
-                                && std::abs(o.Origin.x() - glyph.Origin.x()) < 1e-6;
-                        });
-                sharesGlyph = sharesGlyph || earlier;
-                if (!earlier)
-                    line.Shaped.push_back(glyph);
-            }
+        advances.clear();
+        const std::vector<TShapedGlyph> glyphs = shaped.Glyphs(perPixel, u.Source - from, u.Length, &advances);
+        for (size_t g = 0; g < glyphs.size(); ++g) {
+            const TShapedGlyph& glyph = glyphs[g];
+            lo = std::min(lo, glyph.Origin.x());
+            hi = std::max(hi, glyph.Origin.x() + advances[g]);
+            const bool earlier = !line.Chars.empty()
+                && std::any_of(line.Shaped.begin() + line.Chars.back().FirstShaped, line.Shaped.begin() + firstNew,
+                    [&](const TShapedGlyph& o) {
+                        return o.Face == glyph.Face && o.Glyph == glyph.Glyph
+                            && std::abs(o.Origin.x() - glyph.Origin.x()) < 1e-6;
+                    });
+            sharesGlyph = sharesGlyph || earlier;
+            if (!earlier)
+                line.Shaped.push_back(glyph);
         }
         if (!(lo <= hi))
             lo = hi = line.Chars.empty() ? 0 : line.Chars.back().X + line.Chars.back().Advance;

@@ -21,15 +21,6 @@
 
 #include <vector>
 
-// One glyph of a shaped cluster: its face, number, size and origin from the line's origin on
-// its baseline, in layout units.
-struct TShapedGlyph {
-    const TFontFace* Face = nullptr;
-    quint32 Glyph = 0;
-    qreal Scale = 0; // layout units per font unit
-    QPointF Origin;
-};
-
 struct TPlacedChar {
     int Source = 0; // index of the cluster's first character in the text
     int Length = 0; // code units it covers (0 for an inserted ellipsis)

@@ -324,10 +324,7 @@ void TSaneDeviceProcess::Kill()
 void TSaneDeviceProcess::Reap(bool wait)
 {
     int result = 0;
-    pid_t reaped;
-    do
-        reaped = waitpid(m_pid, &result, wait ? 0 : WNOHANG);
-    while (reaped < 0 && errno == EINTR);
+    const pid_t reaped = ReapSaneProgram(m_pid, result, wait);
     if (reaped != 0)
         m_pid = -1;
     if (reaped > 0)
@@ -412,24 +409,8 @@ void TSaneDeviceProcess::Poll()
 void TSaneDeviceProcess::ReadAvailable()
 {
     // At most a few megabytes at a time, so that the window's thread gets on with its work.
-    for (qsizetype taken = 0; m_output >= 0 && taken < 8 * kMaxData;) {
-        const qsizetype room = 256 * 1024;
-        const qsizetype before = m_received.size();
-        m_received.resize(before + room);
-        const ssize_t got = read(m_output, m_received.data() + before, size_t(room));
-        m_received.resize(before + std::max<ssize_t>(got, 0));
-        if (got > 0) {
-            taken += got;
-            m_lastHeard = TClock::now();
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        close(m_output); // the end of its output (or a failed read)
-        m_output = -1;
-    }
+    if (ReadSaneProgramOutput(m_output, m_received, 8 * kMaxData) > 0)
+        m_lastHeard = TClock::now();
 }
 
 void TSaneDeviceProcess::TakeAnswers()

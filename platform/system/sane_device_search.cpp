@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 extern char** environ;
@@ -116,6 +117,38 @@ pid_t StartSaneProgram(QList<QByteArray> arguments, int input, int output)
     return failed ? -1 : pid;
 }
 
+qsizetype ReadSaneProgramOutput(int& pipe, QByteArray& into, qsizetype most)
+{
+    qsizetype taken = 0;
+    while (pipe >= 0 && taken < most) {
+        const qsizetype room = std::min<qsizetype>(most - taken, 256 * 1024);
+        const qsizetype before = into.size();
+        into.resize(before + room);
+        const ssize_t got = read(pipe, into.data() + before, size_t(room));
+        into.resize(before + std::max<ssize_t>(got, 0));
+        if (got > 0) {
+            taken += got;
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        close(pipe); // the end of its output (or a failed read)
+        pipe = -1;
+    }
+    return taken;
+}
+
+pid_t ReapSaneProgram(pid_t pid, int& status, bool wait)
+{
+    pid_t reaped;
+    do
+        reaped = waitpid(pid, &status, wait ? 0 : WNOHANG);
+    while (reaped < 0 && errno == EINTR);
+    return reaped;
+}
+
 TSaneSearchProcess::TSaneSearchProcess(const QString& program, const QString& libraryName)
     : m_started(std::chrono::steady_clock::now())
 {
@@ -146,31 +179,17 @@ TSaneSearchProcess::~TSaneSearchProcess()
 
 void TSaneSearchProcess::ReadAvailable()
 {
-    char buffer[4096];
-    while (m_output >= 0) {
-        const ssize_t got = read(m_output, buffer, sizeof buffer);
-        if (got > 0) {
-            // A list of devices is small; a program that writes without end is cut off.
-            if (m_text.size() < (1 << 20))
-                m_text.append(buffer, got);
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        close(m_output); // the end of its output (or a failed read)
-        m_output = -1;
-    }
+    // A list of devices is small; what a program writes without end beyond it is read and dropped.
+    constexpr qsizetype kMostText = 1 << 20;
+    ReadSaneProgramOutput(m_output, m_text, kMostText);
+    if (m_text.size() > kMostText)
+        m_text.truncate(kMostText);
 }
 
 void TSaneSearchProcess::Reap(bool wait)
 {
     int result = 0;
-    pid_t reaped;
-    do
-        reaped = waitpid(m_pid, &result, wait ? 0 : WNOHANG);
-    while (reaped < 0 && errno == EINTR);
+    const pid_t reaped = ReapSaneProgram(m_pid, result, wait);
     if (reaped == 0)
         return;
     m_pid = -1;

@@ -27,6 +27,13 @@ void SetSaneSearchProgram(const QString& program);
 // `output` as its standard output, no signal blocked whatever the calling thread blocks; -1
 // when it cannot start.
 pid_t StartSaneProgram(QList<QByteArray> arguments, int input, int output);
+// Appends what the non-blocking pipe holds to `into`, about `most` bytes at the most (the rest
+// waits for the next call); at the pipe's end, or a failed read, closes it and sets it to -1.
+// Answers how many bytes came.
+qsizetype ReadSaneProgramOutput(int& pipe, QByteArray& into, qsizetype most);
+// Whether the program ended (waitpid, again when a signal interrupts it): its pid with `status`
+// set, 0 while it runs (only without `wait`), -1 when it cannot be waited for.
+pid_t ReapSaneProgram(pid_t pid, int& status, bool wait);
 
 // One run of the search program. Owned by one thread; nothing waits unless asked to.
 class TSaneSearchProcess {

@@ -1,6 +1,7 @@
 #include "app/backup_service.h"
 
 #include "app/backup_dialog.h"
+#include "platform/filer/file_errors.h"
 #include "tests/app/backup_test_support.h"
 
 #include <QDateTime>
@@ -455,8 +456,10 @@ TEST_F(Backup, FullDiskIsReportedAndTheOldArchiveStaysWhole)
     EXPECT_FALSE(written);
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgBackupWriteError") });
     EXPECT_TRUE(Messages.Shown.first().Text.contains(Archive()));
-    EXPECT_TRUE(Messages.Shown.first().Text.contains(QStringLiteral("voll")))
+    // In the program's one wording of a full disk, not a guess of the backup's own.
+    EXPECT_TRUE(Messages.Shown.first().Text.contains(FileErrorCause(ENOSPC)))
         << qPrintable(Messages.Shown.first().Text);
+    EXPECT_FALSE(Messages.Shown.first().Text.contains(QStringLiteral("ist der Datenträger voll?")));
     EXPECT_EQ(ReadFile(Archive()), "alte Sicherung");
     EXPECT_FALSE(QFile::exists(TemporaryArchiveName(Archive())));
 }

@@ -249,7 +249,7 @@ public:
             graphics.SetSmoothingMode(SmoothingModeAntiAlias);
             graphics.ScaleTransform(0.38f, 0.38f);
             for (int i = 0; i < Fields.GetCount(); ++i)
-                Fields.Items(i)->Paint(graphics);
+                Fields.Items(i)->Paint(graphics, TPaintContext());
         }
         cost.PaintNs = testsupport::ProcessCpuNs() - start;
         return cost;

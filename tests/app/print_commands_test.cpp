@@ -48,7 +48,7 @@ namespace {
 struct TPrintLog {
     struct TJob {
         QString Title;
-        int Record = -1; // the record the job's graphics merged
+        int Record = -1; // the record its fields were painted with (TRecordNote)
         QList<TPrintStep> Steps;
     };
     QList<TJob> Jobs;
@@ -107,7 +107,6 @@ public:
     }
     void EndJob() override
     {
-        m_log.Jobs.last().Record = m_graphics->Context.MergeRecord;
         m_graphics.reset();
         ++m_log.Ended;
     }
@@ -126,6 +125,20 @@ private:
     bool m_canCopy;
     QImage m_image;
     std::unique_ptr<TMyGraphics> m_graphics;
+};
+
+// A field that notes in the job being printed the record its paint context names.
+class TRecordNote final : public TFeldFlaeche {
+public:
+    TRecordNote(TLayoutBereich* area, TPrintLog& log)
+        : TFeldFlaeche(area, nullptr, 0, 0)
+        , m_log(log)
+    {
+    }
+    void Paint(TGPGraphics&, const TPaintContext& context) override { m_log.Jobs.last().Record = context.MergeRecord; }
+
+private:
+    TPrintLog& m_log;
 };
 
 TFeldFlaeche* AddBlock(TFelder& fields, TLayoutBereich* area, REAL x, REAL y, REAL w, REAL h, ARGB color)
@@ -428,6 +441,8 @@ TEST_F(PrintCommandsTest, QuantityMatrix)
 TEST_F(PrintCommandsTest, MergePrintStacksFrontsThenBacksInReverse)
 {
     Sheet.SetCardType(4);
+    for (int position : { 0, 1 }) // on the front and on the back
+        Fields.Add(std::make_unique<TRecordNote>(Sheet.GetBereichByPosition(position), Log));
     TSeriendruckInfo& info = Sheet.Merge();
     info.SourceKind = skOwnFile;
     info.SetFieldNames({ QStringLiteral("Name") });

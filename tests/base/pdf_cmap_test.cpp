@@ -69,3 +69,13 @@ TEST(PdfCmap, MapsOfAnotherShapeAreLeftAlone)
     EXPECT_FALSE(ToUnicodeEntries("1 beginbfrange\n<0005> <0001> <0041>\nendbfrange\nendcmap\n"));
     EXPECT_FALSE(ToUnicodeWithOnly("no map here", { { 1, QStringLiteral("a") } }));
 }
+
+// A range that ends at the largest code a map can name ends there (the count once ran on past it).
+TEST(PdfCmap, ARangeToTheLastCodeEnds)
+{
+    const QByteArray map = "1 beginbfrange\n<FFFFFFFE> <FFFFFFFF> <0041>\nendbfrange\nendcmap\n";
+    EXPECT_EQ(MappedCodes(map), (std::set<unsigned> { 0xFFFFFFFEu, 0xFFFFFFFFu }));
+    const auto entries = ToUnicodeEntries(map);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(*entries, (std::map<unsigned, QString> { { 0xFFFFFFFEu, QStringLiteral("A") }, { 0xFFFFFFFFu, QStringLiteral("B") } }));
+}

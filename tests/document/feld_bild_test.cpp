@@ -55,7 +55,7 @@ struct TFieldCanvas {
         graphics.SetPageUnit(UnitMillimeter);
         graphics.SetPageScale(0.1f);
         graphics.SetSmoothingMode(SmoothingModeAntiAlias);
-        field.Paint(graphics);
+        field.Paint(graphics, TPaintContext());
     }
     QImage Image;
 };
@@ -417,7 +417,7 @@ QImage PaintedAt(TFeldBasis& field, double pixelsPerUnit, QSize size)
     graphics.SetPageUnit(UnitPixel);
     graphics.SetSmoothingMode(SmoothingModeAntiAlias);
     graphics.ScaleTransform(REAL(pixelsPerUnit), REAL(pixelsPerUnit));
-    field.Paint(graphics);
+    field.Paint(graphics, TPaintContext());
     return image;
 }
 

@@ -47,7 +47,7 @@ QImage Painted(TFeldFlaeche& field)
     graphics.SetPageUnit(UnitMillimeter);
     graphics.SetPageScale(0.1f);
     graphics.SetSmoothingMode(SmoothingModeAntiAlias);
-    field.Paint(graphics);
+    field.Paint(graphics, TPaintContext());
     return image;
 }
 

@@ -353,7 +353,7 @@ TEST(FeldFormPainting, EveryKindFillsBordersAndHoldsItsText)
             form->Font.SetName(QStringLiteral("Liberation Sans"));
             form->Font.Size = 9;
             form->Recalc();
-            form->Paint(graphics);
+            form->Paint(graphics, TPaintContext());
             forms.push_back(std::move(form));
         }
     }
@@ -528,7 +528,7 @@ TEST_F(FeldFormRecord, StoredValuesOutsideTheirTablesAreTakenSafely)
         QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         TMyGraphics graphics(&image, false, true);
-        f.Paint(graphics);
+        f.Paint(graphics, TPaintContext());
         return image;
     };
     const QImage asUnknown = painted(form);
@@ -810,7 +810,7 @@ TEST(FeldFormPainting, StripeTextLiesOnTheMiddleOfItsBand)
         form.Font.SetName(QStringLiteral("Liberation Sans"));
         form.Font.Size = 10;
         form.Recalc();
-        form.Paint(graphics);
+        form.Paint(graphics, TPaintContext());
     }
     testsupport::SaveArtifact(image, QStringLiteral("form_stripe_text"));
     int count = 0;

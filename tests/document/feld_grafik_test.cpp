@@ -39,7 +39,7 @@ QImage PaintFields(const std::vector<TFeldBasis*>& fields, QSize size = QSize(40
     image.fill(Qt::white);
     TGPGraphics graphics(&image);
     for (TFeldBasis* field : fields)
-        field->Paint(graphics);
+        field->Paint(graphics, TPaintContext());
     return image;
 }
 

@@ -100,7 +100,7 @@ TEST_F(FeldHandlesTest, PaintingClearsTheHandles)
     field.DrawHandlesOnPreview();
     QImage canvas(8, 8, QImage::Format_ARGB32_Premultiplied);
     TGPGraphics graphics(&canvas);
-    field.Paint(graphics);
+    field.Paint(graphics, TPaintContext());
     EXPECT_EQ(field.HitTestHandles(95, 195), 0);
 }
 
@@ -227,7 +227,7 @@ TEST_F(FeldHandlesTest, DraftViewFillsTheFieldAroundItsCentre)
         TGPGraphics graphics(&canvas);
         const GraphicsState state = GraphicsState(field.BeginRotatedPaint(graphics));
         EXPECT_EQ(field.LocalRect, TGPRectF(-20, -10, 40, 20));
-        field.Paint(graphics);
+        field.Paint(graphics, TPaintContext());
         graphics.Restore(state);
         EXPECT_EQ(canvas.pixel(40, 20), draft ? qRgb(192, 192, 192) : qRgb(255, 255, 255));
         EXPECT_EQ(canvas.pixel(10, 5), qRgb(255, 255, 255));

@@ -64,7 +64,7 @@ QImage PaintLines(const std::vector<TFeldLinie*>& lines, QSize size = QSize(500,
     image.fill(Qt::white);
     TGPGraphics graphics(&image);
     for (TFeldLinie* line : lines)
-        line->Paint(graphics);
+        line->Paint(graphics, TPaintContext());
     return image;
 }
 

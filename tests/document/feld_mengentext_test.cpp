@@ -251,7 +251,7 @@ QImage PaintedOnCanvas(std::initializer_list<TFeldBasis*> fields, QSize size)
     graphics.SetSmoothingMode(SmoothingModeAntiAlias);
     graphics.SetTextRenderingHint(TextRenderingHintAntiAlias);
     for (TFeldBasis* field : fields)
-        field->Paint(graphics);
+        field->Paint(graphics, TPaintContext());
     return image;
 }
 
@@ -326,7 +326,7 @@ TEST_F(FeldMengenTextTest, LongTextPrintsWhatShowsInsideTheField)
         testsupport::UseA6At300Dpi(writer);
         const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
         graphics->SetPageScale(0.1f); // tenths of a millimetre, as the printer's graphics
-        field.Paint(*graphics);
+        field.Paint(*graphics, TPaintContext());
     }
     EXPECT_LT(QFileInfo(pdf).size(), 1'000'000);
     const QString text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
@@ -393,7 +393,7 @@ TEST_F(FeldMengenTextTest, TextIsFoundOnceByEveryExtractor)
             testsupport::UseA6At300Dpi(writer);
             const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
             graphics->SetPageScale(0.1f);
-            field.Paint(*graphics);
+            field.Paint(*graphics, TPaintContext());
         }
         EXPECT_TRUE(CompactPdfFile(pdf)); // as the printing backend finishes every PDF
         for (const auto& [tool, text] : testsupport::ExtractedTexts(pdf)) {

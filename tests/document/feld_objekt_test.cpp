@@ -96,7 +96,7 @@ protected:
         image.fill(Grey);
         TMyGraphics graphics(&image, false, true);
         graphics.ScaleTransform(scale, scale);
-        field.Paint(graphics);
+        field.Paint(graphics, TPaintContext());
         return image;
     }
 

@@ -53,7 +53,7 @@ protected:
         QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         TMyGraphics graphics(&image, false, true);
-        field.Paint(graphics);
+        field.Paint(graphics, TPaintContext());
         return image;
     }
 
@@ -391,7 +391,7 @@ TEST_F(FeldShapeTest, FittedTextArtifacts)
         field->Layout->Orientation = c.Orientation;
         field->Layout->WordWrap = true;
         field->SetText(QStringLiteral("Alles Liebe zum Geburtstag wünschen dir von Herzen Anna und Paul"));
-        field->Paint(graphics);
+        field->Paint(graphics, TPaintContext());
         x += 400;
     }
     testsupport::SaveArtifact(sheet, QStringLiteral("shape_fitted_text"));

@@ -314,6 +314,50 @@ TEST_F(MergedText, OnlyTheMergeKindShowsTheRecordInThePreview)
     EXPECT_EQ(fixed.GetTreeCaption(), placeholders);
 }
 
+// The record is the paint's argument, not a state of the graphics: a merge text paints the record
+// it is handed, and without one what the document shows, each as a fixed text of that value
+// paints; the document's own position stays.
+TEST_F(MergedText, PaintsTheRecordItIsHandedElseWhatTheDocumentShows)
+{
+    const QString placeholders = QStringLiteral("\u00BBVorname\u00AB \u00BBName\u00AB");
+    const auto paint = [&](int kind, const QString& text, const TPaintContext& context) {
+        TFeldText field(Fixture.Area, nullptr, 100, 100);
+        field.Width = 1400;
+        field.Height = 500;
+        field.TextKind = kind;
+        if (kind == tkMerge)
+            field.SetMergeText(text);
+        else
+            field.SetFixText(text);
+        field.Recalc();
+        QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        TMyGraphics graphics(&image, false, true);
+        graphics.ScaleTransform(0.25f, 0.25f);
+        field.Paint(graphics, context);
+        return image;
+    };
+    GetSeriendruckInfo().ShowPlaceholders = false;
+    GetSeriendruckInfo().SetFilteredPosition(1);
+    const struct {
+        int record;
+        const char* value;
+    } cases[] = {
+        { kMergeShown, "Wilhelmine Zimmermann" },
+        { 0, "Anna Berg" },
+        { 1, "Wilhelmine Zimmermann" },
+        { kMergePlaceholders, "\u00BBVorname\u00AB \u00BBName\u00AB" },
+    };
+    const QImage blank = paint(tkFixed, QString(), TPaintContext());
+    for (const auto& c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        const QImage painted = paint(tkMerge, placeholders, TPaintContext { c.record });
+        EXPECT_NE(painted, blank) << c.record;
+        EXPECT_EQ(painted, paint(tkFixed, value, TPaintContext())) << c.record;
+        EXPECT_EQ(GetSeriendruckInfo().GetFilteredPosition(), 1);
+    }
+}
+
 // A merge text inside a group shows the next record once the list refreshes its merge texts;
 // the painted text then equals that of a field laid out afresh.
 TEST_F(MergedText, RefreshSerialTextsReachesMergeTextsInsideGroups)
@@ -323,7 +367,7 @@ TEST_F(MergedText, RefreshSerialTextsReachesMergeTextsInsideGroups)
         image.fill(Qt::white);
         TMyGraphics graphics(&image, false, true);
         graphics.ScaleTransform(0.25f, 0.25f);
-        fields.PaintFieldsOfBereich(graphics, Fixture.Area);
+        fields.PaintFieldsOfBereich(graphics, TPaintContext(), Fixture.Area);
         return image;
     };
     GetSeriendruckInfo().ShowPlaceholders = false;
@@ -479,7 +523,7 @@ TEST_F(TextPathEditing, SelectionOutlineShowsTheTextAndDisappearsWhenDrawnAgain)
     Field.Layout->Orientation = toNormal;
     QImage scratch(400, 400, QImage::Format_ARGB32_Premultiplied);
     TMyGraphics graphics(&scratch, false, true);
-    Field.Paint(graphics);
+    Field.Paint(graphics, TPaintContext());
     ASSERT_GT(Field.TextPath.GetPointCount(), 0);
 
     Field.SetSelected(true);
@@ -542,7 +586,7 @@ protected:
         TMyGraphics graphics(&image, false, true);
         graphics.SetSmoothingMode(SmoothingModeAntiAlias);
         graphics.ScaleTransform(0.25f, 0.25f);
-        Field->Paint(graphics);
+        Field->Paint(graphics, TPaintContext());
         return image;
     }
     // The field painted from outlines of every line, built as the field builds them but without
@@ -674,7 +718,7 @@ TEST_F(LongTextField, PrintedLinesThatShowAreTextAndHiddenOnesAreNot)
     Fresh(text, [](TFeldText&) {});
     testsupport::TempDir dir;
     const QString pdf = dir.file(QStringLiteral("lang.pdf"));
-    testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) { Field->Paint(graphics); });
+    testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) { Field->Paint(graphics, TPaintContext()); });
     const QString found = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
     if (found.isEmpty())
         GTEST_SKIP() << "no pdftotext";

@@ -513,8 +513,8 @@ TEST_F(FelderTest, AreaFieldsPaintOnlyOnTheirArea)
     image.fill(Qt::white);
     {
         TGPGraphics graphics(&image);
-        Fields.PaintFieldsOfBereich(graphics, Area);
-        Fields.PaintFieldsOfBereich(graphics, nullptr);
+        Fields.PaintFieldsOfBereich(graphics, TPaintContext(), Area);
+        Fields.PaintFieldsOfBereich(graphics, TPaintContext(), nullptr);
     }
     testsupport::SaveArtifact(image, "felder_area_border");
     EXPECT_EQ(image.pixel(200, 200), qRgb(255, 255, 255)); // no fill inside

@@ -136,7 +136,7 @@ protected:
                     graphics.TranslateTransform(-(r.X + r.Width / 2), -(r.Y + r.Height / 2));
                 }
                 area.PaintBackground(graphics);
-                Felder.PaintFieldsOfBereich(graphics, &area);
+                Felder.PaintFieldsOfBereich(graphics, TPaintContext(), &area);
                 graphics.Restore(state);
                 area.ResetWorkRect();
             }

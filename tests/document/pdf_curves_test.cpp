@@ -105,7 +105,7 @@ TEST_P(PdfCurves, FieldReachesThePdfAsCurvesAndLooksAsOnTheScreen)
     const std::unique_ptr<TFeldBasis> field = c.Make(Fixture.Area);
     testsupport::TempDir folder;
     const QString pdf = folder.file(QStringLiteral("rund.pdf"));
-    testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) { field->Paint(graphics); });
+    testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) { field->Paint(graphics, TPaintContext()); });
     // Compacted as every PDF the program prints: a clip set for text that is not there goes.
     ASSERT_TRUE(CompactPdfFile(pdf));
     const auto [curves, lines] = CurvesAndLines(pdf);
@@ -124,7 +124,7 @@ TEST_P(PdfCurves, FieldReachesThePdfAsCurvesAndLooksAsOnTheScreen)
         TMyGraphics graphics(&screen, false, true);
         graphics.SetSmoothingMode(SmoothingModeAntiAlias);
         graphics.ScaleTransform(REAL(kDpi / 254.0), REAL(kDpi / 254.0));
-        field->Paint(graphics);
+        field->Paint(graphics, TPaintContext());
     }
     const int off = testsupport::PixelsOffByMoreThanAPixel(page, screen, 64);
     EXPECT_LE(off, page.width() * page.height() / 4 / 500) << off << " pixels";

@@ -106,16 +106,17 @@ void PrintRoad(const QString& pdf, TRoad road, const std::vector<QString>& texts
                 field.Dirty = false;
                 field.ResizePending = false;
                 field.Recalc();
-                field.Paint(*graphics);
+                field.Paint(*graphics, TPaintContext());
                 continue;
             }
             TFeldText field(area, nullptr, 100, 300);
             field.Width = 850;
             field.Height = 500;
+            TPaintContext context;
             if (road == TRoad::MergeRecord) {
                 field.TextKind = tkMerge;
                 field.SetMergeText(QStringLiteral("\u00BBName\u00AB"));
-                graphics->Context.MergeRecord = int(i);
+                context.MergeRecord = int(i);
             } else {
                 field.SetFixText(texts[i]);
             }
@@ -125,7 +126,7 @@ void PrintRoad(const QString& pdf, TRoad road, const std::vector<QString>& texts
             if (road == TRoad::Curve)
                 field.Layout->Orientation = toCurved;
             field.Recalc();
-            field.Paint(*graphics);
+            field.Paint(*graphics, context);
         }
     }
     if (road == TRoad::MergeRecord) {

@@ -77,7 +77,7 @@ TEST_F(PreviewBlock, DraftViewKeepsTheRealFillsInThePreview)
     const QByteArray bytes = Written([&](TWriter& w) {
         sheet.WritePreviewImageBlock(w, [&](TMyGraphics& g) {
             side.PaintBackground(g);
-            field.Paint(g);
+            field.Paint(g, TPaintContext());
         });
     });
     EXPECT_TRUE(DraftViewActive()); // the page view stays in draft view

@@ -55,7 +55,7 @@ protected:
         Window->OnPaint = [this](QObject*, TMyGraphics& graphics) {
             Area->ResetWorkRect();
             Area->PaintBackground(graphics);
-            Felder.PaintFieldsOfBereich(graphics, Area);
+            Felder.PaintFieldsOfBereich(graphics, TPaintContext(), Area);
             if (HandlesInPaint && Field->Selected)
                 Field->DrawHandlesOnPreview();
         };
@@ -194,8 +194,7 @@ TEST_F(LayoutCard, AnyRecordPaintedWhileThePageViewKeepsItsOwn)
         image.fill(Qt::white);
         TMyGraphics graphics(&image, false, true);
         graphics.ScaleTransform(0.2f, 0.2f);
-        graphics.Context.MergeRecord = record;
-        Felder.PaintFieldsOfBereich(graphics, Area);
+        Felder.PaintFieldsOfBereich(graphics, TPaintContext { record }, Area);
         return image;
     };
     const QImage shown = Painted().copy();

@@ -84,7 +84,7 @@ protected:
         Window->OnPaint = [this](QObject*, TMyGraphics& graphics) {
             Area->ResetWorkRect();
             Area->PaintBackground(graphics);
-            Felder.PaintFieldsOfBereich(graphics, Area);
+            Felder.PaintFieldsOfBereich(graphics, TPaintContext(), Area);
         };
         Window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
@@ -116,7 +116,7 @@ protected:
         const QPointF shift(100 - Field->BoundsRect.X, 100 - Field->BoundsRect.Y);
         testsupport::PrintIntoA6Pdf(pdf, [&](TMyGraphics& graphics) {
             graphics.TranslateTransform(REAL(shift.x()), REAL(shift.y()));
-            Field->Paint(graphics);
+            Field->Paint(graphics, TPaintContext());
         });
         text = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
         const double unitsPerPixel = 254.0 / 300;

@@ -639,7 +639,7 @@ TEST_F(DlgFeldBildTest, TabsAndTheFieldAfterApplyAsPictures)
     {
         TGPGraphics graphics(&sheet);
         graphics.SetPageUnit(UnitPixel);
-        field->Paint(graphics);
+        field->Paint(graphics, TPaintContext());
     }
     testsupport::SaveArtifact(sheet, QStringLiteral("dlg_feld_bild_after_apply"));
     // The picture lies in the field: something other than white was painted there.

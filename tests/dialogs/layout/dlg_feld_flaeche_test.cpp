@@ -166,7 +166,7 @@ TEST_F(DlgFeldFlaecheTest, TheFieldPaintedAfterApplyShowsBorderAndFill)
     {
         TGPGraphics graphics(&sheet);
         graphics.SetPageUnit(UnitPixel);
-        field->Paint(graphics);
+        field->Paint(graphics, TPaintContext());
     }
     testsupport::SaveArtifact(sheet, QStringLiteral("dlg_feld_flaeche_after_apply"));
     const TGPRectF r = field->FieldRect;

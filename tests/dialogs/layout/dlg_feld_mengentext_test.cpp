@@ -36,7 +36,7 @@ int FieldInk(TFeldMengenText& field)
     {
         TGPGraphics graphics(&sheet);
         graphics.SetPageUnit(UnitPixel);
-        field.Paint(graphics);
+        field.Paint(graphics, TPaintContext());
     }
     int ink = 0;
     for (int y = 0; y < sheet.height(); ++y)

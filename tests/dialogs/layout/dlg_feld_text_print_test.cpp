@@ -43,7 +43,7 @@ QImage PaintDirectly(TFelder& fields, TLayoutBereich* area)
         TMyGraphics graphics(&image, false, true);
         const REAL scale = REAL(Dpi / 254.0);
         graphics.ScaleTransform(scale, scale);
-        fields.PaintFieldsOfBereich(graphics, area);
+        fields.PaintFieldsOfBereich(graphics, TPaintContext(), area);
     }
     return image;
 }
@@ -137,7 +137,7 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
         printer.BeginDoc();
         {
             auto graphics = CreatePrinterGraphics(printer, true);
-            fields.PaintFieldsOfBereich(*graphics, Sheet.Area);
+            fields.PaintFieldsOfBereich(*graphics, TPaintContext(), Sheet.Area);
         }
         printer.EndDoc();
     }
@@ -188,7 +188,7 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
         printer.BeginDoc();
         {
             auto graphics = CreatePrinterGraphics(printer, true);
-            fields.PaintFieldsOfBereich(*graphics, Sheet.Area);
+            fields.PaintFieldsOfBereich(*graphics, TPaintContext(), Sheet.Area);
         }
         printer.EndDoc();
     }

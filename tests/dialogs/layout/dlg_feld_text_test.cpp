@@ -210,6 +210,48 @@ TEST_F(DlgFeldTextTest, NavigationStopsAtTheEndsAndIgnoresRecordsOutside)
     EXPECT_EQ(info.GetFilteredPosition(), 1);
 }
 
+// The dialog shows and moves the merge of the sheet its field lies on, not that of the sheet the
+// program shows.
+TEST_F(DlgFeldTextTest, NavigatesTheMergeOfItsFieldsSheet)
+{
+    TLayoutKarte other;
+    other.SetCardType(4);
+    TSeriendruckInfo& merge = other.Merge();
+    merge.SetOwnFieldNames({ QStringLiteral("Ort") });
+    for (const char* town : { "Bonn", "Celle", "Daun" }) {
+        merge.AddRecord();
+        merge.SetFieldValue(merge.GetRecordCount() - 1, 0, QString::fromLatin1(town));
+    }
+    merge.SourceKind = skOwnFile;
+    merge.ApplyFilterAndSort();
+    merge.SetFilteredPosition(0);
+    auto field = std::make_unique<TFeldText>(other.GetBereich(0, 0), &Preview, 200, 300);
+    field->Width = 800;
+    field->Height = 200;
+    field->TextKind = tkMerge;
+    field->MergeText = QStringLiteral("\u00BBOrt\u00AB");
+    field->IsNew = false;
+    field->Dirty = false;
+    field->ResizePending = false;
+    field->Recalc();
+    field->TreeNode = Tree.AddNode(nullptr, field.get(), nullptr);
+
+    TDlgFeldText& dialog = Open(field.get());
+    ASSERT_EQ(dialog.PMFields->actions().size(), 1);
+    EXPECT_EQ(dialog.PMFields->actions().at(0)->text(), QStringLiteral("Ort"));
+    dialog.TBSDLast->click();
+    EXPECT_EQ(merge.GetFilteredPosition(), 2);
+    EXPECT_EQ(dialog.NESDRecNo->text(), QStringLiteral("3"));
+    dialog.TBSDEditMode->click();
+    EXPECT_FALSE(merge.ShowPlaceholders);
+    EXPECT_EQ(field->GetTreeCaption(), QStringLiteral("Daun"));
+    const TSeriendruckInfo& programs = GetSeriendruckInfo();
+    EXPECT_EQ(programs.GetFilteredPosition(), 0) << "the program's sheet keeps its record";
+    EXPECT_TRUE(programs.ShowPlaceholders);
+    dialog.Buttons()->BtnVerwerfen->Click();
+    Close(dialog);
+}
+
 TEST_F(DlgFeldTextTest, TextPageSetsTheTextKindAtOnceAndCancelRestoresIt)
 {
     auto field = MakeTextField(*this);

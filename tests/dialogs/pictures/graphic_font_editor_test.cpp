@@ -296,7 +296,7 @@ TEST_F(GraphicFontEditor, AReplacedPictureReachesFieldsAtOnce)
     const auto paint = [&] {
         canvas.fill(Qt::white);
         TGPGraphics g(&canvas);
-        field->Paint(g);
+        field->Paint(g, TPaintContext());
     };
     paint();
     ASSERT_TRUE(field->LayoutCache);

@@ -422,7 +422,7 @@ TEST_F(FeldRahmenTest, OrnamentFrameDrawsNothingAndTurnedFrameTurns)
     {
         TGPGraphics g(&ti);
         g.TranslateTransform(500 - turned->Centre.X, 500 - turned->Centre.Y);
-        turned->Paint(g);
+        turned->Paint(g, TPaintContext());
     }
     testsupport::SaveArtifact(ti, QStringLiteral("frame_turned_30"));
     // Centre of the field and its top-left corner turned by -30 degrees about it.

@@ -22,7 +22,7 @@ namespace {
 void PaintAll(TFelder& felder, TGPGraphics& g)
 {
     for (int i = 0; i < felder.GetCount(); ++i)
-        felder.Items(i)->Paint(g);
+        felder.Items(i)->Paint(g, TPaintContext());
 }
 
 } // namespace
@@ -120,7 +120,7 @@ TEST_P(FrameKindPrinted, StaysSmallAndLooksAsOnTheScreen)
     const auto placed = [&](TGPGraphics& g) {
         g.SetSmoothingMode(SmoothingModeAntiAlias);
         g.TranslateTransform(-fixture.Area->WorkRect.X, -fixture.Area->WorkRect.Y);
-        frame->Paint(g);
+        frame->Paint(g, TPaintContext());
     };
     testsupport::TempDir dir;
     const QString pdf = dir.file(QStringLiteral("rahmen.pdf"));

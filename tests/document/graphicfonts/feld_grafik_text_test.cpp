@@ -189,7 +189,7 @@ TEST_F(GraphicTextField, MissingFontAsksPerFieldAndSavesTheChoice)
     EXPECT_EQ(Record(k), bytes);
     QImage image = White(100, 100);
     TGPGraphics g(&image);
-    k.Paint(g); // draws only its area
+    k.Paint(g, TPaintContext()); // draws only its area
 }
 
 TEST_F(GraphicTextField, OrientationsAndLineEndsChooseTheLayout)
@@ -246,7 +246,7 @@ TEST_F(GraphicTextField, TurnedFieldDrawsItsCharactersTurned)
     {
         TGPGraphics g(&image);
         g.TranslateTransform(-Fixture.Area->WorkRect.X, -Fixture.Area->WorkRect.Y);
-        f->Paint(g);
+        f->Paint(g, TPaintContext());
     }
     testsupport::SaveArtifact(image, QStringLiteral("graphic_text_turned"));
     const QPointF c(f->FieldRect.X + f->FieldRect.Width / 2 - Fixture.Area->WorkRect.X,
@@ -266,7 +266,7 @@ TEST_F(GraphicTextField, SelectionOutlineDrawnTwiceRestoresTheView)
     f->Recalc();
     QImage scratch = White(10, 10);
     TGPGraphics g(&scratch);
-    f->Paint(g);
+    f->Paint(g, TPaintContext());
     f->SetSelected(true);
     const QImage before = preview.Image.copy();
     f->DrawSelectionOutline();
@@ -293,7 +293,7 @@ TEST_F(GraphicTextField, PathPointsAreInsertedMovedAndDeleted)
     const auto control = [&](int i) { return onSheet(TextPathPoint(f->TextRect, points[i])); };
     const auto between = [&](int a) { return OnPathBetween(*f, a); };
     const auto paint = [&] {
-        f->Paint(g);
+        f->Paint(g, TPaintContext());
         ASSERT_TRUE(f->LayoutCache);
     };
     ASSERT_EQ(points.size(), 3);
@@ -422,7 +422,7 @@ TEST_F(GraphicTextField, FieldListRoundTripsAndPrintsLikeTheScreen)
 
     const auto paintAll = [&](TGPGraphics& g) {
         for (int i = 0; i < back.GetCount(); ++i)
-            back.Items(i)->Paint(g);
+            back.Items(i)->Paint(g, TPaintContext());
     };
     const double scale = 300 / 254.0;
     QImage screen(int(1050 * scale), int(1480 * scale), QImage::Format_ARGB32_Premultiplied);
