@@ -20,22 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sheet.SetCardType(data[0] % 24);
     SetLayoutKarte(&sheet);
     const int minor = data[1] % 28;
-    DocumentMajor = minor < 17 ? minor : 17;
-    DocumentMinor = minor;
+    const TDocVersion version { minor < 17 ? minor : 17, minor };
     QByteArray bytes(reinterpret_cast<const char*>(data + 2), static_cast<qsizetype>(size - 2));
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     TFelder felder(nullptr);
     try {
-        TReader reader(&stream, TDocVersion { DocumentMajor, DocumentMinor });
+        TReader reader(&stream, version);
         felder.ReadFromReader(reader);
-        felder.ReadRawObjectData(stream);
+        felder.ReadRawObjectData(stream, version);
     } catch (const Exception&) {
     }
     PaintFieldsForFuzzing(felder);
     felder.Clear();
     SetLayoutKarte(nullptr);
-    DocumentMajor = LayoutMajorVersion;
-    DocumentMinor = LayoutMinorVersion;
     return 0;
 }
