@@ -60,7 +60,13 @@ struct TLayoutOf {
     QString Tag;
 };
 
-QByteArray WriteLayoutOf(const TLayoutOf& of, const testsupport::TempDir& dir)
+// The file, and its page as the document that wrote it painted it.
+struct TWritten {
+    QByteArray File;
+    QImage Painted;
+};
+
+TWritten WriteLayoutOf(const TLayoutOf& of, const testsupport::TempDir& dir)
 {
     TDocument document;
     document.MakeCurrent(); // the pictures a user adds go to the document worked on
@@ -94,7 +100,7 @@ QByteArray WriteLayoutOf(const TLayoutOf& of, const testsupport::TempDir& dir)
 
     sheet.Merge().SourceKind = skTextFile;
     sheet.Merge().SourceFile = dir.file(of.Tag + QStringLiteral("-adressen.txt"));
-    return Saved(document);
+    return { Saved(document), Painted(document) };
 }
 
 // Two documents read in one process, from two layouts with pictures, textures, structures and
@@ -104,8 +110,10 @@ TEST(LayoutFormat, TwoDocumentsReadSideBySideKeepToThemselves)
 {
     doctest::InstallFakePrinter();
     testsupport::TempDir dir;
-    const QByteArray fileA = WriteLayoutOf({ qRgb(200, 30, 40), QStringLiteral("rot") }, dir);
-    const QByteArray fileB = WriteLayoutOf({ qRgb(20, 60, 210), QStringLiteral("blau") }, dir);
+    const TWritten writtenA = WriteLayoutOf({ qRgb(200, 30, 40), QStringLiteral("rot") }, dir);
+    const TWritten writtenB = WriteLayoutOf({ qRgb(20, 60, 210), QStringLiteral("blau") }, dir);
+    const QByteArray& fileA = writtenA.File;
+    const QByteArray& fileB = writtenB.File;
     ASSERT_NE(fileA, fileB);
 
     struct TAlone {
@@ -119,6 +127,9 @@ TEST(LayoutFormat, TwoDocumentsReadSideBySideKeepToThemselves)
     };
     const TAlone aloneA = alone(fileA);
     const TAlone aloneB = alone(fileB);
+    // Read alone, each shows what its writer showed: photo, texture and structure found.
+    EXPECT_EQ(aloneA.Painted, writtenA.Painted);
+    EXPECT_EQ(aloneB.Painted, writtenB.Painted);
     ASSERT_NE(aloneA.Painted, aloneB.Painted);
 
     TDocument a;
@@ -126,7 +137,8 @@ TEST(LayoutFormat, TwoDocumentsReadSideBySideKeepToThemselves)
     Read(fileA, a);
     Read(fileB, b);
     for (TDocument* document : { &a, &b }) {
-        EXPECT_EQ(document->Pictures().GetCount(), 1);
+        ASSERT_EQ(document->Pictures().GetCount(), 1);
+        EXPECT_EQ(document->Pictures().Get(0)->UseCount, 1) << "the photo field holds its own pool's picture";
         EXPECT_EQ(document->Textures().OwnCount(), 1);
         EXPECT_EQ(document->Structures().OwnCount(), 1);
     }
