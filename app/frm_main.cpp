@@ -22,8 +22,7 @@
 #include "controls/tab_control.h"
 #include "controls/zoom_track_bar.h"
 #include "dialogs/layout/dlg_feld_text.h"
-#include "document/felder.h"
-#include "document/layout_karte.h"
+#include "document/document.h"
 #include "document/selection.h"
 #include "document/undo.h"
 #include "dialogs/pictures/graphic_font_editor.h"
@@ -103,14 +102,15 @@ TFrmMain::TFrmMain(QWidget* parent)
     }
 
     LWPreview->SetSheetUnitsPerMM(10);
-    m_karte = std::make_unique<TLayoutKarte>();
-    SetLayoutKarte(m_karte.get());
-    m_felder = std::make_unique<TFelder>(LWPreview->Preview());
+    m_document = std::make_unique<TDocument>(LWPreview->Preview());
+    m_document->MakeCurrent();
+    m_karte = &m_document->Sheet();
+    m_felder = &m_document->Fields();
+    m_undo = &m_document->Undo();
     SetSerialTextsRefresher([this] { m_felder->RefreshSerialTexts(); });
-    m_undo = std::make_unique<TUndoList>(*m_karte, *m_felder);
     m_undo->OnChange = [this] { RefreshUndoAction(); };
     m_selection = std::make_unique<TSelection>(*m_felder, *m_undo);
-    m_file = std::make_unique<TLayoutFile>(*m_karte, *m_felder, *m_undo, m_selection.get());
+    m_file = std::make_unique<TLayoutFile>(*m_document, m_selection.get());
     ConnectLayoutFileToProgram(*m_file, this);
     m_file->Events.DocumentReplaced = [this] { DocumentReplaced(); };
     m_file->Events.RefreshCaption = [this] { RefreshCaption(); };
@@ -147,7 +147,6 @@ TFrmMain::~TFrmMain()
     CloseProgramOptions(this, MainShown);
     m_selection->Selection.clear();
     m_felder->Clear();
-    SetLayoutKarte(nullptr);
 }
 
 // ---- actions ------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class QStackedWidget;
 class QToolBar;
 class QToolButton;
 class QGroupBox;
+class TDocument;
 class TFelder;
 class TFieldUi;
 class TGPGraphics;
@@ -60,6 +61,7 @@ public:
     bool Terminated = false;
 
     // Document.
+    TDocument& Document() { return *m_document; }
     TLayoutKarte& Karte() { return *m_karte; }
     TFelder& Felder() { return *m_felder; }
     TUndoList& Undo() { return *m_undo; }
@@ -188,9 +190,11 @@ private:
     void MIHilfeDruckerInfoClick();
     void AcVerwGraphicFontsExecute();
 
-    std::unique_ptr<TLayoutKarte> m_karte;
-    std::unique_ptr<TFelder> m_felder;
-    std::unique_ptr<TUndoList> m_undo;
+    // The document the window shows; the three handles lead into it.
+    std::unique_ptr<TDocument> m_document;
+    TLayoutKarte* m_karte = nullptr;
+    TFelder* m_felder = nullptr;
+    TUndoList* m_undo = nullptr;
     std::unique_ptr<TSelection> m_selection;
     std::unique_ptr<TLayoutFile> m_file;
     QHash<QString, QAction*> m_actions;

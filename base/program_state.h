@@ -1,54 +1,56 @@
 #pragma once
-// Program-wide state that several layers read: the version of the layout data being read,
-// the changed mark, the display options of the page view and the flags of printing,
-// the stored preview and clipboard exchange. Kept deliberately free of heavy includes.
+// Program-wide state that several layers read: the changed mark of the document worked on,
+// the display options of the page view and the flags of printing, the stored preview and
+// clipboard exchange. Kept deliberately free of heavy includes.
 
 // The layout version this program writes.
 inline constexpr int LayoutMajorVersion = 17;
 inline constexpr int LayoutMinorVersion = 27;
 
-// The version of the layout data being read. The layout-file reader sets both from the file
-// head (the minor equals the major below 17); undo and paste set them to the program's own.
-inline int DocumentMajor = LayoutMajorVersion;
-inline int DocumentMinor = LayoutMinorVersion;
-
-inline void SetDocumentVersionToOwn()
-{
-    DocumentMajor = LayoutMajorVersion;
-    DocumentMinor = LayoutMinorVersion;
-}
-
-// The changed mark. Every change of the document goes through MarkLayoutChanged, which gives
-// the document a state number never given before; saving or opening remembers the number of
-// the state on disk. An undo step keeps the number of the state it holds and puts it back, so
-// an undo returns to "unchanged" exactly when it returns to the saved state, and a change
-// without an undo step can never be undone into looking saved.
+// The changed mark of a document. Every change goes through MarkChanged, which gives the
+// document a state number never given before (in this run, to any document); saving or opening
+// remembers the number of the state on disk. An undo step keeps the number of the state it
+// holds and puts it back, so an undo returns to "unchanged" exactly when it returns to the
+// saved state, and a change without an undo step can never be undone into looking saved.
 using TLayoutState = unsigned long long;
-namespace layout_changes_detail {
-inline TLayoutState Current = 0;
-inline TLayoutState Saved = 0;
-inline TLayoutState LastIssued = 0;
-}
+class TLayoutChanges {
+public:
+    void MarkChanged();
+    void MarkSaved() { m_saved = m_current; }
+    bool Modified() const { return m_current != m_saved; }
+    TLayoutState Current() const { return m_current; }
+    void Restore(TLayoutState state) { m_current = state; }
+
+private:
+    TLayoutState m_current = 0;
+    TLayoutState m_saved = 0;
+};
+
+// The changed mark of the document the program works on: the main window hands in its
+// document's (TDocument::MakeCurrent); without one a mark of its own. Edits that know no
+// document (dialogs, the selection) mark it through the functions below.
+TLayoutChanges& ActiveLayoutChanges();
+void SetActiveLayoutChanges(TLayoutChanges* changes);
 
 inline void MarkLayoutChanged()
 {
-    layout_changes_detail::Current = ++layout_changes_detail::LastIssued;
+    ActiveLayoutChanges().MarkChanged();
 }
 inline void MarkLayoutSaved()
 {
-    layout_changes_detail::Saved = layout_changes_detail::Current;
+    ActiveLayoutChanges().MarkSaved();
 }
 inline bool IsLayoutModified()
 {
-    return layout_changes_detail::Current != layout_changes_detail::Saved;
+    return ActiveLayoutChanges().Modified();
 }
 inline TLayoutState CurrentLayoutState()
 {
-    return layout_changes_detail::Current;
+    return ActiveLayoutChanges().Current();
 }
 inline void RestoreLayoutState(TLayoutState state)
 {
-    layout_changes_detail::Current = state;
+    ActiveLayoutChanges().Restore(state);
 }
 
 // Switches of the page view, kept in the options file.

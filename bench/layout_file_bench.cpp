@@ -5,6 +5,7 @@
 // file into fresh memory is the yardstick. Bytes processed are the file's size.
 
 #include "services/layout_file.h"
+#include "document/document.h"
 #include "document/feld_bild.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -77,7 +78,7 @@ struct TBigLayout {
         File.Messages = &messages;
         File.Settings = [this] { return Settings; };
         SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         Sheet.SetCardType(4);
         Sheet.PaperFormat = uint8_t(Sheet.AutomaticPaperFormat());
         for (int i = 0; i < 10; ++i) {
@@ -97,14 +98,14 @@ struct TBigLayout {
     {
         Fields.Clear();
         MemBilder().Clear();
-        SetLayoutKarte(nullptr);
     }
 
     QTemporaryDir Folder;
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
     TLayoutFileSettings Settings;
     QString FileName;
 };

@@ -9,10 +9,12 @@
 // QT_QPA_PLATFORM=offscreen.
 
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 #include "base/char_paths.h"
 #include "base/my_graphics.h"
 #include "bench/common/peak_memory.h"
 #include "bench/common/reference_card.h"
+#include "document/document.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
 #include "document/font_info.h"
@@ -122,7 +124,7 @@ struct TLongTextCard {
     explicit TLongTextCard(const QString& text)
     {
         SetOskPrinterBackend(std::make_unique<TFakePrinterBackend>());
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         Sheet.SetCardType(4);
         auto field = std::make_unique<TFeldText>(Sheet.GetBereich1(), nullptr, REAL(50), REAL(50));
         refcard::PlaceField(*field, 50, 50, 1400, 2000);
@@ -133,7 +135,6 @@ struct TLongTextCard {
     ~TLongTextCard()
     {
         Fields.Clear();
-        SetLayoutKarte(nullptr);
     }
     // A fresh field: its text is laid out anew at the next paint (placing the field alone keeps
     // the laid-out text).
@@ -144,10 +145,11 @@ struct TLongTextCard {
     }
     int64_t Points() const { return Text->TextPath.GetPointCount(); }
 
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
     TFeldText* Text = nullptr;
 };
 
@@ -209,7 +211,7 @@ void BM_LongTextFieldSave(benchmark::State& state)
         card.Forget();
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        card.File.WriteLayout(out);
+        WriteLayout(card.Doc, out);
         bytes = out.size();
     }
     if (bytes < length)
@@ -238,7 +240,7 @@ void BM_LongTextFieldOpen(benchmark::State& state)
             state.SkipWithError("no file to open");
             return;
         }
-        saved.File.WriteLayout(file);
+        WriteLayout(saved.Doc, file);
     }
     TLongTextCard card(QString {});
     QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);

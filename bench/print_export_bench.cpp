@@ -9,6 +9,7 @@
 #include "app/optionen.h"
 #include "app/print_commands.h"
 #include "common/peak_memory.h"
+#include "document/document.h"
 #include "document/feld_bild.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
@@ -54,7 +55,7 @@ struct TCard {
     explicit TCard(int kind)
     {
         SetMessageRunner(&Messages);
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         Sheet.SetCardType(kind);
         Sheet.PaperFormat = uint8_t(Sheet.AutomaticPaperFormat());
         TLayoutBereich* front = Sheet.GetBereichByPosition(0);
@@ -75,16 +76,16 @@ struct TCard {
     {
         Fields.Clear();
         MemBilder().Clear();
-        SetLayoutKarte(nullptr);
         SetMessageRunner(nullptr);
     }
 
     TYesMessages Messages;
     QTemporaryDir Folder;
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
 };
 
 void MergePrint1000CardsToPdf(benchmark::State& state)

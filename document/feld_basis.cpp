@@ -505,11 +505,18 @@ static uint8_t CheckedAnchor(int32_t value)
     return value >= akAbsolute && value <= akFar ? uint8_t(value) : uint8_t(akAbsolute);
 }
 
+// The sheet a field is read onto: the reading document's (a loose record: the program's).
+static TLayoutBasis& SheetBeingRead(const TReader& reader)
+{
+    if (reader.Target.Sheet)
+        return *reader.Target.Sheet;
+    return GetLayoutKarte();
+}
+
 // The area of a stored side and area index; out of range means the first area of the first
 // side, as a negative old area number does.
-static TLayoutBereich* StoredBereich(int side, int index)
+static TLayoutBereich* StoredBereich(TLayoutBasis& sheet, int side, int index)
 {
-    TLayoutBasis& sheet = GetLayoutKarte();
     if (TLayoutBereich* bereich = sheet.GetBereich(side, index))
         return bereich;
     return sheet.GetBereich(0, 0);
@@ -522,7 +529,7 @@ void TFeldBasis::ReadCurrentForm(TReader& reader)
         Bereich = nullptr;
     } else {
         const int32_t index = reader.ReadInteger();
-        Bereich = StoredBereich(side, index);
+        Bereich = StoredBereich(SheetBeingRead(reader), side, index);
     }
     PosX = reader.ReadSingle();
     PosY = reader.ReadSingle();
@@ -545,7 +552,7 @@ void TFeldBasis::ReadOldForm(TReader& reader)
     int32_t number = reader.ReadInteger();
     if (reader.Version.Major < 3)
         ++number;
-    TLayoutBasis& sheet = GetLayoutKarte();
+    TLayoutBasis& sheet = SheetBeingRead(reader);
     Bereich = number < 0 ? sheet.GetBereich(0, 0) : sheet.MapOldBereich(number);
     PosX = REAL(reader.ReadInteger());
     PosY = REAL(reader.ReadInteger());

@@ -267,9 +267,9 @@ void TFelder::WriteRawObjectData(QIODevice& stream) const
             WriteFieldRawData(*field, stream);
 }
 
-void TFelder::ReadRawObjectData(QIODevice& stream)
+void TFelder::ReadRawObjectData(QIODevice& stream, TDocVersion version)
 {
-    if (DocumentMinor <= 16)
+    if (version.Minor <= 16)
         for (const auto& field : m_items)
             if (field->Kind == fkGraphic)
                 ReadFieldRawData(*field, stream);

@@ -4,6 +4,7 @@
 // the list inside the layout file and the undo snapshots.
 
 #include "document/feld_basis.h"
+#include "platform/filer/filer.h"
 
 #include <QIODevice>
 
@@ -75,7 +76,8 @@ public:
     void WriteToWriter(TWriter& writer) const;
     void ReadFromReader(TReader& reader);
     void WriteRawObjectData(QIODevice& stream) const;
-    void ReadRawObjectData(QIODevice& stream);
+    // `version`: the version the list was read in (before 17.17 graphics kept theirs here too).
+    void ReadRawObjectData(QIODevice& stream, TDocVersion version = {});
 
     // The field under a point; repeated calls with the last answer as `current` cycle
     // downwards through a stack of fields.

@@ -100,7 +100,6 @@ bool PasteFromClipboard(TFelder& fields, TSelection& selection, TLayoutBereich* 
     std::vector<std::unique_ptr<TFeldBasis>> read;
     {
         TFlagGuard pasting(PastingFromClipboard);
-        SetDocumentVersionToOwn();
         try {
             read = ReadClipboardBlock(stream, fields.Preview);
         } catch (const std::exception&) {

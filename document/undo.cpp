@@ -42,6 +42,12 @@ TUndoList::TUndoList(TLayoutKarte& sheet, TFelder& fields, int depth)
 {
 }
 
+void TUndoList::BelongTo(TLayoutChanges& changes, const TReadTarget& target)
+{
+    m_changes = &changes;
+    m_target = target;
+}
+
 QByteArray TUndoList::Snapshot() const
 {
     QByteArray bytes;
@@ -65,7 +71,7 @@ void TUndoList::Changed()
 void TUndoList::PushUndo(const QString& caption)
 {
     TWaitCursor wait;
-    TStep step { caption, Snapshot(), CurrentLayoutState(),
+    TStep step { caption, Snapshot(), Changes().Current(),
         std::make_shared<const TSeriendruckInfo>(m_sheet.Merge()) };
     if (Count() >= m_depth)
         DropOldestUndo();
@@ -82,17 +88,17 @@ void TUndoList::Undo()
     buffer.open(QIODevice::ReadOnly);
     {
         TReader reader(&buffer, TDocVersion { LayoutMajorVersion, LayoutMinorVersion });
-        SetDocumentVersionToOwn();
+        reader.Target = m_target;
         if (!m_sheet.ReadFromReader(reader))
             throw EReadError(QStringLiteral("Der Rückgängig-Schritt konnte nicht gelesen werden."));
         m_fields.ReadFromReader(reader);
     }
-    m_fields.ReadRawObjectData(buffer);
+    m_fields.ReadRawObjectData(buffer, TDocVersion { LayoutMajorVersion, LayoutMinorVersion });
     m_fields.RebuildTree();
     buffer.close();
     const TSeriendruckInfo& kept = *m_steps.back().Merge;
     m_sheet.Merge() = kept.StoredBlock() == mergeBefore.StoredBlock() ? mergeBefore : kept;
-    RestoreLayoutState(m_steps.back().State);
+    Changes().Restore(m_steps.back().State);
     m_steps.pop_back();
     Changed();
 }
@@ -101,7 +107,7 @@ void TUndoList::DropNewestUndo()
 {
     if (m_steps.empty())
         return;
-    RestoreLayoutState(m_steps.back().State);
+    Changes().Restore(m_steps.back().State);
     m_steps.pop_back();
     Changed();
 }
@@ -114,7 +120,7 @@ bool TUndoList::EndStep()
         DropNewestUndo();
         return false;
     }
-    MarkLayoutChanged();
+    Changes().MarkChanged();
     return true;
 }
 

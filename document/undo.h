@@ -5,6 +5,7 @@
 // the merge as it was beside the snapshot.
 
 #include "base/program_state.h"
+#include "platform/filer/filer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -23,6 +24,9 @@ public:
     static constexpr int DefaultDepth = 20;
 
     TUndoList(TLayoutKarte& sheet, TFelder& fields, int depth = DefaultDepth);
+    // The document the steps belong to: its changed mark, and what its snapshots read into.
+    // Without it the program's current mark and pool are taken.
+    void BelongTo(TLayoutChanges& changes, const TReadTarget& target);
 
     // Called whenever the steps change (push, undo, drop, clear): the undo command's state and
     // its hint follow the newest step.
@@ -58,9 +62,12 @@ private:
 
     QByteArray Snapshot() const;
     void Changed();
+    TLayoutChanges& Changes() const { return m_changes ? *m_changes : ActiveLayoutChanges(); }
 
     TLayoutKarte& m_sheet;
     TFelder& m_fields;
     int m_depth;
+    TLayoutChanges* m_changes = nullptr;
+    TReadTarget m_target;
     std::deque<TStep> m_steps;
 };

@@ -383,7 +383,7 @@ void TFillInfo::ReadFromReader(TReader& reader)
     TFillPtr baseFill = ReadFillFromReader(reader);
     TFillPtr secondFill = ReadFillFromReader(reader);
     TPatternPtr pattern = ReadPatternFromReader(reader);
-    Structure = Strukturen().ReadReference(reader);
+    Structure = StructuresOf(reader).ReadReference(reader);
     m_baseFill = std::move(baseFill);
     m_secondFill = std::move(secondFill);
     m_pattern = std::move(pattern);

@@ -331,7 +331,7 @@ void TPatternFill::ReadFromReader(TReader& reader)
     const int32_t kind = reader.ReadInteger();
     Kind = kind >= 0 && kind <= int32_t(pfkColorList) ? uint8_t(kind) : uint8_t(pfkNone);
     Blend.ReadFromReader(reader);
-    Texture = GPTextures().ReadReference(reader);
+    Texture = TexturesOf(reader).ReadReference(reader);
     Hatch.ReadFromReader(reader);
     const int32_t count = reader.ReadInteger();
     if (count < 0 || count > kMaxPatternFillColors)

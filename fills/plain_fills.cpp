@@ -263,7 +263,7 @@ std::unique_ptr<TFillTexture> TFillTexture::CreateCopy(const TFillBasic& source)
 
 void TFillTexture::ReadFromReader(TReader& reader)
 {
-    Texture = GPTextures().ReadReference(reader);
+    Texture = TexturesOf(reader).ReadReference(reader);
 }
 
 TFillPtr TFillTexture::Clone() const

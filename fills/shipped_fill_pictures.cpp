@@ -74,7 +74,7 @@ QStringList StartFillPictureFolders(const QString& fillPatternFolder, const QStr
 {
     InstallShippedPictures(fillPatternFolder, MakeShippedTextures());
     InstallShippedPictures(structureFolder, MakeShippedStructures());
-    QStringList skipped = GPTextures().LoadFolder(fillPatternFolder, FillPictureExtensions());
-    skipped += Strukturen().LoadFolder(structureFolder, FillPictureExtensions());
+    QStringList skipped = TextureCatalogue().LoadFolder(fillPatternFolder, FillPictureExtensions());
+    skipped += StructureCatalogue().LoadFolder(structureFolder, FillPictureExtensions());
     return skipped;
 }

@@ -230,11 +230,69 @@ TTiledPictureList<T>::TTiledPictureList()
 {
 }
 
+template <class T> void TTiledPictureList<T>::LayOver(TTiledPictureList* catalogue)
+{
+    m_below = catalogue;
+    ++m_stamp;
+}
+
+template <class T> const std::vector<T*>& TTiledPictureList<T>::Merged(bool byName) const
+{
+    if (m_mergedStamp != m_stamp || m_mergedBelowStamp != m_below->m_stamp) {
+        const auto merge = [](const TObjPool<T>& own, const TObjPool<T>& below, std::vector<T*>& into,
+                               const auto& before) {
+            into.clear();
+            into.reserve(size_t(own.Count() + below.Count()));
+            qsizetype i = 0;
+            qsizetype j = 0;
+            while (i < own.Count() || j < below.Count()) {
+                if (j == below.Count() || (i < own.Count() && before(own.Get(i), below.Get(j))))
+                    into.push_back(own.Get(i++));
+                else
+                    into.push_back(below.Get(j++));
+            }
+        };
+        merge(m_byChecksum, m_below->m_byChecksum, m_mergedByChecksum,
+            [](const T* a, const T* b) { return CompareChecksumAndSize(a, b) < 0; });
+        merge(m_byName, m_below->m_byName, m_mergedByName,
+            [](const T* a, const T* b) { return CompareNames(NameOf(a), NameOf(b)) < 0; });
+        m_mergedStamp = m_stamp;
+        m_mergedBelowStamp = m_below->m_stamp;
+    }
+    return byName ? m_mergedByName : m_mergedByChecksum;
+}
+
+template <class T> qsizetype TTiledPictureList<T>::Count() const
+{
+    return m_byChecksum.Count() + (m_below ? m_below->m_byChecksum.Count() : 0);
+}
+
+template <class T> T* TTiledPictureList<T>::Get(qsizetype index) const
+{
+    if (!m_below)
+        return m_byChecksum.Get(index);
+    const std::vector<T*>& entries = Merged(false);
+    if (index < 0 || index >= qsizetype(entries.size()))
+        return m_byChecksum.Get(-1); // raises as an own index out of range does
+    return entries[size_t(index)];
+}
+
+template <class T> T* TTiledPictureList<T>::GetByName(qsizetype index) const
+{
+    if (!m_below)
+        return m_byName.Get(index);
+    const std::vector<T*>& entries = Merged(true);
+    if (index < 0 || index >= qsizetype(entries.size()))
+        return m_byName.Get(-1);
+    return entries[size_t(index)];
+}
+
 template <class T> void TTiledPictureList<T>::Clear()
 {
     m_byName.Clear();
     while (m_byChecksum.Count() > 0)
         m_retired.emplace_back(m_byChecksum.Extract(m_byChecksum.Count() - 1));
+    ++m_stamp;
 }
 
 template <class T> void TTiledPictureList<T>::FreeAll()
@@ -242,18 +300,29 @@ template <class T> void TTiledPictureList<T>::FreeAll()
     m_byName.Clear();
     m_byChecksum.Clear();
     m_retired.clear();
+    ++m_stamp;
 }
 
 template <class T> void TTiledPictureList<T>::ClearUsedMarks()
 {
     for (T* entry : m_byChecksum)
         entry->Used = false;
+    if (m_below)
+        m_below->ClearUsedMarks();
 }
 
 template <class T> void TTiledPictureList<T>::AddEntry(T* entry)
 {
     m_byChecksum.Add(entry);
     m_byName.Add(entry);
+    ++m_stamp;
+}
+
+template <class T> T* TTiledPictureList<T>::FindNamed(const T& probe) const
+{
+    if (T* found = m_byName.Find(&probe))
+        return found;
+    return m_below ? m_below->FindNamed(probe) : nullptr;
 }
 
 template <class T> T* TTiledPictureList<T>::AddFile(const QString& fileName)
@@ -296,12 +365,15 @@ template <class T> T* TTiledPictureList<T>::FindEntry(uint32_t checksum, qint64 
     if (size < 0 || size > kMaxTablePictureBytes)
         return nullptr;
     m_probe->SetProbeKey(checksum, size);
-    return m_byChecksum.Find(m_probe.get());
+    if (T* found = m_byChecksum.Find(m_probe.get()))
+        return found;
+    return m_below ? m_below->FindEntry(checksum, size) : nullptr;
 }
 
 template <class T> void TTiledPictureList<T>::WriteTable(TWriter& writer) const
 {
-    for (const T* entry : m_byChecksum) {
+    const auto entries = m_below ? Merged(false) : std::vector<T*>(m_byChecksum.begin(), m_byChecksum.end());
+    for (const T* entry : entries) {
         if (!entry->Used)
             continue;
         writer.WriteBoolean(true);
@@ -345,7 +417,8 @@ QStringList TGPTextures::ListNames(QList<TGPTexture*>* objects) const
     QStringList names;
     if (objects)
         objects->clear();
-    for (TGPTexture* texture : m_byName) {
+    for (qsizetype i = 0; i < Count(); ++i) {
+        TGPTexture* texture = GetByName(i);
         names.append(texture->DisplayName);
         if (objects)
             objects->append(texture);
@@ -356,7 +429,7 @@ QStringList TGPTextures::ListNames(QList<TGPTexture*>* objects) const
 TGPTexture* TGPTextures::FindByName(const QString& name) const
 {
     m_probe->DisplayName = name;
-    TGPTexture* found = m_byName.Find(m_probe.get());
+    TGPTexture* found = FindNamed(*m_probe);
     return found ? found : DefaultTexture();
 }
 
@@ -408,24 +481,55 @@ std::unique_ptr<TStruktur> TStrukturen::ReadEntry(TReader& reader, uint32_t, boo
     return TStruktur::FromBytes(ReadTablePictureBytes(reader), QString(), &decoded);
 }
 
-// --- Program-wide lists ----------------------------------------------------------------
+// --- The catalogue and the program's lists ---------------------------------------------
 
-TGPTextures& GPTextures()
+namespace {
+TGPTextures* ProgramTextures = nullptr;
+TStrukturen* ProgramStructures = nullptr;
+}
+
+TGPTextures& TextureCatalogue()
 {
     static auto* list = new TGPTextures;
     return *list;
+}
+
+TStrukturen& StructureCatalogue()
+{
+    static auto* list = new TStrukturen;
+    return *list;
+}
+
+TGPTextures& GPTextures()
+{
+    return ProgramTextures ? *ProgramTextures : TextureCatalogue();
+}
+
+TStrukturen& Strukturen()
+{
+    return ProgramStructures ? *ProgramStructures : StructureCatalogue();
+}
+
+void SetProgramFillPictures(TGPTextures* textures, TStrukturen* structures)
+{
+    ProgramTextures = textures;
+    ProgramStructures = structures;
+}
+
+TGPTextures& TexturesOf(const TReader& reader)
+{
+    return reader.Target.Textures ? *reader.Target.Textures : GPTextures();
+}
+
+TStrukturen& StructuresOf(const TReader& reader)
+{
+    return reader.Target.Structures ? *reader.Target.Structures : Strukturen();
 }
 
 TGPTexture* DefaultTexture()
 {
     static auto* texture = new TGPTexture;
     return texture;
-}
-
-TStrukturen& Strukturen()
-{
-    static auto* list = new TStrukturen;
-    return *list;
 }
 
 TStruktur* EmptyStructure()
@@ -441,7 +545,7 @@ QStringList FillPictureExtensions()
 
 void LoadTextureFolder(const QString& folder, const QStringList& extensions)
 {
-    GPTextures().LoadFolder(folder, extensions);
+    TextureCatalogue().LoadFolder(folder, extensions);
 }
 
 const TGPBitmap* GetTextureImage(const QString& name)
@@ -455,13 +559,13 @@ void RegisterTextureStartup()
     RegisterStartupStep(
         StartupOrder::Textures, "fills: textures and structures",
         [] {
-            GPTextures();
+            TextureCatalogue();
             DefaultTexture();
-            Strukturen();
+            StructureCatalogue();
             EmptyStructure();
         },
         [] {
-            GPTextures().FreeAll();
-            Strukturen().FreeAll();
+            TextureCatalogue().FreeAll();
+            StructureCatalogue().FreeAll();
         });
 }

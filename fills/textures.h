@@ -1,7 +1,9 @@
 #pragma once
 // The pictures that texture fills tile and that structure overlays lay over a finished fill.
-// Two program-wide lists hold them, each entry found by the checksum and byte size of its
-// picture file; layout files refer to entries that way and may carry the pictures they use.
+// Two lists hold them, each entry found by the checksum and byte size of its picture file;
+// layout files refer to entries that way and may carry the pictures they use. The program's
+// catalogue holds the shipped pictures; each document lays a list of its own over it for the
+// pictures its file brought (and those the user added while it was open).
 
 #include "base/obj_pool.h"
 #include "platform/gdiplus/gp_types.h"
@@ -98,16 +100,23 @@ public:
 };
 
 // The two pools of a list: by checksum and size (owning) and by name (case-insensitive).
+// A list laid over a catalogue shows the catalogue's entries beside its own: counting, listing
+// and finding take both, and what the catalogue holds is never taken in twice.
 template <class T> class TTiledPictureList {
 public:
     TTiledPictureList();
     virtual ~TTiledPictureList() = default;
 
-    qsizetype Count() const { return m_byChecksum.Count(); }
+    // The catalogue below this list (none: the list stands alone); it must outlive the list.
+    void LayOver(TTiledPictureList* catalogue);
+
+    qsizetype Count() const;
     // In checksum order.
-    T* Get(qsizetype index) const { return m_byChecksum.Get(index); }
+    T* Get(qsizetype index) const;
     // In name order.
-    T* GetByName(qsizetype index) const { return m_byName.Get(index); }
+    T* GetByName(qsizetype index) const;
+    // This list's own entries, without the catalogue's.
+    qsizetype OwnCount() const { return m_byChecksum.Count(); }
 
     // Empties the list, then adds every file of the folder with one of the extensions, the
     // extensions in the given order.
@@ -120,19 +129,26 @@ public:
     void Clear();
     // Frees every entry, also the retired ones (at the end of the program).
     void FreeAll();
+    // Of the catalogue's entries too.
     void ClearUsedMarks();
 
-    // The entry with that checksum and size, else null.
+    // The entry with that checksum and size, own or the catalogue's, else null.
     T* FindEntry(uint32_t checksum, qint64 size) const;
 
-    // The layout file's table: only entries marked used are written, in checksum order.
+    // The layout file's table: only entries marked used are written, in checksum order (the
+    // catalogue's among the own ones).
     void WriteTable(TWriter& writer) const;
-    // Entries the list holds already are dropped, new ones are added; entries whose bytes do not
-    // decode are dropped too.
+    // Entries the list or its catalogue holds already are dropped, new ones are added to the
+    // list; entries whose bytes do not decode are dropped too.
     void ReadTable(TReader& reader);
 
 protected:
     void AddEntry(T* entry);
+    // Own and catalogue entries merged in checksum and in name order, made anew after a change
+    // of either list.
+    const std::vector<T*>& Merged(bool byName) const;
+    // The entry named as the probe, own or the catalogue's, else null.
+    T* FindNamed(const T& probe) const;
     virtual void WriteNames(TWriter&, const T&) const { }
     virtual std::unique_ptr<T> ReadEntry(TReader& reader, uint32_t checksum, bool& decoded) = 0;
 
@@ -140,6 +156,12 @@ protected:
     TObjPool<T> m_byName;
     std::unique_ptr<T> m_probe;
     std::vector<std::unique_ptr<T>> m_retired;
+    TTiledPictureList* m_below = nullptr;
+    uint64_t m_stamp = 0; // counts the changes of the own entries
+    mutable std::vector<T*> m_mergedByChecksum;
+    mutable std::vector<T*> m_mergedByName;
+    mutable uint64_t m_mergedStamp = ~uint64_t(0);
+    mutable uint64_t m_mergedBelowStamp = ~uint64_t(0);
 };
 
 class TGPTextures : public TTiledPictureList<TGPTexture> {
@@ -166,16 +188,25 @@ protected:
     std::unique_ptr<TStruktur> ReadEntry(TReader& reader, uint32_t checksum, bool& decoded) override;
 };
 
-// The program-wide lists and their shared entries; they live for the whole run.
+// The program's catalogue: the shipped textures and structures; it lives for the whole run.
+TGPTextures& TextureCatalogue();
+TStrukturen& StructureCatalogue();
+// The lists of the document the program works on (the main window hands in its document's,
+// TDocument::MakeCurrent); without one the catalogue. The choosers and dialogs list and add here.
 TGPTextures& GPTextures();
-TGPTexture* DefaultTexture();
 TStrukturen& Strukturen();
+void SetProgramFillPictures(TGPTextures* textures, TStrukturen* structures);
+// The lists of the document a reader reads into, else the program's.
+TGPTextures& TexturesOf(const TReader& reader);
+TStrukturen& StructuresOf(const TReader& reader);
+// The shared entries of no picture; they live for the whole run.
+TGPTexture* DefaultTexture();
 TStruktur* EmptyStructure();
 
 inline const QString NoTextureName = QStringLiteral("(Keine Textur)");
 // The file types both folders are loaded with, in this order.
 QStringList FillPictureExtensions();
-// Empties the texture list and loads the folder.
+// Empties the texture catalogue and loads the folder.
 void LoadTextureFolder(const QString& folder, const QStringList& extensions);
 // The decoded picture of the texture with that display name; null when the name leads to the
 // default texture (picture frames then draw nothing).

@@ -659,7 +659,7 @@ void TBildBasis::ReadBlobPart(TReader& reader, int version)
         WriteDebugLog(QStringLiteral("ImageSize: %1 MemSize: %2 MB").arg(length).arg(GetAvailPhysMemoryMB()));
         reader.CheckRemaining(length);
         const QByteArray bytes = reader.ReadBytes(length);
-        Bild = m_privat ? TMemBild::CreateFromStream(bytes) : MemBilder().AddLegacyStream(bytes);
+        Bild = m_privat ? TMemBild::CreateFromStream(bytes) : PicturesOf(reader).AddLegacyStream(bytes);
         return;
     }
     if (m_privat) {
@@ -668,9 +668,9 @@ void TBildBasis::ReadBlobPart(TReader& reader, int version)
             Bild->AddRef();
         }
     } else if (PastingFromClipboard) {
-        Bild = MemBilder().ReadBlob(reader);
+        Bild = PicturesOf(reader).ReadBlob(reader);
     } else {
-        Bild = MemBilder().ReadReference(reader);
+        Bild = PicturesOf(reader).ReadReference(reader);
     }
 }
 

@@ -671,8 +671,22 @@ void TMemBilder::WriteToWriter(TWriter& writer)
     writer.WriteBoolean(false);
 }
 
+namespace {
+TMemBilder* ProgramPool = nullptr;
+}
+
 TMemBilder& MemBilder()
 {
-    static TMemBilder pool;
-    return pool;
+    static TMemBilder own;
+    return ProgramPool ? *ProgramPool : own;
+}
+
+void SetProgramPictures(TMemBilder* pool)
+{
+    ProgramPool = pool;
+}
+
+TMemBilder& PicturesOf(const TReader& reader)
+{
+    return reader.Target.Pictures ? *reader.Target.Pictures : MemBilder();
 }

@@ -174,8 +174,13 @@ private:
     std::vector<TMemBildRef> m_blobs; // sorted by low 32 bits of size, then of key
 };
 
-// The one pool of the program.
+// The pool of the document the program works on: the main window hands in its document's
+// (TDocument::MakeCurrent); without one a pool of its own. Pictures a user adds (a file, the
+// clipboard, the scanner) go there.
 TMemBilder& MemBilder();
+void SetProgramPictures(TMemBilder* pool);
+// The pool of the document a reader reads into, else the program's.
+TMemBilder& PicturesOf(const TReader& reader);
 
 // The pool's private spill folder ("/" at the end), below the user's cache folder (the system
 // temporary folder is often memory): made with owner-only access at start (or on first use, and

@@ -10,6 +10,7 @@
 #include "platform/filer/file_replacement.h"
 #include "platform/gdiplus/gp_raster_thread.h"
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 
 #include <QSaveFile>
 
@@ -48,7 +49,7 @@ void PaintCardJpeg(TMyGraphics& graphics, TLayoutFile& file, double unitsPerPixe
     graphics.SetSmoothingMode(SmoothingModeAntiAlias);
     const TFlagGuard output(PrintingActive);
     const TFlagGuard preview(PaintingPreviewBlock);
-    file.PaintStoredPreview(graphics);
+    PaintStoredPreview(file.Document(), graphics);
 }
 
 } // namespace
@@ -81,7 +82,7 @@ bool PaintCardJpegBands(TLayoutKarte& sheet, TLayoutFile& file, double dpi, int 
     painting.PixelUnit = false;
     painting.Paint = [&](TMyGraphics& graphics) { PaintCardJpeg(graphics, file, picture.UnitsPerPixel); };
     painting.TakeBand = takeBand;
-    file.StartDecodingPreviewPictures();
+    StartDecodingPreviewPictures(file.Document());
     bool painted = false;
     RunOnPaintingThread([&] { painted = PaintInBands(painting); });
     return painted;

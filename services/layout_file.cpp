@@ -2,39 +2,29 @@
 
 #include "base/file_choice.h"
 #include "base/file_services.h"
-#include "base/my_graphics.h"
 #include "base/program_state.h"
 #include "base/progress_reporter.h"
 #include "base/status_window.h"
-#include "document/felder.h"
-#include "document/layout_karte.h"
+#include "document/document.h"
 #include "document/selection.h"
-#include "document/undo.h"
-#include "fills/textures.h"
 #include "pictures/busy_cursor.h"
-#include "pictures/mem_bilder.h"
 #include "platform/filer/bounded_read.h"
 #include "platform/filer/file_errors.h"
 #include "platform/filer/file_replacement.h"
 #include "platform/filer/file_source.h"
 #include "platform/filer/filer.h"
-#include "platform/gdiplus/gp_graphics.h"
 #include "printing/seriendruck_info.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 
 #include <cerrno>
 
 #include <unistd.h>
 
 namespace {
-
-constexpr int VersionTestMajor = 17;
-constexpr int VersionTestMinor = 27;
 
 // Hides the status window when the scope ends, also on an exception.
 struct TStatusHider {
@@ -106,33 +96,6 @@ QStringList CountedNotes(const QStringList& notes)
 
 } // namespace
 
-TLayoutHead ReadLayoutHead(QIODevice& stream)
-{
-    const qint64 start = stream.pos();
-    const auto back = qScopeGuard([&] { stream.seek(start); });
-    TReader reader(&stream);
-    TLayoutHead head;
-    if (reader.ReadString() != LayoutFileMarker)
-        return head;
-    head.Major = reader.ReadInteger();
-    head.Minor = head.Major < 17 ? head.Major : reader.ReadInteger();
-    head.Result = head.Major > VersionTestMajor || head.Minor > VersionTestMinor ? TLayoutHead::Newer
-                                                                                 : TLayoutHead::Ok;
-    return head;
-}
-
-QString LayoutErrorReason(int code)
-{
-    switch (code) {
-    case 1:
-        return QStringLiteral("Die angegebene Datei ist keine Gruss-Atelier-Layoutdatei!");
-    case 2:
-        return QStringLiteral("Die Datei wurde von einer höheren Programmversion erzeugt!");
-    default:
-        return QStringLiteral("Allgemeiner Lesefehler! (Vermutlich ist die Datei beschädigt.)");
-    }
-}
-
 QString LayoutFileOfBase(const QString& basePath)
 {
     return basePath + QStringLiteral(".gal");
@@ -152,10 +115,8 @@ QString LayoutFileInFolder(const QString& name, const QString& layoutsFolder)
     return ReplaceFileExtension(full, QStringLiteral(".gal"));
 }
 
-TLayoutFile::TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, TSelection* selection)
-    : m_sheet(sheet)
-    , m_fields(fields)
-    , m_undo(undo)
+TLayoutFile::TLayoutFile(TDocument& document, TSelection* selection)
+    : m_document(document)
     , m_selection(selection)
 {
 }
@@ -244,15 +205,15 @@ bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
         m_selection->FocusedField = nullptr;
     }
     // The fields take their tree nodes with them; the group nodes go with their last field.
-    m_fields.Clear();
-    m_fields.ClearTreeGroupNodes();
-    TSeriendruckInfo& merge = m_sheet.Merge();
+    m_document.Fields().Clear();
+    m_document.Fields().ClearTreeGroupNodes();
+    TSeriendruckInfo& merge = m_document.Sheet().Merge();
     merge.CloseDataSource();
     merge.SourceFile.clear();
     merge.LoadError = leNone;
     merge.LoadNote.clear();
     merge.ShowPlaceholders = true;
-    m_undo.ClearUndo();
+    m_document.Undo().ClearUndo();
     CurrentFileName.clear();
     CurrentBasePath.clear();
     TemplateName.clear();
@@ -266,12 +227,12 @@ bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
         m_selection->DeselectAll();
         m_selection->FocusedField = nullptr;
     }
-    m_fields.RebuildTree();
-    m_undo.ClearUndo();
+    m_document.Fields().RebuildTree();
+    m_document.Undo().ClearUndo();
     // With the old fields and every undo step gone, a picture nothing uses any more can never
     // come back: it leaves memory now instead of staying until the next open.
-    MemBilder().DropUnused();
-    MarkLayoutSaved();
+    m_document.Pictures().DropUnused();
+    m_document.Changes().MarkSaved();
     if (Events.DocumentReplaced)
         Events.DocumentReplaced();
     return filled;
@@ -298,10 +259,10 @@ bool TLayoutFile::LoadFromStream(
     const bool read = ReplaceDocument([&] {
         const TStatusHider hider;
         StatusWindow().ShowText(QuotedName(name) + QStringLiteral(" wird geladen ..."), false);
-        if (!ReadBody(stream, name, head, asTemplate, notes)) {
+        if (!ReadBody(stream, name, asTemplate, notes)) {
             // A body that failed leaves an empty document without name.
-            m_fields.Clear();
-            m_sheet.Merge().CloseDataSource();
+            m_document.Fields().Clear();
+            m_document.Sheet().Merge().CloseDataSource();
             return false;
         }
         if (asTemplate) {
@@ -333,62 +294,35 @@ bool TLayoutFile::LoadFromStream(
 }
 
 bool TLayoutFile::ReadBody(
-    QIODevice& stream, const QString& name, const TLayoutHead& head, bool asTemplate, QStringList& notes)
+    QIODevice& stream, const QString& name, bool asTemplate, QStringList& notes)
 {
-    MemBilder().Clear();
-
-    ProgressLine().Start(stream.size());
-    DocumentMajor = head.Major;
-    DocumentMinor = head.Minor;
-    int code = 3;
+    TLayoutKarte& sheet = m_document.Sheet();
+    TFelder& fields = m_document.Fields();
     try {
+        TLayoutRead read;
         {
-            TReader reader(&stream, TDocVersion { head.Major, head.Minor });
-            reader.ReadString();
-            reader.ReadInteger();
-            if (head.Major >= 17)
-                reader.ReadInteger();
-            if (head.Major > 12) {
-                TLayoutKarte::SkipPreviewImageBlock(reader);
-                GPTextures().ReadTable(reader);
-                ProgressLine().SetStep(reader.Position());
-                if (head.Minor > 24)
-                    Strukturen().ReadTable(reader);
-                ProgressLine().SetStep(reader.Position());
-                if (head.Minor > 20)
-                    MemBilder().ReadFromReader(reader);
-                ProgressLine().SetStep(reader.Position());
-            }
             const TFlagGuard templateFlag(ReadingOnlineTemplate, asTemplate);
-            if (m_sheet.ReadFromReader(reader)) {
-                ProgressLine().SetStep(reader.Position());
-                m_fields.ReadFromReader(reader);
-                notes = reader.Notes;
-                if (asTemplate) {
-                    m_sheet.ClearSourceNames();
-                    m_fields.ClearSourceNames();
-                }
-                code = 0;
-            }
+            read = ReadLayout(stream, m_document);
         }
-        if (code == 0) {
-            // The raw field data begins right behind the last value.
-            m_fields.ReadRawObjectData(stream);
+        if (read.Code == 0) {
+            notes = read.Notes;
+            if (asTemplate) {
+                sheet.ClearSourceNames();
+                fields.ClearSourceNames();
+            }
             return true;
         }
-        m_fields.Clear();
-        m_sheet.SetCardType(0);
-        Messages->Tell(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(code) });
+        Messages->Tell(QStringLiteral("MsgLayoutError"), { LayoutErrorReason(read.Code) });
     } catch (const std::bad_alloc&) {
         // A sound file that does not fit into memory is no damaged file.
-        m_fields.Clear();
-        m_sheet.SetCardType(0);
+        fields.Clear();
+        sheet.SetCardType(0);
         Messages->Tell(QStringLiteral("MsgOutOfMemory"), { name });
     } catch (const Exception&) {
-        m_fields.Clear();
+        fields.Clear();
         Messages->Tell(QStringLiteral("MsgReadError"));
     } catch (const std::exception&) {
-        m_fields.Clear();
+        fields.Clear();
         Messages->Tell(QStringLiteral("MsgReadError"));
     }
     return false;
@@ -396,7 +330,7 @@ bool TLayoutFile::ReadBody(
 
 void TLayoutFile::AttachDataSource()
 {
-    TSeriendruckInfo& info = m_sheet.Merge();
+    TSeriendruckInfo& info = m_document.Sheet().Merge();
     if (info.SourceKind == skNone || info.SourceFile.isEmpty())
         return;
     const QString candidate = info.FindSourceInUserDataFolder();
@@ -404,7 +338,7 @@ void TLayoutFile::AttachDataSource()
         const QString bare = candidate.mid(candidate.lastIndexOf(QLatin1Char('/')) + 1);
         if (Messages->Confirm(QStringLiteral("DlgSameSDFile"), { info.SourceFile, bare })) {
             info.SourceFile = candidate;
-            MarkLayoutChanged();
+            m_document.Changes().MarkChanged();
         }
     }
     const QString source = info.SourceFile;
@@ -526,7 +460,7 @@ bool TLayoutFile::SaveLayout(bool saveAs)
     {
         const TBusyCursor busy;
         const TStatusHider hider;
-        const int steps = MemBilder().GetCount() + m_fields.GetCount() + 3;
+        const int steps = m_document.Pictures().GetCount() + m_document.Fields().GetCount() + 3;
         StatusWindow().ShowProgress(QuotedName(name) + QStringLiteral(" wird gespeichert ..."), steps);
         ProgressLine().Start(steps);
         written = WriteFiles(basePath, CurrentSettings().BackupFile);
@@ -539,36 +473,12 @@ bool TLayoutFile::SaveLayout(bool saveAs)
     ReadOnly = false;
     m_lock.Take(LayoutFileOfBase(basePath));
     NoteFileOnDisk();
-    MarkLayoutSaved();
+    m_document.Changes().MarkSaved();
     if (Events.RefreshCaption)
         Events.RefreshCaption();
     if (Events.AddRecentFile)
         Events.AddRecentFile(LayoutFileOfBase(basePath));
     return true;
-}
-
-void TLayoutFile::WriteLayout(QIODevice& stream)
-{
-    Strukturen().ClearUsedMarks();
-    m_sheet.MarkStructuresUsed();
-    m_fields.MarkStructuresUsed();
-    {
-        TWriter writer(&stream);
-        writer.WriteString(LayoutFileMarker);
-        writer.WriteInteger(int32_t(LayoutMajorVersion));
-        writer.WriteInteger(int32_t(LayoutMinorVersion));
-        m_sheet.WritePreviewImageBlock(
-            writer, [this](TMyGraphics& graphics) { PaintStoredPreview(graphics); });
-        ProgressLine().StepIt();
-        GPTextures().WriteTable(writer);
-        ProgressLine().StepIt();
-        Strukturen().WriteTable(writer);
-        ProgressLine().StepIt();
-        MemBilder().WriteToWriter(writer);
-        m_sheet.WriteToWriter(writer);
-        m_fields.WriteToWriter(writer);
-    }
-    m_fields.WriteRawObjectData(stream);
 }
 
 bool TLayoutFile::WriteCopy(const QString& path)
@@ -577,7 +487,7 @@ bool TLayoutFile::WriteCopy(const QString& path)
     if (!file.Begin())
         return false;
     try {
-        WriteLayout(file);
+        WriteLayout(m_document, file);
     } catch (const std::exception&) { // the program's exceptions and lack of memory alike
         file.Discard();
         return false;
@@ -602,7 +512,7 @@ bool TLayoutFile::RestoreCopy(const QString& copyPath, const QString& basePath)
         else
             m_lock.Take(LayoutFileOfBase(basePath));
     }
-    MarkLayoutChanged();
+    m_document.Changes().MarkChanged();
     if (Events.RefreshCaption)
         Events.RefreshCaption();
     return true;
@@ -629,7 +539,7 @@ bool TLayoutFile::WriteFiles(const QString& basePath, bool backupFile)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(FileErrorCause(file, errno));
     try {
-        WriteLayout(file);
+        WriteLayout(m_document, file);
     } catch (const Exception& e) {
         file.close();
         return fail(e.Message());
@@ -669,84 +579,4 @@ bool TLayoutFile::WriteFiles(const QString& basePath, bool backupFile)
         Messages->Tell(QStringLiteral("MsgBackupFileError"), { backupName, error });
     }
     return true;
-}
-
-// ---- the stored preview
-
-void TLayoutFile::PaintStoredPreview(TGPGraphics& graphics)
-{
-    const TFlagGuard output(PrintingActive);
-    TLayoutBereich* page1 = m_sheet.GetBereichByPosition(0);
-    if (!page1)
-        return;
-    m_sheet.PaintSideBehindBereich(graphics, *page1, true);
-    if (m_sheet.SeitenCount == 2) {
-        // Page 4 borders on page 1 at the fold: what of it reaches over shows on page 1.
-        TLayoutBereich* page4 = m_sheet.GetBereichByPosition(3);
-        const GraphicsState state = graphics.Save();
-        if (page4->HeadOverOnSide) {
-            graphics.TranslateTransform(page4->Width, 0);
-            graphics.ScaleTransform(-1, -1);
-        } else {
-            graphics.TranslateTransform(-page4->Width, 0);
-        }
-        page4->PaintBackground(graphics);
-        page4->ResetWorkRectShifted();
-        m_fields.PaintFieldsOfBereich(graphics, TPaintContext(), page4);
-        page4->ResetWorkRect();
-        graphics.Restore(state);
-    }
-    page1->ResetWorkRect();
-    page1->PaintBackground(graphics);
-    m_fields.PaintFieldsOfBereich(graphics, TPaintContext(), page1);
-}
-
-void TLayoutFile::StartDecodingPreviewPictures()
-{
-    m_fields.StartDecodingPicturesOf(m_sheet.GetBereichByPosition(0));
-    if (m_sheet.SeitenCount == 2)
-        m_fields.StartDecodingPicturesOf(m_sheet.GetBereichByPosition(3));
-}
-
-// ---- the open dialog's picture
-
-void TPreviewImage::LoadFromStream(QIODevice& stream)
-{
-    Image = QImage();
-    TReader reader(&stream);
-    QByteArray encoded;
-    try {
-        if (reader.ReadString() != LayoutFileMarker)
-            throw EInvalidGraphic(QStringLiteral("Unbekannter Inhalt"));
-    } catch (const EReadError&) {
-        throw EInvalidGraphic(QStringLiteral("Unbekannter Inhalt"));
-    }
-    try {
-        const int major = reader.ReadInteger();
-        if (major < 13)
-            throw EInvalidGraphic(QStringLiteral("Frühere Datei-Version"));
-        if (major > 16)
-            reader.ReadInteger();
-        if (!reader.ReadBoolean())
-            throw EInvalidGraphic(QStringLiteral("Kein Image vorhanden"));
-        encoded = reader.ReadBinary();
-    } catch (const EReadError&) {
-        throw EInvalidGraphic(QStringLiteral("Fehler beim Lesen des Images"));
-    }
-    QImage image;
-    if (!image.loadFromData(encoded, "PNG") || image.isNull())
-        throw EInvalidGraphic(QStringLiteral("Fehler beim Lesen des Images"));
-    Image = image;
-    if (!stream.isSequential())
-        stream.seek(stream.size());
-}
-
-void TPreviewImage::LoadFromFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Image = QImage();
-        throw EInvalidGraphic(QStringLiteral("Unbekannter Inhalt"));
-    }
-    LoadFromStream(file);
 }

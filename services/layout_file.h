@@ -1,12 +1,13 @@
 #pragma once
-// The layout file (".gal"): reading a layout of every version from a file or stream, writing
-// it in the newest form through a temporary file with an optional ".gabak" copy of the old
-// file, and the preview picture stored in its head. Widget-free: the main window wraps it,
-// hands in the document, its messages, choosers and options, and answers the refreshes through
-// the events.
+// The layout file handler: a document's file name, template and lock; the one road that
+// replaces the document; opening a file or stream (the head checked, the user told) and saving
+// through a temporary file with an optional ".gabak" copy of the old file, with their choosers.
+// The format itself is services/layout_format.h. Widget-free: the main window wraps it, hands in
+// its document, messages, choosers and options, and answers the refreshes through the events.
 
 #include "base/message_sink.h"
 #include "platform/filer/exceptions.h"
+#include "services/layout_format.h"
 #include "services/layout_lock.h"
 
 #include <QDateTime>
@@ -16,34 +17,16 @@
 #include <functional>
 
 class QIODevice;
-class TFelder;
-class TGPGraphics;
-class TLayoutKarte;
+class TDocument;
 class TSelection;
-class TUndoList;
 struct TFileChoice;
 
-inline const QString LayoutFileMarker = QStringLiteral("@@GAT-GAL@@");
-// Larger files are refused before they are read into memory.
 // The filters of the open and save choosers.
 inline const QString LayoutOpenFilter
     = QStringLiteral("Layout-Dateien (*.gal)|*.gal|Backup-Dateien (*.gabak)|*.gabak");
 inline const QString LayoutSaveFilter = QStringLiteral("Layout-Dateien (*.gal)|*.gal");
+// Larger files are refused before they are read into memory.
 inline constexpr qint64 MaxLayoutFileBytes = qint64(1) << 30;
-
-// What the head of a layout stream tells before anything of the document is touched.
-struct TLayoutHead {
-    enum TResult { Ok = 0, NotLayout = 1, Newer = 2 };
-    TResult Result = NotLayout;
-    int Major = 0;
-    int Minor = 0;
-};
-// Reads marker and versions from the stream's position and goes back there (the stream must be
-// able to seek); a first value that is no string raises EReadError.
-TLayoutHead ReadLayoutHead(QIODevice& stream);
-
-// The reason line of "MsgLayoutError" for the result codes 1 to 3.
-QString LayoutErrorReason(int code);
 
 // The name shown and stored in the recent files: the full file name with ".gal".
 QString LayoutFileOfBase(const QString& basePath);
@@ -74,7 +57,9 @@ struct TLayoutFileEvents {
 
 class TLayoutFile {
 public:
-    TLayoutFile(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo, TSelection* selection = nullptr);
+    explicit TLayoutFile(TDocument& document, TSelection* selection = nullptr);
+
+    TDocument& Document() const { return m_document; }
 
     // The one road by which the document is replaced (new, open, recent file, template,
     // restore, command line). Forgets all of the old document: selection, fields with their
@@ -117,13 +102,6 @@ public:
     // Whether the document's ".gal" is no longer the file this document read or wrote.
     bool ChangedOnDisk() const;
 
-    // The document in file form (what SaveLayout writes), settling the used structures first.
-    void WriteLayout(QIODevice& stream);
-    // Card page 1 with its fields, and on folded cards what of page 4 reaches over the fold.
-    void PaintStoredPreview(TGPGraphics& graphics);
-    // Starts decoding the photos that the stored preview shows, ahead of painting it.
-    void StartDecodingPreviewPictures();
-
     QString CurrentFileName; // without folder and extension; empty for a new or template document
     QString CurrentBasePath; // full path without extension
     QString TemplateName; // the last template's name (for the caption), empty otherwise
@@ -147,8 +125,7 @@ public:
 private:
     bool LoadFromStream(QIODevice& stream, const QString& name, const QString& basePath, bool asTemplate);
     // `notes` takes what the records left out of a damaged file.
-    bool ReadBody(
-        QIODevice& stream, const QString& name, const TLayoutHead& head, bool asTemplate, QStringList& notes);
+    bool ReadBody(QIODevice& stream, const QString& name, bool asTemplate, QStringList& notes);
     void AttachDataSource();
     bool ChooseSaveName(QString& basePath);
     bool WriteFiles(const QString& basePath, bool backupFile);
@@ -156,26 +133,7 @@ private:
     void NoteFileOnDisk();
     TLayoutFileSettings CurrentSettings() const;
 
-    TLayoutKarte& m_sheet;
-    TFelder& m_fields;
-    TUndoList& m_undo;
+    TDocument& m_document;
     TSelection* m_selection;
     TLayoutLock m_lock;
-};
-
-// The open dialog's picture: the preview stored in a layout stream.
-class EInvalidGraphic : public Exception {
-public:
-    using Exception::Exception;
-};
-
-class TPreviewImage {
-public:
-    // Raises EInvalidGraphic ("Unbekannter Inhalt", "Frühere Datei-Version", "Kein Image
-    // vorhanden", "Fehler beim Lesen des Images"); the picture is empty then. On success the
-    // stream stands at its end.
-    void LoadFromStream(QIODevice& stream);
-    void LoadFromFile(const QString& fileName);
-
-    QImage Image;
 };

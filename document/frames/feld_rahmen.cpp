@@ -257,10 +257,15 @@ void TFeldRahmen::AddMusterInfos(int n)
 
 void TFeldRahmen::SetMusterName(const QString& name)
 {
+    SetMusterName(name, GPTextures());
+}
+
+void TFeldRahmen::SetMusterName(const QString& name, const TGPTextures& textures)
+{
     if (name == BRaMuster)
         return;
     BRaMuster = name;
-    BRaMusterBild = name.isEmpty() ? nullptr : GPTextures().FindByName(name);
+    BRaMusterBild = name.isEmpty() ? nullptr : textures.FindByName(name);
     if (!BRaMusterBild)
         BRaMuster.clear();
 }
@@ -467,7 +472,7 @@ void TFeldRahmen::ReadKindRecord(TReader& reader, bool current)
         const QString name = reader.ReadString();
         BRaMuster.clear();
         BRaMusterBild = nullptr;
-        SetMusterName(name);
+        SetMusterName(name, TexturesOf(reader)); // the texture of the document being read
         break;
     }
     case 2: {

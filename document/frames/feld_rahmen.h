@@ -15,6 +15,7 @@
 #include <vector>
 
 class TBild;
+class TGPTextures;
 class TFillInfo;
 class TGPMetafile;
 class TGPTexture;
@@ -101,7 +102,9 @@ public:
 
     void Assign(const TFeldRahmen& source);
     void AddMusterInfos(int n);
+    // The texture of that name among the program's textures, or among `textures`.
     void SetMusterName(const QString& name);
+    void SetMusterName(const QString& name, const TGPTextures& textures);
     void SetSymbolGrafikH(const QByteArray& metafileBytes, int32_t breite, int32_t hoehe);
     void SetSymbolGrafikV(const QByteArray& metafileBytes, int32_t breite, int32_t hoehe);
     void ClearSymbolGrafikV() { SRGrafikV.reset(); }

@@ -5,6 +5,7 @@
 #include "base/archive.h"
 #include "base/picture_records.h"
 #include "base/program_state.h"
+#include "document/document.h"
 #include "document/feld_basis.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
@@ -364,9 +365,10 @@ public:
 void Fields()
 {
     StartDocumentFuzzing();
-    TLayoutKarte sheet;
+    TDocument document;
+    document.MakeCurrent();
+    TLayoutKarte& sheet = document.Sheet();
     sheet.SetCardType(4);
-    SetLayoutKarte(&sheet);
     TLayoutBereich* area = sheet.GetBereich(0, 0);
     {
         TSeedFeld field;
@@ -375,9 +377,8 @@ void Fields()
             field.WriteToWriter(w);
         })));
     }
-    TFelder fields(nullptr);
-    TUndoList undo(sheet, fields);
-    TSelection selection(fields, undo);
+    TFelder& fields = document.Fields();
+    TSelection selection(fields, document.Undo());
     auto add = [&](std::unique_ptr<TFeldBasis> field) {
         field->IsNew = false;
         field->Width = 400;
@@ -407,15 +408,13 @@ void Fields()
     // A whole layout file with a pooled picture.
     add(std::make_unique<TFeldBild>(area, nullptr, REAL(500), REAL(300), Picture(QImage::Format_RGB32, 24, 16)));
     {
-        TLayoutFile file(sheet, fields, undo);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        file.WriteLayout(out);
+        WriteLayout(document, out);
         Seed("layout_file", "three_fields_and_picture", out.data());
     }
     selection.DeselectAll();
     fields.Clear();
-    SetLayoutKarte(nullptr);
 }
 
 void MailMerge()

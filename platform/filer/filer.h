@@ -13,6 +13,10 @@
 #include <cstdint>
 
 class QIODevice;
+class TLayoutBasis;
+class TMemBilder;
+class TGPTextures;
+class TStrukturen;
 
 enum TValueType : uint8_t {
     vaNull = 0,
@@ -43,6 +47,16 @@ enum TValueType : uint8_t {
 struct TDocVersion {
     int Major = 17;
     int Minor = 27;
+};
+
+// The document a reader reads into: the records find its sheet's areas, put their pictures into
+// its pool and look up its own textures and structures there. A reader without one (a loose
+// record of a test) takes the program's own.
+struct TReadTarget {
+    TLayoutBasis* Sheet = nullptr;
+    TMemBilder* Pictures = nullptr;
+    TGPTextures* Textures = nullptr;
+    TStrukturen* Structures = nullptr;
 };
 
 class TWriter {
@@ -107,6 +121,7 @@ public:
 
     QIODevice* Stream() const { return m_stream; }
     TDocVersion Version;
+    TReadTarget Target;
     // What the records left out of what they read (a list cut to the length a file can carry),
     // in German, for the user once the document is open.
     QStringList Notes;

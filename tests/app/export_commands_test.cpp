@@ -4,12 +4,14 @@
 
 #include "app/data_folder_setup.h"
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 #include "app/layout_file_program.h"
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
 #include "base/image_codecs.h"
 #include "base/jpeg_gif_encoders.h"
 #include "base/program_state.h"
+#include "document/document.h"
 #include "document/bild_info.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
@@ -46,7 +48,7 @@ class ExportTest : public ::testing::Test {
 protected:
     ExportTest()
     {
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         ConnectLayoutFileToProgram(File);
         if (!OptionsFile())
             OpenProgramOptions(nullptr);
@@ -56,7 +58,6 @@ protected:
     ~ExportTest() override
     {
         Fields.Clear();
-        SetLayoutKarte(nullptr);
         Options().RootPath = m_savedRoot;
         DataFolders() = m_savedFolders;
         Sheet.Merge().CloseDataSource();
@@ -72,10 +73,11 @@ protected:
         out.write(path.toUtf8());
     }
 
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
     TMessageRecorder Messages;
 
 private:
@@ -145,7 +147,7 @@ TEST_F(ExportTest, JpegFileDecodesThePhotosItShowsAhead)
     TMemBild* elsewhere = photo(Sheet.GetBereichByPosition(1), 0xFFC02080);
     ASSERT_FALSE(shown->HasDecodedPicture());
 
-    File.StartDecodingPreviewPictures();
+    StartDecodingPreviewPictures(Doc);
     EXPECT_TRUE(shown->HasDecodedPicture());
     EXPECT_FALSE(elsewhere->HasDecodedPicture());
 

@@ -10,6 +10,7 @@
 #include "app/unsaved_work.h"
 #include "base/data_folders.h"
 #include "base/program_state.h"
+#include "document/document.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
@@ -24,6 +25,7 @@
 #include "platform/system/mem_ini_file.h"
 #include "printing/seriendruck_info.h"
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 #include "services/layout_lock.h"
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"
@@ -121,7 +123,7 @@ protected:
     {
         MemBilder().Clear();
         doctest::InstallFakePrinter();
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         Sheet.SetCardType(1);
         Options().BackupFile = false;
         ConnectLayoutFileToProgram(File);
@@ -132,8 +134,6 @@ protected:
     {
         Fields.Clear();
         MemBilder().Clear();
-        SetLayoutKarte(nullptr);
-        SetDocumentVersionToOwn();
         MarkLayoutSaved();
         Sheet.Merge().CloseDataSource();
         DataFolders().Layouts = m_oldLayouts;
@@ -167,10 +167,11 @@ protected:
     }
 
     testsupport::TempDir Dir;
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
     TMessageRecorder Messages;
     QString m_oldLayouts;
 };
@@ -325,7 +326,7 @@ TEST_F(FileSafetyTest, AnEndFromOutsideLeavesARecoveryCopyThatTheNextStartRestor
     {
         QBuffer buffer(&unsaved);
         buffer.open(QIODevice::WriteOnly);
-        File.WriteLayout(buffer);
+        WriteLayout(Doc, buffer);
     }
     DiscardRecoveryCopy();
 

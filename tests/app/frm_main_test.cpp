@@ -7,6 +7,7 @@
 #include "app/file_chooser.h"
 #include "dialogs/layout/feld_dialog_registry.h"
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 #include "app/main_window_dialogs.h"
 #include "app/main_window_glyphs.h"
 #include "app/optionen.h"
@@ -19,6 +20,7 @@
 #include "controls/modal_results.h"
 #include "controls/tab_control.h"
 #include "dialogs/layout/dlg_layout_karte.h"
+#include "document/document.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/field_tree.h"
@@ -138,16 +140,12 @@ protected:
     {
         QDir().mkpath(m_root + QStringLiteral("Layouts"));
         const QString path = m_root + QStringLiteral("Layouts/") + name;
-        TLayoutKarte sheet;
-        SetLayoutKarte(&sheet);
+        TDocument document;
+        TLayoutKarte& sheet = document.Sheet();
         sheet.SetCardType(kind);
-        TFelder fields(nullptr);
-        TUndoList undo(sheet, fields);
-        TLayoutFile file(sheet, fields, undo);
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        file.WriteLayout(out);
-        SetLayoutKarte(nullptr);
+        ::WriteLayout(document, out);
         return path;
     }
 

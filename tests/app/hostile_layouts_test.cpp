@@ -4,10 +4,12 @@
 // keeps its values within their ranges and every float finite.
 
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 #include "app/layout_file_program.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
 #include "bench/common/peak_memory.h"
+#include "document/document.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/feld_linie.h"
@@ -140,7 +142,7 @@ public:
     HostileLayoutsTest()
     {
         doctest::InstallFakePrinter();
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         Sheet.SetCardType(4);
         ConnectLayoutFileToProgram(File);
     }
@@ -148,8 +150,6 @@ public:
     {
         Fields.Clear();
         MemBilder().Clear();
-        SetLayoutKarte(nullptr);
-        SetDocumentVersionToOwn();
         MarkLayoutSaved();
         Sheet.Merge().CloseDataSource();
     }
@@ -233,7 +233,7 @@ public:
         qint64 start = testsupport::ProcessCpuNs();
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        File.WriteLayout(out);
+        WriteLayout(Doc, out);
         cost.SaveNs = testsupport::ProcessCpuNs() - start;
         start = testsupport::ProcessCpuNs();
         QByteArray bytes = out.data();
@@ -255,10 +255,11 @@ public:
         return cost;
     }
 
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
     TMessageRecorder Messages;
     testsupport::TempDir Dir;
 };

@@ -1,4 +1,5 @@
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 #include "app/layout_file_program.h"
 
 #include "app/data_folder_setup.h"
@@ -6,6 +7,7 @@
 #include "app/optionen.h"
 #include "base/my_graphics.h"
 #include "base/program_state.h"
+#include "document/document.h"
 #include "document/bild_info.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
@@ -183,7 +185,7 @@ protected:
         // undo until a document is replaced, so an earlier test may have left some.
         MemBilder().Clear();
         doctest::InstallFakePrinter();
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         SetCard(4);
         Options().BackupFile = true;
         ConnectLayoutFileToProgram(File);
@@ -195,8 +197,6 @@ protected:
     {
         Fields.Clear();
         MemBilder().Clear();
-        SetLayoutKarte(nullptr);
-        SetDocumentVersionToOwn();
         MarkLayoutSaved();
         Sheet.Merge().CloseDataSource();
         DataFolders().Layouts = m_oldLayouts;
@@ -213,7 +213,7 @@ protected:
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        File.WriteLayout(buffer);
+        WriteLayout(Doc, buffer);
         return buffer.data();
     }
     static QByteArray ReadAll(const QString& path)
@@ -250,10 +250,11 @@ protected:
     std::pair<int, int> State() const { return { Sheet.CardKind, Fields.GetCount() }; }
 
     testsupport::TempDir Dir;
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
     TMessageRecorder Messages;
     QStringList Recent;
 
@@ -279,7 +280,7 @@ TEST_F(LayoutFileTest, ReadsEveryVersionAndRefusesNewerOnes)
             EXPECT_TRUE(Messages.Shown.isEmpty());
             EXPECT_EQ(Sheet.CardKind, 4);
             EXPECT_EQ(Sheet.CardFont.Name(), QStringLiteral("Verdana"));
-            EXPECT_EQ(DocumentMinor, c.Minor);
+            EXPECT_EQ(Doc.Version.Minor, c.Minor);
             EXPECT_EQ(File.CurrentFileName, QStringLiteral("Karte"));
         } else {
             ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgLayoutError") });
@@ -294,8 +295,8 @@ TEST_F(LayoutFileTest, VersionTwelveHasTheCardAfterTheMajorAndItsMetafilesBehind
 {
     ASSERT_TRUE(Load(FileOf12()));
     EXPECT_TRUE(Messages.Shown.isEmpty());
-    EXPECT_EQ(DocumentMajor, 12);
-    EXPECT_EQ(DocumentMinor, 12);
+    EXPECT_EQ(Doc.Version.Major, 12);
+    EXPECT_EQ(Doc.Version.Minor, 12);
     EXPECT_EQ(Sheet.CardKind, 1);
     EXPECT_FLOAT_EQ(Sheet.GetBereich1()->MarginLeft, 70);
     ASSERT_EQ(Fields.GetCount(), 1);

@@ -6,6 +6,7 @@
 #include "app/file_chooser.h"
 #include "app/frm_main.h"
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 #include "app/main_window_dialogs.h"
 #include "app/online_templates_dialog.h"
 #include "app/optionen.h"
@@ -18,6 +19,7 @@
 #include "controls/check_boxes.h"
 #include "controls/image_buttons.h"
 #include "controls/thumbnail_view.h"
+#include "document/document.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -52,10 +54,10 @@ namespace {
 // data source of the maker's computer that a template must not bring along.
 QByteArray MakeTemplateLayout(int kind, ARGB color)
 {
-    TLayoutKarte sheet;
-    SetLayoutKarte(&sheet);
+    TDocument document;
+    TLayoutKarte& sheet = document.Sheet();
     sheet.SetCardType(kind);
-    TFelder fields(nullptr);
+    TFelder& fields = document.Fields();
     for (int i = 0; i < 2; ++i) {
         auto field = std::make_unique<TFeldFlaeche>(
             sheet.GetBereich1(), nullptr, REAL(150 + 200 * i), REAL(200 + 500 * i));
@@ -69,17 +71,14 @@ QByteArray MakeTemplateLayout(int kind, ARGB color)
     TSeriendruckInfo& merge = sheet.Merge();
     merge.SourceKind = skTextFile;
     merge.SourceFile = QStringLiteral("C:/Hersteller/Adressen.txt");
-    TUndoList undo(sheet, fields);
-    TLayoutFile file(sheet, fields, undo);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    file.WriteLayout(buffer);
+    WriteLayout(document, buffer);
     merge.CloseDataSource();
     merge.SourceKind = skNone;
     merge.SourceFile.clear();
     fields.Clear();
-    SetLayoutKarte(nullptr);
     return bytes;
 }
 

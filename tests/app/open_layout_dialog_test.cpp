@@ -2,6 +2,8 @@
 
 #include "app/file_chooser.h"
 #include "services/layout_file.h"
+#include "services/layout_format.h"
+#include "document/document.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
@@ -22,23 +24,20 @@ namespace {
 void WriteLayoutFile(const QString& path)
 {
     doctest::InstallFakePrinter();
-    TLayoutKarte sheet;
-    SetLayoutKarte(&sheet);
+    TDocument document;
+    TLayoutKarte& sheet = document.Sheet();
     sheet.SetCardType(4);
-    TFelder fields(nullptr);
+    TFelder& fields = document.Fields();
     auto field = std::make_unique<TFeldFlaeche>(sheet.GetBereich1(), nullptr, REAL(300), REAL(400));
     field->Width = 800;
     field->Height = 1200;
     field->Fill = TFillInfo::CreateWithBlend(bfColor1, 0xFFD02020, 0xFFD02020, true, fvsByOwner);
     field->Recalc();
     fields.Add(std::move(field));
-    TUndoList undo(sheet, fields);
-    TLayoutFile file(sheet, fields, undo);
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    file.WriteLayout(out);
+    WriteLayout(document, out);
     fields.Clear();
-    SetLayoutKarte(nullptr);
 }
 
 } // namespace

@@ -115,11 +115,6 @@ TEST(ProgramState, FlagsAndVersionDefaults)
 {
     EXPECT_EQ(LayoutMajorVersion, 17);
     EXPECT_EQ(LayoutMinorVersion, 27);
-    DocumentMajor = 12;
-    DocumentMinor = 12;
-    SetDocumentVersionToOwn();
-    EXPECT_EQ(DocumentMajor, 17);
-    EXPECT_EQ(DocumentMinor, 27);
 
     DisplayOptions.Entwurf = true;
     EXPECT_TRUE(DraftViewActive());

@@ -111,17 +111,10 @@ void WriteMinor16Group(TWriter& w, const QByteArray& memberMetafile)
     });
 }
 
-class VersionGuard {
-public:
-    explicit VersionGuard(int minor) { DocumentMinor = minor; }
-    ~VersionGuard() { SetDocumentVersionToOwn(); }
-};
-
 // Reads a field list of minor version 16 and then its raw tail, the way the layout file does;
 // `beforeTail` runs between the two (the template case clears source names there).
 void ReadOldLayout(TFelder& fields, QByteArray bytes, const std::function<void()>& beforeTail = {})
 {
-    VersionGuard version(16);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     {
@@ -130,7 +123,7 @@ void ReadOldLayout(TFelder& fields, QByteArray bytes, const std::function<void()
     }
     if (beforeTail)
         beforeTail();
-    fields.ReadRawObjectData(buffer);
+    fields.ReadRawObjectData(buffer, TDocVersion { 17, 16 });
     EXPECT_TRUE(buffer.atEnd());
 }
 
@@ -419,13 +412,12 @@ TEST_F(FeldGrafikTest, DamagedRawTailIsAReadError)
     qToLittleEndian<uint32_t>(92, understated.data() + 48);
     for (const QByteArray& tail : { QByteArray("kein Metafile"), shortened, understated }) {
         TFelder fields(nullptr);
-        VersionGuard version(16);
-        QByteArray all = bytes + tail;
+            QByteArray all = bytes + tail;
         QBuffer buffer(&all);
         buffer.open(QIODevice::ReadOnly);
         TReader reader(&buffer, TDocVersion { 17, 16 });
         fields.ReadFromReader(reader);
-        EXPECT_THROW(fields.ReadRawObjectData(buffer), EReadError);
+        EXPECT_THROW(fields.ReadRawObjectData(buffer, TDocVersion { 17, 16 }), EReadError);
     }
 }
 

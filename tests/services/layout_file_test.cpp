@@ -5,6 +5,7 @@
 #include "base/file_choice.h"
 #include "base/message_sink.h"
 #include "base/program_state.h"
+#include "document/document.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/undo.h"
@@ -35,7 +36,7 @@ protected:
     ServicesLayoutFile()
     {
         doctest::InstallFakePrinter();
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         Sheet.SetCardType(1);
         File.Messages = &Sink;
         Settings.LayoutsFolder = Dir.path();
@@ -43,15 +44,15 @@ protected:
     }
     ~ServicesLayoutFile() override
     {
-        SetLayoutKarte(nullptr);
         MarkLayoutSaved();
     }
 
     testsupport::TempDir Dir;
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
     TRecordingSink Sink;
     TLayoutFileSettings Settings;
 };
