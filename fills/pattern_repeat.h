@@ -73,6 +73,13 @@ private:
     QSize TilePixels(TGPGraphics& graphics, const TPeriod& period) const;
     // Fills rect with one tile of the period painted from every motif that reaches into it.
     void DrawTile(TGPGraphics& graphics, const TGPRectF& rect);
+    // Whether Draw on that raster device stamps one picture of the motif at every grid point:
+    // very many motifs alike, the world not turned, a motif of at most a few hundred pixels.
+    bool DrawsAsStamps(TGPGraphics& graphics, const TGPRectF& rect) const;
+    // The grid walk with the motif painted once for each quarter-pixel phase and stamped at
+    // every grid point in the walk's order; false (nothing drawn) where the motif reaches
+    // beyond its stamp.
+    bool DrawStamps(TGPGraphics& graphics, const TGPRectF& rect);
 
     struct TGrid {
         float FirstX, SecondX, FirstY, StepX, StepY, Right, Bottom;
