@@ -43,8 +43,8 @@ public:
     // Whether the element fills look alike on every motif (no colours handed out in turn).
     virtual bool MotifFillsAlike() const { return false; }
     // Whether painting a motif on a raster costs a picture of each element (a blend radiating
-    // from the element's outline): too many of them are one tile on the screen too. Others stay
-    // figures there, sharper than a tile laid over a period of a fraction of a pixel.
+    // from the element's outline): too many of them are one tile on the screen too where they
+    // cannot be stamped (a turned world). Others stay figures there.
     virtual bool MotifsCostlyOnRaster() const { return false; }
 
     // Calls visit with the centre of every motif that reaches into rect. Visits nothing when a
