@@ -381,7 +381,7 @@ TEST_F(PatternsTest, ManyMotifsAlikeOnTheScreenLookLikeTheirFigures)
 
 // Painted whole, tiny flowers of a plain blend cost the page view about what the same flowers
 // blended from each petal's outline cost: both are a few pictures of the motif, not a figure
-// for each of the card's petals (the plain ones were 100 times dearer).
+// for each of the card's petals (the plain ones were some 50 times dearer).
 TEST_F(PatternsTest, TinyFlowersOfAPlainBlendPaintAsCheaplyAsRadiatingOnes)
 {
     const TGPRectF card(0, 0, 2100, 1480);
