@@ -4,12 +4,14 @@
 #include "fills/plain_fills.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_image.h"
+#include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_texture_brush.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 void TPatternRepeat::Assign(const TPatternBasic& source)
 {
@@ -146,7 +148,8 @@ bool TPatternRepeat::GridIsWholeOverArea() const
 
 bool TPatternRepeat::DrawsAsTile(TGPGraphics& graphics, const TGPRectF& rect) const
 {
-    return MotifFillsAlike() && GridIsWholeOverArea() && (KeepsVectors(graphics) || MotifsCostlyOnRaster())
+    return MotifFillsAlike() && GridIsWholeOverArea()
+        && (KeepsVectors(graphics) || (MotifsCostlyOnRaster() && !DrawsAsStamps(graphics, rect)))
         && PatternTooManyFigures(*this, graphics, rect) && !TilePixels(graphics, Period(rect)).isEmpty();
 }
 
@@ -188,6 +191,94 @@ void TPatternRepeat::DrawTile(TGPGraphics& graphics, const TGPRectF& rect)
     graphics.FillRectangle(&brush, rect);
 }
 
+namespace {
+
+// Phases of a stamp within a device pixel, along each axis: a motif lands within an eighth of
+// a pixel of its place.
+constexpr int kStampPhases = 4;
+// A motif larger than this many pixels a side is painted as its figures.
+constexpr qreal kMaxStampPixels = 256;
+
+bool FrameIsClear(const QImage& stamp, int frame)
+{
+    for (int y = 0; y < stamp.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(stamp.constScanLine(y));
+        const bool inner = y >= frame && y < stamp.height() - frame;
+        for (int x = 0; x < stamp.width(); x = inner && x == frame - 1 ? stamp.width() - frame : x + 1)
+            if (qAlpha(line[x]) != 0)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TPatternRepeat::DrawsAsStamps(TGPGraphics& graphics, const TGPRectF& rect) const
+{
+    if (KeepsVectors(graphics) || !MotifFillsAlike())
+        return false;
+    const QTransform toDevice = graphics.WorldToDeviceExact();
+    if (toDevice.type() > QTransform::TxScale)
+        return false;
+    TGPRectF motif;
+    GetMotifBounds(motif);
+    const qreal across = std::abs(motif.Width * toDevice.m11()),
+                down = std::abs(motif.Height * toDevice.m22());
+    return across > 0 && down > 0 && across <= kMaxStampPixels && down <= kMaxStampPixels
+        && PatternTooManyFigures(*this, graphics, rect);
+}
+
+bool TPatternRepeat::DrawStamps(TGPGraphics& graphics, const TGPRectF& rect)
+{
+    const QTransform toDevice = graphics.WorldToDevice(); // where the device paints a point
+    TGPRectF motif;
+    GetMotifBounds(motif);
+    // The stamp reaches a quarter of the motif and two pixels beyond its bounds, for outlines
+    // and their joins; its centre pixel is (half, half).
+    const qreal across = std::abs(motif.Width * toDevice.m11()),
+                down = std::abs(motif.Height * toDevice.m22());
+    const int halfX = int(std::ceil(across * 0.75)) + 2, halfY = int(std::ceil(down * 0.75)) + 2;
+    constexpr int kFrame = 2;
+    std::unique_ptr<TGPBitmap> stamps[kStampPhases][kStampPhases];
+    auto stampOf = [&](int phaseX, int phaseY) -> const TGPBitmap& {
+        std::unique_ptr<TGPBitmap>& stamp = stamps[phaseY][phaseX];
+        if (stamp)
+            return *stamp;
+        stamp = std::make_unique<TGPBitmap>(2 * halfX + 1, 2 * halfY + 1, PixelFormat32bppARGB);
+        TGPGraphics painter(static_cast<TGPImage*>(stamp.get()));
+        painter.SetPageUnit(UnitPixel);
+        painter.SetPixelOffsetMode(PixelOffsetModeHalf); // the placement holds the device's offset
+        painter.SetSmoothingMode(graphics.GetSmoothingMode());
+        painter.Clear(0);
+        const TGPMatrix turned(QTransform(toDevice.m11(), 0, 0, toDevice.m22(),
+            halfX + double(phaseX) / kStampPhases, halfY + double(phaseY) / kStampPhases));
+        painter.SetTransform(&turned);
+        TGPGraphicsPath path(FillModeAlternate);
+        DrawMotif(painter, path, TGPPointF(0, 0));
+        return *stamp;
+    };
+    if (!FrameIsClear(stampOf(0, 0).Image(), kFrame))
+        return false;
+    // Stamps placed in device pixels: the world becomes the device, so that each lands on whole
+    // pixels, copied rather than resampled.
+    const TGPStateGuard state(graphics);
+    TGPMatrix world;
+    graphics.GetTransform(&world);
+    const TGPMatrix deviceAsWorld(graphics.WorldToDeviceExact().inverted() * world.ToQ());
+    graphics.SetTransform(&deviceAsWorld);
+    WalkGrid(rect, [&](const TGPPointF& point) {
+        const QPointF centre = toDevice.map(QPointF(point.X, point.Y)) * kStampPhases;
+        const qint64 x = qint64(std::llround(centre.x())), y = qint64(std::llround(centre.y()));
+        const qint64 left = (x - ((x % kStampPhases) + kStampPhases) % kStampPhases) / kStampPhases - halfX;
+        const qint64 top = (y - ((y % kStampPhases) + kStampPhases) % kStampPhases) / kStampPhases - halfY;
+        const TGPBitmap& stamp = stampOf(int(((x % kStampPhases) + kStampPhases) % kStampPhases),
+            int(((y % kStampPhases) + kStampPhases) % kStampPhases));
+        graphics.DrawImage(
+            &stamp, TGPRectF(REAL(left), REAL(top), REAL(stamp.GetWidth()), REAL(stamp.GetHeight())));
+    });
+    return true;
+}
+
 void TPatternRepeat::Draw(TGPGraphics& graphics, const TGPRectF& rect)
 {
     // A pattern of very many motifs alike is one tile of its period, repeated: on a PDF a few
@@ -196,6 +287,10 @@ void TPatternRepeat::Draw(TGPGraphics& graphics, const TGPRectF& rect)
         DrawTile(graphics, rect);
         return;
     }
+    // On the screen the same motifs are one picture stamped at every grid point: their figures
+    // cost a blend brush and a fill each, tiny flowers seconds a card.
+    if (DrawsAsStamps(graphics, rect) && DrawStamps(graphics, rect))
+        return;
     TGPGraphicsPath path(FillModeAlternate);
     WalkGrid(rect, [&](const TGPPointF& point) { DrawMotif(graphics, path, point); });
 }

@@ -43,8 +43,8 @@ public:
     // Whether the element fills look alike on every motif (no colours handed out in turn).
     virtual bool MotifFillsAlike() const { return false; }
     // Whether painting a motif on a raster costs a picture of each element (a blend radiating
-    // from the element's outline): too many of them are one tile on the screen too. Others stay
-    // figures there, sharper than a tile laid over a period of a fraction of a pixel.
+    // from the element's outline): too many of them are one tile on the screen too where they
+    // cannot be stamped (a turned world). Others stay figures there.
     virtual bool MotifsCostlyOnRaster() const { return false; }
 
     // Calls visit with the centre of every motif that reaches into rect. Visits nothing when a
@@ -73,6 +73,13 @@ private:
     QSize TilePixels(TGPGraphics& graphics, const TPeriod& period) const;
     // Fills rect with one tile of the period painted from every motif that reaches into it.
     void DrawTile(TGPGraphics& graphics, const TGPRectF& rect);
+    // Whether Draw on that raster device stamps one picture of the motif at every grid point:
+    // very many motifs alike, the world not turned, a motif of at most a few hundred pixels.
+    bool DrawsAsStamps(TGPGraphics& graphics, const TGPRectF& rect) const;
+    // The grid walk with the motif painted once for each quarter-pixel phase and stamped at
+    // every grid point in the walk's order; false (nothing drawn) where the motif reaches
+    // beyond its stamp.
+    bool DrawStamps(TGPGraphics& graphics, const TGPRectF& rect);
 
     struct TGrid {
         float FirstX, SecondX, FirstY, StepX, StepY, Right, Bottom;

@@ -20,6 +20,7 @@
 #include <QPainterPathStroker>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -381,11 +382,14 @@ void TGPGraphics::SyncClipLayer()
 
 namespace {
 
-void SetPdfClip(QPainter& painter, const QPainterPath& clip)
+void SetClipUnlessSet(QPainter& painter, const QPainterPath& clip)
 {
-    // Qt's PDF writer states the clip anew whenever it is set, every coordinate with nine digits:
-    // a clip that did not change (a restored state) is not set again. (Moved onto whole device
-    // pixels it would be shorter, but pictures cut by it would lose their edges' half pixels.)
+    // A clip that did not change (a restored state) is not set again: Qt's PDF writer states it
+    // anew whenever it is set, every coordinate with nine digits, and the raster engine scans it
+    // afresh (a pattern's thousands of restores under a card's rounded outline spent three
+    // quarters of their time there). A restored path shares the painter's, so the comparison
+    // costs nothing. (Moved onto whole device pixels a PDF's clip would be shorter, but pictures
+    // cut by it would lose their edges' half pixels.)
     if (painter.hasClipping() && painter.clipPath() == clip)
         return;
     painter.setClipPath(clip, Qt::ReplaceClip);
@@ -406,13 +410,11 @@ void TGPGraphics::ApplyClipToPainter()
         else if (m_state.ClipExtraInfinite)
             m_painter->setClipRect(m_state.ClipMask->Bounds);
         else
-            m_painter->setClipPath(m_state.ClipExtra, Qt::ReplaceClip);
+            SetClipUnlessSet(*m_painter, m_state.ClipExtra);
     } else if (m_state.ClipInfinite) {
         m_painter->setClipping(false);
-    } else if (PaintsIntoPdf(m_painter)) {
-        SetPdfClip(*m_painter, m_state.Clip);
     } else {
-        m_painter->setClipPath(m_state.Clip, Qt::ReplaceClip);
+        SetClipUnlessSet(*m_painter, m_state.Clip);
     }
 }
 
@@ -630,6 +632,21 @@ void FillSubpathsInPieces(
     brush.FillDeviceArea(painter, piece, toDevice);
 }
 
+// The pen drawn wider than it is (a device pixel wide) with dashes and gaps of the lengths the
+// pen's own width gives them: they are lengths on the card, not multiples of the pixel (a
+// hairline of 25-width dashes was as good as solid on the screen and dashed in print).
+std::unique_ptr<TGPPen> WithDashesOfItsWidth(const TGPPen& pen, qreal drawnWidth)
+{
+    auto widened = std::make_unique<TGPPen>(pen);
+    const qreal factor = pen.GetWidth() / drawnWidth;
+    std::vector<REAL> pattern = pen.DashPattern();
+    for (REAL& length : pattern)
+        length = REAL(length * factor);
+    widened->SetDashPattern(pattern.data(), int(pattern.size()));
+    widened->SetDashOffset(REAL(pen.GetDashOffset() * factor));
+    return widened;
+}
+
 } // namespace
 
 Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path)
@@ -644,6 +661,11 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
         return Ok;
     // GDI+ draws a pen thinner than a device pixel one pixel wide.
     const qreal width = std::max<qreal>(pen->GetWidth(), 1.0 / scale);
+    std::unique_ptr<TGPPen> widened;
+    if (width > pen->GetWidth() && pen->GetWidth() > 0 && !pen->DashPattern().empty()) {
+        widened = WithDashesOfItsWidth(*pen, width);
+        pen = widened.get();
+    }
     const REAL flatness = REAL(0.2 / scale);
     PrepareRenderSettings(&pen->Brush());
     QBrush qbrush;

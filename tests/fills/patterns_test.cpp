@@ -316,38 +316,86 @@ TEST_F(PatternsTest, FlowerLastPetalPassesUnderTheFirst)
     EXPECT_EQ(probe(-45), 0xFF00FF00u); // the last petal where nothing covers it
 }
 
-// Tiny flowers of 40 petals blended from each petal's outline: each petal a blend of its own,
-// which took the page view minutes over a card. Seen whole, the pattern is one tile of its
-// period; seen through a small window, figures; the two look alike.
-TEST_F(PatternsTest, ManyMotifsAlikeAreOneTileOnTheScreenThatLooksLikeTheMotifs)
+// Tiny flowers of 40 petals, some 80,000 petals over an A5 card.
+std::unique_ptr<TPatternFlower> TinyFlowers(uint8_t blendKind)
 {
-    TPatternFlower flower;
-    flower.CentreRadius = 5;
-    flower.PetalGap = 1;
-    flower.PetalLength = 12;
-    flower.PetalWidth = 4;
-    flower.PetalCount = 40;
-    flower.PetalFill.Blend.Kind = bfToOuter;
-    const TGPRectF area(0, 0, 600, 400);
-    const QRect window(230, 150, 110, 90);
-    auto paint = [&](bool throughWindow, bool& asTile) {
-        return Render(600, 400, [&](TGPGraphics& g) {
-            if (throughWindow)
-                g.SetClip(TGPRectF(
-                    REAL(window.x()), REAL(window.y()), REAL(window.width()), REAL(window.height())));
-            asTile = flower.DrawsAsTile(g, area);
-            flower.Draw(g, area);
-        }).copy(window);
+    auto flower = std::make_unique<TPatternFlower>();
+    flower->CentreRadius = 5;
+    flower->PetalGap = 1;
+    flower->PetalLength = 12;
+    flower->PetalWidth = 4;
+    flower->PetalCount = 40;
+    flower->PetalFill.Blend.Kind = blendKind;
+    return flower;
+}
+
+// The page view's painting: a graphics in pixels under the card's scale, antialiased, pixel
+// centres at half pixels; `area` in tenths of millimetres.
+QImage PaintAsThePageView(TPatternFlower& flower, double dpi, const TGPRectF& area,
+    const std::function<void(TGPGraphics&)>& before = {})
+{
+    QImage image = Canvas(int(std::ceil((area.X + area.Width) * dpi / 254)),
+        int(std::ceil((area.Y + area.Height) * dpi / 254)));
+    TGPGraphics g(&image);
+    g.SetPageUnit(UnitPixel);
+    g.SetPixelOffsetMode(PixelOffsetModeHalf);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    g.ScaleTransform(REAL(dpi / 254), REAL(dpi / 254));
+    if (before)
+        before(g);
+    flower.Draw(g, area);
+    return image;
+}
+
+// Each petal a blend of its own took the page view seconds (a plain blend: a brush and a fill
+// each) or minutes (a blend radiating from each petal's outline: a picture each). Seen whole,
+// the motifs are one picture, stamped at every grid point or repeated as a tile of the period;
+// seen through a small window they are figures; the two look alike, at a resolution where a
+// motif's step is a whole number of pixels and at one where it is not.
+TEST_F(PatternsTest, ManyMotifsAlikeOnTheScreenLookLikeTheirFigures)
+{
+    const TGPRectF area(0, 0, 640, 440);
+    for (const uint8_t blend : { uint8_t(bfVert), uint8_t(bfToOuter) })
+        for (const double dpi : { 96.0, 150.0 }) {
+            SCOPED_TRACE(testing::Message() << "blend " << int(blend) << " at " << dpi << " dpi");
+            const auto owner = TinyFlowers(blend);
+            TPatternFlower& flower = *owner;
+            const QRectF windowInWorld(390, 250, 180, 150);
+            const QRect window = QTransform::fromScale(dpi / 254, dpi / 254).mapRect(windowInWorld).toRect();
+            bool wholeAsPictures = false, windowAsFigures = false;
+            const QImage whole = PaintAsThePageView(flower, dpi, area, [&](TGPGraphics& g) {
+                wholeAsPictures = PatternTooManyFigures(flower, g, area);
+            }).copy(window);
+            const QImage figures = PaintAsThePageView(flower, dpi, area, [&](TGPGraphics& g) {
+                g.SetClip(TGPRectF::FromQ(windowInWorld));
+                windowAsFigures = !PatternTooManyFigures(flower, g, area);
+            }).copy(window);
+            EXPECT_TRUE(wholeAsPictures);
+            EXPECT_TRUE(windowAsFigures);
+            const int off = testsupport::PixelsOffByMoreThanAPixel(whole, figures, 48, 1);
+            EXPECT_LE(off, window.width() * window.height() / 200) << off << " pixels";
+            SaveArtifact(whole, QStringLiteral("tiny_flowers_%1_%2_whole").arg(blend).arg(dpi));
+            SaveArtifact(figures, QStringLiteral("tiny_flowers_%1_%2_figures").arg(blend).arg(dpi));
+        }
+}
+
+// Painted whole, tiny flowers of a plain blend cost the page view about what the same flowers
+// blended from each petal's outline cost: both are a few pictures of the motif, not a figure
+// for each of the card's petals (the plain ones were some 50 times dearer).
+TEST_F(PatternsTest, TinyFlowersOfAPlainBlendPaintAsCheaplyAsRadiatingOnes)
+{
+    const TGPRectF card(0, 0, 2100, 1480);
+    auto cpuOfPainting = [&](uint8_t blend) {
+        const auto flower = TinyFlowers(blend);
+        PaintAsThePageView(*flower, 50, TGPRectF(0, 0, 500, 300)); // the thread's caches warm
+        const qint64 before = testsupport::ThreadCpuNs();
+        PaintAsThePageView(*flower, 150, card);
+        return testsupport::ThreadCpuNs() - before;
     };
-    bool wholeAsTile = false, windowAsTile = true;
-    const QImage whole = paint(false, wholeAsTile);
-    const QImage figures = paint(true, windowAsTile);
-    EXPECT_TRUE(wholeAsTile);
-    EXPECT_FALSE(windowAsTile);
-    const int off = testsupport::PixelsOffByMoreThanAPixel(whole, figures, 64, 1);
-    EXPECT_LE(off, window.width() * window.height() / 100) << off << " pixels";
-    SaveArtifact(whole, "tiny_flowers_tile");
-    SaveArtifact(figures, "tiny_flowers_figures");
+    const qint64 radiating = cpuOfPainting(bfToOuter);
+    const qint64 plain = cpuOfPainting(bfVert);
+    EXPECT_LE(plain, 3 * radiating) << "plain " << plain / 1000 << " µs, radiating " << radiating / 1000
+                                    << " µs";
 }
 
 TEST_F(PatternsTest, CopyingAFlowerKeepsBothOutlineStylesApart)

@@ -375,19 +375,16 @@ inline TFillGroup FlowerGroup()
 inline TFillGroup FlowerOutlineGroup()
 {
     TFillGroup group { QStringLiteral("Blumen Umriss"), {} };
-    // Outlines of every dash kind, thin and wide, the rows staggered. Left out: the longest
-    // dashes (kind 16, 25 widths) of a pen thinner than a pixel, which the page view draws as
-    // a solid line and a print dashed.
+    // Outlines of every dash kind, thinner than a pixel and wide, the rows staggered.
     for (const uint8_t dash : { 0, 1, 2, 3, 4, 6, 9, 12, 16 })
         for (const float width : { 0.5f, 4.f })
-            if (dash < 16 || width >= 1)
-                group.Cells.push_back({ QStringLiteral("Umriss %1 %2").arg(dash).arg(width), CellPattern([=] {
-                                           auto flower = new TPatternFlower;
-                                           flower->Staggered = true;
-                                           flower->PetalLine = TLineStyle(0xFF6A040F, width, dash, true);
-                                           flower->CentreLine = TLineStyle(0xFF03071E, width, dash, true);
-                                           return TPatternPtr(flower);
-                                       }) });
+            group.Cells.push_back({ QStringLiteral("Umriss %1 %2").arg(dash).arg(width), CellPattern([=] {
+                                       auto flower = new TPatternFlower;
+                                       flower->Staggered = true;
+                                       flower->PetalLine = TLineStyle(0xFF6A040F, width, dash, true);
+                                       flower->CentreLine = TLineStyle(0xFF03071E, width, dash, true);
+                                       return TPatternPtr(flower);
+                                   }) });
     return group;
 }
 
@@ -528,18 +525,21 @@ inline TFillGroup WeaveGroup()
     return group;
 }
 
-// Borders of every dash kind at widths small to large, in a blend and a hatch.
+// Borders of every dash kind at widths from a hairline (thinner than a pixel of the page view
+// and of the prints) to large, in one colour (stroked by the pen), a blend and a hatch (the
+// pen's outline filled).
 inline TFillGroup LineGroup()
 {
     TFillGroup group { QStringLiteral("Linien"), {} };
+    enum TLineFill { lfColour, lfBlend, lfHatch };
     for (uint8_t dash = 0; dash <= 16; dash += 2)
-        for (const float width : { 2.f, 10.f, 40.f })
-            for (const bool hatched : { false, true })
-                group.Cells.push_back({ QStringLiteral("Strich %1 %2 %3").arg(dash).arg(width).arg(hatched),
+        for (const float width : { 0.5f, 2.f, 10.f, 40.f })
+            for (const TLineFill fill : { lfColour, lfBlend, lfHatch })
+                group.Cells.push_back({ QStringLiteral("Strich %1 %2 %3").arg(dash).arg(width).arg(int(fill)),
                     [=](TGPGraphics& g) {
-                        TLineInfo line(bfHorz, 0xFF1D3557, 0xFFE63946, width);
+                        TLineInfo line(fill == lfColour ? bfColor1 : bfHorz, 0xFF1D3557, 0xFFE63946, width);
                         line.DashKind = dash;
-                        if (hatched) {
+                        if (fill == lfHatch) {
                             line.LineFill->Code = 4;
                             line.LineFill->Hatch->Hatch
                                 = TGPHatchInfo(HatchStyleDiagonalCross, 0xFF1D3557, 0xFFF1FAEE);

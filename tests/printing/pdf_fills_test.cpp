@@ -256,13 +256,14 @@ double HatchPeriodMM(const QImage& picture, double dpi)
 }
 
 // The length the page view shows at 100 %, eight pixels of 96 dpi, on the screen at every zoom
-// and on the paper of every printer: the eye takes a period of a third of a millimetre for a tint.
+// (those where a period is a fraction of a pixel too) and on the paper of every printer: the eye
+// takes a period of a third of a millimetre for a tint.
 TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
 {
     constexpr double kPeriodMM = 25.4 * 8 / 96;
     const TDraw hatch
         = Hatch(HatchStyleBackwardDiagonal, TGPHatchInfo().ForeColor, TGPHatchInfo().BackColor, kCellBox);
-    for (const int zoom : { 100, 200 })
+    for (const int zoom : { 75, 100, 150, 200 })
         EXPECT_NEAR(
             HatchPeriodMM(PaintPageView(kCellPage, zoom, hatch), 0.96 * zoom), kPeriodMM, kPeriodMM / 100)
             << "page view at " << zoom << " %";
