@@ -591,6 +591,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     std::vector<TPdfTextChar> placed;
     std::vector<QTransform> toDevice;
     std::vector<TPdfTextChar> leading; // riders before the first letter: they end where it starts
+    std::vector<bool> leftward; // by placed character: it or the letter a rider follows is right-to-left
     size_t outline = 0;
     for (const TPdfTextChar& c : chars) {
         if (c.Rider()) {
@@ -598,9 +599,14 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
                 leading.push_back(c);
             if (outline == 0 || outline > outlines.size())
                 continue;
-            const QTransform after = QTransform::fromTranslate(placed.back().Glyph->Advance, 0) * toDevice.back();
+            // After a right-to-left letter the rider stands to its left, where the run goes on
+            // (a blank there fills the gap to the next word, which mutool needs to see it).
+            const QTransform after = leftward.back()
+                ? QTransform::fromTranslate(-c.Glyph->Advance, 0) * toDevice.back()
+                : QTransform::fromTranslate(placed.back().Glyph->Advance, 0) * toDevice.back();
             placed.push_back(c);
             toDevice.push_back(after);
+            leftward.push_back(leftward.back());
             continue;
         }
         if (outline == outlines.size()) {
@@ -617,11 +623,14 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
             for (const TPdfTextChar& rider : leading) {
                 placed.push_back(rider);
                 toDevice.push_back(QTransform::fromTranslate(-before, 0) * map * worldToDevice);
+                leftward.push_back(false);
                 before -= rider.Glyph->Advance;
             }
         }
         placed.push_back(c);
         toDevice.push_back(map * worldToDevice);
+        const QChar::Direction direction = QChar::direction(c.Glyph->Text.toUcs4().value(0));
+        leftward.push_back(direction == QChar::DirR || direction == QChar::DirAL);
     }
     if (outline < outlines.size())
         return false;
@@ -630,7 +639,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     // A blank that would reach into the letter after it (kerning, a tight line) ends where that
     // letter starts: pdftotext drops a blank that a letter overlaps, and the words run together.
     for (size_t i = placed.size() - 1; i-- > 0;) {
-        if (!placed[i].Rider())
+        if (!placed[i].Rider() || leftward[i])
             continue;
         const QPointF end = toDevice[i].map(QPointF(placed[i].Glyph->Advance, 0));
         const QPointF next = toDevice[i + 1].map(QPointF(0, 0));
@@ -786,7 +795,12 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
         bounds |= outline.boundingRect();
     QString line = text.Text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    // A blank after the text stays: it parts the piece from the next one of its line (a word of
+    // the quantity text) for readers that go by the file's order (mutool).
+    const bool blankAfter = !line.isEmpty() && line.back().isSpace();
     line = line.simplified();
+    if (blankAfter && !line.isEmpty())
+        line += u' ';
     if (bounds.isEmpty() || line.isEmpty())
         return;
     TPdfFaceGlyphs& face = PdfFaceGlyphs(letters);
@@ -851,6 +865,15 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
             glyph.X = x;
             x += glyph.Advance;
         }
+    }
+    // The blank after the text stands beyond the letters (left of a right-to-left line), in the
+    // gap to the next piece: the letters alone are stretched over their bounds.
+    if (blankAfter && glyphs.size() > 1 && glyphs.back().At == line.size() - 1) {
+        const qreal blank = glyphs.back().Advance;
+        if (glyphs.back().X == 0)
+            for (TUnseenGlyph& glyph : glyphs)
+                glyph.X -= blank;
+        x -= blank;
     }
     const qreal height = face.Raw.ascent() + face.Raw.descent();
     if (glyphs.empty() || x <= 0 || height <= 0)

@@ -230,8 +230,6 @@ bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 }
 
 // Open cells, each still drawn and read by the other tools:
-// - the quantity text writes a right-to-left line as one piece a word, and mutool reads such
-//   pieces back in the order they stand on the page, without the blanks between them;
 // - a Hebrew letter with a mark no installed face has (drawn as boxes): pdftotext reads the mark
 //   before its letter whichever side of it the mark stands on, and Ghostscript loses it in the
 //   quantity text;
@@ -240,13 +238,12 @@ bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 bool KnownOpenCell(TRoad road, const QString& tool, const QString& text)
 {
     const QList<uint> points = text.toUcs4();
-    const bool rightToLeft = std::any_of(points.begin(), points.end(), RightToLeft);
     const bool hebrewMarkWithoutFace = !InstalledFacesCover(text)
         && std::any_of(points.begin(), points.end(), [](char32_t c) {
                return QChar::script(c) == QChar::Script_Hebrew && QChar::category(c) == QChar::Mark_NonSpacing;
            });
-    return (road == TRoad::Quantity && tool == QStringLiteral("mutool") && rightToLeft)
-        || (hebrewMarkWithoutFace && (tool == QStringLiteral("pdftotext") || road == TRoad::Quantity))
+    return (hebrewMarkWithoutFace
+               && (tool == QStringLiteral("pdftotext") || (road == TRoad::Quantity && tool == QStringLiteral("gs"))))
         || (points.contains(0x10400u) && tool != QStringLiteral("gs"));
 }
 
