@@ -232,8 +232,11 @@ QString RunQuantityCell(const TCase& c)
 }
 
 // Cells that still fail, each an open fault of its road: circular text loses a cluster of four
-// leading Hangul jamo when a face has them, and the quantity text draws nothing for a string of
-// joiners and a lone combining accent, where Qt's own text shows the accent.
+// leading Hangul jamo when a face has them (four full-width jamo, 353 units, are wider than the
+// outer arc, 311: a wrapped arc whose first cluster does not fit stays empty, and every inner arc
+// is shorter); the quantity text draws nothing for a string of joiners and a lone combining accent,
+// where Qt's own text shows the accent (the piece reaches the drawing whole, with its width; the
+// string layout sets it as one shaped cluster and no glyph of it is drawn).
 bool KnownOpenFault(const char* road, const TCase& c)
 {
     const bool jamo = c.Name.startsWith(QStringLiteral("script %1 ").arg(int(QChar::Script_Hangul)))
