@@ -6,6 +6,8 @@
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/layout_karte.h"
+#include "platform/gdi/font_enum.h"
+#include "platform/gdiplus/gp_text_carriers.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/pdf_test_tools.h"
@@ -299,4 +301,13 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
                         << Comparable(rows[i].second).toStdString() << "]";
         }
     }
+}
+
+// The face that carries characters no face has is the program's own: it is offered in no list of
+// fonts a card can choose from.
+TEST(PdfTextTable, TheCarrierFaceIsInNoFontList)
+{
+    ASSERT_TRUE(CarrierFace(12).isValid());
+    for (const TEnumFontFace& face : EnumFontFamiliesEx())
+        EXPECT_FALSE(face.FaceName.contains(QStringLiteral("GrussUnseen"))) << qPrintable(face.FaceName);
 }
