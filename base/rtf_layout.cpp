@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,9 +56,11 @@ TPieceDirection DirectionOf(const TRtfPiece& piece)
     return TPieceDirection::Neutral;
 }
 
-// Puts the pieces of a line in the order they are read: a run of right-to-left pieces (with the
+// Puts the pieces of a line where they are read: a run of right-to-left pieces (with the
 // neutral ones between them) is mirrored within the room it takes, so its first word stands
-// rightmost. Each piece's own letters are set by the drawing in their order already.
+// rightmost. Each piece's own letters are set by the drawing in their order already. The list
+// keeps the order they are read in: a PDF holds them so, and readers that go by the file's
+// order (mutool) read the words in that order.
 void OrderRightToLeftRuns(QList<TRtfPiece>& pieces, qsizetype first)
 {
     std::vector<TPieceDirection> directions;
@@ -75,7 +79,6 @@ void OrderRightToLeftRuns(QList<TRtfPiece>& pieces, qsizetype first)
         const double left = pieces[i].X, right = pieces[last].X + pieces[last].Width;
         for (qsizetype k = i; k <= last; ++k)
             pieces[k].X = left + right - (pieces[k].X + pieces[k].Width);
-        std::reverse(pieces.begin() + i, pieces.begin() + last + 1);
         i = last + 1;
     }
 }
@@ -448,6 +451,18 @@ private:
         }
     }
 
+    // From the left edge to the right edge of pieces [first, end) (a right-to-left run stands
+    // mirrored: its first piece is its rightmost).
+    static std::pair<double, double> Extent(const QList<TRtfPiece>& pieces, qsizetype first, qsizetype end)
+    {
+        double left = pieces[first].X, right = pieces[first].X + pieces[first].Width;
+        for (qsizetype k = first + 1; k < end; ++k) {
+            left = std::min(left, pieces[k].X);
+            right = std::max(right, pieces[k].X + pieces[k].Width);
+        }
+        return { left, right };
+    }
+
     void CollectHighlights(int textStart)
     {
         const QList<TRtfPiece>& pieces = m_line.Pieces;
@@ -458,8 +473,9 @@ private:
                 ++j;
             if (index > 0) {
                 TRtfHighlight band;
-                band.X = pieces[i].X;
-                band.Width = pieces[j - 1].X + pieces[j - 1].Width - band.X;
+                const auto [left, right] = Extent(pieces, i, j);
+                band.X = left;
+                band.Width = right - left;
                 band.Top = m_line.Top;
                 band.Height = m_line.Height;
                 band.Color = 0xFF000000 | m_doc.HighlightColor(index);
@@ -482,8 +498,7 @@ private:
             const TRtfPiece& first = pieces[i];
             if (first.Underline != ruNone) {
                 TRtfUnderlineBar bar;
-                bar.X1 = first.X;
-                bar.X2 = pieces[j - 1].X + pieces[j - 1].Width;
+                std::tie(bar.X1, bar.X2) = Extent(pieces, i, j);
                 bar.Y = first.Font.Script == rsSubscript
                     ? m_line.Baseline + first.Descent + 1.5 * first.UnderlineThickness
                     : m_line.Baseline + 1.5 * m_underlineThickness;

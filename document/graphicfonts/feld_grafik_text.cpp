@@ -1,6 +1,7 @@
 #include "document/graphicfonts/feld_grafik_text.h"
 #include "platform/filer/finite_values.h"
 
+#include "base/char_paths.h"
 #include "base/data_folders.h"
 #include "base/path_point_cursors.h"
 #include "base/program_state.h"
@@ -194,11 +195,7 @@ TGraphicTextList TFeldGrafikText::LayoutCharacters(const TGPRectF& r, bool onPat
         if (path)
             list = LayoutOnPath(*Font, *path, horz, TextInfo->RotateChars, CharHeight, Text, r);
     } else if (TextInfo->Orientation == toVertical) {
-        QStringList letters;
-        for (QChar c : Text)
-            letters << QString(c);
-        list = LayoutText(
-            *Font, r, letters.join(QStringLiteral("\r\n")), LineSpacingPercent, vert, horz, CharHeight);
+        list = LayoutText(*Font, r, SplitToCharLines(Text), LineSpacingPercent, vert, horz, CharHeight);
     } else {
         list = LayoutText(*Font, r, Text, LineSpacingPercent, vert, horz, CharHeight);
     }

@@ -2,10 +2,12 @@
 
 #include "document/graphicfonts/graphic_font.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_clusters.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_path.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTransform>
 
 #include <algorithm>
@@ -16,6 +18,15 @@ namespace {
 
 // Below 100 so that the picture height stays finite.
 constexpr double MaxBaselinePercent = 99;
+
+// The slot of a cluster: that of its character where it is one (composed: an accented letter
+// written with a combining accent is the accented letter); none for a cluster of several (an
+// emoji, a conjunct), which stands as one blank, as a character outside the font's table does.
+int ClusterSlot(const TGraphicFont& font, const QString& cluster)
+{
+    const QString composed = cluster.size() == 1 ? cluster : cluster.normalized(QString::NormalizationForm_C);
+    return composed.size() == 1 ? font.GetCharSlot(composed.at(0)) : -1;
+}
 
 } // namespace
 
@@ -53,11 +64,19 @@ void LayoutLine(TGraphicFont& font, TGraphicTextList& list, const TGPRectF& rect
 {
     if (line.isEmpty())
         return;
-    std::vector<TGFCharInfo*> chars(size_t(line.size()), nullptr);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        TGFCharInfo* info = font.SlotChar(font.GetCharSlot(line[i]));
-        chars[size_t(i)] = info && info->HasUsablePicture() ? info : nullptr;
+    // One picture a cluster: a letter with its marks, a surrogate pair, an emoji sequence.
+    std::vector<TGFCharInfo*> chars;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, line);
+    qsizetype start = 0;
+    for (qsizetype end = clusters.toNextBoundary(); end > start; end = clusters.toNextBoundary()) {
+        if (end < line.size() && !EndsCluster(line, end))
+            continue;
+        TGFCharInfo* info = font.SlotChar(ClusterSlot(font, line.mid(start, end - start)));
+        chars.push_back(info && info->HasUsablePicture() ? info : nullptr);
+        start = end;
     }
+    if (chars.empty())
+        return;
     font.SpaceWidth = 0;
     font.CharSpacing = 0;
     for (TGFCharInfo* info : chars)

@@ -7,6 +7,7 @@
 #include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_text.h"
+#include "platform/gdiplus/gp_text_carriers.h"
 #include "platform/gdiplus/gp_thread_caches.h"
 
 #include <QFont>
@@ -120,11 +121,6 @@ struct TPdfFaceGlyphs {
     QByteArray PostscriptName;
     std::vector<char16_t> WriterNames; // by glyph number: the character Qt's writer names it by, 0 none
     QHash<quint32, QString> Recorded; // what each glyph went in as last
-    // Glyphs no character reaches, each with a box no other glyph of the face has: they carry
-    // characters no face has (drawn as missing-glyph boxes), unseen; found on the first such.
-    std::vector<quint32> Carriers;
-    bool CarriersFound = false;
-    std::unordered_map<char32_t, quint32> Carried;
 };
 
 struct TPdfFaceKey {
@@ -225,7 +221,12 @@ const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one)
         TPdfGlyph glyph;
         glyph.Text = one;
         const QList<quint32> indexes = face.Raw.glyphIndexesForString(one);
-        if (indexes.size() == 1 && indexes.first() != 0) {
+        // A face may map characters it has no glyph for onto its replacement character's glyph
+        // (Droid Sans Fallback does for some beyond the BMP): that glyph is not theirs.
+        static const QString replacement(QChar(0xFFFD));
+        const bool replaced = one != replacement && indexes.size() == 1
+            && indexes.first() == PdfGlyphOf(face, replacement)->Index;
+        if (indexes.size() == 1 && indexes.first() != 0 && !replaced) {
             glyph.Index = indexes.first();
             glyph.Outline = WithoutTrailingMoves(face.Raw.pathForGlyph(glyph.Index));
             const QList<QPointF> advance = face.Raw.advancesForGlyphIndexes(QList<quint32> { glyph.Index });
@@ -288,83 +289,21 @@ void RecordPdfGlyphText(TPdfFaceGlyphs& face, quint32 glyph, const QString& text
     }
 }
 
-// A glyph's number of figures and box, as a PDF's embedded subset keeps them; false for a glyph
-// without figures or made of other glyphs.
-bool GlyphHead(QByteArrayView head, QByteArrayView loca, QByteArrayView glyf, quint32 glyph, std::array<int, 5>& out)
+// The face whose glyphs carry characters no face has (gp_text_carriers.h), at the probe size;
+// invalid where the font database took no face of ours.
+TPdfFaceGlyphs& CarrierFaceGlyphs()
 {
-    const bool longOffsets = BigEndian(head, 50, 2) != 0;
-    const int step = longOffsets ? 4 : 2;
-    qsizetype from = BigEndian(loca, qsizetype(glyph) * step, step), to = BigEndian(loca, qsizetype(glyph + 1) * step, step);
-    if (!longOffsets)
-        from *= 2, to *= 2;
-    if (to - from < 10 || to > glyf.size())
-        return false;
-    out[0] = qint16(BigEndian(glyf, from, 2));
-    for (int i = 0; i < 4; ++i)
-        out[size_t(i) + 1] = qint16(BigEndian(glyf, from + 2 + 2 * i, 2));
-    return out[0] > 0;
-}
-
-// The glyphs of the face that no character reaches, with a width, and whose box and number of
-// figures no other glyph of it shares: the compaction knows them again in the subset, so each
-// carries one character no face has.
-void FindCarriers(TPdfFaceGlyphs& face)
-{
-    face.CarriersFound = true;
-    const QByteArray head = face.Raw.fontTable("head"), loca = face.Raw.fontTable("loca"), glyf = face.Raw.fontTable("glyf");
-    const quint32 count = BigEndian(face.Raw.fontTable("maxp"), 4, 2);
-    if (head.size() < 54 || count < 2)
-        return;
-    std::vector<bool> reached(count);
-    QString beyond;
-    beyond.reserve(2 * 0x100000);
-    for (char32_t ch = 0x10000; ch <= 0x10FFFF; ++ch) {
-        beyond += QChar::highSurrogate(ch);
-        beyond += QChar::lowSurrogate(ch);
+    static TPerThread<std::shared_ptr<TPdfFaceGlyphs>> faces;
+    std::shared_ptr<TPdfFaceGlyphs>& slot = faces.Local();
+    if (!slot) {
+        slot = std::make_shared<TPdfFaceGlyphs>();
+        slot->Raw = CarrierFace(PdfTextProbeSize);
+        slot->PostscriptName = PostscriptNameOf(slot->Raw);
+        slot->WriterNames.resize(CarrierGlyphCount + 1);
+        for (quint32 g = 0; g <= CarrierGlyphCount; ++g)
+            slot->WriterNames[g] = CarrierWriterName(g);
     }
-    for (const quint32 g : face.Raw.glyphIndexesForString(beyond))
-        if (g < count)
-            reached[g] = true;
-    for (quint32 g = 0; g < face.WriterNames.size() && g < count; ++g)
-        reached[g] = reached[g] || face.WriterNames[g] != 0;
-    std::map<std::array<int, 5>, int> shared;
-    std::vector<std::pair<quint32, std::array<int, 5>>> unreached;
-    for (quint32 g = 1; g < count; ++g) {
-        std::array<int, 5> h {};
-        if (!GlyphHead(head, loca, glyf, g, h))
-            continue;
-        ++shared[h];
-        if (!reached[g])
-            unreached.emplace_back(g, h);
-    }
-    // A carrier needs a width of its own: extractors read a blank into the room a glyph without
-    // one leaves, and two at one place out of order.
-    QList<quint32> unique;
-    for (const auto& [g, h] : unreached)
-        if (shared[h] == 1)
-            unique.append(g);
-    const QList<QPointF> advances = face.Raw.advancesForGlyphIndexes(unique);
-    for (qsizetype i = 0; i < unique.size() && i < advances.size(); ++i)
-        if (advances[i].x() > 0)
-            face.Carriers.push_back(unique[i]);
-}
-
-// The glyph of the face that carries a character no face has; 0 when it has none left.
-quint32 CarrierFor(TPdfFaceGlyphs& face, char32_t ch)
-{
-    if (const auto it = face.Carried.find(ch); it != face.Carried.end())
-        return it->second;
-    if (face.WriterNames.empty()) {
-        face.PostscriptName = PostscriptNameOf(face.Raw);
-        FindWriterNames(face);
-    }
-    if (!face.CarriersFound)
-        FindCarriers(face);
-    if (face.Carried.size() >= face.Carriers.size())
-        return 0;
-    const quint32 glyph = face.Carriers[face.Carried.size()];
-    face.Carried.emplace(ch, glyph);
-    return glyph;
+    return *slot;
 }
 
 struct TPdfTextChar {
@@ -642,6 +581,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     std::vector<TPdfTextChar> placed;
     std::vector<QTransform> toDevice;
     std::vector<TPdfTextChar> leading; // riders before the first letter: they end where it starts
+    std::vector<bool> leftward; // by placed character: it or the letter a rider follows is right-to-left
     size_t outline = 0;
     for (const TPdfTextChar& c : chars) {
         if (c.Rider()) {
@@ -649,9 +589,14 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
                 leading.push_back(c);
             if (outline == 0 || outline > outlines.size())
                 continue;
-            const QTransform after = QTransform::fromTranslate(placed.back().Glyph->Advance, 0) * toDevice.back();
+            // After a right-to-left letter the rider stands to its left, where the run goes on
+            // (a blank there fills the gap to the next word, which mutool needs to see it).
+            const QTransform after = leftward.back()
+                ? QTransform::fromTranslate(-c.Glyph->Advance, 0) * toDevice.back()
+                : QTransform::fromTranslate(placed.back().Glyph->Advance, 0) * toDevice.back();
             placed.push_back(c);
             toDevice.push_back(after);
+            leftward.push_back(leftward.back());
             continue;
         }
         if (outline == outlines.size()) {
@@ -668,11 +613,14 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
             for (const TPdfTextChar& rider : leading) {
                 placed.push_back(rider);
                 toDevice.push_back(QTransform::fromTranslate(-before, 0) * map * worldToDevice);
+                leftward.push_back(false);
                 before -= rider.Glyph->Advance;
             }
         }
         placed.push_back(c);
         toDevice.push_back(map * worldToDevice);
+        const QChar::Direction direction = QChar::direction(c.Glyph->Text.toUcs4().value(0));
+        leftward.push_back(direction == QChar::DirR || direction == QChar::DirAL);
     }
     if (outline < outlines.size())
         return false;
@@ -681,7 +629,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     // A blank that would reach into the letter after it (kerning, a tight line) ends where that
     // letter starts: pdftotext drops a blank that a letter overlaps, and the words run together.
     for (size_t i = placed.size() - 1; i-- > 0;) {
-        if (!placed[i].Rider())
+        if (!placed[i].Rider() || leftward[i])
             continue;
         const QPointF end = toDevice[i].map(QPointF(placed[i].Glyph->Advance, 0));
         const QPointF next = toDevice[i + 1].map(QPointF(0, 0));
@@ -837,7 +785,12 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
         bounds |= outline.boundingRect();
     QString line = text.Text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    // A blank after the text stays: it parts the piece from the next one of its line (a word of
+    // the quantity text) for readers that go by the file's order (mutool).
+    const bool blankAfter = !line.isEmpty() && line.back().isSpace();
     line = line.simplified();
+    if (blankAfter && !line.isEmpty())
+        line += u' ';
     if (bounds.isEmpty() || line.isEmpty())
         return;
     TPdfFaceGlyphs& face = PdfFaceGlyphs(letters);
@@ -870,12 +823,13 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
         if (category == QChar::Other_Format || category == QChar::Other_Control || one.at(0).isSpace()
             || QChar::isSurrogate(ch))
             continue;
-        const quint32 carrier = CarrierFor(face, ch);
-        if (carrier == 0)
+        TPdfFaceGlyphs& carriers = CarrierFaceGlyphs();
+        if (!carriers.Raw.isValid())
             continue;
-        RecordPdfGlyphText(face, carrier, one);
-        const QList<QPointF> advance = face.Raw.advancesForGlyphIndexes(QList<quint32> { carrier });
-        glyphs.push_back({ &face, carrier, advance.isEmpty() ? 0 : advance.first().x(), at });
+        const quint32 carrier = CarrierGlyphFor(ch);
+        RecordPdfGlyphText(carriers, carrier, one);
+        const QList<QPointF> advance = carriers.Raw.advancesForGlyphIndexes(QList<quint32> { carrier });
+        glyphs.push_back({ &carriers, carrier, advance.isEmpty() ? 0 : advance.first().x(), at });
     }
     // Their places: side by side, cluster by cluster in the order the clusters stand on the line.
     std::vector<size_t> firstGlyphAt(size_t(line.size()) + 1);
@@ -884,12 +838,33 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
             ++g;
         firstGlyphAt[k] = g;
     }
+    // Within a right-to-left cluster of glyphs that each take room (a letter and a mark no face
+    // has) the characters stand from right to left too, so that readers that turn the run back
+    // read the mark after its letter; a mark without room of its own stays after its letter.
     qreal x = 0;
-    for (const auto& [from, to] : ClustersInVisualOrder(line))
-        for (size_t g = firstGlyphAt[size_t(from)]; g < glyphs.size() && glyphs[g].At < to; ++g) {
-            glyphs[g].X = x;
-            x += glyphs[g].Advance;
+    for (const auto& [from, to] : ClustersInVisualOrder(line)) {
+        const size_t first = firstGlyphAt[size_t(from)];
+        size_t end = first;
+        bool roomEach = true;
+        for (; end < glyphs.size() && glyphs[end].At < to; ++end)
+            roomEach = roomEach && glyphs[end].Advance > 0;
+        const QChar::Direction direction = QChar::direction(QStringView(line).mid(from, to - from).toUcs4().value(0));
+        const bool turned = roomEach && (direction == QChar::DirR || direction == QChar::DirAL);
+        for (size_t k = first; k < end; ++k) {
+            TUnseenGlyph& glyph = glyphs[turned ? end - 1 - (k - first) : k];
+            glyph.X = x;
+            x += glyph.Advance;
         }
+    }
+    // The blank after the text stands beyond the letters (left of a right-to-left line), in the
+    // gap to the next piece: the letters alone are stretched over their bounds.
+    if (blankAfter && glyphs.size() > 1 && glyphs.back().At == line.size() - 1) {
+        const qreal blank = glyphs.back().Advance;
+        if (glyphs.back().X == 0)
+            for (TUnseenGlyph& glyph : glyphs)
+                glyph.X -= blank;
+        x -= blank;
+    }
     const qreal height = face.Raw.ascent() + face.Raw.descent();
     if (glyphs.empty() || x <= 0 || height <= 0)
         return;

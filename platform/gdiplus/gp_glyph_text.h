@@ -84,8 +84,8 @@ bool StrokeLettersApart(TGPGraphics& graphics, const TGPPen& pen, const TGPGraph
 // the finished file (base/pdf_compactor.h) to write the character map from the text. Qt's
 // writer names each glyph by the first character of the BMP that its face maps to it (a Korean
 // face's 小 as the radical ⼩ that shares its glyph) and leaves glyphs that no character of the
-// BMP reaches unnamed: characters beyond it (emoji) and the glyphs that carry characters no
-// face has.
+// BMP reaches unnamed (characters beyond it: emoji). The glyphs that carry characters no face
+// has are named by codes of their own (gp_text_carriers.h).
 struct TPdfFaceTexts {
     std::map<char16_t, QString> Renamed; // the character the writer names a glyph by -> its text
     std::map<quint32, QString> Unnamed; // glyph number in the face -> its text

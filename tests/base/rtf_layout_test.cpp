@@ -325,8 +325,15 @@ TEST(RtfLayout, RightToLeftWordsStandInTheOrderTheyAreRead)
     EXPECT_LT(xOf(said), xOf(milad));
     EXPECT_LT(xOf(milad), xOf(eid));
     EXPECT_LT(xOf(eid), xOf(QStringLiteral("!")));
-    // The pieces stay in the order they stand, none over another, in the same room as before.
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        EXPECT_GE(pieces[i].X, pieces[i - 1].X + pieces[i - 1].Width) << i;
-    EXPECT_DOUBLE_EQ(pieces.front().X, 0);
+    // The pieces keep the order they are read in (a PDF holds them so), none over another, in
+    // the same room as before.
+    QList<TRtfPiece> standing = pieces;
+    std::sort(standing.begin(), standing.end(), [](const TRtfPiece& a, const TRtfPiece& b) { return a.X < b.X; });
+    for (qsizetype i = 1; i < standing.size(); ++i)
+        EXPECT_GE(standing[i].X, standing[i - 1].X + standing[i - 1].Width) << i;
+    EXPECT_DOUBLE_EQ(standing.front().X, 0);
+    QStringList read;
+    for (const TRtfPiece& p : pieces)
+        read << p.Text.trimmed();
+    EXPECT_EQ(read.join(u' '), QStringLiteral("Alles Gute ") + eid + u' ' + milad + u' ' + said + QStringLiteral(" !"));
 }

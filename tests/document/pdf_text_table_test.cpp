@@ -6,6 +6,8 @@
 #include "document/feld_mengentext.h"
 #include "document/feld_text.h"
 #include "document/layout_karte.h"
+#include "platform/gdi/font_enum.h"
+#include "platform/gdiplus/gp_text_carriers.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
 #include "tests/pdf_test_tools.h"
@@ -27,7 +29,6 @@
 #include <algorithm>
 
 #include <functional>
-#include <iostream>
 
 using namespace fieldtest;
 
@@ -167,27 +168,36 @@ QString Comparable(const QString& text)
     return QString(text).remove(marks).normalized(QString::NormalizationForm_C).simplified();
 }
 
-// The text as it is seen on a line of its own: a line of right-to-left words turned round whole,
-// the blanks between them included.
-QString SeenOrder(const QString& text)
+bool RightToLeft(char32_t c)
 {
-    const auto rightToLeft = [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; };
-    if (std::none_of(text.begin(), text.end(), rightToLeft))
+    return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL;
+}
+
+// The text as it is seen on a line of its own: a line of right-to-left words turned round whole,
+// the blanks between them included. A right-to-left cluster's marks stand after its letter or,
+// with marksFirst, before it (they stand on it: a reader that goes by the places takes either).
+QString SeenOrder(const QString& text, bool marksFirst = false)
+{
+    const QList<uint> points = text.toUcs4();
+    if (std::none_of(points.begin(), points.end(), RightToLeft))
         return text;
-    if (std::all_of(text.begin(), text.end(), [&](QChar c) { return rightToLeft(c) || c.isSpace() || c.category() == QChar::Mark_NonSpacing; })) {
-        // Each cluster keeps its marks after its letter.
-        QString seen;
-        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
-        for (qsizetype from = 0; from < text.size();) {
-            qsizetype to = clusters.toNextBoundary();
-            if (to <= from)
-                to = text.size();
-            seen.prepend(text.mid(from, to - from));
-            from = to;
-        }
-        return seen;
+    if (!std::all_of(points.begin(), points.end(), [](char32_t c) {
+            return RightToLeft(c) || QChar::isSpace(c) || QChar::category(c) == QChar::Mark_NonSpacing;
+        }))
+        return testsupport::VisualOrder(text);
+    QString seen;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = clusters.toNextBoundary();
+        if (to <= from)
+            to = text.size();
+        QList<uint> cluster = QStringView(text).mid(from, to - from).toUcs4();
+        if (marksFirst)
+            std::reverse(cluster.begin(), cluster.end());
+        seen.prepend(QString::fromUcs4(reinterpret_cast<const char32_t*>(cluster.constData()), cluster.size()));
+        from = to;
     }
-    return testsupport::VisualOrder(text);
+    return seen;
 }
 
 // pdftotext turns back the right-to-left runs of Hebrew and Arabic; those of other scripts
@@ -211,24 +221,33 @@ bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 {
     const QString found = Comparable(page), wanted = Comparable(want);
     if (tool == QStringLiteral("pdftotext") && !PdftotextKnowsTheDirection(wanted))
-        return found.count(wanted) == 1 || found.count(SeenOrder(wanted)) == 1;
+        return found.count(wanted) == 1 || found.count(SeenOrder(wanted)) == 1
+            || found.count(SeenOrder(wanted, true)) == 1;
     if (tool != QStringLiteral("gs"))
         return found.count(wanted) == 1;
     if (wanted.toUcs4().size() != wanted.size())
         return true;
     const QString bare = QString(found).remove(u' ');
-    return bare.count(QString(wanted).remove(u' ')) == 1 || bare.count(SeenOrder(wanted).remove(u' ')) == 1;
+    return bare.count(QString(wanted).remove(u' ')) == 1 || bare.count(SeenOrder(wanted).remove(u' ')) == 1
+        || bare.count(SeenOrder(wanted, true).remove(u' ')) == 1;
 }
 
-// Open: the quantity text writes a right-to-left line as one piece a word, and mutool reads
-// such pieces back in the order they stand on the page, without the blanks between them;
-// pdftotext and Ghostscript find the words. Still drawn and read by the others.
+// Open cells, each still drawn and read by the other tools:
+// - a Hebrew letter with a mark no installed face has (drawn as boxes): pdftotext reads the mark
+//   before its letter whichever side of it the mark stands on, and Ghostscript loses it in the
+//   quantity text;
+// - Droid Sans Fallback maps U+10400 (Deseret) onto a glyph of its own that the character map
+//   cannot name: mutool reads U+FFFD, pdftotext nothing.
 bool KnownOpenCell(TRoad road, const QString& tool, const QString& text)
 {
-    return road == TRoad::Quantity && tool == QStringLiteral("mutool")
-        && std::any_of(text.begin(), text.end(), [](QChar c) {
-               return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+    const QList<uint> points = text.toUcs4();
+    const bool hebrewMarkWithoutFace = !InstalledFacesCover(text)
+        && std::any_of(points.begin(), points.end(), [](char32_t c) {
+               return QChar::script(c) == QChar::Script_Hebrew && QChar::category(c) == QChar::Mark_NonSpacing;
            });
+    return (hebrewMarkWithoutFace
+               && (tool == QStringLiteral("pdftotext") || (road == TRoad::Quantity && tool == QStringLiteral("gs"))))
+        || (points.contains(0x10400u) && tool != QStringLiteral("gs"));
 }
 
 // Strings the generated samples leave out: words of several scripts and cases with blanks
@@ -264,15 +283,6 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
     std::vector<std::pair<QString, QString>> rows = WordSamples();
     for (const TScriptSample& sample : ScriptSamples())
         rows.emplace_back(sample.Name, sample.Text);
-    // Samples of scripts no installed face covers are drawn (as boxes) through every road; their
-    // text is counted, not yet judged: the carriers that hold it lose some of it (see the count
-    // printed).
-    std::vector<bool> judged;
-    int faceless = 0;
-    for (const auto& row : rows) {
-        judged.push_back(InstalledFacesCover(row.second));
-        faceless += !judged.back();
-    }
     std::vector<QString> texts;
     for (const auto& row : rows)
         texts.push_back(row.second);
@@ -283,18 +293,22 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
         PrintRoad(pdf, road.Road, texts, fixture.Area);
         for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
             const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
-            int facelessFound = 0;
             for (size_t i = 0; i < rows.size(); ++i)
-                if (!judged[i])
-                    facelessFound += FoundOnce(tool, pages[qsizetype(i)], rows[i].second);
-                else if (!KnownOpenCell(road.Road, tool, rows[i].second))
+                if (!KnownOpenCell(road.Road, tool, rows[i].second))
                     EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].second))
-                        << road.Name << " " << rows[i].first.toStdString() << " " << tool.toStdString() << ": ["
+                        << road.Name << " " << rows[i].first.toStdString()
+                        << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
                         << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
                         << Comparable(rows[i].second).toStdString() << "]";
-            if (faceless > 0)
-                std::cout << road.Name << " " << tool.toStdString() << ": " << facelessFound << " of " << faceless
-                          << " samples without a face found once\n";
         }
     }
+}
+
+// The face that carries characters no face has is the program's own: it is offered in no list of
+// fonts a card can choose from.
+TEST(PdfTextTable, TheCarrierFaceIsInNoFontList)
+{
+    ASSERT_TRUE(CarrierFace(12).isValid());
+    for (const TEnumFontFace& face : EnumFontFamiliesEx())
+        EXPECT_FALSE(face.FaceName.contains(QStringLiteral("GrussUnseen"))) << qPrintable(face.FaceName);
 }

@@ -1,6 +1,7 @@
 // Every script Qt knows through every text road, with the tests' fonts and again in a program of
 // its own whose font configuration holds DejaVu and Liberation alone (most scripts without a
-// face). Each cell: the program goes on, no replacement character is drawn, a character that an
+// face). The roads: block text, old alignment, stacked, circle, curve, fill-the-line, dancing,
+// quantity text and a merge record's value through a text field. Each cell: the program goes on, no replacement character is drawn, a character that an
 // installed face has (as Qt's own font database tells) is not drawn as the missing-glyph box,
 // and the page shows ink.
 #include "document/schrift_info.h"
@@ -9,7 +10,10 @@
 #include "base/my_graphics.h"
 #include "document/feld_geometry.h"
 #include "document/font_info.h"
+#include "document/feld_text.h"
 #include "document/text_info.h"
+#include "printing/seriendruck_info.h"
+#include "tests/document/field_test_fakes.h"
 #include "tests/script_samples.h"
 #include "tests/test_support.h"
 
@@ -211,10 +215,11 @@ QString RunCell(const TRoad& road, const TCase& c, const TCoverage& coverage, co
     return faults.join(QStringLiteral(", "));
 }
 
-// The quantity text road: the string as rich text.
+// The quantity text road: the string as rich text, at 36 points (an em of 48 pixels, as Qt's own
+// text for the judgement).
 QString RunQuantityCell(const TCase& c)
 {
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\f0\\fs48 ");
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\f0\\fs72 ");
     for (const QChar u : c.Text) {
         if (u.unicode() < 0x80 && u != u'\\' && u != u'{' && u != u'}')
             rtf += u;
@@ -232,15 +237,72 @@ QString RunQuantityCell(const TCase& c)
 }
 
 // Cells that still fail, each an open fault of its road: circular text loses a cluster of four
-// leading Hangul jamo when a face has them, and the quantity text draws nothing for a string of
-// joiners and a lone combining accent, where Qt's own text shows the accent.
+// leading Hangul jamo when a face has them (four full-width jamo, 353 units, are wider than the
+// outer arc, 311: a wrapped arc whose first cluster does not fit stays empty, and every inner arc
+// is shorter); the quantity text draws nothing for a string of joiners and a lone combining accent,
+// where Qt's own text shows the accent (the piece reaches the drawing whole, with its width; the
+// string layout sets it as one shaped cluster and no glyph of it is drawn); a text field drawing
+// the same string as a merge record's value shows the accent, but smaller than its em makes it
+// (below the ink the judgement asks for).
 bool KnownOpenFault(const char* road, const TCase& c)
 {
     const bool jamo = c.Name.startsWith(QStringLiteral("script %1 ").arg(int(QChar::Script_Hangul)))
         && c.Name.endsWith(QStringLiteral("letters"));
     return (std::string_view(road) == "circle" && jamo)
-        || (std::string_view(road) == "quantity_text" && c.Name == QStringLiteral("joiners alone"));
+        || ((std::string_view(road) == "quantity_text" || std::string_view(road) == "merge_record")
+            && c.Name == QStringLiteral("joiners alone"));
 }
+
+// The merge print's road: the record's value in a text field's placeholder, drawn for that
+// record on a card as the print draws it (the records hold the cases, one each).
+class TMergeRoad {
+public:
+    explicit TMergeRoad(const std::vector<TCase>& cases)
+    {
+        TSeriendruckInfo& merge = GetSeriendruckInfo();
+        merge.SetFieldNames({ QStringLiteral("Name") });
+        for (size_t i = 0; i < cases.size(); ++i) {
+            merge.AddRecord();
+            merge.SetFieldValue(int(i), 0, cases[i].Text);
+        }
+        merge.ApplyFilterAndSort();
+        merge.ShowPlaceholders = false;
+    }
+    ~TMergeRoad()
+    {
+        TSeriendruckInfo& merge = GetSeriendruckInfo();
+        merge.SetFieldNames({});
+        merge.ShowPlaceholders = true;
+        merge.ApplyFilterAndSort();
+    }
+    QString RunCell(const TCase& c, int record)
+    {
+        QImage image(480, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            TMyGraphics graphics(&image, false, true);
+            graphics.ScaleTransform(0.25f, 0.25f);
+            graphics.Context.MergeRecord = record;
+            TFeldText field(m_sheet.Area, nullptr, 100, 100);
+            field.Width = 1700;
+            field.Height = 760;
+            field.InheritFont = false;
+            field.Font = TFontInfo(kFace, 0xFF000000, 54); // an em of 48 pixels, as Qt's own text for the judgement
+            field.TextKind = tkMerge;
+            field.SetMergeText(QStringLiteral("\u00BBName\u00AB"));
+            field.Recalc();
+            field.Paint(graphics);
+        }
+        if (InkedPixels(image) < 20 && QtShowsInk(c.Text)) {
+            testsupport::SaveArtifact(image, QStringLiteral("script_table_merge_record_%1").arg(c.Name));
+            return QStringLiteral("no ink");
+        }
+        return {};
+    }
+
+private:
+    fieldtest::TSheetFixture m_sheet;
+};
 
 void RunTable()
 {
@@ -249,13 +311,17 @@ void RunTable()
     ASSERT_GT(forbidden.MissingBox.Elements, 0);
     const std::vector<TCase> cases = Cases();
     ASSERT_GT(cases.size(), 150u); // every script Qt knows
-    for (const TCase& c : cases) {
+    TMergeRoad merge(cases);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
         for (const TRoad& road : Roads()) {
             const QString fault = RunCell(road, c, coverage, forbidden);
             EXPECT_TRUE(fault.isEmpty() || KnownOpenFault(road.Name, c)) << road.Name << " | " << qPrintable(c.Name) << " | " << qPrintable(fault);
         }
         const QString fault = RunQuantityCell(c);
         EXPECT_TRUE(fault.isEmpty() || KnownOpenFault("quantity_text", c)) << "quantity_text | " << qPrintable(c.Name) << " | " << qPrintable(fault);
+        const QString merged = merge.RunCell(c, int(i));
+        EXPECT_TRUE(merged.isEmpty() || KnownOpenFault("merge_record", c)) << "merge_record | " << qPrintable(c.Name) << " | " << qPrintable(merged);
     }
 }
 

@@ -6,10 +6,14 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 #include "tests/document/graphicfonts/graphicfonts_test_support.h"
+#include "tests/script_samples.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -218,4 +222,43 @@ TEST(GraphicTextLayout, SampleFontOnACircleWithDancingCharactersIsDrawn)
             inked += image.pixel(x, y) != 0xFFFFFFFFu;
     EXPECT_GT(inked, 2000);
     EXPECT_EQ(image.pixel(300, 300), 0xFFFFFFFFu); // the middle of the circle stays empty
+}
+
+// Every script's samples in a graphic font of three letters and a fallback picture, on a line and
+// along a path: each cluster (a letter with its marks, a conjunct, an emoji sequence, as Qt's own
+// boundaries give them) stands once, as a picture where it is one character of the font's table
+// (the fallback picture for those the font has none for), else as a blank: never a picture or a
+// blank for each of its parts.
+TEST(GraphicTextLayout, EveryScriptTakesOnePictureACluster)
+{
+    auto font = MakeFont(QStringLiteral("f"), QStringLiteral("ABC"));
+    font->SetSlot(GraphicFontSlotCount - 1, TGFCharInfo::CreateFromBytes(PngOf(80, 100, 0xFF0000FF)));
+    font->FallbackSlot = GraphicFontSlotCount - 1;
+    font->UpdateMetrics();
+    const TGFCharInfo* fallback = font->SlotChar(font->FallbackSlot);
+    std::vector<std::pair<QString, QString>> rows;
+    for (const TScriptSample& s : ScriptSamples())
+        rows.emplace_back(s.Name, s.Text);
+    rows.emplace_back(QStringLiteral("accents written apart"), QStringLiteral("Ae\u0301Bo\u0308"));
+    TGPGraphicsPath path;
+    path.AddLine(0.f, 300.f, 20000.f, 300.f);
+    for (const auto& [name, text] : rows) {
+        int pictures = 0, fallbacks = 0, clusters = 0;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        for (qsizetype from = 0, to = finder.toNextBoundary(); to > from; from = to, to = finder.toNextBoundary()) {
+            ++clusters;
+            const QString one = text.mid(from, to - from).normalized(QString::NormalizationForm_C);
+            const bool inTable = one.size() == 1 && GraphicFontCharTable().contains(one.at(0));
+            pictures += inTable;
+            fallbacks += inTable && one != u"A" && one != u"B" && one != u"C";
+        }
+        const TGraphicTextList line = LayoutText(*font, TGPRectF(0, 0, 100000, 400), text, 0, 0, 0, 100);
+        EXPECT_EQ(int(line.size()), pictures) << qPrintable(name);
+        EXPECT_EQ(int(std::count_if(line.begin(), line.end(), [&](const TGraphicTextChar& c) { return c.CharInfo == fallback; })),
+            fallbacks) << qPrintable(name);
+        if (!line.empty()) // a blank a cluster: the last picture stands after one advance each
+            EXPECT_LT(line.back().CenterX, REAL(clusters) * 200) << qPrintable(name);
+        const TGraphicTextList along = LayoutOnPath(*font, path, 0, true, 100, text, TGPRectF(0, 0, 20000, 600));
+        EXPECT_EQ(int(along.size()), pictures) << qPrintable(name);
+    }
 }
