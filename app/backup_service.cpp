@@ -409,10 +409,14 @@ QString BackupFailureReason(const std::exception& failure)
         return FileErrorCause(ENOSPC); // the program's one wording of a full disk
     if (const auto* e = dynamic_cast<const EVCCouldNotOpenFile*>(&failure))
         return QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(e->FileName());
-    if (const auto* e = dynamic_cast<const EVCCouldNotCreateFile*>(&failure))
+    if (const auto* e = dynamic_cast<const EVCCouldNotCreateFile*>(&failure)) {
+        if (!e->Cause().isEmpty())
+            return QStringLiteral("Die Datei „%1“ kann nicht angelegt oder geschrieben werden: %2")
+                .arg(e->FileName(), e->Cause());
         return QStringLiteral(
             "Die Datei „%1“ kann nicht angelegt oder geschrieben werden; ist der Datenträger voll?")
             .arg(e->FileName());
+    }
     if (const auto* e = dynamic_cast<const EVCWrongDecompressedSize*>(&failure))
         return QStringLiteral(
             "Die entpackte Datei „%1“ hat nicht die gespeicherte Größe; die Sicherungs-Datei "
@@ -446,12 +450,23 @@ bool TBackupService::Fail(const QString& archiveName, const QString& reason)
     return false;
 }
 
+// A link names where the archive belongs (a stick, a share): it is written there and the link
+// stays. The folder it points into is never made: a stick that is away is no folder to fill.
+QString ArchiveTarget(const QString& archiveName)
+{
+    const QFileInfo info(archiveName);
+    return info.isSymLink() ? info.symLinkTarget() : archiveName;
+}
+
 bool TBackupService::WriteBackupArchive(const QString& archiveName, const QString& shownName, int compression)
 {
     m_aborted = false;
     m_lastError.clear();
     m_notSaved.clear();
-    const QString temporary = TemporaryArchiveName(archiveName);
+    const QString target = ArchiveTarget(archiveName);
+    if (target != archiveName && !QFileInfo(QFileInfo(target).absolutePath()).isDir())
+        return Fail(archiveName, FileErrorCause(ENOENT));
+    const QString temporary = TemporaryArchiveName(target);
     QString currentFile;
     bool written = false;
     {
@@ -473,7 +488,7 @@ bool TBackupService::WriteBackupArchive(const QString& archiveName, const QStrin
     if (!written)
         return false;
     QString error;
-    if (!ReplaceFile(temporary, archiveName, error)) {
+    if (!ReplaceFile(temporary, target, error)) {
         QFile::remove(temporary);
         return Fail(archiveName, error);
     }
@@ -571,10 +586,15 @@ bool TBackupService::RestoreBackup(const QString& archiveName, int parts)
             if (!CheckArchiveManifest(archiveName, hasManifest))
                 return false;
             const int settingsEntry = hasManifest ? 1 : 0;
-            if (parts & rpOptions)
+            // Nothing is replaced before every part came out of the archive whole: a damaged
+            // archive or a full disk leaves the data and the settings as they were.
+            TStagedFiles staged;
+            if (parts & rpData)
+                staged = StageDataFiles(archiveName, settingsEntry + 1);
+            if (!m_aborted && (parts & rpOptions))
                 RestoreOptionsFile(archiveName, settingsEntry);
-            if (!m_aborted && (parts & rpData))
-                RestoreDataFiles(archiveName, settingsEntry + 1);
+            if (!m_aborted)
+                PlaceStagedFiles(staged);
         } catch (const std::exception& failure) {
             m_aborted = true;
             if (m_view)
@@ -742,8 +762,9 @@ void TBackupService::RestoreOptionsFile(const QString& archiveName, int entry)
 }
 
 // Each data entry goes back into the one of the four data folders it came from; entries from
-// anywhere else are skipped and named afterwards.
-void TBackupService::RestoreDataFiles(const QString& archiveName, int firstEntry)
+// anywhere else are skipped and named afterwards. They are unpacked into a hidden folder of the
+// data folder first (the same disk, so that each then takes its place by a rename).
+TBackupService::TStagedFiles TBackupService::StageDataFiles(const QString& archiveName, int firstEntry)
 {
     TVaroCompress archive;
     archive.FileSuffix = Abbrev();
@@ -771,18 +792,24 @@ void TBackupService::RestoreDataFiles(const QString& archiveName, int firstEntry
         jobs.append({ i, folder, std::max<qint64>(stats.Header.UnpackedSize, 1) });
         total += jobs.constLast().Size;
     }
+    TStagedFiles staged;
+    if (jobs.isEmpty())
+        return staged;
 
     // Without a data folder the names would be taken relative to the working folder.
-    if (!jobs.isEmpty() && !QDir::isAbsolutePath(RestoreTargetFolder))
+    if (!QDir::isAbsolutePath(RestoreTargetFolder))
         throw Exception(QStringLiteral("Für die Wiederherstellung ist kein Daten-Verzeichnis angegeben."));
-    const QString target = WithSlash(RestoreTargetFolder);
+    staged.Target = WithSlash(RestoreTargetFolder);
+    QDir().mkpath(staged.Target);
+    staged.Folder = std::make_unique<QTemporaryDir>(staged.Target + QStringLiteral(".~Wiederherstellung-XXXXXX"));
+    if (!staged.Folder->isValid())
+        throw Exception(QStringLiteral("Im Daten-Verzeichnis „%1“ kann kein Ordner angelegt werden: %2")
+                            .arg(WithoutSlash(staged.Target), staged.Folder->errorString()));
     qint64 done = 0;
     for (const TJob& job : std::as_const(jobs)) {
         if (m_aborted)
             break;
-        const QString folder = target + job.Folder + u'/';
-        QDir().mkpath(folder);
-        archive.ExtractDirectory = folder;
+        archive.ExtractDirectory = staged.Folder->filePath(job.Folder) + u'/';
         archive.OnStatus = [&](TVaroCompress& sender, const TlzhFileStats& s) {
             if (m_view)
                 m_view->Progress(s.FileName, int((done + job.Size * s.TotalPercent / 100) * 100 / total));
@@ -791,5 +818,29 @@ void TBackupService::RestoreDataFiles(const QString& archiveName, int firstEntry
         };
         archive.Extract(job.Entry, 1);
         done += job.Size;
+    }
+    return staged;
+}
+
+// Each unpacked file takes its place in one step; a file it replaces keeps its rights.
+void TBackupService::PlaceStagedFiles(const TStagedFiles& staged)
+{
+    if (!staged.Folder)
+        return;
+    for (const QString& folder : BackupDataFolders()) {
+        const QDir from(staged.Folder->filePath(folder));
+        const QStringList names = from.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        if (names.isEmpty())
+            continue;
+        QDir().mkpath(staged.Target + folder);
+        for (const QString& name : names) {
+            const QString source = from.filePath(name);
+            const QString target = staged.Target + folder + u'/' + name;
+            if (QFileInfo::exists(target))
+                QFile::setPermissions(source, QFile::permissions(target));
+            QString error;
+            if (!ReplaceFile(source, target, error))
+                throw Exception(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden: %2").arg(target, error));
+        }
     }
 }

@@ -56,6 +56,7 @@ EVCCouldNotCreateFile::EVCCouldNotCreateFile(const QString& fileName, const QStr
     : EVC(QStringLiteral("Could not create the file ") + fileName
         + (cause.isEmpty() ? QString() : QStringLiteral(" (error = ") + cause + QLatin1Char(')')))
     , m_fileName(fileName)
+    , m_cause(cause)
 {
 }
 

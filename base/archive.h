@@ -55,9 +55,12 @@ class EVCCouldNotCreateFile : public EVC {
 public:
     explicit EVCCouldNotCreateFile(const QString& fileName, const QString& cause = QString());
     const QString& FileName() const { return m_fileName; }
+    // Why, in the user's words; empty when not known.
+    const QString& Cause() const { return m_cause; }
 
 private:
     QString m_fileName;
+    QString m_cause;
 };
 
 class EVCDiskFull : public EVC {
