@@ -575,6 +575,7 @@ bool TBackupService::RestoreBackup(const QString& archiveName, int parts)
 {
     m_aborted = false;
     m_skipped.clear();
+    m_replacedSome = false;
     {
         THideProgress hide(m_view);
         if (m_view) {
@@ -599,8 +600,10 @@ bool TBackupService::RestoreBackup(const QString& archiveName, int parts)
             m_aborted = true;
             if (m_view)
                 m_view->HideProgress();
-            RunBackupMessage(
-                QStringLiteral("MsgRestoreError"), { archiveName, BackupFailureReason(failure) });
+            QString reason = BackupFailureReason(failure);
+            if (!m_replacedSome)
+                reason += QStringLiteral("\nEs wurde nichts ersetzt: Ihre Daten und Einstellungen sind unverändert.");
+            RunBackupMessage(QStringLiteral("MsgRestoreError"), { archiveName, reason });
             return false;
         }
     }
@@ -731,6 +734,7 @@ void TBackupService::RestoreOptionsFile(const QString& archiveName, int entry)
             ini.DeleteKey(AutoBackupSection, KeyDatum);
     };
 
+    m_replacedSome = true;
     if (legacy) {
         ImportRegistryExport(restored);
         keepLocalValues(*options);
@@ -752,6 +756,7 @@ void TBackupService::RestoreOptionsFile(const QString& archiveName, int entry)
         RunBackupMessage(QStringLiteral("MsgRestoreError"), { stats.Header.FileName, e.Message() });
         return;
     }
+    m_replacedSome = true;
     TMemIniFile fresh(QString {});
     fresh.SetStrings(lines);
     keepLocalValues(fresh);
@@ -833,6 +838,7 @@ void TBackupService::PlaceStagedFiles(const TStagedFiles& staged)
         if (names.isEmpty())
             continue;
         QDir().mkpath(staged.Target + folder);
+        m_replacedSome = true;
         for (const QString& name : names) {
             const QString source = from.filePath(name);
             const QString target = staged.Target + folder + u'/' + name;

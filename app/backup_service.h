@@ -166,6 +166,7 @@ private:
     TBackupProgressView* m_view;
     bool m_aborted = false;
     QStringList m_skipped;
+    bool m_replacedSome = false; // a restore has begun to replace files
     QString m_lastError;
     QStringList m_notSaved;
 };

@@ -16,6 +16,9 @@
 #include "fills/fill_info.h"
 #include "pictures/mem_bilder.h"
 #include "platform/filer/exceptions.h"
+#include "printing/merge_data_folders.h"
+#include "printing/osk_printer.h"
+#include "printing/qt_printer_backend.h"
 #include "printing/seriendruck_info.h"
 #include "services/layout_file.h"
 #include "tests/app/backup_test_support.h"
@@ -25,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 
 #include <algorithm>
@@ -104,9 +108,12 @@ protected:
         Sheet.SetCardType(1);
         Options().BackupFile = false;
         ConnectLayoutFileToProgram(File);
+        m_oldMergeFolders = MergeDataFolders();
+        SetMergeDataFolders(Root + QStringLiteral("Daten/"), QString());
     }
     void TearDown() override
     {
+        SetMergeDataFolders(m_oldMergeFolders.value(0), m_oldMergeFolders.value(1));
         File.ReplaceDocument([] { return true; });
         Fields.Clear();
         MemBilder().Clear();
@@ -181,6 +188,7 @@ protected:
     TActingView View;
     TBackupService Service { &View };
     std::map<QString, QByteArray> m_kept;
+    QStringList m_oldMergeFolders;
 };
 
 } // namespace
@@ -223,7 +231,9 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("sicherung.GAT"), Archive()));
                 EXPECT_TRUE(Service.WriteBackupArchive(Archive(), Archive(), 2));
                 EXPECT_TRUE(QFileInfo(Archive()).isSymLink());
-                EXPECT_GE(StoredNames(elsewhere + QStringLiteral("sicherung.GAT")).size(), 2);
+                const QString written = elsewhere + QStringLiteral("sicherung.GAT");
+                ASSERT_NE(ReadFile(written), "alte Sicherung") << "the archive is where the link points";
+                EXPECT_GE(StoredNames(written).size(), 2);
                 EXPECT_FALSE(QFile::exists(TemporaryArchiveName(Archive())));
                 QFile::remove(Archive());
             },
@@ -262,7 +272,7 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 KeepDataAndOptions();
                 EXPECT_FALSE(Service.RestoreBackup(Archive(), rpAll));
             },
-            {}, { "MsgRestoreError" }, "beschädigt" },
+            {}, { "MsgRestoreError" }, "beschädigt.\nEs wurde nichts ersetzt" },
         { "restore onto a full disk: nothing restored",
             [&] {
                 BackupThenChangeFiles();
@@ -270,7 +280,7 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 const testsupport::FileSizeLimit full(20000);
                 EXPECT_FALSE(Service.RestoreBackup(Archive(), rpData));
             },
-            {}, { "MsgRestoreError" }, "voll" },
+            {}, { "MsgRestoreError" }, "voll: Es ist nicht genug Speicherplatz frei.\nEs wurde nichts ersetzt" },
         { "graphic font saved onto a full disk",
             [&] {
                 WriteFile(fontFolder + QStringLiteral("Meine.zgs"), "alte Schrift");
@@ -302,7 +312,7 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
         { "the merge source removed after the layout opened: the saved layout keeps it",
             [&] {
                 TSeriendruckInfo& info = Sheet.Merge();
-                const QString source = Dir.file(QStringLiteral("adressen.txt"));
+                const QString source = Dir.file(QStringLiteral("teilnehmer.txt"));
                 WriteFile(source, "Name\tOrt\r\nAnna\tBonn\r\nBernd\tKiel\r\n");
                 info.SourceKind = skTextFile;
                 info.SourceFile = source;
@@ -324,7 +334,46 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 ASSERT_TRUE(File.SaveLayout(false));
                 EXPECT_TRUE(ReadFile(layout).contains(block)) << "kept while the source is away";
             },
-            {}, { "DlgDQNotFound" }, "adressen.txt" },
+            {}, { "DlgDQNotFound" }, "teilnehmer.txt" },
+        { "the own data file changed by another program before the records are saved",
+            [&] {
+                TSeriendruckInfo& info = Sheet.Merge();
+                const QString source = Root + QStringLiteral("Daten/gaeste.txt");
+                WriteFile(source, "Name\tOrt\r\nAnna\tBonn\r\n");
+                info.SourceKind = skTextFile;
+                info.SourceFile = source;
+                info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+                ASSERT_TRUE(info.ReloadDataSource());
+                ASSERT_EQ(info.SourceKind, skOwnFile);
+                info.AddRecord();
+                info.DataChanged = true;
+                ReplaceOnDisk(source, "Name\tOrt\r\nAnna\tBonn\r\nBernd\tKiel\r\n");
+                Keep(source);
+                if (!info.SaveOwnDataSource())
+                    Messages.Shown.append({ "SaveError", info.SaveError, false });
+                EXPECT_TRUE(info.DataChanged) << "the records' changes stay";
+                EXPECT_TRUE(info.OwnFileChangedOnDisk());
+            },
+            {}, { "SaveError" }, "seit dem Lesen außerhalb dieses Programms verändert" },
+        { "the own data file written over when the user says so, then saved again without a word",
+            [&] {
+                TSeriendruckInfo& info = Sheet.Merge();
+                const QString source = Root + QStringLiteral("Daten/gaeste.txt");
+                WriteFile(source, "Name\tOrt\r\nAnna\tBonn\r\n");
+                info.SourceKind = skTextFile;
+                info.SourceFile = source;
+                info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+                ASSERT_TRUE(info.ReloadDataSource());
+                info.AddRecord();
+                info.DataChanged = true;
+                ReplaceOnDisk(source, "anders");
+                EXPECT_TRUE(info.SaveOwnDataSource(true));
+                EXPECT_EQ(ReadFile(source), "Name\tOrt\r\nAnna\tBonn\r\n\t\r\n");
+                info.AddRecord();
+                info.DataChanged = true;
+                EXPECT_TRUE(info.SaveOwnDataSource()) << "the file is the one written here";
+            },
+            {}, {}, QString() },
         { "a layout replaced on disk, saved as under its own name: asked, No keeps the other's",
             [&] {
                 AddArea(10);
@@ -380,6 +429,24 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 EXPECT_TRUE(IsLayoutModified());
             },
             {}, { "MsgSaveError" }, "zu viele Dateien gleichzeitig geöffnet" },
+        { "printed to a PDF file with no file handle left",
+            [&] {
+                const QString pdf = Dir.file(QStringLiteral("Karte.pdf"));
+                WriteFile(pdf, "%PDF-1.4 die alte Karte\n%%EOF\n");
+                Keep(pdf);
+                TPrinter printer(CreateSystemPrinterBackend());
+                printer.SetPrinterByName(PdfFilePrinterName);
+                printer.SetOutputFileRequest([&](const QString&) { return pdf; });
+                const NoFileHandleLeft none;
+                try {
+                    printer.BeginDoc();
+                    printer.JobPainter().fillRect(QRectF(100, 100, 500, 500), Qt::darkGreen);
+                    printer.EndDoc();
+                } catch (const EPrinter& e) {
+                    Raised("EPrinter", e);
+                }
+            },
+            {}, { "EPrinter" }, "zu viele Dateien gleichzeitig geöffnet" },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);

@@ -123,6 +123,7 @@ protected:
         doctest::InstallFakePrinter();
         SetLayoutKarte(&Sheet);
         Sheet.SetCardType(1);
+        m_oldBackupFile = Options().BackupFile;
         Options().BackupFile = false;
         ConnectLayoutFileToProgram(File);
         m_oldLayouts = DataFolders().Layouts;
@@ -137,6 +138,7 @@ protected:
         MarkLayoutSaved();
         Sheet.Merge().CloseDataSource();
         DataFolders().Layouts = m_oldLayouts;
+        Options().BackupFile = m_oldBackupFile;
     }
 
     void AddArea(int x)
@@ -173,6 +175,7 @@ protected:
     TLayoutFile File { Sheet, Fields, Undo };
     TMessageRecorder Messages;
     QString m_oldLayouts;
+    bool m_oldBackupFile = true;
 };
 
 } // namespace
