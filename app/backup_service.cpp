@@ -509,7 +509,8 @@ bool TBackupService::WriteTemporaryArchive(const QString& temporary, int compres
     {
         QString cause;
         if (!WriteFileWhole(manifest, ManifestContent(), &cause))
-            throw Exception(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(manifest, cause));
+            throw Exception(
+                QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(manifest, cause));
     }
     QStringList files { manifest };
     if (CollectFiles)
@@ -602,7 +603,8 @@ bool TBackupService::RestoreBackup(const QString& archiveName, int parts)
                 m_view->HideProgress();
             QString reason = BackupFailureReason(failure);
             if (!m_replacedSome)
-                reason += QStringLiteral("\nEs wurde nichts ersetzt: Ihre Daten und Einstellungen sind unverändert.");
+                reason += QStringLiteral(
+                    "\nEs wurde nichts ersetzt: Ihre Daten und Einstellungen sind unverändert.");
             RunBackupMessage(QStringLiteral("MsgRestoreError"), { archiveName, reason });
             return false;
         }
@@ -806,7 +808,8 @@ TBackupService::TStagedFiles TBackupService::StageDataFiles(const QString& archi
         throw Exception(QStringLiteral("Für die Wiederherstellung ist kein Daten-Verzeichnis angegeben."));
     staged.Target = WithSlash(RestoreTargetFolder);
     QDir().mkpath(staged.Target);
-    staged.Folder = std::make_unique<QTemporaryDir>(staged.Target + QStringLiteral(".~Wiederherstellung-XXXXXX"));
+    staged.Folder
+        = std::make_unique<QTemporaryDir>(staged.Target + QStringLiteral(".~Wiederherstellung-XXXXXX"));
     if (!staged.Folder->isValid())
         throw Exception(QStringLiteral("Im Daten-Verzeichnis „%1“ kann kein Ordner angelegt werden: %2")
                             .arg(WithoutSlash(staged.Target), staged.Folder->errorString()));
@@ -846,7 +849,8 @@ void TBackupService::PlaceStagedFiles(const TStagedFiles& staged)
                 QFile::setPermissions(source, QFile::permissions(target));
             QString error;
             if (!ReplaceFile(source, target, error))
-                throw Exception(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden: %2").arg(target, error));
+                throw Exception(
+                    QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden: %2").arg(target, error));
         }
     }
 }

@@ -66,8 +66,9 @@ int RunMainBlock(int argc, char** argv)
     InstallGermanQtTexts(app);
     if (fileHandles < MinimumFileHandles) {
         const QStringList values { QString::number(fileHandles), QString::number(MinimumFileHandles) };
-        std::fputs(QStringLiteral("Das System erlaubt diesem Programm nur %1 gleichzeitig geöffnete Dateien; es braucht "
-                                  "mindestens %2. Es wird beendet, ohne etwas zu verändern.\n")
+        std::fputs(QStringLiteral(
+                       "Das System erlaubt diesem Programm nur %1 gleichzeitig geöffnete Dateien; es braucht "
+                       "mindestens %2. Es wird beendet, ohne etwas zu verändern.\n")
                        .arg(values[0], values[1])
                        .toLocal8Bit()
                        .constData(),

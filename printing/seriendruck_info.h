@@ -8,8 +8,8 @@
 #include "printing/dyn_string_tabs.h"
 #include "printing/text_data_source.h"
 
-#include <QList>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 

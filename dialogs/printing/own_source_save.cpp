@@ -29,7 +29,8 @@ bool MayOverwriteChangedSource(const TSeriendruckInfo& info, QWidget* owner)
     ask.DialogType = mtWarning;
     ask.SetBtnSystem({ mbYes, mbNo });
     ask.SetBtnDefault(2);
-    ask.Info = { QStringLiteral("Die Datenquelle"), QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(info.SourceFile)),
+    ask.Info = { QStringLiteral("Die Datenquelle"),
+        QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(info.SourceFile)),
         QStringLiteral("wurde seit dem Lesen außerhalb dieses Programms verändert."), QString(),
         QStringLiteral("Sollen diese Änderungen überschrieben werden?") };
     return ask.Run() == mrYes;

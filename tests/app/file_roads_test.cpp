@@ -36,8 +36,8 @@
 #include <functional>
 #include <map>
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -65,7 +65,8 @@ public:
         ::getrlimit(RLIMIT_NOFILE, &m_old);
         const int listing = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QSet<int> held;
-        for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+        for (const QString& name :
+            QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
             held.insert(name.toInt());
         ::close(listing);
         held.remove(listing);
@@ -280,7 +281,8 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 const testsupport::FileSizeLimit full(20000);
                 EXPECT_FALSE(Service.RestoreBackup(Archive(), rpData));
             },
-            {}, { "MsgRestoreError" }, "voll: Es ist nicht genug Speicherplatz frei.\nEs wurde nichts ersetzt" },
+            {}, { "MsgRestoreError" },
+            "voll: Es ist nicht genug Speicherplatz frei.\nEs wurde nichts ersetzt" },
         { "graphic font saved onto a full disk",
             [&] {
                 WriteFile(fontFolder + QStringLiteral("Meine.zgs"), "alte Schrift");
@@ -393,7 +395,8 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 QImage image(64, 48, QImage::Format_RGB32);
                 image.fill(qRgb(20, 160, 40));
                 ASSERT_TRUE(image.save(picture));
-                Fields.Add(std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(100), REAL(80), picture));
+                Fields.Add(
+                    std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(100), REAL(80), picture));
                 MarkLayoutChanged();
                 const QString layout = OpenLayout(QStringLiteral("Foto.gal"));
                 Keep(layout);
