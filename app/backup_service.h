@@ -11,6 +11,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 class TMemIniFile;
 struct TAutoBackupSettings;
@@ -153,11 +156,17 @@ private:
     bool Fail(const QString& archiveName, const QString& reason);
     bool CheckArchiveManifest(const QString& archiveName, bool& hasManifest);
     void RestoreOptionsFile(const QString& archiveName, int entry);
-    void RestoreDataFiles(const QString& archiveName, int firstEntry);
+    struct TStagedFiles {
+        QString Target; // the data folder, ending with "/"
+        std::unique_ptr<QTemporaryDir> Folder; // none when no data file is restored
+    };
+    TStagedFiles StageDataFiles(const QString& archiveName, int firstEntry);
+    void PlaceStagedFiles(const TStagedFiles& staged);
 
     TBackupProgressView* m_view;
     bool m_aborted = false;
     QStringList m_skipped;
+    bool m_replacedSome = false; // a restore has begun to replace files
     QString m_lastError;
     QStringList m_notSaved;
 };

@@ -37,6 +37,17 @@ class TSelection;
 class TUndoList;
 class TZoomTrackBar;
 
+// What a session manager offers the program at logout (QSessionManager in the program).
+class TLogoutRequest {
+public:
+    virtual ~TLogoutRequest() = default;
+    // Whether the program may ask the user now; asking for it holds the logout meanwhile.
+    virtual bool AllowsInteraction() = 0;
+    // The question is over: the logout goes on unless cancelled.
+    virtual void Release() = 0;
+    virtual void Cancel() = 0;
+};
+
 class TFrmMain : public QMainWindow {
 public:
     // The form's creation: options and placement, printer defaults, document, actions, menus.
@@ -78,6 +89,9 @@ public:
     // Ended from outside (SIGTERM, SIGHUP, a logout without questions): unsaved changes go
     // into the recovery copy, then the event loop ends.
     void EndedFromOutside();
+    // The session manager's request at logout: the unsaved-changes question, and "Abbrechen"
+    // cancels the logout; without a question possible, the recovery copy.
+    void CommitDataAtLogout(TLogoutRequest& request);
 
     void RefreshLayoutView();
     void UpdateEditActions();

@@ -58,18 +58,33 @@ void TFrmMain::GuardUnsavedWork()
 #ifndef QT_NO_SESSIONMANAGER
     // At logout the desktop lets the program ask its question; a cancel keeps the session.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (!IsLayoutModified())
-            return;
-        if (!manager.allowsInteraction()) {
-            EndedFromOutside();
-            return;
-        }
-        const bool agreed = QuerySaveChanges();
-        manager.release();
-        if (!agreed)
-            manager.cancel();
+        struct TQtLogoutRequest : TLogoutRequest {
+            explicit TQtLogoutRequest(QSessionManager& m)
+                : Manager(m)
+            {
+            }
+            bool AllowsInteraction() override { return Manager.allowsInteraction(); }
+            void Release() override { Manager.release(); }
+            void Cancel() override { Manager.cancel(); }
+            QSessionManager& Manager;
+        } request(manager);
+        CommitDataAtLogout(request);
     });
 #endif
+}
+
+void TFrmMain::CommitDataAtLogout(TLogoutRequest& request)
+{
+    if (!IsLayoutModified())
+        return;
+    if (!request.AllowsInteraction()) {
+        EndedFromOutside();
+        return;
+    }
+    const bool agreed = QuerySaveChanges();
+    request.Release();
+    if (!agreed)
+        request.Cancel();
 }
 
 void TFrmMain::EndedFromOutside()

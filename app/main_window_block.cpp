@@ -5,18 +5,55 @@
 #include "app/frm_main.h"
 #include "app/gat_application.h"
 #include "app/main_window_dialogs.h"
+#include "app/messages.h"
 #include "app/module_registration.h"
 #include "app/product.h"
 #include "app/unsaved_work.h"
 #include "base/formatting.h"
 #include "base/startup.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
 #include <cstdio>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Qt draws a window through shared memory whose handle comes over the display's connection;
+// with no handle left to take it, Qt waits for the display's answer for ever (under
+// `ulimit -n 20` the program showed no window at all, and a file dialog hung). The soft limit
+// goes up towards the hard one; where that stays small, Qt draws without shared memory.
+rlim_t KeepFileHandlesForTheDisplay()
+{
+    constexpr rlim_t Wanted = 1024; // no higher: code using select() cannot take more
+    constexpr rlim_t EnoughForSharedMemory = 256;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return RLIM_INFINITY;
+    if (limit.rlim_cur < Wanted && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = std::min(Wanted, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur < EnoughForSharedMemory && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return limit.rlim_cur;
+}
+
+// A start with fewer handles than this ends at once with a word: Qt's threads, the display
+// and the message loop take about twenty, and a thread that finds none left ends the program
+// without one (GLib's "Creating pipes for GWakeup").
+constexpr rlim_t MinimumFileHandles = 64;
+
+} // namespace
 
 int RunMainBlock(int argc, char** argv)
 {
     // German numbers from the first line on, whatever the system's locale.
     InitDefaultFormatSettings();
+    const rlim_t fileHandles = KeepFileHandlesForTheDisplay();
     TGatApplication app(argc, argv);
     // Qt has taken its own options out of the arguments by now.
     const QString unknown = UnknownOption(
@@ -32,6 +69,18 @@ int RunMainBlock(int argc, char** argv)
     QApplication::processEvents();
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
     InstallGermanQtTexts(app);
+    if (fileHandles < MinimumFileHandles) {
+        const QStringList values { QString::number(fileHandles), QString::number(MinimumFileHandles) };
+        std::fputs(QStringLiteral(
+                       "Das System erlaubt diesem Programm nur %1 gleichzeitig geöffnete Dateien; es braucht "
+                       "mindestens %2. Es wird beendet, ohne etwas zu verändern.\n")
+                       .arg(values[0], values[1])
+                       .toLocal8Bit()
+                       .constData(),
+            stderr);
+        RunMessage(QStringLiteral("MsgTooFewFileHandles"), values);
+        return 1;
+    }
     RegisterProgramModules();
     int result = 0;
     if (!EndSignalled()) {

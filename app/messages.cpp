@@ -14,6 +14,12 @@ namespace {
 // recovery copy, a damaged options file and too little memory.
 void AppendFileSafetyMessages(QList<TMessageEntry>& list)
 {
+    list << MakeMessageEntry("MsgTooFewFileHandles", "Zu wenige Dateien erlaubt!",
+        { QStringLiteral("Das System erlaubt diesem Programm nur %s gleichzeitig geöffnete Dateien;"),
+            QStringLiteral("es braucht mindestens %s."), QString(),
+            QStringLiteral("Das Programm wird beendet, ohne etwas zu verändern."),
+            QStringLiteral("(Die Grenze setzt z. B. der Befehl \"ulimit -n\".)") },
+        TMsgButtons::Ok, TMsgIcon::Error);
     list << MakeMessageEntry("DlgLayoutOpen", "Layout bereits geöffnet!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("ist bereits geöffnet von %s."), QString(),

@@ -8,6 +8,7 @@
 #include "printing/dyn_string_tabs.h"
 #include "printing/text_data_source.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -174,7 +175,11 @@ public:
     bool LoadWordDataSource(const QString& file);
     // Loads the stored source again through the source of its kind.
     bool ReloadDataSource();
-    bool SaveOwnDataSource();
+    // Writes the own data file when its records changed. A file that another program changed
+    // since it was read or written here is written over only when `overwriteChangedFile`.
+    bool SaveOwnDataSource(bool overwriteChangedFile = false);
+    // The own data file on disk is no longer the one read or written here (size or time).
+    bool OwnFileChangedOnDisk() const;
     // When SourceFile does not exist but a file of the same name lies in the user's
     // "Daten" folder, that file's path; else empty. The caller asks before using it.
     QString FindSourceInUserDataFolder() const;
@@ -216,6 +221,7 @@ private:
     uint8_t TextSourceKind() const; // own file or other text file, by form, folder and load
     void FollowFieldsByName(const QStringList& names);
     bool WriteOwnDataFile();
+    void NoteSourceOnDisk();
 
     QStringList m_fieldNames;
     TDynStringTabs m_records;
@@ -229,6 +235,9 @@ private:
     // it was, so that the layout finds its source again once it is back. Gone when a source is
     // closed or another block is read.
     QByteArray m_blockOfMissingSource;
+    // The source file as it was read or written here; an invalid time when not known.
+    QDateTime m_sourceTime;
+    qint64 m_sourceSize = -1;
 };
 
 // Leading and trailing blanks and control characters removed.

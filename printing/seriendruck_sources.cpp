@@ -85,6 +85,7 @@ void TSeriendruckInfo::ImportTextRows(const QStringList& lines, TTextEncoding en
     source->ReadLines(lines, encoding);
     TakeSource(*source);
     SourceKind = TextSourceKind();
+    NoteSourceOnDisk();
 }
 
 bool TSeriendruckInfo::LoadWordDataSource(const QString& file)
@@ -126,6 +127,7 @@ bool TSeriendruckInfo::ReloadDataSource()
     }
     m_blockOfMissingSource.clear();
     TakeSource(*source);
+    NoteSourceOnDisk();
     // Decided again by the file's form and place: a layout may name an own file outside the
     // data folders (read-only then), or its moved file may have been found in them.
     if (SourceKind != skWordDocument)
@@ -143,15 +145,37 @@ bool TSeriendruckInfo::WriteOwnDataFile()
     return WriteTextFileLines(SourceFile, lines, m_sourceEncoding, &SaveError);
 }
 
-bool TSeriendruckInfo::SaveOwnDataSource()
+void TSeriendruckInfo::NoteSourceOnDisk()
+{
+    const QFileInfo file(SourceFile);
+    const bool known = !SourceFile.isEmpty() && file.isFile();
+    m_sourceTime = known ? file.lastModified() : QDateTime();
+    m_sourceSize = known ? file.size() : -1;
+}
+
+bool TSeriendruckInfo::OwnFileChangedOnDisk() const
+{
+    if (SourceKind != skOwnFile || SourceFile.isEmpty() || !m_sourceTime.isValid())
+        return false;
+    const QFileInfo file(SourceFile);
+    return file.isFile() && (file.lastModified() != m_sourceTime || file.size() != m_sourceSize);
+}
+
+bool TSeriendruckInfo::SaveOwnDataSource(bool overwriteChangedFile)
 {
     SaveError.clear();
     // A table that lacks some of the file's values, or holds replacement characters for bytes
     // it could not read, never replaces the file.
     if (!DataChanged || SourceKind != skOwnFile || SourceFile.isEmpty() || !HoldsWholeFile())
         return false;
+    // Another program's changes are not lost unasked.
+    if (!overwriteChangedFile && OwnFileChangedOnDisk()) {
+        SaveError = QStringLiteral("Die Datei wurde seit dem Lesen außerhalb dieses Programms verändert.");
+        return false;
+    }
     if (!WriteOwnDataFile())
         return false;
+    NoteSourceOnDisk();
     DataChanged = false;
     return true;
 }

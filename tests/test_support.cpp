@@ -24,8 +24,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -568,6 +570,52 @@ FileSizeLimit::~FileSizeLimit()
     limit.rlim_cur = rlim_t(m_oldSoft);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+
+// The capabilities of the calling thread (not the process): capget and capset with pid 0.
+bool ThreadCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+bool SetThreadCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& path)
+    : m_path(path)
+{
+    QFile::setPermissions(path,
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    __user_cap_data_struct data[2] {};
+    if (::geteuid() != 0 || !ThreadCapabilities(data))
+        return;
+    m_oldEffective[0] = data[0].effective;
+    m_oldEffective[1] = data[1].effective;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    m_capabilitiesDropped = SetThreadCapabilities(data);
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_capabilitiesDropped) {
+        __user_cap_data_struct data[2] {};
+        ThreadCapabilities(data);
+        data[0].effective = m_oldEffective[0];
+        data[1].effective = m_oldEffective[1];
+        SetThreadCapabilities(data);
+    }
+    QFile::setPermissions(m_path,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
 } // namespace testsupport

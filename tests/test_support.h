@@ -156,4 +156,21 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// A folder that the calling thread may read but not change while the object lives: its write
+// rights are taken away, and for root, whom rights do not stop, the thread's right to override
+// them as well (it stays the owner of its files, so their owner's rights still count). Both come
+// back afterwards.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    QString m_path;
+    bool m_capabilitiesDropped = false;
+    quint32 m_oldEffective[2] = {};
+};
+
 } // namespace testsupport

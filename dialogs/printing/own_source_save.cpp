@@ -19,10 +19,35 @@ QString OwnSourceSaveErrorText(const QString& file, const QString& cause)
         .arg(QDir::toNativeSeparators(file), cause);
 }
 
+namespace {
+
+// Another program changed the file since it was read: written over only when the user says so.
+bool MayOverwriteChangedSource(const TSeriendruckInfo& info, QWidget* owner)
+{
+    TExtDialog ask(owner);
+    ask.Title = QStringLiteral("Datenquelle wurde verändert!");
+    ask.DialogType = mtWarning;
+    ask.SetBtnSystem({ mbYes, mbNo });
+    ask.SetBtnDefault(2);
+    ask.Info = { QStringLiteral("Die Datenquelle"),
+        QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(info.SourceFile)),
+        QStringLiteral("wurde seit dem Lesen außerhalb dieses Programms verändert."), QString(),
+        QStringLiteral("Sollen diese Änderungen überschrieben werden?") };
+    return ask.Run() == mrYes;
+}
+
+} // namespace
+
 bool SaveOwnSourceOrWarn(TSeriendruckInfo& info, QWidget* owner)
 {
     if (SaveOwnSource(info))
         return true;
+    if (info.OwnFileChangedOnDisk()) {
+        if (!MayOverwriteChangedSource(info, owner))
+            return false; // the changes stay here; the file stays as the other program left it
+        if (info.SaveOwnDataSource(true))
+            return true;
+    }
     TExtDialog dialog(owner);
     dialog.Title = QStringLiteral("Fehler");
     dialog.DialogType = mtError;

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
+#include "app/frm_main.h"
 #include "app/layout_file_program.h"
 #include "app/optionen.h"
 #include "app/unsaved_work.h"
@@ -125,6 +126,7 @@ protected:
         doctest::InstallFakePrinter();
         Doc.MakeCurrent();
         Sheet.SetCardType(1);
+        m_oldBackupFile = Options().BackupFile;
         Options().BackupFile = false;
         ConnectLayoutFileToProgram(File);
         m_oldLayouts = DataFolders().Layouts;
@@ -137,6 +139,7 @@ protected:
         MarkLayoutSaved();
         Sheet.Merge().CloseDataSource();
         DataFolders().Layouts = m_oldLayouts;
+        Options().BackupFile = m_oldBackupFile;
     }
 
     void AddArea(int x)
@@ -174,6 +177,7 @@ protected:
     TLayoutFile File { Doc };
     TMessageRecorder Messages;
     QString m_oldLayouts;
+    bool m_oldBackupFile = true;
 };
 
 } // namespace
@@ -605,4 +609,82 @@ TEST(FileSafety, PoolFoldersOfRunsThatAreGoneAreRemoved)
     RemoveAbandonedPoolFolders();
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_TRUE(QFileInfo::exists(living));
+}
+
+namespace {
+
+// A session manager's logout request as the main window sees it.
+struct TLogoutDouble : TLogoutRequest {
+    bool Interaction = true;
+    bool Asked = false;
+    bool Released = false;
+    bool Cancelled = false;
+    bool AllowsInteraction() override
+    {
+        Asked = true;
+        return Interaction;
+    }
+    void Release() override { Released = true; }
+    void Cancel() override { Cancelled = true; }
+};
+
+} // namespace
+
+// At logout the main window asks its unsaved-changes question through the session manager;
+// "Abbrechen" cancels the logout and keeps the changes, and without a question possible the
+// changes go into the recovery copy.
+TEST(FileSafety, TheLogoutAsksAboutUnsavedChangesAndAbbrechenCancelsIt)
+{
+    testsupport::TempDir dir;
+    TMessageRecorder messages;
+    doctest::InstallFakePrinter();
+    TFrmMain frm;
+    frm.Terminate = [&frm] { frm.Terminated = true; };
+    TScriptedChooser chooser;
+    DiscardRecoveryCopy();
+    struct {
+        const char* Name;
+        bool Modified;
+        bool Interaction;
+        QList<TMessageAnswer> Answers;
+        QStringList Messages;
+        bool Cancelled;
+        bool Saved; // the layout file written
+        bool Recovery; // the recovery copy written
+    } rows[] = {
+        { "nothing unsaved", false, true, {}, {}, false, false, false },
+        { "Abbrechen", true, true, { { mrCancel, false } }, { "DlgAenderungen" }, true, false, false },
+        { "Nein", true, true, { { mrNo, false } }, { "DlgAenderungen" }, false, false, false },
+        { "Ja (saved outside the Layouts folder)", true, true, { { mrYes, false }, { mrYes, false } },
+            { "DlgAenderungen", "DlgNotLayoutPath" }, false, true, false },
+        { "no question possible", true, false, {}, {}, false, false, true },
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString layout = dir.file(QStringLiteral("Abmelden%1.gal").arg(++n));
+        chooser.Answers = { layout };
+        if (row.Modified)
+            MarkLayoutChanged();
+        else
+            MarkLayoutSaved();
+        messages.Shown.clear();
+        messages.Script = row.Answers;
+        TLogoutDouble request;
+        request.Interaction = row.Interaction;
+        frm.CommitDataAtLogout(request);
+        EXPECT_EQ(messages.Names(), row.Messages);
+        if (!messages.Shown.isEmpty()) {
+            EXPECT_TRUE(messages.Shown[0].Text.contains(QStringLiteral("Möchten Sie die Änderungen in")))
+                << qPrintable(messages.Shown[0].Text);
+        }
+        EXPECT_EQ(request.Cancelled, row.Cancelled);
+        EXPECT_EQ(request.Released, !row.Messages.isEmpty()) << "the logout waits only while asking";
+        EXPECT_EQ(QFile::exists(layout), row.Saved);
+        EXPECT_EQ(QFile::exists(RecoveryCopyPath()), row.Recovery);
+        EXPECT_EQ(IsLayoutModified(), row.Modified && !row.Saved);
+        DiscardRecoveryCopy();
+        frm.Terminated = false;
+    }
+    MarkLayoutSaved();
 }
