@@ -19,6 +19,8 @@
 #include <map>
 #include <set>
 #include <thread>
+
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -35,6 +37,16 @@ bool TokensOfObject(const QByteArray& pdf, qsizetype at, qsizetype size, std::ve
             return true;
     }
     return false;
+}
+
+// The cores this process may run on (a `taskset`, a container's share), not the machine's: more
+// threads than cores only take turns on them.
+size_t UsableCores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return size_t(std::max(1, CPU_COUNT(&cores)));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 struct TLeanJob {
@@ -934,7 +946,7 @@ private:
                 work(m_leanJobs[i], packer);
         };
         const size_t threads = std::clamp<size_t>((end - first) / kLeanJobsPerThread, 1,
-            std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxLeanThreads));
+            std::clamp<size_t>(UsableCores(), 1, kMaxLeanThreads));
         std::vector<std::thread> helpers;
         for (size_t i = 1; i < threads; ++i)
             helpers.emplace_back(worker);
