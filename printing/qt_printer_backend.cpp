@@ -23,6 +23,7 @@
 #include <QPrinterInfo>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -398,6 +399,9 @@ private:
             return false;
         }
         const bool added = m_joiner->AddPartFile(m_part->TemporaryName());
+        // What the joining's threads freed stays in their heaps otherwise, and adds up part by
+        // part; once a part (1,000 pages) costs nothing against the pages.
+        malloc_trim(0);
         if (!OutputWritten())
             return false;
         if (!added)
