@@ -518,12 +518,8 @@ void DrawPathStepShadow(
         offsets.push_back(s.Offset);
         colors.push_back(s.Color);
     }
-    if (!DrawStepsInLayer(graphics, path, offsets, colors)) {
-        for (const TShadowStep& s : steps) {
-            SharedBrush().SetColor(s.Color);
-            FillPathAt(graphics, SharedBrush(), path, s.Offset);
-        }
-    }
+    if (!DrawStepsInLayer(graphics, path, offsets, colors))
+        graphics.FillPathCopies(path, offsets, colors);
     g_effectSteps += uint64_t(steps.size());
 }
 

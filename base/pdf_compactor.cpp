@@ -19,6 +19,8 @@
 #include <map>
 #include <set>
 #include <thread>
+
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -37,6 +39,16 @@ bool TokensOfObject(const QByteArray& pdf, qsizetype at, qsizetype size, std::ve
     return false;
 }
 
+// The cores this process may run on (a `taskset`, a container's share), not the machine's: more
+// threads than cores only take turns on them.
+size_t UsableCores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return size_t(std::max(1, CPU_COUNT(&cores)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 struct TLeanJob {
     int Number; // of the content stream
     const TPdfFontWidths* Fonts;
@@ -46,6 +58,8 @@ struct TLeanJob {
     std::vector<QByteArray> Drawn; // what draws each of its figures
     std::vector<int> Forms; // the forms it draws
     std::optional<QByteArray> Packed;
+    bool Marked = false; // holds the marks of step copies: only its rewritten form may go out
+    bool Broken = false; // marked, and the rewriting failed
 };
 
 // A figure of the file's pages: how often it was placed so far, and its form once it has one.
@@ -809,20 +823,24 @@ private:
         try {
             const QByteArray content
                 = packer.Unpack(m_pdf.constData() + object.StreamData, object.StreamLength, kMaxPageContent);
+            job.Marked = HasStepCopyMarks(content);
             if (job.Resources == 0) {
                 if (const std::optional<QByteArray> lean = LeanPageContent(content, *job.Fonts))
-                    job.Packed = PackedIfSmaller(*lean, object, packer);
+                    job.Packed = PackedIfSmaller(*lean, object, packer, job.Marked);
+                job.Broken = job.Marked && !job.Packed;
                 return;
             }
             job.Lean = LeanPageContentWithFigures(content, *job.Fonts);
             if (job.Lean && job.Lean->Figures.empty()) {
-                job.Packed = PackedIfSmaller(job.Lean->Content, object, packer);
+                job.Packed = PackedIfSmaller(job.Lean->Content, object, packer, job.Marked);
                 job.Lean.reset();
             } else if (job.Lean) {
                 ForgetKnownFigures(job);
             }
+            job.Broken = job.Marked && !job.Lean && !job.Packed;
         } catch (...) { // damaged data, or no memory for it: the page keeps its stream
             job.Lean.reset();
+            job.Broken = job.Marked;
         }
     }
 
@@ -848,19 +866,21 @@ private:
             return;
         try {
             if (const std::optional<QByteArray> placed = PlaceFigures(job.Lean->Content, job.Drawn))
-                job.Packed = PackedIfSmaller(*placed, m_objects[job.Number], packer);
+                job.Packed = PackedIfSmaller(*placed, m_objects[job.Number], packer, job.Marked);
         } catch (...) {
         }
+        job.Broken = job.Marked && !job.Packed;
         job.Lean.reset();
         job.Known = {};
         job.Drawn = {};
     }
 
+    // `always` for content whose source cannot stand in for it.
     static std::optional<QByteArray> PackedIfSmaller(
-        const QByteArray& lean, const TPdfObject& object, TBufferPacker& packer)
+        const QByteArray& lean, const TPdfObject& object, TBufferPacker& packer, bool always)
     {
         QByteArray packed = packer.Pack(lean);
-        if (packed.size() >= object.StreamLength)
+        if (!always && packed.size() >= object.StreamLength)
             return std::nullopt;
         return packed;
     }
@@ -926,7 +946,7 @@ private:
                 work(m_leanJobs[i], packer);
         };
         const size_t threads = std::clamp<size_t>((end - first) / kLeanJobsPerThread, 1,
-            std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxLeanThreads));
+            std::clamp<size_t>(UsableCores(), 1, kMaxLeanThreads));
         std::vector<std::thread> helpers;
         for (size_t i = 1; i < threads; ++i)
             helpers.emplace_back(worker);
@@ -942,6 +962,7 @@ private:
             return std::nullopt;
         if (m_nextLean == m_leanDoneUpTo)
             LeanBatchFrom(m_nextLean);
+        m_markedContentBroken = m_markedContentBroken || m_leanJobs[m_nextLean].Broken;
         return std::move(m_leanJobs[m_nextLean++].Packed);
     }
 
@@ -974,7 +995,10 @@ private:
                 return false;
             offsets[m_newNumber[number]] = out.size();
             out.append(QByteArray::number(m_newNumber[number]) + " 0 obj");
-            if (const std::optional<QByteArray> lean = TakeLeanStream(int(number))) {
+            const std::optional<QByteArray> lean = TakeLeanStream(int(number));
+            if (m_markedContentBroken)
+                return false;
+            if (lean) {
                 out.append("\n<<\n/Length " + QByteArray::number(lean->size()) + "\n/Filter /FlateDecode\n>>\nstream\n");
                 out.append(*lean).append("\nendstream\nendobj\n");
                 continue;
@@ -1083,6 +1107,7 @@ private:
     std::vector<char> m_inEarlierPart; // pictures an earlier part of the joined file wrote
     std::vector<int> m_partPages; // a part's pages in order
     std::vector<TLeanJob> m_leanJobs; // page contents in the order of their objects
+    bool m_markedContentBroken = false; // a page's step copies could not be written out
     size_t m_nextLean = 0; // the next to write
     size_t m_leanDoneUpTo = 0;
     std::map<int, TPdfFontWidths> m_fontsOfResources;

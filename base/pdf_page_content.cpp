@@ -1,6 +1,7 @@
 #include "base/pdf_page_content.h"
 
 #include "base/pdf_syntax.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,15 +61,24 @@ void AppendGridNumber(QByteArray& out, long long count, int decimals)
         --decimals;
     }
     const int length = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    // Composed whole and appended once: every append of Qt's byte arrays is an insert.
+    char number[40];
+    char* at = number;
     if (negative)
-        out.append('-');
+        *at++ = '-';
     if (length <= decimals) {
-        out.append("0.").append(decimals - length, '0').append(digits, length);
-    } else if (decimals > 0) {
-        out.append(digits, length - decimals).append('.').append(digits + length - decimals, decimals);
+        *at++ = '0';
+        *at++ = '.';
+        at = std::fill_n(at, decimals - length, '0');
+        at = std::copy_n(digits, length, at);
     } else {
-        out.append(digits, length);
+        at = std::copy_n(digits, length - decimals, at);
+        if (decimals > 0) {
+            *at++ = '.';
+            at = std::copy_n(digits + length - decimals, decimals, at);
+        }
     }
+    out.append(number, at - number);
 }
 
 long long GridCount(double value, int decimals)
@@ -335,10 +345,54 @@ private:
         default:
             break;
         }
+        if (IsFill(op) && m_path.Start >= 0) {
+            if (IsStepCopyMark()) {
+                if (!WriteStepCopy())
+                    return false;
+            } else {
+                m_lastFill = { m_path.Shape, m_path.Numbers, m_path.Ops, m_path.Movable, m_ctm };
+            }
+        }
         EmitVerbatim(op, kind, operands);
         if (!pathPart && m_path.Start >= 0)
             WriteAsMovedCopy(op);
         return true;
+    }
+
+    // --- the marks of a soft shadow's copies (platform/gdiplus/gp_pdf_device.h) ---
+
+    bool IsStepCopyMark() const
+    {
+        const std::vector<char>& ops = m_path.Ops;
+        const std::vector<double>& n = m_path.Numbers;
+        return (ops.size() == 3 || (ops.size() == 4 && ops[3] == 'h')) && ops[0] == 'm' && ops[1] == 'l'
+            && ops[2] == 'l' && n.size() == 6 && n[2] == kStepCopyMarkA[0] && n[3] == kStepCopyMarkA[1]
+            && n[4] == kStepCopyMarkB[0] && n[5] == kStepCopyMarkB[1];
+    }
+
+    // The mark becomes its copy: the last filled path moved onto the mark's first point, written
+    // as the source would have had it, and so, at its fill, as a moved copy of that path. False
+    // where there is no such path to copy.
+    bool WriteStepCopy()
+    {
+        const TFilledPath& last = m_lastFill;
+        if (last.Numbers.size() < 2 || !last.Movable || !SameMatrix(last.Ctm, m_ctm))
+            return false;
+        const double move[2] = { m_path.Numbers[0] - last.Numbers[0], m_path.Numbers[1] - last.Numbers[1] };
+        m_out.truncate(m_path.Start);
+        m_path.Shape = last.Shape;
+        m_path.Ops = last.Ops;
+        m_path.Numbers = last.Numbers;
+        size_t n = 0;
+        for (const char op : m_path.Ops) {
+            for (size_t k = NumbersOfPathOp(op); k > 0; --k, ++n) {
+                m_path.Numbers[n] += move[n % 2];
+                AppendGridNumber(m_out, GridCount(m_path.Numbers[n], m_pathDecimals), m_pathDecimals);
+                m_out.append(' ');
+            }
+            m_out.append(op).append('\n');
+        }
+        return n == m_path.Numbers.size();
     }
 
     // --- filled paths that repeat an earlier one moved ---
@@ -865,11 +919,20 @@ private:
         std::vector<char> Ops; // one letter each: m, l, c, v, y, h; '?' for any other
         bool Movable = true;
     };
+    // The last filled path that was no mark, as the source has it, with the matrix it was under.
+    struct TFilledPath {
+        QByteArray Shape;
+        std::vector<double> Numbers;
+        std::vector<char> Ops;
+        bool Movable = false;
+        TContentMatrix Ctm;
+    };
 
     const QByteArray& m_content;
     const TPdfFontWidths& m_fonts;
     QByteArray m_out;
     TPathRead m_path;
+    TFilledPath m_lastFill;
     std::vector<TWrittenPath> m_writtenPaths;
     std::deque<size_t> m_pathsInWindow; // the kept paths, oldest first
     QHash<QByteArray, std::vector<size_t>> m_pathsByShape;
@@ -894,6 +957,11 @@ private:
 };
 
 } // namespace
+
+bool HasStepCopyMarks(QByteArrayView content)
+{
+    return content.contains(QByteArray::number(qint64(kStepCopyMarkA[0])));
+}
 
 std::optional<QByteArray> LeanPageContent(const QByteArray& content, const TPdfFontWidths& fonts)
 {

@@ -50,5 +50,9 @@ std::optional<TLeanFigureContent> LeanPageContentWithFigures(
 // (a form's "/Name Do" or the figure's own bytes); none for marks that are not the figures'.
 std::optional<QByteArray> PlaceFigures(const QByteArray& content, const std::vector<QByteArray>& drawn);
 
+// Whether the content may hold the marks of a soft shadow's copies: what only the rewriting
+// above writes out as the copies, so the content must not go into a file as it stands.
+bool HasStepCopyMarks(QByteArrayView content);
+
 // Points a rounded position may be off at most: a sixth of a 1200-dpi printer's dot.
 inline constexpr double kLeanContentMaxErrorPt = 0.01;

@@ -4,9 +4,10 @@
 // a photo in grey that goes in as pixels), through the document's merge print (the walk and the sheet printer) into one PDF.
 // The merge print checks that page i names record i, that pages differ and that a photo is in
 // the file, and gives the time per card, the PDF's size, the peak resident memory while it ran,
-// the number of embedded font files and of picture objects. A second comparison card (shapes,
-// a half-transparent ellipse, a photo, static texts and shadows beside the five merged texts) is
-// merged as well, and both cards by the peer label program (glabels-3-batch) in the same run:
+// the number of embedded font files and of picture objects, and the processor time per card of
+// every thread (for the peer, of its process): on one core the figure to pair. A second
+// comparison card (shapes, a half-transparent ellipse, a photo, static texts and shadows beside
+// the five merged texts) is merged as well, and both cards by the peer label program (glabels-3-batch) in the same run:
 // our rows give its bytes per page beside ours. The yardstick row pits our plain merge against
 // Qt's writer drawing the same cards as plain text, in pairs on one core.
 // It links the document's services, not the program's windows.
@@ -61,6 +62,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -549,6 +551,17 @@ QString MergedText(const TMergedTextField& field, int i)
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// Processor time in milliseconds, user and system, of every thread of the process (`who`
+// RUSAGE_SELF) or of its children waited for (RUSAGE_CHILDREN): on one core the work's own
+// share of the core, whatever else the machine runs.
+double ProcessorMs(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void SetPdfCounters(benchmark::State& state, const QString& pdf, double milliseconds, int cards)
 {
     state.counters["ms_per_card"] = milliseconds / cards;
@@ -770,6 +783,7 @@ void RunPeerMerge(benchmark::State& state, bool designed)
     file.write(PeerLabelDocument(state.range(0) != 0, photo, WriteMergeCsv(folder.path(), cards), designed));
     file.close();
     const QString pdf = folder.path() + QStringLiteral("/serie.pdf");
+    const double processorBefore = ProcessorMs(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state) {
@@ -798,6 +812,8 @@ void RunPeerMerge(benchmark::State& state, bool designed)
         return;
     }
     SetPdfCounters(state, pdf, milliseconds, cards);
+    state.counters["cpu_ms_per_card"]
+        = (ProcessorMs(RUSAGE_CHILDREN) - processorBefore) / double(state.iterations()) / cards;
     PeerBytesPerPage()[{ designed, state.range(0) != 0, state.range(1) != 0 }]
         = double(QFileInfo(pdf).size()) / cards;
 }
@@ -861,11 +877,13 @@ void RunMergePrint(benchmark::State& state, bool effects, TMergePhoto photo, boo
     const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
     const qint64 residentBefore = ResidentBytes("VmRSS:");
     ResetPeakResident();
+    const double processorBefore = ProcessorMs(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state)
         PrintMergeIntoPdf(card, pdf);
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
+    const double processorMs = (ProcessorMs(RUSAGE_SELF) - processorBefore) / double(state.iterations());
     const qint64 peakDelta = ResidentBytes("VmHWM:") - residentBefore;
     // The peak was reset before the merge: this is the process's largest size while it ran.
     const qint64 peak = refcard::PeakResidentBytes();
@@ -889,6 +907,7 @@ void RunMergePrint(benchmark::State& state, bool effects, TMergePhoto photo, boo
         QFile::copy(pdf, kept);
     }
     SetPdfCounters(state, pdf, milliseconds, cards);
+    state.counters["cpu_ms_per_card"] = processorMs / cards;
     state.counters["peak_rss_delta_MB"] = double(peakDelta) / 1e6;
     state.counters["peak_rss_MB"] = double(peak) / 1e6;
     state.counters["fonts_embedded"] = EmbeddedFontCount(pdf);

@@ -7,6 +7,7 @@
 #include "base/settings_storage.h"
 #include "platform/filer/file_errors.h"
 #include "platform/filer/file_replacement.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "printing/cups_queue.h"
 #include "printing/osk_printer.h"
 
@@ -22,6 +23,7 @@
 #include <QPrinterInfo>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -29,13 +31,14 @@
 
 namespace {
 
-// Set while Qt's writer finishes a page of a job (see deflateInit_ below).
-thread_local bool QtFinishesPage = false;
+// The deflate level Qt's writer gets while it finishes a page of a job, or -1 (see deflateInit_
+// below).
+thread_local int QtPageDeflateLevel = -1;
 
 class TQtFinishesPage {
 public:
-    TQtFinishesPage() { QtFinishesPage = true; }
-    ~TQtFinishesPage() { QtFinishesPage = false; }
+    explicit TQtFinishesPage(int level) { QtPageDeflateLevel = level; }
+    ~TQtFinishesPage() { QtPageDeflateLevel = -1; }
     TQtFinishesPage(const TQtFinishesPage&) = delete;
     TQtFinishesPage& operator=(const TQtFinishesPage&) = delete;
 };
@@ -43,18 +46,17 @@ public:
 } // namespace
 
 // Qt's PDF writer deflates every page's content at zlib's default level and has no setting for
-// it; the compaction inflates that content and deflates its lean form again. While Qt finishes a
-// page of our job, its deflate runs at the fastest level, so the content passes through a full
-// compressor once: soft text shadows are page content of several copies of the letters'
-// outlines, and deflating them twice was most of a merge's time. Every other deflate of the
-// process keeps the level it asks for.
+// it; the joining inflates that content and deflates its lean form again. While Qt finishes a
+// page of our job, its deflate only stores (the page's content) or runs at the fastest level
+// (the fonts of a part's end, with its last page), so the content passes through a compressor
+// once. Every other deflate of the process keeps the level it asks for.
 extern "C" int deflateInit_(z_streamp stream, int level, const char* version, int streamSize)
 {
     using TDeflateInit = int (*)(z_streamp, int, const char*, int);
     static const auto zlibInit = reinterpret_cast<TDeflateInit>(dlsym(RTLD_NEXT, "deflateInit_"));
     if (!zlibInit)
         return Z_VERSION_ERROR;
-    return zlibInit(stream, QtFinishesPage ? Z_BEST_SPEED : level, version, streamSize);
+    return zlibInit(stream, QtPageDeflateLevel >= 0 ? QtPageDeflateLevel : level, version, streamSize);
 }
 
 namespace {
@@ -345,6 +347,7 @@ private:
         }
         auto writer = std::make_unique<QPdfWriter>(part.get());
         SetUpWriter(*writer);
+        MarkStepCopiesIn(*writer); // every part is rewritten by the joining
         if (m_writer)
             MovePdfPhotos(m_writer.get(), writer.get());
         m_writer = std::move(writer);
@@ -355,13 +358,13 @@ private:
 
     bool NewQtPage()
     {
-        const TQtFinishesPage finishing;
+        const TQtFinishesPage finishing(Z_BEST_SPEED);
         return m_writer->newPage();
     }
 
     bool EndQtPart()
     {
-        const TQtFinishesPage finishing;
+        const TQtFinishesPage finishing(Z_BEST_SPEED);
         return m_painter->end();
     }
 
@@ -396,6 +399,9 @@ private:
             return false;
         }
         const bool added = m_joiner->AddPartFile(m_part->TemporaryName());
+        // What the joining's threads freed stays in their heaps otherwise, and adds up part by
+        // part; once a part (1,000 pages) costs nothing against the pages.
+        malloc_trim(0);
         if (!OutputWritten())
             return false;
         if (!added)

@@ -850,6 +850,48 @@ Status TGPGraphics::FillPath(const TGPBrush* brush, const TGPGraphicsPath* path)
     return FillFigures(brush, *path);
 }
 
+Status TGPGraphics::FillPathCopies(
+    const TGPGraphicsPath& path, const std::vector<TGPPointF>& offsets, const std::vector<ARGB>& colors)
+{
+    if (offsets.size() != colors.size())
+        return Fail(InvalidParameter);
+    if (offsets.empty())
+        return Ok;
+    if (!CanPaint())
+        return WrongState;
+    const QTransform toDevice = WorldToDevice();
+    const QPointF origin = toDevice.map(QPointF(0, 0));
+    std::vector<QPointF> moves;
+    moves.reserve(offsets.size());
+    qreal reach = 0;
+    for (const TGPPointF& offset : offsets) {
+        moves.push_back(toDevice.map(offset.ToQ()) - origin);
+        reach = std::max({ reach, std::abs(moves.back().x()), std::abs(moves.back().y()) });
+    }
+    // Figures that reach into the clip at any of the offsets (as FillFigures leaves out the rest).
+    QRectF window(-kUnboundedWindow, -kUnboundedWindow, 2 * kUnboundedWindow, 2 * kUnboundedWindow);
+    if (!m_state.ClipInfinite)
+        window = m_state.Clip.boundingRect().adjusted(-2 - reach, -2 - reach, 2 + reach, 2 + reach);
+    const QPainterPath area = path.ToFilledQPainterPath(toDevice, window);
+    if (area.isEmpty())
+        return Ok;
+    const bool marks = MarksStepCopies(m_painter);
+    const QPointF first = area.elementAt(0);
+    TGPSolidBrush brush(colors.front());
+    FillDeviceArea(brush, area.translated(moves.front()));
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        brush.SetColor(colors[i]);
+        if (marks) {
+            QPainterPath mark = StepCopyMark(first + moves[i]);
+            mark.setFillRule(area.fillRule());
+            FillDeviceArea(brush, mark);
+        } else {
+            FillDeviceArea(brush, area.translated(moves[i]));
+        }
+    }
+    return Ok;
+}
+
 Status TGPGraphics::DrawAsPicture(
     const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint)
 {

@@ -108,6 +108,11 @@ public:
     Status FillEllipse(const TGPBrush* brush, REAL x, REAL y, REAL w, REAL h);
     Status FillPie(const TGPBrush* brush, const TGPRectF& rect, REAL startAngle, REAL sweepAngle);
     Status FillPath(const TGPBrush* brush, const TGPGraphicsPath* path);
+    // The path filled at each offset in turn, each copy in its colour (a soft shadow's steps):
+    // the path is mapped to the device once and moved there. Into a writer that marks step
+    // copies (gp_pdf_device.h) every copy after the first goes in as its mark.
+    Status FillPathCopies(
+        const TGPGraphicsPath& path, const std::vector<TGPPointF>& offsets, const std::vector<ARGB>& colors);
 
     // Pictures. Source rectangles are in pixels of the image; destination points are the
     // upper-left, upper-right and lower-left corners of a parallelogram.

@@ -4,11 +4,16 @@
 
 #include <QPaintDevice>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPen>
+#include <QVariant>
 
 #include <cmath>
 
 namespace {
+
+// The writer's property that says its step copies go in as marks.
+constexpr char MarksStepCopiesProperty[] = "gatMarksStepCopies";
 
 // A hundredth of a point: 3.5 µm, far below what a printer or a zoomed viewer shows.
 constexpr qreal PdfGridPerInch = 7200;
@@ -46,4 +51,26 @@ void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, 
     painter.setTransform(QTransform::fromScale(1 / gridPerUnit, 1 / gridPerUnit));
     painter.strokePath(onGrid, gridPen);
     painter.setTransform(before);
+}
+
+void MarkStepCopiesIn(QPdfWriter& writer)
+{
+    writer.setProperty(MarksStepCopiesProperty, true);
+}
+
+bool MarksStepCopies(const QPainter* painter)
+{
+    if (!PaintsIntoPdf(painter))
+        return false;
+    // The writer is both the painter's device and a QObject.
+    const auto* writer = dynamic_cast<const QObject*>(painter->device());
+    return writer && writer->property(MarksStepCopiesProperty).toBool();
+}
+
+QPainterPath StepCopyMark(const QPointF& first)
+{
+    QPainterPath mark(first);
+    mark.lineTo(kStepCopyMarkA[0], kStepCopyMarkA[1]);
+    mark.lineTo(kStepCopyMarkB[0], kStepCopyMarkB[1]);
+    return mark;
 }

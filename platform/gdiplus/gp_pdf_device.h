@@ -4,7 +4,9 @@
 #include <QPainter>
 
 class QPainterPath;
+class QPdfWriter;
 class QPen;
+class QPointF;
 class TGPGraphics;
 
 // Whether the painter draws into Qt's PDF writer, where pictures, text and clips take other
@@ -25,3 +27,19 @@ bool KeepsVectors(const TGPGraphics& graphics);
 // every coordinate with nine significant digits, most of them noise of the arithmetic, and
 // whole numbers on that grid take about half the bytes of a page of outlined text.
 void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, const QPen& pen);
+
+// A soft shadow is one path filled several times, each copy moved a little and in its own
+// colour. Into a PDF whose page content our compaction rewrites (a print job's parts), only the
+// first copy goes through Qt's writer whole; each further copy is a mark: a path from the copy's
+// first point to the two points below, far off any page, filled in the copy's colour. The
+// compaction writes the first copy again under a move in the mark's place (base/pdf_page_content.h),
+// so a copy is neither generated nor deflated nor read as a path of its own.
+inline constexpr double kStepCopyMarkA[2] = { -7654321, -1234567 };
+inline constexpr double kStepCopyMarkB[2] = { -1234567, -7654321 };
+
+// The writer's pages are compacted with their marks written out: step copies go in as marks.
+void MarkStepCopiesIn(QPdfWriter& writer);
+// Whether the painter draws into such a writer.
+bool MarksStepCopies(const QPainter* painter);
+// The mark of a copy whose first point lies at `first` (device coordinates).
+QPainterPath StepCopyMark(const QPointF& first);

@@ -3,9 +3,14 @@
 // where the file stopped taking more. A long job is written by Qt's writer in parts joined into
 // one file, which readers take whole; a part Qt's writer cannot write readable is refused.
 #include "base/my_graphics.h"
+#include "base/path_effects.h"
 #include "base/pdf_compactor.h"
 #include "pictures/bild_basis.h"
+#include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_graphics.h"
+#include "platform/gdiplus/gp_matrix.h"
+#include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "printing/osk_printer.h"
 #include "printing/printer_graphics.h"
 #include "printing/qt_printer_backend.h"
@@ -260,6 +265,91 @@ TEST(PdfFileParts, APartQtsWriterCannotAddressIsRefusedAndTheOldFileStays)
     EXPECT_TRUE(outcome.Failure.contains(QStringLiteral("zu groß"))) << outcome.Failure.toStdString();
     EXPECT_TRUE(outcome.Failure.contains(target)) << outcome.Failure.toStdString();
     EXPECT_TRUE(outcome.Failure.contains(QStringLiteral("Die bisherige Datei bleibt unverändert")));
+    EXPECT_EQ(FileChecksum(target), before);
+    EXPECT_EQ(FilesInFolder(dir.path()), QStringList { QStringLiteral("Karte.pdf") });
+}
+
+// Soft shadows in a grid of cells: offsets in every direction (one step up to a dozen), both
+// fill rules, with and without a clip through the cell. `whole`: every step filled as a figure
+// of its own, as any device gets them; else as the drawing layer draws them into a job.
+void DrawSoftShadowCells(TGPGraphics& g, bool whole)
+{
+    const TGPPointF offsets[] = { { 7, 7 }, { -4, 6 }, { 12, -3 }, { 1, 1 } };
+    int cell = 0;
+    for (const TGPPointF& offset : offsets)
+        for (const FillMode mode : { FillModeAlternate, FillModeWinding })
+            for (const bool clipped : { false, true }) {
+                const REAL x = REAL(60 + 350 * (cell % 4)), y = REAL(60 + 500 * (cell / 4));
+                ++cell;
+                TGPGraphicsPath path(mode);
+                path.AddEllipse(x, y, 200, 140);
+                const TGPPointF star[] = { { x + 100, y + 100 }, { x + 160, y + 380 }, { x + 20, y + 200 },
+                    { x + 200, y + 200 }, { x + 40, y + 380 } };
+                path.AddPolygon(star, 5);
+                const GraphicsState state = g.Save();
+                if (clipped)
+                    g.SetClip(TGPRectF(x + 30, y - 20, 150, 300));
+                if (!whole) {
+                    DrawPathStepShadow(g, path, true, offset.X, offset.Y, 0xFF203060);
+                } else {
+                    for (const TShadowStep& step : PathStepShadowSteps(true, offset.X, offset.Y, 0xFF203060)) {
+                        TGPGraphicsPath moved(path);
+                        TGPMatrix move;
+                        move.Translate(step.Offset.X, step.Offset.Y);
+                        moved.Transform(&move);
+                        TGPSolidBrush brush(step.Color);
+                        g.FillPath(&brush, &moved);
+                    }
+                }
+                g.Restore(state);
+            }
+}
+
+TEST(PdfFileParts, SoftShadowStepsInAJobLookAsEveryStepFilledWhole)
+{
+    testsupport::TempDir dir;
+    const QString job = dir.file(QStringLiteral("Schatten.pdf")), whole = dir.file(QStringLiteral("Ganz.pdf"));
+    ASSERT_EQ(PrintNoisePages(job, 1, std::nullopt, [](TGPGraphics& g) { DrawSoftShadowCells(g, false); }).Failure,
+        QString());
+    ASSERT_EQ(PrintNoisePages(whole, 1, std::nullopt, [](TGPGraphics& g) { DrawSoftShadowCells(g, true); }).Failure,
+        QString());
+    // The job's copies went in as marks and came out as copies: none is left in the file.
+    EXPECT_FALSE(testsupport::PdfStreams(job).contains(QByteArray::number(qint64(kStepCopyMarkA[0]))));
+
+    const QImage ours = testsupport::RenderPdfPage(job, dir.file(QStringLiteral("ours")), 150);
+    const QImage reference = testsupport::RenderPdfPage(whole, dir.file(QStringLiteral("ganz")), 150);
+    if (ours.isNull() || reference.isNull())
+        GTEST_SKIP() << "no PDF rasteriser here (poppler-utils)";
+    ASSERT_EQ(ours.size(), reference.size());
+    int shadowed = 0, differing = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y);
+            shadowed += qBlue(b) > qRed(b) + 8; // the shadow's blue tint, not the grey noise
+            differing += std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b)) })
+                > 6;
+        }
+    EXPECT_GT(shadowed, 20000);
+    EXPECT_LE(differing, shadowed / 500) << "of " << shadowed << " shadowed pixels";
+}
+
+TEST(PdfFileParts, AStepCopyWithNoFigureBeforeItIsRefusedAndTheOldFileStays)
+{
+    testsupport::TempDir dir;
+    const QString target = dir.file(QStringLiteral("Karte.pdf"));
+    testsupport::WriteFile(target, "%PDF-1.4 die alte Karte\n%%EOF\n");
+    const QByteArray before = FileChecksum(target);
+
+    const TPrintOutcome outcome = PrintNoisePages(target, 2, std::nullopt, [](TGPGraphics& g) {
+        QPainter& painter = *g.Painter();
+        painter.save();
+        painter.resetTransform();
+        painter.fillPath(StepCopyMark(QPointF(300, 300)), QColor(0, 0, 0, 40));
+        painter.restore();
+    });
+
+    EXPECT_TRUE(outcome.Failure.contains(QStringLiteral("beschädigt"))) << outcome.Failure.toStdString();
     EXPECT_EQ(FileChecksum(target), before);
     EXPECT_EQ(FilesInFolder(dir.path()), QStringList { QStringLiteral("Karte.pdf") });
 }
