@@ -110,6 +110,23 @@ QByteArray MakeIndex(
     return PackBuffer(plain);
 }
 
+// Acts on the chooser once it waits for the user. Its theme list takes the first theme on
+// taking the focus and loads that theme's previews, in a transfer with an event loop of its own;
+// a choice made from inside that loop would find the transfer still running.
+void WhenChooserWaits(std::function<void(TDlgMotivFundus*)> act, int looks = 6000)
+{
+    WhenShown<TDlgMotivFundus>([act, looks](TDlgMotivFundus* dialog) {
+        const TBilderThema* theme = dialog->CurrentTheme();
+        bool loading = false;
+        for (int i = 0; theme && i < theme->PictureCount(); ++i)
+            loading = loading || !theme->Picture(i)->PreviewFetched();
+        if (loading && looks > 0)
+            WhenChooserWaits(act, looks - 1);
+        else
+            act(dialog);
+    });
+}
+
 const QList<TIndexTheme> Themes = {
     { QStringLiteral("Tiere"), QStringLiteral("tiere"),
         { { 42, 120, QStringLiteral("Katze") }, { 7, 897, QStringLiteral("Hund") } } },
@@ -279,7 +296,7 @@ TEST_F(OnlinePicturesTest, FailedIndexIsDroppedAndTriedAgain)
     Server.Files.insert(QStringLiteral("QMF/fundus.idx"), MakeIndex(Themes));
     Messages.Shown.clear();
     bool shown = false;
-    WhenShown<TDlgMotivFundus>([&](TDlgMotivFundus* dialog) {
+    WhenChooserWaits([&](TDlgMotivFundus* dialog) {
         shown = true;
         EXPECT_EQ(dialog->LBThemen->count(), 2);
         QTest::mouseClick(dialog->BtnAbbrechen, Qt::LeftButton);
@@ -298,7 +315,7 @@ TEST_F(OnlinePicturesTest, UserPreviewsAPictureAndLoadsItWithoutASecondDownload)
     QString theme, key;
     bool previewed = false;
     bool chosen = false;
-    WhenShown<TDlgMotivFundus>([&](TDlgMotivFundus* dialog) {
+    WhenChooserWaits([&](TDlgMotivFundus* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Oskavel's Motiv-Fundus:"));
         EXPECT_FALSE(dialog->BtnLaden->isEnabled());
         EXPECT_FALSE(dialog->BtnVorschau->isEnabled());
@@ -345,7 +362,7 @@ TEST_F(OnlinePicturesTest, UserPreviewsAPictureAndLoadsItWithoutASecondDownload)
     FreeCollectionPictureData();
     EXPECT_FALSE(CollectionIndex()->FindTheme(QStringLiteral("Tiere"))->FindPicture(key)->HasPictureData());
     Messages.Shown.clear();
-    WhenShown<TDlgMotivFundus>([&](TDlgMotivFundus* dialog) {
+    WhenChooserWaits([&](TDlgMotivFundus* dialog) {
         EXPECT_EQ(dialog->TxtAktuell->text(), QStringLiteral("Katze  (ca. 120 KB)"));
         QTest::mouseClick(dialog->BtnLaden, Qt::LeftButton);
     });
@@ -364,7 +381,7 @@ TEST_F(OnlinePicturesTest, FailedPictureDownloadsAreReportedAndTheChooserStaysOp
     Messages.Script = { { 1, false } };
     QByteArray stream;
     QString theme = QStringLiteral("Tiere"), key = QStringLiteral("QMF000007");
-    WhenShown<TDlgMotivFundus>([&](TDlgMotivFundus* dialog) {
+    WhenChooserWaits([&](TDlgMotivFundus* dialog) {
         // Preselected from the picture dialog's theme and key.
         ASSERT_NE(dialog->SelectedPicture(), nullptr);
         EXPECT_EQ(dialog->SelectedPicture()->PictureKey(), QStringLiteral("QMF000007"));
