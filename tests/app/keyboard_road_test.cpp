@@ -18,6 +18,7 @@
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
+#include "dialogs/layout/dlg_feld_basis.h"
 #include "dialogs/layout/dlg_fuellung.h"
 #include "dialogs/layout/feld_dialog_registry.h"
 #include "dialogs/layout/fra_fuellung.h"
@@ -184,7 +185,8 @@ void PickColour(TOskColorBox* box, int down, QWidget* window)
 }
 
 // What the road changes outside its window, put back as found: the program's dialogs, the
-// options file and options, the data folders and the picture pool.
+// options file and options, the data folders and the picture pool. The field dialogs start
+// fresh and are forgotten afterwards: a dialog opens on the page it was left on.
 class TRoadState {
 public:
     TRoadState()
@@ -196,11 +198,13 @@ public:
         m_options = Options();
         m_folders = DataFolders();
         m_pictures = MemBilder().GetCount();
+        FreeFeldDialogs();
     }
     ~TRoadState()
     {
         MainDialogs() = m_dialogs;
         ClearFeldDialogs();
+        FreeFeldDialogs();
         OptionsFile()->SetStrings(m_optionsFile);
         Options() = m_options;
         DataFolders() = m_folders;
