@@ -1,9 +1,10 @@
 // A card made with the keyboard alone, offscreen: a new layout, a text field placed with Return,
-// its text typed where the dialog starts, Ctrl+Tab from there stepping the dialog's pages, its size; a fill of two colours and a pattern chosen
-// through the bucket, the colour boxes and the pattern tabs; a shadow colour; applied and saved
-// with Ctrl+S. Every step is a key pressed on the widget that has the focus (QTest key events
-// only); a control the Tab key never reaches fails the road. What the road made is judged by the
-// saved file, read back by the program's own reader.
+// its text typed where the dialog starts, Ctrl+Tab from there stepping the dialog's pages, its
+// size; a fill of two colours and a pattern chosen through the bucket, the colour boxes and the
+// pattern tabs; a shadow colour; applied and saved with Ctrl+S. Every step is a key pressed on
+// the widget that has the focus (QTest key events only); a control the Tab key never reaches
+// fails the road. What the road made is judged by the saved file, read back by the program's
+// own reader.
 #include "app/frm_main.h"
 
 #include "app/data_folder_setup.h"
