@@ -110,6 +110,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     SetSerialTextsRefresher([this] { m_felder->RefreshSerialTexts(); });
     m_undo->OnChange = [this] { RefreshUndoAction(); };
     m_selection = std::make_unique<TSelection>(*m_felder, *m_undo);
+    LWPreview->Preview()->SetDocument(m_felder, m_selection.get());
     m_file = std::make_unique<TLayoutFile>(*m_document, m_selection.get());
     ConnectLayoutFileToProgram(*m_file, this);
     m_file->Events.DocumentReplaced = [this] { DocumentReplaced(); };
@@ -145,6 +146,7 @@ TFrmMain::~TFrmMain()
     SetSerialTextsRefresher({});
     m_undo->OnChange = nullptr;
     CloseProgramOptions(this, MainShown);
+    LWPreview->Preview()->SetDocument(nullptr, nullptr);
     m_selection->Selection.clear();
     m_felder->Clear();
 }

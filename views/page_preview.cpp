@@ -1,10 +1,14 @@
 #include "views/page_preview.h"
 
 #include "base/my_graphics.h"
+#include "document/felder.h"
+#include "document/layout_basis.h"
+#include "document/selection.h"
 #include "platform/gdiplus/gp_hatch_brush.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_raster_thread.h"
 #include "printing/osk_printer.h"
+#include "views/page_view_accessible.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -35,11 +39,36 @@ TPagePreview::TPagePreview(QWidget* parent)
     m_geometry.SheetUnitsPerMM = 100;
     resize(105, 105);
     SetPrinterPage(true);
+    InstallPageViewAccessibility();
 }
 
 TPagePreview::~TPagePreview() = default;
 
 // --- Properties ------------------------------------------------------------------------------
+
+void TPagePreview::SetDocument(const TFelder* fields, const TSelection* selection)
+{
+    m_fields = fields;
+    m_selection = selection;
+}
+
+QList<const TFeldBasis*> TPagePreview::ShownFields() const
+{
+    QList<const TFeldBasis*> shown;
+    if (!m_fields)
+        return shown;
+    for (int i = 0; i < m_fields->GetCount(); ++i) {
+        const TFeldBasis* field = m_fields->Items(i);
+        if (field->Bereich && ShowsPosition(field->Bereich->PositionCode))
+            shown.append(field);
+    }
+    return shown;
+}
+
+const TFeldBasis* TPagePreview::FocusedField() const
+{
+    return m_selection ? m_selection->FocusedField : nullptr;
+}
 
 void TPagePreview::SetAcceptFiles(bool value)
 {
@@ -279,6 +308,8 @@ void TPagePreview::paintEvent(QPaintEvent* event)
     const QRect r = event->rect();
     painter.drawImage(
         QRectF(r), m_screen, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    // Every change of the fields or the selection repaints the view.
+    PageViewPainted(this);
 }
 
 void TPagePreview::resizeEvent(QResizeEvent* event)

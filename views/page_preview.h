@@ -14,7 +14,10 @@
 
 #include <functional>
 
+class TFeldBasis;
+class TFelder;
 class TMyGraphics;
+class TSelection;
 
 using TPreviewNotifyEvent = std::function<void(QObject* sender)>;
 // The owner draws the sheet; the graphics maps sheet units and is clipped to the sheet.
@@ -97,6 +100,12 @@ public:
     double DevicePixelRatio() const override { return devicePixelRatioF(); }
     void InvalidateSheetRect(const QRectF& rect) override;
 
+    // The document whose fields the accessibility interface tells as the view's children: the
+    // fields of the shown areas in painting order, and the focused one of the selection.
+    void SetDocument(const TFelder* fields, const TSelection* selection);
+    QList<const TFeldBasis*> ShownFields() const;
+    const TFeldBasis* FocusedField() const;
+
     TOnAcceptFiles OnAcceptFiles;
     TOnDropFiles OnDropFiles;
     TPreviewNotifyEvent OnMouseLeaving;
@@ -128,6 +137,8 @@ private:
     void XorFrame(const QRect& sheetRect, QRgb color);
 
     TPreviewGeometry m_geometry;
+    const TFelder* m_fields = nullptr;
+    const TSelection* m_selection = nullptr;
     QImage m_screen;
     // Marks drawn while the owner paints, folded in afterwards (the image is busy then).
     QImage m_pendingMarks;

@@ -28,6 +28,7 @@
 #include "document/layout_karte.h"
 #include "printing/seriendruck_info.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -252,6 +253,7 @@ TDlgFeldText::TDlgFeldText()
     TSSerDruck->setObjectName(QStringLiteral("TSSerDruck"));
     PCText->addTab(TSFixText, QStringLiteral("Festgelegter Text"));
     PCText->addTab(TSSerDruck, QStringLiteral("Seriendruck"));
+    PCText->installEventFilter(this);
 
     PnSchrift = new QWidget(TSFixText);
     PnSchrift->setObjectName(QStringLiteral("PnSchrift"));
@@ -929,6 +931,16 @@ bool TDlgFeldText::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             if (event->type() == QEvent::KeyPress)
                 InsertHyphen();
+            return true;
+        }
+    }
+    // Ctrl+Tab steps the dialog's pages from the text boxes too, as it does everywhere else in
+    // the dialog; the inner row of the text page would take it first.
+    if (watched == PCText && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && (key->modifiers() & Qt::ControlModifier)) {
+            QCoreApplication::sendEvent(PageControl1, event);
             return true;
         }
     }

@@ -30,6 +30,7 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/selection.h"
+#include "views/page_preview.h"
 #include "fills/fill_info.h"
 #include "pictures/bild_basis.h"
 #include "dialogs/pictures/dlg_bilder.h"
@@ -641,6 +642,59 @@ void PrepareStartIntoNewLayout(const QString& folder, const int& kind)
     OptionsFile()->WriteInteger(QStringLiteral("Main"), QStringLiteral("NewFunc"), 3);
 }
 
+// The page view tells a reader the fields of the shown page, in painting order: each a child
+// named by its kind and, where it shows one, its text; selected and focused as the selection
+// has them; placed over the field as the main window scrolls to it.
+QStringList CheckPageViewFields(TFrmMain& frm)
+{
+    QStringList faults;
+    TPagePreview* view = frm.LWPreview->Preview();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    if (!iface)
+        return { QStringLiteral("the page view: no accessible interface") };
+    if (iface->text(QAccessible::Name).isEmpty() || iface->role() == QAccessible::Client)
+        faults << QStringLiteral("the page view: no name or no role of its own");
+    QList<TFeldBasis*> shown;
+    for (int i = 0; i < frm.Felder().GetCount(); ++i) {
+        TFeldBasis* field = frm.Felder().Items(i);
+        if (field->Bereich && (frm.View().ShownPositions & (1u << field->Bereich->PositionCode)))
+            shown << field;
+    }
+    if (iface->childCount() != shown.size())
+        faults << QStringLiteral("the page view: %1 children for %2 fields").arg(iface->childCount()).arg(shown.size());
+    const QPoint corner = view->Geometry().PageRect.topLeft() - QPoint(view->ScrollX(), view->ScrollY());
+    for (int i = 0; i < std::min<int>(iface->childCount(), shown.size()); ++i) {
+        const TFeldBasis* field = shown[i];
+        QAccessibleInterface* child = iface->child(i);
+        const QString name = child ? child->text(QAccessible::Name) : QString();
+        const QString caption = field->GetTreeCaption().section(u'\n', 0, 0).simplified();
+        const QString expected = caption.isEmpty() || caption == field->GetKindName()
+            ? field->GetKindName()
+            : field->GetKindName() + QStringLiteral(": ") + caption;
+        if (!child || name != expected) {
+            faults << QStringLiteral("page view child %1: \"%2\" for \"%3\"").arg(i).arg(name, expected);
+            continue;
+        }
+        if (iface->indexOfChild(child) != i || child->parent() != iface)
+            faults << QStringLiteral("page view child %1 (%2): not its parent's child %1").arg(i).arg(name);
+        const bool focused = field == frm.Selection().FocusedField;
+        const QAccessible::State state = child->state();
+        if (state.selected != frm.Selection().IsSelected(field) || state.active != focused
+            || (view->isActiveWindow() && state.focused != focused))
+            faults << QStringLiteral("page view child %1 (%2): selected %3, focused %4").arg(i).arg(name).arg(state.selected).arg(state.active);
+        if (focused && iface->focusChild() != child)
+            faults << QStringLiteral("the page view's focus child is not %1").arg(name);
+        const TGPRectF& r = field->FieldRect;
+        const QRect pixels = view->SheetRectToPixels(QRect(int(r.X), int(r.Y), int(r.Width), int(r.Height)));
+        const QPoint centre = view->mapToGlobal(pixels.translated(corner).center());
+        if (!child->rect().contains(centre))
+            faults << QStringLiteral("page view child %1 (%2): placed at %3,%4 %5x%6, the field's centre at %7,%8")
+                          .arg(i).arg(name).arg(child->rect().x()).arg(child->rect().y()).arg(child->rect().width())
+                          .arg(child->rect().height()).arg(centre.x()).arg(centre.y());
+    }
+    return faults;
+}
+
 // The main window as a person sees it: every field kind in turn the current field (its kind,
 // page, area, position and size in the field panel), in the areas with the longest names (a
 // sheet in thirds, a folded card), the mouse over the page; on a large screen and a small one.
@@ -696,6 +750,7 @@ TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
                 QTest::mouseMove(frm.LWPreview, frm.LWPreview->rect().center());
                 QApplication::processEvents();
                 Faults << CheckWindow(&frm, name + u'_' + field->GetKindName().replace(u' ', u'_'));
+                Faults << CheckPageViewFields(frm);
             }
         }
         frm.Selection().DeselectAll();
