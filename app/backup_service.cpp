@@ -449,12 +449,23 @@ bool TBackupService::Fail(const QString& archiveName, const QString& reason)
     return false;
 }
 
+// A link names where the archive belongs (a stick, a share): it is written there and the link
+// stays. The folder it points into is never made: a stick that is away is no folder to fill.
+QString ArchiveTarget(const QString& archiveName)
+{
+    const QFileInfo info(archiveName);
+    return info.isSymLink() ? info.symLinkTarget() : archiveName;
+}
+
 bool TBackupService::WriteBackupArchive(const QString& archiveName, const QString& shownName, int compression)
 {
     m_aborted = false;
     m_lastError.clear();
     m_notSaved.clear();
-    const QString temporary = TemporaryArchiveName(archiveName);
+    const QString target = ArchiveTarget(archiveName);
+    if (target != archiveName && !QFileInfo(QFileInfo(target).absolutePath()).isDir())
+        return Fail(archiveName, FileErrorCause(ENOENT));
+    const QString temporary = TemporaryArchiveName(target);
     QString currentFile;
     bool written = false;
     {
@@ -476,7 +487,7 @@ bool TBackupService::WriteBackupArchive(const QString& archiveName, const QStrin
     if (!written)
         return false;
     QString error;
-    if (!ReplaceFile(temporary, archiveName, error)) {
+    if (!ReplaceFile(temporary, target, error)) {
         QFile::remove(temporary);
         return Fail(archiveName, error);
     }
@@ -497,7 +508,8 @@ bool TBackupService::WriteTemporaryArchive(const QString& temporary, int compres
     {
         QString cause;
         if (!WriteFileWhole(manifest, ManifestContent(), &cause))
-            throw Exception(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(manifest, cause));
+            throw Exception(
+                QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(manifest, cause));
     }
     QStringList files { manifest };
     if (CollectFiles)
@@ -563,6 +575,7 @@ bool TBackupService::RestoreBackup(const QString& archiveName, int parts)
 {
     m_aborted = false;
     m_skipped.clear();
+    m_replacedSome = false;
     {
         THideProgress hide(m_view);
         if (m_view) {
@@ -574,16 +587,24 @@ bool TBackupService::RestoreBackup(const QString& archiveName, int parts)
             if (!CheckArchiveManifest(archiveName, hasManifest))
                 return false;
             const int settingsEntry = hasManifest ? 1 : 0;
-            if (parts & rpOptions)
+            // Nothing is replaced before every part came out of the archive whole: a damaged
+            // archive or a full disk leaves the data and the settings as they were.
+            TStagedFiles staged;
+            if (parts & rpData)
+                staged = StageDataFiles(archiveName, settingsEntry + 1);
+            if (!m_aborted && (parts & rpOptions))
                 RestoreOptionsFile(archiveName, settingsEntry);
-            if (!m_aborted && (parts & rpData))
-                RestoreDataFiles(archiveName, settingsEntry + 1);
+            if (!m_aborted)
+                PlaceStagedFiles(staged);
         } catch (const std::exception& failure) {
             m_aborted = true;
             if (m_view)
                 m_view->HideProgress();
-            RunBackupMessage(
-                QStringLiteral("MsgRestoreError"), { archiveName, BackupFailureReason(failure) });
+            QString reason = BackupFailureReason(failure);
+            if (!m_replacedSome)
+                reason += QStringLiteral(
+                    "\nEs wurde nichts ersetzt: Ihre Daten und Einstellungen sind unverändert.");
+            RunBackupMessage(QStringLiteral("MsgRestoreError"), { archiveName, reason });
             return false;
         }
     }
@@ -714,6 +735,7 @@ void TBackupService::RestoreOptionsFile(const QString& archiveName, int entry)
             ini.DeleteKey(AutoBackupSection, KeyDatum);
     };
 
+    m_replacedSome = true;
     if (legacy) {
         ImportRegistryExport(restored);
         keepLocalValues(*options);
@@ -735,6 +757,7 @@ void TBackupService::RestoreOptionsFile(const QString& archiveName, int entry)
         RunBackupMessage(QStringLiteral("MsgRestoreError"), { stats.Header.FileName, e.Message() });
         return;
     }
+    m_replacedSome = true;
     TMemIniFile fresh(QString {});
     fresh.SetStrings(lines);
     keepLocalValues(fresh);
@@ -745,8 +768,9 @@ void TBackupService::RestoreOptionsFile(const QString& archiveName, int entry)
 }
 
 // Each data entry goes back into the one of the four data folders it came from; entries from
-// anywhere else are skipped and named afterwards.
-void TBackupService::RestoreDataFiles(const QString& archiveName, int firstEntry)
+// anywhere else are skipped and named afterwards. They are unpacked into a hidden folder of the
+// data folder first (the same disk, so that each then takes its place by a rename).
+TBackupService::TStagedFiles TBackupService::StageDataFiles(const QString& archiveName, int firstEntry)
 {
     TVaroCompress archive;
     archive.FileSuffix = Abbrev();
@@ -774,18 +798,25 @@ void TBackupService::RestoreDataFiles(const QString& archiveName, int firstEntry
         jobs.append({ i, folder, std::max<qint64>(stats.Header.UnpackedSize, 1) });
         total += jobs.constLast().Size;
     }
+    TStagedFiles staged;
+    if (jobs.isEmpty())
+        return staged;
 
     // Without a data folder the names would be taken relative to the working folder.
-    if (!jobs.isEmpty() && !QDir::isAbsolutePath(RestoreTargetFolder))
+    if (!QDir::isAbsolutePath(RestoreTargetFolder))
         throw Exception(QStringLiteral("Für die Wiederherstellung ist kein Daten-Verzeichnis angegeben."));
-    const QString target = WithSlash(RestoreTargetFolder);
+    staged.Target = WithSlash(RestoreTargetFolder);
+    QDir().mkpath(staged.Target);
+    staged.Folder
+        = std::make_unique<QTemporaryDir>(staged.Target + QStringLiteral(".~Wiederherstellung-XXXXXX"));
+    if (!staged.Folder->isValid())
+        throw Exception(QStringLiteral("Im Daten-Verzeichnis „%1“ kann kein Ordner angelegt werden: %2")
+                            .arg(WithoutSlash(staged.Target), staged.Folder->errorString()));
     qint64 done = 0;
     for (const TJob& job : std::as_const(jobs)) {
         if (m_aborted)
             break;
-        const QString folder = target + job.Folder + u'/';
-        QDir().mkpath(folder);
-        archive.ExtractDirectory = folder;
+        archive.ExtractDirectory = staged.Folder->filePath(job.Folder) + u'/';
         archive.OnStatus = [&](TVaroCompress& sender, const TlzhFileStats& s) {
             if (m_view)
                 m_view->Progress(s.FileName, int((done + job.Size * s.TotalPercent / 100) * 100 / total));
@@ -794,5 +825,31 @@ void TBackupService::RestoreDataFiles(const QString& archiveName, int firstEntry
         };
         archive.Extract(job.Entry, 1);
         done += job.Size;
+    }
+    return staged;
+}
+
+// Each unpacked file takes its place in one step; a file it replaces keeps its rights.
+void TBackupService::PlaceStagedFiles(const TStagedFiles& staged)
+{
+    if (!staged.Folder)
+        return;
+    for (const QString& folder : BackupDataFolders()) {
+        const QDir from(staged.Folder->filePath(folder));
+        const QStringList names = from.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        if (names.isEmpty())
+            continue;
+        QDir().mkpath(staged.Target + folder);
+        m_replacedSome = true;
+        for (const QString& name : names) {
+            const QString source = from.filePath(name);
+            const QString target = staged.Target + folder + u'/' + name;
+            if (QFileInfo::exists(target))
+                QFile::setPermissions(source, QFile::permissions(target));
+            QString error;
+            if (!ReplaceFile(source, target, error))
+                throw Exception(
+                    QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden: %2").arg(target, error));
+        }
     }
 }

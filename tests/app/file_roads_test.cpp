@@ -7,6 +7,7 @@
 #include "app/file_chooser.h"
 #include "app/layout_file_program.h"
 #include "base/program_state.h"
+#include "document/document.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
 #include "document/felder.h"
@@ -105,7 +106,7 @@ protected:
         Service.RestoreTargetFolder = Root;
         MemBilder().Clear();
         doctest::InstallFakePrinter();
-        SetLayoutKarte(&Sheet);
+        Doc.MakeCurrent();
         Sheet.SetCardType(1);
         Options().BackupFile = false;
         ConnectLayoutFileToProgram(File);
@@ -118,8 +119,6 @@ protected:
         File.ReplaceDocument([] { return true; });
         Fields.Clear();
         MemBilder().Clear();
-        SetLayoutKarte(nullptr);
-        SetDocumentVersionToOwn();
         MarkLayoutSaved();
         Sheet.Merge().CloseDataSource();
         TBackupFixture::TearDown();
@@ -182,10 +181,11 @@ protected:
 
     QString Archive() const { return Dir.file(QStringLiteral("sicherung.GAT")); }
 
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo { Sheet, Fields };
-    TLayoutFile File { Sheet, Fields, Undo };
+    TDocument Doc;
+    TLayoutKarte& Sheet = Doc.Sheet();
+    TFelder& Fields = Doc.Fields();
+    TUndoList& Undo = Doc.Undo();
+    TLayoutFile File { Doc };
     TActingView View;
     TBackupService Service { &View };
     std::map<QString, QByteArray> m_kept;

@@ -10,9 +10,12 @@
 #include "app/data_folder_setup.h"
 #include "app/main_window_dialogs.h"
 #include "app/optionen.h"
+#include "app/startup_sequence.h"
 #include "base/program_state.h"
+#include "base/settings_storage.h"
 #include "blends/hatch_blend_info.h"
 #include "controls/blend_picker.h"
+#include "controls/check_boxes.h"
 #include "controls/color_box.h"
 #include "controls/color_dialog.h"
 #include "controls/image_buttons.h"
@@ -23,6 +26,7 @@
 #include "dialogs/layout/dlg_fuellung.h"
 #include "dialogs/layout/feld_dialog_registry.h"
 #include "dialogs/layout/fra_fuellung.h"
+#include "document/document.h"
 #include "document/feld_schatten.h"
 #include "document/feld_text.h"
 #include "document/felder.h"
@@ -34,6 +38,7 @@
 #include "pictures/mem_bilder.h"
 #include "platform/system/mem_ini_file.h"
 #include "services/layout_file.h"
+#include "services/layout_format.h"
 #include "tests/app/app_test_support.h"
 #include "tests/test_support.h"
 
@@ -225,25 +230,12 @@ private:
 // The saved layout as the program reads it, into a document of its own.
 struct TReadBack {
     explicit TReadBack(const QString& path)
-        : Undo(Sheet, Fields)
-        , File(Sheet, Fields, Undo)
     {
-        SetLayoutKarte(&Sheet);
         QFile in(path);
-        QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        Read = File.LoadLayoutFromStream(buffer, QStringLiteral("Tastatur"), false);
+        Read = in.open(QIODevice::ReadOnly) && ReadLayout(in, Doc).Code == 0;
     }
-    ~TReadBack()
-    {
-        Fields.Clear();
-        SetLayoutKarte(nullptr);
-    }
-    TLayoutKarte Sheet;
-    TFelder Fields { nullptr };
-    TUndoList Undo;
-    TLayoutFile File;
+    TDocument Doc;
+    TFelder& Fields = Doc.Fields();
     bool Read = false;
 };
 

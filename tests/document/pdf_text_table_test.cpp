@@ -293,13 +293,14 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
         PrintRoad(pdf, road.Road, texts, fixture.Area);
         for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
             const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
-            for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t i = 0; i < rows.size(); ++i) {
                 if (!KnownOpenCell(road.Road, tool, rows[i].second))
                     EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].second))
                         << road.Name << " " << rows[i].first.toStdString()
                         << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
                         << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
                         << Comparable(rows[i].second).toStdString() << "]";
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "document/feld_geometry.h"
 #include "document/font_info.h"
 #include "document/feld_text.h"
+#include "document/paint_context.h"
 #include "document/text_info.h"
 #include "printing/seriendruck_info.h"
 #include "tests/document/field_test_fakes.h"
@@ -71,8 +72,10 @@ public:
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t ch = text[i].unicode();
-            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ch = QChar::surrogateToUcs4(text[i], text[++i]);
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            }
             else if (text[i].isSurrogate())
                 return false; // half a pair: no face has it
             if (QChar::category(ch) == QChar::Other_Format || QChar::isSpace(ch))
@@ -282,7 +285,6 @@ public:
         {
             TMyGraphics graphics(&image, false, true);
             graphics.ScaleTransform(0.25f, 0.25f);
-            graphics.Context.MergeRecord = record;
             TFeldText field(m_sheet.Area, nullptr, 100, 100);
             field.Width = 1700;
             field.Height = 760;
@@ -291,7 +293,7 @@ public:
             field.TextKind = tkMerge;
             field.SetMergeText(QStringLiteral("\u00BBName\u00AB"));
             field.Recalc();
-            field.Paint(graphics);
+            field.Paint(graphics, TPaintContext { record });
         }
         if (InkedPixels(image) < 20 && QtShowsInk(c.Text)) {
             testsupport::SaveArtifact(image, QStringLiteral("script_table_merge_record_%1").arg(c.Name));

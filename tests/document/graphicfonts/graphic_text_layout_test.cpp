@@ -256,8 +256,9 @@ TEST(GraphicTextLayout, EveryScriptTakesOnePictureACluster)
         EXPECT_EQ(int(line.size()), pictures) << qPrintable(name);
         EXPECT_EQ(int(std::count_if(line.begin(), line.end(), [&](const TGraphicTextChar& c) { return c.CharInfo == fallback; })),
             fallbacks) << qPrintable(name);
-        if (!line.empty()) // a blank a cluster: the last picture stands after one advance each
+        if (!line.empty()) { // a blank a cluster: the last picture stands after one advance each
             EXPECT_LT(line.back().CenterX, REAL(clusters) * 200) << qPrintable(name);
+        }
         const TGraphicTextList along = LayoutOnPath(*font, path, 0, true, 100, text, TGPRectF(0, 0, 20000, 600));
         EXPECT_EQ(int(along.size()), pictures) << qPrintable(name);
     }
