@@ -215,7 +215,7 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 EXPECT_FALSE(Service.WriteBackupArchive(Archive(), Archive(), 0));
                 EXPECT_FALSE(QFile::exists(TemporaryArchiveName(Archive())));
             },
-            {}, { "MsgBackupWriteError" }, "Datenträger voll" },
+            {}, { "MsgBackupWriteError" }, "Der Datenträger ist voll" },
         { "backup into a read-only folder",
             [&] {
                 const QString archive = Dir.file(QStringLiteral("nurlesen/sicherung.GAT"));
