@@ -187,7 +187,8 @@ std::vector<TDotCover> DotCovers(int pixels, int periods)
         // In whole numbers, so that a pixel within one dot shows exactly that dot.
         const int64_t from = int64_t(x) * dots, to = int64_t(x + 1) * dots; // in 1/pixels of a dot
         for (int64_t dot = from / pixels; dot * pixels < to; ++dot) {
-            const int64_t part = std::min<int64_t>(to, (dot + 1) * pixels) - std::max<int64_t>(from, dot * pixels);
+            const int64_t part
+                = std::min<int64_t>(to, (dot + 1) * pixels) - std::max<int64_t>(from, dot * pixels);
             if (part > 0)
                 cover.Add(int(dot % 8), float(double(part) / double(to - from)));
         }
@@ -313,7 +314,8 @@ Status TGPHatchBrush::GetForegroundColor(ARGB* color) const
 
 Status TGPHatchBrush::SetDotLength(REAL worldUnits, TGPPointF origin)
 {
-    if (!(worldUnits >= 0) || !std::isfinite(worldUnits) || !std::isfinite(origin.X) || !std::isfinite(origin.Y))
+    if (!(worldUnits >= 0) || !std::isfinite(worldUnits) || !std::isfinite(origin.X)
+        || !std::isfinite(origin.Y))
         return SetStatus(InvalidParameter);
     m_dotLength = worldUnits;
     m_origin = origin;
@@ -326,9 +328,9 @@ QBrush TGPHatchBrush::WorldDotBrush(const QTransform& worldToDevice, bool vector
     const qreal dot = m_dotLength * std::sqrt(std::abs(worldToDevice.determinant()));
     // On pixels a tile of whole periods that lands on whole pixels, each pixel showing the dots
     // it covers: a tile of one period rounded to whole pixels and stretched back, sampled
-    // unfiltered, showed a jog or a missing step in the lines every few periods. A PDF gets every dot as the same whole
-    // number of its pixels, at least one: the reader shrinks that even grid to its own
-    // resolution evenly.
+    // unfiltered, showed a jog or a missing step in the lines every few periods. A PDF gets
+    // every dot as the same whole number of its pixels, at least one: the reader shrinks that
+    // even grid to its own resolution evenly.
     TTileSpan span { 8 * std::clamp(int(std::ceil(dot - 1e-3)), 1, kMaxTilePixels / 8), 1 };
     if (!vectors)
         span = SpanOfWholePixels(8 * dot);

@@ -552,8 +552,8 @@ std::unique_ptr<TGPBrush> TMetafileDc::MakeBrush(
         // device's origin: on the card where the picture has its own size the hatch of a fill,
         // the same on the screen at every zoom, in its raster and on every printer.
         const qreal worldScale = AverageScale(worldToTarget);
-        const qreal dotOnTarget
-            = 25.4 / 96 * std::sqrt(m_pixelsPerMm.width() * m_pixelsPerMm.height()) * AverageScale(m_deviceToTarget);
+        const qreal dotOnTarget = 25.4 / 96 * std::sqrt(m_pixelsPerMm.width() * m_pixelsPerMm.height())
+            * AverageScale(m_deviceToTarget);
         if (worldScale > 0 && dotOnTarget > 0 && std::isfinite(dotOnTarget / worldScale)) {
             const QPointF origin = worldToTarget.inverted().map(m_deviceToTarget.map(QPointF()));
             hatch->SetDotLength(REAL(dotOnTarget / worldScale), P(origin));

@@ -278,10 +278,12 @@ std::vector<THatchRow> HatchRows(const testsupport::TempDir& folder)
     const auto picture = [](const QString& file) {
         return CellFill([file](TFillInfo& f) { f.SetBaseFill(TFillImage::CreateFromFile(file).release()); });
     };
-    return { { "Schraffur",
-                 Hatch(HatchStyleBackwardDiagonal, TGPHatchInfo().ForeColor, TGPHatchInfo().BackColor, kCellBox),
-                 true },
-        { "EMF", picture(emf), false }, { "WMF", picture(wmf), false } };
+    return {
+        { "Schraffur",
+            Hatch(HatchStyleBackwardDiagonal, TGPHatchInfo().ForeColor, TGPHatchInfo().BackColor, kCellBox),
+            true },
+        { "EMF", picture(emf), false }, { "WMF", picture(wmf), false }
+    };
 }
 
 // The length the page view shows at 100 %, eight pixels of 96 dpi, on the screen at every zoom
@@ -296,7 +298,8 @@ TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
         SCOPED_TRACE(row.Name);
         for (const int zoom : { 75, 90, 100, 110, 133, 150, 175, 200 }) {
             const QImage view = PaintPageView(kCellPage, zoom, row.Draw);
-            EXPECT_NEAR(HatchPeriodMM(view, 0.96 * zoom), kPeriodMM, kPeriodMM / 100) << "page view at " << zoom << " %";
+            EXPECT_NEAR(HatchPeriodMM(view, 0.96 * zoom), kPeriodMM, kPeriodMM / 100)
+                << "page view at " << zoom << " %";
             if (row.OntoTheDevice)
                 EXPECT_LT(testsupport::PeriodStray(view, CardMiddle(0.96 * zoom), 8 * zoom / 100.0), 1.0)
                     << "page view at " << zoom << " %: the lines jog";
@@ -308,7 +311,8 @@ TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
                 pdf, folder.file(QStringLiteral("%1_%2").arg(row.Name).arg(dpi)), dpi);
             if (page.isNull())
                 GTEST_SKIP() << "no PDF renderer";
-            EXPECT_NEAR(HatchPeriodMM(page, dpi), kPeriodMM, kPeriodMM / 100) << "printed at " << dpi << " dpi";
+            EXPECT_NEAR(HatchPeriodMM(page, dpi), kPeriodMM, kPeriodMM / 100)
+                << "printed at " << dpi << " dpi";
             if (row.OntoTheDevice)
                 EXPECT_LT(testsupport::PeriodStray(page, CardMiddle(dpi), 8 * dpi / 96.0), 1.0)
                     << "printed at " << dpi << " dpi: the lines jog";
