@@ -453,6 +453,79 @@ double RepeatLength(const QImage& image, const QRect& area, Qt::Orientation alon
     return repeat;
 }
 
+namespace {
+
+// Where the dark runs of each row of `area` start (where the tone falls below the middle of the
+// row's darkest and lightest, between pixels as the fall lies), in pixels from the area's left
+// edge; rows of an even tone give none.
+std::vector<std::vector<double>> DarkRunStarts(const QImage& image, const QRect& area)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area.intersected(rgb.rect());
+    std::vector<std::vector<double>> rows;
+    std::vector<int> tones(size_t(std::max(0, inside.width())));
+    for (int y = inside.top(); y <= inside.bottom() && !tones.empty(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            tones[size_t(x - inside.left())] = qGray(line[x]);
+        const auto [darkest, lightest] = std::minmax_element(tones.begin(), tones.end());
+        if (*lightest - *darkest < 16)
+            continue;
+        const double middle = (*darkest + *lightest) / 2.0;
+        std::vector<double>& starts = rows.emplace_back();
+        for (size_t x = 1; x < tones.size(); ++x)
+            if (tones[x] < middle && tones[x - 1] >= middle)
+                starts.push_back(double(x - 1) + (tones[x - 1] - middle) / (tones[x - 1] - tones[x]));
+    }
+    return rows;
+}
+
+} // namespace
+
+double LinePeriod(const QImage& image, const QRect& area)
+{
+    double sum = 0;
+    int rows = 0;
+    for (const std::vector<double>& starts : DarkRunStarts(image, area)) {
+        if (starts.size() < 3)
+            continue;
+        // Whole periods between neighbours by their median distance: a faint line missed or a
+        // speck taken for one does not change the length.
+        std::vector<double> gaps;
+        for (size_t i = 1; i < starts.size(); ++i)
+            gaps.push_back(starts[i] - starts[i - 1]);
+        std::vector<double> sorted = gaps;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        double periods = 0;
+        for (const double gap : gaps)
+            periods += std::round(gap / median);
+        if (median > 0 && periods > 0) {
+            sum += (starts.back() - starts.front()) / periods;
+            ++rows;
+        }
+    }
+    return rows > 0 ? sum / rows : 0;
+}
+
+double PeriodStray(const QImage& image, const QRect& area, double period)
+{
+    double stray = 0;
+    for (const std::vector<double>& starts : DarkRunStarts(image, area)) {
+        double least = 0, most = 0;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const double after = starts[i] - starts.front();
+            const double offset = after - std::round(after / period) * period;
+            least = std::min(least, offset);
+            most = std::max(most, offset);
+            if (i > 0) // a line missing in a period, or broken in two
+                stray = std::max(stray, std::abs(starts[i] - starts[i - 1] - period));
+        }
+        stray = std::max(stray, most - least);
+    }
+    return stray;
+}
+
 void Put32(QByteArray& bytes, uint32_t value)
 {
     char le[4];

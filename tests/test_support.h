@@ -121,6 +121,20 @@ TStructureComparison ComparePdfWithScreen(
 // within maxLag; 0 when nothing repeats.
 double RepeatLength(const QImage& image, const QRect& area, Qt::Orientation along, int maxLag);
 
+// Lines across the rows of `area` (one a period, darker than what lies between them, as a
+// hatch of lines): on each row the starts of its dark runs, pixels nearer the row's darkest tone
+// than its lightest. Rows of an even tone count for nothing.
+// The period in pixels, the mean over the rows of each row's span of starts by the whole periods
+// it holds (each gap counted by the median gap: a faint line missed does not count); 0 without
+// lines. Unlike RepeatLength, not drawn to a multiple of the period that lands on whole pixels.
+double LinePeriod(const QImage& image, const QRect& area);
+// How far the lines stray from a regular period of `period` pixels (the ideal length, not a
+// measured one), the most on any row: the spread of the starts each set against the first plus
+// whole periods, and how far any two neighbours lie from one period apart (a line missing on
+// the row, or broken in two). Rounding each line to whole pixels strays by less than a pixel; a
+// pattern that jogs or drops a line every few periods, by more.
+double PeriodStray(const QImage& image, const QRect& area, double period);
+
 // Appends a little-endian 32-bit value.
 void Put32(QByteArray& bytes, uint32_t value);
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -142,70 +143,141 @@ struct TileKey {
     uint32_t fore;
     uint32_t back;
     int pixels;
+    int periods;
     bool operator==(const TileKey&) const = default;
 };
 
 size_t qHash(const TileKey& k, size_t seed)
 {
-    return qHashMulti(seed, k.style, k.fore, k.back, k.pixels);
+    return qHashMulti(seed, k.style, k.fore, k.back, k.pixels, k.periods);
 }
 
-// A period of a world-sized hatch takes at most this many pixels a side (a dot of 64 device
-// pixels, a printer of 6,000 dpi); beyond, the tile is stretched.
+// A tile of a world-sized hatch takes at most this many pixels a side (a period of a dot of 64
+// device pixels, a printer of 6,000 dpi); beyond, the tile is stretched.
 constexpr int kMaxTilePixels = 512;
+// The cache of tiles holds at most this many bytes.
+constexpr qsizetype kMaxCachedTileBytes = 32 * 1024 * 1024;
 
-QImage TileOfEightPixels(int style, uint32_t foreArgb, uint32_t backArgb)
-{
-    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
-    const QRgb fore = qPremultiply(foreArgb);
-    const QRgb back = qPremultiply(backArgb);
-    for (int y = 0; y < 8; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
-        const uint8_t bits = HatchPatternRow(style, y);
-        for (int x = 0; x < 8; ++x)
-            line[x] = (bits & (0x80 >> x)) ? fore : back;
+// What a pixel of a tile row shows: the dots it covers (0..7 within their period) and how much
+// of the pixel each covers.
+struct TDotCover {
+    int Count = 0;
+    std::array<std::pair<int, float>, 8> Dots {};
+
+    void Add(int dot, float share)
+    {
+        for (int i = 0; i < Count; ++i)
+            if (Dots[size_t(i)].first == dot) {
+                Dots[size_t(i)].second += share;
+                return;
+            }
+        Dots[size_t(Count++)] = { dot, share };
     }
-    return tile;
+};
+
+// The pixels of a row `pixels` long over `periods` periods, each covering its part of the row's
+// dots: what the dots drawn as shapes with smoothed edges give, and what a PDF reader shows of
+// the print.
+std::vector<TDotCover> DotCovers(int pixels, int periods)
+{
+    std::vector<TDotCover> covers(static_cast<size_t>(pixels));
+    const int dots = 8 * periods;
+    for (int x = 0; x < pixels; ++x) {
+        TDotCover& cover = covers[size_t(x)];
+        // In whole numbers, so that a pixel within one dot shows exactly that dot.
+        const int64_t from = int64_t(x) * dots, to = int64_t(x + 1) * dots; // in 1/pixels of a dot
+        for (int64_t dot = from / pixels; dot * pixels < to; ++dot) {
+            const int64_t part
+                = std::min<int64_t>(to, (dot + 1) * pixels) - std::max<int64_t>(from, dot * pixels);
+            if (part > 0)
+                cover.Add(int(dot % 8), float(double(part) / double(to - from)));
+        }
+    }
+    return covers;
 }
 
-// Each pixel shows the dot its centre lies in.
-QImage CrispTile(const QImage& eight, int pixels)
+QImage BuildTile(int style, uint32_t foreArgb, uint32_t backArgb, int pixels, int periods)
 {
     QImage tile(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    const QRgb fore = qPremultiply(foreArgb);
+    const QRgb back = qPremultiply(backArgb);
+    const auto mix = [&](float foreShare) {
+        const auto channel = [&](int shift) {
+            const float b = float((back >> shift) & 0xFF), f = float((fore >> shift) & 0xFF);
+            return uint32_t(std::lround(b + (f - b) * foreShare)) << shift;
+        };
+        return QRgb(channel(24) | channel(16) | channel(8) | channel(0));
+    };
+    const std::vector<TDotCover> covers = DotCovers(pixels, periods);
     for (int y = 0; y < pixels; ++y) {
-        const auto* dots = reinterpret_cast<const QRgb*>(eight.constScanLine((2 * y + 1) * 8 / (2 * pixels)));
+        const TDotCover& rows = covers[size_t(y)];
         auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
-        for (int x = 0; x < pixels; ++x)
-            line[x] = dots[(2 * x + 1) * 8 / (2 * pixels)];
+        for (int x = 0; x < pixels; ++x) {
+            const TDotCover& columns = covers[size_t(x)];
+            float foreShare = 0;
+            for (int r = 0; r < rows.Count; ++r) {
+                const uint8_t bits = HatchPatternRow(style, rows.Dots[size_t(r)].first);
+                for (int c = 0; c < columns.Count; ++c)
+                    if (bits & (0x80 >> columns.Dots[size_t(c)].first))
+                        foreShare += rows.Dots[size_t(r)].second * columns.Dots[size_t(c)].second;
+            }
+            line[x] = foreShare >= 1 ? fore : foreShare <= 0 ? back : mix(foreShare);
+        }
     }
     return tile;
+}
+
+// A tile's side in pixels and the periods it shows.
+struct TTileSpan {
+    int Pixels = 8;
+    int Periods = 1;
+};
+
+// The fewest whole periods of `period` pixels that land on whole pixels: such a tile repeats
+// the exact pattern's pixels, every period where it falls between pixels. Where no number of
+// periods within the tile's bound does, the span that slips least for its length, which the
+// brush stretches to the exact length.
+TTileSpan SpanOfWholePixels(double period)
+{
+    TTileSpan best { std::clamp(int(std::lround(period)), 1, kMaxTilePixels), 1 };
+    double bestSlip = std::abs(best.Pixels - period) / best.Pixels;
+    for (int periods = 1; periods * period < kMaxTilePixels + 0.5 && periods <= 256; ++periods) {
+        const int pixels = std::max(1, int(std::lround(periods * period)));
+        const double slip = std::abs(pixels - periods * period);
+        if (slip < 1e-6 * periods)
+            return { pixels, periods };
+        if (slip / pixels < bestSlip) {
+            bestSlip = slip / pixels;
+            best = { pixels, periods };
+        }
+    }
+    return best;
 }
 
 } // namespace
 
-QImage HatchTileOfSize(int style, uint32_t foreArgb, uint32_t backArgb, int pixels)
+QImage HatchTileOfPeriods(int style, uint32_t foreArgb, uint32_t backArgb, int pixels, int periods)
 {
-    // Tiles of every thread that paints: guarded by the mutex. Bounded to a few hundred tiles.
+    // Tiles of every thread that paints: guarded by the mutex, bounded in bytes.
     static std::mutex cacheMutex;
     static QHash<TileKey, QImage> cache;
+    static qsizetype cachedBytes = 0;
     pixels = std::clamp(pixels, 1, kMaxTilePixels);
-    const TileKey key { style, foreArgb, backArgb, pixels };
+    periods = std::clamp(periods, 1, pixels);
+    const TileKey key { style, foreArgb, backArgb, pixels, periods };
     {
         std::lock_guard lock(cacheMutex);
         if (auto it = cache.constFind(key); it != cache.constEnd())
             return *it;
     }
-    const QImage eight = TileOfEightPixels(style, foreArgb, backArgb);
-    // Smaller than the dots, Qt's smooth scaling takes the mean of what each pixel covers; the
-    // tile's edges are pixel edges, so nothing of a neighbouring period is missed.
-    const QImage tile = pixels == 8 ? eight
-        : pixels > 8                ? CrispTile(eight, pixels)
-                     : eight.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage tile = BuildTile(style, foreArgb, backArgb, pixels, periods);
     std::lock_guard lock(cacheMutex);
-    if (cache.size() >= 512)
+    if (cachedBytes + tile.sizeInBytes() > kMaxCachedTileBytes) {
         cache.clear();
+        cachedBytes = 0;
+    }
     cache.insert(key, tile);
+    cachedBytes += tile.sizeInBytes();
     return tile;
 }
 
@@ -218,7 +290,7 @@ uint8_t HatchPatternRow(int style, int row)
 
 QImage HatchTile(int style, uint32_t foreArgb, uint32_t backArgb)
 {
-    return HatchTileOfSize(style, foreArgb, backArgb, 8);
+    return HatchTileOfPeriods(style, foreArgb, backArgb, 8);
 }
 
 TGPHatchBrush::TGPHatchBrush(HatchStyle style, ARGB foreColor, ARGB backColor)
@@ -240,11 +312,13 @@ Status TGPHatchBrush::GetForegroundColor(ARGB* color) const
     return Ok;
 }
 
-Status TGPHatchBrush::SetDotLength(REAL worldUnits)
+Status TGPHatchBrush::SetDotLength(REAL worldUnits, TGPPointF origin)
 {
-    if (!(worldUnits >= 0) || !std::isfinite(worldUnits))
+    if (!(worldUnits >= 0) || !std::isfinite(worldUnits) || !std::isfinite(origin.X)
+        || !std::isfinite(origin.Y))
         return SetStatus(InvalidParameter);
     m_dotLength = worldUnits;
+    m_origin = origin;
     return Ok;
 }
 
@@ -252,15 +326,21 @@ QBrush TGPHatchBrush::WorldDotBrush(const QTransform& worldToDevice, bool vector
 {
     // Device pixels of a dot: the world's scale, whether the world is turned or not.
     const qreal dot = m_dotLength * std::sqrt(std::abs(worldToDevice.determinant()));
-    // On pixels the period in whole pixels, each showing its dot. A PDF gets every dot as the
-    // same whole number of its pixels, at least one: the reader shrinks that even grid to its
-    // own resolution evenly.
-    const int pixels = vectors ? 8 * std::clamp(int(std::ceil(dot - 1e-3)), 1, kMaxTilePixels / 8)
-                               : std::clamp(int(std::lround(8 * dot)), 1, kMaxTilePixels);
-    QBrush brush(HatchTileOfSize(m_style, m_fore, m_back, pixels));
-    // The tile stretched to the exact period, from the device pixel of the world's origin.
-    const qreal stretch = 8 * dot / pixels;
-    const QPointF origin = worldToDevice.map(QPointF(0, 0));
+    // On pixels a tile of whole periods that lands on whole pixels, each pixel showing the dots
+    // it covers: a tile of one period rounded to whole pixels and stretched back, sampled
+    // unfiltered, showed a jog or a missing step in the lines every few periods. A PDF gets
+    // every dot as the same whole number of its pixels, at least one: the reader shrinks that
+    // even grid to its own resolution evenly.
+    TTileSpan span { 8 * std::clamp(int(std::ceil(dot - 1e-3)), 1, kMaxTilePixels / 8), 1 };
+    if (!vectors)
+        span = SpanOfWholePixels(8 * dot);
+    QBrush brush(HatchTileOfPeriods(m_style, m_fore, m_back, span.Pixels, span.Periods));
+    // The tile stretched to the exact length (if it is not already), from the device pixel of
+    // the pattern's origin.
+    qreal stretch = 8 * dot * span.Periods / span.Pixels;
+    if (std::abs(stretch - 1) < 1e-6)
+        stretch = 1; // a plain translation: the pixels as they are
+    const QPointF origin = worldToDevice.map(QPointF(m_origin.X, m_origin.Y));
     brush.setTransform(QTransform(stretch, 0, 0, stretch, std::floor(origin.x()), std::floor(origin.y())));
     return brush;
 }

@@ -78,10 +78,10 @@ uint8_t HatchPatternRow(int style, int row);
 // image. Tiles are cached per style and colour pair, so filling many areas builds each once.
 QImage HatchTile(int style, uint32_t foreArgb, uint32_t backArgb);
 
-// The tile at `pixels` by `pixels` for one period: from 8 pixels up each pixel shows the dot it
-// lies in, so the lines stay crisp; below, each pixel is the mean of the dots it covers, so the
-// tone stays. Cached like HatchTile.
-QImage HatchTileOfSize(int style, uint32_t foreArgb, uint32_t backArgb, int pixels);
+// The tile at `pixels` by `pixels` showing `periods` periods along each side, each pixel the
+// dots it covers by their shares (a dot of whole pixels shows as it is; edges between pixels
+// are smoothed as a shape's, and the tone stays). Cached like HatchTile.
+QImage HatchTileOfPeriods(int style, uint32_t foreArgb, uint32_t backArgb, int pixels, int periods = 1);
 
 class TGPHatchBrush : public TGPBrush {
 public:
@@ -93,7 +93,8 @@ public:
     Status GetForegroundColor(ARGB* color) const;
 
     // Our own addition: the length of a dot in world units; 0 (the default) is a device pixel.
-    Status SetDotLength(REAL worldUnits);
+    // A pattern of dots of the world starts at `origin` of the world.
+    Status SetDotLength(REAL worldUnits, TGPPointF origin = TGPPointF());
     REAL GetDotLength() const { return m_dotLength; }
 
     bool GetQBrush(const QTransform& worldToDevice, QBrush& brush) const override;
@@ -108,4 +109,5 @@ private:
     ARGB m_fore;
     ARGB m_back;
     REAL m_dotLength = 0;
+    TGPPointF m_origin;
 };

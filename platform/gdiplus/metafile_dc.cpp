@@ -545,9 +545,21 @@ std::unique_ptr<TGPBrush> TMetafileDc::MakeBrush(
         return nullptr;
     case TMetaBrush::Solid:
         return std::make_unique<TGPSolidBrush>(brush.Color);
-    case TMetaBrush::Hatch:
-        return std::make_unique<TGPHatchBrush>(HatchStyle(std::clamp(brush.HatchStyle, 0, 5)), brush.Color,
-            m_state.BkModeValue == BkOpaque ? m_state.BkColor : 0);
+    case TMetaBrush::Hatch: {
+        auto hatch = std::make_unique<TGPHatchBrush>(HatchStyle(std::clamp(brush.HatchStyle, 0, 5)),
+            brush.Color, m_state.BkModeValue == BkOpaque ? m_state.BkColor : 0);
+        // A dot is a length of the picture, 1/96 inch of its stated size, from the reference
+        // device's origin: on the card where the picture has its own size the hatch of a fill,
+        // the same on the screen at every zoom, in its raster and on every printer.
+        const qreal worldScale = AverageScale(worldToTarget);
+        const qreal dotOnTarget = 25.4 / 96 * std::sqrt(m_pixelsPerMm.width() * m_pixelsPerMm.height())
+            * AverageScale(m_deviceToTarget);
+        if (worldScale > 0 && dotOnTarget > 0 && std::isfinite(dotOnTarget / worldScale)) {
+            const QPointF origin = worldToTarget.inverted().map(m_deviceToTarget.map(QPointF()));
+            hatch->SetDotLength(REAL(dotOnTarget / worldScale), P(origin));
+        }
+        return hatch;
+    }
     case TMetaBrush::Pattern:
         return DevicePattern(brush.Tile, worldToTarget);
     case TMetaBrush::MonoPattern: {

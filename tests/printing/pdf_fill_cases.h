@@ -19,9 +19,12 @@
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pen.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -321,6 +324,103 @@ inline QString& FillPictureFile()
     return file;
 }
 
+// Metafile pictures of the cell's card (52 x 36 mm) filled by their own hatched brush: the
+// pictures of the picture fill, written by LoadFillPictures.
+inline QString& HatchedEmfFile()
+{
+    static QString file;
+    return file;
+}
+inline QString& HatchedWmfFile()
+{
+    static QString file;
+    return file;
+}
+
+// A GDI hatch style (0 horizontal .. 5 diagonal cross) and its colours (0x00BBGGRR).
+struct TGdiHatch {
+    uint32_t Style = 3; // upward diagonal lines
+    uint32_t Fore = 0x0000BFBF; // the hatch row's defaults: olive
+    uint32_t Back = 0x008CE6F0; // on yellow
+};
+
+// An EMF of the cell's card at 4 device pixels a millimetre, all of it one opaque hatched
+// rectangle without an outline.
+inline QByteArray HatchedEmf(TGdiHatch hatch = {})
+{
+    QByteArray records;
+    const auto put = [](QByteArray& bytes, uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.append(char((value >> shift) & 0xFF));
+    };
+    int count = 0;
+    const auto rec = [&](uint32_t type, std::initializer_list<uint32_t> values) {
+        put(records, type);
+        put(records, uint32_t(8 + 4 * values.size()));
+        for (uint32_t v : values)
+            put(records, v);
+        ++count;
+    };
+    rec(37, { 0x80000008 }); // the stock null pen
+    rec(25, { hatch.Back }); // background colour
+    rec(18, { 2 }); // opaque background
+    rec(39, { 1, 2, hatch.Fore, hatch.Style }); // hatched brush
+    rec(37, { 1 });
+    rec(43, { uint32_t(-2), uint32_t(-2), 210, 146 }); // beyond the 208 x 144 pixels
+    rec(14, { 0, 16, 20 }); // end of file
+    QByteArray header;
+    for (uint32_t v : { 1u, 88u, 0u, 0u, 207u, 143u, 0u, 0u, 5199u, 3599u, 0x464D4520u, 0x10000u })
+        put(header, v);
+    put(header, uint32_t(88 + records.size()));
+    put(header, uint32_t(count + 1)); // with the header
+    put(header, 2); // handles (16 bits) and reserved
+    for (uint32_t v : { 0u, 0u, 0u, 400u, 400u, 100u, 100u })
+        put(header, v);
+    return header + records;
+}
+
+// The same as a placeable WMF of 1440 units an inch.
+inline QByteArray HatchedWmf(TGdiHatch hatch = {})
+{
+    const auto low = [](uint32_t v) { return uint16_t(v & 0xFFFF); };
+    const auto high = [](uint32_t v) { return uint16_t(v >> 16); };
+    const uint16_t width = 2948, height = 2041; // 52 x 36 mm
+    const std::vector<std::vector<uint16_t>> records = {
+        { 5, 0, 0x020B, 0, 0 }, // window origin
+        { 5, 0, 0x020C, height, width }, // window extent
+        { 8, 0, 0x02FA, 5, 0, 0, 0, 0 }, // a null pen
+        { 4, 0, 0x012D, 0 },
+        { 5, 0, 0x0201, low(hatch.Back), high(hatch.Back) }, // background colour
+        { 4, 0, 0x0102, 2 }, // opaque background
+        { 7, 0, 0x02FC, 2, low(hatch.Fore), high(hatch.Fore), uint16_t(hatch.Style) }, // hatched brush
+        { 4, 0, 0x012D, 1 },
+        { 7, 0, 0x041B, uint16_t(height + 20), uint16_t(width + 20), uint16_t(-20), uint16_t(-20) },
+    };
+    QByteArray out;
+    const auto put16 = [&](uint16_t v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    put16(0xCDD7), put16(0x9AC6); // placeable
+    for (const uint16_t v : { 0, 0, 0, int(width), int(height), 1440, 0, 0 })
+        put16(v);
+    uint16_t sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= uint16_t(uint8_t(out[i * 2]) | uint8_t(out[i * 2 + 1]) << 8);
+    put16(sum);
+    uint32_t words = 9 + 3, largest = 3;
+    for (const auto& r : records)
+        words += uint32_t(r.size()), largest = std::max(largest, uint32_t(r.size()));
+    for (const uint16_t v : { 1, 9, 0x300 })
+        put16(v);
+    put16(low(words)), put16(high(words));
+    put16(2); // objects
+    put16(low(largest)), put16(high(largest));
+    put16(0);
+    for (const auto& r : records)
+        for (const uint16_t w : r)
+            put16(w);
+    put16(3), put16(0), put16(0); // end of file
+    return out;
+}
+
 inline TFillGroup BlendAndPictureGroup()
 {
     TFillGroup group { QStringLiteral("Verlauf Textur Bild"), {} };
@@ -341,6 +441,13 @@ inline TFillGroup BlendAndPictureGroup()
                            }) });
     group.Cells.push_back({ "Bild", CellFill([](TFillInfo& f) {
                                f.SetBaseFill(TFillImage::CreateFromFile(FillPictureFile()).release());
+                           }) });
+    // Metafiles whose own brushes are hatched, at the card's size.
+    group.Cells.push_back({ "Metadatei EMF schraffiert", CellFill([](TFillInfo& f) {
+                               f.SetBaseFill(TFillImage::CreateFromFile(HatchedEmfFile()).release());
+                           }) });
+    group.Cells.push_back({ "Metadatei WMF schraffiert", CellFill([](TFillInfo& f) {
+                               f.SetBaseFill(TFillImage::CreateFromFile(HatchedWmfFile()).release());
                            }) });
     return group;
 }
@@ -586,6 +693,15 @@ inline void LoadFillPictures(const QString& textures, const QString& structures)
             picture.setPixel(x, y, qRgb(x, y + 60, (x / 6 + y / 6) % 2 ? 220 : 90));
     FillPictureFile() = textures + QStringLiteral("/Bild.png");
     picture.save(FillPictureFile(), "PNG");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    };
+    HatchedEmfFile() = textures + QStringLiteral("/Schraffur.emf");
+    write(HatchedEmfFile(), HatchedEmf());
+    HatchedWmfFile() = textures + QStringLiteral("/Schraffur.wmf");
+    write(HatchedWmfFile(), HatchedWmf());
 }
 
 } // namespace pdffills

@@ -246,36 +246,77 @@ INSTANTIATE_TEST_SUITE_P(EveryKindAndSetting, FillTable, ::testing::ValuesIn(Gen
 
 // ---- A hatch's period --------------------------------------------------------------------------
 
-// The period along the rows of the card's middle, in millimetres on the card.
-double HatchPeriodMM(const QImage& picture, double dpi)
+// The card's middle, in the pixels of a picture of the card at dpi.
+QRect CardMiddle(double dpi)
 {
     const double pixelsPerMM = dpi / 25.4;
-    const QRect middle(
-        int(8 * pixelsPerMM), int(15 * pixelsPerMM), int(42 * pixelsPerMM), int(10 * pixelsPerMM));
-    return testsupport::RepeatLength(picture, middle, Qt::Horizontal, int(21 * pixelsPerMM)) / pixelsPerMM;
+    return QRect(int(8 * pixelsPerMM), int(15 * pixelsPerMM), int(42 * pixelsPerMM), int(10 * pixelsPerMM));
+}
+
+// The period of the lines along the rows of the card's middle, in millimetres on the card.
+double HatchPeriodMM(const QImage& picture, double dpi)
+{
+    return testsupport::LinePeriod(picture, CardMiddle(dpi)) / (dpi / 25.4);
+}
+
+constexpr double kPeriodMM = 25.4 * 8 / 96;
+
+// A hatch of the fill, and metafile pictures of the card's size hatched by their own brush.
+struct THatchRow {
+    const char* Name;
+    TDraw Draw;
+    // Drawn straight onto the device (not through a picture's raster): its lines keep the ideal period.
+    bool OntoTheDevice;
+};
+
+std::vector<THatchRow> HatchRows(const testsupport::TempDir& folder)
+{
+    const QString emf = folder.file(QStringLiteral("schraffur.emf"));
+    const QString wmf = folder.file(QStringLiteral("schraffur.wmf"));
+    testsupport::WriteFile(emf, HatchedEmf());
+    testsupport::WriteFile(wmf, HatchedWmf());
+    const auto picture = [](const QString& file) {
+        return CellFill([file](TFillInfo& f) { f.SetBaseFill(TFillImage::CreateFromFile(file).release()); });
+    };
+    return {
+        { "Schraffur",
+            Hatch(HatchStyleBackwardDiagonal, TGPHatchInfo().ForeColor, TGPHatchInfo().BackColor, kCellBox),
+            true },
+        { "EMF", picture(emf), false }, { "WMF", picture(wmf), false }
+    };
 }
 
 // The length the page view shows at 100 %, eight pixels of 96 dpi, on the screen at every zoom
 // (those where a period is a fraction of a pixel too) and on the paper of every printer: the eye
-// takes a period of a third of a millimetre for a tint.
+// takes a period of a third of a millimetre for a tint. The same for a metafile's own hatch
+// where the picture has its size. The lines keep the ideal period wherever it falls between
+// pixels: no jog or dropped line every few periods.
 TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
 {
-    constexpr double kPeriodMM = 25.4 * 8 / 96;
-    const TDraw hatch
-        = Hatch(HatchStyleBackwardDiagonal, TGPHatchInfo().ForeColor, TGPHatchInfo().BackColor, kCellBox);
-    for (const int zoom : { 75, 100, 150, 200 })
-        EXPECT_NEAR(
-            HatchPeriodMM(PaintPageView(kCellPage, zoom, hatch), 0.96 * zoom), kPeriodMM, kPeriodMM / 100)
-            << "page view at " << zoom << " %";
     testsupport::TempDir folder;
-    for (const int dpi : { 150, 300, 600 }) {
-        const QString pdf = folder.file(QStringLiteral("schraffur%1.pdf").arg(dpi));
-        testsupport::PrintIntoPdf(pdf, kCellPage, dpi, [&](TMyGraphics& g) { hatch(g); });
-        const QImage page
-            = testsupport::RenderPdfPage(pdf, folder.file(QStringLiteral("seite%1").arg(dpi)), dpi);
-        if (page.isNull())
-            GTEST_SKIP() << "no PDF renderer";
-        EXPECT_NEAR(HatchPeriodMM(page, dpi), kPeriodMM, kPeriodMM / 100) << "printed at " << dpi << " dpi";
+    for (const THatchRow& row : HatchRows(folder)) {
+        SCOPED_TRACE(row.Name);
+        for (const int zoom : { 75, 90, 100, 110, 133, 150, 175, 200 }) {
+            const QImage view = PaintPageView(kCellPage, zoom, row.Draw);
+            EXPECT_NEAR(HatchPeriodMM(view, 0.96 * zoom), kPeriodMM, kPeriodMM / 100)
+                << "page view at " << zoom << " %";
+            if (row.OntoTheDevice)
+                EXPECT_LT(testsupport::PeriodStray(view, CardMiddle(0.96 * zoom), 8 * zoom / 100.0), 1.0)
+                    << "page view at " << zoom << " %: the lines jog";
+        }
+        for (const int dpi : { 150, 300, 600 }) {
+            const QString pdf = folder.file(QStringLiteral("%1_%2.pdf").arg(row.Name).arg(dpi));
+            testsupport::PrintIntoPdf(pdf, kCellPage, dpi, [&](TMyGraphics& g) { row.Draw(g); });
+            const QImage page = testsupport::RenderPdfPage(
+                pdf, folder.file(QStringLiteral("%1_%2").arg(row.Name).arg(dpi)), dpi);
+            if (page.isNull())
+                GTEST_SKIP() << "no PDF renderer";
+            EXPECT_NEAR(HatchPeriodMM(page, dpi), kPeriodMM, kPeriodMM / 100)
+                << "printed at " << dpi << " dpi";
+            if (row.OntoTheDevice)
+                EXPECT_LT(testsupport::PeriodStray(page, CardMiddle(dpi), 8 * dpi / 96.0), 1.0)
+                    << "printed at " << dpi << " dpi: the lines jog";
+        }
     }
 }
 

@@ -242,12 +242,13 @@ public:
         return Raw(type, p);
     }
 
-    QByteArray Finish(uint16_t handles = 8) const
+    // The 100 x 100 device pixels are `millimetres` / 10 mm wide (100 mm by default).
+    QByteArray Finish(uint16_t handles = 8, int32_t millimetres = 1000) const
     {
         QByteArray h;
         Put32(h, 1);
         Put32(h, 88);
-        for (int32_t v : { 0, 0, 99, 99, 0, 0, 10000, 10000 })
+        for (int32_t v : { 0, 0, 99, 99, 0, 0, 10 * millimetres, 10 * millimetres })
             Put32(h, uint32_t(v));
         Put32(h, 0x464D4520);
         Put32(h, 0x10000);
@@ -261,8 +262,8 @@ public:
         Put32(h, 0); // palette entries
         Put32(h, 1000); // device pixels
         Put32(h, 1000);
-        Put32(h, 1000); // millimetres
-        Put32(h, 1000);
+        Put32(h, uint32_t(millimetres));
+        Put32(h, uint32_t(millimetres));
         return h + m_records + eof;
     }
 
@@ -629,7 +630,8 @@ TEST(EmfPlayer, HatchBrushTakesTheBackgroundOnlyWhenOpaque)
         .Rec(EmrRectangle, { 0, 0, 50, 100 })
         .Rec(EmrSetBkMode, { 1 })
         .Rec(EmrRectangle, { 50, 0, 100, 100 });
-    const QImage image = Play(emf.Finish(), "emf_hatch");
+    // A picture of 10 mm: its hatch, a length of the picture, of dots of 5 pixels here.
+    const QImage image = Play(emf.Finish(8, 100), "emf_hatch");
     const QRect opaque(10, 10, 64, 64), transparent(110, 10, 64, 64);
     EXPECT_GT(CountNear(image, opaque, 0xFF0000FF), 300);
     EXPECT_GT(CountNear(image, opaque, 0xFFFFFF00), 2000);
