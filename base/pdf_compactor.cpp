@@ -21,6 +21,8 @@
 #include <thread>
 
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -155,6 +157,14 @@ public:
     {
     }
 
+    // The file's bytes are a read-only mapping of it: what was read of them may leave the
+    // process's memory and be read again from the file.
+    TPdfCompaction& Mapped()
+    {
+        m_mapped = true;
+        return *this;
+    }
+
     // False when the file is not in the shape expected or `out` fails; what was written then
     // is to be thrown away.
     bool Run(QIODevice& out)
@@ -173,6 +183,36 @@ public:
     }
 
 private:
+    // The pages of a mapped file before `end` leave the process's memory; they stay in the
+    // file's cache and come back when read again. A part of a job is read once, in order, so
+    // what was rewritten is not held until the part's end: the memory a part takes does not
+    // grow with its size.
+    void LetGoOfMappedBefore(qsizetype end) const
+    {
+        if (!m_mapped)
+            return;
+        static const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+        const quintptr base = reinterpret_cast<quintptr>(m_pdf.constData());
+        const quintptr first = (base + page - 1) / page * page;
+        const quintptr last = (base + quintptr(std::min(end, m_pdf.size()))) / page * page;
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+
+    // While the objects are walked in order (reading, planning, writing): a touch of a mapping
+    // brings in the file's pages around it, so one walk over the objects held the whole part.
+    void LetGoBehind(qsizetype offset)
+    {
+        if (offset < 0)
+            return; // a free object
+        if (offset < m_letGoneBefore)
+            m_letGoneBefore = 0; // the next walk
+        if (offset - m_letGoneBefore < kLetGoStep)
+            return;
+        LetGoOfMappedBefore(offset);
+        m_letGoneBefore = offset;
+    }
+
     QByteArrayView Text(const TPdfToken& token) const
     {
         return QByteArrayView(m_pdf.constData() + token.Start, token.End - token.Start);
@@ -225,9 +265,13 @@ private:
     {
         m_objects.resize(m_offsets.size());
         m_read.assign(m_offsets.size(), 0);
-        for (size_t number = 1; number < m_offsets.size(); ++number)
-            if (m_offsets[number] >= 0 && !ReadObject(int(number)))
+        for (size_t number = 1; number < m_offsets.size(); ++number) {
+            if (m_offsets[number] < 0)
+                continue;
+            LetGoBehind(m_offsets[number]);
+            if (!ReadObject(int(number)))
                 return false;
+        }
         return true;
     }
 
@@ -322,6 +366,7 @@ private:
         std::map<QByteArrayView, int> firstResources;
         m_sameAs.assign(m_objects.size(), 0);
         for (size_t number = 1; number < m_objects.size(); ++number) {
+            LetGoBehind(m_offsets[number]);
             const std::vector<TPdfToken>& tokens = m_objects[number].Tokens;
             for (size_t i = 0; i + 1 < tokens.size(); ++i) {
                 if (Text(tokens[i]) != "/Resources" || !IsReference(tokens, i + 1))
@@ -344,6 +389,7 @@ private:
         m_inEarlierPart.assign(m_objects.size(), false);
         int next = m_join ? int(m_join->Offsets.size()) : 1;
         for (size_t number = 1; number < m_objects.size(); ++number) {
+            LetGoBehind(m_offsets[number]);
             if (m_offsets[number] < 0 || m_sameAs[number] != 0 || m_skipped[number] || IntegerOf(int(number))
                 || IsEmptyArray(int(number)))
                 continue;
@@ -405,6 +451,7 @@ private:
         size_t i = *kids + 1;
         for (; IsReference(tokens, i); i += 3) {
             const int page = NumberAt(tokens, i);
+            LetGoBehind(m_offsets[page]);
             const std::vector<TPdfToken>& pageTokens = page ? m_objects[page].Tokens : tokens;
             const std::optional<size_t> type = ValueOf(pageTokens, "/Type");
             if (page == 0 || page == tree || !type || Text(pageTokens[*type]) != "/Page"
@@ -512,6 +559,7 @@ private:
         std::map<int, int> resourcesOfContent;
         std::set<int> shared;
         for (size_t number = 1; number < m_objects.size(); ++number) {
+            LetGoBehind(m_offsets[number]);
             const std::vector<TPdfToken>& tokens = m_objects[number].Tokens;
             const std::optional<size_t> type = ValueOf(tokens, "/Type");
             if (m_offsets[number] < 0 || !type || Text(tokens[*type]) != "/Page")
@@ -526,6 +574,7 @@ private:
                 shared.insert(content);
         }
         for (const auto& [content, resources] : resourcesOfContent) {
+            LetGoBehind(m_offsets[content]);
             if (shared.count(content) || !IsPlainDeflatedStream(content))
                 continue;
             auto fonts = m_fontsOfResources.find(resources);
@@ -560,6 +609,7 @@ private:
         for (size_t number = 1; number < m_objects.size(); ++number) {
             if (m_offsets[number] < 0)
                 continue;
+            LetGoBehind(m_offsets[number]);
             const int map = ReferenceOf(m_objects[number].Tokens, "/ToUnicode");
             if (map == 0 || m_characterMaps.count(map) || !IsPlainUnfilteredStream(map))
                 continue;
@@ -971,6 +1021,7 @@ private:
     static constexpr size_t kLeanJobsPerThread = 16;
     static constexpr size_t kMaxLeanThreads = 8;
     static constexpr char kFormNamePrefix[] = "/Gx";
+    static constexpr qsizetype kLetGoStep = qsizetype(4) << 20;
 
     bool Write(TPdfWriter& out)
     {
@@ -990,6 +1041,7 @@ private:
                 || m_formsOfResources.count(int(number)))
                 continue;
             const TPdfObject& object = m_objects[number];
+            LetGoBehind(m_offsets[number]);
             const std::optional<QByteArray> body = Rewritten(object);
             if (!body)
                 return false;
@@ -1031,9 +1083,10 @@ private:
         return WritePdfTail(out, offsets, *trailer);
     }
 
-    bool WriteResourcesWithForms(TPdfWriter& out, std::vector<qint64>& offsets) const
+    bool WriteResourcesWithForms(TPdfWriter& out, std::vector<qint64>& offsets)
     {
         for (const auto& [number, forms] : m_formsOfResources) {
+            LetGoBehind(m_offsets[number]);
             std::optional<QByteArray> body = Rewritten(m_objects[number]);
             if (!body || !NameForms(*body, forms))
                 return false;
@@ -1097,6 +1150,8 @@ private:
     }
 
     const QByteArray& m_pdf;
+    bool m_mapped = false;
+    qsizetype m_letGoneBefore = 0; // by the walk over the objects going on
     std::vector<qsizetype> m_offsets; // by object number; -1 for a free one
     std::vector<TPdfObject> m_objects;
     std::vector<char> m_read; // 0 not yet, 1 being read, 2 read
@@ -1150,7 +1205,10 @@ bool CompactPdfFile(const QString& pdfFile)
     QSaveFile out(pdfFile);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    if (!TPdfCompaction(pdf).Run(out)) {
+    TPdfCompaction compaction(pdf);
+    if (mapped)
+        compaction.Mapped();
+    if (!compaction.Run(out)) {
         out.cancelWriting();
         return false;
     }
@@ -1166,7 +1224,19 @@ TPdfJoiner::~TPdfJoiner() = default;
 
 bool TPdfJoiner::AddPart(const QByteArray& part)
 {
-    m_failed = m_failed || !part.startsWith("%PDF-") || !TPdfCompaction(part, m_state.get()).Run(m_state->Writer);
+    return Add(part, false);
+}
+
+bool TPdfJoiner::Add(const QByteArray& part, bool mapped)
+{
+    if (m_failed || !part.startsWith("%PDF-")) {
+        m_failed = true;
+        return false;
+    }
+    TPdfCompaction compaction(part, m_state.get());
+    if (mapped)
+        compaction.Mapped();
+    m_failed = !compaction.Run(m_state->Writer);
     return !m_failed;
 }
 
@@ -1181,7 +1251,7 @@ bool TPdfJoiner::AddPartFile(const QString& partFile)
     uchar* mapped = size > 0 ? in.map(0, size) : nullptr;
     const QByteArray part = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
                                    : in.readAll();
-    const bool added = AddPart(part);
+    const bool added = Add(part, mapped != nullptr);
     if (mapped)
         in.unmap(mapped);
     return added;

@@ -48,6 +48,8 @@ public:
     int Pages() const;
 
 private:
+    bool Add(const QByteArray& part, bool mapped);
+
     std::unique_ptr<TPdfJoinState> m_state;
     bool m_failed = false;
 };

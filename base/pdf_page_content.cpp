@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <utility>
@@ -61,7 +62,6 @@ void AppendGridNumber(QByteArray& out, long long count, int decimals)
         --decimals;
     }
     const int length = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    // Composed whole and appended once: every append of Qt's byte arrays is an insert.
     char number[40];
     char* at = number;
     if (negative)
@@ -78,7 +78,11 @@ void AppendGridNumber(QByteArray& out, long long count, int decimals)
             at = std::copy_n(digits + length - decimals, decimals, at);
         }
     }
-    out.append(number, at - number);
+    // Composed whole and appended once: QByteArray's append is an insert, many times the cost of
+    // a copy into room already there.
+    const qsizetype size = out.size();
+    out.resize(size + (at - number));
+    std::memcpy(out.data() + size, number, size_t(at - number));
 }
 
 long long GridCount(double value, int decimals)
@@ -92,8 +96,41 @@ bool IsNumberToken(QByteArrayView text)
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
+// A number as Qt's writer puts it (a sign, at most 15 digits and a point), read exactly: the
+// digits as a whole number and the power of ten below it are both exact in a double, so their
+// quotient is the nearest double to the decimal, as from_chars gives it, at a fraction of the
+// cost (every point of every path on a page is read). None for anything else.
+std::optional<double> PlainDecimal(const char* at, const char* end)
+{
+    static constexpr double powers[]
+        = { 1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    const bool negative = at != end && *at == '-';
+    if (negative || (at != end && *at == '+'))
+        ++at;
+    long long digits = 0;
+    int count = 0, fraction = -1;
+    for (; at != end; ++at) {
+        if (*at >= '0' && *at <= '9') {
+            digits = digits * 10 + (*at - '0');
+            ++count;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (*at == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || count > 15)
+        return std::nullopt;
+    const double value = double(digits) / powers[std::max(fraction, 0)];
+    return negative ? -value : value;
+}
+
 std::optional<double> NumberOf(QByteArrayView text)
 {
+    if (const std::optional<double> plain = PlainDecimal(text.data(), text.data() + text.size()))
+        return plain;
     const char* begin = text.data();
     const char* end = begin + text.size();
     if (begin != end && *begin == '+')
@@ -346,12 +383,9 @@ private:
             break;
         }
         if (IsFill(op) && m_path.Start >= 0) {
-            if (IsStepCopyMark()) {
-                if (!WriteStepCopy())
-                    return false;
-            } else {
-                m_lastFill = { m_path.Shape, m_path.Numbers, m_path.Ops, m_path.Movable, m_ctm };
-            }
+            if (IsStepCopyMark())
+                return WriteStepCopy(op, kind, operands);
+            m_lastFill = { m_path.Shape, m_path.Numbers, m_path.Ops, m_path.Movable, m_ctm };
         }
         EmitVerbatim(op, kind, operands);
         if (!pathPart && m_path.Start >= 0)
@@ -370,10 +404,12 @@ private:
             && n[4] == kStepCopyMarkB[0] && n[5] == kStepCopyMarkB[1];
     }
 
-    // The mark becomes its copy: the last filled path moved onto the mark's first point, written
-    // as the source would have had it, and so, at its fill, as a moved copy of that path. False
-    // where there is no such path to copy.
-    bool WriteStepCopy()
+    // The mark becomes its copy: the last filled path moved onto the mark's first point. That is
+    // a moved copy of the path as written, so it is written as one straight away; only where it
+    // is not (the path was let go, or rounding puts a point too far) is it written as the source
+    // would have had it, and compared at its fill as any path. False where there is no such path
+    // to copy.
+    bool WriteStepCopy(QByteArrayView fill, TOpKind kind, const std::vector<TPdfToken>& operands)
     {
         const TFilledPath& last = m_lastFill;
         if (last.Numbers.size() < 2 || !last.Movable || !SameMatrix(last.Ctm, m_ctm))
@@ -383,16 +419,29 @@ private:
         m_path.Shape = last.Shape;
         m_path.Ops = last.Ops;
         m_path.Numbers = last.Numbers;
+        size_t count = 0;
+        for (const char op : m_path.Ops)
+            count += NumbersOfPathOp(op);
+        if (count != m_path.Numbers.size())
+            return false;
+        for (size_t n = 0; n < count; ++n)
+            m_path.Numbers[n] += move[n % 2];
+        if (operands.empty() && WroteMovedCopy(m_path.Shape + fill, m_path.Start)) {
+            m_path.Start = -1;
+            MarkShown();
+            return true;
+        }
         size_t n = 0;
         for (const char op : m_path.Ops) {
             for (size_t k = NumbersOfPathOp(op); k > 0; --k, ++n) {
-                m_path.Numbers[n] += move[n % 2];
                 AppendGridNumber(m_out, GridCount(m_path.Numbers[n], m_pathDecimals), m_pathDecimals);
                 m_out.append(' ');
             }
             m_out.append(op).append('\n');
         }
-        return n == m_path.Numbers.size();
+        EmitVerbatim(fill, kind, operands);
+        WriteAsMovedCopy(fill);
+        return true;
     }
 
     // --- filled paths that repeat an earlier one moved ---
@@ -435,17 +484,9 @@ private:
             || !(stretch > 0) || !std::isfinite(stretch))
             return;
         m_path.Shape.append(fill);
+        if (WroteMovedCopy(m_path.Shape, start))
+            return;
         std::vector<size_t>& alike = m_pathsByShape[m_path.Shape];
-        for (size_t i = alike.size(); i > 0 && alike.size() - i < kMovedPathCandidates; --i) {
-            TWrittenPath& earlier = m_writtenPaths[alike[i - 1]];
-            if (earlier.Bytes.isEmpty() || start + kMovePrefixBytes - earlier.LastAt > kDeflateWindow)
-                continue;
-            if (const std::optional<TMove> move = MoveOnto(earlier, stretch)) {
-                m_out.truncate(start);
-                AppendMovedCopy(earlier, *move);
-                return;
-            }
-        }
         std::vector<double> written;
         if (!m_figures || !WriteAsFigures(start, fill, stretch, written)) {
             written.reserve(m_path.Numbers.size());
@@ -457,6 +498,29 @@ private:
         m_writtenPaths.push_back({ std::move(m_path.Numbers), m_out.sliced(start), std::move(written), m_ctm,
             m_pathDecimals, start });
         ForgetPathsBehindTheWindow();
+    }
+
+    // The path being read (written from `start` on), as a moved copy of a written path of its shape
+    // (operators and fill) in deflate's reach, in place of what is written of it; false where it
+    // is no such copy, and nothing changed.
+    bool WroteMovedCopy(const QByteArray& shape, qsizetype start)
+    {
+        const double stretch = m_ctm.Stretch();
+        const auto found = m_pathsByShape.constFind(shape);
+        if (found == m_pathsByShape.constEnd() || !(stretch > 0) || !std::isfinite(stretch))
+            return false;
+        const std::vector<size_t>& alike = *found;
+        for (size_t i = alike.size(); i > 0 && alike.size() - i < kMovedPathCandidates; --i) {
+            TWrittenPath& earlier = m_writtenPaths[alike[i - 1]];
+            if (earlier.Bytes.isEmpty() || start + kMovePrefixBytes - earlier.LastAt > kDeflateWindow)
+                continue;
+            if (const std::optional<TMove> move = MoveOnto(earlier, stretch)) {
+                m_out.truncate(start);
+                AppendMovedCopy(earlier, *move);
+                return true;
+            }
+        }
+        return false;
     }
 
     // --- figures shared through the file ---

@@ -1009,16 +1009,40 @@ bool LargeRowsAsked()
     return qEnvironmentVariableIntValue("GAT_BENCH_LARGE") > 0;
 }
 
+// The rise of the resident size during the 1,000-card merge of this process, by effects.
+std::map<bool, double>& RiseAtThousandCards()
+{
+    static std::map<bool, double> rises;
+    return rises;
+}
+
 // The merge at 1,000, 10,000 and 100,000 cards: its time a card, peak memory and bytes a page
-// must not depend on the count. Args: cards, effects (0, 1).
+// must not depend on the count. A larger row whose rise of the resident size during the merge
+// passes the 1,000-card row's of this run by more than half (and 16 MB: the print plan and the
+// joined file's table grow by some bytes a card) fails: something is kept per card.
+// Args: cards, effects (0, 1).
 void BM_MergePrintAtScale(benchmark::State& state)
 {
     const int cards = int(state.range(0));
+    const bool effects = state.range(1) != 0;
     if (cards > 1000 && !LargeRowsAsked()) {
         state.SkipWithError("a large row: GAT_BENCH_LARGE=1 runs it");
         return;
     }
-    RunMergePrint(state, state.range(1) != 0, mpNone, false, cards);
+    RunMergePrint(state, effects, mpNone, false, cards);
+    if (state.error_occurred())
+        return;
+    const double rise = state.counters["peak_rss_delta_MB"];
+    if (cards == 1000) {
+        RiseAtThousandCards()[effects] = rise;
+        return;
+    }
+    const auto thousand = RiseAtThousandCards().find(effects);
+    if (thousand == RiseAtThousandCards().end())
+        return;
+    state.counters["rise_vs_1000_cards"] = rise / thousand->second;
+    if (rise > thousand->second * 1.5 + 16)
+        state.SkipWithError("the merge's memory grows with the cards");
 }
 
 // The second comparison card. Args: shadows (0, 1), photo (0, 1).

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -95,14 +96,75 @@ void CopyPath(const TGPGraphicsPath& source, TGPGraphicsPath& target)
     target = source;
 }
 
+// A widened contour as it was last derived from its outline. Widening and merging an outline is
+// most of a form's painting, and a merge paints the same form on every card (the fill's and the
+// border's outline, each with its text area and its outer contour): the contours are kept by
+// everything they come from, so a form that changed finds no entry and nothing is ever stale.
+struct TWidenedContour {
+    std::vector<TGPPointF> Points;
+    std::vector<uint8_t> Types;
+    FillMode Mode = FillModeAlternate;
+    bool Outer = false;
+    REAL Width = 0;
+    TGPGraphicsPath Contour;
+
+    bool IsOf(const TGPGraphicsPath& path, bool outer, REAL width) const
+    {
+        return Outer == outer && Width == width && Mode == path.GetFillMode() && Points == path.Points()
+            && Types == path.Types();
+    }
+};
+
+// The latest few, the latest first: a page's forms, the fill and the border of each. Shared by
+// the threads that paint, behind a mutex.
+struct TWidenedContours {
+    std::mutex Mutex;
+    std::vector<TWidenedContour> Kept;
+};
+constexpr size_t kKeptContours = 8;
+
+TWidenedContours& WidenedContours()
+{
+    static TWidenedContours contours;
+    return contours;
+}
+
+bool KeptContour(const TGPGraphicsPath& path, TGPGraphicsPath& contour, bool outer, REAL width)
+{
+    TWidenedContours& contours = WidenedContours();
+    std::lock_guard lock(contours.Mutex);
+    std::vector<TWidenedContour>& kept = contours.Kept;
+    const auto found = std::find_if(
+        kept.begin(), kept.end(), [&](const TWidenedContour& k) { return k.IsOf(path, outer, width); });
+    if (found == kept.end())
+        return false;
+    contour = found->Contour;
+    std::rotate(kept.begin(), found, found + 1);
+    return true;
+}
+
+void KeepContour(const TGPGraphicsPath& path, const TGPGraphicsPath& contour, bool outer, REAL width)
+{
+    TWidenedContours& contours = WidenedContours();
+    std::lock_guard lock(contours.Mutex);
+    std::vector<TWidenedContour>& kept = contours.Kept;
+    if (kept.size() == kKeptContours)
+        kept.pop_back();
+    kept.insert(kept.begin(), { path.Points(), path.Types(), path.GetFillMode(), outer, width, contour });
+}
+
 // The outer (or inner) contour of the path widened by width; the path itself for width 0.
 void WidenedContour(const TGPGraphicsPath& path, TGPGraphicsPath& contour, bool outer, REAL width)
 {
     contour.Reset();
-    if (width > 0)
-        ExtractWidenedContour(path, contour, outer, width);
-    else
+    if (!(width > 0)) {
         CopyPath(path, contour);
+        return;
+    }
+    if (KeptContour(path, contour, outer, width))
+        return;
+    ExtractWidenedContour(path, contour, outer, width);
+    KeepContour(path, contour, outer, width);
 }
 
 struct TPanelGeometry {

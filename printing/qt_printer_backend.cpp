@@ -356,9 +356,11 @@ private:
         return true;
     }
 
+    // The page's content is only stored: the joining inflates it and deflates its lean form, and
+    // deflating it here too was 15 % of a shadowed card's work.
     bool NewQtPage()
     {
-        const TQtFinishesPage finishing(Z_BEST_SPEED);
+        const TQtFinishesPage finishing(Z_NO_COMPRESSION);
         return m_writer->newPage();
     }
 

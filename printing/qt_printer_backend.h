@@ -46,7 +46,7 @@ private:
 // not be read back: Qt's writer keeps its offsets in 32 bits. Tests lower them.
 struct TPdfPartLimits {
     int Pages = 1000;
-    qint64 Bytes = qint64(64) << 20;
+    qint64 Bytes = qint64(256) << 20;
     qint64 MaxBytes = 0x7FFFFFFF;
 };
 TPdfPartLimits& PdfPartLimits();

@@ -1,5 +1,6 @@
 #include "document/feld_form.h"
 
+#include "base/geometry.h"
 #include "base/my_graphics.h"
 #include "document/felder.h"
 #include "blends/blend_kinds.h"
@@ -237,6 +238,46 @@ TEST(FeldForm, TextAreaAndOuterContourOfTheStar)
     form.Build(Square);
     EXPECT_NEAR(std::hypot(form.TextClipPath.Points()[0].X - 100, form.TextClipPath.Points()[0].Y - 100),
         crossing - 10, 0.05);
+}
+
+// A merge paints the same form on every card, so its widened contours are kept from one build to
+// the next: forms built one after another, each differing from the one before in one thing only
+// (the kind, the size, the border, the text's inset) or built again after others, each get the
+// contours of their own outline, as widening it anew gives them.
+TEST(FeldForm, ContoursAreThoseOfTheOutlineBuiltWhateverWasBuiltBefore)
+{
+    struct TBuild {
+        uint8_t Type;
+        TGPRectF Rect;
+        REAL Border, Inset;
+    };
+    const TBuild builds[] = {
+        { ftEllipse, Wide, 5, 8 },
+        { ftEllipse, Wide, 6, 8 },
+        { ftEllipse, Wide, 5, 9 },
+        { ftEllipse, Square, 5, 8 },
+        { ftOval, Wide, 5, 8 },
+        { ftRaute, Wide, 5, 8 },
+        { ftEllipse, Wide, 5, 8 },
+        { ftEllipse, TGPRectF(0.5f, 0, 400, 200), 5, 8 },
+        { ftEllipse, Wide, 5, 8 },
+    };
+    TFormProbe form;
+    form.BorderVisible = true;
+    for (size_t i = 0; i < std::size(builds); ++i) {
+        const TBuild& b = builds[i];
+        form.FormType = b.Type;
+        form.Line->Width = b.Border;
+        form.LocalRect = b.Rect;
+        form.TextInset = b.Inset;
+        form.BuildOutline(b.Rect);
+        TGPGraphicsPath outer, text;
+        ExtractWidenedContour(form.ShapePath, outer, true, b.Border);
+        ExtractWidenedContour(form.ShapePath, text, false, b.Inset);
+        EXPECT_EQ(form.OuterPath.Points(), outer.Points()) << "build " << i;
+        EXPECT_EQ(form.OuterPath.Types(), outer.Types()) << "build " << i;
+        EXPECT_EQ(form.TextClipPath.Points(), text.Points()) << "build " << i;
+    }
 }
 
 TEST(FeldForm, PanelTextAreaLiesInsideTheBevels)
