@@ -615,7 +615,7 @@ void TLayoutKarte::ReadSheet(TReader& reader)
         ReadOldSheet(reader, kind);
     }
     // A template from the network keeps and loads no data source of its own choosing.
-    m_merge->ReadFromReader(reader, ReadingOnlineTemplate);
+    m_merge->ReadFromReader(reader, reader.Target.Template);
     if (PaperFormat == 0)
         PaperFormat = uint8_t(AutomaticPaperFormat());
 }
