@@ -201,11 +201,6 @@ void SetLayoutKarte(TLayoutKarte* sheet)
     ProgramSheet = sheet;
 }
 
-TSeriendruckInfo& GetSeriendruckInfo()
-{
-    return GetLayoutKarte().Merge();
-}
-
 // --- TKartenSeite ---------------------------------------------------------------------
 
 TKartenSeite::TKartenSeite(TLayoutBasis* sheet, const QString& name, int index)
