@@ -6,7 +6,7 @@
 #include "app/zentral.h"
 #include "base/data_folders.h"
 #include "base/program_state.h"
-#include "document/layout_karte.h"
+#include "document/document.h"
 #include "pictures/bild_basis.h"
 #include "printing/merge_data_folders.h"
 #include "printing/seriendruck_info.h"
@@ -124,15 +124,15 @@ TDataFolderMoveResult MoveDataFolder(
         if (IsSameFolder(options.LayoutPath, oldFolder))
             options.LayoutPath = newFolder;
     };
-    steps.DatenMoved = [](const QString& oldFolder, const QString& newFolder) {
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+    steps.DatenMoved = [&file](const QString& oldFolder, const QString& newFolder) {
+        TSeriendruckInfo& info = file.Document().Sheet().Merge();
         if (info.SourceKind == skNone || info.SourceFile.isEmpty() || !LiesIn(info.SourceFile, oldFolder))
             return;
         const QString moved = newFolder + QFileInfo(info.SourceFile).fileName();
         if (!QFileInfo::exists(moved))
             return; // it stayed behind: the layout keeps pointing at it
         info.SourceFile = moved;
-        MarkLayoutChanged();
+        file.Document().Changes().MarkChanged();
     };
     result.Names = MoveDataFolderFiles(oldRoot, newRoot, steps);
     QDir().rmdir(oldRoot); // only when empty

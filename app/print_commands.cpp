@@ -58,7 +58,7 @@ TPrintCommands::TPrintCommands(TLayoutKarte& sheet, TFelder& fields)
             [](const QString& name) { return AskPdfOutputFile(name, QApplication::activeWindow()); });
     };
     QuantityDialog = [this](bool twoSided, int& copies, bool& collate) {
-        return ExecuteMengenDruckDlg(twoSided, copies, collate, Owner);
+        return ExecuteMengenDruckDlg(twoSided, m_sheet.IsLandscape(), copies, collate, Owner);
     };
     MergeDialog = [this](bool twoSided, int count, int& mode) {
         return ExecuteSeriendruckDlg(twoSided, count, mode, Owner);

@@ -92,8 +92,6 @@ inline bool& ClipboardCopyActive = CopyingToClipboard;
 
 // Set while the field list frees all its fields: picture releases then write no temp files.
 inline bool FieldsClearing = false;
-// Set while a layout from the online templates is read: its pictures never name local files.
-inline bool ReadingOnlineTemplate = false;
 
 // The shape design mode, switched on from the command line.
 inline bool ShapeDesignMode = false;

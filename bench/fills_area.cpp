@@ -36,7 +36,7 @@ void SetPixelRate(benchmark::State& state)
 void BM_TextureFillWithStructure(benchmark::State& state)
 {
     TFillInfo fill(true, fvsByOwner);
-    fill.SetBaseTexture(*TFillTexture::CreateByName("Marmor"));
+    fill.SetBaseTexture(*TFillTexture::CreateByName("Marmor", GPTextures()));
     fill.StructureOn = state.range(0) != 0;
     fill.Structure = Strukturen().Count() ? Strukturen().GetByName(0) : EmptyStructure();
     for (auto _ : state) {

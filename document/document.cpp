@@ -13,6 +13,7 @@ TDocument::TDocument(TPreview* preview)
 {
     m_textures.LayOver(&TextureCatalogue());
     m_structures.LayOver(&StructureCatalogue());
+    m_sheet.Stores = { &m_pictures, &m_textures, &m_structures };
     m_undo.BelongTo(m_changes, ReadTarget());
 }
 
@@ -37,6 +38,7 @@ TReadTarget TDocument::ReadTarget()
     target.Pictures = &m_pictures;
     target.Textures = &m_textures;
     target.Structures = &m_structures;
+    target.Template = FromTemplate;
     return target;
 }
 

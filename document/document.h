@@ -53,6 +53,8 @@ public:
 
     // The version of the file it was read from; the program's own for a new document.
     TDocVersion Version;
+    // It was read from a template: its records name no file of this machine to read.
+    bool FromTemplate = false;
 
 private:
     // The pool and the lists first: they go last, after every field and fill that holds their

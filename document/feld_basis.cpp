@@ -505,21 +505,17 @@ static uint8_t CheckedAnchor(int32_t value)
     return value >= akAbsolute && value <= akFar ? uint8_t(value) : uint8_t(akAbsolute);
 }
 
-// The sheet a field is read onto: the reading document's (a loose record: the program's).
-static TLayoutBasis& SheetBeingRead(const TReader& reader)
+// The area of a stored side and area index on the sheet being read; out of range means the first
+// area of the first side, as a negative old area number does. A record read onto no sheet (the
+// clipboard's, whose fields the paste places) lies in no area.
+static TLayoutBereich* StoredBereich(const TReader& reader, int side, int index)
 {
-    if (reader.Target.Sheet)
-        return *reader.Target.Sheet;
-    return GetLayoutKarte();
-}
-
-// The area of a stored side and area index; out of range means the first area of the first
-// side, as a negative old area number does.
-static TLayoutBereich* StoredBereich(TLayoutBasis& sheet, int side, int index)
-{
-    if (TLayoutBereich* bereich = sheet.GetBereich(side, index))
+    TLayoutBasis* sheet = reader.Target.Sheet;
+    if (!sheet)
+        return nullptr;
+    if (TLayoutBereich* bereich = sheet->GetBereich(side, index))
         return bereich;
-    return sheet.GetBereich(0, 0);
+    return sheet->GetBereich(0, 0);
 }
 
 void TFeldBasis::ReadCurrentForm(TReader& reader)
@@ -529,7 +525,7 @@ void TFeldBasis::ReadCurrentForm(TReader& reader)
         Bereich = nullptr;
     } else {
         const int32_t index = reader.ReadInteger();
-        Bereich = StoredBereich(SheetBeingRead(reader), side, index);
+        Bereich = StoredBereich(reader, side, index);
     }
     PosX = reader.ReadSingle();
     PosY = reader.ReadSingle();
@@ -552,8 +548,11 @@ void TFeldBasis::ReadOldForm(TReader& reader)
     int32_t number = reader.ReadInteger();
     if (reader.Version.Major < 3)
         ++number;
-    TLayoutBasis& sheet = SheetBeingRead(reader);
-    Bereich = number < 0 ? sheet.GetBereich(0, 0) : sheet.MapOldBereich(number);
+    TLayoutBasis* sheet = reader.Target.Sheet;
+    if (!sheet)
+        Bereich = nullptr;
+    else
+        Bereich = number < 0 ? sheet->GetBereich(0, 0) : sheet->MapOldBereich(number);
     PosX = REAL(reader.ReadInteger());
     PosY = REAL(reader.ReadInteger());
     Width = REAL(reader.ReadInteger());

@@ -16,6 +16,9 @@ TFeldBild::TFeldBild(TLayoutBereich* bereich, TPreview* preview, REAL x, REAL y)
     : TFeldBasis(bereich, preview, x, y)
     , BildInfo(std::make_unique<TBildInfo>())
 {
+    // A picture added to a field on a document's sheet goes to that document's pool.
+    if (bereich)
+        BildInfo->BelongTo(bereich->Sheet().Stores.Pictures);
     Kind = fkPicture;
     CanRotate = true;
 }

@@ -185,7 +185,7 @@ QString TFeldGrafik::PathToOpen() const
 
 std::optional<QByteArray> TFeldGrafik::SourceMetafile() const
 {
-    if (m_sourceBlocked || ReadingOnlineTemplate)
+    if (m_sourceBlocked)
         return std::nullopt;
     const QString path = PathToOpen();
     const QFileInfo info(path);
@@ -254,6 +254,9 @@ void TFeldGrafik::ReadFromReader(TReader& reader)
     FileName = reader.ReadString();
     Folder = reader.ReadString();
     InnerMargin = minor < 13 ? REAL(reader.ReadInteger()) : ReadFiniteLength(reader);
+    // A template names files of another machine: never read them.
+    if (reader.Target.Template)
+        m_sourceBlocked = true;
     SetStoredData(QByteArray());
     if (minor >= 17) {
         const int64_t size = reader.ReadInt64();
@@ -274,6 +277,8 @@ void TFeldGrafik::ReadFromReaderPlain(TReader& reader)
     FileName = reader.ReadString();
     Folder = reader.ReadString();
     InnerMargin = ReadFiniteLength(reader);
+    if (reader.Target.Template)
+        m_sourceBlocked = true;
     SetStoredData(QByteArray());
     const bool block
         = ReadEmbeddedStream(reader, [this](QIODevice& device) { SetStoredData(device.readAll()); });

@@ -447,11 +447,14 @@ void TFelder::RefreshSerialTexts()
 
 void TFelder::ReassignAreas(int kind)
 {
-    TLayoutKarte& sheet = GetLayoutKarte();
     for (const auto& field : m_items) {
         if (!field->Bereich)
             continue;
-        TLayoutBereich* target = sheet.GetBereichByPosition(field->Bereich->PositionCode, kind);
+        // The areas of the new kind are on the sheet the field lies on.
+        const auto* sheet = dynamic_cast<const TLayoutKarte*>(&field->Bereich->Sheet());
+        if (!sheet)
+            continue;
+        TLayoutBereich* target = sheet->GetBereichByPosition(field->Bereich->PositionCode, kind);
         if (target && target != field->Bereich) {
             field->SetBereich(target);
             field->UpdateTreeNode();

@@ -109,7 +109,8 @@ public:
     void InvalidateAll();
     // The current mail-merge record changed: merge texts (also inside groups) are laid out anew.
     void RefreshSerialTexts();
-    // After a change of card kind: every field moves to the area of its position code in `kind`.
+    // After a change of card kind: every field moves to the area of its position code in `kind`
+    // on the sheet it lies on.
     void ReassignAreas(int kind);
 
     // The field inspector tree: one group node per kind, created on first use.

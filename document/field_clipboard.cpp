@@ -40,9 +40,11 @@ private:
     TCopyStatus& m_status;
 };
 
-std::vector<std::unique_ptr<TFeldBasis>> ReadClipboardBlock(QBuffer& stream, TPreview* preview)
+std::vector<std::unique_ptr<TFeldBasis>> ReadClipboardBlock(
+    QBuffer& stream, TPreview* preview, const TReadTarget& target)
 {
     TReader reader(&stream, TDocVersion { LayoutMajorVersion, LayoutMinorVersion });
+    reader.Target = target; // the pasting document's sheet and pool
     std::vector<std::unique_ptr<TFeldBasis>> read;
     while (reader.ReadBoolean())
         read.push_back(ReadFieldWithCode(reader, preview));
@@ -101,7 +103,7 @@ bool PasteFromClipboard(TFelder& fields, TSelection& selection, TLayoutBereich* 
     {
         TFlagGuard pasting(PastingFromClipboard);
         try {
-            read = ReadClipboardBlock(stream, fields.Preview);
+            read = ReadClipboardBlock(stream, fields.Preview, selection.Undo().Target());
         } catch (const std::exception&) {
             return false;
         }

@@ -5,6 +5,7 @@
 #include "blends/hatch_blend_info.h"
 #include "blends/old_blend_settings.h"
 #include "fills/plain_fills.h"
+#include "fills/textures.h"
 #include "pictures/bild_basis.h"
 #include "platform/filer/exceptions.h"
 #include "platform/filer/filer.h"
@@ -39,7 +40,7 @@ void ResetLayoutFill(TFillInfo& fill, uint8_t blendKind)
 
 // The base fill of an area record before version 13, from the old fill kind and its records.
 void SetOldAreaFill(TFillInfo& fill, int32_t oldKind, const TOldBlendSettings& blend, const QString& texture,
-    const std::optional<TOldHatchSettings>& hatch, const TBildBasis& picture)
+    const std::optional<TOldHatchSettings>& hatch, const TBildBasis& picture, const TGPTextures& textures)
 {
     const uint8_t kind = RemapOldFillKind(oldKind);
     switch (kind) {
@@ -50,7 +51,7 @@ void SetOldAreaFill(TFillInfo& fill, int32_t oldKind, const TOldBlendSettings& b
         fill.SetBaseFill(TFillBlending::CreateFromOldSettings(blend).release());
         break;
     case fillTexture:
-        fill.SetBaseFill(TFillTexture::CreateByName(texture).release());
+        fill.SetBaseFill(TFillTexture::CreateByName(texture, textures).release());
         break;
     case fillHatch:
         fill.SetBaseFill(hatch ? TFillHatch::CreateFromOldSettings(*hatch).release() : new TFillHatch());
@@ -266,7 +267,7 @@ void TLayoutBereich::ReadOldFormat(TReader& reader)
     Font.ReadOldFormat(reader);
     const auto picture = std::make_unique<TBild>(false);
     picture->ReadFromReader(reader, minor, false);
-    SetOldAreaFill(*Fill, oldKind, blend, texture, hatch, *picture);
+    SetOldAreaFill(*Fill, oldKind, blend, texture, hatch, *picture, TexturesOf(reader));
 }
 
 void TLayoutBereich::ReadOldestFormat(TReader& reader)

@@ -18,6 +18,9 @@
 class TGPGraphics;
 class TGPGraphicsPath;
 class TLayoutBasis;
+class TGPTextures;
+class TMemBilder;
+class TStrukturen;
 class TLayoutSeite;
 class TLayoutBereich;
 class TReader;
@@ -161,6 +164,14 @@ public:
     TGPRectF LocalRect;
 };
 
+// The stores of the document a sheet belongs to, for what is placed on it: a new picture goes
+// to its pool, a texture is named in its list. None for a sheet of no document.
+struct TSheetStores {
+    TMemBilder* Pictures = nullptr;
+    TGPTextures* Textures = nullptr;
+    TStrukturen* Structures = nullptr;
+};
+
 class TLayoutBasis {
 public:
     TLayoutBasis();
@@ -212,6 +223,7 @@ public:
     uint8_t PaperChoice = 0;
     uint8_t PaperFormat = 0;
     TFontInfo CardFont;
+    TSheetStores Stores;
     std::vector<std::unique_ptr<TLayoutSeite>> Seiten;
     std::unique_ptr<TGPGraphicsPath> Path;
 

@@ -201,11 +201,6 @@ void SetLayoutKarte(TLayoutKarte* sheet)
     ProgramSheet = sheet;
 }
 
-TSeriendruckInfo& GetSeriendruckInfo()
-{
-    return GetLayoutKarte().Merge();
-}
-
 // --- TKartenSeite ---------------------------------------------------------------------
 
 TKartenSeite::TKartenSeite(TLayoutBasis* sheet, const QString& name, int index)
@@ -615,7 +610,7 @@ void TLayoutKarte::ReadSheet(TReader& reader)
         ReadOldSheet(reader, kind);
     }
     // A template from the network keeps and loads no data source of its own choosing.
-    m_merge->ReadFromReader(reader, ReadingOnlineTemplate);
+    m_merge->ReadFromReader(reader, reader.Target.Template);
     if (PaperFormat == 0)
         PaperFormat = uint8_t(AutomaticPaperFormat());
 }

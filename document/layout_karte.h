@@ -121,8 +121,7 @@ private:
     std::unique_ptr<TSeriendruckInfo> m_merge;
 };
 
-// The program's sheet, made by the main window.
+// The main window's sheet (TDocument::MakeCurrent points it at its document's). The program's
+// code is handed the sheet or document it works on; this is the window's own handle only.
 TLayoutKarte& GetLayoutKarte();
 void SetLayoutKarte(TLayoutKarte* sheet);
-// The program's sheet's mail merge.
-TSeriendruckInfo& GetSeriendruckInfo();

@@ -27,6 +27,8 @@ public:
     // The document the steps belong to: its changed mark, and what its snapshots read into.
     // Without it the program's current mark and pool are taken.
     void BelongTo(TLayoutChanges& changes, const TReadTarget& target);
+    // What records read into this document read into (the clipboard's fields as well).
+    const TReadTarget& Target() const { return m_target; }
 
     // Called whenever the steps change (push, undo, drop, clear): the undo command's state and
     // its hint follow the newest step.

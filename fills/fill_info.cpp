@@ -412,7 +412,7 @@ void TFillInfo::ReadOldFormat(TReader& reader)
         SetBaseFill(TFillBlending::CreateFromOldSettings(blend).release());
         break;
     case fillTexture:
-        SetBaseFill(TFillTexture::CreateByName(textureName).release());
+        SetBaseFill(TFillTexture::CreateByName(textureName, TexturesOf(reader)).release());
         break;
     case fillHatch:
         SetBaseFill(TFillHatch::CreateFromOldSettings(hatch).release());

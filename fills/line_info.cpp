@@ -2,6 +2,7 @@
 
 #include "base/colors.h"
 #include "base/gdip_stuff.h"
+#include "fills/textures.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_matrix.h"
@@ -308,7 +309,7 @@ void TLineInfo::ReadOldFormat(TReader& reader)
         LineFill->Blending->Blend.ReadOldFormat(reader);
     else
         LineFill->Blending->Blend.ReadOldFormatV10(reader);
-    LineFill->Texture->SetTextureName(reader.ReadString());
+    LineFill->Texture->SetTextureName(reader.ReadString(), TexturesOf(reader));
     if (version >= 10)
         ReadOldHatchIntoInfo(reader, LineFill->Hatch->Hatch);
     LineFill->Visible = LineFill->Code != fillNone;

@@ -247,10 +247,10 @@ TFillTexture::TFillTexture(TReader& reader)
     ReadFromReader(reader);
 }
 
-std::unique_ptr<TFillTexture> TFillTexture::CreateByName(const QString& displayName)
+std::unique_ptr<TFillTexture> TFillTexture::CreateByName(const QString& displayName, const TGPTextures& textures)
 {
     auto fill = std::make_unique<TFillTexture>();
-    fill->SetTextureName(displayName);
+    fill->SetTextureName(displayName, textures);
     return fill;
 }
 
@@ -288,9 +288,9 @@ void TFillTexture::WriteToWriter(TWriter& writer) const
     Texture->WriteReference(writer);
 }
 
-void TFillTexture::SetTextureName(const QString& displayName)
+void TFillTexture::SetTextureName(const QString& displayName, const TGPTextures& textures)
 {
-    Texture = GPTextures().FindByName(displayName);
+    Texture = textures.FindByName(displayName);
 }
 
 // --- TFillHatch ------------------------------------------------------------------------

@@ -16,6 +16,7 @@ class TGPBrush;
 class TGPGraphics;
 class TGPGraphicsPath;
 class TGPTexture;
+class TGPTextures;
 class TReader;
 class TWriter;
 class TFillBasic;
@@ -127,7 +128,8 @@ class TFillTexture : public TFillBasic {
 public:
     TFillTexture(); // "(Keine Textur)"
     explicit TFillTexture(TReader& reader);
-    static std::unique_ptr<TFillTexture> CreateByName(const QString& displayName);
+    // The texture of that display name in `textures` (the list of the document it belongs to).
+    static std::unique_ptr<TFillTexture> CreateByName(const QString& displayName, const TGPTextures& textures);
     static std::unique_ptr<TFillTexture> CreateCopy(const TFillBasic& source);
 
     void ReadFromReader(TReader& reader) override;
@@ -138,9 +140,9 @@ public:
     void WriteToWriter(TWriter& writer) const override;
 
     // The texture of that display name, "(Keine Textur)" when the list has none.
-    void SetTextureName(const QString& displayName);
+    void SetTextureName(const QString& displayName, const TGPTextures& textures);
 
-    TGPTexture* Texture; // an entry of the program-wide list, never freed here
+    TGPTexture* Texture; // an entry of a document's list or the catalogue, never freed here
 };
 
 class TFillHatch : public TFillBasic {

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     TReader reader(&stream, TDocVersion { 17, version });
-    TFlagGuard template_(ReadingOnlineTemplate); // never read files named by the input
+    reader.Target.Template = true; // never read files named by the input
     // A card of 60 x 40 mm at a fifth of a pixel per unit, drawn anti-aliased as the page view does.
     QImage card(120, 80, QImage::Format_ARGB32_Premultiplied);
     card.fill(0xFFFFFFFF);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     TReader reader(&stream, TDocVersion { version < 17 ? version : 17, version });
-    TFlagGuard template_(ReadingOnlineTemplate); // never read files named by the input
+    reader.Target.Template = true; // never read files named by the input
     try {
         if (data[0] & 0x80)
             TLayoutKarte::SkipPreviewImageBlock(reader);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream.open(QIODevice::ReadOnly);
     TReader reader(&stream, TDocVersion { 17, version });
     TFlagGuard pasting(PastingFromClipboard, data[0] & 0x40);
-    TFlagGuard template_(ReadingOnlineTemplate); // never read files named by the input
+    reader.Target.Template = true; // never read files named by the input
     QImage canvas(48, 32, QImage::Format_ARGB32_Premultiplied);
     try {
         MemBilder().ReadFromReader(reader);

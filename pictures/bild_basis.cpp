@@ -188,11 +188,17 @@ void TBildBasis::SetTransparenz(int percent)
     TransparenzGrau = uint32_t((Transparenz * 255 / 100) & 0xFF) * 0x010101u;
 }
 
-void TBildBasis::TakeBlob(const TMemBildRef& blob)
+TMemBilder& TBildBasis::PoolForNew() const
 {
+    return m_pool ? *m_pool : MemBilder();
+}
+
+void TBildBasis::TakeBlob(const TBildBasis& source)
+{
+    const TMemBildRef& blob = source.Bild;
     if (!blob)
         return;
-    if (!m_privat && blob->Pooled) {
+    if (!m_privat && blob->Pooled && &source.PoolForNew() == &PoolForNew()) {
         blob->AddRef();
         Bild = blob;
         return;
@@ -200,7 +206,7 @@ void TBildBasis::TakeBlob(const TMemBildRef& blob)
     const QByteArray bytes = blob->Bytes();
     if (bytes.isEmpty())
         return;
-    Bild = m_privat ? TMemBild::CreateFromStream(bytes) : MemBilder().AddStream(bytes);
+    Bild = m_privat ? TMemBild::CreateFromStream(bytes) : PoolForNew().AddStream(bytes);
 }
 
 void TBildBasis::TakeNewBlob(TMemBildRef blob)
@@ -247,11 +253,13 @@ void TBildBasis::Assign(const TBildBasis& source)
     FuellFarbe = source.FuellFarbe;
     BreiteBegrenzt = source.BreiteBegrenzt;
 
+    if (!m_pool)
+        m_pool = source.m_pool;
     if (Bild && Bild == source.Bild) {
         RefreshRenderedImage();
     } else {
         ReleasePicture();
-        TakeBlob(source.Bild);
+        TakeBlob(source);
         AcquireEntry();
     }
     VignettenBild.reset();
@@ -290,7 +298,7 @@ bool TBildBasis::SetFromFile(const QString& fileName)
 QSize TBildBasis::TakeFileBytes(const QString& fileName)
 {
     const TPictureFile picture = ReadPictureForPool(fileName); // raises before anything changes
-    TakeNewBlob(m_privat ? TMemBild::CreateFromStream(picture.Bytes) : MemBilder().AddStream(picture.Bytes));
+    TakeNewBlob(m_privat ? TMemBild::CreateFromStream(picture.Bytes) : PoolForNew().AddStream(picture.Bytes));
     // A new blob: the render cache takes the picture decoded here, or decoded meanwhile on a
     // worker thread, instead of decoding it when it is first drawn.
     if (Bild && Bild->UseCount == 1) {
@@ -307,7 +315,7 @@ bool TBildBasis::SetFromStream(const QByteArray& data)
 {
     TBusyCursor busy;
     TakeNewBlob(data.isEmpty() ? nullptr
-                               : (m_privat ? TMemBild::CreateFromStream(data) : MemBilder().AddStream(data)));
+                               : (m_privat ? TMemBild::CreateFromStream(data) : PoolForNew().AddStream(data)));
     UpdateBitmap();
     return Bild != nullptr;
 }
@@ -317,7 +325,7 @@ bool TBildBasis::SetFromGPBitmap(const QImage& image)
     TBusyCursor busy;
     TakeNewBlob(image.isNull()
             ? nullptr
-            : (m_privat ? TMemBild::CreateFromBitmap(image) : MemBilder().AddBitmap(image)));
+            : (m_privat ? TMemBild::CreateFromBitmap(image) : PoolForNew().AddBitmap(image)));
     UpdateBitmap();
     return Bild != nullptr;
 }
@@ -349,8 +357,7 @@ bool TBildBasis::ReloadPicture(bool flag)
 
 bool TBildBasis::ReloadFromFile()
 {
-    // A layout from the online templates names files of another machine: never read them.
-    if (DateiName.isEmpty() || Quelle != 0 || ReadingOnlineTemplate)
+    if (DateiName.isEmpty() || Quelle != 0)
         return false;
     try {
         return SetFromFile(GetFullFileName());
@@ -716,6 +723,7 @@ void TBildBasis::ReadVignette(TReader& reader, int version)
 void TBildBasis::ReadFromReader(TReader& reader, int version, bool withVignette)
 {
     ReleasePicture();
+    m_pool = &PicturesOf(reader);
     if (version >= 26)
         Quelle = uint8_t(reader.ReadInteger());
     Gespeichert = version >= 8 ? reader.ReadBoolean() : false;
@@ -786,7 +794,8 @@ void TBildBasis::ReadFromReader(TReader& reader, int version, bool withVignette)
     }
     if (withVignette && version >= 3)
         ReadVignette(reader, version);
-    if (!Gespeichert && !DateiName.isEmpty())
+    // A template names files of another machine: never read them.
+    if (!Gespeichert && !DateiName.isEmpty() && !reader.Target.Template)
         ReloadPicture(false);
     UpdateBitmap();
 }

@@ -62,6 +62,11 @@ public:
 
     bool IsEmpty() const { return !Bild; }
     bool IsPrivat() const { return m_privat; }
+    // The pool of the document the picture belongs to: set when it is read (the reading
+    // document's), assigned from another picture (that one's) or placed by its owner. A picture
+    // of no document yet pools in the program's.
+    void BelongTo(TMemBilder* pool) { m_pool = pool; }
+    TMemBilder* Pool() const { return m_pool; }
     QString GetFullFileName() const;
     // Forgets folder and file name (templates keep no paths of the author's machine).
     void ClearSourceNames();
@@ -134,8 +139,11 @@ public:
 
 private:
     void ReleasePicture();
-    // Takes another holder's blob: shared through the pool, copied for a private picture.
-    void TakeBlob(const TMemBildRef& blob);
+    // Takes another picture's blob: shared when both pool in the same pool, else copied (into
+    // this picture's pool, or its own for a private picture).
+    void TakeBlob(const TBildBasis& source);
+    // The pool new pictures go to.
+    TMemBilder& PoolForNew() const;
     void TakeNewBlob(TMemBildRef blob);
     // Pools the file's bytes and takes them; the decoded picture's size. Raises EPictureLoad.
     QSize TakeFileBytes(const QString& fileName);
@@ -164,6 +172,7 @@ private:
     bool DrawAsFileBytes(TGPGraphics& graphics, const TGPBitmap& picture, const TGPRectF& target);
 
     bool m_privat;
+    TMemBilder* m_pool = nullptr;
     qint64 m_vignetteSource = 0; // the cache key of the bitmap VignettenBild was made from
 };
 

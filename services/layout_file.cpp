@@ -299,11 +299,8 @@ bool TLayoutFile::ReadBody(
     TLayoutKarte& sheet = m_document.Sheet();
     TFelder& fields = m_document.Fields();
     try {
-        TLayoutRead read;
-        {
-            const TFlagGuard templateFlag(ReadingOnlineTemplate, asTemplate);
-            read = ReadLayout(stream, m_document);
-        }
+        m_document.FromTemplate = asTemplate;
+        const TLayoutRead read = ReadLayout(stream, m_document);
         if (read.Code == 0) {
             notes = read.Notes;
             if (asTemplate) {

@@ -7,7 +7,6 @@
 #include "controls/modal_results.h"
 #include "controls/num_input.h"
 #include "controls/panels.h"
-#include "document/layout_karte.h"
 #include "dialogs/printing/printer_failure.h"
 #include "dialogs/printing/printer_setup.h"
 #include "printing/osk_printer.h"
@@ -164,7 +163,7 @@ void TDlgMengenDruck::FillPrinters()
 void TDlgMengenDruck::OrientFromSheet()
 {
     TPrinter& printer = OskPrinter();
-    printer.SetOrientation(GetLayoutKarte().IsLandscape() ? 1 : 0);
+    printer.SetOrientation(Landscape ? 1 : 0);
     printer.RefreshCapabilities();
 }
 
@@ -200,9 +199,10 @@ void TDlgMengenDruck::BtnEinrichtenClick()
     FillPrinters();
 }
 
-bool ExecuteMengenDruckDlg(bool TwoSided, int& Copies, bool& Sorted, QWidget* owner)
+bool ExecuteMengenDruckDlg(bool TwoSided, bool Landscape, int& Copies, bool& Sorted, QWidget* owner)
 {
     TDlgMengenDruck dialog(owner);
+    dialog.Landscape = Landscape;
     dialog.IIKopien->SetValue(Copies);
     const TMengenDruckStart start = MengenDruckStart(TwoSided, Sorted);
     dialog.GBSortierung->SetEnabled(start.SortierungEnabled);

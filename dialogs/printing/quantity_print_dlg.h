@@ -48,6 +48,9 @@ public:
     void CBPrinterChange();
     void BtnEinrichtenClick();
 
+    // The printed sheet lies in landscape: the printer set-up is turned to it.
+    bool Landscape = false;
+
 private:
     void FillPrinters();
     void OrientFromSheet();
@@ -55,4 +58,5 @@ private:
 
 // True on OK with Copies and Sorted taken from the dialog; Cancel leaves both as they were.
 // A printer chosen in the dialog stays the current printer either way.
-bool ExecuteMengenDruckDlg(bool TwoSided, int& Copies, bool& Sorted, QWidget* owner = nullptr);
+// `Landscape`: the printed sheet lies in landscape.
+bool ExecuteMengenDruckDlg(bool TwoSided, bool Landscape, int& Copies, bool& Sorted, QWidget* owner = nullptr);

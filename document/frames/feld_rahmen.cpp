@@ -7,6 +7,7 @@
 #include "blends/old_blend_settings.h"
 #include "fills/fill_info.h"
 #include "fills/plain_fills.h"
+#include "document/layout_basis.h"
 #include "fills/textures.h"
 #include "pictures/bild_basis.h"
 #include "platform/filer/exceptions.h"
@@ -197,6 +198,8 @@ TFeldRahmen::TFeldRahmen(TLayoutBereich* bereich, TPreview* preview, REAL x, REA
     , Muster(1)
     , SRZeichen(std::make_unique<TRZeichenInfo>())
 {
+    if (bereich)
+        Bild->BelongTo(bereich->Sheet().Stores.Pictures);
     Kind = fkFrame;
     CanRotate = true;
 }
@@ -257,7 +260,10 @@ void TFeldRahmen::AddMusterInfos(int n)
 
 void TFeldRahmen::SetMusterName(const QString& name)
 {
-    SetMusterName(name, GPTextures());
+    // The textures of the document the frame lies in; a frame on no document's sheet knows
+    // only the shipped ones.
+    const TGPTextures* own = Bereich ? Bereich->Sheet().Stores.Textures : nullptr;
+    SetMusterName(name, own ? *own : TextureCatalogue());
 }
 
 void TFeldRahmen::SetMusterName(const QString& name, const TGPTextures& textures)
@@ -402,7 +408,7 @@ void TFeldRahmen::ReadOldFrame(TReader& reader)
         Fuellung->SetBaseFill(TFillBlending::CreateFromOldSettings(blend).release());
         break;
     case fillTexture:
-        Fuellung->SetBaseFill(TFillTexture::CreateByName(texture).release());
+        Fuellung->SetBaseFill(TFillTexture::CreateByName(texture, TexturesOf(reader)).release());
         break;
     case fillHatch:
         Fuellung->SetBaseFill(TFillHatch::CreateFromOldSettings(hatch).release());

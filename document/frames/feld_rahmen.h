@@ -102,7 +102,8 @@ public:
 
     void Assign(const TFeldRahmen& source);
     void AddMusterInfos(int n);
-    // The texture of that name among the program's textures, or among `textures`.
+    // The texture of that name among the textures of the document the frame lies in, or
+    // among `textures`.
     void SetMusterName(const QString& name);
     void SetMusterName(const QString& name, const TGPTextures& textures);
     void SetSymbolGrafikH(const QByteArray& metafileBytes, int32_t breite, int32_t hoehe);

@@ -57,6 +57,9 @@ struct TReadTarget {
     TMemBilder* Pictures = nullptr;
     TGPTextures* Textures = nullptr;
     TStrukturen* Structures = nullptr;
+    // The records are a template's (from the network or the template folder): the files they
+    // name lie on another machine and are never read, nor is their data source opened.
+    bool Template = false;
 };
 
 class TWriter {

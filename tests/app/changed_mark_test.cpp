@@ -146,12 +146,12 @@ protected:
         merge.TextImport = [](const QString& file) { return AttachTextSource(file); };
         merge.StructureDialog = [this](bool) { return AttachTextSource(m_source); };
         merge.QueryOptions = [] {
-            GetSeriendruckInfo().SortKeys[0] = { 1, true };
+            GetLayoutKarte().Merge().SortKeys[0] = { 1, true };
             return true;
         };
         merge.Envelopes = [this] {
             if (DialogChanges)
-                GetSeriendruckInfo().RecipientText = QStringLiteral("»Name«");
+                GetLayoutKarte().Merge().RecipientText = QStringLiteral("»Name«");
             return true;
         };
         m_source = m_dir.path() + QStringLiteral("gaeste.csv");
@@ -169,7 +169,7 @@ protected:
 
     static bool AttachTextSource(const QString& file)
     {
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+        TSeriendruckInfo& info = GetLayoutKarte().Merge();
         info.SourceKind = skTextFile;
         info.SourceFile = file;
         info.Delimited = 1;
@@ -201,7 +201,7 @@ protected:
         Sel().FocusedField = nullptr;
         Sel().CopyList.clear();
         Frm->Felder().Clear();
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+        TSeriendruckInfo& info = GetLayoutKarte().Merge();
         info.CloseDataSource();
         info.SourceFile.clear();
         info.SortKeys = {};
@@ -494,7 +494,7 @@ TEST_F(ChangedMark, UndoBringsTheDataSourceAndItsMenusBack)
         TChosenFile chooser(m_source);
         Trigger("AcSDQuelleVorhanden");
     }
-    ASSERT_EQ(GetSeriendruckInfo().GetFilteredCount(), 3);
+    ASSERT_EQ(GetLayoutKarte().Merge().GetFilteredCount(), 3);
     EXPECT_TRUE(recordBox->isEnabled()) << "usable as soon as the source is attached";
     Trigger("AcSDLast");
 
@@ -502,8 +502,8 @@ TEST_F(ChangedMark, UndoBringsTheDataSourceAndItsMenusBack)
     Select({ TextA });
     Trigger("AcEditDuplicate");
     Trigger("AcEditUndo");
-    EXPECT_EQ(GetSeriendruckInfo().GetFilteredCount(), 3);
-    EXPECT_EQ(GetSeriendruckInfo().GetFilteredPosition(), 2);
+    EXPECT_EQ(GetLayoutKarte().Merge().GetFilteredCount(), 3);
+    EXPECT_EQ(GetLayoutKarte().Merge().GetFilteredPosition(), 2);
     EXPECT_TRUE(Frm->Action(QStringLiteral("ACSDTrennen"))->isEnabled());
 
     // Detached and undone: the source is read again from its file.
@@ -511,15 +511,15 @@ TEST_F(ChangedMark, UndoBringsTheDataSourceAndItsMenusBack)
     Trigger("ACSDTrennen");
     EXPECT_FALSE(Frm->Action(QStringLiteral("ACSDTrennen"))->isEnabled());
     Trigger("AcEditUndo");
-    EXPECT_EQ(GetSeriendruckInfo().SourceFile, m_source);
-    EXPECT_EQ(GetSeriendruckInfo().GetFilteredCount(), 3);
+    EXPECT_EQ(GetLayoutKarte().Merge().SourceFile, m_source);
+    EXPECT_EQ(GetLayoutKarte().Merge().GetFilteredCount(), 3);
     EXPECT_TRUE(Frm->Action(QStringLiteral("ACSDTrennen"))->isEnabled());
     EXPECT_TRUE(recordBox->isEnabled());
 
     // Undoing the attachment leaves no source behind, and the menus say so.
     Trigger("AcEditUndo");
-    EXPECT_EQ(GetSeriendruckInfo().SourceKind, skNone);
-    EXPECT_EQ(GetSeriendruckInfo().GetFieldCount(), 0);
+    EXPECT_EQ(GetLayoutKarte().Merge().SourceKind, skNone);
+    EXPECT_EQ(GetLayoutKarte().Merge().GetFieldCount(), 0);
     EXPECT_FALSE(Frm->Action(QStringLiteral("ACSDTrennen"))->isEnabled());
     EXPECT_FALSE(Frm->Action(QStringLiteral("AcSDOptionen"))->isEnabled());
     EXPECT_FALSE(recordBox->isEnabled());

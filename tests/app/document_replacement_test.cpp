@@ -162,7 +162,7 @@ protected:
     // The program's own data file with two records, attached as the merge source.
     void AttachOwnSource(TFrmMain& frm)
     {
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+        TSeriendruckInfo& info = GetLayoutKarte().Merge();
         info.CloseDataSource();
         info.SourceFile = m_root + QStringLiteral("Daten/adressen.txt");
         info.SetOwnFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
@@ -247,7 +247,7 @@ TEST_F(DocumentReplacementTest, NewAfterALayoutWithASourceAndGroupsKeepsNothingO
     MakeLayouts();
     auto frm = Start();
     ASSERT_TRUE(frm->OpenLayout(WithSource()));
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = GetLayoutKarte().Merge();
     ASSERT_EQ(info.GetRecordCount(), 2);
     EXPECT_EQ(TreeTopLevelCount(*frm), 2) << "a group node for each field kind";
     frm->Action(QStringLiteral("AcSDEditModus"))->trigger(); // merge preview on
@@ -286,7 +286,7 @@ TEST_F(DocumentReplacementTest, OpeningALayoutWithoutASourceAfterOneWith)
     ASSERT_TRUE(frm->OpenLayout(Plain()));
     EXPECT_EQ(EnabledOf(*frm, SourceBoundMergeActions), QStringList());
     EXPECT_FALSE(MainCommandsOf(*frm)->NESDRecNo->isEnabled());
-    EXPECT_EQ(GetSeriendruckInfo().GetFieldCount(), 0);
+    EXPECT_EQ(GetLayoutKarte().Merge().GetFieldCount(), 0);
     EXPECT_EQ(TreeTopLevelCount(*frm), 0);
 
     // The recent files are the same road.
@@ -416,7 +416,7 @@ TEST_F(DocumentReplacementTest, EnvelopeChangeThenQuitAsksAndYesSavesIt)
     // The new window's sheet starts with a merge of its own: the sender comes from the file.
     auto frm = Start();
     ASSERT_TRUE(frm->OpenLayout(WithSource()));
-    EXPECT_EQ(GetSeriendruckInfo().SenderText, sender);
+    EXPECT_EQ(GetLayoutKarte().Merge().SenderText, sender);
     EXPECT_FALSE(IsLayoutModified());
 }
 

@@ -219,6 +219,7 @@ public:
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
         TReader reader(&in, TDocVersion { LayoutMajorVersion, LayoutMinorVersion });
+        reader.Target = Doc.ReadTarget();
         Fields.ReadFromReader(reader);
     }
 

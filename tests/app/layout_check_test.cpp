@@ -576,7 +576,7 @@ TEST_F(LayoutCheck, SheetPageAndSmallDialogs)
     CheckModal(QStringLiteral("layout_quantity_print"), [] {
         int copies = 1;
         bool sorted = false;
-        ExecuteMengenDruckDlg(true, copies, sorted);
+        ExecuteMengenDruckDlg(true, false, copies, sorted);
     });
     CheckModal(QStringLiteral("layout_merge_print_mode"), [] {
         int mode = 0;

@@ -452,7 +452,7 @@ TEST_F(LayoutFileTest, EveryFieldKindWithPicturesStructuresAndAnObjectSavesByteI
             area.Fill->Visible = true;
             area.Fill->StructureOn = true;
             area.Fill->Structure = structure;
-            area.Fill->SetBaseTexture(*TFillTexture::CreateByName(QStringLiteral("Papier")));
+            area.Fill->SetBaseTexture(*TFillTexture::CreateByName(QStringLiteral("Papier"), GPTextures()));
         }
         if (kind == fkGraphic) {
             ASSERT_TRUE(static_cast<TFeldGrafik&>(*field).SetMetafileData(cfbtest::TwoColourWmf()));

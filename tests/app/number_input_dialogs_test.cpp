@@ -343,7 +343,7 @@ TEST_F(NumberInputDialogs, OkWithAValueOutOfRangeKeepsTheDialogOpen)
     cases.append({ "Mengendruck", [] {
                       int copies = 1;
                       bool sorted = false;
-                      return ExecuteMengenDruckDlg(false, copies, sorted, nullptr);
+                      return ExecuteMengenDruckDlg(false, false, copies, sorted, nullptr);
                   } });
     cases.append({ "Farben", [] {
                       TColor color = 0x563412;

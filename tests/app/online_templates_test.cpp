@@ -410,8 +410,8 @@ TEST_F(OnlineTemplatesTest, WelcomeChoiceOpensTheChosenTemplateAsANewUnnamedLayo
         << frm->windowTitle().toStdString();
     EXPECT_TRUE(frm->LayoutFile().CurrentFileName.isEmpty());
     EXPECT_TRUE(frm->LayoutFile().CurrentBasePath.isEmpty());
-    EXPECT_EQ(GetSeriendruckInfo().SourceKind, skNone);
-    EXPECT_TRUE(GetSeriendruckInfo().SourceFile.isEmpty());
+    EXPECT_EQ(GetLayoutKarte().Merge().SourceKind, skNone);
+    EXPECT_TRUE(GetLayoutKarte().Merge().SourceFile.isEmpty());
     EXPECT_FALSE(IsLayoutModified());
     EXPECT_EQ(Server.CommandRequests(ServerSettings().CatalogueCommand), 1);
     EXPECT_EQ(Server.FileRequests(QStringLiteral("Torte.gal")), 1);

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class TLayoutBasis;
+
 namespace doctest {
 
 // A 254-dpi printer (one pixel is a tenth of a millimetre) with the given unprintable
@@ -86,7 +88,15 @@ inline void WriteSideRecord(TWriter& w, double firstMargin)
 
 using testsupport::Written;
 
-// A reader over a copy of the bytes, with the version of the data.
+// The sheet the records a test reads land on (TSheetFixture's while it lives), as a document's
+// reader carries its own sheet; none: the fields lie in no area.
+inline TLayoutBasis*& RecordSheet()
+{
+    static TLayoutBasis* sheet = nullptr;
+    return sheet;
+}
+
+// A reader over a copy of the bytes, with the version of the data, onto RecordSheet().
 class TBytesReader {
 public:
     TBytesReader(const QByteArray& bytes, int major, int minor)
@@ -95,6 +105,7 @@ public:
     {
         m_buffer.open(QIODevice::ReadOnly);
         m_reader = std::make_unique<TReader>(&m_buffer, TDocVersion { major, minor });
+        m_reader->Target.Sheet = RecordSheet();
     }
     TReader& Reader() { return *m_reader; }
     qint64 Position() const { return m_buffer.pos(); }

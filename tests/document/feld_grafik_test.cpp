@@ -113,12 +113,15 @@ void WriteMinor16Group(TWriter& w, const QByteArray& memberMetafile)
 
 // Reads a field list of minor version 16 and then its raw tail, the way the layout file does;
 // `beforeTail` runs between the two (the template case clears source names there).
-void ReadOldLayout(TFelder& fields, QByteArray bytes, const std::function<void()>& beforeTail = {})
+void ReadOldLayout(TFelder& fields, QByteArray bytes, const std::function<void()>& beforeTail = {},
+    bool asTemplate = false)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     {
         TReader reader(&buffer, TDocVersion { 17, 16 });
+        reader.Target.Sheet = doctest::RecordSheet();
+        reader.Target.Template = asTemplate;
         fields.ReadFromReader(reader);
     }
     if (beforeTail)
@@ -355,9 +358,8 @@ TEST_F(FeldGrafikTest, TemplatesAndForeignFilesNeverBecomeGraphicData)
     EXPECT_FALSE(GraphicAt(Fields, 2).HasData());
     GraphicsFolder = oldFolder;
     {
-        TFlagGuard online(ReadingOnlineTemplate);
         TFelder fields(nullptr);
-        ReadOldLayout(fields, OldLayout("quelle.emf", top, member));
+        ReadOldLayout(fields, OldLayout("quelle.emf", top, member), {}, true);
         EXPECT_FALSE(GraphicAt(fields, 2).HasData());
     }
 
@@ -416,6 +418,7 @@ TEST_F(FeldGrafikTest, DamagedRawTailIsAReadError)
         QBuffer buffer(&all);
         buffer.open(QIODevice::ReadOnly);
         TReader reader(&buffer, TDocVersion { 17, 16 });
+        reader.Target.Sheet = doctest::RecordSheet();
         fields.ReadFromReader(reader);
         EXPECT_THROW(fields.ReadRawObjectData(buffer, TDocVersion { 17, 16 }), EReadError);
     }

@@ -66,7 +66,7 @@ TEST_F(FeldTextTest, DisplayedTextByKind)
     field.MergeText = QStringLiteral("\u00BBName\u00AB");
     EXPECT_EQ(field.GetTreeCaption(), QStringLiteral("Fest"));
     field.TextKind = tkMerge;
-    EXPECT_EQ(field.GetTreeCaption(), GetSeriendruckInfo().GetMergedText(field.MergeText));
+    EXPECT_EQ(field.GetTreeCaption(), FixtureMerge().GetMergedText(field.MergeText));
     field.TextKind = tkOldQuantity;
     EXPECT_EQ(field.GetTreeCaption(), QStringLiteral("Mengentext ..."));
 }
@@ -275,7 +275,7 @@ class MergedText : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+        TSeriendruckInfo& info = FixtureMerge();
         info.SetFieldNames({ QStringLiteral("Vorname"), QStringLiteral("Name") });
         info.AddRecord();
         info.SetFieldValue(0, 0, QStringLiteral("Anna"));
@@ -288,7 +288,7 @@ protected:
     }
     void TearDown() override
     {
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+        TSeriendruckInfo& info = FixtureMerge();
         info.ShowPlaceholders = true;
         info.SetFieldNames({});
         info.ApplyFilterAndSort();
@@ -309,7 +309,7 @@ TEST_F(MergedText, OnlyTheMergeKindShowsTheRecordInThePreview)
     EXPECT_EQ(merge.GetTreeCaption(), placeholders);
     EXPECT_EQ(fixed.GetTreeCaption(), placeholders);
 
-    GetSeriendruckInfo().ShowPlaceholders = false;
+    FixtureMerge().ShowPlaceholders = false;
     EXPECT_EQ(merge.GetTreeCaption(), QStringLiteral("Anna Berg"));
     EXPECT_EQ(fixed.GetTreeCaption(), placeholders);
 }
@@ -337,8 +337,8 @@ TEST_F(MergedText, PaintsTheRecordItIsHandedElseWhatTheDocumentShows)
         field.Paint(graphics, context);
         return image;
     };
-    GetSeriendruckInfo().ShowPlaceholders = false;
-    GetSeriendruckInfo().SetFilteredPosition(1);
+    FixtureMerge().ShowPlaceholders = false;
+    FixtureMerge().SetFilteredPosition(1);
     const struct {
         int record;
         const char* value;
@@ -354,7 +354,7 @@ TEST_F(MergedText, PaintsTheRecordItIsHandedElseWhatTheDocumentShows)
         const QImage painted = paint(tkMerge, placeholders, TPaintContext { c.record });
         EXPECT_NE(painted, blank) << c.record;
         EXPECT_EQ(painted, paint(tkFixed, value, TPaintContext())) << c.record;
-        EXPECT_EQ(GetSeriendruckInfo().GetFilteredPosition(), 1);
+        EXPECT_EQ(FixtureMerge().GetFilteredPosition(), 1);
     }
 }
 
@@ -370,7 +370,7 @@ TEST_F(MergedText, RefreshSerialTextsReachesMergeTextsInsideGroups)
         fields.PaintFieldsOfBereich(graphics, TPaintContext(), Fixture.Area);
         return image;
     };
-    GetSeriendruckInfo().ShowPlaceholders = false;
+    FixtureMerge().ShowPlaceholders = false;
     auto text = std::make_unique<TFeldText>(Fixture.Area, nullptr, 100, 100);
     text->Width = 1400;
     text->Height = 500;
@@ -384,7 +384,7 @@ TEST_F(MergedText, RefreshSerialTextsReachesMergeTextsInsideGroups)
     fields.Add(std::move(group));
     const QImage first = paint(fields);
 
-    GetSeriendruckInfo().SetFilteredPosition(1);
+    FixtureMerge().SetFilteredPosition(1);
     fields.RefreshSerialTexts();
     const QImage second = paint(fields);
     testsupport::SaveArtifact(first, QStringLiteral("merge_text_in_group_record1"));

@@ -70,6 +70,7 @@ TEST_F(FelderTest, LayoutWithAreasAndNestedGroupsRoundTripsByteIdentical)
     QBuffer buffer(const_cast<QByteArray*>(&first));
     buffer.open(QIODevice::ReadOnly);
     TReader reader(&buffer);
+    reader.Target.Sheet = doctest::RecordSheet();
     TFelder readBack(nullptr);
     ASSERT_TRUE(Fixture.Sheet.ReadFromReader(reader));
     readBack.ReadFromReader(reader);
@@ -93,6 +94,7 @@ TEST_F(FelderTest, EmptyListWritesCountOnlyAndReadingClears)
     QBuffer buffer(const_cast<QByteArray*>(&bytes));
     buffer.open(QIODevice::ReadOnly);
     TReader reader(&buffer);
+    reader.Target.Sheet = doctest::RecordSheet();
     Fields.ReadFromReader(reader);
     EXPECT_EQ(Fields.GetCount(), 0);
     EXPECT_EQ(reader.Remaining(), 0);
@@ -123,6 +125,7 @@ TEST_F(FelderTest, DamagedStreamsRaiseGermanErrors)
         QBuffer buffer(const_cast<QByteArray*>(&c.bytes));
         buffer.open(QIODevice::ReadOnly);
         TReader reader(&buffer);
+        reader.Target.Sheet = doctest::RecordSheet();
         try {
             Fields.ReadFromReader(reader);
             ADD_FAILURE() << "no error";
@@ -225,6 +228,7 @@ void ReadAreaAt(TAreaProbe& probe, const QByteArray& bytes, int minor)
     QBuffer buffer(const_cast<QByteArray*>(&bytes));
     buffer.open(QIODevice::ReadOnly);
     TReader reader(&buffer, TDocVersion { minor, minor });
+    reader.Target.Sheet = doctest::RecordSheet();
     probe.ReadAreaRecord(reader);
     EXPECT_EQ(reader.Remaining(), 0);
 }
@@ -610,6 +614,7 @@ TEST_F(FelderTest, EmbeddedObjectsFollowTheStreamOrSitInsideGroups)
     TFelder readBack(nullptr);
     {
         TReader reader(&buffer);
+        reader.Target.Sheet = doctest::RecordSheet();
         readBack.ReadFromReader(reader);
     }
     readBack.ReadRawObjectData(buffer);

@@ -122,14 +122,14 @@ public:
     std::map<TFieldTreeNode*, std::vector<TFieldTreeNode*>> Children;
 };
 
-// The program's sheet with two sides; area (0, 0) is 2100 by 2970 at the origin.
+// A sheet with two sides, the one records read land on; area (0, 0) is 2100 by 2970 at the origin.
 class TSheetFixture {
 public:
     TSheetFixture()
     {
         doctest::InstallFakePrinter();
         Sheet.SetCardType(4);
-        SetLayoutKarte(&Sheet);
+        doctest::RecordSheet() = &Sheet;
         Area = Sheet.GetBereich(0, 0);
         Area->BaseRect = TGPRectF(0, 0, 2100, 2970);
         Area->WorkRect = Area->BaseRect;
@@ -137,11 +137,17 @@ public:
         Area->MarginLeft = Area->MarginTop = Area->MarginRight = Area->MarginBottom = 100;
         Area->HeadOverOnSide = false;
     }
-    ~TSheetFixture() { SetLayoutKarte(nullptr); }
+    ~TSheetFixture() { doctest::RecordSheet() = nullptr; }
 
     TLayoutKarte Sheet;
     TLayoutBereich* Area = nullptr;
 };
+
+// The mail merge of the living TSheetFixture's sheet.
+inline TSeriendruckInfo& FixtureMerge()
+{
+    return static_cast<TLayoutKarte&>(*doctest::RecordSheet()).Merge();
+}
 
 // A field of the rotatable kind, as the area fields are.
 class TTestFeld : public TFeldBasis {

@@ -79,7 +79,7 @@ QString RtfOf(const QString& text)
 // Each text on a page of its own, through the road; the file compacted as printing finishes it.
 void PrintRoad(const QString& pdf, TRoad road, const std::vector<QString>& texts, TLayoutBereich* area)
 {
-    TSeriendruckInfo& merge = GetSeriendruckInfo();
+    TSeriendruckInfo& merge = FixtureMerge();
     if (road == TRoad::MergeRecord) {
         merge.SetFieldNames({ QStringLiteral("Name") });
         for (size_t i = 0; i < texts.size(); ++i) {

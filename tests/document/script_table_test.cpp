@@ -262,7 +262,7 @@ class TMergeRoad {
 public:
     explicit TMergeRoad(const std::vector<TCase>& cases)
     {
-        TSeriendruckInfo& merge = GetSeriendruckInfo();
+        TSeriendruckInfo& merge = fieldtest::FixtureMerge();
         merge.SetFieldNames({ QStringLiteral("Name") });
         for (size_t i = 0; i < cases.size(); ++i) {
             merge.AddRecord();
@@ -273,7 +273,7 @@ public:
     }
     ~TMergeRoad()
     {
-        TSeriendruckInfo& merge = GetSeriendruckInfo();
+        TSeriendruckInfo& merge = fieldtest::FixtureMerge();
         merge.SetFieldNames({});
         merge.ShowPlaceholders = true;
         merge.ApplyFilterAndSort();

@@ -199,7 +199,7 @@ TEST_F(FillInfoTest, SettersOwnershipAndCopies)
     EXPECT_NE(fill.BaseFill(), &hatch);
     fill.SetBaseFill(nullptr);
     EXPECT_TRUE(IsEmptyFill(fill.BaseFill()));
-    fill.SetSecondTexture(*TFillTexture::CreateByName("Rot"));
+    fill.SetSecondTexture(*TFillTexture::CreateByName("Rot", GPTextures()));
     EXPECT_EQ(static_cast<TFillTexture*>(fill.SecondFill())->Texture, GPTextures().FindByName("Rot"));
 
     TTestPattern pattern;

@@ -75,7 +75,7 @@ TEST(FillsSheet, FillsAndBordersForTheEye)
     }
     for (const QString& name : GPTextures().ListNames()) {
         auto fill = std::make_shared<TFillInfo>(true, fvsByOwner);
-        fill->SetBaseTexture(*TFillTexture::CreateByName(name));
+        fill->SetBaseTexture(*TFillTexture::CreateByName(name, GPTextures()));
         cells.push_back({ QStringLiteral("Textur ") + name, FillCell(fill) });
     }
     for (qsizetype i = 0; i < Strukturen().Count(); ++i) {
@@ -87,7 +87,7 @@ TEST(FillsSheet, FillsAndBordersForTheEye)
     }
     {
         auto fill = std::make_shared<TFillInfo>(true, fvsByOwner);
-        fill->SetBaseTexture(*TFillTexture::CreateByName("gibt es nicht"));
+        fill->SetBaseTexture(*TFillTexture::CreateByName("gibt es nicht", GPTextures()));
         cells.push_back({ QStringLiteral("(Keine Textur)"), FillCell(fill) });
     }
 
@@ -107,7 +107,7 @@ TEST(FillsSheet, FillsAndBordersForTheEye)
     {
         auto line = std::make_shared<TLineInfo>(bfColor1, 0xFF000000, 0, 16);
         line->LineFill->Code = fillTexture;
-        line->LineFill->Texture->SetTextureName("Holz");
+        line->LineFill->Texture->SetTextureName("Holz", GPTextures());
         line->DashKind = 2;
         line->DashCap = DashCapRound;
         cells.push_back({ QStringLiteral("Texturlinie"), BorderCell(line, background, false) });

@@ -154,7 +154,7 @@ TEST_F(LineInfoTest, CurrentRecordRoundTrip)
     line.MultiLine = true;
     line.GapFill->Visible = true;
     line.GapFill->Code = fillTexture;
-    line.GapFill->Texture->SetTextureName("Rot");
+    line.GapFill->Texture->SetTextureName("Rot", GPTextures());
     line.Strokes->Add(std::make_unique<TMultiLineInfo>(0x7F00FF00, 0.1f, 0.3f));
     const QByteArray bytes = Written([&](TWriter& w) { line.WriteToWriter(w); });
 

@@ -45,7 +45,7 @@ TEST_F(PlainFillsTest, RoundTripOfEveryKind)
     ASSERT_EQ(back->Code, fillHatch);
     EXPECT_EQ(static_cast<TFillHatch&>(*back).Hatch, hatch->Hatch);
 
-    auto texture = TFillTexture::CreateByName("Streifen");
+    auto texture = TFillTexture::CreateByName("Streifen", GPTextures());
     back = RoundTrip(*texture, &atEnd);
     EXPECT_TRUE(atEnd);
     ASSERT_EQ(back->Code, fillTexture);
@@ -129,7 +129,7 @@ TEST_F(PlainFillsTest, DrawingOfTheKinds)
     auto hatch = std::make_unique<TFillHatch>();
     hatch->Hatch = TGPHatchInfo(HatchStyleSolidColor, 0xFF0000FF, 0xFFFFFFFF);
     EXPECT_EQ(PaintedPixel(*hatch), 0xFF0000FF);
-    EXPECT_EQ(PaintedPixel(*TFillTexture::CreateByName("ROT")), 0xFFFF0000);
+    EXPECT_EQ(PaintedPixel(*TFillTexture::CreateByName("ROT", GPTextures())), 0xFFFF0000);
     // A reference that matches no texture reads as "(Keine Textur)", which is middle grey.
     const QByteArray unknown = Written([](TWriter& w) {
         w.WriteInteger(int32_t(fillTexture));
@@ -159,7 +159,7 @@ TEST_F(PlainFillsTest, LineBrushRecordAssignAndVisibility)
     TFillLine line(bfHorz, 0xFF102030, 0xFF405060, true);
     line.Code = fillHatch;
     line.Hatch->Hatch = TGPHatchInfo(HatchStyleSolidColor, 0xFF00FF00, 0xFF000000);
-    line.Texture->SetTextureName("blau");
+    line.Texture->SetTextureName("blau", GPTextures());
     bool atEnd = false;
     const QByteArray bytes = Written([&](TWriter& w) { line.WriteToWriter(w); });
     auto back = ReadBack(

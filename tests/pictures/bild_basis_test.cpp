@@ -120,13 +120,15 @@ QByteArray BuildRecord(int version, bool withVignette, const QByteArray& png, co
     return r.Bytes;
 }
 
-void ReadRecord(
-    TBildBasis& bild, const QByteArray& bytes, int version, bool withVignette, bool* atEnd = nullptr)
+// `target`: what the record reads into (a template's records, another document's pool).
+void ReadRecord(TBildBasis& bild, const QByteArray& bytes, int version, bool withVignette,
+    bool* atEnd = nullptr, const TReadTarget& target = {})
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     TReader reader(&buffer, TDocVersion { 17, version });
+    reader.Target = target;
     bild.ReadFromReader(reader, version, withVignette);
     if (atEnd)
         *atEnd = buffer.atEnd();
@@ -355,9 +357,21 @@ TEST_F(BildBasisTest, OldRecordReloadsItsFileAsAPicture)
     EXPECT_TRUE(bild.IsEmpty());
     EXPECT_EQ(MemBilder().GetCount(), 1);
 
-    TFlagGuard template_(ReadingOnlineTemplate);
-    ReadRecord(bild, record("foto.png"), 7, false);
+    TReadTarget fromTemplate;
+    fromTemplate.Template = true;
+    ReadRecord(bild, record("foto.png"), 7, false, nullptr, fromTemplate);
     EXPECT_TRUE(bild.IsEmpty());
+
+    // Read into another document, the file goes to that document's pool, not the program's.
+    TMemBilder pool;
+    TReadTarget other;
+    other.Pictures = &pool;
+    TBildBasis elsewhere;
+    ReadRecord(elsewhere, record("foto.png"), 7, false, nullptr, other);
+    ASSERT_FALSE(elsewhere.IsEmpty());
+    EXPECT_EQ(pool.GetCount(), 1);
+    EXPECT_EQ(elsewhere.Bild->UseCount, 1);
+    EXPECT_EQ(MemBilder().GetCount(), 1); // the first read's only
 }
 
 TEST_F(BildBasisTest, ReferenceWithoutPooledBlobLeavesThePictureEmpty)
@@ -412,6 +426,36 @@ TEST_F(BildBasisTest, AssignSharesTheBlobAndKeepsUseCountsExact)
     b.Clear();
     EXPECT_EQ(blob->UseCount, 1);
     EXPECT_EQ(MemImages().GetCount(), 2);
+}
+
+// Pictures of two documents: new pictures and assigned ones go to the pool of the picture's own
+// document, shared within it and copied across; the program's pool stays untouched.
+TEST_F(BildBasisTest, PicturesPoolInTheirOwnDocument)
+{
+    const QByteArray png = PngBytes(Photo());
+    TMemBilder poolA, poolB;
+    TBildBasis a, sameDocument, otherDocument;
+    a.BelongTo(&poolA);
+    a.SetFromStream(png);
+    EXPECT_EQ(poolA.GetCount(), 1);
+
+    sameDocument.Assign(a);
+    EXPECT_EQ(sameDocument.Pool(), &poolA);
+    EXPECT_EQ(sameDocument.Bild, a.Bild);
+    EXPECT_EQ(a.Bild->UseCount, 2);
+
+    otherDocument.BelongTo(&poolB);
+    otherDocument.Assign(a);
+    ASSERT_FALSE(otherDocument.IsEmpty());
+    EXPECT_NE(otherDocument.Bild, a.Bild);
+    EXPECT_EQ(otherDocument.Bild->Bytes(), a.Bild->Bytes());
+    EXPECT_EQ(poolB.GetCount(), 1);
+    EXPECT_EQ(a.Bild->UseCount, 2);
+
+    otherDocument.SetFromGPBitmap(SolidImage(5, 5, 0xFF000000));
+    EXPECT_EQ(poolB.GetCount(), 2);
+    EXPECT_EQ(poolA.GetCount(), 1);
+    EXPECT_EQ(MemBilder().GetCount(), 0);
 }
 
 TEST_F(BildBasisTest, ClipboardCarriesTheFullPicture)

@@ -155,7 +155,7 @@ inline std::vector<TFillCase> EveryFill()
     for (const int32_t style : { 0, 3, 9, 22, 35, 52, 53 })
         cases.push_back({ QStringLiteral("Schraffur %1").arg(style), Hatch(style) });
     cases.push_back({ "Textur", Filled([](TFillInfo& f) {
-                         f.SetBaseFill(TFillTexture::CreateByName(QStringLiteral("Kacheln")).release());
+                         f.SetBaseFill(TFillTexture::CreateByName(QStringLiteral("Kacheln"), GPTextures()).release());
                      }) });
     cases.push_back({ "Struktur", Filled([](TFillInfo& f) {
                          f.SetBaseFill(
@@ -431,7 +431,7 @@ inline TFillGroup BlendAndPictureGroup()
                      TFillBlending::CreateWithColors(uint8_t(kind), 0xFFC9184A, 0xFF3A86FF).release());
              }) });
     group.Cells.push_back({ "Textur", CellFill([](TFillInfo& f) {
-                               f.SetBaseFill(TFillTexture::CreateByName(QStringLiteral("Kacheln")).release());
+                               f.SetBaseFill(TFillTexture::CreateByName(QStringLiteral("Kacheln"), GPTextures()).release());
                            }) });
     group.Cells.push_back({ "Struktur", CellFill([](TFillInfo& f) {
                                f.SetBaseFill(

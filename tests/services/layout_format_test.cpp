@@ -68,8 +68,7 @@ struct TWritten {
 
 TWritten WriteLayoutOf(const TLayoutOf& of, const testsupport::TempDir& dir)
 {
-    TDocument document;
-    document.MakeCurrent(); // the pictures a user adds go to the document worked on
+    TDocument document; // not the program's: what is placed on its sheet finds its own stores
     TLayoutKarte& sheet = document.Sheet();
     sheet.SetCardType(4);
     TLayoutBereich* page1 = sheet.GetBereich1();
@@ -92,7 +91,7 @@ TWritten WriteLayoutOf(const TLayoutOf& of, const testsupport::TempDir& dir)
     area->Width = 500;
     area->Height = 400;
     area->Fill->Visible = true;
-    area->Fill->SetBaseTexture(*TFillTexture::CreateByName(of.Tag + QStringLiteral("-papier")));
+    area->Fill->SetBaseTexture(*TFillTexture::CreateByName(of.Tag + QStringLiteral("-papier"), document.Textures()));
     area->Fill->StructureOn = true;
     area->Fill->Structure = structure;
     area->Recalc();

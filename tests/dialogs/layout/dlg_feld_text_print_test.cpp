@@ -96,7 +96,7 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
     controlstest::Settle();
     dialog.Buttons()->BtnUebernehmen->Click();
     ASSERT_TRUE(Close(dialog));
-    const TSeriendruckInfo& info = GetSeriendruckInfo();
+    const TSeriendruckInfo& info = fieldtest::FixtureMerge();
     ASSERT_FALSE(info.ShowPlaceholders);
     ASSERT_EQ(info.GetFilteredPosition(), 1);
     ASSERT_EQ(field->GetTreeCaption(), QStringLiteral("Wilhelmine"));
@@ -116,6 +116,7 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         TReader reader(&buffer);
+        reader.Target.Sheet = doctest::RecordSheet();
         fields.ReadFromReader(reader);
     }
     ASSERT_EQ(fields.GetCount(), 1);
@@ -144,7 +145,7 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
     const QImage page = RenderPdf(file, dir.file(QStringLiteral("seite")));
     ASSERT_FALSE(page.isNull()) << "pdftoppm renders the page";
     const QImage second = PaintDirectly(fields, Sheet.Area);
-    GetSeriendruckInfo().SetFilteredPosition(0);
+    fieldtest::FixtureMerge().SetFilteredPosition(0);
     fields.RefreshSerialTexts();
     const QImage first = PaintDirectly(fields, Sheet.Area);
     testsupport::SaveArtifact(page, QStringLiteral("dlg_feld_text_printed_record2"));
@@ -175,7 +176,7 @@ TEST_F(DlgFeldTextPrintTest, MergeTextOfTheChosenRecordIsPrinted)
     // printed ink is the painted ink, and the name is still found.
     read->Effects->OutlineKind = tolSingle;
     read->Effects->OutlineColor = 0xFFFF0000;
-    GetSeriendruckInfo().SetFilteredPosition(1);
+    fieldtest::FixtureMerge().SetFilteredPosition(1);
     fields.RefreshSerialTexts();
     const QString outlined = dir.file(QStringLiteral("umrandet.pdf"));
     {

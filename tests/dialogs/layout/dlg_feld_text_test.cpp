@@ -160,7 +160,7 @@ TEST_F(DlgFeldTextTest, MergeBarsFollowTheDataSource)
     {
         FreeFeldDialogs(); // a fresh dialog is activated at once on the offscreen platform
         SetMergeData({ QStringLiteral("Vorname") }, { { QStringLiteral("Anna") } });
-        TSeriendruckInfo& info = GetSeriendruckInfo();
+        TSeriendruckInfo& info = fieldtest::FixtureMerge();
         info.Conditions[0].Field = 0;
         info.Conditions[0].Comparison = fcGleich;
         info.Conditions[0].Value = QStringLiteral("Niemand");
@@ -179,7 +179,7 @@ TEST_F(DlgFeldTextTest, NavigationStopsAtTheEndsAndIgnoresRecordsOutside)
     field->TextKind = tkMerge;
     field->MergeText = Placeholder;
     TDlgFeldText& dialog = Open(field.get());
-    const TSeriendruckInfo& info = GetSeriendruckInfo();
+    const TSeriendruckInfo& info = fieldtest::FixtureMerge();
     EXPECT_FALSE(dialog.TBSDFirst->isEnabled());
     EXPECT_FALSE(dialog.TBSDPrev->isEnabled());
     EXPECT_TRUE(dialog.TBSDNext->isEnabled());
@@ -245,8 +245,8 @@ TEST_F(DlgFeldTextTest, NavigatesTheMergeOfItsFieldsSheet)
     dialog.TBSDEditMode->click();
     EXPECT_FALSE(merge.ShowPlaceholders);
     EXPECT_EQ(field->GetTreeCaption(), QStringLiteral("Daun"));
-    const TSeriendruckInfo& programs = GetSeriendruckInfo();
-    EXPECT_EQ(programs.GetFilteredPosition(), 0) << "the program's sheet keeps its record";
+    const TSeriendruckInfo& programs = fieldtest::FixtureMerge();
+    EXPECT_EQ(programs.GetFilteredPosition(), 0) << "the fixture's sheet keeps its record";
     EXPECT_TRUE(programs.ShowPlaceholders);
     dialog.Buttons()->BtnVerwerfen->Click();
     Close(dialog);

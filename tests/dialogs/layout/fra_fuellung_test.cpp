@@ -166,7 +166,7 @@ public:
     struct TCandidates {
         std::unique_ptr<TFillImage> Picture = std::make_unique<TFillImage>();
         std::unique_ptr<TFillBlending> Blending = TFillBlending::CreateWithColors(3, 0xFFFF0000, 0xFF0000FF);
-        std::unique_ptr<TFillTexture> Texture = TFillTexture::CreateByName(QStringLiteral("blau"));
+        std::unique_ptr<TFillTexture> Texture = TFillTexture::CreateByName(QStringLiteral("blau"), GPTextures());
         std::unique_ptr<TFillHatch> Hatch = std::make_unique<TFillHatch>();
     };
 

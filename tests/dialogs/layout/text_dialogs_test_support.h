@@ -46,11 +46,11 @@ inline std::unique_ptr<TFeldMengenText> MakeQuantityTextField(TDlgFeldTest& test
     return field;
 }
 
-// The program's mail-merge data: an own data file with the fields and records given, the
+// The fixture sheet's mail-merge data: an own data file with the fields and records given, the
 // first record current, the placeholders shown.
 inline void SetMergeData(const QStringList& names, const QList<QStringList>& rows)
 {
-    TSeriendruckInfo& info = GetSeriendruckInfo();
+    TSeriendruckInfo& info = fieldtest::FixtureMerge();
     info.ClearRecords();
     info.ResetFilterAndSort();
     info.SetOwnFieldNames(names);

@@ -63,18 +63,7 @@ protected:
     {
         TControlsTest::SetUp();
         InstallFakePrinters();
-        m_sheet = std::make_unique<TLayoutKarte>();
-        SetLayoutKarte(m_sheet.get());
     }
-    void TearDown() override
-    {
-        SetLayoutKarte(nullptr);
-        m_sheet.reset();
-        TControlsTest::TearDown();
-    }
-
-private:
-    std::unique_ptr<TLayoutKarte> m_sheet;
 };
 
 } // namespace
@@ -199,7 +188,7 @@ TEST_F(TPrintDialogsTest, QuantitySingleSidedOkAnswersUnsorted)
         dialog->IIKopien->SetValue(7);
         Click(dialog->BtnOK);
     });
-    EXPECT_TRUE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    EXPECT_TRUE(ExecuteMengenDruckDlg(false, false, copies, sorted, Host()));
     EXPECT_EQ(copies, 7);
     EXPECT_FALSE(sorted);
 }
@@ -218,7 +207,7 @@ TEST_F(TPrintDialogsTest, QuantityOpensWithTheNumberSelectedToTypeOver)
         Type(QStringLiteral("12"));
         Click(dialog->BtnOK);
     });
-    EXPECT_TRUE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    EXPECT_TRUE(ExecuteMengenDruckDlg(false, false, copies, sorted, Host()));
     EXPECT_EQ(copies, 12);
 }
 
@@ -236,14 +225,13 @@ TEST_F(TPrintDialogsTest, QuantityTwoSidedPreselectsAndAnswersTheOrder)
         ClickRadio(dialog->RBUnsortiert);
         Click(dialog->BtnOK);
     });
-    EXPECT_TRUE(ExecuteMengenDruckDlg(true, copies, sorted, Host()));
+    EXPECT_TRUE(ExecuteMengenDruckDlg(true, false, copies, sorted, Host()));
     EXPECT_EQ(copies, 2);
     EXPECT_FALSE(sorted);
 }
 
 TEST_F(TPrintDialogsTest, QuantityCancelKeepsAnswersButNotThePrinter)
 {
-    GetLayoutKarte().CardKind = uint8_t(CardKindWith(true));
     int copies = 3;
     bool sorted = true;
     WhenModalShown([&](QWidget* modal) {
@@ -254,7 +242,7 @@ TEST_F(TPrintDialogsTest, QuantityCancelKeepsAnswersButNotThePrinter)
         dialog->CBPrinterChange();
         Click(dialog->BtnCancel);
     });
-    EXPECT_FALSE(ExecuteMengenDruckDlg(true, copies, sorted, Host()));
+    EXPECT_FALSE(ExecuteMengenDruckDlg(true, CardKindInfo(CardKindWith(true)).Landscape, copies, sorted, Host()));
     EXPECT_EQ(copies, 3);
     EXPECT_TRUE(sorted);
     EXPECT_EQ(OskPrinter().GetPrinterName(), "Etiketten ohne Quer");
@@ -298,7 +286,7 @@ TEST_F(TPrintDialogsTest, QuantityOkChecksTheTypedNumberOfCopies)
             EXPECT_EQ(dialog->IIKopien->Text(), QString::fromLatin1(c.Typed)) << "nothing pulled in silently";
             Click(dialog->BtnCancel);
         });
-        EXPECT_FALSE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+        EXPECT_FALSE(ExecuteMengenDruckDlg(false, false, copies, sorted, Host()));
         EXPECT_EQ(copies, 1);
     }
 
@@ -312,7 +300,7 @@ TEST_F(TPrintDialogsTest, QuantityOkChecksTheTypedNumberOfCopies)
         Type(QStringLiteral("50"));
         Key(Qt::Key_Return);
     });
-    EXPECT_TRUE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    EXPECT_TRUE(ExecuteMengenDruckDlg(false, false, copies, sorted, Host()));
     EXPECT_EQ(copies, 50);
 }
 
@@ -329,7 +317,7 @@ TEST_F(TPrintDialogsTest, QuantityEscapeInTheNumberCancelsAtTheFirstPress)
         Key(Qt::Key_Escape);
         EXPECT_FALSE(dialog->isVisible());
     });
-    EXPECT_FALSE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    EXPECT_FALSE(ExecuteMengenDruckDlg(false, false, copies, sorted, Host()));
     EXPECT_EQ(copies, 3);
 }
 
@@ -337,10 +325,12 @@ TEST_F(TPrintDialogsTest, QuantityPrinterChoiceTakesTheOrientationOfTheCardKind)
 {
     TPrinter& printer = OskPrinter();
     for (bool landscape : { false, true }) {
-        GetLayoutKarte().CardKind = uint8_t(CardKindWith(landscape));
+        TLayoutKarte sheet;
+        sheet.CardKind = uint8_t(CardKindWith(landscape));
         printer.SetPrinterByName(QStringLiteral("Laser 600"));
         printer.SetOrientation(landscape ? 0 : 1);
         TDlgMengenDruck dialog(Host());
+        dialog.Landscape = sheet.IsLandscape();
         dialog.CBPrinter->SetItemIndex(2);
         dialog.CBPrinterChange();
         EXPECT_EQ(printer.GetPrinterName(), "PDF-Datei");
@@ -607,7 +597,7 @@ TEST_F(TPrintDialogsTest, PdfPrinterChosenInTheQuantityDialogWritesTheAnsweredFi
         dialog->CBPrinterChange();
         Click(dialog->BtnOK);
     });
-    ASSERT_TRUE(ExecuteMengenDruckDlg(false, copies, sorted, Host()));
+    ASSERT_TRUE(ExecuteMengenDruckDlg(false, false, copies, sorted, Host()));
     ASSERT_EQ(printer.GetPrinterName(), "PDF-Datei");
     printer.Title = QStringLiteral("Geburtstag");
     printer.BeginDoc();
