@@ -3,6 +3,8 @@
 #include "base/colour_names.h"
 #include "controls/color_box.h"
 #include "controls/image_buttons.h"
+#include "controls/keyboard_reach.h"
+#include "controls/line_style_box.h"
 #include "controls/labels.h"
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
@@ -62,11 +64,12 @@ bool IsLabel(const QWidget* widget)
     return qobject_cast<const QLabel*>(widget) || qobject_cast<const TCustomLabel*>(widget);
 }
 
-// The control whose place on the form counts: a number input for its inner edit.
+// The control whose place on the form counts: a number input for its inner edit, a line-style
+// box for its list.
 const QWidget* PlacedControl(const QWidget* control)
 {
     for (const QWidget* w = control->parentWidget(); w && w != control->window(); w = w->parentWidget())
-        if (qobject_cast<const TCustomInput*>(w))
+        if (qobject_cast<const TCustomInput*>(w) || qobject_cast<const TLineStyleBox*>(w))
             return w;
     return control;
 }
@@ -550,4 +553,5 @@ void InstallControlAccessibility()
     installed = true;
     QAccessible::installFactory(ControlAccessibleFactory);
     qApp->installEventFilter(new TNamingFilter(qApp));
+    InstallKeyboardReach();
 }

@@ -3,6 +3,7 @@
 #include "base/colour_names.h"
 #include "controls/image_buttons.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -22,6 +23,17 @@ QFont NarrowFont()
         QStringLiteral("DejaVu Sans Condensed") });
     font.setPointSize(8);
     return font;
+}
+
+// A reader names the box and its palette button by the colour: told when it changes.
+void TellColourName(TOskColorBox* box)
+{
+    if (!QAccessible::isActive())
+        return;
+    for (QObject* object : { static_cast<QObject*>(box), static_cast<QObject*>(box->Button()) }) {
+        QAccessibleEvent name(object, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+    }
 }
 
 } // namespace
@@ -69,6 +81,7 @@ void TOskColorBox::SetInnerColor(TColor color)
         return;
     m_innerColor = color;
     update();
+    TellColourName(this);
 }
 
 void TOskColorBox::SetInnerAlpha(uint8_t alpha)
@@ -77,6 +90,7 @@ void TOskColorBox::SetInnerAlpha(uint8_t alpha)
         return;
     m_innerAlpha = alpha;
     update();
+    TellColourName(this);
 }
 
 ARGB TOskColorBox::GetARGB() const
@@ -96,6 +110,7 @@ void TOskColorBox::SetARGB(ARGB value)
         m_innerColor = ARGBToColor(value);
     }
     update();
+    TellColourName(this);
 }
 
 void TOskColorBox::Execute()

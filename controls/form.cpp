@@ -4,6 +4,7 @@
 #include "platform/gdiplus/gp_raster_thread.h"
 #include "controls/accessibility.h"
 #include "controls/image_buttons.h"
+#include "controls/keyboard_reach.h"
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
 
@@ -254,12 +255,14 @@ void TForm::showEvent(QShowEvent* event)
     if (OnShow)
         OnShow(this);
     m_showing = false;
-    // A form that chose no focus of its own would start on its tab bar, where typing is lost.
+    // A form that chose no focus of its own would start on its tab bar, where typing is lost;
+    // one that starts in a radio group starts on its chosen button.
     QWidget* focused = focusWidget();
-    if (!focused || qobject_cast<QTabBar*>(focused)) {
-        if (QWidget* first = FirstFocus(this))
-            first->setFocus(Qt::TabFocusReason);
-    }
+    QWidget* start = focused && !qobject_cast<QTabBar*>(focused) ? focused : FirstFocus(this);
+    if (start)
+        start = ChosenOfRadioGroup(start);
+    if (start && start != focused)
+        start->setFocus(Qt::TabFocusReason);
 }
 
 void TForm::hideEvent(QHideEvent* event)

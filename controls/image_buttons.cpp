@@ -798,6 +798,11 @@ void TCustomSpeedBtn::paintEvent(QPaintEvent*)
         focus.rect = face.adjusted(1, 1, -1, -1);
         focus.backgroundColor = palette().button().color();
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        // The style's faint tint is lost on a small glyph button; a click never focuses a speed
+        // button, so its focus is always the keyboard's and is drawn plainly.
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(face.adjusted(0, 0, -1, -1));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/colour_names.h"
 #include "controls/form.h"
+#include "controls/image_buttons.h"
 #include "controls/num_edit.h"
 #include "controls/up_down.h"
 

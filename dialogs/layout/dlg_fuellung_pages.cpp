@@ -32,6 +32,8 @@ public:
         : QScrollArea(parent)
     {
         setObjectName(QStringLiteral("SBSeitwaerts"));
+        // No Tab stop of its own: the page's controls are, and it scrolls to the one in focus.
+        setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,0 +1,150 @@
+#include "controls/keyboard_reach.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+// Qt keeps the Tab stop of a radio group on the button last focused (the others lose their
+// TabFocus), so any focus policy counts here.
+bool CanTakeFocus(const QWidget* widget)
+{
+    return widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+}
+
+// The buttons that exclude each other with the radio button: its button group, else the
+// auto-exclusive radio buttons beside it.
+QList<QAbstractButton*> RadioGroupOf(QRadioButton* radio)
+{
+    if (QButtonGroup* group = radio->group())
+        return group->exclusive() ? group->buttons() : QList<QAbstractButton*> {};
+    if (!radio->autoExclusive() || !radio->parentWidget())
+        return {};
+    QList<QAbstractButton*> group;
+    for (QRadioButton* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (other->autoExclusive() && !other->group())
+            group << other;
+    return group;
+}
+
+bool SameRadioGroup(QWidget* a, QWidget* b)
+{
+    auto* radio = qobject_cast<QRadioButton*>(a);
+    auto* button = qobject_cast<QAbstractButton*>(b);
+    return radio && button && RadioGroupOf(radio).contains(button);
+}
+
+bool IsCtrlTab(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        && (key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier);
+}
+
+// The outermost page row around the widget that has pages to step, when it is not the
+// innermost one (which Qt hands the key to by itself).
+QTabWidget* OuterPagesAround(QWidget* focus)
+{
+    QTabWidget* innermost = nullptr;
+    QTabWidget* outermost = nullptr;
+    for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(w);
+        if (!tabs || tabs->count() < 2 || !tabs->tabBar()->isVisible())
+            continue;
+        if (!innermost)
+            innermost = tabs;
+        outermost = tabs;
+    }
+    return outermost != innermost ? outermost : nullptr;
+}
+
+class TKeyboardReach final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            // Qt draws the focus only once a key has moved it; a keyboard user needs it at once.
+            if (widget->isWindow() && !event->spontaneous())
+                widget->setAttribute(Qt::WA_KeyboardFocusChange);
+            break;
+        case QEvent::KeyPress:
+            if (widget == QApplication::focusWidget() && IsCtrlTab(static_cast<QKeyEvent*>(event))) {
+                if (QTabWidget* pages = OuterPagesAround(widget)) {
+                    QCoreApplication::sendEvent(pages, event);
+                    return true;
+                }
+            }
+            break;
+        case QEvent::FocusOut:
+            m_left = widget;
+            break;
+        case QEvent::FocusIn:
+            EnterRadioGroup(widget, static_cast<QFocusEvent*>(event)->reason());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // Moved after the focus change, never inside it.
+    void EnterRadioGroup(QWidget* widget, Qt::FocusReason reason)
+    {
+        // By Tab, or by a page coming up with its first control; a window coming back keeps
+        // the focus it had.
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason
+            && reason != Qt::OtherFocusReason)
+            return;
+        if (m_left && SameRadioGroup(widget, m_left))
+            return;
+        QWidget* chosen = ChosenOfRadioGroup(widget);
+        if (chosen == widget)
+            return;
+        QPointer<QWidget> target = chosen;
+        QPointer<QWidget> from = widget;
+        QMetaObject::invokeMethod(
+            this,
+            [target, from, reason] {
+                if (target && from && from->hasFocus() && ChosenOfRadioGroup(from) == target)
+                    target->setFocus(reason);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<QWidget> m_left;
+};
+
+} // namespace
+
+QWidget* ChosenOfRadioGroup(QWidget* widget)
+{
+    auto* radio = qobject_cast<QRadioButton*>(widget);
+    if (!radio || radio->isChecked())
+        return widget;
+    for (QAbstractButton* button : RadioGroupOf(radio))
+        if (button->isChecked() && CanTakeFocus(button))
+            return button;
+    return widget;
+}
+
+void InstallKeyboardReach()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    qApp->installEventFilter(new TKeyboardReach(qApp));
+}

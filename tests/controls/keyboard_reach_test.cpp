@@ -1,0 +1,270 @@
+// The keyboard road through a window, as the program's windows are built: nested page rows,
+// radio groups, small glyph buttons, a line-style box beside its label. Keys only (QTest key
+// events on the control that has the focus).
+#include "controls/accessibility.h"
+#include "controls/data_combo_box.h"
+#include "controls/form.h"
+#include "controls/image_buttons.h"
+#include "controls/keyboard_reach.h"
+#include "controls/line_style_box.h"
+#include "tests/controls/controls_test_fixture.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace controlstest;
+
+namespace {
+
+class KeyboardReach : public TControlsTest {
+protected:
+    void SetUp() override
+    {
+        TControlsTest::SetUp();
+        InstallControlAccessibility();
+    }
+};
+
+void ShowActive(QWidget* window)
+{
+    window->show();
+    ASSERT_TRUE(WaitActive(window));
+    Settle();
+}
+
+// A dialog page row of three pages whose middle page holds a row of its own, as the field
+// dialogs' font-effect and text pages do.
+struct TNestedPages {
+    TForm Form;
+    QTabWidget* Outer = new QTabWidget(&Form);
+    QTabWidget* Inner = new QTabWidget;
+    QLineEdit* InnerEdit = new QLineEdit;
+    QLineEdit* OuterEdit = new QLineEdit;
+
+    TNestedPages()
+    {
+        auto* layout = new QVBoxLayout(&Form);
+        layout->addWidget(Outer);
+        auto* first = new QWidget;
+        (new QVBoxLayout(first))->addWidget(OuterEdit);
+        Outer->addTab(first, QStringLiteral("Eins"));
+        auto* innerPage = new QWidget;
+        (new QVBoxLayout(innerPage))->addWidget(InnerEdit);
+        Inner->addTab(innerPage, QStringLiteral("Innen A"));
+        Inner->addTab(new QWidget, QStringLiteral("Innen B"));
+        Outer->addTab(Inner, QStringLiteral("Zwei"));
+        Outer->addTab(new QWidget, QStringLiteral("Drei"));
+        Outer->setCurrentIndex(1);
+    }
+};
+
+TEST_F(KeyboardReach, CtrlTabStepsTheOutermostPagesWhereverTheFocusIs)
+{
+    struct TCase {
+        const char* Where;
+        std::function<QWidget*(TNestedPages&)> Focus;
+    };
+    const TCase cases[] = {
+        { "the inner page's edit", [](TNestedPages& p) -> QWidget* { return p.InnerEdit; } },
+        { "the inner tab bar", [](TNestedPages& p) -> QWidget* { return p.Inner->tabBar(); } },
+        { "the outer tab bar", [](TNestedPages& p) -> QWidget* { return p.Outer->tabBar(); } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Where);
+        TNestedPages pages;
+        ShowActive(&pages.Form);
+        c.Focus(pages)->setFocus(Qt::TabFocusReason);
+        Settle();
+        Key(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(pages.Outer->currentIndex(), 2);
+        EXPECT_EQ(pages.Inner->currentIndex(), 0);
+        pages.Outer->setCurrentIndex(1);
+        c.Focus(pages)->setFocus(Qt::TabFocusReason);
+        Settle();
+        Key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(pages.Outer->currentIndex(), 0);
+        EXPECT_EQ(pages.Inner->currentIndex(), 0);
+    }
+}
+
+TEST_F(KeyboardReach, ARowAloneIsSteppedByItsOwnKeys)
+{
+    TForm form;
+    auto* tabs = new QTabWidget(&form);
+    (new QVBoxLayout(&form))->addWidget(tabs);
+    auto* page = new QWidget;
+    auto* edit = new QLineEdit(page);
+    (new QVBoxLayout(page))->addWidget(edit);
+    tabs->addTab(page, QStringLiteral("Eins"));
+    tabs->addTab(new QWidget, QStringLiteral("Zwei"));
+    ShowActive(&form);
+    edit->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+// A line edit, a group of three radio buttons of which the third is chosen, a button; each
+// way in lands on the chosen one.
+struct TRadioForm {
+    TForm Form;
+    QLineEdit* Before = new QLineEdit(&Form);
+    QWidget* Group = new QWidget(&Form);
+    QRadioButton* Radios[3];
+    QPushButton* After = new QPushButton(QStringLiteral("Weiter"), &Form);
+
+    explicit TRadioForm(bool buttonGroup, bool editFirst)
+    {
+        auto* layout = new QVBoxLayout(&Form);
+        auto* column = new QVBoxLayout(Group);
+        auto* group = buttonGroup ? new QButtonGroup(&Form) : nullptr;
+        for (int i = 0; i < 3; ++i) {
+            Radios[i] = new QRadioButton(QStringLiteral("Wahl %1").arg(i + 1), Group);
+            column->addWidget(Radios[i]);
+            if (group)
+                group->addButton(Radios[i]);
+        }
+        Radios[2]->setChecked(true);
+        if (editFirst)
+            layout->addWidget(Before);
+        else
+            Before->hide();
+        layout->addWidget(Group);
+        layout->addWidget(After);
+        // The Tab chain in the order of the rows.
+        QWidget::setTabOrder(Before, Radios[0]);
+        QWidget::setTabOrder(Radios[0], Radios[1]);
+        QWidget::setTabOrder(Radios[1], Radios[2]);
+        QWidget::setTabOrder(Radios[2], After);
+    }
+};
+
+TEST_F(KeyboardReach, ARadioGroupIsEnteredAtItsChosenButton)
+{
+    for (const bool buttonGroup : { false, true }) {
+        SCOPED_TRACE(buttonGroup ? "a button group" : "auto-exclusive buttons");
+        {
+            SCOPED_TRACE("the form starting in the group");
+            TRadioForm radios(buttonGroup, false);
+            ShowActive(&radios.Form);
+            EXPECT_EQ(QApplication::focusWidget(), radios.Radios[2]);
+        }
+        {
+            SCOPED_TRACE("Tab from the edit before it");
+            TRadioForm radios(buttonGroup, true);
+            ShowActive(&radios.Form);
+            radios.Before->setFocus(Qt::TabFocusReason);
+            Settle();
+            Key(Qt::Key_Tab);
+            Settle();
+            EXPECT_EQ(QApplication::focusWidget(), radios.Radios[2]);
+            EXPECT_TRUE(radios.Radios[2]->isChecked());
+            // The arrows then walk the group and choose as they go; the focus stays where they
+            // put it.
+            Key(Qt::Key_Up);
+            Settle();
+            EXPECT_EQ(QApplication::focusWidget(), radios.Radios[1]);
+            EXPECT_TRUE(radios.Radios[1]->isChecked());
+        }
+        {
+            SCOPED_TRACE("Shift+Tab from the button after it");
+            TRadioForm radios(buttonGroup, true);
+            ShowActive(&radios.Form);
+            radios.Radios[0]->setFocus(Qt::TabFocusReason);
+            Settle();
+            EXPECT_EQ(QApplication::focusWidget(), radios.Radios[2]);
+            radios.After->setFocus(Qt::TabFocusReason);
+            Key(Qt::Key_Backtab, Qt::ShiftModifier);
+            Settle();
+            EXPECT_EQ(QApplication::focusWidget(), radios.Radios[2]);
+            EXPECT_FALSE(radios.Radios[0]->isChecked());
+        }
+    }
+}
+
+TEST_F(KeyboardReach, NoChosenButtonKeepsTheFocusWhereItCame)
+{
+    TRadioForm radios(false, true);
+    radios.Radios[2]->setChecked(false);
+    radios.Radios[2]->setAutoExclusive(false);
+    radios.Radios[2]->setChecked(false);
+    radios.Radios[2]->setAutoExclusive(true);
+    ShowActive(&radios.Form);
+    radios.Before->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), radios.Radios[0]);
+}
+
+// How many pixels of the window's highlight colour the button shows.
+int HighlightPixels(QWidget* button)
+{
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb highlight = button->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (highlight & 0xFFFFFF);
+    return count;
+}
+
+TEST_F(KeyboardReach, FocusIsSeenFromTheWindowsFirstMomentOnEveryButtonSize)
+{
+    struct TCase {
+        int Size;
+        int Margin;
+        bool Flat;
+    };
+    // The field dialogs' corner arrows, a palette button, the bucket, a frame button.
+    const TCase cases[] = { { 17, 0, false }, { 25, -1, false }, { 25, -1, true }, { 34, -1, false } };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Size << " px" << (c.Flat ? ", flat" : ""));
+        TForm form;
+        auto* other = new TImgSpeedBtn(&form);
+        auto* button = new TImgSpeedBtn(&form);
+        for (TImgSpeedBtn* b : { other, button }) {
+            b->SetTabStop(true);
+            b->SetDefaultImages(true);
+            b->SetEnabledIndex(18);
+            b->setFixedSize(c.Size, c.Size);
+            b->SetMargin(c.Margin);
+            b->SetFlat(c.Flat);
+        }
+        auto* row = new QHBoxLayout(&form);
+        row->addWidget(other);
+        row->addWidget(button);
+        ShowActive(&form);
+        EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange)) << "before any key";
+        button->setFocus(Qt::TabFocusReason);
+        Settle();
+        ASSERT_TRUE(button->hasFocus());
+        const int focused = HighlightPixels(button);
+        const int unfocused = HighlightPixels(other);
+        // A closed frame of the highlight colour round the face: at least its four sides.
+        EXPECT_GE(focused - unfocused, 4 * (c.Size - 6));
+    }
+}
+
+// The name the program gives the list is its label's; Qt's own bridge on Linux says the list's
+// value instead.
+TEST_F(KeyboardReach, ALineStyleBoxIsNamedByTheLabelBesideIt)
+{
+    TForm form;
+    auto* grid = new QGridLayout(&form);
+    auto* label = new QLabel(QStringLiteral("Umrahmung:"), &form);
+    auto* box = new TLineStyleBox(&form);
+    grid->addWidget(new QLabel(QStringLiteral("Füllung:"), &form), 0, 0);
+    grid->addWidget(new QLineEdit(&form), 0, 1);
+    grid->addWidget(label, 1, 0);
+    grid->addWidget(box, 1, 1, Qt::AlignLeft);
+    ShowActive(&form);
+    EXPECT_EQ(box->ComboBox()->accessibleName(), QStringLiteral("Umrahmung"));
+}
+
+} // namespace
