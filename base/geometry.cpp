@@ -480,14 +480,14 @@ void WrapTextLine(const TGPGraphics& graphics, const TGPFont& font, const TGPStr
                 ++position;
             if (position <= length)
                 ++position;
-            if (!line.Text.isEmpty()) {
+            // A line whose first cluster does not fit holds the ellipsis alone: the cut shows.
+            if (!line.Text.isEmpty())
                 dropLast();
-                const REAL ellipsis = MeasureTextWidth(graphics, font, QString(kEllipsis));
-                line.Text += kEllipsis;
-                line.Advances.push_back(ellipsis);
-                line.Lengths.push_back(1);
-                line.Width += ellipsis;
-            }
+            const REAL ellipsis = MeasureTextWidth(graphics, font, QString(kEllipsis));
+            line.Text += kEllipsis;
+            line.Advances.push_back(ellipsis);
+            line.Lengths.push_back(1);
+            line.Width += ellipsis;
         } else {
             const int keep = FindLineBreak(line.Text);
             if (keep > 0) {

@@ -3,6 +3,7 @@
 
 #include <QList>
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -126,14 +127,20 @@ std::optional<QByteArray> ToUnicodeWithSingleEntries(QByteArrayView cmap)
         bool array = false;
         if (!HexStrings(line, strings, array) || strings.size() < 3)
             return std::nullopt;
-        if (!array) {
-            ranges.append(line.toByteArray());
-            continue;
-        }
         bool ok = false;
         const unsigned low = strings[0].toUInt(&ok, 16);
         if (!ok)
             return std::nullopt;
+        // A range of one code to a character beyond Latin-1 is read wrong too (Ghostscript
+        // gives a control character): a single entry.
+        if (!array && strings.size() == 3 && strings[0] == strings[1] && strings[2].toUInt(nullptr, 16) > 0xFF) {
+            singles.emplace_back(strings[0].toByteArray(), strings[2].toByteArray());
+            continue;
+        }
+        if (!array) {
+            ranges.append(line.toByteArray());
+            continue;
+        }
         for (size_t i = 2; i < strings.size(); ++i)
             singles.emplace_back(HexOf(low + unsigned(i - 2), strings[0].size()), strings[i].toByteArray());
     }
@@ -179,6 +186,39 @@ QByteArrayView SfntTable(QByteArrayView font, const char* tag)
         return font.sliced(offset, length);
     }
     return {};
+}
+
+// A glyph as the writer's subset and the face both know it: the number of its figures and its
+// box in font units (each side within a unit or two, as the writer rounds).
+struct TGlyphHead {
+    int Figures = 0;
+    int Box[4] = {};
+    bool Near(const TGlyphHead& other) const
+    {
+        bool same = Figures == other.Figures;
+        for (int i = 0; i < 4 && same; ++i)
+            same = std::abs(Box[i] - other.Box[i]) <= kGlyphBoxTolerance;
+        return same;
+    }
+};
+
+// The head of a glyph of a face whose em has `faceUnits` units, in a subset's units of
+// `subsetUnits` (the writer sets every subset at its own em: a face of 256 units, Droid Sans
+// Fallback, comes out eight times as large).
+bool HeadOf(QByteArrayView glyph, TGlyphHead& head, int faceUnits = 1, int subsetUnits = 1)
+{
+    if (glyph.size() < kGlyphHeadBytes)
+        return false;
+    head.Figures = qint16(BigEndian(glyph, 0, 2));
+    for (int i = 0; i < 4; ++i)
+        head.Box[i] = int(std::lround(double(qint16(BigEndian(glyph, 2 + 2 * i, 2))) * subsetUnits / faceUnits));
+    return head.Figures > 0; // glyphs made of others are renumbered
+}
+
+// The units of the em of a face by its "head" table; 0 when the table is short.
+int UnitsPerEm(QByteArrayView head)
+{
+    return head.size() >= 54 ? int(BigEndian(head, 18, 2)) : 0;
 }
 
 // The outline data of each glyph, by glyph number.
@@ -275,37 +315,25 @@ std::map<unsigned, char32_t> SupplementaryCharactersOfSubset(QByteArrayView subs
         return found;
     const QByteArray head = faceTable("head"), loca = faceTable("loca"), glyf = faceTable("glyf");
     const std::vector<QByteArrayView> faceGlyphs = GlyphData(head, loca, glyf);
+    const int faceUnits = UnitsPerEm(head), subsetUnits = UnitsPerEm(SfntTable(subset, "head"));
+    if (faceUnits == 0 || subsetUnits == 0)
+        return found;
     // The writer draws each glyph anew from its outline, so the bytes differ: a glyph is known by
-    // its head, the number of its figures and its box in font units (each side within a unit or
-    // two, as the writer rounds). A glyph that looks like the glyphs of two characters names none.
-    struct THead {
-        int Figures = 0;
-        int Box[4] = {};
-    };
-    auto headOf = [](QByteArrayView glyph, THead& head) {
-        if (glyph.size() < kGlyphHeadBytes)
-            return false;
-        head.Figures = qint16(BigEndian(glyph, 0, 2));
-        for (int i = 0; i < 4; ++i)
-            head.Box[i] = qint16(BigEndian(glyph, 2 + 2 * i, 2));
-        return head.Figures > 0; // glyphs made of others are renumbered
-    };
-    std::vector<std::pair<THead, char32_t>> heads;
+    // its head. A glyph that looks like the glyphs of two characters names none.
+    std::vector<std::pair<TGlyphHead, char32_t>> heads;
     for (const auto& [glyph, ch] : characters) {
-        THead head;
-        if (glyph < faceGlyphs.size() && headOf(faceGlyphs[glyph], head))
-            heads.emplace_back(head, ch);
+        TGlyphHead h;
+        if (glyph < faceGlyphs.size() && HeadOf(faceGlyphs[glyph], h, faceUnits, subsetUnits))
+            heads.emplace_back(h, ch);
     }
     for (size_t g = 1; g < subsetGlyphs.size(); ++g) {
-        THead head;
-        if (skip.count(unsigned(g)) || !headOf(subsetGlyphs[g], head))
+        TGlyphHead h;
+        if (skip.count(unsigned(g)) || !HeadOf(subsetGlyphs[g], h))
             continue;
         char32_t match = 0;
         bool ambiguous = false;
         for (const auto& [face, ch] : heads) {
-            bool same = face.Figures == head.Figures;
-            for (int i = 0; i < 4 && same; ++i)
-                same = std::abs(face.Box[i] - head.Box[i]) <= kGlyphBoxTolerance;
+            const bool same = face.Near(h);
             if (same && match != 0 && match != ch)
                 ambiguous = true;
             if (same)
@@ -318,28 +346,6 @@ std::map<unsigned, char32_t> SupplementaryCharactersOfSubset(QByteArrayView subs
 }
 
 namespace {
-
-struct TGlyphHead {
-    int Figures = 0;
-    int Box[4] = {};
-    bool Near(const TGlyphHead& other) const
-    {
-        bool same = Figures == other.Figures;
-        for (int i = 0; i < 4 && same; ++i)
-            same = std::abs(Box[i] - other.Box[i]) <= kGlyphBoxTolerance;
-        return same;
-    }
-};
-
-bool HeadOf(QByteArrayView glyph, TGlyphHead& head)
-{
-    if (glyph.size() < kGlyphHeadBytes)
-        return false;
-    head.Figures = qint16(BigEndian(glyph, 0, 2));
-    for (int i = 0; i < 4; ++i)
-        head.Box[i] = qint16(BigEndian(glyph, 2 + 2 * i, 2));
-    return head.Figures > 0; // glyphs made of others are renumbered
-}
 
 QString HexToUtf16(QByteArrayView hex)
 {
@@ -417,10 +423,13 @@ std::map<unsigned, QString> TextsOfSubsetGlyphs(QByteArrayView subset, QByteArra
     const std::vector<QByteArrayView> subsetGlyphs
         = GlyphData(SfntTable(subset, "head"), SfntTable(subset, "loca"), SfntTable(subset, "glyf"));
     const std::vector<QByteArrayView> faceGlyphs = GlyphData(head, loca, glyf);
+    const int faceUnits = UnitsPerEm(head), subsetUnits = UnitsPerEm(SfntTable(subset, "head"));
+    if (faceUnits == 0 || subsetUnits == 0)
+        return found;
     std::vector<std::pair<TGlyphHead, const QString*>> heads;
     for (const auto& [glyph, text] : drawn) {
         TGlyphHead h;
-        if (glyph < faceGlyphs.size() && HeadOf(faceGlyphs[glyph], h))
+        if (glyph < faceGlyphs.size() && HeadOf(faceGlyphs[glyph], h, faceUnits, subsetUnits))
             heads.emplace_back(h, &text);
     }
     for (size_t g = 1; g < subsetGlyphs.size(); ++g) {

@@ -14,9 +14,10 @@
 #include <optional>
 #include <set>
 
-// The ToUnicode map with every range that lists its characters in an array written as single
-// entries (bfchar, at most 100 a section); none when it has no such range or is not in the
-// shape expected, and the map then stays as it is.
+// The ToUnicode map with every range that lists its characters in an array, and every range of
+// one code to a character beyond Latin-1, written as single entries (bfchar, at most 100 a
+// section); none when it has no such range or is not in the shape expected, and the map then
+// stays as it is.
 std::optional<QByteArray> ToUnicodeWithSingleEntries(QByteArrayView cmap);
 
 // The codes the map gives characters, from its ranges and single entries.

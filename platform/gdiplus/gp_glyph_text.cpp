@@ -840,7 +840,7 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
     }
     // Within a right-to-left cluster of glyphs that each take room (a letter and a mark no face
     // has) the characters stand from right to left too, so that readers that turn the run back
-    // read the mark after its letter; a mark without room of its own stays after its letter.
+    // read the mark after its letter.
     qreal x = 0;
     for (const auto& [from, to] : ClustersInVisualOrder(line)) {
         const size_t first = firstGlyphAt[size_t(from)];
@@ -849,11 +849,18 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
         for (; end < glyphs.size() && glyphs[end].At < to; ++end)
             roomEach = roomEach && glyphs[end].Advance > 0;
         const QChar::Direction direction = QChar::direction(QStringView(line).mid(from, to - from).toUcs4().value(0));
-        const bool turned = roomEach && (direction == QChar::DirR || direction == QChar::DirAL);
+        const bool rightToLeft = direction == QChar::DirR || direction == QChar::DirAL;
+        const bool turned = roomEach && rightToLeft;
+        const TUnseenGlyph* letter = nullptr; // the last glyph of the cluster that takes room
         for (size_t k = first; k < end; ++k) {
             TUnseenGlyph& glyph = glyphs[turned ? end - 1 - (k - first) : k];
-            glyph.X = x;
+            // A right-to-left mark without room of its own stands a hair left of where its
+            // letter starts: pdftotext, which orders by places before it turns the run back,
+            // then reads it after the letter (over the letter, or at its end, before it).
+            glyph.X = rightToLeft && glyph.Advance <= 0 && letter ? letter->X - letter->Advance / 100 : x;
             x += glyph.Advance;
+            if (glyph.Advance > 0)
+                letter = &glyph;
         }
     }
     // The blank after the text stands beyond the letters (left of a right-to-left line), in the

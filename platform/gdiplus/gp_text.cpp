@@ -243,6 +243,19 @@ int TLayouter::FitUnits(int start, int end, qreal width, bool wordBreak) const
     return i;
 }
 
+// A cluster of marks and format characters alone, with no letter to stand on.
+bool StandsOnNothing(QStringView cluster)
+{
+    bool marks = false;
+    for (const char32_t ch : cluster.toUcs4()) {
+        if (IsCombiningMark(ch))
+            marks = true;
+        else if (QChar::category(ch) != QChar::Other_Format)
+            return false;
+    }
+    return marks;
+}
+
 TPlacedLine TLayouter::Place(int start, int end) const
 {
     TPlacedLine line;
@@ -317,6 +330,12 @@ bool TLayouter::PlaceShaped(int start, int end, TPlacedLine& line) const
         }
         if (!(lo <= hi))
             lo = hi = line.Chars.empty() ? 0 : line.Chars.back().X + line.Chars.back().Advance;
+        // Marks that stand on nothing (the text begins with them) hang their ink before their
+        // origin, where a letter would be: the cluster takes that room, or its ink would stand
+        // outside the line, cut off by the box or the page.
+        if (StandsOnNothing(QStringView(m_text).mid(u.Source, u.Length)))
+            for (const TShapedGlyph& glyph : glyphs)
+                lo = std::min(lo, glyph.Origin.x() + glyph.Face->GlyphPath(glyph.Glyph).boundingRect().left() * glyph.Scale);
         left = std::min(left, lo);
         if (sharesGlyph) {
             TPlacedChar& c = line.Chars.back();

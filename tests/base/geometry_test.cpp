@@ -336,14 +336,14 @@ TEST_F(TextBreaking, WrapTextLineTable)
     EXPECT_EQ(lines[1].Text, QStringLiteral("Zwei"));
 
     // A line narrower than one character: with word wrap empty and the position stays; without
-    // it the position still moves past the paragraph.
+    // it the line holds the ellipsis alone and the position still moves past the paragraph.
     lines.clear();
     position = 1;
     WrapTextLine(g, font, SharedTypographicFormat(), lines, true, 0, position, text);
     EXPECT_TRUE(lines[0].Text.isEmpty());
     EXPECT_EQ(position, 1);
     WrapTextLine(g, font, SharedTypographicFormat(), lines, false, 0, position, text);
-    EXPECT_TRUE(lines[1].Text.isEmpty());
+    EXPECT_EQ(lines[1].Text, QString(QChar(0x2026)));
     EXPECT_EQ(position, 11);
 }
 

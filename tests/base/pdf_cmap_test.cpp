@@ -79,3 +79,16 @@ TEST(PdfCmap, ARangeToTheLastCodeEnds)
     ASSERT_TRUE(entries);
     EXPECT_EQ(*entries, (std::map<unsigned, QString> { { 0xFFFFFFFEu, QStringLiteral("A") }, { 0xFFFFFFFFu, QStringLiteral("B") } }));
 }
+
+// Ranges that list their characters, and ranges of one code to a character beyond Latin-1, become
+// single entries (Ghostscript misreads both); a longer plain range and one to a Latin character stay.
+TEST(PdfCmap, RangesGhostscriptMisreadsBecomeSingleEntries)
+{
+    const QByteArray map = "4 beginbfrange\n<0001> <0001> <0041>\n<0002> <0002> <05D3>\n<0003> <0004> <0061>\n"
+                           "<0005> <0006> [<0591> <0020>]\nendbfrange\nendcmap\n";
+    const std::optional<QByteArray> written = ToUnicodeWithSingleEntries(map);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written->contains("2 beginbfrange\n<0001> <0001> <0041>\n<0003> <0004> <0061>\nendbfrange"));
+    EXPECT_TRUE(written->contains("3 beginbfchar\n<0002> <05D3>\n<0005> <0591>\n<0006> <0020>\nendbfchar"));
+    EXPECT_EQ(ToUnicodeEntries(*written), ToUnicodeEntries(map));
+}

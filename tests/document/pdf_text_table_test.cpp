@@ -232,24 +232,6 @@ bool FoundOnce(const QString& tool, const QString& page, const QString& want)
         || bare.count(SeenOrder(wanted, true).remove(u' ')) == 1;
 }
 
-// Open cells, each still drawn and read by the other tools:
-// - a Hebrew letter with a mark no installed face has (drawn as boxes): pdftotext reads the mark
-//   before its letter whichever side of it the mark stands on, and Ghostscript loses it in the
-//   quantity text;
-// - Droid Sans Fallback maps U+10400 (Deseret) onto a glyph of its own that the character map
-//   cannot name: mutool reads U+FFFD, pdftotext nothing.
-bool KnownOpenCell(TRoad road, const QString& tool, const QString& text)
-{
-    const QList<uint> points = text.toUcs4();
-    const bool hebrewMarkWithoutFace = !InstalledFacesCover(text)
-        && std::any_of(points.begin(), points.end(), [](char32_t c) {
-               return QChar::script(c) == QChar::Script_Hebrew && QChar::category(c) == QChar::Mark_NonSpacing;
-           });
-    return (hebrewMarkWithoutFace
-               && (tool == QStringLiteral("pdftotext") || (road == TRoad::Quantity && tool == QStringLiteral("gs"))))
-        || (points.contains(0x10400u) && tool != QStringLiteral("gs"));
-}
-
 // Strings the generated samples leave out: words of several scripts and cases with blanks
 // between them, as cards hold them.
 const std::vector<std::pair<QString, QString>>& WordSamples()
@@ -294,12 +276,11 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
         for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
             const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
             for (size_t i = 0; i < rows.size(); ++i) {
-                if (!KnownOpenCell(road.Road, tool, rows[i].second))
-                    EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].second))
-                        << road.Name << " " << rows[i].first.toStdString()
-                        << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
-                        << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
-                        << Comparable(rows[i].second).toStdString() << "]";
+                EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].second))
+                    << road.Name << " " << rows[i].first.toStdString()
+                    << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
+                    << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
+                    << Comparable(rows[i].second).toStdString() << "]";
             }
         }
     }

@@ -33,7 +33,6 @@
 #include <QTextLayout>
 
 #include <functional>
-#include <string_view>
 
 namespace script_table {
 
@@ -239,23 +238,6 @@ QString RunQuantityCell(const TCase& c)
     return InkedPixels(image) < 20 && QtShowsInk(c.Text) ? QStringLiteral("no ink") : QString();
 }
 
-// Cells that still fail, each an open fault of its road: circular text loses a cluster of four
-// leading Hangul jamo when a face has them (four full-width jamo, 353 units, are wider than the
-// outer arc, 311: a wrapped arc whose first cluster does not fit stays empty, and every inner arc
-// is shorter); the quantity text draws nothing for a string of joiners and a lone combining accent,
-// where Qt's own text shows the accent (the piece reaches the drawing whole, with its width; the
-// string layout sets it as one shaped cluster and no glyph of it is drawn); a text field drawing
-// the same string as a merge record's value shows the accent, but smaller than its em makes it
-// (below the ink the judgement asks for).
-bool KnownOpenFault(const char* road, const TCase& c)
-{
-    const bool jamo = c.Name.startsWith(QStringLiteral("script %1 ").arg(int(QChar::Script_Hangul)))
-        && c.Name.endsWith(QStringLiteral("letters"));
-    return (std::string_view(road) == "circle" && jamo)
-        || ((std::string_view(road) == "quantity_text" || std::string_view(road) == "merge_record")
-            && c.Name == QStringLiteral("joiners alone"));
-}
-
 // The merge print's road: the record's value in a text field's placeholder, drawn for that
 // record on a card as the print draws it (the records hold the cases, one each).
 class TMergeRoad {
@@ -318,12 +300,12 @@ void RunTable()
         const TCase& c = cases[i];
         for (const TRoad& road : Roads()) {
             const QString fault = RunCell(road, c, coverage, forbidden);
-            EXPECT_TRUE(fault.isEmpty() || KnownOpenFault(road.Name, c)) << road.Name << " | " << qPrintable(c.Name) << " | " << qPrintable(fault);
+            EXPECT_TRUE(fault.isEmpty()) << road.Name << " | " << qPrintable(c.Name) << " | " << qPrintable(fault);
         }
         const QString fault = RunQuantityCell(c);
-        EXPECT_TRUE(fault.isEmpty() || KnownOpenFault("quantity_text", c)) << "quantity_text | " << qPrintable(c.Name) << " | " << qPrintable(fault);
+        EXPECT_TRUE(fault.isEmpty()) << "quantity_text | " << qPrintable(c.Name) << " | " << qPrintable(fault);
         const QString merged = merge.RunCell(c, int(i));
-        EXPECT_TRUE(merged.isEmpty() || KnownOpenFault("merge_record", c)) << "merge_record | " << qPrintable(c.Name) << " | " << qPrintable(merged);
+        EXPECT_TRUE(merged.isEmpty()) << "merge_record | " << qPrintable(c.Name) << " | " << qPrintable(merged);
     }
 }
 
