@@ -123,8 +123,13 @@ bool TFrmMain::OfferRecoveryCopy()
     }
 }
 
+// A signal to end handled by the main loop ends every loop running then, but an idle step
+// already queued would still come and open the start's dialogs in a loop of their own, which
+// nobody ends: the run would wait there for ever. So each step first looks whether the run ended.
 void TFrmMain::StartupFirstIdle()
 {
+    if (Terminated)
+        return;
     PrinterPresent = !OskPrinter().GetPrinters().isEmpty();
     if (PrinterPresent) {
         Options().WarnKeinDrucker = true;
@@ -164,6 +169,8 @@ void TFrmMain::InitDataFolders()
 
 void TFrmMain::StartupSecondIdle()
 {
+    if (Terminated)
+        return;
     StartupRunning = true;
     RefreshLayoutView();
     StartChoice = 0;

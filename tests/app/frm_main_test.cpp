@@ -48,6 +48,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <optional>
 
 using testsupport::SaveArtifact;
@@ -212,6 +214,24 @@ TEST_F(FrmMainTest, StartUpOverWelcomeAndArguments)
         // The placement is written only for a window that was shown.
         EXPECT_EQ(OptionsFile()->SectionExists(QStringLiteral("FrmMain")), c.shown);
     }
+}
+
+// A SIGTERM while the start's idle steps are still queued ends the run there: no step after it
+// opens the start dialog in a loop of its own, which nothing would end.
+TEST_F(FrmMainTest, AnEndSignalledDuringTheStartOpensNoStartDialog)
+{
+    WelcomeCalls = 0;
+    WelcomeAnswer = 1;
+    auto frm = Make();
+    frm->StartIdleSteps();
+    ::raise(SIGTERM);
+    for (int turn = 0; turn < 100000 && !frm->Terminated; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(frm->Terminated) << "the signal reached the event loop";
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(WelcomeCalls, 0);
+    EXPECT_FALSE(frm->MainShown);
 }
 
 TEST_F(FrmMainTest, DraftIsOffAtStartAndNoticeShowsOnce)
