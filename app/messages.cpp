@@ -23,9 +23,24 @@ void AppendFileSafetyMessages(QList<TMessageEntry>& list)
     list << MakeMessageEntry("DlgLayoutOpen", "Layout bereits geöffnet!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("ist bereits geöffnet von %s."), QString(),
+            QStringLiteral("Soll das Fenster gezeigt werden, in dem sie geöffnet ist,"),
+            QStringLiteral("oder soll sie hier schreibgeschützt geöffnet werden?"),
+            QStringLiteral("(Änderungen lassen sich dann nur unter einem anderen Namen speichern.)") },
+        TMsgButtons::Custom, TMsgIcon::Question,
+        // Escape and the window's close answer 2: that place is the cancel's.
+        { QStringLiteral("&Anderes Fenster zeigen"), QStringLiteral("Abbrechen"),
+            QStringLiteral("&Schreibgeschützt öffnen") },
+        1);
+    list << MakeMessageEntry("DlgLayoutOpenReadOnly", "Layout bereits geöffnet!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("ist bereits geöffnet von %s."), QString(),
             QStringLiteral("Soll sie schreibgeschützt geöffnet werden?"),
             QStringLiteral("(Änderungen lassen sich dann nur unter einem anderen Namen speichern.)") },
         TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
+    list << MakeMessageEntry("MsgOtherWindowUnreachable", "Anderes Fenster nicht erreichbar!",
+        { QStringLiteral("Das Fenster, in dem die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("geöffnet ist, kann nicht gezeigt werden:"), QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
     list << MakeMessageEntry("MsgLayoutLocked", "Layout bereits geöffnet!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("ist gerade geöffnet von %s"), QStringLiteral("und wird nicht überschrieben."),
@@ -298,6 +313,11 @@ public:
     bool Confirm(const QString& name, const QStringList& values) override
     {
         return RunMessage(name, values).Button == mrYes;
+    }
+    int Choose(const QString& name, const QStringList& values) override
+    {
+        const int button = RunMessage(name, values).Button;
+        return button > 0 && button <= MessageEntry(name).CustomButtons.size() ? button : 0;
     }
 };
 

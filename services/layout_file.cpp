@@ -21,10 +21,33 @@
 #include <QHash>
 
 #include <cerrno>
+#include <optional>
 
 #include <unistd.h>
 
 namespace {
+
+// What the layout file holds, to see a file replaced by one of the same size and time. Qt's
+// hash of a block (AES rounds where the processor has them) reads a file from the cache many
+// times faster than a cryptographic digest; it guards against other programs, not against an
+// attacker, and is compared only within this run, so its per-build seed does not matter.
+std::optional<size_t> LayoutFileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    constexpr qint64 block = 1 << 20;
+    QByteArray bytes(block, Qt::Uninitialized);
+    size_t digest = size_t(file.size());
+    for (;;) {
+        const qint64 got = file.read(bytes.data(), block);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return digest;
+        digest = qHashBits(bytes.constData(), size_t(got), digest);
+    }
+}
 
 // Hides the status window when the scope ends, also on an exception.
 struct TStatusHider {
@@ -151,10 +174,11 @@ bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, b
 bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
 {
     bool readOnly = false;
+    OtherWindowShown = false;
     if (!asTemplate) {
         RemoveAbandonedSaveFiles(LayoutBasePath(path));
         if (const std::optional<TLockOwner> holder = OtherLivingHolder(path)) {
-            if (!Messages->Confirm(QStringLiteral("DlgLayoutOpen"), { path, DescribeLockOwner(*holder) }))
+            if (!MayOpenHeldLayout(path, *holder))
                 return false;
             readOnly = true;
         }
@@ -193,6 +217,37 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
         && QFileInfo(path).suffix().compare(QLatin1String("gal"), Qt::CaseInsensitive) == 0)
         Events.AddRecentFile(path);
     return true;
+}
+
+bool TLayoutFile::MayOpenHeldLayout(const QString& path, const TLockOwner& holder)
+{
+    const QString owner = DescribeLockOwner(holder);
+    // Button places: 1 shows the other window, 2 (and Escape) cancels, 3 opens read-only.
+    switch (Messages->Choose(QStringLiteral("DlgLayoutOpen"), { path, owner })) {
+    case 1:
+        break;
+    case 3:
+        return true;
+    default:
+        return false;
+    }
+    QString reason = WhyOtherWindowIsOutOfReach(holder);
+    if (reason.isEmpty()) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        switch (ShowOtherWindow ? ShowOtherWindow(holder, absolute) : TShowAnswer::NoAnswer) {
+        case TShowAnswer::Shown:
+            OtherWindowShown = true;
+            return false;
+        case TShowAnswer::NotHeld:
+            reason = QStringLiteral("Das andere Programm hat sie nicht mehr geöffnet.");
+            break;
+        case TShowAnswer::NoAnswer:
+            reason = QStringLiteral("Das andere Programm antwortet nicht.");
+            break;
+        }
+    }
+    Messages->Tell(QStringLiteral("MsgOtherWindowUnreachable"), { path, reason });
+    return Messages->Confirm(QStringLiteral("DlgLayoutOpenReadOnly"), { path, owner });
 }
 
 bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
@@ -422,6 +477,7 @@ void TLayoutFile::NoteFileOnDisk()
     const bool known = !CurrentBasePath.isEmpty() && file.isFile();
     FileTime = known ? file.lastModified() : QDateTime();
     FileSize = known ? file.size() : -1;
+    m_fileDigest = known ? LayoutFileDigest(file.filePath()) : std::nullopt;
 }
 
 bool TLayoutFile::ChangedOnDisk() const
@@ -429,7 +485,12 @@ bool TLayoutFile::ChangedOnDisk() const
     if (CurrentBasePath.isEmpty() || !FileTime.isValid())
         return false;
     const QFileInfo file(LayoutFileOfBase(CurrentBasePath));
-    return file.isFile() && (file.lastModified() != FileTime || file.size() != FileSize);
+    if (!file.isFile())
+        return false;
+    // Another program may write a file of the same size within the same tick of the clock, or
+    // set its time back: the bytes decide.
+    return file.lastModified() != FileTime || file.size() != FileSize
+        || LayoutFileDigest(file.filePath()) != m_fileDigest;
 }
 
 // Another run's open file is never written; a file changed on disk since this document read
