@@ -27,9 +27,8 @@ void AppendFileSafetyMessages(QList<TMessageEntry>& list)
             QStringLiteral("oder soll sie hier schreibgeschützt geöffnet werden?"),
             QStringLiteral("(Änderungen lassen sich dann nur unter einem anderen Namen speichern.)") },
         TMsgButtons::Custom, TMsgIcon::Question,
-        // Escape and the window's close answer 2: that place is the cancel's.
-        { QStringLiteral("&Anderes Fenster zeigen"), QStringLiteral("Abbrechen"),
-            QStringLiteral("&Schreibgeschützt öffnen") },
+        { QStringLiteral("&Anderes Fenster zeigen"), QStringLiteral("&Schreibgeschützt öffnen"),
+            QStringLiteral("Abbrechen") },
         1);
     list << MakeMessageEntry("DlgLayoutOpenReadOnly", "Layout bereits geöffnet!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),

@@ -222,11 +222,11 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
 bool TLayoutFile::MayOpenHeldLayout(const QString& path, const TLockOwner& holder)
 {
     const QString owner = DescribeLockOwner(holder);
-    // Button places: 1 shows the other window, 2 (and Escape) cancels, 3 opens read-only.
+    // Button places: 1 shows the other window, 2 opens read-only, 3 cancels.
     switch (Messages->Choose(QStringLiteral("DlgLayoutOpen"), { path, owner })) {
     case 1:
         break;
-    case 3:
+    case 2:
         return true;
     default:
         return false;

@@ -221,7 +221,7 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 EXPECT_FALSE(File.OpenLayoutFile(layout));
                 EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
             },
-            { { 2, false } }, { "DlgLayoutOpen" }, "ist bereits geöffnet von bea auf ", true },
+            { { 3, false } }, { "DlgLayoutOpen" }, "ist bereits geöffnet von bea auf ", true },
         { "opened read-only while another run holds it: saving asks a new name",
             [&](const QString& layout) {
                 WriteLock(layout, 1);
@@ -233,7 +233,7 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 EXPECT_EQ(chooser.Choices.size(), 1);
                 EXPECT_TRUE(ReadAll(LayoutLockPath(layout)).contains(",1;")) << "the other's lock stays";
             },
-            { { 3, false } }, { "DlgLayoutOpen" }, "schreibgeschützt", true },
+            { { 2, false } }, { "DlgLayoutOpen" }, "schreibgeschützt", true },
         { "the other window asked for, held on another host: said so, then read-only",
             [&](const QString& layout) {
                 WriteLock(layout, 1, QStringLiteral("anderer-rechner"));
