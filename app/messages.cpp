@@ -67,6 +67,12 @@ void AppendFileSafetyMessages(QList<TMessageEntry>& list)
             QStringLiteral("konnte beim Start nicht gelesen werden."), QString(),
             QStringLiteral("Soll sie mit den jetzigen Einstellungen überschrieben werden?") },
         TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
+    list << MakeMessageEntry("MsgOutOfMemoryAtStart", "Nicht genug Arbeitsspeicher!",
+        { QStringLiteral("Nicht genug Arbeitsspeicher, um das Programm zu starten."), QString(),
+            QStringLiteral("Das Programm wird beendet, ohne etwas zu verändern. Schließen Sie"),
+            QStringLiteral("andere Programme und versuchen Sie es erneut."),
+            QStringLiteral("(Die Grenze setzt z. B. der Befehl \"ulimit -v\".)") },
+        TMsgButtons::Ok, TMsgIcon::Error);
     list << MakeMessageEntry("MsgOutOfMemory", "Nicht genug Arbeitsspeicher!",
         { QStringLiteral("Nicht genug Arbeitsspeicher, um"), QStringLiteral("\"%s\""),
             QStringLiteral("zu öffnen."), QString(),

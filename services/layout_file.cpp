@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <array>
 #include <cerrno>
 #include <optional>
 
@@ -34,18 +35,18 @@ namespace {
 std::optional<size_t> LayoutFileDigest(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    constexpr qint64 block = 1 << 20;
-    QByteArray bytes(block, Qt::Uninitialized);
+    // On the stack: the digest is taken where memory may be short (a layout that did not fit).
+    std::array<char, 64 * 1024> block;
     size_t digest = size_t(file.size());
     for (;;) {
-        const qint64 got = file.read(bytes.data(), block);
+        const qint64 got = file.read(block.data(), qint64(block.size()));
         if (got < 0)
             return std::nullopt;
         if (got == 0)
             return digest;
-        digest = qHashBits(bytes.constData(), size_t(got), digest);
+        digest = qHashBits(block.data(), size_t(got), digest);
     }
 }
 
@@ -489,8 +490,11 @@ bool TLayoutFile::ChangedOnDisk() const
         return false;
     // Another program may write a file of the same size within the same tick of the clock, or
     // set its time back: the bytes decide.
-    return file.lastModified() != FileTime || file.size() != FileSize
-        || LayoutFileDigest(file.filePath()) != m_fileDigest;
+    if (file.lastModified() != FileTime || file.size() != FileSize)
+        return true;
+    // A file that cannot be read now (no file handle left) keeps the word of its size and time.
+    const std::optional<size_t> digest = LayoutFileDigest(file.filePath());
+    return digest && m_fileDigest && *digest != *m_fileDigest;
 }
 
 // Another run's open file is never written; a file changed on disk since this document read
