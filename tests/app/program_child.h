@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <functional>
 #include <vector>
 
@@ -66,8 +67,21 @@ inline pid_t Start(const TRun& run, const QStringList& arguments)
     for (const QString& argument : arguments)
         bytes << argument.toLocal8Bit();
     const QByteArray folder = run.Layouts().toLocal8Bit();
+    // A handler this test process may hold for SIGTERM (a main window of an earlier test) must
+    // not reach the child: a signal between fork and exec would run it and the program would
+    // start as if none had come. The signals wait, blocked, until the child has set them back.
+    sigset_t ends, before;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    sigaddset(&ends, SIGHUP);
+    ::pthread_sigmask(SIG_BLOCK, &ends, &before);
     const pid_t child = ::fork();
+    if (child != 0)
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (child == 0) {
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         const int quiet = ::open("/dev/null", O_RDWR);
         ::dup2(quiet, 1);
         ::dup2(quiet, 2);
