@@ -41,6 +41,7 @@
 #include <QLocalServer>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -76,6 +77,15 @@ qint64 DeadPid()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+// The end from outside ends every event loop through QCoreApplication::exit, which leaves Qt's
+// "quit now" mark set for the thread: every later dialog of this test process would return at
+// once. A turn of the application's own loop clears it when it ends.
+void ClearQuitMark()
+{
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 // Points the runs' channel folder into `folder` while it lives.
@@ -757,6 +767,8 @@ TEST(FileSafety, TheLogoutAsksAboutUnsavedChangesAndAbbrechenCancelsIt)
         EXPECT_EQ(IsLayoutModified(), row.Modified && !row.Saved);
         DiscardRecoveryCopy();
         frm.Terminated = false;
+        if (row.Recovery)
+            ClearQuitMark();
     }
     MarkLayoutSaved();
 }
