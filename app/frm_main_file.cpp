@@ -145,10 +145,6 @@ bool TFrmMain::OfferRecoveryCopy()
 
 void TFrmMain::StartupFirstIdle()
 {
-    // Ended from outside before this step came: the main loop is ending, and a dialog opened
-    // now would start a loop of its own that nothing ends.
-    if (Terminated)
-        return;
     PrinterPresent = !OskPrinter().GetPrinters().isEmpty();
     if (PrinterPresent) {
         Options().WarnKeinDrucker = true;
@@ -188,8 +184,6 @@ void TFrmMain::InitDataFolders()
 
 void TFrmMain::StartupSecondIdle()
 {
-    if (Terminated)
-        return;
     StartupRunning = true;
     RefreshLayoutView();
     StartChoice = 0;
