@@ -86,6 +86,9 @@ public:
     bool OpenLayout(const QString& name = QString());
     // After a restore of the data: a document whose file the restore replaced is read again.
     void ReloadRestoredDocument();
+    // Another run of the user asks for this window's layout: the window comes to the front
+    // when it holds that file. True then.
+    bool BringForwardFor(const QString& layoutPath);
     // Ended from outside (SIGTERM, SIGHUP, a logout without questions): unsaved changes go
     // into the recovery copy, then the event loop ends.
     void EndedFromOutside();

@@ -1,6 +1,7 @@
 // The main window's start-up steps, file commands, recent files, layout menu, undo, the
 // enablement refreshers and help.
 #include "app/frm_main.h"
+#include "app/instance_channel.h"
 
 #include "app/data_folder_setup.h"
 #include "controls/form_helpers.h"
@@ -49,7 +50,26 @@ void TFrmMain::StartIdleSteps()
     // the program. The second idle step turns it back on once the window is shown.
     QApplication::setQuitOnLastWindowClosed(false);
     GuardUnsavedWork();
+    // A second opening of this run's layout in another run asks here for the window.
+    auto* channel = new TInstanceChannel([this](const QString& path) { return BringForwardFor(path); }, this);
+    if (!channel->Listen())
+        WriteDebugLog(QStringLiteral("Kein Kanal für andere Programmläufe: ") + InstanceChannelFolder());
     QTimer::singleShot(0, this, [this] { StartupFirstIdle(); });
+}
+
+bool TFrmMain::BringForwardFor(const QString& layoutPath)
+{
+    const QString held = m_file->HeldLayoutPath();
+    if (held.isEmpty() || QFileInfo(held).canonicalFilePath() != QFileInfo(layoutPath).canonicalFilePath())
+        return false;
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    WriteDebugLog(QStringLiteral("Fenster gezeigt für: ") + layoutPath);
+    return true;
 }
 
 void TFrmMain::GuardUnsavedWork()
@@ -194,6 +214,13 @@ void TFrmMain::StartupSecondIdle()
                                       : QStringLiteral("Layout nicht geöffnet: ")) + path);
                 if (opened)
                     StartChoice = 2;
+                if (m_file->OtherWindowShown) {
+                    // The layout is worked on in the other window: this run has nothing to do.
+                    WriteDebugLog(QStringLiteral("Anderes Fenster gezeigt, Programm endet: ") + path);
+                    StartupRunning = false;
+                    Terminate();
+                    return;
+                }
             }
         }
         StartupRunning = false;

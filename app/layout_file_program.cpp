@@ -2,6 +2,7 @@
 
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
+#include "app/instance_channel.h"
 #include "services/layout_file.h"
 #include "app/messages.h"
 #include "app/open_layout_dialog.h"
@@ -18,4 +19,6 @@ void ConnectLayoutFileToProgram(TLayoutFile& file, QWidget* dialogParent)
         return TLayoutFileSettings { Options().BackupFile, DataFolders().Layouts, Options().LayoutPath };
     };
     file.Events.LayoutFolderUsed = [](const QString& folder) { Options().LayoutPath = folder; };
+    file.ShowOtherWindow
+        = [](const TLockOwner& holder, const QString& layoutPath) { return AskOtherRunToShow(holder.Pid, layoutPath); };
 }

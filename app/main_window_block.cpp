@@ -11,11 +11,14 @@
 #include "app/unsaved_work.h"
 #include "base/formatting.h"
 #include "base/startup.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include <sys/resource.h>
 
@@ -46,6 +49,23 @@ rlim_t KeepFileHandlesForTheDisplay()
 // and the message loop take about twenty, and a thread that finds none left ends the program
 // without one (GLib's "Creating pipes for GWakeup").
 constexpr rlim_t MinimumFileHandles = 64;
+
+void TellTooLittleMemoryAtStart()
+{
+    std::fputs("Nicht genug Arbeitsspeicher, um das Programm zu starten. Es wird beendet, ohne etwas zu "
+               "verändern.\n",
+        stderr);
+    // The message's window is painted without the pool's threads: threads Qt could not make
+    // leave its painting waiting for ever.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    if (!ThreadCanBeStarted())
+        return;
+    try {
+        RunMessage(QStringLiteral("MsgOutOfMemoryAtStart"));
+    } catch (const std::bad_alloc&) {
+        // The line on standard error has said it.
+    }
+}
 
 } // namespace
 
@@ -84,8 +104,16 @@ int RunMainBlock(int argc, char** argv)
     RegisterProgramModules();
     int result = 0;
     if (!EndSignalled()) {
-        RunStartup();
-        InstallProgramDialogs();
+        try {
+            RunStartup();
+            InstallProgramDialogs();
+        } catch (const std::bad_alloc&) {
+            // A limit on the address space (ulimit -v) the start does not fit into: said so,
+            // and the steps that ran are undone, instead of an abort without a word.
+            TellTooLittleMemoryAtStart();
+            RunShutdown();
+            return 1;
+        }
     }
     if (!EndSignalled()) {
         // Shown by the second idle step, or never when the start is given up.

@@ -23,9 +23,23 @@ void AppendFileSafetyMessages(QList<TMessageEntry>& list)
     list << MakeMessageEntry("DlgLayoutOpen", "Layout bereits geöffnet!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("ist bereits geöffnet von %s."), QString(),
+            QStringLiteral("Soll das Fenster gezeigt werden, in dem sie geöffnet ist,"),
+            QStringLiteral("oder soll sie hier schreibgeschützt geöffnet werden?"),
+            QStringLiteral("(Änderungen lassen sich dann nur unter einem anderen Namen speichern.)") },
+        TMsgButtons::Custom, TMsgIcon::Question,
+        { QStringLiteral("&Anderes Fenster zeigen"), QStringLiteral("&Schreibgeschützt öffnen"),
+            QStringLiteral("Abbrechen") },
+        1);
+    list << MakeMessageEntry("DlgLayoutOpenReadOnly", "Layout bereits geöffnet!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("ist bereits geöffnet von %s."), QString(),
             QStringLiteral("Soll sie schreibgeschützt geöffnet werden?"),
             QStringLiteral("(Änderungen lassen sich dann nur unter einem anderen Namen speichern.)") },
         TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
+    list << MakeMessageEntry("MsgOtherWindowUnreachable", "Anderes Fenster nicht erreichbar!",
+        { QStringLiteral("Das Fenster, in dem die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("geöffnet ist, kann nicht gezeigt werden:"), QStringLiteral("%s") },
+        TMsgButtons::Ok, TMsgIcon::Warning);
     list << MakeMessageEntry("MsgLayoutLocked", "Layout bereits geöffnet!",
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("ist gerade geöffnet von %s"), QStringLiteral("und wird nicht überschrieben."),
@@ -53,6 +67,12 @@ void AppendFileSafetyMessages(QList<TMessageEntry>& list)
             QStringLiteral("konnte beim Start nicht gelesen werden."), QString(),
             QStringLiteral("Soll sie mit den jetzigen Einstellungen überschrieben werden?") },
         TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
+    list << MakeMessageEntry("MsgOutOfMemoryAtStart", "Nicht genug Arbeitsspeicher!",
+        { QStringLiteral("Nicht genug Arbeitsspeicher, um das Programm zu starten."), QString(),
+            QStringLiteral("Das Programm wird beendet, ohne etwas zu verändern. Schließen Sie"),
+            QStringLiteral("andere Programme und versuchen Sie es erneut."),
+            QStringLiteral("(Die Grenze setzt z. B. der Befehl \"ulimit -v\".)") },
+        TMsgButtons::Ok, TMsgIcon::Error);
     list << MakeMessageEntry("MsgOutOfMemory", "Nicht genug Arbeitsspeicher!",
         { QStringLiteral("Nicht genug Arbeitsspeicher, um"), QStringLiteral("\"%s\""),
             QStringLiteral("zu öffnen."), QString(),
@@ -298,6 +318,11 @@ public:
     bool Confirm(const QString& name, const QStringList& values) override
     {
         return RunMessage(name, values).Button == mrYes;
+    }
+    int Choose(const QString& name, const QStringList& values) override
+    {
+        const int button = RunMessage(name, values).Button;
+        return button > 0 && button <= MessageEntry(name).CustomButtons.size() ? button : 0;
     }
 };
 

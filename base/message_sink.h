@@ -14,6 +14,14 @@ public:
     virtual void Tell(const QString& name, const QStringList& values = {}) = 0;
     // Asks the message's question; true when the user answered yes.
     virtual bool Confirm(const QString& name, const QStringList& values = {}) = 0;
+    // Asks a question with buttons of its own; the position 1, 2, ... of the button pressed,
+    // 0 when nothing was chosen.
+    virtual int Choose(const QString& name, const QStringList& values = {})
+    {
+        (void)name;
+        (void)values;
+        return 0;
+    }
 };
 
 // Shows nothing and answers no.

@@ -20,11 +20,35 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <array>
 #include <cerrno>
+#include <optional>
 
 #include <unistd.h>
 
 namespace {
+
+// What the layout file holds, to see a file replaced by one of the same size and time. Qt's
+// hash of a block (AES rounds where the processor has them) reads a file from the cache many
+// times faster than a cryptographic digest; it guards against other programs, not against an
+// attacker, and is compared only within this run, so its per-build seed does not matter.
+std::optional<size_t> LayoutFileDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    // On the stack: the digest is taken where memory may be short (a layout that did not fit).
+    std::array<char, 64 * 1024> block;
+    size_t digest = size_t(file.size());
+    for (;;) {
+        const qint64 got = file.read(block.data(), qint64(block.size()));
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return digest;
+        digest = qHashBits(block.data(), size_t(got), digest);
+    }
+}
 
 // Hides the status window when the scope ends, also on an exception.
 struct TStatusHider {
@@ -151,10 +175,11 @@ bool TLayoutFile::LoadLayoutFromStream(QIODevice& stream, const QString& name, b
 bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
 {
     bool readOnly = false;
+    OtherWindowShown = false;
     if (!asTemplate) {
         RemoveAbandonedSaveFiles(LayoutBasePath(path));
         if (const std::optional<TLockOwner> holder = OtherLivingHolder(path)) {
-            if (!Messages->Confirm(QStringLiteral("DlgLayoutOpen"), { path, DescribeLockOwner(*holder) }))
+            if (!MayOpenHeldLayout(path, *holder))
                 return false;
             readOnly = true;
         }
@@ -193,6 +218,37 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
         && QFileInfo(path).suffix().compare(QLatin1String("gal"), Qt::CaseInsensitive) == 0)
         Events.AddRecentFile(path);
     return true;
+}
+
+bool TLayoutFile::MayOpenHeldLayout(const QString& path, const TLockOwner& holder)
+{
+    const QString owner = DescribeLockOwner(holder);
+    // Button places: 1 shows the other window, 2 opens read-only, 3 cancels.
+    switch (Messages->Choose(QStringLiteral("DlgLayoutOpen"), { path, owner })) {
+    case 1:
+        break;
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+    QString reason = WhyOtherWindowIsOutOfReach(holder);
+    if (reason.isEmpty()) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        switch (ShowOtherWindow ? ShowOtherWindow(holder, absolute) : TShowAnswer::NoAnswer) {
+        case TShowAnswer::Shown:
+            OtherWindowShown = true;
+            return false;
+        case TShowAnswer::NotHeld:
+            reason = QStringLiteral("Das andere Programm hat sie nicht mehr geöffnet.");
+            break;
+        case TShowAnswer::NoAnswer:
+            reason = QStringLiteral("Das andere Programm antwortet nicht.");
+            break;
+        }
+    }
+    Messages->Tell(QStringLiteral("MsgOtherWindowUnreachable"), { path, reason });
+    return Messages->Confirm(QStringLiteral("DlgLayoutOpenReadOnly"), { path, owner });
 }
 
 bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
@@ -419,6 +475,7 @@ void TLayoutFile::NoteFileOnDisk()
     const bool known = !CurrentBasePath.isEmpty() && file.isFile();
     FileTime = known ? file.lastModified() : QDateTime();
     FileSize = known ? file.size() : -1;
+    m_fileDigest = known ? LayoutFileDigest(file.filePath()) : std::nullopt;
 }
 
 bool TLayoutFile::ChangedOnDisk() const
@@ -426,7 +483,15 @@ bool TLayoutFile::ChangedOnDisk() const
     if (CurrentBasePath.isEmpty() || !FileTime.isValid())
         return false;
     const QFileInfo file(LayoutFileOfBase(CurrentBasePath));
-    return file.isFile() && (file.lastModified() != FileTime || file.size() != FileSize);
+    if (!file.isFile())
+        return false;
+    // Another program may write a file of the same size within the same tick of the clock, or
+    // set its time back: the bytes decide.
+    if (file.lastModified() != FileTime || file.size() != FileSize)
+        return true;
+    // A file that cannot be read now (no file handle left) keeps the word of its size and time.
+    const std::optional<size_t> digest = LayoutFileDigest(file.filePath());
+    return digest && m_fileDigest && *digest != *m_fileDigest;
 }
 
 // Another run's open file is never written; a file changed on disk since this document read

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class TDocument;
@@ -77,9 +78,11 @@ public:
     // was read.
     bool LoadLayoutFromStream(QIODevice& stream, const QString& name, bool asTemplate);
     // The file is read in place, each picture straight into its own memory (larger than
-    // MaxLayoutFileBytes: refused). A layout another living run holds open is opened read-only
-    // when the user agrees ("DlgLayoutOpen"), else not at all; otherwise this run takes its lock.
-    // The temporary files of an interrupted save of it are removed first.
+    // MaxLayoutFileBytes: refused). For a layout another living run holds open the user chooses
+    // ("DlgLayoutOpen"): that run's window is brought forward and nothing is read here
+    // (OtherWindowShown), or it is opened read-only, or not at all; a window out of reach is
+    // said so and leaves read-only or nothing. Otherwise this run takes its lock. The temporary
+    // files of an interrupted save of it are removed first.
     bool LoadLayoutFile(const QString& path, bool asTemplate = false);
     // With a name: completed into the Layouts folder and loaded. Without: the open dialog.
     // "LayoutPath" becomes the file's folder either way.
@@ -99,18 +102,22 @@ public:
     // document without file), marked changed: the file on disk is still the one before the
     // changes. True when it was read.
     bool RestoreCopy(const QString& copyPath, const QString& basePath);
-    // Whether the document's ".gal" is no longer the file this document read or wrote.
+    // Whether the document's ".gal" is no longer the file this document read or wrote: its
+    // time, size or bytes differ.
     bool ChangedOnDisk() const;
 
     QString CurrentFileName; // without folder and extension; empty for a new or template document
     QString CurrentBasePath; // full path without extension
     QString TemplateName; // the last template's name (for the caption), empty otherwise
     // When the document's ".gal" was last written as far as this document knows (read or saved
-    // by it), and its size then; invalid and -1 when there was none.
+    // by it), and its size then; invalid and -1 when there was none. A digest of its bytes is
+    // kept beside them.
     QDateTime FileTime;
     qint64 FileSize = -1;
     // Opened while another run holds the file: saving asks for another name.
     bool ReadOnly = false;
+    // The last opening brought the window of the run holding the file forward instead.
+    bool OtherWindowShown = false;
     bool Loading = false;
     TLayoutFileEvents Events;
     // What the windows hand in: without them messages go unseen and are answered no, nothing
@@ -121,8 +128,15 @@ public:
     std::function<QString(const TFileChoice& choice)> ChooseFileToOpen;
     std::function<QString(const TFileChoice& choice)> ChooseFileToSave;
     std::function<TLayoutFileSettings()> Settings;
+    // Asks the run holding the layout to bring its window forward; without it no other window
+    // can be reached.
+    std::function<TShowAnswer(const TLockOwner& holder, const QString& layoutPath)> ShowOtherWindow;
+    // The layout this run holds the lock of (absolute), empty when none.
+    const QString& HeldLayoutPath() const { return m_lock.LayoutPath(); }
 
 private:
+    // The user's choice for a layout another run holds: true to open it read-only.
+    bool MayOpenHeldLayout(const QString& path, const TLockOwner& holder);
     bool LoadFromStream(QIODevice& stream, const QString& name, const QString& basePath, bool asTemplate);
     // `notes` takes what the records left out of a damaged file.
     bool ReadBody(QIODevice& stream, const QString& name, bool asTemplate, QStringList& notes);
@@ -136,4 +150,5 @@ private:
     TDocument& m_document;
     TSelection* m_selection;
     TLayoutLock m_lock;
+    std::optional<size_t> m_fileDigest; // of the bytes at FileTime
 };

@@ -87,6 +87,17 @@ QString DescribeLockOwner(const TLockOwner& owner)
     return text;
 }
 
+QString WhyOtherWindowIsOutOfReach(const TLockOwner& owner)
+{
+    if (owner.Host != ThisHost())
+        return QStringLiteral("Sie ist auf einem anderen Rechner (%1) geöffnet.")
+            .arg(owner.Host.isEmpty() ? QStringLiteral("unbekannt") : owner.Host);
+    if (owner.User != GetLoginUserName())
+        return QStringLiteral("Sie ist von einem anderen Benutzer (%1) geöffnet.")
+            .arg(owner.User.isEmpty() ? QStringLiteral("unbekannt") : owner.User);
+    return QString();
+}
+
 void RemoveAbandonedSaveFiles(const QString& basePath)
 {
     if (OtherLivingHolder(basePath + QStringLiteral(".gal")))

@@ -16,6 +16,13 @@ struct TLockOwner {
     qint64 Pid = 0;
 };
 
+// What the run holding a layout answered when asked to bring its window forward.
+enum class TShowAnswer {
+    Shown, // its window with the layout is in front now
+    NotHeld, // it answered, but holds that layout no more
+    NoAnswer, // it could not be reached, or did not answer in time
+};
+
 // ".~lock.<file name>#" in the file's folder.
 QString LayoutLockPath(const QString& layoutPath);
 // The run holding the layout, when it is another run that may still live: a process of this
@@ -24,6 +31,8 @@ QString LayoutLockPath(const QString& layoutPath);
 std::optional<TLockOwner> OtherLivingHolder(const QString& layoutPath);
 // "user auf host (Prozess pid, seit …)" for the messages.
 QString DescribeLockOwner(const TLockOwner& owner);
+// Why the window of that holder cannot be asked for (another host, another user); empty when it can.
+QString WhyOtherWindowIsOutOfReach(const TLockOwner& owner);
 
 // The temporary files a save leaves beside the layout while it writes (".~gal", ".~gabak").
 // Removed when no other living run holds the layout: then no save of it is under way.

@@ -6,6 +6,7 @@
 #include "app/data_folder_setup.h"
 #include "app/file_chooser.h"
 #include "app/frm_main.h"
+#include "app/instance_channel.h"
 #include "app/layout_file_program.h"
 #include "app/optionen.h"
 #include "app/unsaved_work.h"
@@ -37,8 +38,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocalServer>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -75,6 +78,30 @@ qint64 DeadPid()
     ::waitpid(child, &status, 0);
     return child;
 }
+
+// The end from outside ends every event loop through QCoreApplication::exit, which leaves Qt's
+// "quit now" mark set for the thread: every later dialog of this test process would return at
+// once. A turn of the application's own loop clears it when it ends.
+void ClearQuitMark()
+{
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// Points the runs' channel folder into `folder` while it lives.
+class TRuntimeFolder {
+public:
+    explicit TRuntimeFolder(const QString& folder)
+        : m_old(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        QDir().mkpath(folder);
+        qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
+    }
+    ~TRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_old); }
+
+private:
+    QByteArray m_old;
+};
 
 void WriteLock(const QString& layout, qint64 pid, const QString& host = QSysInfo::machineHostName())
 {
@@ -204,7 +231,7 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 EXPECT_FALSE(File.OpenLayoutFile(layout));
                 EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
             },
-            { { mrNo, false } }, { "DlgLayoutOpen" }, "ist bereits geöffnet von bea auf ", true },
+            { { 3, false } }, { "DlgLayoutOpen" }, "ist bereits geöffnet von bea auf ", true },
         { "opened read-only while another run holds it: saving asks a new name",
             [&](const QString& layout) {
                 WriteLock(layout, 1);
@@ -216,7 +243,43 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 EXPECT_EQ(chooser.Choices.size(), 1);
                 EXPECT_TRUE(ReadAll(LayoutLockPath(layout)).contains(",1;")) << "the other's lock stays";
             },
-            { { mrYes, false } }, { "DlgLayoutOpen" }, "schreibgeschützt", true },
+            { { 2, false } }, { "DlgLayoutOpen" }, "schreibgeschützt", true },
+        { "the other window asked for, held on another host: said so, then read-only",
+            [&](const QString& layout) {
+                WriteLock(layout, 1, QStringLiteral("anderer-rechner"));
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_TRUE(File.ReadOnly);
+                EXPECT_FALSE(File.OtherWindowShown);
+                EXPECT_TRUE(Messages.Shown.value(1).Text.endsWith(
+                    "geöffnet ist, kann nicht gezeigt werden:\nSie ist auf einem anderen Rechner "
+                    "(anderer-rechner) geöffnet."))
+                    << qPrintable(Messages.Shown.value(1).Text);
+            },
+            { { 1, false }, { mrOk, false }, { mrYes, false } },
+            { "DlgLayoutOpen", "MsgOtherWindowUnreachable", "DlgLayoutOpenReadOnly" },
+            "Soll das Fenster gezeigt werden, in dem sie geöffnet ist,", true },
+        { "the other window asked for, its run does not answer: said so, then cancelled",
+            [&](const QString& layout) {
+                const TRuntimeFolder runtime(Dir.file("laufzeit"));
+                // A run that takes the call and never answers.
+                QLocalServer silent;
+                ASSERT_TRUE(silent.listen(InstanceChannelPath(1)));
+                WriteAll(LayoutLockPath(layout),
+                    QStringLiteral("Bea,%1,%2,17.12.2026 09:00,1;\n")
+                        .arg(GetLoginUserName(), QSysInfo::machineHostName())
+                        .toUtf8());
+                File.ShowOtherWindow = [](const TLockOwner& holder, const QString& path) {
+                    return AskOtherRunToShow(holder.Pid, path, 100);
+                };
+                EXPECT_FALSE(File.OpenLayoutFile(layout));
+                ConnectLayoutFileToProgram(File);
+                EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
+                EXPECT_TRUE(Messages.Shown.value(1).Text.endsWith("Das andere Programm antwortet nicht."))
+                    << qPrintable(Messages.Shown.value(1).Text);
+            },
+            { { 1, false }, { mrOk, false }, { mrNo, false } },
+            { "DlgLayoutOpen", "MsgOtherWindowUnreachable", "DlgLayoutOpenReadOnly" },
+            "ist bereits geöffnet", true },
         { "saved as over a file another run holds",
             [&](const QString& layout) {
                 WriteLock(layout, 1);
@@ -242,6 +305,25 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 ASSERT_TRUE(File.OpenLayoutFile(layout));
                 otherBytes = ReadAll(layout) + QByteArray(100, 'x');
                 WriteAll(layout, otherBytes);
+                AddArea(300);
+                EXPECT_FALSE(File.SaveLayout(false));
+                EXPECT_EQ(ReadAll(layout), otherBytes);
+                otherBytes.clear();
+            },
+            { { mrNo, false } }, { "DlgLayoutChanged" }, "außerhalb dieses Fensters verändert", false },
+        { "saved after another program replaced the file with one of the same size and time",
+            [&](const QString& layout) {
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                const QDateTime time = QFileInfo(layout).lastModified();
+                otherBytes = ReadAll(layout);
+                otherBytes[otherBytes.size() / 2] = char(otherBytes[otherBytes.size() / 2] ^ 0x20);
+                WriteAll(layout, otherBytes);
+                {
+                    QFile file(layout);
+                    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+                }
+                ASSERT_EQ(QFileInfo(layout).lastModified(), time);
                 AddArea(300);
                 EXPECT_FALSE(File.SaveLayout(false));
                 EXPECT_EQ(ReadAll(layout), otherBytes);
@@ -685,6 +767,8 @@ TEST(FileSafety, TheLogoutAsksAboutUnsavedChangesAndAbbrechenCancelsIt)
         EXPECT_EQ(IsLayoutModified(), row.Modified && !row.Saved);
         DiscardRecoveryCopy();
         frm.Terminated = false;
+        if (row.Recovery)
+            ClearQuitMark();
     }
     MarkLayoutSaved();
 }
