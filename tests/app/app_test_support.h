@@ -29,6 +29,15 @@ inline void Touch(const QString& name, const QByteArray& content = "x")
     file.write(content);
 }
 
+// The end from outside ends every event loop through QCoreApplication::exit, which leaves Qt's
+// "quit now" mark set for the thread: every later dialog of this test process would return at
+// once. A turn of the application's own loop clears it when it ends.
+inline void ClearQuitMark()
+{
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 // Acts on the next modal window of type T once it is shown; the test fails when none shows
 // within 6,000 turns of the event loop (30 s on an idle machine). Turns, not the clock: on a
 // busy machine the loop turns as slowly as the window comes. A window that comes after the

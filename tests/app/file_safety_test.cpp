@@ -44,6 +44,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -77,15 +79,6 @@ qint64 DeadPid()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
-}
-
-// The end from outside ends every event loop through QCoreApplication::exit, which leaves Qt's
-// "quit now" mark set for the thread: every later dialog of this test process would return at
-// once. A turn of the application's own loop clears it when it ends.
-void ClearQuitMark()
-{
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
 }
 
 // Points the runs' channel folder into `folder` while it lives.
@@ -628,30 +621,39 @@ TEST_F(FileSafetyTest, TooLittleMemoryIsToldAsSuch)
     ASSERT_GT(QFileInfo(layout).size(), qint64(40) << 20) << "the picture is in the layout";
     const QByteArray before = ReadAll(layout);
 
-    // The limit holds for this process while the layout is read: a little more than it holds
-    // now, so the layout's picture does not fit. The pool's threads are made before, as the
-    // program makes them at its start.
-    KeepPoolThreadsReady();
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
-    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
-    statm.close();
-    rlimit saved {};
-    ::getrlimit(RLIMIT_AS, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + 6 * 1024 * 1024);
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
-    const bool opened = File.OpenLayoutFile(layout);
-    ::setrlimit(RLIMIT_AS, &saved);
-    QString text = (opened ? QStringLiteral("geöffnet|") : QStringLiteral("nicht geöffnet|"))
-        + Messages.Names().join(u',');
-    if (!Messages.Shown.isEmpty())
-        text += u'|' + Messages.Shown[0].Text;
+    // The limit holds while the layout is read: a little more than the process holds now, so
+    // the layout's picture does not fit. A process that has run other tests keeps freed blocks
+    // large enough for the picture inside what it holds, so the reading runs in a fresh process
+    // (gtest starts this test anew for it). The pool's threads are made before, as the program
+    // makes them at its start.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            KeepPoolThreadsReady();
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            const bool read = statm.open(QIODevice::ReadOnly);
+            const qint64 pages = read ? statm.readAll().split(' ').value(0).toLongLong() : 0;
+            statm.close();
+            rlimit saved {};
+            ::getrlimit(RLIMIT_AS, &saved);
+            rlimit limit = saved;
+            limit.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + 6 * 1024 * 1024);
+            const bool limited = pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+            const bool opened = File.OpenLayoutFile(layout);
+            ::setrlimit(RLIMIT_AS, &saved);
+            QString text = (opened ? QStringLiteral("geöffnet|") : QStringLiteral("nicht geöffnet|"))
+                + Messages.Names().join(u',');
+            if (!Messages.Shown.isEmpty())
+                text += u'|' + Messages.Shown[0].Text;
+            const bool told = limited
+                && text.startsWith(QStringLiteral("nicht geöffnet|MsgOutOfMemory|Nicht genug Arbeitsspeicher"))
+                && text.contains(QStringLiteral("\"Gross\"")) && !text.contains(QStringLiteral("beschädigt"));
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+            std::fflush(stderr);
+            std::_Exit(told ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     SetSpillThreshold(oldThreshold);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("nicht geöffnet|MsgOutOfMemory|Nicht genug Arbeitsspeicher")))
-        << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("\"Gross\""))) << qPrintable(text);
-    EXPECT_FALSE(text.contains(QStringLiteral("beschädigt")));
     EXPECT_EQ(ReadAll(layout), before);
 }
 

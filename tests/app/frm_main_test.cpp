@@ -232,6 +232,7 @@ TEST_F(FrmMainTest, AnEndSignalledDuringTheStartOpensNoStartDialog)
         QCoreApplication::processEvents();
     EXPECT_EQ(WelcomeCalls, 0);
     EXPECT_FALSE(frm->MainShown);
+    ClearQuitMark();
 }
 
 TEST_F(FrmMainTest, DraftIsOffAtStartAndNoticeShowsOnce)
