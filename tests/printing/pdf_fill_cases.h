@@ -396,29 +396,7 @@ inline QByteArray HatchedWmf(TGdiHatch hatch = {})
         { 4, 0, 0x012D, 1 },
         { 7, 0, 0x041B, uint16_t(height + 20), uint16_t(width + 20), uint16_t(-20), uint16_t(-20) },
     };
-    QByteArray out;
-    const auto put16 = [&](uint16_t v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
-    put16(0xCDD7), put16(0x9AC6); // placeable
-    for (const uint16_t v : { 0, 0, 0, int(width), int(height), 1440, 0, 0 })
-        put16(v);
-    uint16_t sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum ^= uint16_t(uint8_t(out[i * 2]) | uint8_t(out[i * 2 + 1]) << 8);
-    put16(sum);
-    uint32_t words = 9 + 3, largest = 3;
-    for (const auto& r : records)
-        words += uint32_t(r.size()), largest = std::max(largest, uint32_t(r.size()));
-    for (const uint16_t v : { 1, 9, 0x300 })
-        put16(v);
-    put16(low(words)), put16(high(words));
-    put16(2); // objects
-    put16(low(largest)), put16(high(largest));
-    put16(0);
-    for (const auto& r : records)
-        for (const uint16_t w : r)
-            put16(w);
-    put16(3), put16(0), put16(0); // end of file
-    return out;
+    return testsupport::PlaceableWmf(width, height, 1440, records);
 }
 
 inline TFillGroup BlendAndPictureGroup()
