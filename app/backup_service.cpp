@@ -807,11 +807,14 @@ TBackupService::TStagedFiles TBackupService::StageDataFiles(const QString& archi
         throw Exception(QStringLiteral("Für die Wiederherstellung ist kein Daten-Verzeichnis angegeben."));
     staged.Target = WithSlash(RestoreTargetFolder);
     QDir().mkpath(staged.Target);
+    errno = 0;
     staged.Folder
         = std::make_unique<QTemporaryDir>(staged.Target + QStringLiteral(".~Wiederherstellung-XXXXXX"));
+    const int folderError = errno; // Qt's own text for it is English
     if (!staged.Folder->isValid())
         throw Exception(QStringLiteral("Im Daten-Verzeichnis „%1“ kann kein Ordner angelegt werden: %2")
-                            .arg(WithoutSlash(staged.Target), staged.Folder->errorString()));
+                            .arg(WithoutSlash(staged.Target),
+                                folderError ? FileErrorCause(folderError) : staged.Folder->errorString()));
     qint64 done = 0;
     for (const TJob& job : std::as_const(jobs)) {
         if (m_aborted)

@@ -80,6 +80,7 @@ public:
     TLayoutFile& LayoutFile() { return *m_file; }
 
     bool QuerySaveChanges();
+    bool QueryOwnSourceChanges();
     void AddRecentFile(const QString& path);
     void RebuildRecentMenu();
     void OpenRecentFile(int tag);

@@ -277,8 +277,34 @@ void TFrmMain::StartupSecondIdle()
 
 // ---- saving and the save question ---------------------------------------------------------
 
+// Records typed into the program's own data file that could not go into it yet (another program
+// changed the file and the user kept it) would go with the document without a word: asked here.
+bool TFrmMain::QueryOwnSourceChanges()
+{
+    TSeriendruckInfo& merge = m_karte->Merge();
+    if (!merge.DataChanged || merge.SourceKind != skOwnFile || merge.SourceFile.isEmpty())
+        return true;
+    const TMessageAnswer answer = RunMessage(
+        QStringLiteral("DlgOwnSourceUnsaved"), { QDir::toNativeSeparators(merge.SourceFile) });
+    switch (answer.Button) {
+    case mrYes:
+        if (merge.SaveOwnDataSource(true))
+            return true;
+        RunMessage(QStringLiteral("MsgOwnSourceNotSaved"),
+            { QDir::toNativeSeparators(merge.SourceFile), merge.SaveError });
+        return false;
+    case mrNo:
+        merge.DataChanged = false; // given up by the user
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TFrmMain::QuerySaveChanges()
 {
+    if (!QueryOwnSourceChanges())
+        return false;
     if (!IsLayoutModified())
         return true;
     const TMessageAnswer answer

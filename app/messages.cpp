@@ -50,6 +50,16 @@ void AppendFileSafetyMessages(QList<TMessageEntry>& list)
             QStringLiteral("wurde seit dem Öffnen außerhalb dieses Fensters verändert."), QString(),
             QStringLiteral("Sollen diese Änderungen überschrieben werden?") },
         TMsgButtons::YesNo, TMsgIcon::Warning, {}, mrNo);
+    list << MakeMessageEntry("DlgOwnSourceUnsaved", "Datenquelle nicht gespeichert!",
+        { QStringLiteral("Die Änderungen an der Datenquelle"), QStringLiteral("\"%s\""),
+            QStringLiteral("sind noch nicht in der Datei, weil sie außerhalb dieses Programms verändert wurde."),
+            QString(), QStringLiteral("Soll die Datei jetzt mit Ihren Änderungen überschrieben werden?"),
+            QStringLiteral("(Nein verwirft Ihre Änderungen an der Datenquelle.)") },
+        TMsgButtons::YesNoCancel, TMsgIcon::Warning, {}, mrCancel);
+    list << MakeMessageEntry("MsgOwnSourceNotSaved", "Fehler beim Speichern!",
+        { QStringLiteral("Die Datenquelle \"%s\" konnte nicht gespeichert werden:"), QStringLiteral("%s"),
+            QString(), QStringLiteral("Die Änderungen bleiben erhalten, sind aber noch nicht in der Datei.") },
+        TMsgButtons::Ok, TMsgIcon::Error);
     list << MakeMessageEntry("DlgRecovery", "Layout wiederherstellen?",
         { QStringLiteral("Das Programm wurde beendet, während das Layout \"%s\""),
             QStringLiteral("ungespeicherte Änderungen hatte. Diese wurden in einer Kopie gesichert."),

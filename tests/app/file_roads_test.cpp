@@ -283,6 +283,14 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
             },
             {}, { "MsgRestoreError" },
             "voll: Es ist nicht genug Speicherplatz frei.\nEs wurde nichts ersetzt" },
+        { "restore into a data folder that may not be written: nothing restored, told in German",
+            [&] {
+                BackupThenChangeFiles();
+                KeepDataAndOptions();
+                const testsupport::ReadOnlyFolder readOnly(Root);
+                EXPECT_FALSE(Service.RestoreBackup(Archive(), rpData));
+            },
+            {}, { "MsgRestoreError" }, "kann kein Ordner angelegt werden: Keine Berechtigung" },
         { "graphic font saved onto a full disk",
             [&] {
                 WriteFile(fontFolder + QStringLiteral("Meine.zgs"), "alte Schrift");

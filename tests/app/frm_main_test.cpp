@@ -30,6 +30,7 @@
 #include "fills/fill_info.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
+#include "printing/seriendruck_info.h"
 #include "views/layout_window.h"
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"
@@ -152,6 +153,7 @@ protected:
     }
 
     QString Layouts() const { return m_root + QStringLiteral("Layouts/"); }
+    QString DataFiles() const { return m_root + QStringLiteral("Daten/"); }
 
     int WelcomeCalls = 0;
     QString WelcomeLast;
@@ -358,6 +360,58 @@ TEST_F(FrmMainTest, SaveQuestion)
     EXPECT_TRUE(IsLayoutModified());
     Messages.Script = { { mrCancel, false } };
     EXPECT_FALSE(frm->QuerySaveChanges());
+    MarkLayoutSaved();
+}
+
+// Records typed into the own data file that could not be written (another program changed the
+// file and the user kept it) are asked about before the document goes: Abbrechen keeps all,
+// Nein gives them up, Ja writes them over the other program's file.
+TEST_F(FrmMainTest, UnsavedRecordsOfTheOwnDataFileAreAskedAboutBeforeTheDocumentGoes)
+{
+    auto frm = Make();
+    Start(*frm);
+    ASSERT_TRUE(frm->MainShown);
+    TSeriendruckInfo& merge = frm->Karte().Merge();
+    ASSERT_TRUE(QDir().mkpath(DataFiles()));
+    const QString source = DataFiles() + QStringLiteral("gaeste.txt");
+    testsupport::WriteFile(source, "Name\tOrt\r\nAnna\tBonn\r\n");
+    merge.SourceKind = skTextFile;
+    merge.SourceFile = source;
+    merge.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+    ASSERT_TRUE(merge.ReloadDataSource());
+    ASSERT_EQ(merge.SourceKind, skOwnFile);
+    merge.AddRecord();
+    merge.DataChanged = true;
+    const QByteArray others = "Name\tOrt\r\nAnna\tBonn\r\nBernd\tKiel\r\n";
+    testsupport::WriteFile(source + QStringLiteral(".neu"), others);
+    ASSERT_TRUE(QFile::remove(source));
+    ASSERT_TRUE(QFile::rename(source + QStringLiteral(".neu"), source));
+    ASSERT_FALSE(merge.SaveOwnDataSource()) << "the other program's file is not written over unasked";
+
+    Messages.Shown.clear();
+    Messages.Script = { { mrCancel, false } };
+    EXPECT_FALSE(frm->QuerySaveChanges());
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgOwnSourceUnsaved") });
+    EXPECT_TRUE(merge.DataChanged);
+    EXPECT_EQ(testsupport::ReadFile(source), others);
+
+    Messages.Script = { { mrYes, false } };
+    EXPECT_TRUE(frm->QuerySaveChanges());
+    EXPECT_FALSE(merge.DataChanged);
+    EXPECT_EQ(testsupport::ReadFile(source), QByteArray("Name\tOrt\r\nAnna\tBonn\r\n\t\r\n"));
+
+    merge.AddRecord();
+    merge.DataChanged = true;
+    testsupport::WriteFile(source + QStringLiteral(".neu"), others);
+    ASSERT_TRUE(QFile::remove(source));
+    ASSERT_TRUE(QFile::rename(source + QStringLiteral(".neu"), source));
+    ASSERT_FALSE(merge.SaveOwnDataSource());
+    Messages.Shown.clear();
+    Messages.Script = { { mrNo, false } };
+    EXPECT_TRUE(frm->QuerySaveChanges());
+    EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgOwnSourceUnsaved") });
+    EXPECT_EQ(testsupport::ReadFile(source), others) << "given up, the other's file stays";
+    merge.CloseDataSource();
     MarkLayoutSaved();
 }
 
