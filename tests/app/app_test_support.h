@@ -6,7 +6,14 @@
 #include "app/file_chooser.h"
 #include "app/messages.h"
 #include "app/module_registration.h"
+#include "base/program_state.h"
+#include "document/feld_flaeche.h"
+#include "document/felder.h"
+#include "document/layout_karte.h"
+#include "fills/fill_info.h"
+#include "printing/seriendruck_info.h"
 #include "tests/base/base_test_environment.h"
+#include "tests/test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +34,45 @@ inline void Touch(const QString& name, const QByteArray& content = "x")
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(name);
     file.write(content);
+}
+
+// A plain blue area field of 100 x 100 at `x` on the sheet's first area; the layout is changed.
+inline void AddPlainArea(TLayoutKarte& sheet, TFelder& fields, int x)
+{
+    auto field = CreateFieldFromCode(FieldCodeOfKind(fkArea), nullptr);
+    auto& area = static_cast<TFeldFlaeche&>(*field);
+    area.SetBereich(sheet.GetBereich1());
+    area.PosX = REAL(x);
+    area.PosY = 10;
+    area.Width = 100;
+    area.Height = 100;
+    area.Fill = TFillInfo::CreateWithBlend(bfColor1, 0xFF336699, 0xFF336699, true, fvsByOwner);
+    area.Recalc();
+    fields.Add(std::move(field));
+    MarkLayoutChanged();
+}
+
+// Another program puts a file of its own in the file's place.
+inline void ReplaceOnDisk(const QString& path, const QByteArray& bytes)
+{
+    testsupport::WriteFile(path + QStringLiteral(".anders"), bytes);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".anders"), path));
+}
+
+// The program's own data file `source` (in the data folder) with the record Anna, Bonn attached to
+// `merge`, and one record typed in that is not in the file yet.
+inline void AttachOwnSourceWithTypedRecord(TSeriendruckInfo& merge, const QString& source)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(source).path()));
+    testsupport::WriteFile(source, "Name\tOrt\r\nAnna\tBonn\r\n");
+    merge.SourceKind = skTextFile;
+    merge.SourceFile = source;
+    merge.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+    ASSERT_TRUE(merge.ReloadDataSource());
+    ASSERT_EQ(merge.SourceKind, skOwnFile);
+    merge.AddRecord();
+    merge.DataChanged = true;
 }
 
 // The end from outside ends every event loop through QCoreApplication::exit, which leaves Qt's

@@ -124,20 +124,7 @@ protected:
         TBackupFixture::TearDown();
     }
 
-    void AddArea(int x)
-    {
-        auto field = CreateFieldFromCode(FieldCodeOfKind(fkArea), nullptr);
-        auto& area = static_cast<TFeldFlaeche&>(*field);
-        area.SetBereich(Sheet.GetBereich1());
-        area.PosX = REAL(x);
-        area.PosY = 10;
-        area.Width = 100;
-        area.Height = 100;
-        area.Fill = TFillInfo::CreateWithBlend(bfColor1, 0xFF336699, 0xFF336699, true, fvsByOwner);
-        area.Recalc();
-        Fields.Add(std::move(field));
-        MarkLayoutChanged();
-    }
+    void AddArea(int x) { AddPlainArea(Sheet, Fields, x); }
     // A layout written by this program under the name and open.
     QString OpenLayout(const QString& name)
     {
@@ -146,13 +133,6 @@ protected:
         chooser.Answers = { path };
         EXPECT_TRUE(File.SaveLayout(true));
         return path;
-    }
-    // Another program puts a file of its own in the layout's place.
-    static void ReplaceOnDisk(const QString& path, const QByteArray& bytes)
-    {
-        WriteFile(path + QStringLiteral(".anders"), bytes);
-        ASSERT_TRUE(QFile::remove(path));
-        ASSERT_TRUE(QFile::rename(path + QStringLiteral(".anders"), path));
     }
     // A backup of the user's files in the archive; the files then changed, as they are today.
     void BackupThenChangeFiles()
@@ -349,14 +329,7 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
             [&] {
                 TSeriendruckInfo& info = Sheet.Merge();
                 const QString source = Root + QStringLiteral("Daten/gaeste.txt");
-                WriteFile(source, "Name\tOrt\r\nAnna\tBonn\r\n");
-                info.SourceKind = skTextFile;
-                info.SourceFile = source;
-                info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
-                ASSERT_TRUE(info.ReloadDataSource());
-                ASSERT_EQ(info.SourceKind, skOwnFile);
-                info.AddRecord();
-                info.DataChanged = true;
+                AttachOwnSourceWithTypedRecord(info, source);
                 ReplaceOnDisk(source, "Name\tOrt\r\nAnna\tBonn\r\nBernd\tKiel\r\n");
                 Keep(source);
                 if (!info.SaveOwnDataSource())
@@ -369,13 +342,7 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
             [&] {
                 TSeriendruckInfo& info = Sheet.Merge();
                 const QString source = Root + QStringLiteral("Daten/gaeste.txt");
-                WriteFile(source, "Name\tOrt\r\nAnna\tBonn\r\n");
-                info.SourceKind = skTextFile;
-                info.SourceFile = source;
-                info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
-                ASSERT_TRUE(info.ReloadDataSource());
-                info.AddRecord();
-                info.DataChanged = true;
+                AttachOwnSourceWithTypedRecord(info, source);
                 ReplaceOnDisk(source, "anders");
                 EXPECT_TRUE(info.SaveOwnDataSource(true));
                 EXPECT_EQ(ReadFile(source), "Name\tOrt\r\nAnna\tBonn\r\n\t\r\n");

@@ -162,20 +162,7 @@ protected:
         Options().BackupFile = m_oldBackupFile;
     }
 
-    void AddArea(int x)
-    {
-        auto field = CreateFieldFromCode(FieldCodeOfKind(fkArea), nullptr);
-        auto& area = static_cast<TFeldFlaeche&>(*field);
-        area.SetBereich(Sheet.GetBereich1());
-        area.PosX = REAL(x);
-        area.PosY = 10;
-        area.Width = 100;
-        area.Height = 100;
-        area.Fill = TFillInfo::CreateWithBlend(bfColor1, 0xFF336699, 0xFF336699, true, fvsByOwner);
-        area.Recalc();
-        Fields.Add(std::move(field));
-        MarkLayoutChanged();
-    }
+    void AddArea(int x) { AddPlainArea(Sheet, Fields, x); }
     // A layout written by this program under the name, with `areas` areas.
     QString SavedLayout(const QString& name, int areas)
     {

@@ -372,20 +372,10 @@ TEST_F(FrmMainTest, UnsavedRecordsOfTheOwnDataFileAreAskedAboutBeforeTheDocument
     Start(*frm);
     ASSERT_TRUE(frm->MainShown);
     TSeriendruckInfo& merge = frm->Karte().Merge();
-    ASSERT_TRUE(QDir().mkpath(DataFiles()));
     const QString source = DataFiles() + QStringLiteral("gaeste.txt");
-    testsupport::WriteFile(source, "Name\tOrt\r\nAnna\tBonn\r\n");
-    merge.SourceKind = skTextFile;
-    merge.SourceFile = source;
-    merge.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
-    ASSERT_TRUE(merge.ReloadDataSource());
-    ASSERT_EQ(merge.SourceKind, skOwnFile);
-    merge.AddRecord();
-    merge.DataChanged = true;
+    AttachOwnSourceWithTypedRecord(merge, source);
     const QByteArray others = "Name\tOrt\r\nAnna\tBonn\r\nBernd\tKiel\r\n";
-    testsupport::WriteFile(source + QStringLiteral(".neu"), others);
-    ASSERT_TRUE(QFile::remove(source));
-    ASSERT_TRUE(QFile::rename(source + QStringLiteral(".neu"), source));
+    ReplaceOnDisk(source, others);
     ASSERT_FALSE(merge.SaveOwnDataSource()) << "the other program's file is not written over unasked";
 
     Messages.Shown.clear();
@@ -402,9 +392,7 @@ TEST_F(FrmMainTest, UnsavedRecordsOfTheOwnDataFileAreAskedAboutBeforeTheDocument
 
     merge.AddRecord();
     merge.DataChanged = true;
-    testsupport::WriteFile(source + QStringLiteral(".neu"), others);
-    ASSERT_TRUE(QFile::remove(source));
-    ASSERT_TRUE(QFile::rename(source + QStringLiteral(".neu"), source));
+    ReplaceOnDisk(source, others);
     ASSERT_FALSE(merge.SaveOwnDataSource());
     Messages.Shown.clear();
     Messages.Script = { { mrNo, false } };
