@@ -4,6 +4,7 @@
 // helpers.
 
 #include "app/file_chooser.h"
+#include "app/frm_main.h"
 #include "app/messages.h"
 #include "app/module_registration.h"
 #include "base/program_state.h"
@@ -34,6 +35,17 @@ inline void Touch(const QString& name, const QByteArray& content = "x")
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(name);
     file.write(content);
+}
+
+// Runs the main window's start (its idle steps, with the dialogs the test's stand-ins answer)
+// until the window is shown or the start ended. Ending only marks the window terminated: the
+// program's own Terminate would quit the test's application.
+inline void RunMainWindowStart(TFrmMain& frm)
+{
+    frm.Terminate = [&frm] { frm.Terminated = true; };
+    frm.StartIdleSteps();
+    for (int i = 0; i < 100 && !frm.MainShown && !frm.Terminated; ++i)
+        QCoreApplication::processEvents();
 }
 
 // A plain blue area field of 100 x 100 at `x` on the sheet's first area; the layout is changed.

@@ -123,9 +123,7 @@ protected:
         frm->Terminate = [raw] { raw->Terminated = true; };
         frm->Switches = TStartSwitches();
         frm->resize(1024, 720);
-        frm->StartIdleSteps();
-        for (int i = 0; i < 100 && !frm->MainShown && !frm->Terminated; ++i)
-            QCoreApplication::processEvents();
+        RunMainWindowStart(*frm);
         EXPECT_TRUE(frm->MainShown);
         return frm;
     }

@@ -131,12 +131,7 @@ protected:
         return frm;
     }
 
-    static void Start(TFrmMain& frm)
-    {
-        frm.StartIdleSteps();
-        for (int i = 0; i < 100 && !frm.MainShown && !frm.Terminated; ++i)
-            QCoreApplication::processEvents();
-    }
+    static void Start(TFrmMain& frm) { RunMainWindowStart(frm); }
 
     // A layout of the kind written straight to a file, as another run would have saved it.
     QString WriteLayout(const QString& name, int kind)

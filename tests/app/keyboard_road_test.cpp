@@ -271,10 +271,7 @@ TEST(KeyboardRoad, ACardWithoutTheMouse)
     ARGB shadowChosen = 0;
     {
         TFrmMain frm;
-        frm.Terminate = [&frm] { frm.Terminated = true; };
-        frm.StartIdleSteps();
-        for (int i = 0; i < 100 && !frm.MainShown && !frm.Terminated; ++i)
-            QCoreApplication::processEvents();
+        RunMainWindowStart(frm);
         ASSERT_TRUE(frm.MainShown);
         Reactivate(&frm);
 

@@ -709,10 +709,7 @@ TEST_F(LayoutCheck, MainWindowWithEveryKindOfCurrentField)
     TMessageRecorder messages;
 
     TFrmMain frm;
-    frm.Terminate = [&frm] { frm.Terminated = true; };
-    frm.StartIdleSteps();
-    for (int i = 0; i < 100 && !frm.MainShown && !frm.Terminated; ++i)
-        QCoreApplication::processEvents();
+    RunMainWindowStart(frm);
     ASSERT_TRUE(frm.MainShown);
 
     // "Bereich Rechts (3)" of a landscape sheet in thirds; page 1 of a folded card, on
@@ -773,10 +770,7 @@ TEST_F(LayoutCheck, MainWindowStartsWithinTheScreen)
     TMessageRecorder messages;
 
     TFrmMain frm;
-    frm.Terminate = [&frm] { frm.Terminated = true; };
-    frm.StartIdleSteps();
-    for (int i = 0; i < 100 && !frm.MainShown && !frm.Terminated; ++i)
-        QCoreApplication::processEvents();
+    RunMainWindowStart(frm);
     ASSERT_TRUE(frm.MainShown);
     QApplication::processEvents();
 
