@@ -284,6 +284,13 @@ bool HasMessageEntry(const QString& name)
     return ProgramMessages().contains(name);
 }
 
+QStringList MessageEntryNames()
+{
+    QStringList names = ProgramMessages().keys();
+    names.sort();
+    return names;
+}
+
 QString FormatMessageLines(const QStringList& lines, const QStringList& values)
 {
     static const QRegularExpression placeholder(QStringLiteral("%[sd]"));

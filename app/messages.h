@@ -36,6 +36,8 @@ TMessageEntry MakeMessageEntry(const char* name, const char* title, QStringList 
 // The table entry of a name; raises Exception for a name that is not in the table.
 const TMessageEntry& MessageEntry(const QString& name);
 bool HasMessageEntry(const QString& name);
+// Every name of the table, sorted (the layout check shows each message).
+QStringList MessageEntryNames();
 
 // Fills "%s" and "%d" in order with the values; surplus placeholders stay as they are.
 QString FormatMessageLines(const QStringList& lines, const QStringList& values);

@@ -588,18 +588,18 @@ TEST_F(LayoutCheck, SheetPageAndSmallDialogs)
 // Messages paint their text: a screen reader finds it as the dialog's description.
 TEST_F(LayoutCheck, MessagesAndQuestions)
 {
-    for (const char* name : { "DlgAenderungen", "DlgNewFunc2" }) {
-        const QStringList values { QStringLiteral("Einladung.lay") };
-        const QString first
-            = FormatMessageLines(MessageEntry(QLatin1String(name)).Info, values).section(u'\n', 0, 0).trimmed();
+    // Every message and question of the program's table, its placeholders filled with a long name.
+    for (const QString& name : MessageEntryNames()) {
+        const QStringList values(8, QStringLiteral("/home/anna/Karten/Layouts/Einladung zum Sommerfest.gal"));
+        const QString first = FormatMessageLines(MessageEntry(name).Info, values).section(u'\n', 0, 0).trimmed();
         const auto saysItsText = [first, name](QDialog* dialog) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(dialog);
             ASSERT_NE(iface, nullptr);
             EXPECT_TRUE(iface->text(QAccessible::Description).contains(first))
-                << name << ": \"" << iface->text(QAccessible::Description).toStdString() << "\"";
+                << name.toStdString() << ": \"" << iface->text(QAccessible::Description).toStdString() << "\"";
         };
-        CheckModal(QStringLiteral("layout_message_") + QLatin1String(name),
-            [name, values] { RunMessage(QLatin1String(name), values); }, { saysItsText });
+        CheckModal(QStringLiteral("layout_message_") + name, [name, values] { RunMessage(name, values); },
+            { saysItsText });
     }
     ExpectNoFaults();
 }
