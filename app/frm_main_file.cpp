@@ -331,7 +331,7 @@ void TFrmMain::ReloadRestoredDocument()
     if (m_file->CurrentBasePath.isEmpty())
         return;
     const QFileInfo file(LayoutFileOfBase(m_file->CurrentBasePath));
-    if (file.isFile() && file.lastModified() != m_file->FileTime)
+    if (file.isFile() && file.lastModified() != m_file->FileOnDisk.Time)
         m_file->OpenLayoutFile(file.absoluteFilePath());
 }
 

@@ -5,6 +5,7 @@
 // records themselves stay in their source file.
 
 #include "base/colors.h"
+#include "platform/filer/file_stamp.h"
 #include "printing/dyn_string_tabs.h"
 #include "printing/text_data_source.h"
 
@@ -236,8 +237,7 @@ private:
     // closed or another block is read.
     QByteArray m_blockOfMissingSource;
     // The source file as it was read or written here; an invalid time when not known.
-    QDateTime m_sourceTime;
-    qint64 m_sourceSize = -1;
+    TFileStamp m_sourceOnDisk; // the source file as last read or written here
 };
 
 // Leading and trailing blanks and control characters removed.

@@ -147,18 +147,12 @@ bool TSeriendruckInfo::WriteOwnDataFile()
 
 void TSeriendruckInfo::NoteSourceOnDisk()
 {
-    const QFileInfo file(SourceFile);
-    const bool known = !SourceFile.isEmpty() && file.isFile();
-    m_sourceTime = known ? file.lastModified() : QDateTime();
-    m_sourceSize = known ? file.size() : -1;
+    m_sourceOnDisk = TFileStamp::Of(SourceFile);
 }
 
 bool TSeriendruckInfo::OwnFileChangedOnDisk() const
 {
-    if (SourceKind != skOwnFile || SourceFile.isEmpty() || !m_sourceTime.isValid())
-        return false;
-    const QFileInfo file(SourceFile);
-    return file.isFile() && (file.lastModified() != m_sourceTime || file.size() != m_sourceSize);
+    return SourceKind == skOwnFile && !SourceFile.isEmpty() && m_sourceOnDisk.ChangedAt(SourceFile);
 }
 
 bool TSeriendruckInfo::SaveOwnDataSource(bool overwriteChangedFile)

@@ -20,35 +20,12 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include <array>
 #include <cerrno>
 #include <optional>
 
 #include <unistd.h>
 
 namespace {
-
-// What the layout file holds, to see a file replaced by one of the same size and time. Qt's
-// hash of a block (AES rounds where the processor has them) reads a file from the cache many
-// times faster than a cryptographic digest; it guards against other programs, not against an
-// attacker, and is compared only within this run, so its per-build seed does not matter.
-std::optional<size_t> LayoutFileDigest(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-    // On the stack: the digest is taken where memory may be short (a layout that did not fit).
-    std::array<char, 64 * 1024> block;
-    size_t digest = size_t(file.size());
-    for (;;) {
-        const qint64 got = file.read(block.data(), qint64(block.size()));
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return digest;
-        digest = qHashBits(block.data(), size_t(got), digest);
-    }
-}
 
 // Hides the status window when the scope ends, also on an exception.
 struct TStatusHider {
@@ -471,27 +448,12 @@ bool TLayoutFile::ChooseSaveName(QString& basePath)
 
 void TLayoutFile::NoteFileOnDisk()
 {
-    const QFileInfo file(LayoutFileOfBase(CurrentBasePath));
-    const bool known = !CurrentBasePath.isEmpty() && file.isFile();
-    FileTime = known ? file.lastModified() : QDateTime();
-    FileSize = known ? file.size() : -1;
-    m_fileDigest = known ? LayoutFileDigest(file.filePath()) : std::nullopt;
+    FileOnDisk = CurrentBasePath.isEmpty() ? TFileStamp() : TFileStamp::Of(LayoutFileOfBase(CurrentBasePath));
 }
 
 bool TLayoutFile::ChangedOnDisk() const
 {
-    if (CurrentBasePath.isEmpty() || !FileTime.isValid())
-        return false;
-    const QFileInfo file(LayoutFileOfBase(CurrentBasePath));
-    if (!file.isFile())
-        return false;
-    // Another program may write a file of the same size within the same tick of the clock, or
-    // set its time back: the bytes decide.
-    if (file.lastModified() != FileTime || file.size() != FileSize)
-        return true;
-    // A file that cannot be read now (no file handle left) keeps the word of its size and time.
-    const std::optional<size_t> digest = LayoutFileDigest(file.filePath());
-    return digest && m_fileDigest && *digest != *m_fileDigest;
+    return !CurrentBasePath.isEmpty() && FileOnDisk.ChangedAt(LayoutFileOfBase(CurrentBasePath));
 }
 
 // Another run's open file is never written; a file changed on disk since this document read

@@ -7,6 +7,7 @@
 
 #include "base/message_sink.h"
 #include "platform/filer/exceptions.h"
+#include "platform/filer/file_stamp.h"
 #include "services/layout_format.h"
 #include "services/layout_lock.h"
 
@@ -109,11 +110,9 @@ public:
     QString CurrentFileName; // without folder and extension; empty for a new or template document
     QString CurrentBasePath; // full path without extension
     QString TemplateName; // the last template's name (for the caption), empty otherwise
-    // When the document's ".gal" was last written as far as this document knows (read or saved
-    // by it), and its size then; invalid and -1 when there was none. A digest of its bytes is
-    // kept beside them.
-    QDateTime FileTime;
-    qint64 FileSize = -1;
+    // The document's ".gal" as it was last read or saved by this document; unknown when there
+    // was none.
+    TFileStamp FileOnDisk;
     // Opened while another run holds the file: saving asks for another name.
     bool ReadOnly = false;
     // The last opening brought the window of the run holding the file forward instead.
@@ -150,5 +149,4 @@ private:
     TDocument& m_document;
     TSelection* m_selection;
     TLayoutLock m_lock;
-    std::optional<size_t> m_fileDigest; // of the bytes at FileTime
 };

@@ -26,8 +26,10 @@
 #include "tests/document/document_test_support.h"
 #include "tests/test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -336,6 +338,24 @@ TEST_F(FileRoadsTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                     Messages.Shown.append({ "SaveError", info.SaveError, false });
                 EXPECT_TRUE(info.DataChanged) << "the records' changes stay";
                 EXPECT_TRUE(info.OwnFileChangedOnDisk());
+            },
+            {}, { "SaveError" }, "seit dem Lesen außerhalb dieses Programms verändert" },
+        { "the own data file replaced by one of the same size and time: not written over unasked",
+            [&] {
+                TSeriendruckInfo& info = Sheet.Merge();
+                const QString source = Root + QStringLiteral("Daten/gaeste.txt");
+                AttachOwnSourceWithTypedRecord(info, source);
+                const QDateTime time = QFileInfo(source).lastModified();
+                ReplaceOnDisk(source, "Name\tOrt\r\nOtto\tBonn\r\n");
+                {
+                    QFile file(source);
+                    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+                }
+                Keep(source);
+                if (!info.SaveOwnDataSource())
+                    Messages.Shown.append({ "SaveError", info.SaveError, false });
+                EXPECT_TRUE(info.DataChanged);
             },
             {}, { "SaveError" }, "seit dem Lesen außerhalb dieses Programms verändert" },
         { "the own data file written over when the user says so, then saved again without a word",
