@@ -294,7 +294,9 @@ bool TFrmMain::QueryOwnSourceChanges()
             { QDir::toNativeSeparators(merge.SourceFile), merge.SaveError });
         return false;
     case mrNo:
-        merge.DataChanged = false; // given up by the user
+        // Given up: what the document shows and would print is the file again.
+        merge.DataChanged = false;
+        merge.ReloadDataSource();
         return true;
     default:
         return false;

@@ -394,6 +394,8 @@ TEST_F(FrmMainTest, UnsavedRecordsOfTheOwnDataFileAreAskedAboutBeforeTheDocument
     EXPECT_TRUE(frm->QuerySaveChanges());
     EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgOwnSourceUnsaved") });
     EXPECT_EQ(testsupport::ReadFile(source), others) << "given up, the other's file stays";
+    EXPECT_EQ(merge.GetRecordCount(), 2) << "and the document holds the file's records again";
+    EXPECT_FALSE(merge.DataChanged);
     merge.CloseDataSource();
     MarkLayoutSaved();
 }
