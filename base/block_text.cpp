@@ -104,17 +104,19 @@ void TCachedGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) c
                                            cached.Types.data(), int(cached.Points.size()));
 }
 
-bool TCachedGlyphSource::ShapeLine(const QString& text, bool flipY, TGlyphRun& run, TGPPointF& position) const
+bool TCachedGlyphSource::ShapeLine(
+    const QString& text, Qt::LayoutDirection direction, bool flipY, TGlyphRun& run, TGPPointF& position) const
 {
-    return TGdiGlyphSource(Font()).ShapeLine(text, flipY, run, position);
+    return TGdiGlyphSource(Font()).ShapeLine(text, direction, flipY, run, position);
 }
 
-bool TGdiGlyphSource::ShapeLine(const QString& text, bool flipY, TGlyphRun& run, TGPPointF& position) const
+bool TGdiGlyphSource::ShapeLine(
+    const QString& text, Qt::LayoutDirection direction, bool flipY, TGlyphRun& run, TGPPointF& position) const
 {
     if (!m_font)
         return false;
     double advance = 0;
-    const std::vector<TShapedGlyph> glyphs = m_font->ShapeLine(text, &advance);
+    const std::vector<TShapedGlyph> glyphs = m_font->ShapeLine(text, &advance, direction);
     if (glyphs.empty())
         return false;
     for (const TShapedGlyph& glyph : glyphs) {
@@ -234,6 +236,12 @@ void TGlyphRun::Append(const TGlyphData& glyph, const TGPPointF& at)
     else
         m_ink = ink;
     m_hasInk = true;
+}
+
+size_t TGlyphRun::MarkerCount() const
+{
+    return size_t(std::count_if(
+        m_types.begin(), m_types.end(), [](uint8_t type) { return (type & PathPointTypePathMarker) != 0; }));
 }
 
 void TGlyphRun::Append(const TGlyphRun& run)
@@ -397,9 +405,10 @@ void TGPGraphicsText::AddGlyph(char32_t ch, char32_t next, TGPGraphicsPath& path
     run.AddTo(path);
 }
 
-bool TGPGraphicsText::AddShapedLine(const QString& text, TGlyphRun& run, TGPPointF& position)
+bool TGPGraphicsText::AddShapedLine(
+    const QString& text, TGlyphRun& run, TGPPointF& position, Qt::LayoutDirection direction)
 {
-    return m_source && m_source->ShapeLine(text, FlipY, run, position);
+    return m_source && m_source->ShapeLine(text, direction, FlipY, run, position);
 }
 
 TTextMetric TGPGraphicsText::TextMetrics() const

@@ -11,6 +11,7 @@
 
 #include "base/obj_pool.h"
 #include "platform/gdi/gdi_font.h"
+#include "platform/gdiplus/gp_glyph_text.h"
 #include "platform/gdiplus/gp_path.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ public:
     void Reserve(size_t points);
     // Whether no glyph with an outline was set.
     bool IsEmpty() const { return !m_hasInk; }
+    // How many marked sections (glyph outlines) it holds; none in a run that only measures.
+    size_t MarkerCount() const;
     // Bounds of the ink; empty for a run of blanks.
     const TGPRectF& Ink() const { return m_ink; }
 
@@ -72,10 +75,11 @@ public:
     // Fills path (y down when flipY), black box and advance of one character.
     virtual void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const = 0;
     virtual std::vector<TKerningPair> KerningPairs() const = 0;
-    // A line set as Qt's own text shapes it (see TGdiFont::ShapeLine): each glyph's outline added
-    // to run at position, followed by a marker, position advanced by the line's width; false
-    // where the source sets glyph by glyph only.
-    virtual bool ShapeLine(const QString& /*text*/, bool /*flipY*/, TGlyphRun& /*run*/, TGPPointF& /*position*/) const
+    // A line set as Qt's own text shapes it (see TGdiFont::ShapeLine), in its paragraph's
+    // direction: each glyph's outline added to run at position, followed by a marker, position
+    // advanced by the line's width; false where the source sets glyph by glyph only.
+    virtual bool ShapeLine(const QString& /*text*/, Qt::LayoutDirection /*direction*/, bool /*flipY*/,
+        TGlyphRun& /*run*/, TGPPointF& /*position*/) const
     {
         return false;
     }
@@ -93,7 +97,8 @@ public:
     TTextMetric TextMetrics() const override;
     void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const override;
     std::vector<TKerningPair> KerningPairs() const override;
-    bool ShapeLine(const QString& text, bool flipY, TGlyphRun& run, TGPPointF& position) const override;
+    bool ShapeLine(const QString& text, Qt::LayoutDirection direction, bool flipY, TGlyphRun& run,
+        TGPPointF& position) const override;
 
 private:
     std::shared_ptr<TGdiFont> m_font;
@@ -111,7 +116,8 @@ public:
     void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const override;
     std::vector<TKerningPair> KerningPairs() const override;
     std::shared_ptr<const std::vector<TKerningPair>> SortedKerningPairs() const override;
-    bool ShapeLine(const QString& text, bool flipY, TGlyphRun& run, TGPPointF& position) const override;
+    bool ShapeLine(const QString& text, Qt::LayoutDirection direction, bool flipY, TGlyphRun& run,
+        TGPPointF& position) const override;
 
 private:
     const std::shared_ptr<TGdiFont>& Font() const;
@@ -169,9 +175,10 @@ public:
     // of (ch, next).
     void AddGlyph(char32_t ch, char32_t next, TGPGraphicsPath& path, TGPPointF& position);
     void AddGlyph(char32_t ch, char32_t next, TGlyphRun& run, TGPPointF& position);
-    // Adds a line that needs shaping (NeedsShaping) as the glyph source shapes it; false, with
-    // nothing added, where the source cannot.
-    bool AddShapedLine(const QString& text, TGlyphRun& run, TGPPointF& position);
+    // Adds a line that needs shaping (NeedsShaping) as the glyph source shapes it, in the
+    // direction of its paragraph; false, with nothing added, where the source cannot.
+    bool AddShapedLine(const QString& text, TGlyphRun& run, TGPPointF& position,
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto);
     TTextMetric TextMetrics() const;
 
     bool FlipY = true;
@@ -224,6 +231,9 @@ public:
     // have outlines, in order, where lines were left out or the text fills the area.
     bool LinesLeftOut = false;
     QString OutlinedGlyphs;
+    // After LayoutInRect: the lines that have outlines, in order, each with the glyphs it shows
+    // and how many of the path's marked sections are its letters.
+    std::vector<TGPLetterLine> LetterLines;
 
     // Lays the text into the rectangle and adds the outlines to path. Returns the position in
     // the laid-out text (after the fill text's line ends were replaced) where layout stopped.
@@ -251,6 +261,8 @@ protected:
         REAL Indent = 0;
         REAL BaselineY = 0;
         TGPRectF Ink;
+        size_t Outlines = 0; // marked sections its letters added
+        Qt::LayoutDirection Direction = Qt::LeftToRight; // of its paragraph
     };
     // Rectangle layout: lines of width w from baseline firstY down, one line height apart. Lines
     // with ink are listed in laidLines where asked for.

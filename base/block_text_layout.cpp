@@ -420,12 +420,64 @@ struct TPlacement {
     REAL Indent = 0;
     REAL BaselineY = 0;
     REAL LineHeight = 0;
+    Qt::LayoutDirection Direction = Qt::LeftToRight; // of the line's paragraph
+};
+
+// The base direction of the paragraph a position of the text lies in: that of its first strong
+// character, left to right where it has none, as Unicode's bidirectional algorithm takes a
+// paragraph's (a wrapped line that starts with a word of the other direction keeps it). Asked
+// with positions that grow, it reads the text once.
+class TParagraphDirections {
+public:
+    explicit TParagraphDirections(const QString& text)
+        : m_text(text)
+    {
+    }
+    Qt::LayoutDirection At(int position)
+    {
+        if (position < m_scanned) // a fill text starting over
+            m_scanned = m_start = 0, m_known = false;
+        for (; m_scanned < position && m_scanned < int(m_text.size()); ++m_scanned)
+            if (IsParagraphEnd(m_text.at(m_scanned))) {
+                m_start = m_scanned + 1;
+                m_known = false;
+            }
+        if (!m_known) {
+            m_direction = DirectionFrom(m_start);
+            m_known = true;
+        }
+        return m_direction;
+    }
+
+private:
+    static bool IsParagraphEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+    Qt::LayoutDirection DirectionFrom(int start) const
+    {
+        for (int i = start, units = 1; i < int(m_text.size()) && !IsParagraphEnd(m_text.at(i)); i += units) {
+            switch (QChar::direction(CodePointAt(m_text, i, units))) {
+            case QChar::DirL:
+                return Qt::LeftToRight;
+            case QChar::DirR:
+            case QChar::DirAL:
+                return Qt::RightToLeft;
+            default:
+                break;
+            }
+        }
+        return Qt::LeftToRight;
+    }
+    const QString& m_text;
+    int m_scanned = 0;
+    int m_start = 0;
+    bool m_known = false;
+    Qt::LayoutDirection m_direction = Qt::LeftToRight;
 };
 
 struct TPlacedLine {
     bool Inked = false; // any glyph with an outline
     bool Descends = false;
     TGPRectF Ink;
+    size_t Outlines = 0; // marked sections added
 };
 
 bool Overlap(const TGPRectF& a, const TGPRectF& b)
@@ -461,7 +513,7 @@ static TPlacedLine PlaceLine(TGPBlockText& owner, const QString& chars, int line
     auto build = [&](REAL extra) {
         TGlyphRun run(out.Kind());
         TGPPointF pos(0, at.BaselineY);
-        if (shaped && owner.AddShapedLine(lineText, run, pos))
+        if (shaped && owner.AddShapedLine(lineText, run, pos, at.Direction))
             return run;
         for (int i = 0; i < n; ++i) {
             owner.AddGlyph(glyphs.at(i), i + 1 < n ? glyphs.at(i + 1) : 0, run, pos);
@@ -504,7 +556,7 @@ static TPlacedLine PlaceLine(TGPBlockText& owner, const QString& chars, int line
     const REAL scale = scaled && ink.Width > 0 ? room / ink.Width : 1;
     run.Transform(scale, target - anchor * scale, 0);
     out.Append(run);
-    return { true, descends, run.Ink() };
+    return { true, descends, run.Ink(), run.MarkerCount() };
 }
 
 TGPBlockText::TLayoutResult TGPBlockText::LayoutLines(TGlyphRun& out, const TLayoutInput& in, REAL w,
@@ -516,6 +568,7 @@ TGPBlockText::TLayoutResult TGPBlockText::LayoutLines(TGlyphRun& out, const TLay
     if (len == 0)
         return result;
     const bool leftAnchored = LayoutAlignment == laLeft || LayoutAlignment >= laJustified;
+    TParagraphDirections directions(breaker.Text());
     REAL indent = 0;
     int pos = breaker.SkipAfterBreak(0, indent, false);
     REAL y = firstY;
@@ -552,11 +605,12 @@ TGPBlockText::TLayoutResult TGPBlockText::LayoutLines(TGlyphRun& out, const TLay
         at.Indent = lineIndent;
         at.BaselineY = y;
         at.LineHeight = lineHeight;
+        at.Direction = directions.At(pos);
         const TPlacedLine placed
             = PlaceLine(*this, line.Chars, line.Class, in.VarCharWidth, breaker.SpaceW(), at, out);
         result.LastLineDescends = placed.Descends;
         if (laidLines && placed.Inked)
-            laidLines->push_back({ line.Chars, line.Class, lineIndent, y, placed.Ink });
+            laidLines->push_back({ line.Chars, line.Class, lineIndent, y, placed.Ink, placed.Outlines, at.Direction });
         result.AnyLine = true;
         pos = next;
         indent = nextIndent;
@@ -575,6 +629,7 @@ TGPBlockText::TLayoutResult TGPBlockText::LayoutStrips(
     if (len == 0)
         return result;
     const bool leftAnchored = LayoutAlignment == laLeft || LayoutAlignment >= laJustified;
+    TParagraphDirections directions(breaker.Text());
     REAL indent = 0;
     int pos = breaker.SkipAfterBreak(0, indent, false);
     const TTextMetric tm = TextMetrics();
@@ -600,6 +655,7 @@ TGPBlockText::TLayoutResult TGPBlockText::LayoutStrips(
         at.Indent = lineIndent;
         at.BaselineY = strip.Y;
         at.LineHeight = REAL(tm.tmHeight);
+        at.Direction = directions.At(pos);
         result.LastLineDescends
             = PlaceLine(*this, line.Chars, line.Class, in.VarCharWidth, breaker.SpaceW(), at, out).Descends;
         result.AnyLine = true;
@@ -616,6 +672,7 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     LayoutAlignment = alignment;
     LinesLeftOut = false;
     OutlinedGlyphs.clear();
+    LetterLines.clear();
     const TTextMetric tm = TextMetrics();
     lineHeight = REAL(tm.tmAscent + tm.tmDescent + tm.tmInternalLeading + tm.tmExternalLeading);
     TLayoutInput in;
@@ -626,8 +683,6 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     // Where only some lines get outlines, the whole text is first only measured.
     TGlyphRun laid(OutlinesWithin ? TGlyphRun::InkOnly : TGlyphRun::Outlines);
     std::vector<TLaidLine> lines;
-    // The lines of a fill text are listed too: their glyphs are the text the letters show.
-    const bool listLines = OutlinesWithin || textFill;
     if (!textFill && !OutlinesWithin) {
         // The run is allocated once: a long text's outlines are tens of megabytes, and each
         // fresh copy of them costs more than laying them out.
@@ -637,10 +692,13 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
         laid.Reserve(points + 64);
     }
     const TLayoutResult result = LayoutLines(
-        laid, in, rect.Width, lineHeight, REAL(tm.tmAscent), rect.Height, listLines ? &lines : nullptr);
-    if (textFill && !OutlinesWithin)
-        for (const TLaidLine& line : lines)
-            OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
+        laid, in, rect.Width, lineHeight, REAL(tm.tmAscent), rect.Height, &lines);
+    if (!OutlinesWithin)
+        for (const TLaidLine& line : lines) {
+            if (textFill)
+                OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
+            LetterLines.push_back({ LineGlyphs(*this, line.Chars, line.Class), line.Outlines });
+        }
     if (laid.IsEmpty()) {
         bounds = TGPRectF();
         return result.Position;
@@ -684,8 +742,10 @@ TGlyphRun TGPBlockText::OutlinedLines(
         at.Indent = line.Indent;
         at.BaselineY = line.BaselineY;
         at.LineHeight = lineHeight;
-        PlaceLine(*this, line.Chars, line.Class, varCharWidth, spaceW, at, outlined);
+        at.Direction = line.Direction;
+        const TPlacedLine placed = PlaceLine(*this, line.Chars, line.Class, varCharWidth, spaceW, at, outlined);
         OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
+        LetterLines.push_back({ LineGlyphs(*this, line.Chars, line.Class), placed.Outlines });
     }
     outlined.Transform(1, rect.X, dy);
     return outlined;

@@ -484,10 +484,11 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graph
     m_pathBent = textInfo.Orientation == toCircular || (textInfo.Orientation == toCurved && canStackOrCurve);
     if (textInfo.Orientation == toCircular)
         chars = BuildCircular(graphics, text, fillRect, path, fieldAngle, textInfo, fontInfo, textRect);
-    else if (textInfo.Orientation == toVertical && canStackOrCurve)
+    else if (textInfo.Orientation == toVertical && canStackOrCurve) {
         chars = BuildLinear(graphics, SplitToCharLines(text), fillRect, textCentre, fieldCentre, path,
             fieldAngle, textInfo, fontInfo, textRect);
-    else if (textInfo.Orientation == toCurved && canStackOrCurve)
+        m_pathLines.clear(); // a column read as one line keeps its words whole
+    } else if (textInfo.Orientation == toCurved && canStackOrCurve)
         chars = BuildCurved(graphics, text, fillRect, path, fieldAngle, textInfo, fontInfo, textRect);
     else
         chars = BuildLinear(graphics, text, fillRect, textCentre, fieldCentre, path, fieldAngle, textInfo,
@@ -506,6 +507,8 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildPlainTextPath(TMyGraphics& 
     const bool stacked = textInfo.Orientation == toVertical && textInfo.CanStackOrCurve(text);
     auto chars = BuildLinear(graphics, stacked ? SplitToCharLines(text) : text, fillRect, textCentre,
         fieldCentre, path, fieldAngle, textInfo, fontInfo, textRect);
+    if (stacked)
+        m_pathLines.clear(); // a column read as one line keeps its words whole
     MergeOutline(path, false, false);
     return chars;
 }
@@ -539,14 +542,17 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildLinear(TMyGraphics& graphic
             layoutRect);
         if (block.LinesLeftOut || textInfo.TextFill)
             RememberPathText(block.OutlinedGlyphs); // the characters of the letters that are drawn
+        RememberPathLines(std::move(block.LetterLines));
     } else {
         const REAL grow = fontInfo.GetSizeTenthMM() * graphics.Scale / 6;
         InflateGPRectF(layoutRect, grow, grow);
         QString plain = text;
         plain.remove(QChar(0xA6));
         const TGPFontFamily family = FamilyOf(fontInfo);
+        std::vector<TGPLetterLine> lines;
         text0.AddString(plain, &family, fontInfo.GetGPFontStyle(), fontInfo.GetSizeTenthMM(), layoutRect,
-            &textInfo.GetStringFormat());
+            &textInfo.GetStringFormat(), &lines);
+        RememberPathLines(std::move(lines));
     }
     auto chars = std::make_unique<TGPTextCharPaths>();
     chars->CreateFromPath(
@@ -824,8 +830,16 @@ bool TSchriftInfo::LettersHideWhatLiesUnder(const TGPFontInfo& fontInfo) const
     return brush && brush->GetQBrush(QTransform(), qbrush) && qbrush.isOpaque();
 }
 
+void TSchriftInfo::RememberPathLines(std::vector<TGPLetterLine> lines)
+{
+    for (TGPLetterLine& line : lines)
+        line.Em = line.Baseline = 0;
+    m_pathLines = std::move(lines);
+}
+
 void TSchriftInfo::RememberPathText(const QString& text)
 {
+    m_pathLines.clear();
     m_pathBent = false;
     m_pathText = text;
     m_pathText.remove(QChar(0xA6)); // a break mark, never drawn
@@ -840,7 +854,7 @@ TGPGlyphText TSchriftInfo::GlyphText(TMyGraphics& graphics, TGPTextCharPaths* ch
     text.Text = m_pathText;
     text.Drawn = &path;
     text.Bent = m_pathBent;
-    text.Letters = [&graphics, chars, centre, frameAngle, fieldAngle, &fontInfo] {
+    text.Letters = [&graphics, chars, centre, frameAngle, fieldAngle, &fontInfo, &lines = m_pathLines] {
         TGPGlyphLetters letters;
         const TGPFontFamily family = FamilyOf(fontInfo);
         const int style = NearestFontStyle(family, fontInfo.GetGPFontStyle());
@@ -853,6 +867,7 @@ TGPGlyphText TSchriftInfo::GlyphText(TMyGraphics& graphics, TGPTextCharPaths* ch
         EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
         const QTransform frameToWorld = graphics.WorldToDevice() * worldToDevice.inverted();
         graphics.Restore(state);
+        letters.Lines = lines;
         letters.Outlines.reserve(size_t(chars->GetCount()));
         for (int i = 0; i < chars->GetCount(); ++i)
             letters.Outlines.push_back(frameToWorld.map(chars->GetChar(i)->Path.ToQPainterPath()));

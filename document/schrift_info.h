@@ -8,6 +8,7 @@
 #include "base/char_paths.h"
 #include "base/picture_records.h" // TGPColors, TPointFDynArray
 #include "base/stream_records.h" // TSingleDynArray
+#include "platform/gdiplus/gp_glyph_text.h"
 #include "platform/gdiplus/gp_path.h"
 
 #include <QBrush>
@@ -208,6 +209,9 @@ private:
     TWaitingMerge* WaitingMergeOf(const TGPGraphicsPath& path);
     const TGPGraphicsPath& MergeNow(TWaitingMerge& waiting, const TGPGraphicsPath& path);
     void RememberPathText(const QString& text);
+    // The lines of the letters just laid out; their em and baseline lie in the layout's frame,
+    // not in the world the letters are drawn in.
+    void RememberPathLines(std::vector<TGPLetterLine> lines);
     // The letters as the drawing layer puts them in as text.
     TGPGlyphText GlyphText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,
         REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPGraphicsPath& path) const;
@@ -223,6 +227,8 @@ private:
 
     std::unique_ptr<TFillInfo> m_fill;
     QString m_pathText; // the text of the last path built, as its characters were laid out
+    // Its lines as the layout broke them (none where it set no lines: bent or stacked letters).
+    std::vector<TGPLetterLine> m_pathLines;
     bool m_pathBent = false; // its letters turned one by one onto a circle or a curve
     // The letters of the last path built, before merging, where no two of them overlap (else
     // empty), and the key of the merged path they belong to (a path bent or turned afterwards

@@ -342,14 +342,14 @@ TGdiFont::TDrawnGlyph TGdiFont::DrawnGlyph(char32_t ch) const
     return drawn;
 }
 
-std::vector<TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advance) const
+std::vector<TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advance, Qt::LayoutDirection direction) const
 {
     if (advance)
         *advance = 0;
     if (!IsValid() || m_mappedSymbol || text.isEmpty())
         return {};
     const TFontFace& face = Face();
-    const TShapedLine line(text, m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0, false);
+    const TShapedLine line(text, m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0, false, direction);
     // The layout's pixels are the face's units.
     const double perPixel = m_scale * face.UnitsPerEm() / line.Pixels();
     if (advance)

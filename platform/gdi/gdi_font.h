@@ -51,8 +51,10 @@ public:
     // A line of text as Qt's own text shapes it (HarfBuzz: clusters, joining forms, combining
     // marks, right-to-left runs in their bidirectional order, fallback faces), in visual order:
     // each glyph's face, number, logical units per font unit and origin in logical units (y
-    // down, the line's start at 0 on the baseline); `advance` receives the line's width.
-    std::vector<TShapedGlyph> ShapeLine(const QString& text, double* advance = nullptr) const;
+    // down, the line's start at 0 on the baseline); `advance` receives the line's width. A line
+    // of a wrapped paragraph takes the paragraph's direction.
+    std::vector<TShapedGlyph> ShapeLine(const QString& text, double* advance = nullptr,
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto) const;
 
     // GetGlyphOutline: a character the face lacks is drawn by the face Qt's own text takes for it
     // (FallbackFamilyFor, gp_font.h), at the same em. With no buffer (or size 0) the size the outline needs; GDI_ERROR on

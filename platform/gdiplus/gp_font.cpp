@@ -703,14 +703,15 @@ struct TShapedLine::TLaidOut {
     int Pixels;
 };
 
-TShapedLine::TShapedLine(
-    const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic, bool cached)
+TShapedLine::TShapedLine(const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic,
+    bool cached, Qt::LayoutDirection direction)
     : m_laidOut(std::make_unique<TLaidOut>(text, ShapingFont(family, face, bold, italic), face, bold, italic))
 {
     // One unwrapped line at the origin.
     QTextLayout& layout = m_laidOut->Layout;
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
     layout.setTextOption(option);
     layout.setCacheEnabled(cached);
     layout.beginLayout();

@@ -147,7 +147,10 @@ struct TShapedGlyph {
 class TShapedLine {
 public:
     // cached: Qt keeps its shaping for a line that is asked part by part.
-    TShapedLine(const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic, bool cached);
+    // direction: the base direction of the paragraph the line belongs to (Auto: the line's own
+    // first strong character sets it).
+    TShapedLine(const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic, bool cached,
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto);
     ~TShapedLine();
     TShapedLine(const TShapedLine&) = delete;
     TShapedLine& operator=(const TShapedLine&) = delete;

@@ -775,15 +775,12 @@ std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(const QString
 // stand on the line (extractors turn right-to-left runs back), the characters of a cluster in
 // their order, and the line is stretched over the letters: so no gap parts a word (a vowel sign
 // drawn before its consonant stays in its word) and no two glyphs overlap.
-void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text)
+void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QString& text, const TGPGlyphLetters& letters)
 {
-    if (!text.Letters)
-        return;
-    const TGPGlyphLetters letters = text.Letters();
     QRectF bounds;
     for (const QPainterPath& outline : letters.Outlines)
         bounds |= outline.boundingRect();
-    QString line = text.Text;
+    QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
     // A blank after the text stays: it parts the piece from the next one of its line (a word of
     // the quantity text) for readers that go by the file's order (mutool).
@@ -881,8 +878,14 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
         painter.setTransform(QTransform::fromScale(bounds.width() / x, scale)
             * QTransform::fromTranslate(bounds.left(), letters.Baseline - face.Raw.ascent() * scale) * worldToDevice);
     } else {
-        painter.setTransform(QTransform::fromScale(bounds.width() / x, bounds.height() / height)
-            * QTransform::fromTranslate(bounds.left(), bounds.top()) * worldToDevice);
+        // No taller than wide, centred in the bounds: a long text bent round a circle stays a
+        // line of letters of their own proportions across it, which readers part into words
+        // (stretched over the whole circle each letter would be a sliver, the blanks between
+        // them too narrow to count).
+        const qreal along = bounds.width() / x;
+        const qreal across = std::min(along, bounds.height() / height);
+        painter.setTransform(QTransform::fromScale(along, across)
+            * QTransform::fromTranslate(bounds.left(), bounds.center().y() - height * across / 2) * worldToDevice);
     }
     painter.setPen(QPen(QColor(Qt::transparent)));
     for (size_t first = 0; first < glyphs.size();) {
@@ -905,13 +908,59 @@ void DrawUnseenTextOverLetters(QPainter& painter, const QTransform& worldToDevic
     painter.restore();
 }
 
+struct TLineLetters {
+    QString Text;
+    TGPGlyphLetters Letters;
+};
+
+// The letters line by line as their layout broke them; none where the lines do not account for
+// every outline (the letters were cut or added to after they were laid out) or there is one line.
+std::vector<TLineLetters> LettersByLine(const TGPGlyphLetters& letters)
+{
+    std::vector<TLineLetters> lines;
+    size_t total = 0;
+    for (const TGPLetterLine& line : letters.Lines)
+        total += line.Outlines;
+    if (letters.Lines.size() < 2 || total != letters.Outlines.size())
+        return lines;
+    auto outline = letters.Outlines.begin();
+    for (const TGPLetterLine& line : letters.Lines) {
+        TLineLetters one { line.Text, { letters.Family, letters.Bold, letters.Italic, {}, line.Em, line.Baseline, {} } };
+        one.Letters.Outlines.assign(outline, outline + ptrdiff_t(line.Outlines));
+        outline += ptrdiff_t(line.Outlines);
+        if (!one.Letters.Outlines.empty())
+            lines.push_back(std::move(one));
+    }
+    return lines;
+}
+
+// Over letters drawn as outlines, their text found but not seen, line by line where the layout
+// broke it into lines: a line of glyphs of its characters goes in as those glyphs where they lie,
+// any other unseen over its own letters.
+void AddFindableLines(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text,
+    const TGPGlyphLetters& letters)
+{
+    const std::vector<TLineLetters> lines = LettersByLine(letters);
+    if (lines.empty()) {
+        DrawUnseenLine(painter, worldToDevice, text.Text, letters);
+        return;
+    }
+    const bool onLetters = !text.Drawn || OutlinesLieOnLetters(letters.Outlines, *text.Drawn, worldToDevice);
+    for (const TLineLetters& line : lines) {
+        const TGPGlyphText lineText { line.Text, nullptr, [&line] { return line.Letters; } };
+        if (!onLetters || !DrawGlyphRuns(painter, worldToDevice, lineText, QBrush(Qt::transparent)))
+            DrawUnseenLine(painter, worldToDevice, line.Text, line.Letters);
+    }
+}
+
 } // namespace
 
 void AddFindableText(TGPGraphics& graphics, const TGPGlyphText& text)
 {
-    if (KeepsVectors(graphics)
-        && !DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, QBrush(Qt::transparent)))
-        DrawUnseenTextOverLetters(*graphics.Painter(), graphics.WorldToDevice(), text);
+    if (!KeepsVectors(graphics) || !text.Letters
+        || DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, QBrush(Qt::transparent)))
+        return;
+    AddFindableLines(*graphics.Painter(), graphics.WorldToDevice(), text, text.Letters());
 }
 
 bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
@@ -927,7 +976,7 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
         return false; // cut by its box: only outlines show the cut
     const int style = font.GetStyle();
     TGPGlyphLetters letters { font.Family().ResolvedName(), (style & FontStyleBold) != 0,
-        (style & FontStyleItalic) != 0, {} };
+        (style & FontStyleItalic) != 0, {}, 0, 0, {} };
     for (const TPlacedLine& line : layout.Lines)
         for (const TPlacedChar& c : line.Chars)
             if (c.Visible)
@@ -935,6 +984,8 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
     if (layout.Lines.size() == 1) {
         letters.Em = layout.Em;
         letters.Baseline = layout.Lines.front().Baseline;
+    } else {
+        letters.Lines = LetterLinesOf(layout, text);
     }
     if (letters.Outlines.empty())
         return true;
@@ -946,7 +997,7 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
         // character: their outlines, with the text unseen over them.
         const TGPGraphicsPath outlines = TGPGraphicsPath::FromQPainterPath(layout.Outlines(), FillModeWinding);
         graphics.FillPath(&brush, &outlines);
-        DrawUnseenTextOverLetters(*graphics.Painter(), graphics.WorldToDevice(), glyphText);
+        AddFindableLines(*graphics.Painter(), graphics.WorldToDevice(), glyphText, letters);
     }
     const QPainterPath bars = layout.Decorations(style);
     if (!bars.isEmpty())

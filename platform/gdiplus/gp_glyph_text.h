@@ -31,6 +31,16 @@ class TGPGraphics;
 class TGPGraphicsPath;
 class TGPPen;
 
+// One line of letters as its layout set it: the characters it shows and how many of the
+// letters' outlines, in order, are its own; its em and baseline where they are known in world
+// units (em 0 where they are not).
+struct TGPLetterLine {
+    QString Text;
+    size_t Outlines = 0;
+    qreal Em = 0;
+    qreal Baseline = 0;
+};
+
 // What the drawing layer needs of the letters to put them in as text; made only where the
 // device keeps text.
 struct TGPGlyphLetters {
@@ -45,6 +55,10 @@ struct TGPGlyphLetters {
     // that every piece of a line shares them.
     qreal Em = 0;
     qreal Baseline = 0;
+    // Where the text stands on several lines, as its layout broke it: text found over the
+    // letters then goes line by line, each on its own letters (one line stretched over all of
+    // them would stand on one baseline, squeezed, and readers would run the lines together).
+    std::vector<TGPLetterLine> Lines;
 };
 
 struct TGPGlyphText {

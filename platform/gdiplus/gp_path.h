@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+struct TGPLetterLine;
+
 class TGPMatrix;
 class TGPPen;
 class TGPGraphics;
@@ -78,9 +80,11 @@ public:
     Status AddPie(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
     Status AddPath(const TGPGraphicsPath* addingPath, bool connect);
     // Glyph outlines of the text, emSize in path units; one marked section per visible
-    // character (gp_text.cpp).
+    // character (gp_text.cpp). Where lines is given it gets each line's characters and
+    // sections (the underline and strike-out bars, if any, last, as a line of no characters).
     Status AddString(const QString& text, const TGPFontFamily* family, int style, REAL emSize,
-                     const TGPRectF& layoutRect, const TGPStringFormat* format);
+                     const TGPRectF& layoutRect, const TGPStringFormat* format,
+                     std::vector<TGPLetterLine>* lines = nullptr);
     Status AddString(const QString& text, const TGPFontFamily* family, int style, REAL emSize,
                      const TGPPointF& origin, const TGPStringFormat* format);
 

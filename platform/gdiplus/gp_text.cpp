@@ -751,8 +751,27 @@ Status TGPGraphics::MeasureCharacterRanges(const QString& text, const TGPFont* f
 
 // ---- path -------------------------------------------------------------------------------------
 
+std::vector<TGPLetterLine> LetterLinesOf(const TTextLayout& layout, const QString& text)
+{
+    std::vector<TGPLetterLine> lines;
+    lines.reserve(layout.Lines.size());
+    for (const TPlacedLine& line : layout.Lines) {
+        qsizetype from = text.size(), to = 0;
+        size_t outlines = 0;
+        for (const TPlacedChar& c : line.Chars) {
+            if (c.Length > 0) {
+                from = std::min<qsizetype>(from, c.Source);
+                to = std::max<qsizetype>(to, c.Source + c.Length);
+            }
+            outlines += c.Visible ? 1 : 0;
+        }
+        lines.push_back({ from < to ? text.mid(from, to - from) : QString(), outlines, layout.Em, line.Baseline });
+    }
+    return lines;
+}
+
 Status TGPGraphicsPath::AddString(const QString& text, const TGPFontFamily* family, int style, REAL emSize,
-    const TGPRectF& layoutRect, const TGPStringFormat* format)
+    const TGPRectF& layoutRect, const TGPStringFormat* format, std::vector<TGPLetterLine>* lines)
 {
     if (!family || !(emSize > 0))
         return Fail(InvalidParameter);
@@ -763,7 +782,10 @@ Status TGPGraphicsPath::AddString(const QString& text, const TGPFontFamily* fami
         clip.addRect(layout.Clip);
     // Each visible character is one section between markers, for callers that place
     // characters one by one.
-    for (const TPlacedLine& line : layout.Lines)
+    if (lines)
+        *lines = LetterLinesOf(layout, text);
+    for (size_t l = 0; l < layout.Lines.size(); ++l) {
+        const TPlacedLine& line = layout.Lines[l];
         for (const TPlacedChar& c : line.Chars) {
             if (!c.Visible)
                 continue;
@@ -771,17 +793,23 @@ Status TGPGraphicsPath::AddString(const QString& text, const TGPFontFamily* fami
             if (!clip.isEmpty() && !clip.contains(outline.boundingRect()))
                 outline = outline.intersected(clip);
             const TGPGraphicsPath glyph = FromQPainterPath(outline, m_fillMode);
-            if (glyph.m_points.empty())
+            if (glyph.m_points.empty()) {
+                if (lines)
+                    --(*lines)[l].Outlines;
                 continue;
+            }
             AddPath(&glyph, false);
             CloseCurrent();
             SetMarker();
         }
+    }
     const QPainterPath bars = layout.Decorations(style);
     if (!bars.isEmpty()) {
         const TGPGraphicsPath barPath = FromQPainterPath(bars, m_fillMode);
         AddPath(&barPath, false);
         SetMarker();
+        if (lines)
+            lines->push_back({ QString(), 1 });
     }
     m_startNewFigure = true;
     return Ok;

@@ -11,6 +11,7 @@
 // ends for any width.
 
 #include "platform/gdiplus/gp_font.h"
+#include "platform/gdiplus/gp_glyph_text.h"
 #include "platform/gdiplus/gp_string_format.h"
 #include "platform/gdiplus/gp_types.h"
 
@@ -66,3 +67,6 @@ struct TTextLayout {
 // to its origin.
 TTextLayout LayoutString(const QString& text, const TFontFace& face, qreal em, const TGPRectF& layoutRect,
     const TGPStringFormat& format);
+// Each line of the layout of text: the characters it holds, how many visible characters (one
+// outline each) and its em and baseline.
+std::vector<TGPLetterLine> LetterLinesOf(const TTextLayout& layout, const QString& text);

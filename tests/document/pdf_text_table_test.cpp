@@ -27,6 +27,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include <functional>
 
@@ -69,22 +71,26 @@ QString RtfOf(const QString& text)
 {
     QString rtf;
     for (const QChar c : text)
-        rtf += c.unicode() < 0x80 && c != u'\\' && c != u'{' && c != u'}'
-            ? QString(c)
-            : QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
+        rtf += c == u'\n'                                                ? QStringLiteral("\\par ")
+            : c == u'\r'                                                ? QString()
+            : c.unicode() < 0x80 && c != u'\\' && c != u'{' && c != u'}' ? QString(c)
+                                                                         : QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
     return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\pard\\f0\\fs28 ")
         + rtf + QStringLiteral("\\par}");
 }
 
 // Each text on a page of its own, through the road; the file compacted as printing finishes it.
-void PrintRoad(const QString& pdf, TRoad road, const std::vector<QString>& texts, TLayoutBereich* area)
+// The texts as the road holds them (a merge record's values as the record keeps them).
+std::vector<QString> PrintRoad(const QString& pdf, TRoad road, const std::vector<QString>& texts, TLayoutBereich* area)
 {
     TSeriendruckInfo& merge = FixtureMerge();
+    std::vector<QString> held = texts;
     if (road == TRoad::MergeRecord) {
         merge.SetFieldNames({ QStringLiteral("Name") });
         for (size_t i = 0; i < texts.size(); ++i) {
             merge.AddRecord();
             merge.SetFieldValue(int(i), 0, texts[i]);
+            held[i] = merge.GetFieldValue(int(i), 0);
         }
         merge.ApplyFilterAndSort();
         merge.ShowPlaceholders = false;
@@ -102,7 +108,7 @@ void PrintRoad(const QString& pdf, TRoad road, const std::vector<QString>& texts
                 field.PosX = 100;
                 field.PosY = 300;
                 field.Width = 850;
-                field.Height = 300;
+                field.Height = 500;
                 field.RtfText = RtfOf(texts[i]);
                 field.Dirty = false;
                 field.ResizePending = false;
@@ -136,6 +142,7 @@ void PrintRoad(const QString& pdf, TRoad road, const std::vector<QString>& texts
         merge.ApplyFilterAndSort();
     }
     EXPECT_TRUE(CompactPdfFile(pdf));
+    return held;
 }
 
 // The text of each page as the tool extracts it, one entry a page.
@@ -173,6 +180,41 @@ bool RightToLeft(char32_t c)
     return QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL;
 }
 
+// A line of both directions as it is seen: runs of one direction (blanks between two letters of
+// a direction take it, other blanks the line's, which its first letter sets), right-to-left runs
+// turned round, and all runs in turn on a right-to-left line.
+QString MixedSeenOrder(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    auto strong = [](char32_t c) { return QChar::direction(c) == QChar::DirL || RightToLeft(c); };
+    const auto first = std::find_if(points.begin(), points.end(), strong);
+    const bool lineRtl = first != points.end() && RightToLeft(*first);
+    std::vector<std::pair<bool, QList<uint>>> runs; // right to left, its characters
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        bool rtl = lineRtl;
+        if (strong(points[i])) {
+            rtl = RightToLeft(points[i]);
+        } else {
+            const auto before = std::find_if(points.rbegin() + (points.size() - i), points.rend(), strong);
+            const auto after = std::find_if(points.begin() + i + 1, points.end(), strong);
+            if (before != points.rend() && after != points.end() && RightToLeft(*before) == RightToLeft(*after))
+                rtl = RightToLeft(*before);
+        }
+        if (runs.empty() || runs.back().first != rtl)
+            runs.push_back({ rtl, {} });
+        runs.back().second.append(points[i]);
+    }
+    if (lineRtl)
+        std::reverse(runs.begin(), runs.end());
+    QString seen;
+    for (auto& [rtl, run] : runs) {
+        if (rtl)
+            std::reverse(run.begin(), run.end());
+        seen += QString::fromUcs4(reinterpret_cast<const char32_t*>(run.constData()), run.size());
+    }
+    return seen;
+}
+
 // The text as it is seen on a line of its own: a line of right-to-left words turned round whole,
 // the blanks between them included. A right-to-left cluster's marks stand after its letter or,
 // with marksFirst, before it (they stand on it: a reader that goes by the places takes either).
@@ -184,7 +226,7 @@ QString SeenOrder(const QString& text, bool marksFirst = false)
     if (!std::all_of(points.begin(), points.end(), [](char32_t c) {
             return RightToLeft(c) || QChar::isSpace(c) || QChar::category(c) == QChar::Mark_NonSpacing;
         }))
-        return testsupport::VisualOrder(text);
+        return MixedSeenOrder(text);
     QString seen;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype from = 0; from < text.size();) {
@@ -211,6 +253,12 @@ bool PdftotextKnowsTheDirection(const QString& text)
             return false;
     }
     return true;
+}
+
+bool HasRightToLeft(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    return std::any_of(points.begin(), points.end(), RightToLeft);
 }
 
 // Whether the tool found the text once (pdftotext within the limit above). Ghostscript's txtwrite (10.0) gives right-to-left
@@ -254,6 +302,120 @@ const std::vector<std::pair<QString, QString>>& WordSamples()
     return words;
 }
 
+// Texts of several lines: the lines of a card greeting in five scripts; each word sample over a
+// hard line break with the next one; each word sample repeated until the field wraps it. A
+// merge record holds no line breaks: there they are blanks, and the lines wrap.
+std::vector<std::pair<QString, QString>> LineSamples()
+{
+    std::vector<std::pair<QString, QString>> rows { { QStringLiteral("lines greeting"),
+        QStringLiteral("Grüße aus Köln – schöne Feiertage!\r\nعيد ميلاد سعيد\r\n生日快乐，万事如意\r\n"
+                       "பிறந்தநாள் வாழ்த்துக்கள்\r\n🇩🇪 👍🏽 👨\u200D👩\u200D👧") } };
+    const auto& words = WordSamples();
+    for (size_t i = 0; i < words.size(); ++i) {
+        const auto& [name, text] = words[i];
+        const auto& next = words[(i + 1) % words.size()];
+        rows.emplace_back(QStringLiteral("lines ") + name + QStringLiteral(" / ") + next.first,
+            text + QStringLiteral("\r\n") + next.second);
+        // Every third gap is two blanks wide, so that the lines do not line up as a table
+        // (pdftotext reads words standing in columns on every line column by column).
+        QString wrapped = text;
+        for (int k = 1; wrapped.size() < 120; ++k)
+            wrapped += (k % 3 ? QStringLiteral(" ") : QStringLiteral("  ")) + text;
+        rows.emplace_back(QStringLiteral("wrapped ") + name, wrapped);
+    }
+    return rows;
+}
+
+// Whether the page holds the wrapped text and nothing else, word by word in order. A line may
+// end within a word where Unicode's line breaking allows it (between Han characters, Hangul
+// syllables): the word goes on at the start of the next line. Anywhere else a word must stand
+// whole.
+bool WrappedTextOnPage(const QString& page, const QString& want)
+{
+    struct TWord {
+        QString Text;
+        bool EndsLine;
+    };
+    std::vector<TWord> found;
+    for (const QString& line : page.split(u'\n')) {
+        const QStringList words = Comparable(line).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype w = 0; w < words.size(); ++w)
+            found.push_back({ words[w], w + 1 == words.size() });
+    }
+    size_t at = 0;
+    for (const QString& word : Comparable(want).split(u' ', Qt::SkipEmptyParts)) {
+        if (at == found.size())
+            return false;
+        QString piece = found[at].Text;
+        while (piece != word && found[at].EndsLine && word.startsWith(piece) && at + 1 < found.size())
+            piece += found[++at].Text;
+        if (piece != word)
+            return false;
+        ++at;
+    }
+    return at == found.size();
+}
+
+// Whether the tool found the text once; a text of hard lines line by line, each once, in order.
+// Ghostscript's txtwrite gives right-to-left lines as they are seen: where a wrapped paragraph's
+// lines are not known to the test, it is not asked for.
+bool LinesFoundOnce(const QString& tool, const QString& page, const QString& name, const QString& want)
+{
+    const bool wrapped = name.startsWith(QStringLiteral("wrapped"));
+    if (tool == QStringLiteral("gs") && wrapped && HasRightToLeft(want))
+        return true;
+    if (tool != QStringLiteral("gs") && wrapped)
+        return WrappedTextOnPage(page, want);
+    // pdftotext takes a line's direction from the words on it, not from its paragraph: a
+    // wrapped line of a left-to-right paragraph that starts with a right-to-left word it reads
+    // right to left. There the words are judged: each whole, once.
+    if (tool == QStringLiteral("pdftotext") && !want.contains(u'\n') && HasRightToLeft(want)
+        && std::any_of(want.begin(), want.end(), [](QChar c) { return c.direction() == QChar::DirL; })
+        && !FoundOnce(tool, page, want)) {
+        QStringList found = Comparable(page).split(u' ', Qt::SkipEmptyParts);
+        QStringList wanted = Comparable(want).split(u' ', Qt::SkipEmptyParts);
+        std::sort(found.begin(), found.end());
+        std::sort(wanted.begin(), wanted.end());
+        return found == wanted;
+    }
+    const QStringList lines = want.split(QStringLiteral("\r\n"));
+    if (lines.size() == 1)
+        return FoundOnce(tool, page, want);
+    qsizetype at = -1;
+    const QString found = Comparable(page);
+    for (const QString& line : lines) {
+        if (!FoundOnce(tool, page, line))
+            return false;
+        // In order: pdftotext and mutool keep the lines where they stand.
+        if (tool != QStringLiteral("gs")) {
+            const qsizetype here = found.indexOf(Comparable(line));
+            if (here <= at)
+                return false;
+            at = here;
+        }
+    }
+    return true;
+}
+
+// Cells still open, by road, row and tool, with what goes wrong. Each must still fail: one that
+// passes is mended and comes off the list.
+bool KnownOpen(const char* road, const QString& row, const QString& tool)
+{
+    static const std::set<std::tuple<QString, QString, QString>> open {
+        // txtwrite puts a combining accent that ends a wrapped line on the next line.
+        { QStringLiteral("old_alignment"), QStringLiteral("wrapped combining marks"), QStringLiteral("gs") },
+        { QStringLiteral("circle"), QStringLiteral("wrapped combining marks"), QStringLiteral("gs") },
+        { QStringLiteral("curve"), QStringLiteral("wrapped combining marks"), QStringLiteral("gs") },
+        // Quantity text below its first line: the characters no face has (carried by the
+        // program's own face) stand a hair off the line of the words around them for txtwrite,
+        // which sets them on a line of their own.
+        { QStringLiteral("quantity"), QStringLiteral("lines blanks / box"), QStringLiteral("gs") },
+        { QStringLiteral("quantity"), QStringLiteral("wrapped box"), QStringLiteral("gs") },
+        { QStringLiteral("quantity"), QStringLiteral("wrapped hangul compatibility jamo"), QStringLiteral("gs") },
+    };
+    return open.count({ QString::fromLatin1(road), row, tool }) > 0;
+}
+
 } // namespace
 
 // Every script's samples, generated from Unicode's data, and words of several scripts through
@@ -263,6 +425,8 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
 {
     TSheetFixture fixture;
     std::vector<std::pair<QString, QString>> rows = WordSamples();
+    for (auto& row : LineSamples())
+        rows.push_back(std::move(row));
     for (const TScriptSample& sample : ScriptSamples())
         rows.emplace_back(sample.Name, sample.Text);
     std::vector<QString> texts;
@@ -272,15 +436,21 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
         SCOPED_TRACE(road.Name);
         testsupport::TempDir dir;
         const QString pdf = dir.file(QStringLiteral("table.pdf"));
-        PrintRoad(pdf, road.Road, texts, fixture.Area);
+        const std::vector<QString> held = PrintRoad(pdf, road.Road, texts, fixture.Area);
         for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
             const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
             for (size_t i = 0; i < rows.size(); ++i) {
-                EXPECT_TRUE(FoundOnce(tool, pages[qsizetype(i)], rows[i].second))
+                const bool found = LinesFoundOnce(tool, pages[qsizetype(i)], rows[i].first, held[i]);
+                if (KnownOpen(road.Name, rows[i].first, tool)) {
+                    EXPECT_FALSE(found) << road.Name << " " << rows[i].first.toStdString() << " " << tool.toStdString()
+                                        << " passes now: take it off the open cells";
+                    continue;
+                }
+                EXPECT_TRUE(found)
                     << road.Name << " " << rows[i].first.toStdString()
                     << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
                     << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
-                    << Comparable(rows[i].second).toStdString() << "]";
+                    << Comparable(held[i]).toStdString() << "]";
             }
         }
     }
