@@ -388,3 +388,61 @@ TEST(TextCache, HitsGiveWhatTheFontGivesOnEveryThread)
     EXPECT_EQ(block.Kernings.Count(), int(pairs.size()));
     EXPECT_EQ(block.Kernings.Amount(u'x', u'x'), 0);
 }
+
+// A wrapped line of a left-to-right paragraph that starts with a right-to-left word keeps the
+// paragraph's direction: the word stands at the line's left, before the Latin one (on a line of
+// its own direction it would stand right). The layout tells each line's characters and how many
+// of the path's marked sections are its letters.
+TEST(GraphicsText, AWrappedLineKeepsItsParagraphsDirection)
+{
+    TLogFontA lf;
+    lf.Height = -400;
+    lf.Weight = FW_NORMAL;
+    lf.FaceName = "DejaVu Sans";
+    TGPBlockText block;
+    block.SetFont(lf);
+    const QString arabic = QStringLiteral("سعيد");
+    for (const bool rightToLeftParagraph : { false, true }) {
+        SCOPED_TRACE(rightToLeftParagraph ? "right-to-left paragraph" : "left-to-right paragraph");
+        const QString first = rightToLeftParagraph ? QStringLiteral("عيد ميلاد") : QStringLiteral("Herzlichen");
+        REAL lineHeight = 0;
+        auto width = [&](const QString& text) {
+            TGPGraphicsPath measured;
+            TGPRectF bounds;
+            block.LayoutInRect(measured, text, lineHeight, bounds, QString(), false, false, false, 0, laLeft,
+                TGPRectF(0, 0, 100000, 4000));
+            return bounds.Width;
+        };
+        // Room for the first words and for the rest, not for both: the second line starts with
+        // the Arabic word. The line breaker measures glyph by glyph, so the room is found by trying.
+        const QString text = first + u' ' + arabic + QStringLiteral(" AB");
+        TGPGraphicsPath path;
+        TGPRectF bounds;
+        for (REAL room = width(first); room < width(text); room *= 1.05f) {
+            path.Reset();
+            block.LayoutInRect(path, text, lineHeight, bounds, QString(), false, false, false, 0, laLeft,
+                TGPRectF(0, 0, room, 4000));
+            if (block.LetterLines.size() == 2 && block.LetterLines[0].Text.trimmed() == first)
+                break;
+        }
+        ASSERT_EQ(block.LetterLines.size(), 2u);
+        EXPECT_EQ(block.LetterLines[1].Text.trimmed(), arabic + QStringLiteral(" AB"));
+        // Each marked section's box, the second line's after the first line's.
+        std::vector<TGPRectF> boxes;
+        TGPGraphicsPathIterator markers(&path);
+        int start = 0, end = 0;
+        while (markers.NextMarker(&start, &end) > 0) {
+            QRectF box;
+            for (int i = start; i <= end; ++i)
+                box |= QRectF(QPointF(path.Points()[size_t(i)].X, path.Points()[size_t(i)].Y), QSizeF(0.01, 0.01));
+            boxes.push_back(TGPRectF::FromQ(box));
+        }
+        ASSERT_EQ(boxes.size(), block.LetterLines[0].Outlines + block.LetterLines[1].Outlines);
+        const auto second = boxes.begin() + ptrdiff_t(block.LetterLines[0].Outlines);
+        const TGPRectF leftmost = *std::min_element(
+            second, boxes.end(), [](const TGPRectF& a, const TGPRectF& b) { return a.X < b.X; });
+        // Capitals rise to about 0.72 em; the letters of سعيد stay below 0.6 em.
+        const bool latinFirst = leftmost.Height > 0.65f * 400;
+        EXPECT_EQ(latinFirst, rightToLeftParagraph);
+    }
+}
