@@ -507,6 +507,27 @@ QTransform Squared(const QTransform& map)
     return squared;
 }
 
+// The baseline (in the text space of the linear part) a run takes: a line's runs, fitted piece by
+// piece or set unseen from its layout, come out a hair apart, and Ghostscript's txtwrite sets
+// text whose origin differs at all on a line of its own where it would overlap the line's other
+// words; the latest baselines of the thread under the same linear part that are as near are
+// taken as they were.
+qreal SharedBaseline(const QTransform& linear, qreal y)
+{
+    constexpr qreal kLineTolerance = 10; // a hundredth of an em: lines stand an em apart
+    struct TRecent {
+        QTransform Linear;
+        qreal Y = 0;
+    };
+    thread_local std::array<TRecent, 16> recent;
+    thread_local size_t next = 0;
+    for (const TRecent& known : recent)
+        if (!known.Linear.isIdentity() && known.Linear == linear && std::abs(known.Y - y) < kLineTolerance)
+            return known.Y;
+    recent[next++ % recent.size()] = { linear, y };
+    return y;
+}
+
 // Characters [first, last) share the linear part of the first one's map: one glyph run,
 // each glyph at its own origin.
 void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<TPdfTextChar>& chars,
@@ -516,14 +537,19 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     const QTransform back = linear.inverted();
     QList<quint32> indexes;
     QList<QPointF> positions;
+    qreal lastFitted = 0;
     for (size_t i = first; i < last; ++i) {
         indexes.append(chars[i].Glyph->Index);
         RecordPdfGlyphText(*chars[i].Face, chars[i].Glyph->Index, chars[i].Glyph->Text);
         QPointF at = back.map(QPointF(toDevice[i].dx(), toDevice[i].dy()));
         // The fit leaves letters of one line a 64th of a unit above or below each other: the
         // writer would state each such step; half a thousandth of an em shows nowhere.
-        if (!positions.isEmpty() && std::abs(at.y() - positions.last().y()) < PdfRunBaselineTolerance)
+        const qreal fitted = at.y();
+        if (positions.isEmpty())
+            at.setY(SharedBaseline(linear, fitted));
+        else if (std::abs(fitted - lastFitted) < PdfRunBaselineTolerance)
             at.setY(positions.last().y());
+        lastFitted = fitted;
         positions.append(at);
     }
     QGlyphRun run;
@@ -853,8 +879,13 @@ void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QS
             TUnseenGlyph& glyph = glyphs[turned ? end - 1 - (k - first) : k];
             // A right-to-left mark without room of its own stands a hair left of where its
             // letter starts: pdftotext, which orders by places before it turns the run back,
-            // then reads it after the letter (over the letter, or at its end, before it).
-            glyph.X = rightToLeft && glyph.Advance <= 0 && letter ? letter->X - letter->Advance / 100 : x;
+            // then reads it after the letter (over the letter, or at its end, before it). A
+            // left-to-right one stands a hair before its letter's end: the writer rounds places
+            // to a thousandth of an em, and a mark rounded past the next letter's start is read
+            // after it by txtwrite, which parts the run there.
+            glyph.X = x;
+            if (glyph.Advance <= 0 && letter)
+                glyph.X = rightToLeft ? letter->X - letter->Advance / 100 : x - letter->Advance / 100;
             x += glyph.Advance;
             if (glyph.Advance > 0)
                 letter = &glyph;
@@ -873,10 +904,19 @@ void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QS
     if (glyphs.empty() || x <= 0 || height <= 0)
         return;
     painter.save();
+    // Where the line's size and baseline are known the glyphs take that size and stand on the
+    // baseline the line's other runs share, spread over the letters by their places, so that
+    // they share their text matrix and baseline with the line's words set as text.
+    std::optional<QTransform> placeOnLine;
+    QTransform lineLinear;
     if (letters.Em > 0) {
         const qreal scale = letters.Em / PdfTextProbeSize;
-        painter.setTransform(QTransform::fromScale(bounds.width() / x, scale)
-            * QTransform::fromTranslate(bounds.left(), letters.Baseline - face.Raw.ascent() * scale) * worldToDevice);
+        lineLinear = Squared(QTransform::fromScale(scale, scale) * worldToDevice);
+        // Stretched along the line only: the same height and baseline as the line's words.
+        const QTransform stretched = QTransform::fromScale(bounds.width() / x / scale, 1) * lineLinear;
+        painter.setTransform(stretched);
+        placeOnLine = QTransform::fromScale(bounds.width() / x, 1)
+            * QTransform::fromTranslate(bounds.left(), letters.Baseline) * worldToDevice * stretched.inverted();
     } else {
         // No taller than wide, centred in the bounds: a long text bent round a circle stays a
         // line of letters of their own proportions across it, which readers part into words
@@ -896,7 +936,13 @@ void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QS
         QList<QPointF> positions;
         for (size_t i = first; i < last; ++i) {
             indexes.append(glyphs[i].Index);
-            positions.append(QPointF(glyphs[i].X, face.Raw.ascent()));
+            if (!placeOnLine) {
+                positions.append(QPointF(glyphs[i].X, face.Raw.ascent()));
+                continue;
+            }
+            QPointF at = placeOnLine->map(QPointF(glyphs[i].X, 0));
+            at.setY(positions.isEmpty() ? SharedBaseline(lineLinear, at.y()) : positions.first().y());
+            positions.append(at);
         }
         QGlyphRun run;
         run.setRawFont(glyphs[first].Face->Raw);

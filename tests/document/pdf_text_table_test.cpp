@@ -27,8 +27,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <set>
-#include <tuple>
 
 #include <functional>
 
@@ -397,25 +395,6 @@ bool LinesFoundOnce(const QString& tool, const QString& page, const QString& nam
     return true;
 }
 
-// Cells still open, by road, row and tool, with what goes wrong. Each must still fail: one that
-// passes is mended and comes off the list.
-bool KnownOpen(const char* road, const QString& row, const QString& tool)
-{
-    static const std::set<std::tuple<QString, QString, QString>> open {
-        // txtwrite puts a combining accent that ends a wrapped line on the next line.
-        { QStringLiteral("old_alignment"), QStringLiteral("wrapped combining marks"), QStringLiteral("gs") },
-        { QStringLiteral("circle"), QStringLiteral("wrapped combining marks"), QStringLiteral("gs") },
-        { QStringLiteral("curve"), QStringLiteral("wrapped combining marks"), QStringLiteral("gs") },
-        // Quantity text below its first line: the characters no face has (carried by the
-        // program's own face) stand a hair off the line of the words around them for txtwrite,
-        // which sets them on a line of their own.
-        { QStringLiteral("quantity"), QStringLiteral("lines blanks / box"), QStringLiteral("gs") },
-        { QStringLiteral("quantity"), QStringLiteral("wrapped box"), QStringLiteral("gs") },
-        { QStringLiteral("quantity"), QStringLiteral("wrapped hangul compatibility jamo"), QStringLiteral("gs") },
-    };
-    return open.count({ QString::fromLatin1(road), row, tool }) > 0;
-}
-
 } // namespace
 
 // Every script's samples, generated from Unicode's data, and words of several scripts through
@@ -440,13 +419,7 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
         for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
             const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
             for (size_t i = 0; i < rows.size(); ++i) {
-                const bool found = LinesFoundOnce(tool, pages[qsizetype(i)], rows[i].first, held[i]);
-                if (KnownOpen(road.Name, rows[i].first, tool)) {
-                    EXPECT_FALSE(found) << road.Name << " " << rows[i].first.toStdString() << " " << tool.toStdString()
-                                        << " passes now: take it off the open cells";
-                    continue;
-                }
-                EXPECT_TRUE(found)
+                EXPECT_TRUE(LinesFoundOnce(tool, pages[qsizetype(i)], rows[i].first, held[i]))
                     << road.Name << " " << rows[i].first.toStdString()
                     << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
                     << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
