@@ -481,7 +481,10 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildTextPath(TMyGraphics& graph
     RememberPathText(text);
     std::unique_ptr<TGPTextCharPaths> chars;
     const bool canStackOrCurve = textInfo.CanStackOrCurve(text);
-    m_pathBent = textInfo.Orientation == toCircular || (textInfo.Orientation == toCurved && canStackOrCurve);
+    // Letters stacked into a column are no line a reader follows either: their text goes in as
+    // one line over them, like that of letters bent round a circle or along a curve.
+    m_pathBent = textInfo.Orientation == toCircular
+        || ((textInfo.Orientation == toCurved || textInfo.Orientation == toVertical) && canStackOrCurve);
     if (textInfo.Orientation == toCircular)
         chars = BuildCircular(graphics, text, fillRect, path, fieldAngle, textInfo, fontInfo, textRect);
     else if (textInfo.Orientation == toVertical && canStackOrCurve) {
@@ -505,6 +508,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildPlainTextPath(TMyGraphics& 
 {
     RememberPathText(text);
     const bool stacked = textInfo.Orientation == toVertical && textInfo.CanStackOrCurve(text);
+    m_pathBent = stacked;
     auto chars = BuildLinear(graphics, stacked ? SplitToCharLines(text) : text, fillRect, textCentre,
         fieldCentre, path, fieldAngle, textInfo, fontInfo, textRect);
     if (stacked)

@@ -229,7 +229,7 @@ private:
     QString m_pathText; // the text of the last path built, as its characters were laid out
     // Its lines as the layout broke them (none where it set no lines: bent or stacked letters).
     std::vector<TGPLetterLine> m_pathLines;
-    bool m_pathBent = false; // its letters turned one by one onto a circle or a curve
+    bool m_pathBent = false; // its letters turned one by one onto a circle or a curve, or stacked
     // The letters of the last path built, before merging, where no two of them overlap (else
     // empty), and the key of the merged path they belong to (a path bent or turned afterwards
     // has another).

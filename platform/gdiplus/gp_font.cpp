@@ -638,12 +638,16 @@ TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char
             return result;
     }
     const QString family = FallbackFamilyFor(face.Raw().familyName(), bold, italic, ch);
-    if (family.isEmpty())
-        return result;
-    const TFontFace& fallback = TFontFace::Get(family, bold, italic);
-    const quint32 glyph = fallback.IsValid() ? fallback.GlyphOf(one.constData(), int(one.size())) : 0;
+    const TFontFace* fallback = family.isEmpty() ? nullptr : &TFontFace::Get(family, bold, italic);
+    const quint32 glyph = fallback && fallback->IsValid() ? fallback->GlyphOf(one.constData(), int(one.size())) : 0;
     if (glyph != 0)
-        result = { &fallback, glyph, true };
+        return { fallback, glyph, true };
+    // A zero-width space (or a control) no face has shows nothing all the same: the face's
+    // blank, never its missing-glyph box.
+    if (ch == 0x200B) {
+        const QChar blank(u' ');
+        result.Glyph = face.GlyphOf(&blank, 1);
+    }
     return result;
 }
 
@@ -738,6 +742,37 @@ qreal TShapedLine::Width() const
     return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() : 0;
 }
 
+// Qt sets a run of a script no face has in a box of its own, the characters of the run that are
+// no letters of the script (blanks, punctuation between its words, controls) included, and a
+// control no face has as glyph 0 of the face, its box. Each such glyph (0 here) is the face's
+// glyph of its character where the face has one (a blank stays a blank), nothing for a control
+// (the face's blank), else the face's missing-glyph box. Such glyphs stand a glyph a character,
+// each where Qt's layout places that character alone.
+void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, const QList<QPointF>& positions,
+    QList<quint32>& glyphs)
+{
+    if (!glyphs.contains(0))
+        return;
+    const QString text = layout.text();
+    for (qsizetype i = 0; i < text.size();) {
+        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        quint32 own = face.GlyphOf(text.constData() + i, units);
+        if (own == 0 && NeedsNoGlyph(QStringView(text).mid(i, units).toUcs4().value(0))) {
+            const QChar blank(u' ');
+            own = face.GlyphOf(&blank, 1);
+        }
+        if (own != 0)
+            for (const QGlyphRun& alone : layout.glyphRuns(int(i), units)) {
+                if (alone.positions().isEmpty())
+                    continue;
+                const qsizetype at = positions.indexOf(alone.positions().first());
+                if (at >= 0 && glyphs[at] == 0)
+                    glyphs[at] = own;
+            }
+        i += units;
+    }
+}
+
 std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int length, std::vector<qreal>* advances) const
 {
     std::vector<TShapedGlyph> glyphs;
@@ -756,9 +791,10 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
         // face stands at the line's em.
         const qreal scale = perPixel * (drawn.MissingBox ? laid.Pixels : raw.pixelSize()) / face.UnitsPerEm();
         QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
         if (drawn.MissingBox)
             indexes.fill(0);
-        const QList<QPointF> positions = run.positions();
+        NoBoxesForWhatTheFaceHas(laid.Layout, face, positions, indexes);
         QList<QPointF> runAdvances;
         if (advances)
             runAdvances = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);

@@ -68,8 +68,9 @@ struct TGPGlyphText {
     // the text would stray. Null only where the outlines are the drawn letters themselves.
     const TGPGraphicsPath* Drawn = nullptr;
     std::function<TGPGlyphLetters()> Letters;
-    // Letters turned one by one onto a circle or a curve: extractors read such glyphs out of
-    // order, so they stay outlines and their text goes in unseen, in one line over them.
+    // Letters turned one by one onto a circle or a curve, or stacked into a column: extractors
+    // read such glyphs out of order (a stacked word a letter a line), so they stay outlines and
+    // their text goes in unseen, in one line over them.
     bool Bent = false;
 };
 

@@ -34,7 +34,7 @@ using namespace fieldtest;
 
 namespace {
 
-enum class TRoad { Block, OldAlignment, Circle, Curve, Quantity, MergeRecord };
+enum class TRoad { Block, OldAlignment, Stacked, Circle, Curve, Quantity, MergeRecord };
 
 struct TRoadCase {
     TRoad Road;
@@ -44,6 +44,7 @@ struct TRoadCase {
 constexpr TRoadCase kRoads[] = {
     { TRoad::Block, "block" },
     { TRoad::OldAlignment, "old_alignment" },
+    { TRoad::Stacked, "stacked" },
     { TRoad::Circle, "circle" },
     { TRoad::Curve, "curve" },
     { TRoad::Quantity, "quantity" },
@@ -130,6 +131,8 @@ std::vector<QString> PrintRoad(const QString& pdf, TRoad road, const std::vector
                 field.Layout->Orientation = toCircular;
             if (road == TRoad::Curve)
                 field.Layout->Orientation = toCurved;
+            if (road == TRoad::Stacked)
+                field.Layout->Orientation = toVertical;
             field.Recalc();
             field.Paint(*graphics, context);
         }

@@ -47,8 +47,13 @@ struct TCase {
 std::vector<TCase> Cases()
 {
     std::vector<TCase> cases;
-    for (const TScriptSample& s : ScriptSamples())
+    for (const TScriptSample& s : ScriptSamples()) {
         cases.push_back({ s.Name, s.Text });
+        // Its letters as words: blanks and a middle dot between them, which every face has,
+        // stay what they are where no face has the script.
+        if (s.Case == TSampleCase::Letters)
+            cases.push_back({ s.Name + QStringLiteral(" words"), s.Text + QStringLiteral(" · ") + s.Text });
+    }
     for (const auto& [name, text] : OddTextSamples())
         cases.push_back({ name, text });
     return cases;
@@ -67,22 +72,27 @@ public:
                 m_faces.push_back(raw);
         }
     }
-    bool Covers(const QString& text) const
+    bool Covers(const QString& text) const { return Uncovered(text) == 0; }
+    // How many characters of the text no face has (half a surrogate pair counts as one).
+    int Uncovered(const QString& text) const
     {
+        int uncovered = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t ch = text[i].unicode();
             if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
                 ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
                 ++i;
             }
-            else if (text[i].isSurrogate())
-                return false; // half a pair: no face has it
+            else if (text[i].isSurrogate()) {
+                ++uncovered; // half a pair: no face has it
+                continue;
+            }
             if (QChar::category(ch) == QChar::Other_Format || QChar::isSpace(ch))
                 continue;
             if (std::none_of(m_faces.begin(), m_faces.end(), [ch](const QRawFont& f) { return f.supportsCharacter(ch); }))
-                return false;
+                ++uncovered;
         }
-        return true;
+        return uncovered;
     }
 
 private:
@@ -195,7 +205,8 @@ QString RunCell(const TRoad& road, const TCase& c, const TCoverage& coverage, co
         TGPPointF centre;
         GPRectFCentre(rect, centre);
         auto chars = effects.BuildTextPath(graphics, c.Text, fillRect, centre, centre, path, 0, layout, font, rect);
-        const bool covered = coverage.Covers(c.Text);
+        const int uncovered = coverage.Uncovered(c.Text);
+        int boxes = 0;
         for (int i = 0; chars && i < chars->GetCount(); ++i) {
             const TGPTextCharInfo& ch = *chars->GetChar(i);
             const QTransform upright = QTransform::fromTranslate(ch.Centre.X, ch.Centre.Y)
@@ -204,9 +215,11 @@ QString RunCell(const TRoad& road, const TCase& c, const TCoverage& coverage, co
             const TShape shape = ShapeOf(upright.map(ch.Path.ToQPainterPath()));
             if (shape.Elements > 0 && shape == forbidden.Replacement)
                 faults << QStringLiteral("replacement character drawn");
-            if (covered && shape.Elements > 0 && shape == forbidden.MissingBox)
-                faults << QStringLiteral("missing-glyph box for a character a face has");
+            boxes += shape.Elements > 0 && shape == forbidden.MissingBox ? 1 : 0;
         }
+        // A fill repeats the text: there only a text whose characters all have a face is asked.
+        if (layout.TextFill ? uncovered == 0 && boxes > 0 : boxes > uncovered)
+            faults << QStringLiteral("missing-glyph box for a character a face has");
         TGPRectF clip(-240, -120, 480, 240);
         effects.Draw(graphics, chars.get(), centre, 0, 0, layout, font, rect, clip, fillRect, path);
     }

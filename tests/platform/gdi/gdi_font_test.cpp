@@ -1,11 +1,15 @@
 #include "platform/gdi/font_enum.h"
 #include "platform/gdi/font_tables.h"
 #include "platform/gdi/gdi_font.h"
+#include "platform/gdiplus/gp_font.h"
 #include "tests/platform/gdi/gdi_test_support.h"
+#include "tests/script_samples.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QRawFont>
 
 #include <algorithm>
@@ -251,4 +255,33 @@ TEST(GdiFont, LinePitchOfEveryInstalledFaceComesFromItsOwnMetrics)
     }
     EXPECT_FALSE(checked.isEmpty());
     RecordProperty("pitches", checked.join(QStringLiteral("; ")).toStdString());
+}
+
+// A character of a script no installed face has is measured as Qt's shaping sets it: in its box,
+// an em wide (so a line of them is as wide as it is drawn and no field cuts it). Judged by Qt's
+// own layout, for every script's first letter Qt sets in its box on this machine.
+TEST(GdiFont, ACharacterNoFaceHasIsMeasuredAsQtSetsItsBox)
+{
+    const auto font = CreateFontIndirect(LogFontOf("Liberation Sans", -1000));
+    QFont qtFont(QStringLiteral("Liberation Sans"));
+    qtFont.setPixelSize(1000);
+    int boxed = 0;
+    for (const TScriptSample& sample : ScriptSamples()) {
+        if (sample.Case != TSampleCase::Letters)
+            continue;
+        const char32_t ch = sample.Text.toUcs4().value(0);
+        QTextLayout layout(QString::fromUcs4(&ch, 1), qtFont);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        if (runs.size() != 1 || !IsMissingGlyphBox(runs.first().rawFont()))
+            continue;
+        ++boxed;
+        TGlyphMetrics metrics;
+        ASSERT_NE(font->GetGlyphOutline(ch, GGO_METRICS, &metrics, 0, nullptr, nullptr), GDI_ERROR);
+        EXPECT_NEAR(metrics.gmCellIncX, line.naturalTextWidth(), 10) << qPrintable(sample.Name);
+    }
+    if (boxed == 0)
+        GTEST_SKIP() << "every script has a face here";
 }
