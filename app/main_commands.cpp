@@ -45,6 +45,7 @@ TMainCommands::TMainCommands(TFrmMain& frm)
     Print.DocumentName = [&frm] { return frm.LayoutFile().CurrentFileName; };
     Print.Repaint = [&frm] { frm.RepaintLayout(); };
     Print.PrinterMenuChanged = [this] { BuildPrinterMenu(); };
+    Print.MergeSourceReread = [this] { Merge.UpdateMailMergeActions(); };
     Print.PrinterSetupDialog = [&frm] {
         const auto& dialog = MainDialogs().PrinterSetup;
         return dialog && dialog(&frm);

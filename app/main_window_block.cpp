@@ -17,9 +17,14 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <new>
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 namespace {
@@ -50,11 +55,77 @@ rlim_t KeepFileHandlesForTheDisplay()
 // without one (GLib's "Creating pipes for GWakeup").
 constexpr rlim_t MinimumFileHandles = 64;
 
-void TellTooLittleMemoryAtStart()
+// Under a limit on the address space (ulimit -v) glibc's heaps of their own for threads took most
+// of it: 64 MB of address space each, one for every thread that allocates, so at 600 MB the
+// start failed with less than 300 MB in use. Two heaps shared by the threads leave the room to
+// the program. A reserve of address space is held through the start as well: the first
+// allocation that fails, in any thread (Qt's session bus ends the program when one fails in
+// its thread), lets it go and tries again, and a start that does not fit finds room for its
+// message's window.
+class TAddressSpaceReserve {
+public:
+    TAddressSpaceReserve()
+    {
+        rlimit limit {};
+        if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return;
+        ::mallopt(M_ARENA_MAX, 2);
+        void* reserve = ::mmap(nullptr, Size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (reserve == MAP_FAILED)
+            return;
+        Reserve.store(reserve);
+        std::set_new_handler(&LetGo);
+    }
+    ~TAddressSpaceReserve() { Release(); }
+    TAddressSpaceReserve(const TAddressSpaceReserve&) = delete;
+    TAddressSpaceReserve& operator=(const TAddressSpaceReserve&) = delete;
+
+    static void Release()
+    {
+        if (void* reserve = Reserve.exchange(nullptr)) {
+            std::set_new_handler(nullptr);
+            ::munmap(reserve, Size);
+        }
+    }
+
+private:
+    // The new-handler: once room was made the allocation is tried again; after that a failing
+    // allocation throws as usual.
+    static void LetGo()
+    {
+        if (!Reserve.load())
+            throw std::bad_alloc();
+        Release();
+    }
+
+    static constexpr size_t Size = size_t(32) << 20;
+    static inline std::atomic<void*> Reserve = nullptr;
+};
+
+void PutTooLittleMemoryLine()
 {
     std::fputs("Nicht genug Arbeitsspeicher, um das Programm zu starten. Es wird beendet, ohne etwas zu "
                "verändern.\n",
         stderr);
+}
+
+// An allocation that fails in one of Qt's own threads during the start (its session bus) ends the
+// program there: the line on standard error says why.
+[[noreturn]] void EndTooLittleMemoryAtStart()
+{
+    try {
+        if (const std::exception_ptr error = std::current_exception())
+            std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        PutTooLittleMemoryLine();
+    } catch (...) {
+    }
+    std::abort();
+}
+
+void TellTooLittleMemoryAtStart()
+{
+    PutTooLittleMemoryLine();
     // The message's window is painted without the pool's threads: threads Qt could not make
     // leave its painting waiting for ever.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
@@ -73,6 +144,7 @@ int RunMainBlock(int argc, char** argv)
 {
     // German numbers from the first line on, whatever the system's locale.
     InitDefaultFormatSettings();
+    TAddressSpaceReserve reserve;
     const rlim_t fileHandles = KeepFileHandlesForTheDisplay();
     TGatApplication app(argc, argv);
     // Qt has taken its own options out of the arguments by now.
@@ -104,12 +176,16 @@ int RunMainBlock(int argc, char** argv)
     RegisterProgramModules();
     int result = 0;
     if (!EndSignalled()) {
+        const std::terminate_handler ending = std::set_terminate(&EndTooLittleMemoryAtStart);
         try {
             RunStartup();
             InstallProgramDialogs();
+            reserve.Release(); // the room is the program's now
+            std::set_terminate(ending);
         } catch (const std::bad_alloc&) {
             // A limit on the address space (ulimit -v) the start does not fit into: said so,
             // and the steps that ran are undone, instead of an abort without a word.
+            reserve.Release();
             TellTooLittleMemoryAtStart();
             RunShutdown();
             return 1;

@@ -81,6 +81,24 @@ void MailMergeRules(const TMergeActionState& s, TActionRules& rules)
     RecordNavRules(s, rules);
 }
 
+bool RereadChangedMergeSource(TSeriendruckInfo& info)
+{
+    switch (info.RereadChangedSource()) {
+    case TSeriendruckInfo::TReread::Unchanged:
+        return false;
+    case TSeriendruckInfo::TReread::Failed:
+        RunMessage(info.LoadError == leNoSingleTable ? QStringLiteral("MsgNoWordDataSource")
+                                                      : QStringLiteral("DlgDQNotFound"),
+            { info.SourceFile });
+        return false;
+    case TSeriendruckInfo::TReread::Reread:
+        if (!info.LoadNote.isEmpty())
+            RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
+        return true;
+    }
+    return false;
+}
+
 TMergeCommands::TMergeCommands(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo)
     : m_sheet(sheet)
     , m_fields(fields)
@@ -198,6 +216,8 @@ void TMergeCommands::AcSDOptionen()
 
 void TMergeCommands::AcSDUmschlaege()
 {
+    if (RereadChangedMergeSource(m_sheet.Merge()))
+        UpdateMailMergeActions();
     RunAsStep(QStringLiteral("Änderung Briefumschläge"), Envelopes);
     // The envelopes may have left their own paper and orientation on the printer.
     if (m_sheet.CardKind != 0)
@@ -208,6 +228,8 @@ void TMergeCommands::AcSDUmschlaege()
 void TMergeCommands::AcSDEditModus(bool previewChecked)
 {
     m_sheet.Merge().ShowPlaceholders = !previewChecked;
+    if (previewChecked && RereadChangedMergeSource(m_sheet.Merge()))
+        UpdateMailMergeActions();
     Finish();
 }
 

@@ -31,6 +31,12 @@ void RecordNavRules(const TMergeActionState& state, TActionRules& rules);
 // The record box of the tool bar: usable while there is a record to print or to go to.
 bool RecordBoxEnabled(const TMergeActionState& state);
 
+// Before merged records are printed or shown: reads the source again when another program
+// changed its file since it was read here, so they are the file as it is now. Tells when the file
+// cannot be read now (the records read before stay) and what reading noted. True when the
+// records were read again.
+bool RereadChangedMergeSource(TSeriendruckInfo& info);
+
 class TMergeCommands {
 public:
     TMergeCommands(TLayoutKarte& sheet, TFelder& fields, TUndoList& undo);

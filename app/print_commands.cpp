@@ -1,6 +1,7 @@
 #include "app/print_commands.h"
 
 #include "services/merge_print_walk.h"
+#include "app/merge_commands.h"
 #include "app/messages.h"
 #include "services/print_planner.h"
 #include "app/zentral.h"
@@ -185,6 +186,8 @@ void TPrintCommands::AcSDDrucken()
         }
     } finally { *this };
 
+    if (RereadChangedMergeSource(m_sheet.Merge()) && MergeSourceReread)
+        MergeSourceReread();
     TMergePrintWalk walk(m_sheet.Merge());
     const int count = walk.CardCount();
     if (count <= 0) {

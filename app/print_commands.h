@@ -35,6 +35,8 @@ public:
     std::function<void()> Repaint;
     // The print button's menu must be built again (the current printer changed).
     std::function<void()> PrinterMenuChanged;
+    // The merge print read its source again (another program had changed the file).
+    std::function<void()> MergeSourceReread;
 
     // Seams, set to the program's dialogs and printer; tests replace them. The target is made
     // with the document's name (empty for a new one), which names a PDF file.

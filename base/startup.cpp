@@ -10,6 +10,7 @@
 #include "base/poly_regions.h"
 #include "base/random.h"
 #include "base/settings_storage.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 
 #include <QList>
 #include <QString>
@@ -63,8 +64,15 @@ void RegisterBaseSteps()
     BaseRegistered = true;
     RegisterStartupStep(StartupOrder::DataFolders, "base: data folders", StartBaseServices, StopBaseServices);
     RegisterStartupStep(StartupOrder::Settings, "base: settings", StartSettings, DoneSettingsStorage);
-    RegisterStartupStep(StartupOrder::DrawingObjects, "base: drawing objects", StartDrawingToolkit,
-                        StopDrawingToolkit);
+    RegisterStartupStep(
+        StartupOrder::DrawingObjects, "base: drawing objects",
+        [] {
+            StartDrawingToolkit();
+            // Decoding and Qt's painting share out to the pool: its threads are made while
+            // memory is there, before the first painting (the shape previews).
+            KeepPoolThreadsReady();
+        },
+        StopDrawingToolkit);
     RegisterStartupStep(StartupOrder::ClipboardFormats, "base: clipboard formats", RegisterClipboardFormats,
                         FreeExtClipboard);
     RegisterStartupStep(StartupOrder::Regions, "base: regions", [] { }, FreeAllRegions);

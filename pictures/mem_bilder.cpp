@@ -195,9 +195,6 @@ void RegisterPicturePoolStartup()
             ComputeSpillThreshold();
             RemoveAbandonedPoolFolders();
             CreatePicturePoolTempFolder();
-            // Decoding and Qt's painting share out to the pool: its threads are made while
-            // memory is there.
-            KeepPoolThreadsReady();
         },
         [] {
             MemBilder().Clear();

@@ -121,6 +121,7 @@ void TSeriendruckInfo::CloseDataSource()
     SourceKind = skNone;
     DataChanged = false;
     m_blockOfMissingSource.clear();
+    m_sourceOnDisk = {};
 }
 
 void TSeriendruckInfo::ClearRecords()

@@ -176,6 +176,13 @@ public:
     bool LoadWordDataSource(const QString& file);
     // Loads the stored source again through the source of its kind.
     bool ReloadDataSource();
+    enum class TReread { Unchanged, Reread, Failed };
+    // Before the records are printed or shown merged: when another program changed the source
+    // file since it was read here, reads it again as ReloadDataSource does, the shown position
+    // kept where the list still reaches it. A file that is gone is no change: what was read
+    // stays. A file that cannot be read now keeps the records read before (Failed, LoadError
+    // says why), and so do records typed into the own data file and not saved yet.
+    TReread RereadChangedSource();
     // Writes the own data file when its records changed. A file that another program changed
     // since it was read or written here is written over only when `overwriteChangedFile`.
     bool SaveOwnDataSource(bool overwriteChangedFile = false);
@@ -223,6 +230,9 @@ private:
     void FollowFieldsByName(const QStringList& names);
     bool WriteOwnDataFile();
     void NoteSourceOnDisk();
+    // Takes over a source that opened: its records, the file's stamp and the kind its form
+    // and place give.
+    void TakeReadSource(TMergeSource& source);
 
     QStringList m_fieldNames;
     TDynStringTabs m_records;

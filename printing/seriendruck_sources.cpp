@@ -102,6 +102,7 @@ bool TSeriendruckInfo::LoadWordDataSource(const QString& file)
     SourceKind = skWordDocument;
     DataChanged = false;
     TakeSource(source);
+    NoteSourceOnDisk();
     return true;
 }
 
@@ -123,16 +124,41 @@ bool TSeriendruckInfo::ReloadDataSource()
         m_records.SetColumnCount(0);
         SourceKind = skNone;
         m_blockOfMissingSource = block;
+        m_sourceOnDisk = {};
         return false;
     }
+    TakeReadSource(*source);
+    return true;
+}
+
+void TSeriendruckInfo::TakeReadSource(TMergeSource& source)
+{
     m_blockOfMissingSource.clear();
-    TakeSource(*source);
+    TakeSource(source);
     NoteSourceOnDisk();
     // Decided again by the file's form and place: a layout may name an own file outside the
     // data folders (read-only then), or its moved file may have been found in them.
     if (SourceKind != skWordDocument)
         SourceKind = TextSourceKind();
-    return true;
+}
+
+TSeriendruckInfo::TReread TSeriendruckInfo::RereadChangedSource()
+{
+    if (SourceKind == skNone || DataChanged || SourceFile.isEmpty() || !m_sourceOnDisk.ChangedAt(SourceFile))
+        return TReread::Unchanged;
+    const std::unique_ptr<TMergeSource> source = MakeMergeSource(*this);
+    if (!source)
+        return TReread::Unchanged;
+    if (!source->Open()) {
+        LoadError = source->LoadError();
+        return TReread::Failed;
+    }
+    LoadError = leNone;
+    LoadNote.clear();
+    const int shown = m_filteredPosition;
+    TakeReadSource(*source);
+    SetFilteredPosition(shown); // ignored where the list is shorter now
+    return TReread::Reread;
 }
 
 bool TSeriendruckInfo::WriteOwnDataFile()

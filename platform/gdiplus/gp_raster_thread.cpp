@@ -3,10 +3,12 @@
 #include "platform/gdiplus/gp_thread_caches.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +17,8 @@
 #include <mutex>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +163,25 @@ bool IsPaintingThread()
     return TPaintingThread::Instance().IsCurrent();
 }
 
+namespace {
+
+// Under a limit on the address space (ulimit -v): whether more than 64 MB of it are left, room
+// for a few threads' stacks beside what the program takes next. Always without a limit.
+bool RoomBesideThePool()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return true;
+    const qint64 used = statm.readLine().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+    constexpr qint64 Room = qint64(64) << 20;
+    return qint64(limit.rlim_cur) - used > Room;
+}
+
+} // namespace
+
 void KeepPoolThreadsReady()
 {
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -169,15 +192,23 @@ void KeepPoolThreadsReady()
     const int count = pool->maxThreadCount() - pool->activeThreadCount();
     auto started = std::make_shared<QSemaphore>();
     auto go = std::make_shared<QSemaphore>();
-    for (int i = 0; i < count; ++i) {
+    int made = 0;
+    for (; made < count; ++made) {
+        // A thread Qt's pool cannot make takes its task with it, and a fill waiting for that
+        // task waits for ever: the pool stays at the threads the system gave, and leaves room
+        // for the threads Qt makes on its own later (the session bus, name look-ups).
+        if (!ThreadCanBeStarted() || !RoomBesideThePool()) {
+            pool->setMaxThreadCount(std::max(1, pool->maxThreadCount() - (count - made)));
+            break;
+        }
         pool->start([started, go] {
             started->release();
             go->acquire();
         });
     }
-    // A thread that could not be made leaves its task queued; it runs, and passes, later.
-    started->tryAcquire(count, 10000);
-    go->release(count);
+    // A thread that could not be made after all leaves its task queued; it runs, and passes, later.
+    started->tryAcquire(made, 10000);
+    go->release(made);
 }
 
 bool ThreadCanBeStarted()

@@ -29,9 +29,11 @@ bool IsPaintingThread();
 // waits for its work waits for ever: work is handed to the pool only after this said yes.
 bool ThreadCanBeStarted();
 
-// Makes the threads of Qt's global pool now and keeps them for the run. Qt's raster engine
-// shares large fills out to that pool and waits for them: a thread it had to make later, when
-// memory is short, and could not, left the painting waiting for ever.
+// Makes the threads of Qt's global pool now, before anything paints, and keeps them for the
+// run. Qt's raster engine shares large fills out to that pool and waits for them: a thread it
+// had to make later, when memory is short, and could not, left the painting waiting for ever.
+// Where the system refuses a thread now, the pool keeps to the threads made (one at least: with
+// one, the raster engine fills on the thread that paints).
 void KeepPoolThreadsReady();
 
 // The rule of where painting runs, checked where it starts, after the manner of Qt's own check

@@ -1,5 +1,6 @@
 // The mail-merge commands: which actions a source enables, navigation at the ends of the
-// records, choosing a source by its kind of file, and detaching it.
+// records, a source changed on disk read again before merged records show, choosing a source by
+// its kind of file, and detaching it.
 #include "app/merge_commands.h"
 
 #include "app/file_chooser.h"
@@ -158,6 +159,44 @@ TEST_F(MergeCommandsTest, NavigationStopsAtTheEnds)
     EXPECT_FALSE(Sheet.Merge().ShowPlaceholders);
     Commands.AcSDEditModus(false);
     EXPECT_TRUE(Sheet.Merge().ShowPlaceholders);
+}
+
+// A source another program changed is read again where merged records are shown or printed:
+// the merge preview switched on and the envelopes. The record shown stays where it still is.
+TEST_F(MergeCommandsTest, ThePreviewAndTheEnvelopesReadAChangedSourceAgain)
+{
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("adressen.csv"));
+    testsupport::WriteFile(file, "Name;Ort\r\nAnna;Bonn\r\nBernd;Kiel\r\n");
+    TSeriendruckInfo& info = Sheet.Merge();
+    info.CloseDataSource();
+    info.SourceKind = skTextFile;
+    info.SourceFile = file;
+    info.Separator = QLatin1Char(';');
+    info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+    ASSERT_TRUE(info.ReloadDataSource());
+    Commands.UpdateMailMergeActions();
+    Commands.AcSDLast();
+    ASSERT_EQ(Shown, 2);
+
+    ReplaceOnDisk(file, "Name;Ort\r\nAnna;Bonn\r\nBernd;Koeln\r\nEmil;Trier\r\n");
+    Commands.AcSDEditModus(true);
+    EXPECT_EQ(info.GetFilteredCount(), 3);
+    EXPECT_EQ(info.GetFieldValue(info.PositionRecord(), 1), QStringLiteral("Koeln")) << "the record shown stays";
+    EXPECT_EQ(Shown, 2);
+    EXPECT_TRUE(State.value(QStringLiteral("AcSDNext"))) << "a record after it now";
+
+    ReplaceOnDisk(file, "Name;Ort\r\nAnna;Bonn\r\n");
+    Commands.AcSDEditModus(false);
+    EXPECT_EQ(info.GetFilteredCount(), 3) << "the placeholders show no record";
+    int envelopes = -1;
+    Commands.Envelopes = [&] {
+        envelopes = info.GetFilteredCount();
+        return false;
+    };
+    Commands.AcSDUmschlaege();
+    EXPECT_EQ(envelopes, 1);
+    EXPECT_TRUE(Messages.Shown.isEmpty());
 }
 
 TEST_F(MergeCommandsTest, DetachingLeavesOnlyTheSourceCommands)

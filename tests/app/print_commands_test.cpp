@@ -21,12 +21,14 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "dialogs/printing/pdf_output_file.h"
 #include "printing/fake_printer_backend.h"
+#include "printing/merge_data_folders.h"
 #include "printing/osk_printer.h"
 #include "printing/qt_printer_backend.h"
 #include "printing/seriendruck_info.h"
 #include "tests/app/app_test_support.h"
 #include "tests/document/document_test_support.h"
 #include "tests/pdf_test_tools.h"
+#include "tests/platform/system/word_document_builder.h"
 #include "tests/test_support.h"
 
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using testsupport::SaveArtifact;
@@ -836,6 +839,141 @@ TEST_F(OwnPrinterTest, MergedPdfHoldsEachRecordsTextWithEachFaceOnce)
     // Letters went in as text, not as outlines again and again; the soft shadow's seven copies
     // are figures (text in them would be found again), about 25 KB a card.
     EXPECT_LT(QFileInfo(merge).size(), 160'000);
+}
+
+// The text of each page of a PDF that holds any, by pdftotext.
+QStringList PagesWithText(const QString& pdf)
+{
+    QStringList pages;
+    for (const QString& page :
+        testsupport::RunPdfTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }).split(u'\f')) {
+        if (!page.simplified().isEmpty())
+            pages.append(page.simplified());
+    }
+    return pages;
+}
+
+// Another program changed the merge source after the layout read it: the merge print reads it
+// again, so the cards are the file as it is now. A file that went away keeps what was read, so
+// does one that cannot be read now (and that is told), and so do records typed into the own
+// data file and not saved yet.
+TEST_F(OwnPrinterTest, MergePrintPrintsTheSourceAsItIsOnDiskNow)
+{
+    InstallPdfFilePrinter();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) missing";
+    auto field = std::make_unique<TFeldText>(Sheet.GetBereichByPosition(0), nullptr, REAL(100), REAL(900));
+    field->Width = 1200;
+    field->Height = 150;
+    field->InheritFont = false;
+    field->Font.SetName(QStringLiteral("DejaVu Sans"));
+    field->Font.Size = 20;
+    field->TextKind = tkMerge;
+    field->SetMergeText(QStringLiteral("\u00BBName\u00AB in \u00BBOrt\u00AB"));
+    field->Recalc();
+    Fields.Add(std::move(field));
+    const QString daten = Dir.file(QStringLiteral("Daten/"));
+    ASSERT_TRUE(QDir().mkpath(daten));
+    struct TFoldersBack {
+        QStringList Folders = MergeDataFolders();
+        ~TFoldersBack() { SetMergeDataFolders(Folders.value(0), Folders.value(1)); }
+    } foldersBack;
+    SetMergeDataFolders(daten, QString());
+
+    enum TKind { Csv, Own, Document };
+    auto bytesOf = [](TKind kind, const QList<QStringList>& records) {
+        QList<QStringList> rows { { QStringLiteral("Name"), QStringLiteral("Ort") } };
+        rows += records;
+        if (kind == Document)
+            return wordtest::DocxBytes(wordtest::DocxTable(rows));
+        QByteArray bytes;
+        for (const QStringList& row : rows)
+            bytes += row.join(kind == Csv ? u';' : u'\t').toUtf8() + "\r\n";
+        return bytes;
+    };
+    const QList<QStringList> read { { "Anna", "Bonn" }, { "Bernd", "Kiel" } };
+    const QList<QStringList> edited { { "Anna", "Bonn" }, { "Bernd", "Koeln" }, { "Emil", "Trier" } };
+    const QStringList printedRead { QStringLiteral("Anna in Bonn"), QStringLiteral("Bernd in Kiel") };
+    const QStringList printedEdited { QStringLiteral("Anna in Bonn"), QStringLiteral("Bernd in Koeln"),
+        QStringLiteral("Emil in Trier") };
+    const auto edit = [&](TKind kind) {
+        return [&bytesOf, &edited, kind](const QString& file) { ReplaceOnDisk(file, bytesOf(kind, edited)); };
+    };
+    struct TRow {
+        const char* Name;
+        TKind Kind;
+        std::function<void(const QString& file)> Change;
+        bool Typed; // a record typed into the own data file and not saved
+        QStringList Printed;
+        QStringList Messages;
+    };
+    const TRow rows[] = {
+        { "a CSV edited: a value changed and a record added", Csv, edit(Csv), false, printedEdited, {} },
+        { "a CSV replaced by one of the same size and time", Csv,
+            [&](const QString& file) {
+                const QDateTime time = QFileInfo(file).lastModified();
+                ReplaceOnDisk(file, bytesOf(Csv, { { "Anna", "Bonn" }, { "Bernd", "Kehl" } }));
+                QFile replaced(file);
+                ASSERT_TRUE(replaced.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(replaced.setFileTime(time, QFileDevice::FileModificationTime));
+            },
+            false, { QStringLiteral("Anna in Bonn"), QStringLiteral("Bernd in Kehl") }, {} },
+        { "a CSV removed: what was read is printed", Csv, [](const QString& file) { QFile::remove(file); },
+            false, printedRead, {} },
+        { "a CSV that cannot be read now: what was read is printed, and told", Csv,
+            [](const QString& file) { ReplaceOnDisk(file, "Name;Ort\r\nAnna;Bonn;zu;viel\r\n"); }, false,
+            printedRead, { QStringLiteral("DlgDQNotFound") } },
+        { "a CSV as it was read", Csv, [](const QString&) {}, false, printedRead, {} },
+        { "the own data file changed by another program", Own, edit(Own), false, printedEdited, {} },
+        { "the own data file changed while a record typed here is not saved: the typed one stays", Own,
+            edit(Own), true,
+            { QStringLiteral("Anna in Bonn"), QStringLiteral("Bernd in Kiel"), QStringLiteral("Hans in Hamburg") },
+            {} },
+        { "a document's table edited", Document, edit(Document), false, printedEdited, {} },
+    };
+    int run = 0;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSeriendruckInfo& info = Sheet.Merge();
+        info.CloseDataSource();
+        const QString file = row.Kind == Own ? daten + QStringLiteral("gaeste.txt")
+            : Dir.file(row.Kind == Csv ? QStringLiteral("adressen.csv") : QStringLiteral("adressen.docx"));
+        testsupport::WriteFile(file, bytesOf(row.Kind, read));
+        // Read as opening the layout reads it.
+        info.SourceFile = file;
+        if (row.Kind == Document) {
+            ASSERT_TRUE(info.LoadWordDataSource(file));
+        } else {
+            info.SourceKind = skTextFile;
+            info.SetTextSourceDefaults();
+            info.Separator = row.Kind == Csv ? QLatin1Char(';') : QLatin1Char('\t');
+            info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+            ASSERT_TRUE(info.ReloadDataSource());
+            ASSERT_EQ(info.SourceKind, row.Kind == Own ? skOwnFile : skTextFile);
+        }
+        if (row.Typed) {
+            info.AddRecord();
+            info.SetFieldValue(2, 0, QStringLiteral("Hans"));
+            info.SetFieldValue(2, 1, QStringLiteral("Hamburg"));
+            info.ApplyFilterAndSort();
+            info.DataChanged = true;
+        }
+        row.Change(file);
+        Messages.Shown.clear();
+        int offered = -1;
+        Commands.MergeDialog = [&offered](bool, int count, int& mode) {
+            offered = count;
+            mode = 0;
+            return true;
+        };
+        const QString pdf = Dir.file(QStringLiteral("serie-%1.pdf").arg(++run));
+        AnswerPdfFile(pdf);
+        Commands.AcSDDrucken();
+        EXPECT_EQ(PagesWithText(pdf).join(u'|').toStdString(), row.Printed.join(u'|').toStdString());
+        EXPECT_EQ(offered, row.Printed.size()) << "the count told is the cards printed";
+        EXPECT_EQ(Messages.Names(), row.Messages);
+        EXPECT_EQ(info.DataChanged, row.Typed) << "typed records stay to be saved";
+    }
 }
 
 // Each text of a card is found once in its PDF, in reading order, whatever its effects: shadow
