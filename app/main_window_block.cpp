@@ -109,8 +109,10 @@ void PutTooLittleMemoryLine()
         stderr);
 }
 
+std::terminate_handler EndingBeforeTheStart = nullptr;
+
 // An allocation that fails in one of Qt's own threads during the start (its session bus) ends the
-// program there: the line on standard error says why.
+// program there: the line on standard error says why. Any other end goes as it went before.
 [[noreturn]] void EndTooLittleMemoryAtStart()
 {
     try {
@@ -118,8 +120,11 @@ void PutTooLittleMemoryLine()
             std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         PutTooLittleMemoryLine();
+        std::abort();
     } catch (...) {
     }
+    if (EndingBeforeTheStart)
+        EndingBeforeTheStart();
     std::abort();
 }
 
@@ -176,12 +181,12 @@ int RunMainBlock(int argc, char** argv)
     RegisterProgramModules();
     int result = 0;
     if (!EndSignalled()) {
-        const std::terminate_handler ending = std::set_terminate(&EndTooLittleMemoryAtStart);
+        EndingBeforeTheStart = std::set_terminate(&EndTooLittleMemoryAtStart);
         try {
             RunStartup();
             InstallProgramDialogs();
             reserve.Release(); // the room is the program's now
-            std::set_terminate(ending);
+            std::set_terminate(EndingBeforeTheStart);
         } catch (const std::bad_alloc&) {
             // A limit on the address space (ulimit -v) the start does not fit into: said so,
             // and the steps that ran are undone, instead of an abort without a word.

@@ -693,11 +693,13 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     }
     const TLayoutResult result = LayoutLines(
         laid, in, rect.Width, lineHeight, REAL(tm.tmAscent), rect.Height, &lines);
+    const REAL em = REAL(tm.tmHeight - tm.tmInternalLeading);
     if (!OutlinesWithin)
         for (const TLaidLine& line : lines) {
             if (textFill)
                 OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
-            LetterLines.push_back({ LineGlyphs(*this, line.Chars, line.Class), line.Outlines });
+            LetterLines.push_back(
+                { LineGlyphs(*this, line.Chars, line.Class), line.Outlines, em, line.BaselineY, line.Direction });
         }
     if (laid.IsEmpty()) {
         bounds = TGPRectF();
@@ -720,6 +722,8 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     }
     laid.Transform(1, rect.X, dy);
     bounds = laid.Ink();
+    for (TGPLetterLine& line : LetterLines)
+        line.Baseline += dy;
     if (OutlinesWithin)
         laid = OutlinedLines(lines, in.VarCharWidth, rect, dy, lineHeight);
     laid.MoveInto(path);
@@ -731,6 +735,8 @@ TGlyphRun TGPBlockText::OutlinedLines(
 {
     TGlyphRun outlined;
     const REAL spaceW = GetAdvance(0, u' ');
+    const TTextMetric tm = TextMetrics();
+    const REAL em = REAL(tm.tmHeight - tm.tmInternalLeading);
     for (const TLaidLine& line : lines) {
         const TGPRectF ink(line.Ink.X + rect.X, line.Ink.Y + dy, line.Ink.Width, line.Ink.Height);
         if (!Overlap(ink, *OutlinesWithin)) {
@@ -745,7 +751,8 @@ TGlyphRun TGPBlockText::OutlinedLines(
         at.Direction = line.Direction;
         const TPlacedLine placed = PlaceLine(*this, line.Chars, line.Class, varCharWidth, spaceW, at, outlined);
         OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
-        LetterLines.push_back({ LineGlyphs(*this, line.Chars, line.Class), placed.Outlines });
+        LetterLines.push_back(
+            { LineGlyphs(*this, line.Chars, line.Class), placed.Outlines, em, line.BaselineY + dy, line.Direction });
     }
     outlined.Transform(1, rect.X, dy);
     return outlined;

@@ -629,6 +629,13 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildCircular(TMyGraphics& graph
 
     std::vector<TTextLine> lines;
     LayoutTextOnArcs(graphics, font, format, lines, textInfo.WordWrap, 0, sweep, radius, text);
+    // The text is what the arcs hold (a text longer than the circle is cut, with its ellipsis):
+    // what is not drawn is not found either.
+    QStringList drawn;
+    for (const TTextLine& line : lines)
+        drawn << line.Text;
+    RememberPathText(drawn.join(u' '));
+    m_pathBent = true;
     auto chars = std::make_unique<TGPTextCharPaths>();
     const int alignment = textInfo.GetStringAlignment();
     const double unitsPerDegree = radius * 2 * std::numbers::pi / 360;
@@ -836,8 +843,6 @@ bool TSchriftInfo::LettersHideWhatLiesUnder(const TGPFontInfo& fontInfo) const
 
 void TSchriftInfo::RememberPathLines(std::vector<TGPLetterLine> lines)
 {
-    for (TGPLetterLine& line : lines)
-        line.Em = line.Baseline = 0;
     m_pathLines = std::move(lines);
 }
 
@@ -871,7 +876,14 @@ TGPGlyphText TSchriftInfo::GlyphText(TMyGraphics& graphics, TGPTextCharPaths* ch
         EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
         const QTransform frameToWorld = graphics.WorldToDevice() * worldToDevice.inverted();
         graphics.Restore(state);
+        // The lines' em and baseline lie in the text's frame: they hold in the world where the
+        // frame is only moved and scaled there.
         letters.Lines = lines;
+        const bool upright = frameToWorld.m12() == 0 && frameToWorld.m21() == 0 && frameToWorld.m22() > 0;
+        for (TGPLetterLine& line : letters.Lines) {
+            line.Em = upright ? line.Em * frameToWorld.m22() : 0;
+            line.Baseline = upright ? frameToWorld.map(QPointF(0, line.Baseline)).y() : 0;
+        }
         letters.Outlines.reserve(size_t(chars->GetCount()));
         for (int i = 0; i < chars->GetCount(); ++i)
             letters.Outlines.push_back(frameToWorld.map(chars->GetChar(i)->Path.ToQPainterPath()));

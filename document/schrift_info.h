@@ -209,8 +209,8 @@ private:
     TWaitingMerge* WaitingMergeOf(const TGPGraphicsPath& path);
     const TGPGraphicsPath& MergeNow(TWaitingMerge& waiting, const TGPGraphicsPath& path);
     void RememberPathText(const QString& text);
-    // The lines of the letters just laid out; their em and baseline lie in the layout's frame,
-    // not in the world the letters are drawn in.
+    // The lines of the letters just laid out; their em and baseline lie in the text's frame, as
+    // the letters do.
     void RememberPathLines(std::vector<TGPLetterLine> lines);
     // The letters as the drawing layer puts them in as text.
     TGPGlyphText GlyphText(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre,

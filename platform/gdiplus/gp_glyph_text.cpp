@@ -707,7 +707,8 @@ namespace {
 // right-to-left text stand left-to-right within it; a neutral between two runs of one
 // direction takes it, another the line's; then every run of a higher level is turned round,
 // highest first.
-std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(const QString& line)
+std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(
+    const QString& line, Qt::LayoutDirection direction = Qt::LayoutDirectionAuto)
 {
     std::vector<std::pair<qsizetype, qsizetype>> clusters;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
@@ -721,7 +722,9 @@ std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(const QString
     enum TKind : char { Left, Right, Number, Neutral };
     std::vector<TKind> kinds;
     kinds.reserve(clusters.size());
-    int base = -1;
+    // A wrapped line takes its paragraph's direction, where the layout tells it.
+    int base = direction == Qt::LayoutDirectionAuto ? -1 : direction == Qt::RightToLeft ? 1 : 0;
+    const bool baseGiven = base >= 0;
     for (const auto& [from, to] : clusters) {
         switch (QChar::direction(QStringView(line).mid(from, to - from).toUcs4().value(0))) {
         case QChar::DirL:
@@ -739,7 +742,7 @@ std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(const QString
             kinds.push_back(Neutral);
             break;
         }
-        if (base < 0 && (kinds.back() == Left || kinds.back() == Right))
+        if (!baseGiven && base < 0 && (kinds.back() == Left || kinds.back() == Right))
             base = kinds.back() == Right ? 1 : 0;
     }
     if (base < 0)
@@ -801,7 +804,8 @@ std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(const QString
 // stand on the line (extractors turn right-to-left runs back), the characters of a cluster in
 // their order, and the line is stretched over the letters: so no gap parts a word (a vowel sign
 // drawn before its consonant stays in its word) and no two glyphs overlap.
-void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QString& text, const TGPGlyphLetters& letters)
+void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QString& text, const TGPGlyphLetters& letters,
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto)
 {
     QRectF bounds;
     for (const QPainterPath& outline : letters.Outlines)
@@ -865,7 +869,7 @@ void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QS
     // has) the characters stand from right to left too, so that readers that turn the run back
     // read the mark after its letter.
     qreal x = 0;
-    for (const auto& [from, to] : ClustersInVisualOrder(line)) {
+    for (const auto& [from, to] : ClustersInVisualOrder(line, direction)) {
         const size_t first = firstGlyphAt[size_t(from)];
         size_t end = first;
         bool roomEach = true;
@@ -957,6 +961,7 @@ void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QS
 struct TLineLetters {
     QString Text;
     TGPGlyphLetters Letters;
+    Qt::LayoutDirection Direction;
 };
 
 // The letters line by line as their layout broke them; none where the lines do not account for
@@ -971,7 +976,8 @@ std::vector<TLineLetters> LettersByLine(const TGPGlyphLetters& letters)
         return lines;
     auto outline = letters.Outlines.begin();
     for (const TGPLetterLine& line : letters.Lines) {
-        TLineLetters one { line.Text, { letters.Family, letters.Bold, letters.Italic, {}, line.Em, line.Baseline, {} } };
+        TLineLetters one { line.Text, { letters.Family, letters.Bold, letters.Italic, {}, line.Em, line.Baseline, {} },
+            line.Direction };
         one.Letters.Outlines.assign(outline, outline + ptrdiff_t(line.Outlines));
         outline += ptrdiff_t(line.Outlines);
         if (!one.Letters.Outlines.empty())
@@ -995,7 +1001,7 @@ void AddFindableLines(QPainter& painter, const QTransform& worldToDevice, const 
     for (const TLineLetters& line : lines) {
         const TGPGlyphText lineText { line.Text, nullptr, [&line] { return line.Letters; } };
         if (!onLetters || !DrawGlyphRuns(painter, worldToDevice, lineText, QBrush(Qt::transparent)))
-            DrawUnseenLine(painter, worldToDevice, line.Text, line.Letters);
+            DrawUnseenLine(painter, worldToDevice, line.Text, line.Letters, line.Direction);
     }
 }
 

@@ -33,12 +33,13 @@ class TGPPen;
 
 // One line of letters as its layout set it: the characters it shows and how many of the
 // letters' outlines, in order, are its own; its em and baseline where they are known in world
-// units (em 0 where they are not).
+// units (em 0 where they are not); the direction of its paragraph where the layout knows it.
 struct TGPLetterLine {
     QString Text;
     size_t Outlines = 0;
     qreal Em = 0;
     qreal Baseline = 0;
+    Qt::LayoutDirection Direction = Qt::LayoutDirectionAuto;
 };
 
 // What the drawing layer needs of the letters to put them in as text; made only where the

@@ -266,9 +266,29 @@ bool HasRightToLeft(const QString& text)
 // words as they are seen and writes the halves of a character beyond the BMP broken, whoever
 // wrote the PDF: from it a right-to-left text is taken as seen, and one with such characters
 // is not asked for; it drops blanks between words at will, so it is judged without them.
+// The text without the blanks that stand beside a right-to-left letter where the line also holds
+// left-to-right letters: pdftotext moves such a blank to the other side of the run it turns back.
+QString WithoutBlanksBesideRightToLeft(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    if (std::none_of(points.begin(), points.end(), [](char32_t c) { return QChar::direction(c) == QChar::DirL; }))
+        return text;
+    QList<uint> kept;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const bool besideRtl = (i > 0 && RightToLeft(points[i - 1])) || (i + 1 < points.size() && RightToLeft(points[i + 1]));
+        if (!(points[i] == u' ' && besideRtl))
+            kept.append(points[i]);
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
+}
+
 bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 {
-    const QString found = Comparable(page), wanted = Comparable(want);
+    QString found = Comparable(page), wanted = Comparable(want);
+    if (tool == QStringLiteral("pdftotext") && HasRightToLeft(wanted) && found.count(wanted) != 1) {
+        found = WithoutBlanksBesideRightToLeft(found);
+        wanted = WithoutBlanksBesideRightToLeft(wanted);
+    }
     if (tool == QStringLiteral("pdftotext") && !PdftotextKnowsTheDirection(wanted))
         return found.count(wanted) == 1 || found.count(SeenOrder(wanted)) == 1
             || found.count(SeenOrder(wanted, true)) == 1;
@@ -360,25 +380,47 @@ bool WrappedTextOnPage(const QString& page, const QString& want)
 // Whether the tool found the text once; a text of hard lines line by line, each once, in order.
 // Ghostscript's txtwrite gives right-to-left lines as they are seen: where a wrapped paragraph's
 // lines are not known to the test, it is not asked for.
-bool LinesFoundOnce(const QString& tool, const QString& page, const QString& name, const QString& want)
+// Whether the page holds what a circle's arcs show of the text: its words in order, whole, each
+// arc cut where it is full with an ellipsis after a word or a beginning of one, the words
+// after the cut left out; nothing else.
+bool ArcTextOnPage(const QString& tool, const QString& page, const QString& want)
 {
+    QString found = Comparable(page), wanted = Comparable(QString(want).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    if (tool == QStringLiteral("gs")) {
+        if (HasRightToLeft(want) || want.toUcs4().size() != want.size())
+            return true;
+    } else if (tool == QStringLiteral("pdftotext") && HasRightToLeft(want)) {
+        found = WithoutBlanksBesideRightToLeft(found);
+        wanted = WithoutBlanksBesideRightToLeft(wanted);
+    }
+    const QStringList words = wanted.split(u' ', Qt::SkipEmptyParts);
+    qsizetype next = 0;
+    int seen = 0;
+    for (const QString& piece : found.split(u' ', Qt::SkipEmptyParts)) {
+        const bool cut = piece.endsWith(u'…');
+        const QString word = cut ? piece.chopped(1) : piece;
+        if (word.isEmpty())
+            continue;
+        while (next < words.size() && words[next] != word && !(cut && words[next].startsWith(word)))
+            ++next;
+        if (next == words.size())
+            return false;
+        ++next;
+        ++seen;
+    }
+    return seen > 0;
+}
+
+bool LinesFoundOnce(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road)
+{
+    // A text longer than its circle shows the cut with an ellipsis.
+    if (road == TRoad::Circle && page.contains(u'…') && !want.contains(u'…'))
+        return ArcTextOnPage(tool, page, want);
     const bool wrapped = name.startsWith(QStringLiteral("wrapped"));
     if (tool == QStringLiteral("gs") && wrapped && HasRightToLeft(want))
         return true;
     if (tool != QStringLiteral("gs") && wrapped)
         return WrappedTextOnPage(page, want);
-    // pdftotext takes a line's direction from the words on it, not from its paragraph: a
-    // wrapped line of a left-to-right paragraph that starts with a right-to-left word it reads
-    // right to left. There the words are judged: each whole, once.
-    if (tool == QStringLiteral("pdftotext") && !want.contains(u'\n') && HasRightToLeft(want)
-        && std::any_of(want.begin(), want.end(), [](QChar c) { return c.direction() == QChar::DirL; })
-        && !FoundOnce(tool, page, want)) {
-        QStringList found = Comparable(page).split(u' ', Qt::SkipEmptyParts);
-        QStringList wanted = Comparable(want).split(u' ', Qt::SkipEmptyParts);
-        std::sort(found.begin(), found.end());
-        std::sort(wanted.begin(), wanted.end());
-        return found == wanted;
-    }
     const QStringList lines = want.split(QStringLiteral("\r\n"));
     if (lines.size() == 1)
         return FoundOnce(tool, page, want);
@@ -422,7 +464,7 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
         for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
             const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
             for (size_t i = 0; i < rows.size(); ++i) {
-                EXPECT_TRUE(LinesFoundOnce(tool, pages[qsizetype(i)], rows[i].first, held[i]))
+                EXPECT_TRUE(LinesFoundOnce(tool, pages[qsizetype(i)], rows[i].first, held[i], road.Road))
                     << road.Name << " " << rows[i].first.toStdString()
                     << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
                     << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
