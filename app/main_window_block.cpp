@@ -12,6 +12,7 @@
 #include "base/formatting.h"
 #include "base/startup.h"
 #include "platform/gdiplus/gp_raster_thread.h"
+#include "platform/system/http_get.h"
 
 #include <QThreadPool>
 #include <QtGlobal>
@@ -79,6 +80,8 @@ public:
     ~TAddressSpaceReserve() { Release(); }
     TAddressSpaceReserve(const TAddressSpaceReserve&) = delete;
     TAddressSpaceReserve& operator=(const TAddressSpaceReserve&) = delete;
+
+    static bool Held() { return Reserve.load() != nullptr; }
 
     static void Release()
     {
@@ -185,6 +188,8 @@ int RunMainBlock(int argc, char** argv)
         try {
             RunStartup();
             InstallProgramDialogs();
+            if (reserve.Held())
+                PrepareProxyLookUp();
             reserve.Release(); // the room is the program's now
             std::set_terminate(EndingBeforeTheStart);
         } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -340,6 +341,11 @@ qint64 HttpDeadlineMs(const THttpGetOptions& options, qint64 bytes)
     if (options.DeadlineBytesPerSecond > 0)
         ms += std::clamp<qint64>(bytes, 0, options.MaxBytes) * 1000 / options.DeadlineBytesPerSecond;
     return ms;
+}
+
+void PrepareProxyLookUp()
+{
+    QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("http://localhost/"))));
 }
 
 THttpGetResult HttpGet(const QUrl& url, const THttpGetOptions& options)

@@ -68,6 +68,11 @@ qint64 HttpDeadlineMs(const THttpGetOptions& options, qint64 bytes);
 
 // Only http and https addresses with a host are fetched.
 THttpGetResult HttpGet(const QUrl& url, const THttpGetOptions& options = {});
+
+// Qt asks the system's proxy settings on a thread of its own, made at the first request; where
+// it cannot make that thread then (a tight limit on memory), the proxy library stays half made
+// and the next request ends the program. Asked once now, the thread is made while there is room.
+void PrepareProxyLookUp();
 // Starts the transfer and answers at once; `done` runs later on this thread, once. When
 // `context` goes first, the transfer is abandoned without a call.
 void HttpGetAsync(const QUrl& url, const THttpGetOptions& options, QObject* context,
