@@ -756,8 +756,12 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, 
     const QString text = layout.text();
     for (qsizetype i = 0; i < text.size();) {
         const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-        quint32 own = face.GlyphOf(text.constData() + i, units);
-        if (own == 0 && NeedsNoGlyph(QStringView(text).mid(i, units).toUcs4().value(0))) {
+        const char32_t ch = QStringView(text).mid(i, units).toUcs4().value(0);
+        // A control or a joiner shows nothing even where the face has a visible glyph for it.
+        quint32 own = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control
+            ? 0
+            : face.GlyphOf(text.constData() + i, units);
+        if (own == 0 && NeedsNoGlyph(ch)) {
             const QChar blank(u' ');
             own = face.GlyphOf(&blank, 1);
         }
@@ -765,9 +769,12 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, 
             for (const QGlyphRun& alone : layout.glyphRuns(int(i), units)) {
                 if (alone.positions().isEmpty())
                     continue;
-                const qsizetype at = positions.indexOf(alone.positions().first());
-                if (at >= 0 && glyphs[at] == 0)
-                    glyphs[at] = own;
+                // A place two glyphs share (a joiner without room of its own on its letter's)
+                // does not tell which glyph is this character's: both stay.
+                const QPointF at = alone.positions().first();
+                const qsizetype index = positions.indexOf(at);
+                if (index >= 0 && positions.count(at) == 1 && glyphs[index] == 0)
+                    glyphs[index] = own;
             }
         i += units;
     }

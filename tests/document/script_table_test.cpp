@@ -138,16 +138,22 @@ TShape ShapeOf(const QPainterPath& path)
     return { path.elementCount(), box.height() > 0 ? box.width() / box.height() : 0 };
 }
 
-// The missing-glyph box of the field's face and the replacement character as Qt's text draws it.
+// The missing-glyph box of the field's face, the replacement character as Qt's text draws it and
+// the face's own visible glyphs for the joiners (Qt's text hides joiners).
 struct TForbiddenShapes {
     TShape MissingBox;
     TShape Replacement;
+    std::vector<TShape> Joiners;
     TForbiddenShapes()
     {
         QFont font(kFace);
         font.setPixelSize(1000);
         const QRawFont raw = QRawFont::fromFont(font);
         MissingBox = ShapeOf(raw.pathForGlyph(0));
+        for (const char16_t joiner : { u'\u200D', u'\u200C' })
+            for (const quint32 glyph : raw.glyphIndexesForString(QString(QChar(joiner))))
+                if (glyph != 0 && raw.pathForGlyph(glyph).elementCount() > 0)
+                    Joiners.push_back(ShapeOf(raw.pathForGlyph(glyph)));
         QTextLayout layout(QString(QChar(0xFFFD)), font);
         layout.beginLayout();
         layout.createLine();
@@ -216,6 +222,8 @@ QString RunCell(const TRoad& road, const TCase& c, const TCoverage& coverage, co
             if (shape.Elements > 0 && shape == forbidden.Replacement)
                 faults << QStringLiteral("replacement character drawn");
             boxes += shape.Elements > 0 && shape == forbidden.MissingBox ? 1 : 0;
+            if (std::find(forbidden.Joiners.begin(), forbidden.Joiners.end(), shape) != forbidden.Joiners.end())
+                faults << QStringLiteral("joiner drawn visibly");
         }
         // A fill repeats the text: there only a text whose characters all have a face is asked.
         if (layout.TextFill ? uncovered == 0 && boxes > 0 : boxes > uncovered)
