@@ -748,14 +748,17 @@ qreal TShapedLine::Width() const
 // glyph of its character where the face has one (a blank stays a blank), nothing for a control
 // (the face's blank), else the face's missing-glyph box. Such glyphs stand a glyph a character,
 // each where Qt's layout places that character alone.
-void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, const QList<QPointF>& positions,
-    QList<quint32>& glyphs)
+// The characters looked at are those of [from, end) of the layout's text, the range the glyphs
+// were asked for.
+void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, int from, int end, const TFontFace& face,
+    const QList<QPointF>& positions, QList<quint32>& glyphs)
 {
     if (!glyphs.contains(0))
         return;
     const QString text = layout.text();
-    for (qsizetype i = 0; i < text.size();) {
-        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+    end = std::min(end, int(text.size()));
+    for (qsizetype i = std::max(0, from); i < end;) {
+        const int units = text.at(i).isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         const char32_t ch = QStringView(text).mid(i, units).toUcs4().value(0);
         // A control or a joiner shows nothing even where the face has a visible glyph for it.
         quint32 own = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control
@@ -801,7 +804,8 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
         const QList<QPointF> positions = run.positions();
         if (drawn.MissingBox)
             indexes.fill(0);
-        NoBoxesForWhatTheFaceHas(laid.Layout, face, positions, indexes);
+        NoBoxesForWhatTheFaceHas(laid.Layout, std::max(from, 0),
+            from < 0 ? int(laid.Layout.text().size()) : from + length, face, positions, indexes);
         QList<QPointF> runAdvances;
         if (advances)
             runAdvances = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
