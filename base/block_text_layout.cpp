@@ -453,18 +453,7 @@ private:
     static bool IsParagraphEnd(QChar c) { return c == u'\r' || c == u'\n'; }
     Qt::LayoutDirection DirectionFrom(int start) const
     {
-        for (int i = start, units = 1; i < int(m_text.size()) && !IsParagraphEnd(m_text.at(i)); i += units) {
-            switch (QChar::direction(CodePointAt(m_text, i, units))) {
-            case QChar::DirL:
-                return Qt::LeftToRight;
-            case QChar::DirR:
-            case QChar::DirAL:
-                return Qt::RightToLeft;
-            default:
-                break;
-            }
-        }
-        return Qt::LeftToRight;
+        return FirstStrongDirection(QStringView(m_text).mid(start)).value_or(Qt::LeftToRight);
     }
     const QString& m_text;
     int m_scanned = 0;

@@ -2,6 +2,7 @@
 
 #include "base/formatting.h"
 #include "base/geometry.h"
+#include "platform/gdiplus/gp_font.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,18 +43,10 @@ TPieceDirection DirectionOf(const TRtfPiece& piece)
 {
     if (piece.Aligned || piece.Text.isEmpty())
         return TPieceDirection::LeftToRight;
-    for (const char32_t ch : piece.Text.toUcs4()) {
-        switch (QChar::direction(ch)) {
-        case QChar::DirL:
-            return TPieceDirection::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-            return TPieceDirection::RightToLeft;
-        default:
-            break;
-        }
-    }
-    return TPieceDirection::Neutral;
+    const std::optional<Qt::LayoutDirection> direction = FirstStrongDirection(piece.Text);
+    if (!direction)
+        return TPieceDirection::Neutral;
+    return *direction == Qt::RightToLeft ? TPieceDirection::RightToLeft : TPieceDirection::LeftToRight;
 }
 
 // Puts the pieces of a line where they are read: a run of right-to-left pieces (with the

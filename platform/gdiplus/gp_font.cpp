@@ -831,6 +831,24 @@ bool IsCombiningMark(char32_t ch)
     }
 }
 
+std::optional<Qt::LayoutDirection> FirstStrongDirection(QStringView text)
+{
+    for (const char32_t ch : text.toUcs4()) {
+        if (ch == u'\r' || ch == u'\n')
+            break;
+        switch (QChar::direction(ch)) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 bool NeedsShaping(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

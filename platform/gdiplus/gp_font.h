@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,9 @@ TResolvedFamily ResolveFontFamily(const QString& name);
 // letters combine (Indic and the like), combining marks and format characters (joiners of emoji
 // sequences, direction marks). Other text is set glyph by glyph.
 bool NeedsShaping(const QString& text);
+// The direction of the text's first strong letter before a line end, as Unicode's bidirectional
+// algorithm takes a paragraph's; none where it has none (digits, blanks, punctuation).
+std::optional<Qt::LayoutDirection> FirstStrongDirection(QStringView text);
 // Whether the character is a combining mark, drawn on the character before it.
 bool IsCombiningMark(char32_t ch);
 

@@ -96,10 +96,11 @@ private:
     QByteArray m_old;
 };
 
-void WriteLock(const QString& layout, qint64 pid, const QString& host = QSysInfo::machineHostName())
+void WriteLock(const QString& layout, qint64 pid, const QString& host = QSysInfo::machineHostName(),
+    const QString& user = QStringLiteral("bea"))
 {
     WriteAll(LayoutLockPath(layout),
-        QStringLiteral("Bea,bea,%1,17.12.2026 09:00,%2;\n").arg(host).arg(pid).toUtf8());
+        QStringLiteral("Bea,%1,%2,17.12.2026 09:00,%3;\n").arg(user, host).arg(pid).toUtf8());
 }
 
 // Runs the program with the arguments and the environment changes; its exit status (-1 when
@@ -244,10 +245,7 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 // A run that takes the call and never answers.
                 QLocalServer silent;
                 ASSERT_TRUE(silent.listen(InstanceChannelPath(1)));
-                WriteAll(LayoutLockPath(layout),
-                    QStringLiteral("Bea,%1,%2,17.12.2026 09:00,1;\n")
-                        .arg(GetLoginUserName(), QSysInfo::machineHostName())
-                        .toUtf8());
+                WriteLock(layout, 1, QSysInfo::machineHostName(), GetLoginUserName());
                 File.ShowOtherWindow = [](const TLockOwner& holder, const QString& path) {
                     return AskOtherRunToShow(holder.Pid, path, 100);
                 };
