@@ -755,6 +755,14 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, int from, int end, cons
 {
     if (!glyphs.contains(0))
         return;
+    // Each place once: its glyph's index, or -1 where two glyphs share it (a joiner without room
+    // of its own on its letter's) and the place does not tell which is whose.
+    std::map<std::pair<qreal, qreal>, qsizetype> glyphAt;
+    for (qsizetype g = 0; g < positions.size(); ++g) {
+        const auto [it, added] = glyphAt.try_emplace({ positions[g].x(), positions[g].y() }, g);
+        if (!added)
+            it->second = -1;
+    }
     const QString text = layout.text();
     end = std::min(end, int(text.size()));
     for (qsizetype i = std::max(0, from); i < end;) {
@@ -772,12 +780,10 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, int from, int end, cons
             for (const QGlyphRun& alone : layout.glyphRuns(int(i), units)) {
                 if (alone.positions().isEmpty())
                     continue;
-                // A place two glyphs share (a joiner without room of its own on its letter's)
-                // does not tell which glyph is this character's: both stay.
                 const QPointF at = alone.positions().first();
-                const qsizetype index = positions.indexOf(at);
-                if (index >= 0 && positions.count(at) == 1 && glyphs[index] == 0)
-                    glyphs[index] = own;
+                const auto it = glyphAt.find({ at.x(), at.y() });
+                if (it != glyphAt.end() && it->second >= 0 && glyphs[it->second] == 0)
+                    glyphs[it->second] = own;
             }
         i += units;
     }
