@@ -1,5 +1,7 @@
 #include "platform/gdiplus/gp_font.h"
 
+#include "platform/gdiplus/gp_clusters.h"
+
 #include "platform/gdiplus/gp_font_symbols.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_thread_caches.h"
@@ -767,6 +769,12 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, int from, int end, cons
     end = std::min(end, int(text.size()));
     for (qsizetype i = std::max(0, from); i < end;) {
         const int units = text.at(i).isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        // Only a character that is a cluster of its own: asked alone, one of a cluster (a joiner
+        // in an emoji sequence) answers with the glyphs of its whole cluster.
+        if (!EndsCluster(text, i) || (i + units < text.size() && !EndsCluster(text, i + units))) {
+            i += units;
+            continue;
+        }
         const char32_t ch = QStringView(text).mid(i, units).toUcs4().value(0);
         // A control or a joiner shows nothing even where the face has a visible glyph for it.
         quint32 own = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control
