@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -707,6 +708,134 @@ struct TShapedLine::TLaidOut {
     bool Bold;
     bool Italic;
     int Pixels;
+    std::unique_ptr<TBoxes> Boxes; // once the line was asked for its glyphs or width
+};
+
+namespace {
+
+// Qt sets a run of a script no face has in a box of its own, the characters of the run that are
+// no letters of the script (blanks, punctuation between its words, controls) included, and a
+// control no face has as glyph 0 of the face, its box. Each such glyph (0 here) is the face's
+// glyph of its character where the face has one (a blank stays a blank), nothing for a control
+// (the face's blank), else the face's missing-glyph box. Such glyphs stand a glyph a character,
+// each where Qt's layout places that character alone.
+// narrowed receives each glyph that took the face's glyph of a character Qt gave an em of room
+// (no control).
+void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, const QList<QPointF>& positions,
+    QList<quint32>& glyphs, std::vector<qsizetype>& narrowed)
+{
+    // Each place once: its glyph's index, or -1 where two glyphs share it (a joiner without room
+    // of its own on its letter's) and the place does not tell which is whose.
+    std::map<std::pair<qreal, qreal>, qsizetype> glyphAt;
+    for (qsizetype g = 0; g < positions.size(); ++g) {
+        const auto [it, added] = glyphAt.try_emplace({ positions[g].x(), positions[g].y() }, g);
+        if (!added)
+            it->second = -1;
+    }
+    const QString text = layout.text();
+    for (qsizetype i = 0; i < text.size();) {
+        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        // Only a character that is a cluster of its own: asked alone, one of a cluster (a joiner
+        // in an emoji sequence) answers with the glyphs of its whole cluster.
+        if (!EndsCluster(text, i) || (i + units < text.size() && !EndsCluster(text, i + units))) {
+            i += units;
+            continue;
+        }
+        const char32_t ch = QStringView(text).mid(i, units).toUcs4().value(0);
+        // A control or a joiner shows nothing even where the face has a visible glyph for it.
+        const bool control = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control;
+        quint32 own = control ? 0 : face.GlyphOf(text.constData() + i, units);
+        if (own == 0 && NeedsNoGlyph(ch)) {
+            const QChar blank(u' ');
+            own = face.GlyphOf(&blank, 1);
+        }
+        if (own != 0)
+            for (const QGlyphRun& alone : layout.glyphRuns(int(i), units)) {
+                if (alone.positions().isEmpty())
+                    continue;
+                const QPointF at = alone.positions().first();
+                const auto it = glyphAt.find({ at.x(), at.y() });
+                if (it != glyphAt.end() && it->second >= 0 && glyphs[it->second] == 0) {
+                    glyphs[it->second] = own;
+                    if (!control)
+                        narrowed.push_back(it->second);
+                }
+            }
+        i += units;
+    }
+}
+
+} // namespace
+
+// The glyphs 0 of the line (a box run's glyphs, a control no face has) that are the face's own
+// after all, by their places, found once for the line; and how much narrower they make it: such a
+// glyph in a box run (a blank, punctuation between the words of a script no face has) takes the
+// face's room, as the line breaker measured it, instead of the em Qt gives every character of a
+// box run; each glyph right of it moves left by the difference.
+struct TShapedLine::TBoxes {
+    struct TNarrower {
+        qreal X = 0;
+        qreal ShiftAfter = 0; // how far the glyphs right of this one move
+    };
+    std::map<std::pair<qreal, qreal>, quint32> OwnGlyphAt;
+    std::vector<TNarrower> Narrower; // by place
+    qreal Narrowed = 0;
+
+    TBoxes(const QList<QGlyphRun>& runs, const TLaidOut& laid)
+    {
+        // Glyph 0 by the face that draws it: every glyph of a box run, and a control no face has
+        // in a run of a face.
+        struct TZeros {
+            QList<QPointF> Positions;
+            std::vector<bool> InBox; // Qt gave it an em of room
+        };
+        std::map<const TFontFace*, TZeros> zerosByFace;
+        for (const QGlyphRun& run : runs) {
+            const TRunFace drawn = FaceOfGlyphRun(run.rawFont(), laid.Face, laid.Family, laid.Bold, laid.Italic);
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < positions.size(); ++g)
+                if (drawn.MissingBox || (g < indexes.size() && indexes[g] == 0)) {
+                    TZeros& zeros = zerosByFace[drawn.Face];
+                    zeros.Positions.append(positions[g]);
+                    zeros.InBox.push_back(drawn.MissingBox);
+                }
+        }
+        for (const auto& [face, zeros] : zerosByFace) {
+            if (!face->IsValid())
+                continue;
+            QList<quint32> glyphs(zeros.Positions.size(), 0);
+            std::vector<qsizetype> narrowed;
+            NoBoxesForWhatTheFaceHas(laid.Layout, *face, zeros.Positions, glyphs, narrowed);
+            for (qsizetype g = 0; g < glyphs.size(); ++g)
+                if (glyphs[g] != 0)
+                    OwnGlyphAt.emplace(std::make_pair(zeros.Positions[g].x(), zeros.Positions[g].y()), glyphs[g]);
+            const QList<QPointF> advances = face->Raw().advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            for (const qsizetype g : narrowed)
+                if (zeros.InBox[size_t(g)] && g < advances.size())
+                    Narrower.push_back({ zeros.Positions[g].x(), laid.Pixels - advances[g].x() });
+        }
+        std::sort(Narrower.begin(), Narrower.end(), [](const TNarrower& a, const TNarrower& b) { return a.X < b.X; });
+        for (TNarrower& glyph : Narrower) {
+            Narrowed += glyph.ShiftAfter; // its own narrowing, and so on with those before it
+            glyph.ShiftAfter = Narrowed;
+        }
+    }
+
+    // The face's glyph for a glyph 0 Qt placed at the place, 0 for the face's box.
+    quint32 OwnGlyph(const QPointF& at) const
+    {
+        const auto it = OwnGlyphAt.find({ at.x(), at.y() });
+        return it == OwnGlyphAt.end() ? 0 : it->second;
+    }
+    // How far a glyph Qt placed at x moves left: by the narrowing of the glyphs left of it (one
+    // standing at x keeps its place).
+    qreal ShiftAt(qreal x) const
+    {
+        const auto after = std::lower_bound(
+            Narrower.begin(), Narrower.end(), x, [](const TNarrower& glyph, qreal at) { return glyph.X < at; });
+        return after == Narrower.begin() ? 0 : std::prev(after)->ShiftAfter;
+    }
 };
 
 TShapedLine::TShapedLine(const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic,
@@ -741,60 +870,15 @@ int TShapedLine::Pixels() const
 
 qreal TShapedLine::Width() const
 {
-    return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() : 0;
+    return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() - Boxes(nullptr).Narrowed : 0;
 }
 
-// Qt sets a run of a script no face has in a box of its own, the characters of the run that are
-// no letters of the script (blanks, punctuation between its words, controls) included, and a
-// control no face has as glyph 0 of the face, its box. Each such glyph (0 here) is the face's
-// glyph of its character where the face has one (a blank stays a blank), nothing for a control
-// (the face's blank), else the face's missing-glyph box. Such glyphs stand a glyph a character,
-// each where Qt's layout places that character alone.
-// The characters looked at are those of [from, end) of the layout's text, the range the glyphs
-// were asked for.
-void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, int from, int end, const TFontFace& face,
-    const QList<QPointF>& positions, QList<quint32>& glyphs)
+const TShapedLine::TBoxes& TShapedLine::Boxes(const QList<QGlyphRun>* lineRuns) const
 {
-    if (!glyphs.contains(0))
-        return;
-    // Each place once: its glyph's index, or -1 where two glyphs share it (a joiner without room
-    // of its own on its letter's) and the place does not tell which is whose.
-    std::map<std::pair<qreal, qreal>, qsizetype> glyphAt;
-    for (qsizetype g = 0; g < positions.size(); ++g) {
-        const auto [it, added] = glyphAt.try_emplace({ positions[g].x(), positions[g].y() }, g);
-        if (!added)
-            it->second = -1;
-    }
-    const QString text = layout.text();
-    end = std::min(end, int(text.size()));
-    for (qsizetype i = std::max(0, from); i < end;) {
-        const int units = text.at(i).isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-        // Only a character that is a cluster of its own: asked alone, one of a cluster (a joiner
-        // in an emoji sequence) answers with the glyphs of its whole cluster.
-        if (!EndsCluster(text, i) || (i + units < text.size() && !EndsCluster(text, i + units))) {
-            i += units;
-            continue;
-        }
-        const char32_t ch = QStringView(text).mid(i, units).toUcs4().value(0);
-        // A control or a joiner shows nothing even where the face has a visible glyph for it.
-        quint32 own = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control
-            ? 0
-            : face.GlyphOf(text.constData() + i, units);
-        if (own == 0 && NeedsNoGlyph(ch)) {
-            const QChar blank(u' ');
-            own = face.GlyphOf(&blank, 1);
-        }
-        if (own != 0)
-            for (const QGlyphRun& alone : layout.glyphRuns(int(i), units)) {
-                if (alone.positions().isEmpty())
-                    continue;
-                const QPointF at = alone.positions().first();
-                const auto it = glyphAt.find({ at.x(), at.y() });
-                if (it != glyphAt.end() && it->second >= 0 && glyphs[it->second] == 0)
-                    glyphs[it->second] = own;
-            }
-        i += units;
-    }
+    TLaidOut& laid = *m_laidOut;
+    if (!laid.Boxes)
+        laid.Boxes = std::make_unique<TBoxes>(lineRuns ? *lineRuns : laid.Line.glyphRuns(), laid);
+    return *laid.Boxes;
 }
 
 std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int length, std::vector<qreal>* advances) const
@@ -805,6 +889,7 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
     const TLaidOut& laid = *m_laidOut;
     const qreal baseline = laid.Line.ascent();
     const QList<QGlyphRun> runs = from < 0 ? laid.Line.glyphRuns() : laid.Layout.glyphRuns(from, length);
+    const TBoxes& boxes = Boxes(from < 0 ? &runs : nullptr);
     for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
         const TRunFace drawn = FaceOfGlyphRun(raw, laid.Face, laid.Family, laid.Bold, laid.Italic);
@@ -816,16 +901,15 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
         const qreal scale = perPixel * (drawn.MissingBox ? laid.Pixels : raw.pixelSize()) / face.UnitsPerEm();
         QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        if (drawn.MissingBox)
-            indexes.fill(0);
-        NoBoxesForWhatTheFaceHas(laid.Layout, std::max(from, 0),
-            from < 0 ? int(laid.Layout.text().size()) : from + length, face, positions, indexes);
+        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
+            if (drawn.MissingBox || indexes[g] == 0)
+                indexes[g] = boxes.OwnGlyph(positions[g]);
         QList<QPointF> runAdvances;
         if (advances)
             runAdvances = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
         for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
-            glyphs.push_back({ &face, indexes[g], scale,
-                QPointF(positions[g].x() * perPixel, (positions[g].y() - baseline) * perPixel) });
+            const qreal x = positions[g].x() - boxes.ShiftAt(positions[g].x());
+            glyphs.push_back({ &face, indexes[g], scale, QPointF(x * perPixel, (positions[g].y() - baseline) * perPixel) });
             if (advances)
                 advances->push_back(g < runAdvances.size() ? runAdvances[g].x() * perPixel : 0);
         }

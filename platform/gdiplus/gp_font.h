@@ -148,6 +148,8 @@ struct TShapedGlyph {
 // in), laid out as one unwrapped line at one pixel per font unit of the face, unhinted as the
 // faces keep their outlines. Characters no installed face has come as the face's missing-glyph
 // box (glyph 0).
+class QGlyphRun;
+
 class TShapedLine {
 public:
     // cached: Qt keeps its shaping for a line that is asked part by part.
@@ -172,6 +174,11 @@ public:
         qreal perPixel, int from = -1, int length = -1, std::vector<qreal>* advances = nullptr) const;
 
 private:
+    struct TBoxes;
+    // What the line's box runs hold, found once; lineRuns: the line's glyph runs where the
+    // caller has them.
+    const TBoxes& Boxes(const QList<QGlyphRun>* lineRuns) const;
+
     struct TLaidOut;
     std::unique_ptr<TLaidOut> m_laidOut;
 };
