@@ -26,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -585,22 +586,52 @@ bool OutlinesLieOnLetters(
         && std::abs(charBounds.bottom() - drawnBounds.bottom()) <= tolerance;
 }
 
-// Draws the text's characters as glyph runs, each where its outline lies, in the brush (device
-// coordinates). False, with nothing drawn, when the outlines are not the glyphs of the text in
-// its face or their fallback faces, or do not lie on the letters.
-bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text, const QBrush& brush)
+struct TLineLetters {
+    QString Text;
+    TGPGlyphLetters Letters;
+    Qt::LayoutDirection Direction;
+};
+
+// The letters line by line as their layout broke them; none where the lines do not account for
+// every outline (the letters were cut or added to after they were laid out) or there is one line.
+std::vector<TLineLetters> LettersByLine(const TGPGlyphLetters& letters)
 {
-    // Shaped letters (joined forms, ligatures, conjuncts) are no glyphs of single characters.
-    if (!text.Letters || text.Text.isEmpty() || text.Bent || NeedsShaping(text.Text))
-        return false;
-    const TGPGlyphLetters letters = text.Letters();
+    std::vector<TLineLetters> lines;
+    size_t total = 0;
+    for (const TGPLetterLine& line : letters.Lines)
+        total += line.Outlines;
+    if (letters.Lines.size() < 2 || total != letters.Outlines.size())
+        return lines;
+    auto outline = letters.Outlines.begin();
+    for (const TGPLetterLine& line : letters.Lines) {
+        TLineLetters one { line.Text, { letters.Family, letters.Bold, letters.Italic, {}, line.Em, line.Baseline, {} },
+            line.Direction };
+        one.Letters.Outlines.assign(outline, outline + ptrdiff_t(line.Outlines));
+        outline += ptrdiff_t(line.Outlines);
+        if (!one.Letters.Outlines.empty())
+            lines.push_back(std::move(one));
+    }
+    return lines;
+}
+
+// Characters as glyphs, each with its map to the device.
+struct TPlannedGlyphs {
+    std::vector<TPdfTextChar> Chars;
+    std::vector<QTransform> ToDevice;
+};
+
+// The characters of one line of letters as glyphs, each where its outline lies; nothing when the
+// outlines are not the glyphs of the text in its face or their fallback faces.
+std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, const QString& text,
+    const TGPGlyphLetters& letters)
+{
     const std::vector<QPainterPath>& outlines = letters.Outlines;
     if (outlines.empty())
-        return false;
+        return std::nullopt;
     TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(letters);
     std::vector<TPdfTextChar> chars;
-    if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, letters, text.Text, chars))
-        return false;
+    if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, letters, text, chars))
+        return std::nullopt;
     // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
     // first characters. Characters without ink ride on the one before them (leading ones end
     // where the first letter starts); those after the last drawn letter go nowhere.
@@ -631,7 +662,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
         }
         QTransform map;
         if (!FitGlyphToOutline(*c.Glyph, outlines[outline++], map))
-            return false;
+            return std::nullopt;
         if (placed.empty()) {
             qreal before = 0;
             for (const TPdfTextChar& rider : leading)
@@ -649,9 +680,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
         leftward.push_back(direction == QChar::DirR || direction == QChar::DirAL);
     }
     if (outline < outlines.size())
-        return false;
-    if (text.Drawn && !OutlinesLieOnLetters(outlines, *text.Drawn, worldToDevice))
-        return false;
+        return std::nullopt;
     // A blank that would reach into the letter after it (kerning, a tight line) ends where that
     // letter starts: pdftotext drops a blank that a letter overlaps, and the words run together.
     for (size_t i = placed.size() - 1; i-- > 0;) {
@@ -667,17 +696,50 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
         if (overlap > 0)
             toDevice[i] *= QTransform::fromTranslate(-overlap * along.x() / length, -overlap * along.y() / length);
     }
-    chars = std::move(placed);
+    return TPlannedGlyphs { std::move(placed), std::move(toDevice) };
+}
+
+// Draws the text's characters as glyph runs, each where its outline lies, in the brush (device
+// coordinates), line by line where the layout broke the text into lines (a character without
+// ink rides on a letter of its own line). False, with nothing drawn, when the outlines are not
+// the glyphs of the text in its face or their fallback faces, or do not lie on the letters.
+bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text, const QBrush& brush)
+{
+    // Shaped letters (joined forms, ligatures, conjuncts) are no glyphs of single characters.
+    if (!text.Letters || text.Text.isEmpty() || text.Bent || NeedsShaping(text.Text))
+        return false;
+    const TGPGlyphLetters letters = text.Letters();
+    std::vector<TPlannedGlyphs> planned;
+    const std::vector<TLineLetters> lines = LettersByLine(letters);
+    for (const TLineLetters& line : lines) {
+        if (NeedsShaping(line.Text))
+            return false;
+        std::optional<TPlannedGlyphs> plan = PlanGlyphLine(worldToDevice, line.Text, line.Letters);
+        if (!plan)
+            return false;
+        planned.push_back(std::move(*plan));
+    }
+    if (lines.empty()) {
+        std::optional<TPlannedGlyphs> plan = PlanGlyphLine(worldToDevice, text.Text, letters);
+        if (!plan)
+            return false;
+        planned.push_back(std::move(*plan));
+    }
+    if (text.Drawn && !OutlinesLieOnLetters(letters.Outlines, *text.Drawn, worldToDevice))
+        return false;
     painter.save();
     painter.setBrush(Qt::NoBrush);
     // One run per face (the letters' own or a fallback face) and linear part.
-    for (size_t first = 0; first < chars.size();) {
-        size_t last = first + 1;
-        while (last < chars.size() && chars[last].Face == chars[first].Face
-            && SameLinearPart(toDevice[first], toDevice[last]))
-            ++last;
-        DrawPdfGlyphRun(painter, chars[first].Face->Raw, chars, toDevice, first, last, brush);
-        first = last;
+    for (const TPlannedGlyphs& plan : planned) {
+        const std::vector<TPdfTextChar>& chars = plan.Chars;
+        for (size_t first = 0; first < chars.size();) {
+            size_t last = first + 1;
+            while (last < chars.size() && chars[last].Face == chars[first].Face
+                && SameLinearPart(plan.ToDevice[first], plan.ToDevice[last]))
+                ++last;
+            DrawPdfGlyphRun(painter, chars[first].Face->Raw, chars, plan.ToDevice, first, last, brush);
+            first = last;
+        }
     }
     painter.restore();
     return true;
@@ -956,34 +1018,6 @@ void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QS
         first = last;
     }
     painter.restore();
-}
-
-struct TLineLetters {
-    QString Text;
-    TGPGlyphLetters Letters;
-    Qt::LayoutDirection Direction;
-};
-
-// The letters line by line as their layout broke them; none where the lines do not account for
-// every outline (the letters were cut or added to after they were laid out) or there is one line.
-std::vector<TLineLetters> LettersByLine(const TGPGlyphLetters& letters)
-{
-    std::vector<TLineLetters> lines;
-    size_t total = 0;
-    for (const TGPLetterLine& line : letters.Lines)
-        total += line.Outlines;
-    if (letters.Lines.size() < 2 || total != letters.Outlines.size())
-        return lines;
-    auto outline = letters.Outlines.begin();
-    for (const TGPLetterLine& line : letters.Lines) {
-        TLineLetters one { line.Text, { letters.Family, letters.Bold, letters.Italic, {}, line.Em, line.Baseline, {} },
-            line.Direction };
-        one.Letters.Outlines.assign(outline, outline + ptrdiff_t(line.Outlines));
-        outline += ptrdiff_t(line.Outlines);
-        if (!one.Letters.Outlines.empty())
-            lines.push_back(std::move(one));
-    }
-    return lines;
 }
 
 // Over letters drawn as outlines, their text found but not seen, line by line where the layout
