@@ -17,6 +17,8 @@
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,61 @@
 extern char** environ;
 
 namespace testsupport {
+
+namespace {
+
+constexpr char kSmallFontSet[] = "GAT_TEST_SMALL_FONT_SET";
+
+// A font configuration of DejaVu and Liberation alone, in the folder; empty where they are not
+// installed.
+QString SmallFontConfiguration(const QTemporaryDir& dir)
+{
+    QStringList fontDirs;
+    for (const char* d : { "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation2",
+             "/usr/share/fonts/truetype/liberation" })
+        if (QDir(QString::fromLatin1(d)).exists())
+            fontDirs << QStringLiteral("<dir>%1</dir>").arg(QString::fromLatin1(d));
+    const QString path = dir.filePath(QStringLiteral("fonts.conf"));
+    QFile file(path);
+    if (fontDirs.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>%1"
+                              "<include ignore_missing=\"yes\">/usr/share/fontconfig/conf.avail/30-metric-aliases.conf</include>"
+                              "<cachedir>%2</cachedir></fontconfig>\n")
+                   .arg(fontDirs.join(QString()), dir.filePath(QStringLiteral("cache")))
+                   .toUtf8());
+    return file.flush() ? path : QString();
+}
+
+} // namespace
+
+bool InSmallFontSet()
+{
+    return qEnvironmentVariableIsSet(kSmallFontSet);
+}
+
+bool RunInSmallFontSet()
+{
+    QTemporaryDir dir;
+    const QString config = dir.isValid() ? SmallFontConfiguration(dir) : QString();
+    if (config.isEmpty())
+        return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    env.insert(QString::fromLatin1(kSmallFontSet), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name())) });
+    EXPECT_TRUE(child.waitForStarted());
+    child.waitForFinished(-1);
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(output.right(6000));
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output.right(6000));
+    return true;
+}
 
 qint64 ProcessCpuNs()
 {

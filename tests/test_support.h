@@ -51,6 +51,14 @@ private:
 // printed output is compared with.
 void UseA6At300Dpi(QPdfWriter& writer);
 
+// The font set of a machine with DejaVu and Liberation alone (most scripts without a face):
+// RunInSmallFontSet runs the current test again in a child process under a private font
+// configuration of those faces, with fontconfig's aliases of the common faces (Arial is
+// Liberation Sans), and checks that the child ended normally and passed; false, with nothing
+// run, where those faces are not installed. InSmallFontSet tells the child that it is the one.
+bool RunInSmallFontSet();
+bool InSmallFontSet();
+
 // Runs a tool found on the PATH with its standard input and error on /dev/null; true when it
 // ran and ended with 0, its standard output in `output` when asked for. Started through
 // posix_spawn rather than QProcess: once QProcess has started a child, ThreadSanitizer loses the

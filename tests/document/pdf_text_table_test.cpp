@@ -34,7 +34,7 @@ using namespace fieldtest;
 
 namespace {
 
-enum class TRoad { Block, OldAlignment, Stacked, Circle, Curve, Quantity, MergeRecord };
+enum class TRoad { Block, OldAlignment, Stacked, Circle, Curve, FillTheLine, Quantity, MergeRecord };
 
 struct TRoadCase {
     TRoad Road;
@@ -47,9 +47,13 @@ constexpr TRoadCase kRoads[] = {
     { TRoad::Stacked, "stacked" },
     { TRoad::Circle, "circle" },
     { TRoad::Curve, "curve" },
+    { TRoad::FillTheLine, "fill_the_line" },
     { TRoad::Quantity, "quantity" },
     { TRoad::MergeRecord, "merge_record" },
 };
+
+// What a fill puts between the repetitions of its text, as a new field has it.
+const QString kSeparator = QStringLiteral(" \u00B7 ");
 
 // Whether some installed face has every assigned character of the text that draws ink, as Qt's
 // own text finds faces for them (no face has an unassigned one: it is drawn as a box).
@@ -133,6 +137,7 @@ std::vector<QString> PrintRoad(const QString& pdf, TRoad road, const std::vector
                 field.Layout->Orientation = toCurved;
             if (road == TRoad::Stacked)
                 field.Layout->Orientation = toVertical;
+            field.Layout->TextFill = road == TRoad::FillTheLine;
             field.Recalc();
             field.Paint(*graphics, context);
         }
@@ -282,6 +287,40 @@ QString WithoutBlanksBesideRightToLeft(const QString& text)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
 }
 
+bool HasLeftToRight(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    return std::any_of(points.begin(), points.end(), [](char32_t c) { return QChar::direction(c) == QChar::DirL; });
+}
+
+// The text without the blanks and punctuation that stand beside a right-to-left letter: on a line
+// of both directions pdftotext takes such characters into the right-to-left run beside them and
+// turns them round with it, to the run's other end (a fill's separators between its repetitions).
+QString WithoutNeutralsBesideRightToLeft(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    auto neutral = [](char32_t c) {
+        const QChar::Direction d = QChar::direction(c);
+        return d == QChar::DirWS || d == QChar::DirON || d == QChar::DirCS || d == QChar::DirES || d == QChar::DirET
+            || d == QChar::DirBN;
+    };
+    QList<uint> kept;
+    for (qsizetype i = 0; i < points.size();) {
+        qsizetype end = i;
+        while (end < points.size() && neutral(points[end]))
+            ++end;
+        if (end == i) {
+            kept.append(points[i++]);
+            continue;
+        }
+        const bool besideRtl = (i > 0 && RightToLeft(points[i - 1])) || (end < points.size() && RightToLeft(points[end]));
+        if (!besideRtl)
+            kept.append(points.mid(i, end - i));
+        i = end;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
+}
+
 bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 {
     QString found = Comparable(page), wanted = Comparable(want);
@@ -411,8 +450,71 @@ bool ArcTextOnPage(const QString& tool, const QString& page, const QString& want
     return seen > 0;
 }
 
+// The characters of a line of the page in the order the text holds them, where the tool gives
+// a right-to-left line as it is seen: clusters turned round, their marks after or before them.
+QStringList LogicalOrders(const QString& tool, const QString& line, const QString& want)
+{
+    QStringList orders { line };
+    if (tool == QStringLiteral("pdftotext") && !PdftotextKnowsTheDirection(want)) {
+        QList<uint> points = line.toUcs4();
+        std::reverse(points.begin(), points.end());
+        orders << SeenOrder(line) << QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+    }
+    return orders;
+}
+
+// Whether the page holds the text repeated with the separator after each repetition, from its
+// start on, line by line: each line goes on where the one before it ended (a blank between them
+// or, where Unicode's line breaking ends a line within a word, none). The field cuts the fill at
+// a line's end.
+bool FillOnPage(const QString& tool, const QString& page, const QString& want)
+{
+    const QString unit = QString(want).replace(QStringLiteral("\r\n"), kSeparator) + kSeparator;
+    QString repeated;
+    while (repeated.size() < 4 * page.size() + 4 * unit.size())
+        repeated += unit;
+    repeated = Comparable(repeated);
+    if (tool == QStringLiteral("gs")) {
+        if (HasRightToLeft(want) || want.toUcs4().size() != want.size())
+            return true;
+        const QString bare = QString(Comparable(page)).remove(u' ');
+        return !bare.isEmpty() && QString(repeated).remove(u' ').startsWith(bare);
+    }
+    if (tool == QStringLiteral("pdftotext") && HasRightToLeft(want) && HasLeftToRight(want)) {
+        const QString found = WithoutNeutralsBesideRightToLeft(Comparable(page)).remove(u' ');
+        return !found.isEmpty() && WithoutNeutralsBesideRightToLeft(repeated).remove(u' ').startsWith(found);
+    }
+    qsizetype at = 0;
+    int lines = 0;
+    for (const QString& pageLine : page.split(u'\n')) {
+        const QString line = Comparable(pageLine);
+        if (line.isEmpty())
+            continue;
+        bool goesOn = false;
+        for (const QString& order : LogicalOrders(tool, line, want)) {
+            for (const qsizetype from : { at, at + 1 }) {
+                if (from > at && (at >= repeated.size() || repeated[at] != u' '))
+                    continue;
+                if (QStringView(repeated).mid(from).startsWith(order)) {
+                    at = from + order.size();
+                    goesOn = true;
+                    break;
+                }
+            }
+            if (goesOn)
+                break;
+        }
+        if (!goesOn)
+            return false;
+        ++lines;
+    }
+    return lines > 0;
+}
+
 bool LinesFoundOnce(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road)
 {
+    if (road == TRoad::FillTheLine)
+        return FillOnPage(tool, page, want);
     // A text longer than its circle shows the cut with an ellipsis.
     if (road == TRoad::Circle && page.contains(u'…') && !want.contains(u'…'))
         return ArcTextOnPage(tool, page, want);
@@ -440,12 +542,10 @@ bool LinesFoundOnce(const QString& tool, const QString& page, const QString& nam
     return true;
 }
 
-} // namespace
-
 // Every script's samples, generated from Unicode's data, and words of several scripts through
 // every road: each found exactly once by every extractor. Samples of scripts no installed face
 // covers are drawn as boxes through every road.
-TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
+void RunPdfTextTable()
 {
     TSheetFixture fixture;
     std::vector<std::pair<QString, QString>> rows = WordSamples();
@@ -472,6 +572,24 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
             }
         }
     }
+}
+
+} // namespace
+
+TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
+{
+    RunPdfTextTable();
+}
+
+// The same where most scripts have no face and are drawn as boxes.
+TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoadWithoutTheirFaces)
+{
+    if (testsupport::InSmallFontSet()) {
+        RunPdfTextTable();
+        return;
+    }
+    if (!testsupport::RunInSmallFontSet())
+        GTEST_SKIP() << "DejaVu and Liberation are not installed";
 }
 
 // The face that carries characters no face has is the program's own: it is offered in no list of

@@ -21,15 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRawFont>
-#include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <functional>
@@ -37,7 +34,6 @@
 namespace script_table {
 
 const QString kFace = QStringLiteral("Liberation Sans");
-constexpr char kSmallFontSet[] = "GAT_SCRIPT_TABLE_SMALL_FONT_SET";
 
 struct TCase {
     QString Name;
@@ -330,25 +326,6 @@ void RunTable()
     }
 }
 
-// A font configuration of DejaVu and Liberation alone, in the folder.
-QString SmallFontConfiguration(const QTemporaryDir& dir)
-{
-    QStringList fontDirs;
-    for (const char* d : { "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation2",
-             "/usr/share/fonts/truetype/liberation" })
-        if (QDir(QString::fromLatin1(d)).exists())
-            fontDirs << QStringLiteral("<dir>%1</dir>").arg(QString::fromLatin1(d));
-    const QString path = dir.filePath(QStringLiteral("fonts.conf"));
-    QFile file(path);
-    if (fontDirs.isEmpty() || !file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>%1"
-                              "<cachedir>%2</cachedir></fontconfig>\n")
-                   .arg(fontDirs.join(QString()), dir.filePath(QStringLiteral("cache")))
-                   .toUtf8());
-    return file.flush() ? path : QString();
-}
-
 } // namespace script_table
 
 using namespace script_table;
@@ -361,30 +338,15 @@ TEST(ScriptTable, EveryScriptThroughEveryTextRoad)
 // The same table where most scripts have no face: the program that draws it must end normally.
 TEST(ScriptTable, EveryScriptThroughEveryTextRoadWithoutTheirFaces)
 {
-    if (qEnvironmentVariableIsSet(kSmallFontSet)) {
+    if (testsupport::InSmallFontSet()) {
         EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Droid Sans Fallback")));
         RunTable();
         return;
     }
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString config = SmallFontConfiguration(dir);
-    if (config.isEmpty())
+    if (!testsupport::RunInSmallFontSet())
         GTEST_SKIP() << "DejaVu and Liberation are not installed";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
-    env.insert(QString::fromLatin1(kSmallFontSet), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=ScriptTable.EveryScriptThroughEveryTextRoadWithoutTheirFaces") });
-    ASSERT_TRUE(child.waitForStarted());
-    child.waitForFinished(-1);
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << qPrintable(output.right(4000));
-    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output.right(4000));
 }
+
 // Stacked text: a family joined by U+200D stands on one row, its joiners unseen (a face may
 // draw them as visible marks), a letter with its accent and a conjunct a row each.
 TEST(ScriptTable, StackedFamilyIsOneRowWithoutVisibleJoiners)

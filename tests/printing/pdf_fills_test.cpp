@@ -300,9 +300,10 @@ TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
             const QImage view = PaintPageView(kCellPage, zoom, row.Draw);
             EXPECT_NEAR(HatchPeriodMM(view, 0.96 * zoom), kPeriodMM, kPeriodMM / 100)
                 << "page view at " << zoom << " %";
-            if (row.OntoTheDevice)
+            if (row.OntoTheDevice) {
                 EXPECT_LT(testsupport::PeriodStray(view, CardMiddle(0.96 * zoom), 8 * zoom / 100.0), 1.0)
                     << "page view at " << zoom << " %: the lines jog";
+            }
         }
         for (const int dpi : { 150, 300, 600 }) {
             const QString pdf = folder.file(QStringLiteral("%1_%2.pdf").arg(row.Name).arg(dpi));
@@ -313,9 +314,10 @@ TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
                 GTEST_SKIP() << "no PDF renderer";
             EXPECT_NEAR(HatchPeriodMM(page, dpi), kPeriodMM, kPeriodMM / 100)
                 << "printed at " << dpi << " dpi";
-            if (row.OntoTheDevice)
+            if (row.OntoTheDevice) {
                 EXPECT_LT(testsupport::PeriodStray(page, CardMiddle(dpi), 8 * dpi / 96.0), 1.0)
                     << "printed at " << dpi << " dpi: the lines jog";
+            }
         }
     }
 }
