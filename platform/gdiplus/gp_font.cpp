@@ -931,7 +931,13 @@ bool IsCombiningMark(char32_t ch)
 
 std::optional<Qt::LayoutDirection> FirstStrongDirection(QStringView text)
 {
-    for (const char32_t ch : text.toUcs4()) {
+    // Character by character: the text may run on for a million characters after the paragraph.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t ch = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
         if (ch == u'\r' || ch == u'\n')
             break;
         switch (QChar::direction(ch)) {
