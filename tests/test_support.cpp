@@ -56,6 +56,7 @@ QString SmallFontConfiguration(const QTemporaryDir& dir)
         return {};
     file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>%1"
                               "<include ignore_missing=\"yes\">/usr/share/fontconfig/conf.avail/30-metric-aliases.conf</include>"
+                              "<alias binding=\"same\"><family>Arial</family><accept><family>Liberation Sans</family></accept></alias>"
                               "<cachedir>%2</cachedir></fontconfig>\n")
                    .arg(fontDirs.join(QString()), dir.filePath(QStringLiteral("cache")))
                    .toUtf8());

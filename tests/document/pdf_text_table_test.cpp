@@ -585,6 +585,7 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
 TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoadWithoutTheirFaces)
 {
     if (testsupport::InSmallFontSet()) {
+        EXPECT_FALSE(InstalledFacesCover(QStringLiteral("生日"))) << "a face of Han characters in the small font set";
         RunPdfTextTable();
         return;
     }
