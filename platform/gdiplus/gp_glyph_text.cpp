@@ -699,21 +699,26 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
     return TPlannedGlyphs { std::move(placed), std::move(toDevice) };
 }
 
-// Draws the text's characters as glyph runs, each where its outline lies, in the brush (device
-// coordinates), line by line where the layout broke the text into lines (a character without
-// ink rides on a letter of its own line). False, with nothing drawn, when the outlines are not
-// the glyphs of the text in its face or their fallback faces, or do not lie on the letters.
-bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text, const QBrush& brush)
+// Whether the text's letters may be glyphs of its characters: shaped letters (joined forms,
+// ligatures, conjuncts) and letters bent one by one are not. Asked before the letters are made.
+bool MayBeGlyphRuns(const TGPGlyphText& text)
 {
-    // Shaped letters (joined forms, ligatures, conjuncts) are no glyphs of single characters.
-    if (!text.Letters || text.Text.isEmpty() || text.Bent || NeedsShaping(text.Text))
+    return !text.Text.isEmpty() && !text.Bent && !NeedsShaping(text.Text);
+}
+
+// Draws the text's characters as glyph runs, each where its letter's outline lies, in the brush
+// (device coordinates), line by line where the layout broke the text into lines (a character
+// without ink rides on a letter of its own line). False, with nothing drawn, when the outlines
+// are not the glyphs of the text in its face or their fallback faces, or do not lie on the
+// letters.
+bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGPGlyphText& text,
+    const TGPGlyphLetters& letters, const QBrush& brush)
+{
+    if (!MayBeGlyphRuns(text))
         return false;
-    const TGPGlyphLetters letters = text.Letters();
     std::vector<TPlannedGlyphs> planned;
     const std::vector<TLineLetters> lines = LettersByLine(letters);
     for (const TLineLetters& line : lines) {
-        if (NeedsShaping(line.Text))
-            return false;
         std::optional<TPlannedGlyphs> plan = PlanGlyphLine(worldToDevice, line.Text, line.Letters);
         if (!plan)
             return false;
@@ -749,7 +754,7 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
 
 bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBrush& brush, const QTransform& brushToWorld)
 {
-    if (!KeepsVectors(graphics) || !text.Drawn)
+    if (!KeepsVectors(graphics) || !text.Drawn || !text.Letters || !MayBeGlyphRuns(text))
         return false;
     const QTransform brushToDevice = brushToWorld * graphics.WorldToDevice();
     // Only a blend looks at the area it spans; a colour needs no copy of the letters' path.
@@ -758,7 +763,7 @@ bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBru
         : brushToDevice.map(text.Drawn->ToQPainterPath());
     QBrush deviceBrush;
     return brush.GetVectorDeviceBrush(deviceArea, brushToDevice, deviceBrush)
-        && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, deviceBrush);
+        && DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, text.Letters(), deviceBrush);
 }
 
 namespace {
@@ -1033,8 +1038,8 @@ void AddFindableLines(QPainter& painter, const QTransform& worldToDevice, const 
     }
     const bool onLetters = !text.Drawn || OutlinesLieOnLetters(letters.Outlines, *text.Drawn, worldToDevice);
     for (const TLineLetters& line : lines) {
-        const TGPGlyphText lineText { line.Text, nullptr, [&line] { return line.Letters; } };
-        if (!onLetters || !DrawGlyphRuns(painter, worldToDevice, lineText, QBrush(Qt::transparent)))
+        const TGPGlyphText lineText { line.Text, nullptr, {}, false };
+        if (!onLetters || !DrawGlyphRuns(painter, worldToDevice, lineText, line.Letters, QBrush(Qt::transparent)))
             DrawUnseenLine(painter, worldToDevice, line.Text, line.Letters, line.Direction);
     }
 }
@@ -1043,10 +1048,12 @@ void AddFindableLines(QPainter& painter, const QTransform& worldToDevice, const 
 
 void AddFindableText(TGPGraphics& graphics, const TGPGlyphText& text)
 {
-    if (!KeepsVectors(graphics) || !text.Letters
-        || DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, QBrush(Qt::transparent)))
+    if (!KeepsVectors(graphics) || !text.Letters)
         return;
-    AddFindableLines(*graphics.Painter(), graphics.WorldToDevice(), text, text.Letters());
+    // The letters are made once: mapping every outline into the world costs more than the rest.
+    const TGPGlyphLetters letters = text.Letters();
+    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), text, letters, QBrush(Qt::transparent)))
+        AddFindableLines(*graphics.Painter(), graphics.WorldToDevice(), text, letters);
 }
 
 bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont& font, const TGPRectF& layoutRect,
@@ -1076,9 +1083,9 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
     if (letters.Outlines.empty())
         return true;
     // The outlines are the letters as laid out here: nothing to check them against.
-    const TGPGlyphText glyphText { text, nullptr, [&letters] { return letters; } };
+    const TGPGlyphText glyphText { text, nullptr, {}, false };
     const TGPSolidBrush brush(color);
-    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText, QBrush(QColor::fromRgba(color)))) {
+    if (!DrawGlyphRuns(*graphics.Painter(), graphics.WorldToDevice(), glyphText, letters, QBrush(QColor::fromRgba(color)))) {
         // Shaped letters are no glyphs of single characters, and a box is no glyph of its
         // character: their outlines, with the text unseen over them.
         const TGPGraphicsPath outlines = TGPGraphicsPath::FromQPainterPath(layout.Outlines(), FillModeWinding);
