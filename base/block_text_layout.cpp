@@ -685,10 +685,10 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     const REAL em = REAL(tm.tmHeight - tm.tmInternalLeading);
     if (!OutlinesWithin)
         for (const TLaidLine& line : lines) {
+            const QString glyphs = LineGlyphs(*this, line.Chars, line.Class);
             if (textFill)
-                OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
-            LetterLines.push_back(
-                { LineGlyphs(*this, line.Chars, line.Class), line.Outlines, em, line.BaselineY, line.Direction });
+                OutlinedGlyphs += glyphs;
+            LetterLines.push_back({ glyphs, line.Outlines, em, line.BaselineY, line.Direction });
         }
     if (laid.IsEmpty()) {
         bounds = TGPRectF();
@@ -739,9 +739,9 @@ TGlyphRun TGPBlockText::OutlinedLines(
         at.LineHeight = lineHeight;
         at.Direction = line.Direction;
         const TPlacedLine placed = PlaceLine(*this, line.Chars, line.Class, varCharWidth, spaceW, at, outlined);
-        OutlinedGlyphs += LineGlyphs(*this, line.Chars, line.Class);
-        LetterLines.push_back(
-            { LineGlyphs(*this, line.Chars, line.Class), placed.Outlines, em, line.BaselineY + dy, line.Direction });
+        const QString glyphs = LineGlyphs(*this, line.Chars, line.Class);
+        OutlinedGlyphs += glyphs;
+        LetterLines.push_back({ glyphs, placed.Outlines, em, line.BaselineY + dy, line.Direction });
     }
     outlined.Transform(1, rect.X, dy);
     return outlined;
