@@ -77,6 +77,8 @@ public:
     QPushButton* DefaultButton() const;
     // What Return does in a form without a default button (the field dialogs' "Übernehmen").
     void SetDefaultAction(std::function<void()> action) { m_defaultAction = std::move(action); }
+    // Return confirms this form: a default button or a default action takes it.
+    bool HasDefault() const { return DefaultButton() || m_defaultAction; }
 
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;

@@ -481,10 +481,10 @@ void TCustomInput::EditKeyDown(QObject*, int& Key, TShiftState Shift)
 
 void TCustomInput::EditKeyPress(QObject*, QChar& Key)
 {
-    // Return belongs to the dialog's default button, which checks the input itself; the
-    // input's own Return handling would report a range error a second time.
+    // Return belongs to the dialog's default button or action, which checks the input itself;
+    // the input's own Return handling would report a range error a second time.
     if (Key == u'\r')
-        if (TForm* form = ParentTForm(this); form && form->DefaultButton())
+        if (TForm* form = ParentTForm(this); form && form->HasDefault())
             return;
     if (OnKeyPress)
         OnKeyPress(this, Key);

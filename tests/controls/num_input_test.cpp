@@ -814,6 +814,37 @@ TEST_F(NumericInput, DialogKeepsAnOutOfRangeValueAndCancelReverts)
     EXPECT_EQ(dialog.Input->Edit()->text(), "10");
 }
 
+// A dialog whose Return is an action of its own (the field dialogs apply through speed buttons,
+// no default push button): the action checks the input, and the input's own Return handling
+// reports no range error a second time.
+TEST_F(NumericInput, ReturnInADialogWithADefaultActionReportsARangeErrorOnce)
+{
+    TInputDialog dialog;
+    dialog.Ok->hide();
+    QStringList messages;
+    dialog.Input->OnRangeError = [&](QObject*, const QString&, const QString&, const QString& value) {
+        messages.append(value);
+    };
+    int applied = 0;
+    dialog.SetDefaultAction([&] {
+        ++applied;
+        CheckInputOnExit(dialog.focusWidget());
+    });
+    WhenModalShown([&](QWidget*) {
+        dialog.Input->setFocus();
+        Settle();
+        dialog.Input->Edit()->selectAll();
+        Type("150");
+        Key(Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(applied, 1);
+        EXPECT_EQ(messages, QStringList({ "150" }));
+        Key(Qt::Key_A, Qt::AltModifier);
+        QTest::qWait(200);
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+}
+
 TEST_F(NumericInput, InputsArtifact)
 {
     auto* sheet = new QWidget(Host());
