@@ -1,45 +1,21 @@
-// gruss-atelier-scanners: the program's SANE helper, in two roles.
+// gruss-atelier-scanners: the program's SANE helper, the only process that loads SANE, in two
+// roles.
 //   gruss-atelier-scanners <library>
-//       lists the SANE devices, network included, for the program's scanner menu and ends
+//       lists the SANE devices, the local ones first, then network included, for the program's
+//       scanner menu and ends
 //       (platform/system/sane_device_search.h);
 //   gruss-atelier-scanners <library> --device <name>
 //       opens that device and carries out the program's requests on it until its input ends
 //       (platform/system/sane_device_process.h).
 // The program starts it from its main thread and kills it when it takes too long or the
 // program ends.
-#include "platform/system/sane_device_process.h"
-#include "platform/system/sane_device_search.h"
+#include "platform/system/sane_device_helper.h"
 
 #include <sys/prctl.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-int ListDevices(const QString& libraryName)
-{
-    TSaneLibrary sane(libraryName);
-    QList<TSaneDeviceInfo> devices;
-    int status = sane.Init();
-    if (status == ssGood)
-        status = sane.GetDevices(devices);
-    const QByteArray text = SaneDeviceListText(status, devices);
-    qsizetype written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(STDOUT_FILENO, text.constData() + written, size_t(text.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return 1;
-        written += n;
-    }
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,7 +26,7 @@ int main(int argc, char** argv)
     const QString library = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("libsane.so.1");
     const int result = argc > 3 && std::strcmp(argv[2], "--device") == 0
         ? RunSaneDeviceHelper(library, QString::fromUtf8(argv[3]))
-        : ListDevices(library);
+        : RunSaneDeviceList(library);
     // No sane_exit: the network backend's farewell would wait for a server that is silent.
     std::_Exit(result);
 }

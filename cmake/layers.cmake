@@ -84,6 +84,8 @@ set(GAT_PCH_FITS OFF)
 foreach(dir IN LISTS GAT_LAYERS)
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   list(FILTER srcs EXCLUDE REGEX "/app/(main|scanner_search_main)\\.cpp$")
+  # SANE itself is loaded and called only by the scanner helper (gat_sane_helper, below).
+  list(FILTER srcs EXCLUDE REGEX "/platform/system/sane_(library|device_helper)\\.cpp$")
   file(GLOB hdrs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.h")
   file(GLOB qrcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.qrc")
   if(NOT srcs)
@@ -110,6 +112,12 @@ foreach(dir IN LISTS GAT_LAYERS)
   set(GAT_LIB_OF_${dir} ${lib})
 endforeach()
 set(GAT_TOP_LIB ${GAT_PREVIOUS_LIB})
+
+# The SANE calls, for the scanner helper gruss-atelier-scanners (and the tests that drive SANE
+# directly); the program's libraries hold none.
+add_library(gat_sane_helper STATIC ${CMAKE_SOURCE_DIR}/platform/system/sane_library.cpp
+  ${CMAKE_SOURCE_DIR}/platform/system/sane_device_helper.cpp)
+target_link_libraries(gat_sane_helper PUBLIC gat_platform_system ${CMAKE_DL_LIBS})
 
 # What each layer's library links, for the layering check's link rule (cmake/check_layers.cmake):
 # read when the build is generated, so that every target_link_libraries counts.

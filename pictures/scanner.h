@@ -1,6 +1,6 @@
 #pragma once
 // The program's scanner interface: lists the scanner sources, lets one be chosen and takes
-// one picture from it. The source manager behind it is SANE (platform/system).
+// one picture from it. The source manager behind it is SANE, in the helper program.
 
 #include "platform/filer/exceptions.h"
 #include "platform/system/sane_scanner.h"
@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -20,7 +19,6 @@ class QTimer;
 class TMemIniFile;
 class TSaneDeviceProcess;
 class TSaneSearchProcess;
-struct TSaneApi;
 
 class ETwainError : public Exception {
 public:
@@ -111,56 +109,51 @@ int LargestFittingResolution(const TSaneScanChoices& choices, const TSaneScanSet
 TSaneScanSettings LoadScanSettings(const QString& deviceId);
 void SaveScanSettings(const QString& deviceId, const TSaneScanSettings& settings);
 
+// What the scanner menu shows when the last search ended without a list.
+inline const QString ScannerSearchFailedText = QStringLiteral("Die Suche nach Scannern ist fehlgeschlagen");
+
+// The program's scanner. It loads no SANE: the device list and every device come from the helper
+// program gruss-atelier-scanners (platform/system/sane_device_search.h, sane_device_process.h),
+// so that no backend can crash, hold or flood the program. Everything runs on the window's
+// thread, which looks at the helpers every few milliseconds and never waits for one.
 class TTwain32 {
 public:
-    // Loads the source manager library; without it the interface is unavailable and every
-    // operation does nothing. A library without the manager's entry points raises.
+    // `libraryName` is the SANE library the helper loads.
     explicit TTwain32(
         const QString& productName, const QString& libraryName = QStringLiteral("libsane.so.1"));
-    // With the SANE entry points given by the caller (tests).
-    TTwain32(const QString& productName, const TSaneApi& api);
     ~TTwain32();
     TTwain32(const TTwain32&) = delete;
     TTwain32& operator=(const TTwain32&) = delete;
 
+    // The helper program is there, and no search has found its SANE library missing.
     bool IsAvailable() const;
-    // Searched once, network devices included, under the busy cursor; then kept. Waits for a
-    // search running in the background.
+    // The devices known so far; never waits. Without any search yet, one is started.
     const QList<TTwainSource>& GetSources();
-    // The device list has been searched (whether or not the search found anything).
+    // The device list has been searched (its local part at least).
     bool SourcesKnown() const { return m_sourcesBuilt; }
-    // Searches the devices beside the windows: the local ones on a thread of its own, the
-    // network in a process of its own (gruss-atelier-scanners), so that a network server that
-    // never answers holds neither a window nor the local devices. `done` is called on this
-    // thread once the whole list is there (at once without the library); a search already
-    // running takes the caller's callbacks as well. An open source is closed for the search and
-    // opened again after it. Every search starts SANE afresh: a backend is never asked twice, as
-    // one whose server went away may then hand out what it has already freed.
-    // `progress` is called as the search goes on: once the local devices are known
-    // (LocalSources, SANE still busy), once SANE is free with the local devices listed while the
-    // network is still asked, and once the network has been silent for NetworkScannerPatienceMs.
+    // Searches the devices in the helper: the local ones are answered first, the network's after
+    // them. `done` is called once the whole list is there, or the search has failed or been given
+    // up after the silence time-out (at once when no search can run); a search already running
+    // takes the caller's callbacks as well. `progress` is called as the search goes on: once the
+    // local devices are known, and once the network has been silent for NetworkScannerPatienceMs.
     void StartSourceSearch(std::function<void()> done = {}, std::function<void()> progress = {});
-    // The local devices of the running search while SANE is still busy with it (empty before).
+    // The local devices of the running search (empty before they are known).
     const QList<TTwainSource>& LocalSources() const { return m_localSources; }
-    // A search runs: SANE busy with it, or the network still asked.
-    bool SourceSearchRunning() const { return m_search != nullptr || NetworkSearchRunning(); }
-    // SANE is busy in the background (a search of the local devices or its end, or a cancelled
-    // scan still ending): no scan now.
-    bool SaneBusy() const { return m_search != nullptr || (m_transfer != nullptr && m_cancel); }
-    // Only the network part of a search is still running; the list holds the local devices and
-    // the network devices found before.
-    bool NetworkSearchRunning() const;
+    bool SourceSearchRunning() const { return m_search != nullptr; }
+    // The running search has not yet answered its local part: no device to offer yet.
+    bool SaneBusy() const;
+    // Only the network part of a search is still running.
+    bool NetworkSearchRunning() const { return m_search != nullptr && !SaneBusy(); }
     // The network has not answered for NetworkScannerPatienceMs of the running search, or the
     // last search gave up on it.
     bool NetworkSilent() const { return (m_networkSilentTold && SourceSearchRunning()) || m_networkGivenUp; }
-    // Calls `free` on this thread once no search and no end of SANE runs in the background (at
-    // once when none does): a scan asked for meanwhile is carried out then.
+    // The last search's helper ended without a list (a backend that crashed or never answered
+    // while the devices were listed).
+    bool SearchFailed() const { return m_searchFailed; }
+    // Calls `free` once the local devices are known (at once when no search waits for them).
     void WhenSaneFree(std::function<void()> free);
-    // Calls `done` once the running search has its whole list (at once when none runs).
+    // Calls `done` once the running search has ended (at once when none runs).
     void WhenSearchDone(std::function<void()> done);
-    // Threads of SANE still running in the process, those left behind at an interface's end
-    // included (tests wait for them before SANE is started again).
-    static int BackgroundThreads();
     int GetSourceIndex();
     void SelectSource(int index);
     // The name of the current source as the list shows it (its id when it is not listed).
@@ -168,16 +161,17 @@ public:
     // From the options step: end it and run it again with the source of this list index.
     void SwitchSourceInOptionsStep(int index) { m_switchSource = index; }
     // Starts taking one picture into *bitmap, which must live until OnTransferDone,
-    // OnCloseRequest or OnTransferError. Answers the transfer result, false at this point:
-    // the options step is shown, then the picture is read beside the event loop and arrives
-    // through it.
+    // OnCloseRequest or OnTransferError. Answers the transfer result, false at this point: the
+    // device is opened by its helper, the options step shown, and the picture read beside the
+    // event loop; every outcome arrives through the event loop. Raises only where no device can
+    // be named.
     bool AcquireBitmap(QImage* bitmap);
     bool TransferResult() const { return m_transferResult; }
-    // A scan is being read (one cancelled counts as ended; its thread may still let SANE go,
-    // see SaneBusy).
-    bool TransferRunning() const;
-    // Stops the running scan; OnCloseRequest follows at once, without a picture, while the
-    // reading thread may still end (SaneBusy until then).
+    // An acquisition runs: the device opening, its options step, or the picture being read.
+    bool TransferRunning() const { return m_phase != TPhase::Idle; }
+    // The helper is opening the device (the options step has not come yet).
+    bool DeviceOpening() const { return m_phase == TPhase::Opening; }
+    // Stops the running acquisition; OnCloseRequest follows, without a picture.
     void CancelTransfer();
     const TTwainIdentity& AppIdentity() const { return m_appIdentity; }
     const QString& SourceId() const { return m_sourceId; }
@@ -186,30 +180,30 @@ public:
     std::function<void()> OnTransferDone;
     // The source ended without a picture (cancelled).
     std::function<void()> OnCloseRequest;
-    // A failure while the picture was being taken, where no caller is there to catch it;
-    // without a handler it goes to the log. The source is closed before.
+    // A failure while the picture was being taken; without a handler it goes to the log.
     std::function<void(const ETwainError&)> OnTransferError;
     // The source's own settings step: shows what the device offers and may change the
     // settings (prefilled with the last choice for the device); false cancels the scan.
     // Without one the scan runs with the last settings; the program installs the options
     // window (dialogs/pictures/scan_options_dialog.h).
     std::function<bool(const QString& sourceName, const TSaneScanChoices&, TSaneScanSettings&)> OnScanOptions;
+    // Called with true before the options step shows and with false after it (a progress window
+    // standing since the click steps aside meanwhile).
+    std::function<void(bool shown)> OnOptionsShown;
     // Progress of the running scan in percent; -1 while its length is unknown.
     std::function<void(int percent)> OnProgress;
-    // How long a running scan may go without data before it ends as a broken connection; the
-    // setting "TimeoutSekunden" of the section "Scanner" of the options file (LoadSettings).
+    // How long a helper may go without progress before it counts as lost, and how long a running
+    // scan may go without data; the setting "TimeoutSekunden" of the section "Scanner" of the
+    // options file (LoadSettings).
     int SilenceTimeoutSeconds = DefaultScanSilenceSeconds;
     static constexpr int DefaultScanSilenceSeconds = 30;
     // Takes the scanner's settings from the options file.
     void LoadSettings(const TMemIniFile& options);
 
     // The manager's operations, in the order an acquisition runs them.
-    void OpenDSM();
-    void CloseDSM();
     void OpenSource();
     void CloseSource();
     void EnableSource(bool showInterface);
-    void DisableSource();
     void GetDefaultSource();
     bool NativeTransfer();
 
@@ -218,135 +212,74 @@ public:
     void CheckResult(int saneStatus, const QString& context, bool manager = false) const;
 
 private:
+    enum class TPhase { Idle, Opening, Options, Scanning };
     [[noreturn]] void RaiseConditionError(
         int condition, const QString& context, bool manager, int saneStatus) const;
-    void Setup(const QString& productName);
+    [[noreturn]] void RaiseDeviceLost(const QString& context) const;
+    QString SearchProgram() const;
+    void StartHelper();
+    void LookAtOpening();
+    void DeviceOpened();
     bool RunOptionsStep();
-    // A search for devices on whichever thread runs it: SANE ended (closing the device) and
-    // started again, the list read, and the device of `reopenId` opened again when named.
-    struct TSearchOutcome {
-        int InitStatus = 0;
-        int ListStatus = 0;
-        bool Started = false; // SANE left started
-        bool Listed = false; // the list was asked for
-        QList<TSaneDeviceInfo> Devices;
-        int ReopenStatus = 0;
-    };
-    // Without `list` SANE is only ended. Without `network` only the local devices are listed (the
-    // network is asked in a process of its own). `localFound` gets the local devices before the
-    // network is asked.
-    static TSearchOutcome SearchDevices(TSaneLibrary& library, bool started, const QString& reopenId, bool list,
-        bool network, const std::function<void(const QList<TSaneDeviceInfo>&)>& localFound = {});
-    // The search, or only the end of SANE, on the search's thread.
-    void StartBackgroundSane(bool list, std::function<void()> done);
-    // Hands SANE over to a search: the flags say what it will find afterwards.
-    QString HandOverForSearch(bool& started);
-    void TakeSearchOutcome(const TSearchOutcome& outcome, bool reopened);
-    void TakeLocalSources(const QList<TSaneDeviceInfo>& devices);
-    // The network part in the search program; false when it cannot run (no program, entry
-    // points given by a test): the search thread then asks the network itself.
-    bool StartNetworkSearch();
-    void TakeNetworkOutcome();
-    // The source list from the local devices and the network's answer; `whole` once both parts
-    // are in (only then does a chosen device that is gone give way to the default).
-    void ComposeSources(bool whole);
-    // Both parts of the search are in: the list is whole and those waiting for it are told.
-    void SearchEnded();
-    void TellProgress();
-    void SearchNow();
-    // Waits for the background search, takes its list and tells those waiting for it.
-    void FinishSourceSearch();
-    // At the program's end: SANE ended beside this thread, waited for at most a short grace;
-    // a server that does not answer keeps the thread, never the program.
-    void EndSaneWithinGrace(std::chrono::steady_clock::time_point deadline);
-    bool WaitForSearchUntil(std::chrono::steady_clock::time_point deadline);
-    void LeaveSearchBehind();
-    void RestartSane();
     void StartTransfer();
-    // The device in its helper process (gruss-atelier-scanners --device): when the library was
-    // loaded by name and the helper program is there. Entry points given by a test are called
-    // in this process, on the threads as before.
-    bool DevicesInHelper() const;
-    void OpenSourceInHelper();
     void LookAtHelperScan();
     void FinishHelperScan();
     // The helper stopped answering or ended midway: killed, and the user told.
-    void HelperLost();
-    [[noreturn]] void RaiseDeviceLost(const QString& context) const;
-    void ReportTransferError(const ETwainError& error);
-    // Closes the helper's device beside the windows; killed when it has not ended by `endBy`.
+    void HelperLost(const QString& context);
+    // The acquisition has ended: nothing runs, and the outcome is told from the event loop, so
+    // that the helpers are looked at (reaped) while a message about it stands.
+    void EndAcquisition();
+    void TellFailure(const ETwainError& error);
+    void TellClosed();
+    void TellDone();
     void LetHelperGo(std::unique_ptr<TSaneDeviceProcess> helper, std::chrono::steady_clock::time_point endBy);
     void ReapHelpers();
-    // Now and the silence time-out.
     std::chrono::steady_clock::time_point SilenceDeadline() const;
-    // Waits until the helpers being let go have ended, at most until `deadline`; kills the rest.
+    // How long a helper may say nothing: the silence time-out and a grace for its own.
+    std::chrono::milliseconds HelperPatience() const;
     void EndHelpersUntil(std::chrono::steady_clock::time_point deadline);
-    void TransferReady();
-    void FinishTransfer();
-    // Tells those waiting for SANE once nothing runs in the background.
+    void LookAtSearch();
+    void TakeLocalPart();
+    void SearchEnded();
+    void ComposeSources(bool whole);
+    void TellProgress();
     void TellSaneFree();
-    void QueueCloseRequest();
-    void EndSaneInBackground();
-    // Stops the reading thread, waiting for it until `deadline`; one still running then is left
-    // behind with SANE.
-    void StopWorker(std::chrono::steady_clock::time_point deadline);
-    bool TakeTransferUntil(std::chrono::steady_clock::time_point deadline);
+    void WatchJobs();
+    void LookAtJobs();
 
-    // What the reading thread leaves for the user-interface thread.
-    struct TOutcome {
-        int StartStatus = 0;
-        int ReadStatus = 0;
-        QImage Image;
-    };
-
-    // Shared with a background thread, which may outlive the interface at the program's end.
-    std::shared_ptr<TSaneLibrary> m_library;
+    QString m_libraryName;
     TTwainIdentity m_appIdentity;
     QString m_sourceId;
     QImage* m_target = nullptr;
-    bool m_dsmOpen = false;
-    bool m_sourceOpen = false;
-    bool m_sourceEnabled = false;
+    bool m_libraryMissing = false;
+    bool m_entryPointsMissing = false;
     bool m_sourcesBuilt = false;
     bool m_indexKnown = false;
     QList<TTwainSource> m_sources;
     int m_sourceIndex = -1;
     int m_switchSource = -1; // set by the options step to change the device
     bool m_transferResult = false;
-    // The thread that starts the device and reads the picture; it makes the only SANE calls
-    // while it runs, so a cancel is a flag it looks at between reads.
-    struct TTransferJob;
-    std::shared_ptr<TTransferJob> m_transfer;
+    TPhase m_phase = TPhase::Idle;
+    int m_openAttempt = 0;
+    std::chrono::steady_clock::time_point m_openDeadline;
     int m_shownPercent = -2;
-    bool m_cancel = false;
-    TOutcome m_outcome; // taken from the reading thread once it has ended
-    // The background search (or end of SANE); while it runs it makes the only SANE calls.
-    struct TSearchJob;
-    std::shared_ptr<TSearchJob> m_search;
-    bool m_searchReopens = false;
-    bool m_searchLists = false;
-    bool m_listAfterSearch = false; // a list was asked for while SANE was only being ended
+    TSaneScanSettings m_scanSettings; // for the helper's scan
+    // The running search, in the helper.
+    std::unique_ptr<TSaneSearchProcess> m_search;
+    bool m_localTold = false;
+    bool m_networkSilentTold = false;
+    bool m_networkGivenUp = false; // the last search's network part ended without an answer
+    bool m_searchFailed = false;
     QList<std::function<void()>> m_searchDone;
     QList<std::function<void()>> m_searchProgress;
     QList<std::function<void()>> m_saneFree;
     QList<TTwainSource> m_localSources;
-    // The network's part of the running search, in a process of its own.
-    std::unique_ptr<TSaneSearchProcess> m_network;
-    bool m_networkInChild = false; // the running search's network part is m_network's
-    std::chrono::steady_clock::time_point m_searchStarted;
-    bool m_networkSilentTold = false;
-    bool m_networkGivenUp = false; // the last search's network part ended without an answer
     QList<TSaneDeviceInfo> m_localDevices; // of the last search
-    QList<TSaneDeviceInfo> m_networkDevices; // of the search program's last answer
-    bool m_searchAfterTransfer = false; // asked for while a scan was read
-    bool m_restartBeforeOpen = false; // the last scan failed: its backend may be left broken
+    QList<TSaneDeviceInfo> m_networkDevices; // of the last whole answer
     // The open device's helper, and those still closing their device.
     std::unique_ptr<TSaneDeviceProcess> m_device;
     std::vector<std::unique_ptr<TSaneDeviceProcess>> m_endingHelpers;
-    TSaneScanSettings m_scanSettings; // for the helper's scan
     // Receiver of the queued calls; goes with the object, and with it a pending call.
     std::unique_ptr<QObject> m_events;
-    QTimer* m_watch = nullptr; // child of m_events: looks at the background threads
-    void WatchJobs();
-    void LookAtJobs();
+    QTimer* m_watch = nullptr; // child of m_events: looks at the helpers
 };

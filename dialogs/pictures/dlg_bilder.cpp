@@ -957,7 +957,9 @@ void TDlgBilder::FillScannerMenu()
     PMScanner->clear();
     const bool available = m_scanner->GetSourceIndex() >= 0;
     const bool searching = m_scanner->SourceSearchRunning(); // the network is still asked
-    BtnBQScanner->setEnabled(available || searching);
+    // After a failed search the button tells why and searches again.
+    const bool failed = !available && !searching && m_scanner->SearchFailed();
+    BtnBQScanner->setEnabled(available || searching || failed);
     if (available) {
         auto* group = new QActionGroup(PMScanner);
         const QList<TTwainSource>& sources = m_scanner->GetSources();
@@ -971,8 +973,11 @@ void TDlgBilder::FillScannerMenu()
     }
     if (searching || m_scanner->NetworkSilent())
         PMScanner->addAction(SearchStateText())->setEnabled(false);
+    else if (failed)
+        PMScanner->addAction(ScannerSearchFailedText)->setEnabled(false);
     BtnBQScanner->setToolTip(available ? QStringLiteral("Einscannen von\n") + m_scanner->SourceName()
             : searching                ? SearchStateText()
+            : failed                   ? ScannerSearchFailedText
                                        : QString());
 }
 
@@ -983,6 +988,7 @@ void TDlgBilder::LeaveScanner()
     m_scanner->OnCloseRequest = nullptr;
     m_scanner->OnTransferDone = nullptr;
     m_scanner->OnTransferError = nullptr;
+    m_scanner->OnOptionsShown = nullptr;
     m_scanWhenFound = false;
     // A scan still running is stopped; whatever it delivers later is dropped.
     if (m_scanner->TransferRunning())
@@ -1036,15 +1042,30 @@ void TDlgBilder::BtnBQScannerClick()
         m_scanPending = false;
         FillScannerMenu();
         ShowScanFailure(error);
+        if (m_scanner && m_scanner->SourceSearchRunning()) // searching again after a failed search
+            SetupScanner();
         return;
     }
-    FillScannerMenu(); // the options step may have searched the devices again
     m_scanSource = m_scanner->SourceName();
     if (!m_scanner->TransferRunning())
-        return; // the options step was cancelled
+        return;
+    // From the click on: the helper opens the device meanwhile, which may take the whole
+    // time-out; the window steps aside for the options step.
     m_scanProgress = new TScanProgressDialog(*m_scanner, this);
     m_scanProgress->setWindowModality(Qt::WindowModal);
-    m_scanProgress->SetLabelText(QStringLiteral("Das Bild wird von „%1“ gelesen ...").arg(m_scanSource));
+    m_scanProgress->SetLabelText(QStringLiteral("Der Scanner „%1“ wird geöffnet ...").arg(m_scanSource));
+    m_scanner->OnOptionsShown = [this](bool shown) {
+        if (!m_scanProgress)
+            return;
+        if (shown) {
+            m_scanProgress->hide();
+            return;
+        }
+        FillScannerMenu(); // the options step may have searched the devices again
+        m_scanSource = m_scanner->SourceName();
+        m_scanProgress->SetLabelText(QStringLiteral("Das Bild wird von „%1“ gelesen ...").arg(m_scanSource));
+        m_scanProgress->show();
+    };
     m_scanProgress->show();
 }
 

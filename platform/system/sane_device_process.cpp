@@ -64,8 +64,9 @@ bool ReadRect(const QByteArray& field, QRectF& rect)
     return true;
 }
 
-// Every byte of `data` to `fd`; false when the other end has gone.
-bool WriteAll(int fd, const char* data, qsizetype size)
+} // namespace
+
+bool WriteSanePipe(int fd, const char* data, qsizetype size)
 {
     TBrokenPipeGuard guard;
     while (size > 0) {
@@ -79,6 +80,8 @@ bool WriteAll(int fd, const char* data, qsizetype size)
     }
     return true;
 }
+
+namespace {
 
 // The fewest bytes the helper's answers hold before the program gives up on them: a line is
 // short, data comes in pieces of at most the read buffer.
@@ -125,86 +128,18 @@ bool ReadSaneChoicesText(const QList<QByteArray>& f, TSaneScanChoices& c)
     return ok;
 }
 
-// --- the helper's side ---
-
-namespace {
-
-// The helper's answers on its standard output; a program that stopped listening ends it.
-void Answer(const QByteArray& text)
+QByteArray SaneSettingsText(const TSaneScanSettings& s, int silenceMs)
 {
-    if (!WriteAll(STDOUT_FILENO, text.constData(), text.size()))
-        std::_Exit(1);
+    const QRectF area = s.Area.isValid() ? s.Area : QRectF();
+    return "S\t" + QByteArray::number(s.Resolution) + '\t' + Text(s.Mode) + '\t' + Number(area.left()) + '\t'
+        + Number(area.top()) + '\t' + Number(area.right()) + '\t' + Number(area.bottom()) + '\t'
+        + QByteArray::number(silenceMs) + '\n';
 }
 
-// The program's requests on the helper's standard input.
-class TRequests {
-public:
-    // The next whole line, waiting for it; false at the end of the input.
-    bool Next(QByteArray& line)
-    {
-        for (;;) {
-            const qsizetype end = m_text.indexOf('\n');
-            if (end >= 0) {
-                line = m_text.left(end);
-                m_text.remove(0, end + 1);
-                return true;
-            }
-            if (m_ended || !Fill(-1))
-                return false;
-        }
-    }
-    // Whether the program has asked to stop (or gone), without waiting.
-    bool StopAsked()
-    {
-        while (!m_ended && Fill(0)) { }
-        return m_ended || m_text.contains('X');
-    }
-
-private:
-    // Reads what there is, waiting at most `waitMs` (-1: for ever); false when nothing came.
-    bool Fill(int waitMs)
-    {
-        pollfd p { STDIN_FILENO, POLLIN, 0 };
-        if (poll(&p, 1, waitMs) <= 0)
-            return false;
-        char buffer[512];
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            return true;
-        if (n <= 0) {
-            m_ended = true;
-            return false;
-        }
-        m_text.append(buffer, n);
-        return true;
-    }
-    QByteArray m_text;
-    bool m_ended = false;
-};
-
-// Hands each frame on to the program as it comes.
-class TFrameAnswers : public TSaneFrameSink {
-public:
-    bool BeginFrame(const TSaneFrameParameters& p) override
-    {
-        Answer("F\t" + QByteArray::number(p.Format) + '\t' + QByteArray::number(int(p.LastFrame)) + '\t'
-            + QByteArray::number(p.BytesPerLine) + '\t' + QByteArray::number(p.PixelsPerLine) + '\t'
-            + QByteArray::number(p.Lines) + '\t' + QByteArray::number(p.Depth) + '\n');
-        return true;
-    }
-    bool AddData(const char* data, qsizetype size) override
-    {
-        if (size > 0)
-            Answer("D\t" + QByteArray::number(size) + '\n' + QByteArray(data, size));
-        return true;
-    }
-    void EndFrame() override { Answer("N\n"); }
-};
-
-bool ReadSettings(const QList<QByteArray>& f, TSaneScanSettings& settings, int& silenceMs)
+bool ReadSaneSettingsText(const QList<QByteArray>& f, TSaneScanSettings& settings, int& silenceMs)
 {
     double edges[4] = {};
-    if (f.size() != 8 || !ReadInt(f[1], settings.Resolution) || !ReadInt(f[7], silenceMs))
+    if (f.size() != 8 || f[0] != "S" || !ReadInt(f[1], settings.Resolution) || !ReadInt(f[7], silenceMs))
         return false;
     for (int i = 0; i < 4; ++i)
         if (!ReadNumber(f[3 + i], edges[i]))
@@ -214,60 +149,11 @@ bool ReadSettings(const QList<QByteArray>& f, TSaneScanSettings& settings, int& 
     return true;
 }
 
-void Scan(TSaneLibrary& sane, TRequests& requests, const TSaneScanSettings& settings, int silenceMs)
+QByteArray SaneFrameText(const TSaneFrameParameters& p)
 {
-    sane.SetSilenceTimeout(std::max(1, silenceMs));
-    int start = sane.ApplyScanSettings(settings);
-    if (start == ssGood)
-        start = sane.Start();
-    int read = ssGood;
-    if (start == ssGood) {
-        TFrameAnswers frames;
-        auto lastSaid = std::chrono::steady_clock::now();
-        read = sane.ReadFrames(frames, [&](qint64, qint64) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - lastSaid >= std::chrono::milliseconds(200)) {
-                Answer("W\n");
-                lastSaid = now;
-            }
-            return !requests.StopAsked();
-        });
-    }
-    Answer("E\t" + QByteArray::number(start) + '\t' + QByteArray::number(read) + '\n');
-    if (start == ssGood)
-        sane.Cancel(); // one picture: further pages are dropped
-}
-
-} // namespace
-
-int RunSaneDeviceHelper(const QString& libraryName, const QString& device)
-{
-    TSaneLibrary sane(libraryName);
-    int status = sane.HasEntryPoints() ? sane.Init() : ssUnsupported;
-    if (status == ssGood)
-        status = sane.Open(device);
-    TSaneScanChoices choices;
-    if (status == ssGood)
-        status = sane.GetScanChoices(choices);
-    QByteArray opened = "O\t" + QByteArray::number(status);
-    if (status == ssGood)
-        opened += '\t' + SaneChoicesText(choices);
-    Answer(opened + '\n');
-    if (status != ssGood)
-        return 0;
-    TRequests requests;
-    QByteArray line;
-    while (requests.Next(line)) {
-        const QList<QByteArray> fields = line.split('\t');
-        TSaneScanSettings settings;
-        int silenceMs = 0;
-        if (fields[0] == "S" && ReadSettings(fields, settings, silenceMs))
-            Scan(sane, requests, settings, silenceMs);
-    }
-    // Closed, but SANE not ended: the network backend's farewell would wait for a server that is
-    // silent, and the process ends anyway.
-    sane.Close();
-    return 0;
+    return "F\t" + QByteArray::number(p.Format) + '\t' + QByteArray::number(int(p.LastFrame)) + '\t'
+        + QByteArray::number(p.BytesPerLine) + '\t' + QByteArray::number(p.PixelsPerLine) + '\t'
+        + QByteArray::number(p.Lines) + '\t' + QByteArray::number(p.Depth) + '\n';
 }
 
 // --- the program's side ---
@@ -364,7 +250,7 @@ bool TSaneDeviceProcess::WaitForOpen(TClock::time_point deadline)
 
 void TSaneDeviceProcess::Send(const QByteArray& line)
 {
-    if (m_input >= 0 && !WriteAll(m_input, line.constData(), line.size())) {
+    if (m_input >= 0 && !WriteSanePipe(m_input, line.constData(), line.size())) {
         close(m_input); // the helper has gone: Poll finds it ended
         m_input = -1;
     }
@@ -372,13 +258,10 @@ void TSaneDeviceProcess::Send(const QByteArray& line)
 
 void TSaneDeviceProcess::StartScan(const TSaneScanSettings& s, int silenceMs)
 {
-    const QRectF area = s.Area.isValid() ? s.Area : QRectF();
     m_scanning = true;
     m_scanEnded = false;
     m_lastHeard = TClock::now();
-    Send("S\t" + QByteArray::number(s.Resolution) + '\t' + Text(s.Mode) + '\t' + Number(area.left()) + '\t'
-        + Number(area.top()) + '\t' + Number(area.right()) + '\t' + Number(area.bottom()) + '\t'
-        + QByteArray::number(silenceMs) + '\n');
+    Send(SaneSettingsText(s, silenceMs));
 }
 
 void TSaneDeviceProcess::CancelScan()
@@ -409,8 +292,7 @@ void TSaneDeviceProcess::Poll()
 void TSaneDeviceProcess::ReadAvailable()
 {
     // At most a few megabytes at a time, so that the window's thread gets on with its work.
-    if (ReadSaneProgramOutput(m_output, m_received, 8 * kMaxData) > 0)
-        m_lastHeard = TClock::now();
+    ReadSaneProgramOutput(m_output, m_received, 8 * kMaxData);
 }
 
 void TSaneDeviceProcess::TakeAnswers()
@@ -432,12 +314,10 @@ void TSaneDeviceProcess::TakeAnswers()
             }
             if (m_received.size() - (end + 1) < size)
                 break; // the rest of the data is still on its way
-            if (m_scanning && !m_scanEnded) {
-                if (!m_assembler.AddData(m_received.constData() + end + 1, size))
-                    FailScan(ssInval);
-                m_done += size;
-                m_percent = m_total > 0 ? int(std::min(m_done, m_total) * 100 / m_total) : -1;
-            }
+            if (!m_scanning)
+                m_garbled = true; // data without a scan
+            else if (!m_scanEnded && TakeData(m_received.constData() + end + 1, size))
+                m_lastHeard = TClock::now();
             at = end + 1 + size;
             continue;
         }
@@ -447,11 +327,23 @@ void TSaneDeviceProcess::TakeAnswers()
     m_received.remove(0, at);
 }
 
+bool TSaneDeviceProcess::TakeData(const char* data, qsizetype size)
+{
+    if (!m_assembler.AddData(data, size)) {
+        FailScan(m_assembler.Refusal());
+        return false;
+    }
+    m_done += size;
+    m_percent = m_total > 0 ? int(std::min(m_done, m_total) * 100 / m_total) : -1;
+    return true;
+}
+
 bool TSaneDeviceProcess::TakeAnswer(const QList<QByteArray>& f)
 {
     const QByteArray& tag = f[0];
     if (tag == "W")
-        return true;
+        return f.size() == 1;
+    m_lastHeard = TClock::now();
     if (tag == "O" && !m_opened && f.size() >= 2) {
         if (!ReadInt(f[1], m_openStatus))
             return false;
@@ -468,12 +360,12 @@ bool TSaneDeviceProcess::TakeAnswer(const QList<QByteArray>& f)
             if (!ReadInt(f[1 + i], v[i]))
                 return false;
         const TSaneFrameParameters p { v[0], v[1] != 0, v[2], v[3], v[4], v[5] };
-        if (!m_assembler.BeginFrame(p)) {
-            FailScan(ssInval);
+        if (m_frame >= 3 || !m_assembler.BeginFrame(p)) {
+            FailScan(m_frame >= 3 ? ssUnreadableFrame : m_assembler.Refusal());
             return true;
         }
         // A picture of colour bands takes three frames of the same size.
-        const qint64 frameBytes = p.Lines > 0 ? qint64(p.Lines) * p.BytesPerLine : -1;
+        const qint64 frameBytes = SaneFrameBytes(p);
         const int frames = p.Format == sfGray || p.Format == sfRGB ? 1 : 3;
         m_total = frameBytes > 0 ? frameBytes * frames : -1;
         m_done = frameBytes > 0 ? frameBytes * m_frame : 0;
@@ -483,6 +375,8 @@ bool TSaneDeviceProcess::TakeAnswer(const QList<QByteArray>& f)
     }
     if (tag == "N" && f.size() == 1) {
         m_assembler.EndFrame();
+        if (!m_assembler.FrameWhole())
+            FailScan(ssShortFrame);
         return true;
     }
     if (tag == "E" && f.size() == 3) {
@@ -491,6 +385,8 @@ bool TSaneDeviceProcess::TakeAnswer(const QList<QByteArray>& f)
         if (m_startStatus == ssGood && m_readStatus == ssGood
             && (m_assembler.Result().isNull() || m_assembler.Result().height() == 0))
             m_readStatus = ssIoError;
+        else if (m_startStatus == ssGood && m_readStatus == ssGood && !m_assembler.FrameWhole())
+            m_readStatus = ssShortFrame;
         m_scanEnded = true;
         return true;
     }

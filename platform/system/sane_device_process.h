@@ -1,9 +1,11 @@
 #pragma once
-// One scanner device driven in a process of its own: the search program gruss-atelier-scanners
+// One scanner device driven in a process of its own: the helper program gruss-atelier-scanners
 // started with "--device <name>" opens the device and makes every SANE call that talks to it
-// (open, options, start, parameters, read, cancel, close). A backend that crashes, or waits for
-// ever on a server that went away, so takes that process, which the program kills, and never
-// the program. The program writes requests to the helper's standard input and reads its answers
+// (init, open, options, start, parameters, read, cancel, close). A backend that crashes, or waits
+// for ever on a server that went away, so takes that process, which the program kills, and never
+// the program. Nothing the helper says is trusted: a frame is checked before anything is made for
+// it, and data beyond the announced frame, a frame that ends short and answers out of form end
+// the scan. The program writes requests to the helper's standard input and reads its answers
 // from its standard output without waiting (TSaneDeviceProcess::Poll).
 //
 // Requests, one line each, fields separated by tabs:
@@ -17,10 +19,13 @@
 //                            (SaneChoicesText)
 //   F <format> <last frame> <bytes per line> <pixels per line> <lines> <depth>
 //        a frame begins (SANE's parameters)
-//   D <length>, a line end and that many bytes of the frame's data
+//   D <length>, a line end and that many bytes of the frame's data (at most its announced
+//        length in all)
 //   N    the frame is complete
-//   W    the helper waits for the device (a few times a second while a scan waits for data)
-//   E <start status> <read status>   the scan has ended; the device is cancelled afterwards
+//   W    the helper waits for the device (a few times a second while a scan waits for data;
+//        no sign of progress: the program's silence time-out goes on)
+//   E <start status> <read status>   the scan has ended (the read status may be one of the
+//        program's own, ssShortFrame ...); the device is cancelled afterwards
 // Strings are percent-encoded, numbers written as C does.
 
 #include "platform/system/sane_scanner.h"
@@ -36,10 +41,13 @@
 // The choices as the open answer carries them, and back; false for a garbled text.
 QByteArray SaneChoicesText(const TSaneScanChoices& choices);
 bool ReadSaneChoicesText(const QList<QByteArray>& fields, TSaneScanChoices& choices);
-
-// The helper's side: opens `device` of the library, answers, and carries out the requests until
-// its input ends. Answers the process's exit code.
-int RunSaneDeviceHelper(const QString& libraryName, const QString& device);
+// The scan request's line and its fields read back; false for a garbled line.
+QByteArray SaneSettingsText(const TSaneScanSettings& settings, int silenceMs);
+bool ReadSaneSettingsText(const QList<QByteArray>& fields, TSaneScanSettings& settings, int& silenceMs);
+// The frame answer's line.
+QByteArray SaneFrameText(const TSaneFrameParameters& parameters);
+// Every byte of `data` to the pipe `fd`; false when the other end has gone.
+bool WriteSanePipe(int fd, const char* data, qsizetype size);
 
 // The program's side: one helper, owned by the window's thread.
 class TSaneDeviceProcess {
@@ -56,6 +64,8 @@ public:
     // Waits until the helper has answered the open, or has ended, or `deadline` has come; true
     // with the answer (OpenStatus, Choices).
     bool WaitForOpen(TClock::time_point deadline);
+    // The open answer came (OpenStatus, Choices).
+    bool OpenAnswered() const { return m_opened; }
     int OpenStatus() const { return m_openStatus; }
     const TSaneScanChoices& Choices() const { return m_choices; }
 
@@ -77,7 +87,8 @@ public:
     // Progress of the running scan in percent; -1 while its length is unknown, -2 before the
     // first frame.
     int Percent() const { return m_percent; }
-    // When the helper last said something.
+    // When the helper last showed progress: opened, a frame or data, the scan's end. "W" alone
+    // does not count, so a helper that only ever waits runs into the silence time-out.
     TClock::time_point LastHeard() const { return m_lastHeard; }
     // The helper has ended (or broke the form of its answers).
     bool Ended() const { return m_pid <= 0; }
@@ -95,6 +106,7 @@ private:
     bool TakeAnswer(const QList<QByteArray>& fields);
     void Reap(bool wait);
     void FailScan(int status);
+    bool TakeData(const char* data, qsizetype size);
 
     pid_t m_pid = -1;
     bool m_started = false;

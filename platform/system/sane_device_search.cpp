@@ -1,5 +1,7 @@
 #include "platform/system/sane_device_search.h"
 
+#include "platform/system/sane_device_helper.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,7 @@ namespace {
 
 const QByteArray kDeviceTag = "D";
 const QByteArray kStatusTag = "S";
+const QByteArray kLocalTag = "L";
 
 QByteArray Field(const QString& text)
 {
@@ -33,17 +36,18 @@ bool g_programSet = false;
 
 } // namespace
 
-QByteArray SaneDeviceListText(int status, const QList<TSaneDeviceInfo>& devices)
+QByteArray SaneDeviceListText(int status, const QList<TSaneDeviceInfo>& devices, bool local)
 {
     QByteArray text;
     for (const TSaneDeviceInfo& d : devices)
         text += kDeviceTag + '\t' + Field(d.Name) + '\t' + Field(d.Vendor) + '\t' + Field(d.Model) + '\t'
             + Field(d.Type) + '\n';
-    return text + kStatusTag + '\t' + QByteArray::number(status) + '\n';
+    return text + (local ? kLocalTag : kStatusTag) + '\t' + QByteArray::number(status) + '\n';
 }
 
-bool ReadSaneDeviceListText(const QByteArray& text, int& status, QList<TSaneDeviceInfo>& devices)
+bool ReadSaneDeviceListText(const QByteArray& text, int& status, QList<TSaneDeviceInfo>& devices, bool local)
 {
+    const QByteArray& endTag = local ? kLocalTag : kStatusTag;
     devices.clear();
     if (!text.endsWith('\n'))
         return false;
@@ -51,7 +55,7 @@ bool ReadSaneDeviceListText(const QByteArray& text, int& status, QList<TSaneDevi
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines[i].split('\t');
         const bool last = i == lines.size() - 1;
-        if (last && fields.size() == 2 && fields[0] == kStatusTag) {
+        if (last && fields.size() == 2 && fields[0] == endTag) {
             bool number = false;
             status = fields[1].toInt(&number);
             return number;
@@ -103,6 +107,7 @@ pid_t StartSaneProgram(QList<QByteArray> arguments, int input, int output)
     else
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     // The program starts with no signal blocked, whatever the starting thread had blocked.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -179,11 +184,31 @@ TSaneSearchProcess::~TSaneSearchProcess()
 
 void TSaneSearchProcess::ReadAvailable()
 {
-    // A list of devices is small; what a program writes without end beyond it is read and dropped.
+    // A list of devices is small: a program that writes more is broken and stopped.
     constexpr qsizetype kMostText = 1 << 20;
     ReadSaneProgramOutput(m_output, m_text, kMostText);
-    if (m_text.size() > kMostText)
-        m_text.truncate(kMostText);
+    if (m_text.size() > kMostText) {
+        m_text.clear();
+        kill(m_pid, SIGKILL);
+        if (m_output >= 0)
+            close(m_output);
+        m_output = -1;
+        return;
+    }
+    TakeLocalPart();
+}
+
+void TSaneSearchProcess::TakeLocalPart()
+{
+    if (m_localEnd >= 0)
+        return;
+    const QByteArray tag = kLocalTag + '\t';
+    const qsizetype mark = m_text.startsWith(tag) ? 0 : m_text.indexOf(QByteArray('\n' + tag));
+    const qsizetype end = mark < 0 ? -1 : m_text.indexOf('\n', mark + 1);
+    if (end < 0)
+        return;
+    m_localEnd = end + 1;
+    m_localAnswered = ReadSaneDeviceListText(m_text.left(m_localEnd), LocalStatus, LocalDevices, true);
 }
 
 void TSaneSearchProcess::Reap(bool wait)
@@ -193,8 +218,11 @@ void TSaneSearchProcess::Reap(bool wait)
     if (reaped == 0)
         return;
     m_pid = -1;
-    m_answered = reaped > 0 && WIFEXITED(result) && WEXITSTATUS(result) == 0
-        && ReadSaneDeviceListText(m_text, Status, Devices);
+    const bool exited = reaped > 0 && WIFEXITED(result);
+    m_libraryMissing = exited && WEXITSTATUS(result) == kSaneHelperNoLibrary;
+    m_entryPointsMissing = exited && WEXITSTATUS(result) == kSaneHelperNoEntryPoints;
+    m_answered = exited && WEXITSTATUS(result) == 0 && m_localAnswered
+        && ReadSaneDeviceListText(m_text.mid(m_localEnd), Status, Devices);
 }
 
 bool TSaneSearchProcess::Poll()

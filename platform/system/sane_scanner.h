@@ -1,6 +1,7 @@
 #pragma once
-// The scanner source manager of the program: SANE, loaded at run time so that a machine
-// without it simply has no scanner. Gives the device list and one scanned picture.
+// What the program knows of SANE without loading it: status codes, devices, what a device
+// offers and how a scan is set, and the frames of a picture put together. SANE itself is loaded
+// and called only by the scanner helper program (platform/system/sane_library.h).
 
 #include <QByteArray>
 #include <QImage>
@@ -9,12 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <memory>
-
 #include <signal.h>
-
-struct TSaneApi;
 
 // Status codes as SANE defines them.
 enum TSaneStatus : int {
@@ -30,6 +26,10 @@ enum TSaneStatus : int {
     ssIoError = 9,
     ssNoMem = 10,
     ssAccessDenied = 11,
+    // The program's own outcomes of a scan, beyond SANE's codes.
+    ssShortFrame = 100, // the data ended before the announced picture was whole
+    ssUnreadableFrame = 101, // a frame the program cannot read (format, depth, sizes that lie)
+    ssTooLarge = 102, // a picture beyond MaxScanPixels or MaxScanSide
 };
 
 struct TSaneDeviceInfo {
@@ -70,9 +70,6 @@ struct TSaneScanSettings {
 inline constexpr qint64 MaxScanPixels = qint64(1) << 26;
 inline constexpr int MaxScanSide = 65535;
 
-// Bytes read of a picture and the bytes expected (-1 when unknown); false stops the reading.
-using TSaneProgress = std::function<bool(qint64 done, qint64 total)>;
-
 // Frame kinds as SANE defines them.
 enum TSaneFrameFormat : int { sfGray = 0, sfRGB = 1, sfRed = 2, sfGreen = 3, sfBlue = 4 };
 
@@ -84,6 +81,12 @@ struct TSaneFrameParameters {
     int Lines = -1; // -1: unknown until the data ends
     int Depth = 8;
 };
+
+// ssGood for a frame the program can take; ssTooLarge for one beyond the picture limit, and
+// ssUnreadableFrame for any other that cannot be read.
+int CheckSaneFrame(const TSaneFrameParameters& parameters);
+// Bytes of a frame of known length; -1 while its length is unknown.
+qint64 SaneFrameBytes(const TSaneFrameParameters& parameters);
 
 // Takes the frames of one scan as the device delivers them.
 class TSaneFrameSink {
@@ -97,15 +100,20 @@ public:
 };
 
 // Puts the frames of one scan together into a 32-bit RGB picture: one grey or RGB frame,
-// or a red, a green and a blue frame. Sizes are checked before anything is allocated.
+// or a red, a green and a blue frame. Sizes are checked before anything is allocated, and the
+// memory never grows beyond the announced picture (or the picture limit, length unknown).
 class TSaneImageAssembler : public TSaneFrameSink {
 public:
-    // False when the frame cannot be taken (unknown format or depth, lying sizes, a
-    // frame that does not fit the earlier ones).
+    // False when the frame cannot be taken (CheckSaneFrame, or a frame that does not fit the
+    // earlier ones); Refusal() says why.
     bool BeginFrame(const TSaneFrameParameters& parameters) override;
-    // False when the data grows beyond what the frame may hold.
+    // False when the data goes beyond the announced frame, or beyond the picture limit.
     bool AddData(const char* data, qsizetype size) override;
     void EndFrame() override;
+    // The frame that ended held every announced line (always for a frame of unknown length).
+    bool FrameWhole() const;
+    // Why the last frame or data was refused: ssUnreadableFrame or ssTooLarge.
+    int Refusal() const { return m_refusal; }
     const QImage& Result() const { return m_image; }
 
 private:
@@ -116,6 +124,7 @@ private:
     QByteArray m_pending; // bytes of an incomplete line
     int m_nextLine = 0;
     qsizetype m_lineBytes = 0;
+    int m_refusal = ssUnreadableFrame;
 };
 
 // Held around every call into SANE and every write to a pipe: a write to a connection that
@@ -137,66 +146,4 @@ private:
     sigset_t m_mask;
     struct sigaction m_action {};
     bool m_wasPending = false;
-};
-
-// One loaded SANE library. Every call answers a TSaneStatus.
-class TSaneLibrary {
-public:
-    explicit TSaneLibrary(const QString& libraryName = QStringLiteral("libsane.so.1"));
-    // Entry points given by the caller (a test's stand-in); nothing is loaded.
-    explicit TSaneLibrary(const TSaneApi& api);
-    ~TSaneLibrary();
-    TSaneLibrary(const TSaneLibrary&) = delete;
-    TSaneLibrary& operator=(const TSaneLibrary&) = delete;
-
-    bool IsLoaded() const { return m_handle != nullptr || m_given; }
-    // The library's name as loaded; empty for entry points given by the caller.
-    const QString& LibraryName() const { return m_libraryName; }
-    // True when the library has every entry point this layer calls.
-    bool HasEntryPoints() const;
-    void Unload();
-
-    int Init();
-    void Exit();
-    // All devices, those on the network included; or only the local ones, which no network
-    // server can hold up.
-    int GetDevices(QList<TSaneDeviceInfo>& devices, bool localOnly = false);
-
-    // One open device; an empty name opens the first device there is.
-    int Open(const QString& name);
-    void Close();
-    // Lets go of a device whose connection broke without asking it anything: cancelling or
-    // closing would wait for ever on a server that stopped answering. Ending SANE frees it.
-    void Abandon() { m_device = nullptr; }
-    bool DeviceOpen() const { return m_device != nullptr; }
-    // The open device's resolution, colour mode and scan area.
-    int GetScanChoices(TSaneScanChoices& choices);
-    // Sets what the settings name, each value fitted to what the device allows.
-    int ApplyScanSettings(const TSaneScanSettings& settings);
-    int Start();
-    void Cancel();
-    // Reads the frames of one picture after Start; the device stays started until Cancel.
-    // `progress`, called after every piece of data and while waiting for it, can stop the
-    // reading (ssCancelled). A device that reports an error, ends a frame before its first
-    // byte, or sends nothing for the silence time-out ends the reading with ssIoError.
-    int ReadImage(QImage& image, const TSaneProgress& progress = {});
-    // The same reading, each frame handed to `sink` as it comes (ssGood once the last frame
-    // has ended).
-    int ReadFrames(TSaneFrameSink& sink, const TSaneProgress& progress = {});
-    void SetSilenceTimeout(int ms) { m_silenceMs = ms; }
-
-private:
-    // Bytes of one frame into the assembler; ssEof when the frame is complete.
-    int ReadFrame(TSaneFrameSink& sink, QByteArray& buffer, qint64& done, qint64 total,
-        const TSaneProgress& progress);
-    // The descriptor to wait on in non-blocking mode, -1 when the device reads blocking.
-    int UseNonBlockingReads();
-    const void* FindOption(const char* name, int* index) const;
-    int SetNumber(const char* name, double value);
-    void* m_handle = nullptr;
-    QString m_libraryName;
-    std::unique_ptr<TSaneApi> m_entry;
-    bool m_given = false; // entry points from the caller
-    void* m_device = nullptr;
-    int m_silenceMs = 30000;
 };

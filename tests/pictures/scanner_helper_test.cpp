@@ -4,6 +4,7 @@
 // the next scan, with the server back, works.
 #include "pictures/scanner.h"
 
+#include "tests/pictures/scanner_test_support.h"
 #include "tests/platform/system/sane_test_backend.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 
 // The steps of a scan at which the server goes away.
 enum TBreakStep {
+    AtOpen, // the scanner button clicked, the helper opening the device
     BeforeSettingsApplied, // the device open, its settings window showing
     BeforeFirstByte, // "Scannen": the device started, no data yet
     DuringTransfer,
@@ -100,6 +102,8 @@ THelperScanResult ScanThrough(TTwain32& scanner, TBreakStep step, const std::fun
         result.Failure = ScanFailureText(e, scanner.SourceName());
         reported = true;
     }
+    if (step == AtOpen && scanner.DeviceOpening())
+        cause();
     QElapsedTimer timer, stall;
     timer.start();
     // The limit only keeps a broken scan from holding the tests.
@@ -125,20 +129,13 @@ bool SaysScannerUnreachable(const QString& failure)
         || failure.startsWith(QStringLiteral("Die Verbindung zum Scanner ist unterbrochen"));
 }
 
-bool WaitInLoop(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using scannertest::WaitInLoop;
 
 class ScannerHelper : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        WaitInLoop([] { return TTwain32::BackgroundThreads() == 0; }, 60000);
+        WaitInLoop([] { return RunningDeviceHelpers().isEmpty(); }, 60000);
     }
 };
 
@@ -155,10 +152,8 @@ TEST_F(ScannerHelper, ServerGoneAtEachStepIsToldInTimeAndTheNextScanWorks)
     scanner.SilenceTimeoutSeconds = 3;
     const qint64 silenceMs = scanner.SilenceTimeoutSeconds * 1000;
     const QString device = QStringLiteral("net:%1:test:0").arg(QString::fromLatin1(server.Address()));
-    scanner.GetSources();
-    ASSERT_TRUE(WaitInLoop([&] { return !scanner.NetworkSearchRunning(); }, 60000));
     QStringList ids;
-    for (const TTwainSource& source : scanner.GetSources())
+    for (const TTwainSource& source : scannertest::SearchAndWait(scanner))
         ids << source.Id;
     ASSERT_TRUE(ids.contains(device)) << ids.join(' ').toStdString();
     scanner.SelectSource(int(ids.indexOf(device)));
@@ -168,6 +163,8 @@ TEST_F(ScannerHelper, ServerGoneAtEachStepIsToldInTimeAndTheNextScanWorks)
         TBreakStep Step;
         TBreakFault Fault;
     } rows[] = {
+        { AtOpen, ServerKilled },
+        { AtOpen, ServerFrozen },
         { BeforeSettingsApplied, ServerKilled },
         { BeforeSettingsApplied, ServerFrozen },
         { BeforeFirstByte, ServerKilled },
@@ -221,6 +218,37 @@ TEST_F(ScannerHelper, ServerGoneAtEachStepIsToldInTimeAndTheNextScanWorks)
     // Every helper has been ended.
     EXPECT_TRUE(WaitInLoop([] { return RunningDeviceHelpers().isEmpty(); }, int(2 * silenceMs)))
         << RunningDeviceHelpers().size();
+
+    // The server gone while the devices are listed: the local devices come all the same, the
+    // search ends within the silence time-out, and the server back is listed again.
+    for (const TBreakFault fault : { ServerKilled, ServerFrozen }) {
+        SCOPED_TRACE(testing::Message() << "list, fault " << fault);
+        if (fault == ServerKilled)
+            server.Stop();
+        else
+            server.Freeze();
+        QElapsedTimer search;
+        search.start();
+        QStringList listed;
+        for (const TTwainSource& source : scannertest::SearchAndWait(scanner))
+            listed << source.Id;
+        EXPECT_LT(search.elapsed(), 2 * silenceMs);
+        EXPECT_TRUE(listed.contains(QStringLiteral("test:0"))) << listed.join(' ').toStdString();
+        EXPECT_FALSE(scanner.SearchFailed());
+        if (fault == ServerFrozen) {
+            EXPECT_TRUE(scanner.NetworkSilent());
+        }
+        server.Stop();
+        ASSERT_TRUE(server.Start());
+        listed.clear();
+        for (const TTwainSource& source : scannertest::SearchAndWait(scanner))
+            listed << source.Id;
+        ASSERT_TRUE(listed.contains(device)) << listed.join(' ').toStdString();
+        scanner.SelectSource(int(listed.indexOf(device)));
+        const THelperScanResult again = ScanThrough(scanner, DuringTransfer, {});
+        EXPECT_TRUE(again.Done) << again.Failure.toStdString();
+        EXPECT_EQ(again.Size, whole);
+    }
 }
 
 // Local devices go the same road: the helper opens the device, the settings reach it, and the
@@ -229,7 +257,7 @@ TEST_F(ScannerHelper, LocalScanThroughTheHelperKeepsItsSizes)
 {
     testsupport::TSaneTestBackend backend;
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    if (!scanner.IsAvailable() || scanner.GetSources().isEmpty())
+    if (!scanner.IsAvailable() || scannertest::SearchAndWait(scanner).isEmpty())
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
     scanner.SelectSource(0);
     bool helperDuringScan = false;

@@ -102,7 +102,7 @@ QStringList SourceIdsSoFar(TTwain32& scanner)
 QStringList SourceIds(TTwain32& scanner)
 {
     scanner.GetSources();
-    WaitUntil([&] { return !scanner.NetworkSearchRunning(); }, 60000);
+    WaitUntil([&] { return !scanner.SourceSearchRunning(); }, 60000);
     return SourceIdsSoFar(scanner);
 }
 
@@ -111,11 +111,7 @@ QString NetworkDevice(const testsupport::TTestSaned& server)
     return QStringLiteral("net:%1:test:0").arg(QString::fromLatin1(server.Address()));
 }
 
-// Threads a test left behind in SANE end before the next test starts it again.
-class NetworkScanner : public ::testing::Test {
-protected:
-    void TearDown() override { WaitUntil([] { return TTwain32::BackgroundThreads() == 0; }, 60000); }
-};
+class NetworkScanner : public ::testing::Test { };
 
 bool BrokenPipesIgnored()
 {

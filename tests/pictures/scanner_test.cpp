@@ -1,7 +1,6 @@
 #include "pictures/scanner.h"
 
 #include "platform/system/mem_ini_file.h"
-#include "platform/system/sane_api.h"
 #include "platform/system/sane_scanner.h"
 #include "tests/pictures/scanner_test_support.h"
 #include "tests/platform/system/sane_test_backend.h"
@@ -13,14 +12,16 @@
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
-#include <thread>
+#include <optional>
 
 using namespace scannertest;
 
+// The helper finds no library: from its answer on the scanner is unavailable.
 TEST(Scanner, WithoutTheLibraryEverythingIsQuiet)
 {
+    testsupport::TSaneTestBackend backend;
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"), QStringLiteral("libsane-not-there.so.1"));
+    SearchAndWait(scanner);
     EXPECT_FALSE(scanner.IsAvailable());
     EXPECT_TRUE(scanner.GetSources().isEmpty());
     EXPECT_EQ(scanner.GetSourceIndex(), -1);
@@ -33,8 +34,12 @@ TEST(Scanner, WithoutTheLibraryEverythingIsQuiet)
 
 TEST(Scanner, LibraryWithoutTheEntryPointRaises)
 {
+    testsupport::TSaneTestBackend backend;
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), QStringLiteral("libz.so.1"));
+    SearchAndWait(scanner);
     try {
-        TTwain32 scanner(QStringLiteral("Gruss-Atelier"), QStringLiteral("libz.so.1"));
+        QImage bitmap;
+        scanner.AcquireBitmap(&bitmap);
         FAIL() << "no error";
     } catch (const ETwainError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("DSMEntry konnte in Twain DLL nicht gefunden werden!"));
@@ -159,55 +164,17 @@ TEST(Scanner, UnknownSourceIsReportedWhenOpened)
         GTEST_SKIP() << skip.toStdString();
     EXPECT_EQ(scanner->GetSourceIndex(), -1);
     QImage bitmap;
-    try {
-        scanner->AcquireBitmap(&bitmap);
-        FAIL() << "no error";
-    } catch (const ETwainError& e) {
-        EXPECT_EQ(
-            e.Message(), "DS Fehler in OpenSource:\nSource Manager unable to find the specified Source.");
-        EXPECT_EQ(ScanFailureText(e, "Flachbett"),
-            "Der Scanner „Flachbett“ ist nicht erreichbar. Bitte prüfen Sie, ob er eingeschaltet und "
-            "angeschlossen (oder im Netzwerk erreichbar) ist.");
-    }
-}
-
-// A scanner on the network is found: the device list is asked for every device, once.
-TEST(Scanner, DeviceListIncludesNetworkDevicesAndIsKept)
-{
-    static int calls, localOnly;
-    calls = 0, localOnly = -1;
-    static const SANE_Device local { "test:0", "Noname", "Frontend-tester", "virtual device" };
-    static const SANE_Device network { "escl:http://scanner.local", "Drucker", "Multi 3000",
-        "flatbed scanner" };
-    static const SANE_Device* devices[] = { &local, &network, nullptr };
-    TSaneApi api;
-    api.init = [](SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; };
-    api.exit = [] {};
-    api.getDevices = [](const SANE_Device*** list, SANE_Bool local) {
-        ++calls;
-        localOnly = local;
-        *list = devices;
-        return SANE_STATUS_GOOD;
-    };
-    api.open = [](SANE_String_Const, SANE_Handle*) { return SANE_STATUS_INVAL; };
-    api.close = [](SANE_Handle) {};
-    api.getOptionDescriptor = [](SANE_Handle, SANE_Int) -> const SANE_Option_Descriptor* { return nullptr; };
-    api.controlOption
-        = [](SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; };
-    api.start = [](SANE_Handle) { return SANE_STATUS_INVAL; };
-    api.getParameters = [](SANE_Handle, SANE_Parameters*) { return SANE_STATUS_INVAL; };
-    api.read = [](SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_INVAL; };
-    api.cancel = [](SANE_Handle) {};
-
-    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), api);
-    ASSERT_TRUE(scanner.IsAvailable());
-    ASSERT_EQ(scanner.GetSources().size(), 2);
-    EXPECT_EQ(localOnly, SANE_FALSE);
-    EXPECT_EQ(scanner.GetSources()[1].Id, "escl:http://scanner.local");
-    EXPECT_EQ(scanner.GetSources()[1].ProductName, "Drucker Multi 3000 (escl:http://scanner.local)");
-    scanner.GetSources();
-    scanner.GetSourceIndex();
-    EXPECT_EQ(calls, 1);
+    std::optional<ETwainError> error;
+    bool reported = false;
+    scanner->OnTransferError = [&](const ETwainError& e) { error = e, reported = true; };
+    scanner->AcquireBitmap(&bitmap); // the helper's answer tells it
+    WaitFor(reported);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(
+        error->Message(), "DS Fehler in OpenSource:\nSource Manager unable to find the specified Source.");
+    EXPECT_EQ(ScanFailureText(*error, "Flachbett"),
+        "Der Scanner „Flachbett“ ist nicht erreichbar. Bitte prüfen Sie, ob er eingeschaltet und "
+        "angeschlossen (oder im Netzwerk erreichbar) ist.");
 }
 
 TEST(ScanOptions, RememberedSettingsAreFittedToTheDevice)
@@ -442,7 +409,7 @@ TEST(Scanner, CancelledScanGivesNoPictureAndTheDeviceStaysUsable)
     EXPECT_EQ(bitmap.size(), QSize(backend.kWidth, backend.kHeight));
 }
 
-// Closing the program during a scan waits for the reading thread and reports nothing.
+// Closing the program during a scan stops it and reports nothing.
 TEST(Scanner, EndingDuringAScanStopsIt)
 {
     testsupport::TSaneTestBackend backend(kSlowScan);
@@ -459,144 +426,6 @@ TEST(Scanner, EndingDuringAScanStopsIt)
     QCoreApplication::processEvents();
     EXPECT_FALSE(acquisition.Reported);
     EXPECT_TRUE(bitmap.isNull());
-}
-
-// A device that never comes back from sane_start: the program's end leaves its reading thread
-// behind instead of waiting for it.
-TEST(Scanner, ReadingThreadStuckInStartNeverKeepsTheProgramFromEnding)
-{
-    static std::atomic<bool> starting, released;
-    starting = false, released = false;
-    static int handle;
-    static const SANE_Device device { "stuck:0", "Noname", "Haenger", "virtual device" };
-    static const SANE_Device* devices[] = { &device, nullptr };
-    TSaneApi api;
-    api.init = [](SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; };
-    api.exit = [] {};
-    api.getDevices = [](const SANE_Device*** list, SANE_Bool) {
-        *list = devices;
-        return SANE_STATUS_GOOD;
-    };
-    api.open = [](SANE_String_Const, SANE_Handle* h) {
-        *h = &handle;
-        return SANE_STATUS_GOOD;
-    };
-    api.close = [](SANE_Handle) {};
-    api.getOptionDescriptor = [](SANE_Handle, SANE_Int) -> const SANE_Option_Descriptor* { return nullptr; };
-    api.controlOption
-        = [](SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; };
-    api.start = [](SANE_Handle) {
-        starting = true;
-        while (!released)
-            QThread::msleep(5);
-        return SANE_STATUS_CANCELLED;
-    };
-    api.getParameters = [](SANE_Handle, SANE_Parameters*) { return SANE_STATUS_INVAL; };
-    api.read = [](SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_INVAL; };
-    api.cancel = [](SANE_Handle) {};
-
-    auto scanner = std::make_unique<TTwain32>(QStringLiteral("Gruss-Atelier"), api);
-    scanner->OnScanOptions = nullptr;
-    TAcquisition acquisition;
-    acquisition.Attach(*scanner);
-    QImage bitmap;
-    scanner->AcquireBitmap(&bitmap);
-    ASSERT_TRUE(scanner->TransferRunning());
-    QElapsedTimer timer;
-    timer.start();
-    while (!starting && timer.elapsed() < 30000)
-        QThread::msleep(5);
-    ASSERT_TRUE(starting);
-    // The device comes back after 20 s on its own; the end must not have waited for it.
-    std::atomic<bool> ended = false;
-    std::thread comesBack([&] {
-        for (int i = 0; i < 2000 && !ended; ++i)
-            QThread::msleep(10);
-        released = true;
-    });
-    scanner.reset();
-    const bool stillStarting = !released;
-    ended = true;
-    comesBack.join();
-    timer.restart();
-    while (TTwain32::BackgroundThreads() > 0 && timer.elapsed() < 30000)
-        QThread::msleep(5);
-    EXPECT_TRUE(stillStarting);
-    EXPECT_EQ(TTwain32::BackgroundThreads(), 0);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(acquisition.Reported);
-}
-
-// "Abbrechen" while the reading thread waits in a call for its server (saned answers
-// sane_get_parameters only once its backend's first read is done): the scan is told ended at
-// once, and work asked for meanwhile waits until the thread has let SANE go.
-TEST(Scanner, CancelWhileTheDeviceKeepsACallWaitingIsToldAtOnce)
-{
-    static std::atomic<bool> asking, released;
-    asking = false, released = false;
-    static int handle;
-    static const SANE_Device device { "langsam:0", "Noname", "Langsam", "virtual device" };
-    static const SANE_Device* devices[] = { &device, nullptr };
-    TSaneApi api;
-    api.init = [](SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; };
-    api.exit = [] {};
-    api.getDevices = [](const SANE_Device*** list, SANE_Bool) {
-        *list = devices;
-        return SANE_STATUS_GOOD;
-    };
-    api.open = [](SANE_String_Const, SANE_Handle* h) {
-        *h = &handle;
-        return SANE_STATUS_GOOD;
-    };
-    api.close = [](SANE_Handle) {};
-    api.getOptionDescriptor = [](SANE_Handle, SANE_Int) -> const SANE_Option_Descriptor* { return nullptr; };
-    api.controlOption
-        = [](SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; };
-    api.start = [](SANE_Handle) { return SANE_STATUS_GOOD; };
-    api.getParameters = [](SANE_Handle, SANE_Parameters*) {
-        asking = true;
-        while (!released)
-            QThread::msleep(5);
-        return SANE_STATUS_IO_ERROR;
-    };
-    api.read = [](SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_EOF; };
-    api.cancel = [](SANE_Handle) {};
-
-    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), api);
-    scanner.OnScanOptions = nullptr;
-    TAcquisition acquisition;
-    acquisition.Attach(scanner);
-    QImage bitmap;
-    scanner.AcquireBitmap(&bitmap);
-    QElapsedTimer timer;
-    timer.start();
-    while (!asking && timer.elapsed() < 30000)
-        QThread::msleep(5);
-    ASSERT_TRUE(asking);
-    // The server answers after 20 s on its own; the cancel must not have waited for it.
-    std::atomic<bool> told = false;
-    std::thread answers([&] {
-        for (int i = 0; i < 2000 && !told; ++i)
-            QThread::msleep(10);
-        released = true;
-    });
-    scanner.CancelTransfer();
-    WaitFor(acquisition.Reported);
-    const bool reportedWhileWaiting = !released;
-    bool free = false;
-    scanner.WhenSaneFree([&] { free = true; });
-    const bool freeBeforeTheAnswer = free;
-    told = true;
-    answers.join();
-    WaitFor(free);
-    EXPECT_TRUE(reportedWhileWaiting);
-    EXPECT_EQ(acquisition.Closed, 1);
-    EXPECT_TRUE(acquisition.Error.isEmpty()) << acquisition.Error.toStdString();
-    EXPECT_FALSE(freeBeforeTheAnswer);
-    EXPECT_TRUE(free);
-    EXPECT_FALSE(scanner.SaneBusy());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(acquisition.Closed, 1); // told once
 }
 
 // What the user reads for each way a scan can fail: plain German, the device named where
@@ -616,7 +445,10 @@ TEST(Scanner, FailuresAreToldInPlainGerman)
         { ssNoMem, "Native Transfer", "reicht der Arbeitsspeicher nicht" },
         { ssIoError, "OpenSource", "„Flachbett“ ist nicht erreichbar" },
         { ssIoError, "Native Transfer", "Die Verbindung zum Scanner ist unterbrochen" },
-        { ssInval, "Native Transfer", "größer, als das Programm aufnehmen kann" },
+        { ssTooLarge, "Native Transfer", "größer, als das Programm aufnehmen kann" },
+        { ssUnreadableFrame, "Native Transfer", "„Flachbett“ liefert ein Bild, das das Programm nicht lesen kann" },
+        { ssShortFrame, "Native Transfer", "„Flachbett“ hat das Bild nicht vollständig geliefert" },
+        { ssInval, "Native Transfer", "„Flachbett“ hat die gewählten Einstellungen nicht angenommen" },
         { ssAccessDenied, "OpenSource", "„Flachbett“ verweigert den Zugriff" },
     };
     for (const auto& c : cases) {

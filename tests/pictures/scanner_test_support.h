@@ -7,9 +7,13 @@
 #include "tests/platform/system/sane_test_backend.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace scannertest {
 
@@ -23,13 +27,69 @@ inline void WaitFor(const bool& reported)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// Runs the event loop until `done`, at most `ms`; answers `done`.
+inline bool WaitInLoop(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Searches the devices afresh and waits until the whole list is there (the limit only keeps a
+// broken search from holding the tests).
+inline const QList<TTwainSource>& SearchAndWait(TTwain32& scanner)
+{
+    bool done = false;
+    scanner.StartSourceSearch([&done] { done = true; });
+    WaitInLoop([&done] { return done; }, 120000);
+    return scanner.GetSources();
+}
+
+// The scanner helpers this test process has started and not yet reaped; `zombies`: only those
+// that have ended and wait to be reaped.
+inline QList<pid_t> ScannerHelperChildren(bool zombies = false)
+{
+    QList<pid_t> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        // The command's name as the kernel keeps it (15 characters), a zombie's too.
+        const bool helper = text.mid(open + 1, close - open - 1).startsWith("gruss-atelier-s");
+        if (helper && fields.size() > 1 && fields[1].toInt() == getpid() && (!zombies || fields[0] == "Z"))
+            pids.append(pid);
+    }
+    return pids;
+}
+
+// Resident memory of this process in kilobytes.
+inline qint64 ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
 // Makes the interface on the private test configuration, or says why it cannot. Without an
 // options step unless a test sets one.
 inline std::unique_ptr<TTwain32> TestScanner(QString* skipReason)
 {
     auto scanner = std::make_unique<TTwain32>(QStringLiteral("Gruss-Atelier"));
     scanner->OnScanOptions = nullptr;
-    if (!scanner->IsAvailable() || scanner->GetSources().isEmpty()) {
+    if (!scanner->IsAvailable() || SearchAndWait(*scanner).isEmpty()) {
         *skipReason = testsupport::kNoSaneTestBackend;
         return nullptr;
     }

@@ -20,9 +20,9 @@
 #include "pictures/scanner.h"
 #include "pictures/zbf_format.h"
 #include "pictures/zbf_image_plugin.h"
-#include "platform/system/sane_api.h"
 #include "tests/base/test_pictures.h"
 #include "tests/controls/controls_test_fixture.h"
+#include "tests/pictures/scanner_test_support.h"
 #include "tests/platform/system/sane_test_backend.h"
 #include "tests/test_support.h"
 
@@ -148,7 +148,7 @@ protected:
     // test backend does not offer that many sources.
     static bool UseTestScanner(TTwain32& scanner, int sources = 1)
     {
-        if (!scanner.IsAvailable() || scanner.GetSources().size() < sources)
+        if (!scanner.IsAvailable() || scannertest::SearchAndWait(scanner).size() < sources)
             return false;
         scanner.OnScanOptions = nullptr;
         SetBilderScannerGetter([&scanner] { return &scanner; });
@@ -910,72 +910,70 @@ TEST_F(PictureDialog, UnreachableScannerIsToldPlainly)
     EXPECT_EQ(picture.DateiName, QStringLiteral("bild.png"));
 }
 
-// The devices are searched beside the dialog: it opens at once with the menu saying so, the
-// menu fills when the search is done, and the scanner button pressed meanwhile scans then.
-TEST_F(PictureDialog, ScannerMenuFillsWhenTheSlowSearchIsDone)
+// A backend that crashes as SANE starts (USB backends probe their devices there): the dialog
+// opens and lives, the menu says the search failed, and the scanner button tells why and
+// searches again; once the backend is mended the device is listed and opening it shows the
+// progress window with "Abbrechen" from the click, even while the device never answers.
+TEST_F(PictureDialog, BackendCrashingInTheSearchAndFrozenOpenLeaveTheDialogUsable)
 {
-    static std::atomic<int> opened;
-    opened = 0; // a test repeated in one process counts afresh
-    static const SANE_Device first { "test:0", "Noname", "Flachbett", "virtual device" };
-    static const SANE_Device second { "net:192.0.2.7:test:0", "Noname", "Netzscanner", "virtual device" };
-    static const SANE_Device* devices[] = { &first, &second, nullptr };
-    TSaneApi api;
-    api.init = [](SANE_Int*, SANE_Auth_Callback) { return SANE_STATUS_GOOD; };
-    api.exit = [] {};
-    api.getDevices = [](const SANE_Device*** list, SANE_Bool) {
-        QThread::msleep(400); // a network that answers slowly
-        *list = devices;
-        return SANE_STATUS_GOOD;
-    };
-    api.open = [](SANE_String_Const, SANE_Handle*) {
-        ++opened;
-        return SANE_STATUS_INVAL;
-    };
-    api.close = [](SANE_Handle) {};
-    api.getOptionDescriptor = [](SANE_Handle, SANE_Int) -> const SANE_Option_Descriptor* { return nullptr; };
-    api.controlOption
-        = [](SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*) { return SANE_STATUS_UNSUPPORTED; };
-    api.start = [](SANE_Handle) { return SANE_STATUS_INVAL; };
-    api.getParameters = [](SANE_Handle, SANE_Parameters*) { return SANE_STATUS_INVAL; };
-    api.read = [](SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) { return SANE_STATUS_INVAL; };
-    api.cancel = [](SANE_Handle) {};
-    TTwain32 scanner(QStringLiteral("Gruss-Atelier"), api);
+    testsupport::TSaneTestBackend backend;
+    backend.UseFaultyBackend();
+    backend.SetFault("init", "crash");
+    TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
+    if (!scanner.IsAvailable())
+        GTEST_SKIP() << testsupport::kNoSaneTestBackend;
+    scanner.SilenceTimeoutSeconds = 3;
     scanner.OnScanOptions = nullptr;
     SetBilderScannerGetter([&scanner] { return &scanner; });
 
     TBildBasis picture;
     MakeFilePicture(picture);
-    QStringList atOpening, found;
-    QString tip, message;
-    bool searchingAtOpening = false;
+    QStringList failedMenu, found;
+    QString message, progressText;
+    bool progressAtClick = false, cancelEnabled = false, ended = false;
     RunDialog(picture, [&](TDlgBilder& d) {
-        searchingAtOpening = scanner.SourceSearchRunning();
+        auto wait = [](const std::function<bool()>& done) {
+            QElapsedTimer timer;
+            timer.start();
+            while (!done() && timer.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        wait([&] { return !scanner.SourceSearchRunning(); });
         for (QAction* item : d.PMScanner->actions())
-            atOpening << item->text() + (item->isEnabled() ? "" : " (grau)");
+            failedMenu << item->text() + (item->isEnabled() ? "" : " (grau)");
         WhenDialogShown(&d, [&](QDialog* shown) {
             for (QObject* child : d.findChildren<QObject*>())
                 if (auto* ext = dynamic_cast<TExtDialog*>(child); ext && ext->Form() == shown)
                     message = ext->Info.join(QLatin1Char(' '));
             shown->findChild<TImgButton*>()->click();
         });
-        QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton); // while the search runs
-        QElapsedTimer timer;
-        timer.start();
-        while (message.isEmpty() && timer.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        backend.SetFault({}, {}); // mended before the click: the search the click starts finds it
+        QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
+        wait([&] { return !message.isEmpty() && !scanner.SourceSearchRunning(); });
         for (QAction* item : d.PMScanner->actions())
             found << item->text();
-        tip = d.BtnBQScanner->toolTip();
+
+        backend.SetFault("open", "hang");
+        QTest::mouseClick(d.BtnBQScanner, Qt::LeftButton);
+        auto* progress = d.findChild<TScanProgressDialog*>();
+        progressAtClick = progress && progress->isVisible();
+        if (progress) {
+            progressText = progress->LblStatus->text();
+            cancelEnabled = progress->BtnAbbrechen->isEnabled();
+            QTest::mouseClick(progress->BtnAbbrechen, Qt::LeftButton);
+        }
+        wait([&] { return !scanner.TransferRunning(); });
+        ended = !scanner.TransferRunning();
+        backend.SetFault({}, {});
     });
-    EXPECT_TRUE(searchingAtOpening);
-    EXPECT_EQ(atOpening, QStringList { ScannerSearchText + " (grau)" });
-    EXPECT_EQ(found,
-        (QStringList { "Quelle: Noname Flachbett (test:0)", "Quelle: Noname Netzscanner (net:192.0.2.7:test:0)" }));
-    EXPECT_EQ(tip, QStringLiteral("Einscannen von\nNoname Flachbett (test:0)"));
-    // The press waited for the list, then scanned: the stand-in's device cannot be opened, even
-    // after SANE started afresh.
-    EXPECT_EQ(opened.load(), 2);
-    EXPECT_TRUE(message.contains(QStringLiteral("ist nicht erreichbar"))) << message.toStdString();
+    EXPECT_EQ(failedMenu, QStringList { ScannerSearchFailedText + " (grau)" });
+    EXPECT_TRUE(message.contains(QStringLiteral("Suche nach Scannern ist fehlgeschlagen"))) << message.toStdString();
+    EXPECT_EQ(found, QStringList { "Quelle: Gruss Pruefgeraet (faulty:dev0)" });
+    EXPECT_TRUE(progressAtClick);
+    EXPECT_TRUE(progressText.contains(QStringLiteral("wird geöffnet"))) << progressText.toStdString();
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(picture.DateiName, QStringLiteral("bild.png"));
 }
 
 // A network scanner that takes the connection and never answers: the menu lists the local device

@@ -1,11 +1,13 @@
 #include "platform/system/sane_scanner.h"
 
 #include "platform/system/sane_device_search.h"
+#include "platform/system/sane_library.h"
 #include "tests/platform/system/sane_test_backend.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 
 namespace {
 
@@ -48,29 +50,57 @@ TEST(SaneImageAssembler, GreyColourAndBandFrames)
     EXPECT_EQ(bands.pixel(1, 0), qRgb(0x12, 0x22, 0x32));
 }
 
+// Memory is bounded by the announced picture: data beyond it is refused, whole lines or a part
+// of one; a frame that ends before its lines are in is not whole. Of unknown length a picture
+// grows up to the limit and is then too large.
 TEST(SaneImageAssembler, UnknownLengthGrowsAndAnnouncedLengthBounds)
 {
     const QImage open = Assemble({ { { sfGray, true, 2, 2, -1, 8 }, QByteArray(2 * 40, '\x7F') } });
     EXPECT_EQ(open.size(), QSize(2, 40));
-    // Data beyond the announced lines is ignored; missing lines stay white.
-    EXPECT_EQ(Assemble({ { { sfGray, true, 2, 2, 3, 8 }, QByteArray(2 * 5, '\x00') } }).size(), QSize(2, 3));
-    EXPECT_EQ(Assemble({ { { sfGray, true, 2, 2, 3, 8 }, QByteArray(2, '\x00') } }).pixel(0, 2),
-        qRgb(255, 255, 255));
+    EXPECT_TRUE(Assemble({ { { sfGray, true, 2, 2, 3, 8 }, QByteArray(2 * 5, '\x00') } }).isNull());
+    EXPECT_TRUE(Assemble({ { { sfGray, true, 2, 2, 3, 8 }, QByteArray(2 * 3 + 1, '\x00') } }).isNull());
+    TSaneImageAssembler shortFrame;
+    ASSERT_TRUE(shortFrame.BeginFrame({ sfGray, true, 2, 2, 3, 8 }));
+    ASSERT_TRUE(shortFrame.AddData(QByteArray(2, '\x00').constData(), 2));
+    shortFrame.EndFrame();
+    EXPECT_FALSE(shortFrame.FrameWhole());
+    TSaneImageAssembler endless;
+    ASSERT_TRUE(endless.BeginFrame({ sfGray, true, 1024, 1024, -1, 8 }));
+    const QByteArray line(1024, '\x10');
+    bool taken = true;
+    for (int y = 0; y <= MaxScanSide && taken; ++y)
+        taken = endless.AddData(line.constData(), line.size());
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(endless.Refusal(), ssTooLarge);
+    EXPECT_LE(qint64(endless.Result().width()) * endless.Result().height(), MaxScanPixels);
 }
 
+// Only a picture beyond the limit is too large; every other frame that cannot be read is
+// unreadable.
 TEST(SaneImageAssembler, RefusesFramesItCannotTake)
 {
-    const TSaneFrameParameters bad[] = {
-        { sfGray, true, 1, 0, 1, 8 }, // no pixels
-        { sfGray, true, 2, 3, 1, 8 }, // lines shorter than their pixels
-        { sfGray, true, 100000, 70000, 1, 8 }, // too wide
-        { sfRGB, true, 3 * 60000, 60000, 60000, 8 }, // too many pixels
-        { sfGray, true, 4, 4, 1, 12 }, // unknown depth
-        { 9, true, 4, 4, 1, 8 }, // unknown frame kind
+    const struct {
+        TSaneFrameParameters Frame;
+        int Refusal;
+    } bad[] = {
+        { { sfGray, true, 1, 0, 1, 8 }, ssUnreadableFrame }, // no pixels
+        { { sfGray, true, 2, 3, 1, 8 }, ssUnreadableFrame }, // lines shorter than their pixels
+        { { sfGray, true, 4, 4, -7, 8 }, ssUnreadableFrame }, // negative lines
+        { { sfGray, true, 4, 4, 1, 2 }, ssUnreadableFrame }, // a depth SANE does not know
+        { { sfGray, true, 4, 4, 1, 12 }, ssUnreadableFrame },
+        { { 9, true, 4, 4, 1, 8 }, ssUnreadableFrame }, // unknown frame kind
+        { { sfGray, true, 70000, 70000, 1, 8 }, ssTooLarge }, // too wide
+        { { sfGray, true, 4, 4, 70000, 8 }, ssTooLarge }, // too long
+        { { sfRGB, true, 3 * 60000, 60000, 60000, 8 }, ssTooLarge }, // too many pixels
+        { { sfGray, true, 65535, 65535, 65535, 8 }, ssTooLarge },
     };
-    for (const TSaneFrameParameters& p : bad) {
+    for (const auto& [p, refusal] : bad) {
+        SCOPED_TRACE(testing::Message() << p.Format << " " << p.BytesPerLine << " " << p.PixelsPerLine << " "
+                                        << p.Lines << " " << p.Depth);
+        EXPECT_EQ(CheckSaneFrame(p), refusal);
         TSaneImageAssembler assembler;
-        EXPECT_FALSE(assembler.BeginFrame(p)) << p.PixelsPerLine << " " << p.Depth;
+        EXPECT_FALSE(assembler.BeginFrame(p));
+        EXPECT_EQ(assembler.Refusal(), refusal);
     }
     TSaneImageAssembler assembler;
     ASSERT_TRUE(assembler.BeginFrame({ sfGray, true, 4, 4, 1, 8 }));
@@ -84,6 +114,30 @@ TEST(SaneLibrary, MissingLibraryIsNotLoaded)
     QList<TSaneDeviceInfo> devices;
     EXPECT_NE(library.GetDevices(devices), ssGood);
     EXPECT_TRUE(devices.isEmpty());
+}
+
+// The program and its libraries reference no SANE symbol and hold none of the code that calls it:
+// SANE is loaded only by the helper. Read with nm.
+TEST(SaneLibrary, NoLibraryOfTheProgramReferencesSane)
+{
+#ifndef GAT_PROGRAM_LIBRARIES
+    GTEST_SKIP() << "the build names no libraries";
+#else
+    const QStringList libraries = QString::fromUtf8(GAT_PROGRAM_LIBRARIES).split(u',', Qt::SkipEmptyParts);
+    ASSERT_FALSE(libraries.isEmpty());
+    for (const QString& library : libraries) {
+        SCOPED_TRACE(library.toStdString());
+        QProcess nm;
+        nm.start(QStringLiteral("nm"), { QStringLiteral("-C"), QStringLiteral("-A"), library });
+        ASSERT_TRUE(nm.waitForFinished(120000));
+        ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+        QStringList found;
+        for (const QByteArray& line : nm.readAllStandardOutput().split('\n'))
+            if (line.contains(" sane_") || line.contains("TSaneLibrary") || line.contains("RunSaneDevice"))
+                found << QString::fromUtf8(line);
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    }
+#endif
 }
 
 class SaneTestBackendScan : public ::testing::TestWithParam<const char*> { };
@@ -173,6 +227,10 @@ TEST(SaneSearchProcess, ListsTheDevicesOrNothing)
     for (const TSaneDeviceInfo& d : search.Devices)
         names << d.Name;
     EXPECT_EQ(names, (QStringList { "test:0", "test:1", "test:2" }));
+    // The test backend's devices are local: the first part holds them too.
+    ASSERT_TRUE(search.LocalAnswered());
+    EXPECT_EQ(search.LocalStatus, ssGood);
+    EXPECT_EQ(search.LocalDevices.size(), 3);
 
     TSaneSearchProcess missing(SaneSearchProgram() + QStringLiteral("-not-there"), QStringLiteral("libsane.so.1"));
     EXPECT_TRUE(missing.Ended());

@@ -21,6 +21,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 
@@ -37,9 +40,26 @@ public:
         qputenv("SANE_CONFIG_DIR", Folder().path().toLocal8Bit());
         qunsetenv("SANE_DEFAULT_DEVICE");
         KeepBackendLoaded();
+        KeepHelperReports();
 #ifdef GAT_SANE_SEARCH_PROGRAM
         SetSaneSearchProgram(QStringLiteral(GAT_SANE_SEARCH_PROGRAM));
 #endif
+    }
+    // The helpers' sanitizer reports fail the test that started them.
+    ~TSaneTestBackend() { FailOnHelperReports(); }
+    TSaneTestBackend(const TSaneTestBackend&) = delete;
+    TSaneTestBackend& operator=(const TSaneTestBackend&) = delete;
+    // Reports the helpers have written so far, each a failure of the running test.
+    static void FailOnHelperReports()
+    {
+        const QDir folder(Folder().path());
+        for (const QString& name : folder.entryList({ QStringLiteral("helper-sanitizer.*") }, QDir::Files)) {
+            QFile report(folder.filePath(name));
+            report.open(QIODevice::ReadOnly);
+            ADD_FAILURE() << "scanner helper's sanitizer report " << name.toStdString() << ":\n"
+                          << report.readAll().toStdString();
+            report.remove();
+        }
     }
     // New configuration lines, read at the next start of SANE (a scanner switched on or off
     // meanwhile). Every option a test may set is named: the backend stays loaded for the whole
@@ -59,6 +79,29 @@ public:
         WriteFile("dll.conf", "test\nnet\n");
         WriteFile("net.conf", "connect_timeout = 20\n" + host + "\n");
     }
+#ifdef GAT_FAULTY_SANE_DIR
+    // The tests' faulty backend (tests/pictures/faulty_sane_backend) in place of "test", well
+    // behaved until SetFault; SANE in the helper finds it on LD_LIBRARY_PATH.
+    void UseFaultyBackend()
+    {
+        WriteFile("dll.conf", "faulty\n");
+        SetFault({}, {});
+        const QByteArray path = qgetenv("LD_LIBRARY_PATH");
+        if (!path.contains(GAT_FAULTY_SANE_DIR))
+            qputenv("LD_LIBRARY_PATH", QByteArray(GAT_FAULTY_SANE_DIR) + (path.isEmpty() ? QByteArray() : ":" + path));
+    }
+#endif
+    // What the faulty backend does at its next call: `kind` (crash, hang, garbage, endless, short)
+    // at `entry`; nothing for an empty entry. `lines`: the picture's length.
+    void SetFault(const QByteArray& entry, const QByteArray& kind, int lines = kFaultyLines)
+    {
+        QByteArray text = "lines " + QByteArray::number(lines) + "\n";
+        if (!entry.isEmpty())
+            text += "fault " + entry + ' ' + kind + '\n';
+        WriteFile("faulty.conf", text);
+    }
+    static constexpr int kFaultyWidth = 64;
+    static constexpr int kFaultyLines = 80;
     // Pixels of a scan with the settings above: 40 mm x 30 mm at 72 dpi.
     static constexpr int kWidth = 113;
     static constexpr int kHeight = 85;
@@ -78,6 +121,22 @@ private:
             return dlopen(backend.constData(), RTLD_NOW | RTLD_NODELETE) != nullptr;
         }();
         (void)held;
+    }
+    // Under AddressSanitizer the helpers (this test's own build) write their reports into the
+    // configuration folder, where the test looks for them, and not only to standard error, which
+    // nobody reads; a library's known fault is named in the helper's own suppressions.
+    static void KeepHelperReports()
+    {
+#if defined(__SANITIZE_ADDRESS__) && defined(GAT_SANE_HELPER_ASAN_SUPPRESSIONS)
+        static const bool kept = [] {
+            QByteArray options = qgetenv("ASAN_OPTIONS");
+            options += QByteArray(options.isEmpty() ? "" : ":") + "log_path=" + Folder().file("helper-sanitizer").toLocal8Bit()
+                + ":suppressions=" GAT_SANE_HELPER_ASAN_SUPPRESSIONS;
+            qputenv("ASAN_OPTIONS", options);
+            return true;
+        }();
+        (void)kept;
+#endif
     }
     void WriteFile(const char* name, const QByteArray& content)
     {
