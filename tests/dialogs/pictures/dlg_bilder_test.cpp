@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -103,7 +104,9 @@ void WhenDialogShown(QWidget* except, std::function<void(QDialog*)> act)
     std::weak_ptr<std::function<void()>> self = poll;
     *poll = [except, act, self] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog != except && dialog->isVisible()) {
+            // A scan's progress window stands from the click on: it is no message.
+            if (auto* dialog = qobject_cast<QDialog*>(w);
+                dialog && dialog != except && dialog->isVisible() && !qobject_cast<TScanProgressDialog*>(w)) {
                 act(dialog);
                 return;
             }
