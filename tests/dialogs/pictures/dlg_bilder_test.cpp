@@ -977,6 +977,8 @@ TEST_F(PictureDialog, BackendCrashingInTheSearchAndFrozenOpenLeaveTheDialogUsabl
     EXPECT_TRUE(cancelEnabled);
     EXPECT_TRUE(ended);
     EXPECT_EQ(picture.DateiName, QStringLiteral("bild.png"));
+    // The progress window, let go after the cancel, goes before its scanner.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A network scanner that takes the connection and never answers: the menu lists the local device
