@@ -21,6 +21,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -200,6 +201,8 @@ QString MixedSeenOrder(const QString& text)
         bool rtl = lineRtl;
         if (strong(points[i])) {
             rtl = RightToLeft(points[i]);
+        } else if (QChar::direction(points[i]) == QChar::DirNSM && !runs.empty()) {
+            rtl = runs.back().first; // a mark goes with its letter
         } else {
             const auto before = std::find_if(points.rbegin() + (points.size() - i), points.rend(), strong);
             const auto after = std::find_if(points.begin() + i + 1, points.end(), strong);
@@ -321,12 +324,48 @@ QString WithoutNeutralsBesideRightToLeft(const QString& text)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
 }
 
+// pdftotext reads a line of a page that reads left to right by runs as seen: a right-to-left run
+// begins at its first right-to-left letter, so the marks that end the run in the text's order
+// (they stand left of its last letter, where the run begins as seen) are read before it. The
+// text with each such run's last marks at its start.
+QString MarksEndingRightToLeftRunsFirst(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    auto endsRun = [](char32_t c) {
+        const QChar::Direction d = QChar::direction(c);
+        return d == QChar::DirL || d == QChar::DirEN || d == QChar::DirAN;
+    };
+    QList<uint> moved;
+    for (qsizetype i = 0; i < points.size();) {
+        if (!RightToLeft(points[i])) {
+            moved.append(points[i++]);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < points.size() && !endsRun(points[end]))
+            ++end;
+        qsizetype marksEnd = end;
+        while (marksEnd > i && QChar::direction(points[marksEnd - 1]) != QChar::DirNSM && !RightToLeft(points[marksEnd - 1]))
+            --marksEnd;
+        qsizetype marks = marksEnd;
+        while (marks > i && QChar::direction(points[marks - 1]) == QChar::DirNSM)
+            --marks;
+        moved.append(points.mid(marks, marksEnd - marks));
+        moved.append(points.mid(i, marks - i));
+        moved.append(points.mid(marksEnd, end - marksEnd));
+        i = end;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(moved.constData()), moved.size());
+}
+
 bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 {
     QString found = Comparable(page), wanted = Comparable(want);
     if (tool == QStringLiteral("pdftotext") && HasRightToLeft(wanted) && found.count(wanted) != 1) {
         found = WithoutBlanksBesideRightToLeft(found);
         wanted = WithoutBlanksBesideRightToLeft(wanted);
+        if (found.count(wanted) != 1 && found.count(MarksEndingRightToLeftRunsFirst(wanted)) == 1)
+            return true;
     }
     if (tool == QStringLiteral("pdftotext") && !PdftotextKnowsTheDirection(wanted))
         return found.count(wanted) == 1 || found.count(SeenOrder(wanted)) == 1
@@ -358,6 +397,22 @@ const std::vector<std::pair<QString, QString>>& WordSamples()
         { QStringLiteral("joined family"), QStringLiteral("Familie 👨\u200D👩\u200D👧 Berg") },
         { QStringLiteral("blanks"), QStringLiteral("Tag\u00A0und  Nacht") },
         { QStringLiteral("box"), QStringLiteral("Anna \u0378\u0379 Berg") },
+        // One glyph of a face may stand for several texts: flags share the regional indicators,
+        // skin tones stand alone and within joiner sequences, a face maps two characters onto
+        // one glyph (U+1100 and U+11A8 in Droid, "-" and the soft hyphen in DejaVu), characters
+        // beyond the BMP and format characters have no character of the BMP to name them by.
+        { QStringLiteral("three flags"), QStringLiteral("Deutschland 🇩🇪 Frankreich 🇫🇷 Spanien 🇪🇸") },
+        { QStringLiteral("skin tones"),
+            QStringLiteral("Daumen 👍🏽 Winken 👋🏿 Technik 👩🏽\u200D💻") },
+        { QStringLiteral("beyond the bmp"), QStringLiteral("Note 𝄞 Schlüssel") },
+        { QStringLiteral("tag sequence"),
+            QStringLiteral("Schottland \U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Ende") },
+        { QStringLiteral("lone modifier"), QStringLiteral("Ton 🏽 allein") },
+        { QStringLiteral("jamo"), QStringLiteral("Jamo \u1100 und \u11A8") },
+        { QStringLiteral("soft hyphen"), QStringLiteral("Binde-strich Trenn\u00ADstrich") },
+        { QStringLiteral("format characters"), QStringLiteral("Trenner a\u180Eb und c\u2060d") },
+        { QStringLiteral("hebrew ending in a mark"), QStringLiteral("שלום עולם\u0591") },
+        { QStringLiteral("thaana ending in a mark"), QStringLiteral("\u078B\u07A8\u0788\u07AC\u0780\u07A8") },
     };
     return words;
 }
@@ -482,7 +537,9 @@ bool FillOnPage(const QString& tool, const QString& page, const QString& want)
     }
     if (tool == QStringLiteral("pdftotext") && HasRightToLeft(want) && HasLeftToRight(want)) {
         const QString found = WithoutNeutralsBesideRightToLeft(Comparable(page)).remove(u' ');
-        return !found.isEmpty() && WithoutNeutralsBesideRightToLeft(repeated).remove(u' ').startsWith(found);
+        return !found.isEmpty()
+            && (WithoutNeutralsBesideRightToLeft(repeated).remove(u' ').startsWith(found)
+                || WithoutNeutralsBesideRightToLeft(MarksEndingRightToLeftRunsFirst(repeated)).remove(u' ').startsWith(found));
     }
     qsizetype at = 0;
     int lines = 0;
@@ -511,7 +568,21 @@ bool FillOnPage(const QString& tool, const QString& page, const QString& want)
     return lines > 0;
 }
 
+bool LinesFoundOnceAsRead(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road);
+
+// As the readers read text: mutool gives U+180E as a blank (Unicode counted it among the blanks
+// up to 6.2), and pdftotext joins a word a line ends with a hyphen in to the next line's first,
+// leaving the hyphen out; where such a line was wrapped it is judged without hyphens.
 bool LinesFoundOnce(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road)
+{
+    const QString wanted = tool == QStringLiteral("mutool") ? QString(want).replace(QChar(0x180E), u' ') : want;
+    if (LinesFoundOnceAsRead(tool, page, name, wanted, road))
+        return true;
+    return tool == QStringLiteral("pdftotext") && want.contains(u'-')
+        && LinesFoundOnceAsRead(tool, QString(page).remove(u'-'), name, QString(want).remove(u'-'), road);
+}
+
+bool LinesFoundOnceAsRead(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road)
 {
     if (road == TRoad::FillTheLine)
         return FillOnPage(tool, page, want);
@@ -542,17 +613,150 @@ bool LinesFoundOnce(const QString& tool, const QString& page, const QString& nam
     return true;
 }
 
+// Samples that share a page: each stands in a field of its own under a field that holds its mark,
+// so that the text between its mark and the next one is the sample's.
+QString SampleMark(size_t i)
+{
+    return QStringLiteral("Nr%1x").arg(i);
+}
+
+struct TSharedPage {
+    std::vector<size_t> Samples; // by their index in the list printed
+    int MergeRecord = -1; // the record whose values the page shows; -1: fixed texts
+};
+
+// The samples of each page one field under another at 6 points, each under its mark: fixed texts,
+// or merge fields whose record holds marks and samples in turn. The page is as tall as its fields.
+void PrintSharedPages(const QString& pdf, const std::vector<QString>& texts, const std::vector<TSharedPage>& pages,
+    TLayoutBereich* area)
+{
+    constexpr REAL kPitch = 30; // tenths of a millimetre a field
+    size_t most = 0;
+    for (const TSharedPage& page : pages)
+        most = std::max(most, page.Samples.size());
+    QPdfWriter writer(pdf);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QSizeF(105, 20 + double(2 * most) * kPitch / 10), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+    graphics->SetPageScale(0.1f);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        REAL y = 100;
+        for (size_t k = 0; k < pages[p].Samples.size(); ++k) {
+            const size_t i = pages[p].Samples[k];
+            for (const bool mark : { true, false }) {
+                TFeldText field(area, nullptr, 50, y);
+                field.Width = 950;
+                field.Height = kPitch;
+                field.Font.Size = 6;
+                TPaintContext context;
+                if (pages[p].MergeRecord >= 0) {
+                    field.TextKind = tkMerge;
+                    field.SetMergeText(QStringLiteral("\u00BBF%1\u00AB").arg(2 * k + (mark ? 0 : 1)));
+                    context.MergeRecord = pages[p].MergeRecord;
+                } else {
+                    field.SetFixText(mark ? SampleMark(i) : texts[i]);
+                }
+                field.Recalc();
+                field.Paint(*graphics, context);
+                y += kPitch;
+            }
+        }
+    }
+}
+
+// The samples of each page found once, each between its mark and the next.
+void ExpectSharedPagesFound(const QString& pdf, const testsupport::TempDir& dir, const std::vector<QString>& names,
+    const std::vector<QString>& texts, const std::vector<TSharedPage>& pages, const char* what)
+{
+    for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
+        const QStringList found = PageTexts(tool, pdf, dir, int(pages.size()));
+        for (size_t p = 0; p < pages.size(); ++p) {
+            const QString& page = found[qsizetype(p)];
+            const std::vector<size_t>& samples = pages[p].Samples;
+            for (size_t k = 0; k < samples.size(); ++k) {
+                const size_t i = samples[k];
+                const qsizetype from = page.indexOf(SampleMark(i));
+                const qsizetype to = k + 1 < samples.size() ? page.indexOf(SampleMark(samples[k + 1])) : page.size();
+                const QString between = from >= 0 && to > from ? page.mid(from + SampleMark(i).size(), to - from - SampleMark(i).size()) : QString();
+                EXPECT_TRUE(LinesFoundOnce(tool, between, names[i], texts[i], TRoad::Block))
+                    << what << " page " << p + 1 << " " << names[i].toStdString() << " "
+                    << (InstalledFacesCover(texts[i]) ? "" : "(drawn as boxes) ") << tool.toStdString() << ": ["
+                    << Comparable(between).toStdString() << "] want [" << Comparable(texts[i]).toStdString() << "]";
+            }
+        }
+    }
+}
+
+// Every sample on one page, and all of them in one merge file, a few to a record: whatever else a
+// page and its file hold, each is found once where it stands.
+void RunSamplesTogether(TLayoutBereich* area, const std::vector<std::pair<QString, QString>>& rows)
+{
+    std::vector<QString> names, texts;
+    for (const auto& [name, text] : rows) {
+        names.push_back(name);
+        texts.push_back(text);
+    }
+    testsupport::TempDir dir;
+    {
+        SCOPED_TRACE("one page");
+        const QString pdf = dir.file(QStringLiteral("one_page.pdf"));
+        TSharedPage all;
+        for (size_t i = 0; i < texts.size(); ++i)
+            all.Samples.push_back(i);
+        PrintSharedPages(pdf, texts, { all }, area);
+        EXPECT_TRUE(CompactPdfFile(pdf));
+        ExpectSharedPagesFound(pdf, dir, names, texts, { all }, "one page");
+    }
+    SCOPED_TRACE("merge file");
+    constexpr size_t kPerRecord = 8;
+    TSeriendruckInfo& merge = FixtureMerge();
+    QStringList fields;
+    for (size_t k = 0; k < 2 * kPerRecord; ++k)
+        fields << QStringLiteral("F%1").arg(k);
+    merge.SetFieldNames(fields);
+    std::vector<TSharedPage> pages;
+    std::vector<QString> held = texts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i % kPerRecord == 0) {
+            merge.AddRecord();
+            pages.push_back({ {}, int(pages.size()) });
+        }
+        const int record = pages.back().MergeRecord, k = int(pages.back().Samples.size());
+        merge.SetFieldValue(record, 2 * k, SampleMark(i));
+        merge.SetFieldValue(record, 2 * k + 1, texts[i]);
+        held[i] = merge.GetFieldValue(record, 2 * k + 1);
+        pages.back().Samples.push_back(i);
+    }
+    merge.ApplyFilterAndSort();
+    merge.ShowPlaceholders = false;
+    const QString pdf = dir.file(QStringLiteral("merge.pdf"));
+    PrintSharedPages(pdf, texts, pages, area);
+    merge.SetFieldNames({});
+    merge.ShowPlaceholders = true;
+    merge.ApplyFilterAndSort();
+    EXPECT_TRUE(CompactPdfFile(pdf));
+    ExpectSharedPagesFound(pdf, dir, names, held, pages, "merge file");
+}
+
 // Every script's samples, generated from Unicode's data, and words of several scripts through
 // every road: each found exactly once by every extractor. Samples of scripts no installed face
 // covers are drawn as boxes through every road.
 void RunPdfTextTable()
 {
     TSheetFixture fixture;
-    std::vector<std::pair<QString, QString>> rows = WordSamples();
+    std::vector<std::pair<QString, QString>> samples = WordSamples();
+    const std::vector<std::pair<QString, QString>> emoji = EmojiTestSamples();
+    EXPECT_FALSE(emoji.empty()) << "Unicode's emoji test data (" << kEmojiTestFile << ", package unicode-data) is missing";
+    samples.insert(samples.end(), emoji.begin(), emoji.end());
+    for (const TScriptSample& sample : ScriptSamples())
+        samples.emplace_back(sample.Name, sample.Text);
+    RunSamplesTogether(fixture.Area, samples);
+    std::vector<std::pair<QString, QString>> rows = samples;
     for (auto& row : LineSamples())
         rows.push_back(std::move(row));
-    for (const TScriptSample& sample : ScriptSamples())
-        rows.emplace_back(sample.Name, sample.Text);
     std::vector<QString> texts;
     for (const auto& row : rows)
         texts.push_back(row.second);
