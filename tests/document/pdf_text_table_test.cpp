@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPageSize>
@@ -190,7 +191,7 @@ bool RightToLeft(char32_t c)
 // A line of both directions as it is seen: runs of one direction (blanks between two letters of
 // a direction take it, other blanks the line's, which its first letter sets), right-to-left runs
 // turned round, and all runs in turn on a right-to-left line.
-QString MixedSeenOrder(const QString& text)
+QString MixedSeenOrder(const QString& text, bool turnRightToLeftRuns = true)
 {
     const QList<uint> points = text.toUcs4();
     auto strong = [](char32_t c) { return QChar::direction(c) == QChar::DirL || RightToLeft(c); };
@@ -217,7 +218,7 @@ QString MixedSeenOrder(const QString& text)
         std::reverse(runs.begin(), runs.end());
     QString seen;
     for (auto& [rtl, run] : runs) {
-        if (rtl)
+        if (rtl && turnRightToLeftRuns)
             std::reverse(run.begin(), run.end());
         seen += QString::fromUcs4(reinterpret_cast<const char32_t*>(run.constData()), run.size());
     }
@@ -362,10 +363,15 @@ bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 {
     QString found = Comparable(page), wanted = Comparable(want);
     if (tool == QStringLiteral("pdftotext") && HasRightToLeft(wanted) && found.count(wanted) != 1) {
+        // On a page that reads left to right the runs of a right-to-left line stand as seen,
+        // each in the text's order, and the marks that end a run come first.
+        const QString bare = QString(found).remove(u' ');
+        for (const QString& order :
+            { MarksEndingRightToLeftRunsFirst(wanted), MarksEndingRightToLeftRunsFirst(MixedSeenOrder(wanted, false)) })
+            if (bare.count(QString(order).remove(u' ')) == 1)
+                return true;
         found = WithoutBlanksBesideRightToLeft(found);
         wanted = WithoutBlanksBesideRightToLeft(wanted);
-        if (found.count(wanted) != 1 && found.count(MarksEndingRightToLeftRunsFirst(wanted)) == 1)
-            return true;
     }
     if (tool == QStringLiteral("pdftotext") && !PdftotextKnowsTheDirection(wanted))
         return found.count(wanted) == 1 || found.count(SeenOrder(wanted)) == 1
@@ -537,9 +543,30 @@ bool FillOnPage(const QString& tool, const QString& page, const QString& want)
     }
     if (tool == QStringLiteral("pdftotext") && HasRightToLeft(want) && HasLeftToRight(want)) {
         const QString found = WithoutNeutralsBesideRightToLeft(Comparable(page)).remove(u' ');
-        return !found.isEmpty()
-            && (WithoutNeutralsBesideRightToLeft(repeated).remove(u' ').startsWith(found)
-                || WithoutNeutralsBesideRightToLeft(MarksEndingRightToLeftRunsFirst(repeated)).remove(u' ').startsWith(found));
+        // The marks that end a right-to-left run go where pdftotext moves the neutrals beside it.
+        const auto withoutMarks = [](const QString& text) {
+            QString kept;
+            for (const QChar c : text)
+                if (c.direction() != QChar::DirNSM)
+                    kept += c;
+            return kept;
+        };
+        if (found.isEmpty())
+            return false;
+        if (WithoutNeutralsBesideRightToLeft(repeated).remove(u' ').startsWith(found)
+            || WithoutNeutralsBesideRightToLeft(withoutMarks(repeated))
+                   .remove(u' ')
+                   .startsWith(WithoutNeutralsBesideRightToLeft(withoutMarks(Comparable(page))).remove(u' ')))
+            return true;
+        // A fill that begins right to left on a page that reads left to right: pdftotext gives
+        // each line's runs as seen, so only its words are judged, each a word of the text.
+        if (!RightToLeft(QString(want).toUcs4().value(0)))
+            return false;
+        const QString text = withoutMarks(repeated);
+        for (const QString& word : withoutMarks(Comparable(page)).split(u' ', Qt::SkipEmptyParts))
+            if (word != kSeparator.trimmed() && !text.contains(word))
+                return false;
+        return true;
     }
     qsizetype at = 0;
     int lines = 0;
@@ -602,9 +629,12 @@ bool LinesFoundOnceAsRead(const QString& tool, const QString& page, const QStrin
     for (const QString& line : lines) {
         if (!FoundOnce(tool, page, line))
             return false;
-        // In order: pdftotext and mutool keep the lines where they stand.
-        if (tool != QStringLiteral("gs")) {
-            const qsizetype here = found.indexOf(Comparable(line));
+        // In order: pdftotext and mutool keep the lines where they stand; pdftotext reads the arcs
+        // of a circle that begins right to left as seen where the page reads left to right.
+        if (tool != QStringLiteral("gs") && !(road == TRoad::Circle && tool == QStringLiteral("pdftotext") && HasRightToLeft(want))) {
+            qsizetype here = found.indexOf(Comparable(line));
+            if (here < 0 && tool == QStringLiteral("pdftotext"))
+                here = found.indexOf(MarksEndingRightToLeftRunsFirst(Comparable(line)));
             if (here <= at)
                 return false;
             at = here;
@@ -797,11 +827,15 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoadWithoutTheirFaces)
         GTEST_SKIP() << "DejaVu and Liberation are not installed";
 }
 
-// The face that carries characters no face has is the program's own: it is offered in no list of
-// fonts a card can choose from.
+// The face that carries characters no face has is the program's own, as are the twins of faces
+// whose glyphs stand for other texts: none is offered in a list of fonts a card can choose from.
 TEST(PdfTextTable, TheCarrierFaceIsInNoFontList)
 {
     ASSERT_TRUE(CarrierFace(12).isValid());
+    ASSERT_FALSE(CarrierTwinData(CarrierFace(12), 0, ".GrussTwinOfTest", "GrussTwinOfTest").isEmpty());
+    ASSERT_GE(QFontDatabase::addApplicationFontFromData(
+                  CarrierTwinData(CarrierFace(12), 0, ".GrussTwinOfTest", "GrussTwinOfTest")),
+        0);
     for (const TEnumFontFace& face : EnumFontFamiliesEx())
-        EXPECT_FALSE(face.FaceName.contains(QStringLiteral("GrussUnseen"))) << qPrintable(face.FaceName);
+        EXPECT_FALSE(face.FaceName.contains(QStringLiteral("Gruss"))) << qPrintable(face.FaceName);
 }
