@@ -562,10 +562,20 @@ bool FillOnPage(const QString& tool, const QString& page, const QString& want)
         // each line's runs as seen, so only its words are judged, each a word of the text.
         if (!RightToLeft(QString(want).toUcs4().value(0)))
             return false;
+        // pdftotext moves the blanks beside such runs: a word may hold the ends of two runs.
         const QString text = withoutMarks(repeated);
-        for (const QString& word : withoutMarks(Comparable(page)).split(u' ', Qt::SkipEmptyParts))
-            if (word != kSeparator.trimmed() && !text.contains(word))
-                return false;
+        for (const QString& word : withoutMarks(Comparable(page)).split(u' ', Qt::SkipEmptyParts)) {
+            const QList<uint> points = word.toUcs4();
+            for (qsizetype from = 0; from < points.size();) {
+                qsizetype to = from + 1;
+                while (to < points.size() && RightToLeft(points[to]) == RightToLeft(points[from]))
+                    ++to;
+                const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + from), to - from);
+                if (piece != kSeparator.trimmed() && !text.contains(piece))
+                    return false;
+                from = to;
+            }
+        }
         return true;
     }
     qsizetype at = 0;
