@@ -825,18 +825,18 @@ std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(
         else if (kinds[k] == Number && strong == Left)
             kinds[k] = Left;
     }
-    auto direction = [](TKind kind) { return kind == Left ? 0 : 1; }; // numbers count as right-to-left
+    auto levelOf = [](TKind kind) { return kind == Left ? 0 : 1; }; // numbers count as right-to-left
     for (size_t k = 0; k < kinds.size();) {
         if (kinds[k] != Neutral) {
-            levels[k] = char(kinds[k] == Number ? 2 : (direction(kinds[k]) == base ? base : base + 1));
+            levels[k] = char(kinds[k] == Number ? 2 : (levelOf(kinds[k]) == base ? base : base + 1));
             ++k;
             continue;
         }
         size_t end = k;
         while (end < kinds.size() && kinds[end] == Neutral)
             ++end;
-        const int before = k == 0 ? base : direction(kinds[k - 1]);
-        const int after = end == kinds.size() ? base : direction(kinds[end]);
+        const int before = k == 0 ? base : levelOf(kinds[k - 1]);
+        const int after = end == kinds.size() ? base : levelOf(kinds[end]);
         const int resolved = before == after ? before : base;
         for (; k < end; ++k)
             levels[k] = char(resolved == base ? base : base + 1);
