@@ -1,5 +1,7 @@
 #include "platform/gdiplus/gp_glyph_text.h"
 
+#include "platform/gdiplus/gp_bidi.h"
+
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/gp_graphics.h"
@@ -839,12 +841,9 @@ bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBru
 
 namespace {
 
-// The grapheme clusters of the line, [start, end), in the order they stand on it: Unicode's
-// bidirectional algorithm in its plain form (no explicit embeddings), which is what the line of
-// a card holds. The line takes the direction of its first strong character; numbers after
-// right-to-left text stand left-to-right within it; a neutral between two runs of one
-// direction takes it, another the line's; then every run of a higher level is turned round,
-// highest first.
+// The grapheme clusters of the line, [start, end), in the order they stand on it: each cluster
+// takes the level the bidirectional algorithm gives its first character, and the clusters are
+// turned round by those levels, so a cluster's characters keep their order.
 std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(
     const QString& line, Qt::LayoutDirection direction = Qt::LayoutDirectionAuto)
 {
@@ -857,81 +856,17 @@ std::vector<std::pair<qsizetype, qsizetype>> ClustersInVisualOrder(
         clusters.emplace_back(from, to);
         from = to;
     }
-    enum TKind : char { Left, Right, Number, Neutral };
-    std::vector<TKind> kinds;
-    kinds.reserve(clusters.size());
-    // A wrapped line takes its paragraph's direction, where the layout tells it.
-    int base = direction == Qt::LayoutDirectionAuto ? -1 : direction == Qt::RightToLeft ? 1 : 0;
-    const bool baseGiven = base >= 0;
-    for (const auto& [from, to] : clusters) {
-        switch (QChar::direction(QStringView(line).mid(from, to - from).toUcs4().value(0))) {
-        case QChar::DirL:
-            kinds.push_back(Left);
-            break;
-        case QChar::DirR:
-        case QChar::DirAL:
-            kinds.push_back(Right);
-            break;
-        case QChar::DirEN:
-        case QChar::DirAN:
-            kinds.push_back(Number);
-            break;
-        default:
-            kinds.push_back(Neutral);
-            break;
-        }
-        if (!baseGiven && base < 0 && (kinds.back() == Left || kinds.back() == Right))
-            base = kinds.back() == Right ? 1 : 0;
-    }
-    if (base < 0)
-        base = 0;
-    if (base == 0 && std::find(kinds.begin(), kinds.end(), Right) == kinds.end())
+    const std::vector<unsigned char> levels = BidiLevels(line, direction);
+    if (levels.empty())
         return clusters; // all left to right
-    // Numbers take the direction of the strong text before them for the neutrals around them.
-    std::vector<char> levels(kinds.size());
-    TKind strong = base ? Right : Left;
-    for (size_t k = 0; k < kinds.size(); ++k) {
-        if (kinds[k] == Left || kinds[k] == Right)
-            strong = kinds[k];
-        else if (kinds[k] == Number && strong == Left)
-            kinds[k] = Left;
-    }
-    auto direction = [](TKind kind) { return kind == Left ? 0 : 1; }; // numbers count as right-to-left
-    for (size_t k = 0; k < kinds.size();) {
-        if (kinds[k] != Neutral) {
-            levels[k] = char(kinds[k] == Number ? 2 : (direction(kinds[k]) == base ? base : base + 1));
-            ++k;
-            continue;
-        }
-        size_t end = k;
-        while (end < kinds.size() && kinds[end] == Neutral)
-            ++end;
-        const int before = k == 0 ? base : direction(kinds[k - 1]);
-        const int after = end == kinds.size() ? base : direction(kinds[end]);
-        const int resolved = before == after ? before : base;
-        for (; k < end; ++k)
-            levels[k] = char(resolved == base ? base : base + 1);
-    }
-    std::vector<size_t> order(clusters.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    const char highest = *std::max_element(levels.begin(), levels.end());
-    for (char level = highest; level >= 1; --level)
-        for (size_t k = 0; k < order.size();) {
-            if (levels[order[k]] < level) {
-                ++k;
-                continue;
-            }
-            size_t end = k;
-            while (end < order.size() && levels[order[end]] >= level)
-                ++end;
-            std::reverse(order.begin() + qsizetype(k), order.begin() + qsizetype(end));
-            k = end;
-        }
+    std::vector<unsigned char> clusterLevels;
+    clusterLevels.reserve(clusters.size());
+    for (const auto& cluster : clusters)
+        clusterLevels.push_back(levels[size_t(cluster.first)]);
     std::vector<std::pair<qsizetype, qsizetype>> visual;
     visual.reserve(clusters.size());
-    for (const size_t k : order)
-        visual.push_back(clusters[k]);
+    for (const int k : VisualOrderOfLevels(clusterLevels))
+        visual.push_back(clusters[size_t(k)]);
     return visual;
 }
 
