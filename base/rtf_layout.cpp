@@ -2,6 +2,7 @@
 
 #include "base/formatting.h"
 #include "base/geometry.h"
+#include "platform/gdiplus/gp_bidi.h"
 #include "platform/gdiplus/gp_font.h"
 
 #include <algorithm>
@@ -35,44 +36,94 @@ QChar LeaderChar(uint8_t leader)
     }
 }
 
-// A piece's direction where the pieces of a line are ordered: that of its first strong
-// character; blanks, digits and marks alone are neutral. Tabs and leaders part the runs.
-enum class TPieceDirection { Neutral, LeftToRight, RightToLeft };
-
-TPieceDirection DirectionOf(const TRtfPiece& piece)
+// A piece that parts the line's runs of text: a tab's room, a leader, right-aligned text.
+bool PartsRuns(const TRtfPiece& piece)
 {
-    if (piece.Aligned || piece.Text.isEmpty())
-        return TPieceDirection::LeftToRight;
-    const std::optional<Qt::LayoutDirection> direction = FirstStrongDirection(piece.Text);
-    if (!direction)
-        return TPieceDirection::Neutral;
-    return *direction == Qt::RightToLeft ? TPieceDirection::RightToLeft : TPieceDirection::LeftToRight;
+    return piece.Aligned || piece.Text.isEmpty();
 }
 
-// Puts the pieces of a line where they are read: a run of right-to-left pieces (with the
-// neutral ones between them) is mirrored within the room it takes, so its first word stands
-// rightmost. Each piece's own letters are set by the drawing in their order already. The list
-// keeps the order they are read in: a PDF holds them so, and readers that go by the file's
-// order (mutool) read the words in that order.
+// The piece's level: that of its first character of a strong or number direction (its first
+// character where it has none).
+unsigned char PieceLevel(const QString& text, const std::vector<unsigned char>& levels, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        switch (text[i].direction()) {
+        case QChar::DirL:
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirEN:
+        case QChar::DirAN:
+            return levels[size_t(i)];
+        default:
+            break;
+        }
+    }
+    return levels[size_t(from)];
+}
+
+// Puts pieces [first, end) of a line, which hold no tab, where they are read: the pieces and
+// the gaps between them (a blank each) take the levels the bidirectional algorithm gives the
+// line's text and stand in the order those levels give, side by side from the room's left.
+// Each piece's own letters are set by the drawing in their order already. The list keeps the
+// order they are read in: a PDF holds them so, and readers that go by the file's order (mutool)
+// read the words in that order.
+void OrderPiecesOfSegment(QList<TRtfPiece>& pieces, qsizetype first, qsizetype end)
+{
+    constexpr double kGap = 1e-6;
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> ranges; // each piece's letters in the text
+    std::vector<qsizetype> gapAt; // the blank after each piece, -1 where the next one touches it
+    for (qsizetype k = first; k < end; ++k) {
+        const QString& piece = pieces[k].Text;
+        qsizetype length = piece.size();
+        while (length > 0 && piece[length - 1] == u' ')
+            --length;
+        const qsizetype from = text.size();
+        text += length > 0 ? piece.left(length) : piece;
+        ranges.emplace_back(from, text.size());
+        const bool gap = k + 1 < end && pieces[k + 1].X > pieces[k].X + pieces[k].Width + kGap;
+        gapAt.push_back(gap ? text.size() : -1);
+        if (gap)
+            text += u' ';
+    }
+    const std::vector<unsigned char> levels = BidiLevels(text, Qt::LeftToRight);
+    if (levels.empty())
+        return; // left to right as placed
+    // Items: piece k is 2k, the gap after it 2k + 1 (with no room where there is none).
+    std::vector<unsigned char> itemLevels;
+    std::vector<double> itemWidths;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const TRtfPiece& piece = pieces[first + qsizetype(k)];
+        itemLevels.push_back(PieceLevel(text, levels, ranges[k].first, ranges[k].second));
+        itemWidths.push_back(piece.Width);
+        if (k + 1 == ranges.size())
+            break;
+        const double room = pieces[first + qsizetype(k) + 1].X - (piece.X + piece.Width);
+        itemLevels.push_back(gapAt[k] >= 0 ? levels[size_t(gapAt[k])] : itemLevels.back());
+        itemWidths.push_back(std::max(room, 0.0));
+    }
+    double x = pieces[first].X;
+    for (const int item : VisualOrderOfLevels(itemLevels)) {
+        if (item % 2 == 0)
+            pieces[first + item / 2].X = x;
+        x += itemWidths[size_t(item)];
+    }
+}
+
+// Orders each stretch of text between the tabs of a line from its piece first on.
 void OrderRightToLeftRuns(QList<TRtfPiece>& pieces, qsizetype first)
 {
-    std::vector<TPieceDirection> directions;
-    directions.reserve(size_t(pieces.size()));
-    for (const TRtfPiece& piece : pieces)
-        directions.push_back(DirectionOf(piece));
     for (qsizetype i = first; i < pieces.size();) {
-        if (directions[size_t(i)] != TPieceDirection::RightToLeft) {
+        if (PartsRuns(pieces[i])) {
             ++i;
             continue;
         }
-        qsizetype last = i; // the run's last right-to-left piece: neutrals after it keep their place
-        for (qsizetype k = i + 1; k < pieces.size() && directions[size_t(k)] != TPieceDirection::LeftToRight; ++k)
-            if (directions[size_t(k)] == TPieceDirection::RightToLeft)
-                last = k;
-        const double left = pieces[i].X, right = pieces[last].X + pieces[last].Width;
-        for (qsizetype k = i; k <= last; ++k)
-            pieces[k].X = left + right - (pieces[k].X + pieces[k].Width);
-        i = last + 1;
+        qsizetype end = i + 1;
+        while (end < pieces.size() && !PartsRuns(pieces[end]))
+            ++end;
+        if (end - i > 1)
+            OrderPiecesOfSegment(pieces, i, end);
+        i = end;
     }
 }
 

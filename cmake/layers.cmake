@@ -5,7 +5,9 @@ set(GAT_DEPS_platform/filer Qt6::Core)
 find_library(GAT_UEMF_LIBRARY uemf REQUIRED) # libuemf-dev: EMF/WMF record layouts and checks
 # libfontconfig-dev: the face that has a character no face of Qt's fallback list has (emoji).
 find_package(Fontconfig REQUIRED)
-set(GAT_DEPS_platform/gdiplus Qt6::Gui ${GAT_UEMF_LIBRARY} Fontconfig::Fontconfig)
+# libicu-dev: the bidirectional order of a line (Qt loads the same library for its own text).
+pkg_check_modules(GAT_ICU_UC REQUIRED IMPORTED_TARGET icu-uc)
+set(GAT_DEPS_platform/gdiplus Qt6::Gui ${GAT_UEMF_LIBRARY} Fontconfig::Fontconfig PkgConfig::GAT_ICU_UC)
 # libzip-dev: the archives of word-processor documents (its CMake package names tools Debian
 # ships elsewhere, so the library is found directly).
 find_library(GAT_ZIP_LIBRARY zip REQUIRED)

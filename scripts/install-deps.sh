@@ -6,14 +6,14 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config make
   qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins qt6-translations-l10n
-  libjpeg-dev zlib1g-dev libgif-dev libzip-dev libfontconfig-dev libsane-dev libuemf-dev
+  libjpeg-dev zlib1g-dev libgif-dev libzip-dev libfontconfig-dev libicu-dev libsane-dev libuemf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-symbola
   sane-utils libsane1 poppler-utils
   libcups2-dev cups-daemon cups-client
   fonts-liberation
   fonts-droid-fallback fonts-lohit-deva
-  mupdf-tools ghostscript qpdf
+  mupdf-tools ghostscript qpdf unicode-data
   desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libglib2.0-bin file
   dpkg-dev fakeroot
 )

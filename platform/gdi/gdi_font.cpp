@@ -365,9 +365,7 @@ double TGdiFont::GlyphAdvance(char32_t ch) const
     // A character of a script no installed face has is set by Qt's shaping in a box an em wide:
     // it is measured so, or the line breaker would measure a line of such characters narrower
     // than it is drawn and the field would cut it.
-    if (drawn.Glyph == 0 && !m_symbol && !m_mappedSymbol && !QChar::isSurrogate(ch) && ch <= QChar::LastValidCodePoint
-        && QChar::category(ch) != QChar::Other_NotAssigned && QChar::category(ch) != QChar::Other_Control
-        && QChar::category(ch) != QChar::Other_Format && !QChar::isSpace(ch))
+    if (drawn.Glyph == 0 && !m_symbol && !m_mappedSymbol && SetInEmBoxWithoutFace(ch))
         return m_scale * Face().UnitsPerEm();
     QPointF advance;
     if (!drawn.Face->AdvancesForGlyphIndexes(&drawn.Glyph, &advance, 1, QRawFont::SeparateAdvances))

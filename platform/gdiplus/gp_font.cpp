@@ -654,6 +654,12 @@ TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char
     return result;
 }
 
+bool SetInEmBoxWithoutFace(char32_t ch)
+{
+    return !QChar::isSurrogate(ch) && ch <= QChar::LastValidCodePoint && QChar::category(ch) != QChar::Other_NotAssigned
+        && !NeedsNoGlyph(ch);
+}
+
 // ---- shaped lines -------------------------------------------------------------------------------
 
 namespace {

@@ -130,6 +130,12 @@ struct TFaceGlyph {
 };
 TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char32_t ch);
 
+// Whether a character that no face has is set by Qt's shaping in a box an em wide (a letter,
+// mark or symbol of a script without a face; not a control, format character, blank, unassigned
+// code point or half a surrogate pair): text roads measure it so, or a line of such characters
+// would be measured narrower than it is drawn.
+bool SetInEmBoxWithoutFace(char32_t ch);
+
 // Whether a raw font is the box Qt draws characters with that no installed face has: it has no
 // tables and no family (asking its family name ends the program) and claims every character.
 bool IsMissingGlyphBox(const QRawFont& font);

@@ -12,7 +12,7 @@
 
 namespace {
 
-QPointF Unit(const QPointF& v)
+QPointF UnitVector(const QPointF& v)
 {
     const qreal len = std::hypot(v.x(), v.y());
     return len > 0 ? v / len : QPointF();
@@ -40,7 +40,7 @@ QPointF ArrivalDirection(const QPolygonF& line)
     for (int i = int(line.size()) - 2; i >= 0; --i) {
         const QPointF d = line.last() - line[i];
         if (std::hypot(d.x(), d.y()) > 1e-9)
-            return Unit(d);
+            return UnitVector(d);
     }
     return QPointF(1, 0);
 }

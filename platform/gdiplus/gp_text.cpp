@@ -31,6 +31,7 @@ struct TCharUnit {
     qreal Advance = 0;
     bool Hyphen = false;
     bool Cluster = false; // more than one character
+    int Boxes = 1; // a cluster no face has: Qt's shaping draws a box for each of its characters
 };
 
 bool IsBold(const TFontFace& face)
@@ -73,6 +74,16 @@ public:
 private:
     std::unique_ptr<QTextBoundaryFinder> m_finder;
 };
+
+// How many boxes the shaping draws for a cluster that no face has: one for each character but
+// the joiners, selectors and other characters that show nothing.
+int BoxesOfCluster(QStringView cluster)
+{
+    int boxes = 0;
+    for (const char32_t ch : cluster.toUcs4())
+        boxes += SetInEmBoxWithoutFace(ch) ? 1 : 0;
+    return std::max(boxes, 1);
+}
 
 class TLayouter {
 public:
@@ -168,6 +179,8 @@ void TLayouter::BuildUnits()
                 const TFaceGlyph drawn = GlyphWithFallback(m_face, bold, italic, ch);
                 u.Face = drawn.Face;
                 u.Glyph = drawn.Glyph;
+                if (u.Glyph == 0 && u.Cluster)
+                    u.Boxes = BoxesOfCluster(QStringView(m_text).mid(glyphFrom, u.Length));
             }
         }
         u.Hyphen = c == u'-';
@@ -205,7 +218,7 @@ void TLayouter::MeasureAdvances()
                 QRawFont::LayoutFlags(QRawFont::KernedAdvances | QRawFont::UseDesignMetrics));
         const qreal scale = face->UnitsPerEm() > 0 ? m_em / face->UnitsPerEm() : 0;
         for (int i = start; i < end; ++i)
-            m_units[i].Advance = advances[i - start].x() * scale;
+            m_units[i].Advance = advances[i - start].x() * scale * m_units[i].Boxes;
         start = end;
     }
 }
@@ -428,6 +441,21 @@ TPlacedLine TLayouter::Trimmed(int start, int paragraphEnd, bool hiddenText) con
     if (ellipsis && cut == start + 1 && firstAdvance > width + kFitTolerance)
         cut = start;
     TPlacedLine line = Place(start, cut);
+    // A shaped line may come out wider than its units measured (a ligature, a cluster set
+    // otherwise): it is cut again where its own characters stop fitting.
+    if (line.Width > width + kFitTolerance && cut > start + 1) {
+        qreal taken = 0; // the characters' advances in the order they are read
+        const auto over = std::find_if(line.Chars.begin(), line.Chars.end(), [&](const TPlacedChar& c) {
+            taken += c.Advance;
+            return taken > width + kFitTolerance && m_text[c.Source] != u' ';
+        });
+        if (over != line.Chars.end()) {
+            const auto unit = std::lower_bound(m_units.begin() + start, m_units.begin() + cut, over->Source,
+                [](const TCharUnit& u, int source) { return u.Source < source; });
+            cut = std::max(start + 1, int(unit - m_units.begin()));
+            line = Place(start, cut);
+        }
+    }
     const bool cutsText = hiddenText || cut < paragraphEnd;
     if (ellipsis && cutsText)
         AppendEllipsis(line,
