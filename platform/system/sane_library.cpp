@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 TSaneLibrary::TSaneLibrary(const QString& libraryName)
@@ -111,19 +112,31 @@ void TSaneLibrary::Close()
 
 namespace {
 
+// A device may put any number into a field of SANE's enumerations, and reading one as the
+// enumeration when it holds a value outside it is undefined: such fields are read as the integer
+// they hold.
+template <typename TEnum>
+int RawSaneValue(const TEnum& field)
+{
+    static_assert(std::is_enum_v<TEnum>);
+    std::underlying_type_t<TEnum> value;
+    std::memcpy(&value, &field, sizeof value);
+    return int(value);
+}
+
 bool IsNumber(const SANE_Option_Descriptor& d)
 {
-    return (d.type == SANE_TYPE_INT || d.type == SANE_TYPE_FIXED) && d.size >= int(sizeof(SANE_Word));
+    return (RawSaneValue(d.type) == SANE_TYPE_INT || RawSaneValue(d.type) == SANE_TYPE_FIXED) && d.size >= int(sizeof(SANE_Word));
 }
 
 double ToDouble(const SANE_Option_Descriptor& d, SANE_Word w)
 {
-    return d.type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
+    return RawSaneValue(d.type) == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w);
 }
 
 SANE_Word FromDouble(const SANE_Option_Descriptor& d, double v)
 {
-    return d.type == SANE_TYPE_FIXED ? SANE_FIX(v) : SANE_Word(std::lround(v));
+    return RawSaneValue(d.type) == SANE_TYPE_FIXED ? SANE_FIX(v) : SANE_Word(std::lround(v));
 }
 
 bool IsUsable(const SANE_Option_Descriptor* d)
@@ -134,7 +147,7 @@ bool IsUsable(const SANE_Option_Descriptor* d)
 // The allowed value nearest to v: within a range on its steps, or the nearest listed word.
 SANE_Word Fit(const SANE_Option_Descriptor& d, double v)
 {
-    if (d.constraint_type == SANE_CONSTRAINT_RANGE && d.constraint.range) {
+    if (RawSaneValue(d.constraint_type) == SANE_CONSTRAINT_RANGE && d.constraint.range) {
         const SANE_Range& r = *d.constraint.range;
         const double min = ToDouble(d, r.min), max = ToDouble(d, r.max), quant = ToDouble(d, r.quant);
         v = std::clamp(v, min, std::max(min, max));
@@ -142,7 +155,7 @@ SANE_Word Fit(const SANE_Option_Descriptor& d, double v)
             v = std::min(min + std::round((v - min) / quant) * quant, std::max(min, max));
         return FromDouble(d, v);
     }
-    if (d.constraint_type == SANE_CONSTRAINT_WORD_LIST && d.constraint.word_list
+    if (RawSaneValue(d.constraint_type) == SANE_CONSTRAINT_WORD_LIST && d.constraint.word_list
         && d.constraint.word_list[0] > 0) {
         const SANE_Word* words = d.constraint.word_list;
         SANE_Word best = words[1];
@@ -162,10 +175,12 @@ const void* TSaneLibrary::FindOption(const char* name, int* index) const
         return nullptr;
     SANE_Int count = 0;
     const auto* first = m_entry->getOptionDescriptor(m_device, 0);
-    if (!first || first->type != SANE_TYPE_INT
+    if (!first || RawSaneValue(first->type) != SANE_TYPE_INT
         || m_entry->controlOption(m_device, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
         return nullptr;
-    count = std::clamp<SANE_Int>(count, 0, 10000);
+    // Devices have some dozens of options; a count far beyond (a device's garbage) would have
+    // every look-up walk it, each step a call into the backend.
+    count = std::clamp<SANE_Int>(count, 0, 1024);
     for (SANE_Int i = 1; i < count; ++i) {
         const SANE_Option_Descriptor* d = m_entry->getOptionDescriptor(m_device, i);
         if (d && d->name && std::strcmp(d->name, name) == 0) {
@@ -201,10 +216,10 @@ int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
     if (const auto* d = number(SANE_NAME_SCAN_RESOLUTION, resolution)) {
         choices.HasResolution = true;
         choices.Resolution = int(std::lround(resolution));
-        if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+        if (RawSaneValue(d->constraint_type) == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
             for (SANE_Int i = 1; i <= std::min<SANE_Int>(d->constraint.word_list[0], 1000); ++i)
                 choices.Resolutions.append(int(std::lround(ToDouble(*d, d->constraint.word_list[i]))));
-        } else if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+        } else if (RawSaneValue(d->constraint_type) == SANE_CONSTRAINT_RANGE && d->constraint.range) {
             choices.ResolutionMin = int(std::lround(ToDouble(*d, d->constraint.range->min)));
             choices.ResolutionMax = int(std::lround(ToDouble(*d, d->constraint.range->max)));
             choices.ResolutionStep = int(std::lround(ToDouble(*d, d->constraint.range->quant)));
@@ -214,12 +229,12 @@ int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
     }
 
     const auto* mode = static_cast<const SANE_Option_Descriptor*>(FindOption(SANE_NAME_SCAN_MODE, &index));
-    if (mode && SANE_OPTION_IS_ACTIVE(mode->cap) && mode->type == SANE_TYPE_STRING && mode->size > 0) {
+    if (mode && SANE_OPTION_IS_ACTIVE(mode->cap) && RawSaneValue(mode->type) == SANE_TYPE_STRING && mode->size > 0) {
         QByteArray value(mode->size + 1, '\0');
         if (m_entry->controlOption(m_device, index, SANE_ACTION_GET_VALUE, value.data(), nullptr)
             == SANE_STATUS_GOOD)
             choices.Mode = QString::fromUtf8(value.constData());
-        if (mode->constraint_type == SANE_CONSTRAINT_STRING_LIST && mode->constraint.string_list)
+        if (RawSaneValue(mode->constraint_type) == SANE_CONSTRAINT_STRING_LIST && mode->constraint.string_list)
             for (const SANE_String_Const* s = mode->constraint.string_list; *s && choices.Modes.size() < 100;
                  ++s)
                 choices.Modes.append(QString::fromUtf8(*s));
@@ -233,7 +248,7 @@ int TSaneLibrary::GetScanChoices(TSaneScanChoices& choices)
     double limits[4] = {};
     for (int i = 0; i < 4 && area; ++i) {
         const auto* d = number(names[i], edges[i]);
-        area = d && d->unit == SANE_UNIT_MM && d->constraint_type == SANE_CONSTRAINT_RANGE
+        area = d && RawSaneValue(d->unit) == SANE_UNIT_MM && RawSaneValue(d->constraint_type) == SANE_CONSTRAINT_RANGE
             && d->constraint.range;
         if (area) {
             limits[i] = ToDouble(*d, i < 2 ? d->constraint.range->min : d->constraint.range->max);
@@ -268,7 +283,7 @@ int TSaneLibrary::ApplyScanSettings(const TSaneScanSettings& settings)
         int index = 0;
         const auto* d = static_cast<const SANE_Option_Descriptor*>(FindOption(SANE_NAME_SCAN_MODE, &index));
         const QByteArray text = settings.Mode.toUtf8();
-        if (IsUsable(d) && d->type == SANE_TYPE_STRING && text.size() < d->size) {
+        if (IsUsable(d) && RawSaneValue(d->type) == SANE_TYPE_STRING && text.size() < d->size) {
             QByteArray value(d->size, '\0');
             std::memcpy(value.data(), text.constData(), size_t(text.size()));
             const int status
@@ -447,7 +462,7 @@ int TSaneLibrary::ReadFrames(TSaneFrameSink& assembler, const TSaneProgress& pro
         if (status != ssGood)
             return status;
         const TSaneFrameParameters parameters {
-            int(p.format), p.last_frame != 0, p.bytes_per_line, p.pixels_per_line, p.lines, p.depth
+            RawSaneValue(p.format), p.last_frame != 0, p.bytes_per_line, p.pixels_per_line, p.lines, p.depth
         };
         status = CheckSaneFrame(parameters);
         if (status != ssGood)
@@ -456,7 +471,7 @@ int TSaneLibrary::ReadFrames(TSaneFrameSink& assembler, const TSaneProgress& pro
             return ssUnreadableFrame;
         // A picture of colour bands takes three frames of the same size.
         const qint64 frameBytes = SaneFrameBytes(parameters);
-        const int frames = p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB ? 1 : 3;
+        const int frames = RawSaneValue(p.format) == SANE_FRAME_GRAY || RawSaneValue(p.format) == SANE_FRAME_RGB ? 1 : 3;
         const qint64 total = frameBytes > 0 ? frameBytes * frames : -1;
         qint64 done = frameBytes > 0 ? frameBytes * frame : 0;
         if (progress && !progress(done, total))

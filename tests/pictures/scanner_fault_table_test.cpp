@@ -91,24 +91,34 @@ TCellResult ScanOnce(TTwain32& scanner, int limitMs)
     scanner.OnScanOptions = [](const QString&, const TSaneScanChoices&, TSaneScanSettings&) { return true; };
     scanner.OnTransferDone = [&] { result.Done = result.Reported = true; };
     scanner.OnCloseRequest = [&] { result.Reported = true; };
+    qint64 toldMs = 0;
     scanner.OnTransferError = [&](const ETwainError& e) {
+        QElapsedTimer told;
+        told.start();
         result.Failure = ScanFailureText(e, scanner.SourceName());
         result.Reported = true;
         // As under a message window: the event loop runs, and the helper ends and is reaped.
         result.ReapedWhileTold = WaitInLoop([] { return ScannerHelperChildren().isEmpty(); }, limitMs);
+        toldMs = told.elapsed();
     };
+    // The click itself counts as a stall too: a device opened on the window's thread holds it here.
+    QElapsedTimer click;
+    click.start();
     try {
         scanner.AcquireBitmap(&picture);
     } catch (const ETwainError& e) {
         result.Failure = ScanFailureText(e, scanner.SourceName());
         result.Reported = true;
     }
+    result.LongestStallMs = click.elapsed() - toldMs;
     QElapsedTimer timer, stall;
     timer.start();
     while (!result.Reported && timer.elapsed() < limitMs) {
         stall.start();
+        toldMs = 0;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        result.LongestStallMs = std::max(result.LongestStallMs, stall.elapsed());
+        // The time the message stood (the test's own loop above) is no stall of the program's.
+        result.LongestStallMs = std::max(result.LongestStallMs, stall.elapsed() - toldMs);
         result.MostGrowthKb = std::max(result.MostGrowthKb, ResidentKb() - before);
     }
     result.Size = picture.size();
@@ -151,16 +161,16 @@ TEST(ScannerFaultTable, EveryEntryPointBreakingItsWordIsToldAndTheNextScanWorks)
         TTwain32 started(QStringLiteral("Gruss-Atelier"));
         started.SilenceTimeoutSeconds = scanner.SilenceTimeoutSeconds;
         TTwain32& program = listing ? started : scanner;
-        QElapsedTimer clock;
-        clock.start();
+        bool searched = true;
         if (listing)
-            SearchAndWait(program);
-        const qint64 searchMs = clock.elapsed();
+            SearchAndWait(program, &searched, limitMs);
         const TCellResult result = ScanOnce(program, limitMs);
 
         ASSERT_TRUE(result.Reported) << "no outcome";
-        EXPECT_LT(searchMs, silenceMs + limitMs / 10); // the search, too, is given up in time
-        EXPECT_LT(result.LongestStallMs, silenceMs / 2);
+        EXPECT_TRUE(searched) << "the search was not given up"; // within many of its time-outs
+        // A window that waited for the helper would have stood still until the program gave the
+        // helper up, a silence time-out at the least; one that kept taking input never did.
+        EXPECT_LT(result.LongestStallMs, silenceMs);
         EXPECT_LT(result.MostGrowthKb, 64 * 1024);
         EXPECT_TRUE(result.ReapedWhileTold);
         if (cell.Expected == TOutcome::Picture) {

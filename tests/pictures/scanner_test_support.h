@@ -38,12 +38,14 @@ inline bool WaitInLoop(const std::function<bool()>& done, int ms)
 }
 
 // Searches the devices afresh and waits until the whole list is there (the limit only keeps a
-// broken search from holding the tests).
-inline const QList<TTwainSource>& SearchAndWait(TTwain32& scanner)
+// broken search from holding the tests); `ended`: whether the search ended within `limitMs`.
+inline const QList<TTwainSource>& SearchAndWait(TTwain32& scanner, bool* ended = nullptr, int limitMs = 120000)
 {
     bool done = false;
     scanner.StartSourceSearch([&done] { done = true; });
-    WaitInLoop([&done] { return done; }, 120000);
+    WaitInLoop([&done] { return done; }, limitMs);
+    if (ended)
+        *ended = done;
     return scanner.GetSources();
 }
 

@@ -49,17 +49,52 @@ public:
     ~TSaneTestBackend() { FailOnHelperReports(); }
     TSaneTestBackend(const TSaneTestBackend&) = delete;
     TSaneTestBackend& operator=(const TSaneTestBackend&) = delete;
-    // Reports the helpers have written so far, each a failure of the running test.
+    // Reports the helpers have written so far, each a failure of the running test unless it is a
+    // library's known fault.
     static void FailOnHelperReports()
     {
         const QDir folder(Folder().path());
         for (const QString& name : folder.entryList({ QStringLiteral("helper-sanitizer.*") }, QDir::Files)) {
             QFile report(folder.filePath(name));
             report.open(QIODevice::ReadOnly);
-            ADD_FAILURE() << "scanner helper's sanitizer report " << name.toStdString() << ":\n"
-                          << report.readAll().toStdString();
+            const QByteArray text = report.readAll();
+            if (!IsKnownLibraryFault(text))
+                ADD_FAILURE() << "scanner helper's sanitizer report " << name.toStdString() << ":\n"
+                              << text.toStdString();
             report.remove();
         }
+    }
+    // One report, its error one of the known faults' (tests/pictures/sane_helper_known_faults.txt)
+    // and its first frame below the sanitizer's own in that fault's library.
+    static bool IsKnownLibraryFault(const QByteArray& report)
+    {
+#ifdef GAT_SANE_HELPER_KNOWN_FAULTS
+        const QList<QByteArray> lines = report.split('\n');
+        QByteArray error, frame;
+        for (const QByteArray& line : lines) {
+            if (line.contains("ERROR: AddressSanitizer: ") || line.contains("ERROR: LeakSanitizer: ")) {
+                if (!error.isEmpty())
+                    return false; // more than one report
+                error = line;
+            } else if (!error.isEmpty() && frame.isEmpty() && line.trimmed().startsWith('#')
+                && !line.contains("__interceptor_") && !line.contains("libsanitizer")) {
+                frame = line;
+            }
+        }
+        QFile known(QStringLiteral(GAT_SANE_HELPER_KNOWN_FAULTS));
+        if (error.isEmpty() || frame.isEmpty() || !known.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : known.readAll().split('\n')) {
+            const qsizetype colon = line.indexOf(": ");
+            if (line.startsWith('#') || colon <= 0)
+                continue;
+            if (frame.contains(line.left(colon)) && error.contains(line.mid(colon + 2)))
+                return true;
+        }
+#else
+        (void)report;
+#endif
+        return false;
     }
     // New configuration lines, read at the next start of SANE (a scanner switched on or off
     // meanwhile). Every option a test may set is named: the backend stays loaded for the whole
@@ -124,14 +159,13 @@ private:
     }
     // Under AddressSanitizer the helpers (this test's own build) write their reports into the
     // configuration folder, where the test looks for them, and not only to standard error, which
-    // nobody reads; a library's known fault is named in the helper's own suppressions.
+    // nobody reads.
     static void KeepHelperReports()
     {
-#if defined(__SANITIZE_ADDRESS__) && defined(GAT_SANE_HELPER_ASAN_SUPPRESSIONS)
+#if defined(__SANITIZE_ADDRESS__)
         static const bool kept = [] {
             QByteArray options = qgetenv("ASAN_OPTIONS");
-            options += QByteArray(options.isEmpty() ? "" : ":") + "log_path=" + Folder().file("helper-sanitizer").toLocal8Bit()
-                + ":suppressions=" GAT_SANE_HELPER_ASAN_SUPPRESSIONS;
+            options += QByteArray(options.isEmpty() ? "" : ":") + "log_path=" + Folder().file("helper-sanitizer").toLocal8Bit();
             qputenv("ASAN_OPTIONS", options);
             return true;
         }();
