@@ -212,8 +212,10 @@ void TFrmMain::StartupSecondIdle()
             ShapeDesignMode = false;
             const QString& argument = Switches.LayoutArgument;
             if (!argument.isEmpty()) {
-                const QString path = LayoutArgumentPath(argument, QDir::currentPath());
                 const bool undecodable = NameWasNotUtf8(argument);
+                // Such a name is not looked for in the Layouts folder: it is told as given.
+                const QString path = undecodable ? QDir::current().absoluteFilePath(argument)
+                                                 : LayoutArgumentPath(argument, QDir::currentPath());
                 if (undecodable)
                     RunMessage(QStringLiteral("MsgOpenError"), { path, NotUtf8NameReason() });
                 const bool opened = !undecodable && m_file->OpenLayoutFile(path);

@@ -61,6 +61,9 @@ void TSeriendruckInfo::FollowQueryByName(const QStringList& oldNames)
 void TSeriendruckInfo::RemapQuery(const QStringList& oldNames)
 {
     QueryNote.clear();
+    // Conditions set without any source name no field to follow: they keep their places.
+    if (oldNames.isEmpty())
+        return;
     QStringList dropped;
     // The field's place among the current names, -1 when its name is gone.
     const auto follow = [&](int32_t field) {

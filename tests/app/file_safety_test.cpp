@@ -398,6 +398,23 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
             QString(), false },
         { "saved through a hard link", [&](const QString& layout) { saveThrough(layout, false); }, {}, {},
             QString(), false },
+        { "a save into a file of several names broken off: the next opening finishes it",
+            [&](const QString& layout) {
+                const QString link = linkTo(layout, false);
+                // The whole new version was kept beside the file; the file itself is cut.
+                const QByteArray whole = ReadAll(SavedLayout(QStringLiteral("Neu.gal"), 3));
+                WriteAll(layout.chopped(4) + ".~galwhole", whole);
+                WriteAll(layout, whole.left(whole.size() / 2));
+                WriteLock(layout, DeadPid()); // the run that was killed while copying
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_EQ(Fields.GetCount(), 3);
+                EXPECT_EQ(ReadAll(link), whole) << "the other name has the new bytes as well";
+                EXPECT_TRUE(OneFile(link, layout));
+                EXPECT_FALSE(QFile::exists(layout.chopped(4) + ".~galwhole"));
+                File.ReplaceDocument([] { return true; });
+                QFile::remove(link);
+            },
+            {}, {}, QString(), false },
         { "a lock naming a living process that is not the program: opened without a question",
             [&](const QString& layout) {
                 const TOtherProgram other;
@@ -550,9 +567,10 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
         Messages.Shown.clear();
         Messages.Script = row.Answers;
         row.Act(layout);
-        ASSERT_EQ(Messages.Names(), row.Messages);
+        EXPECT_EQ(Messages.Names(), row.Messages);
         if (!row.Fragment.isEmpty()) {
-            EXPECT_TRUE(Messages.Shown[0].Text.contains(row.Fragment)) << qPrintable(Messages.Shown[0].Text);
+            EXPECT_TRUE(Messages.Shown.value(0).Text.contains(row.Fragment))
+                << qPrintable(Messages.Shown.value(0).Text);
         }
         if (row.BytesAsBefore) {
             EXPECT_EQ(ReadAll(layout), before);
