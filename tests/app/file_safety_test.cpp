@@ -305,6 +305,20 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
         File.ReplaceDocument([] { return true; });
         QFile::remove(link);
     };
+    // Opens the layout, held by this user's other run, whose channel takes the call and never
+    // answers.
+    const auto openWithSilentHolder = [&](const QString& layout) {
+        const TRuntimeFolder runtime(Dir.file("laufzeit"));
+        QLocalServer silent;
+        EXPECT_TRUE(silent.listen(InstanceChannelPath(holder.Pid())));
+        WriteLock(layout, holder.Pid(), QSysInfo::machineHostName(), GetLoginUserName());
+        File.ShowOtherWindow = [](const TLockOwner& owner, const QString& path) {
+            return AskOtherRunToShow(owner.Pid, path, 100);
+        };
+        const bool opened = File.OpenLayoutFile(layout);
+        ConnectLayoutFileToProgram(File);
+        return opened;
+    };
     const TRow rows[] = {
         { "opened while another living run holds it, cancelled",
             [&](const QString& layout) {
@@ -342,16 +356,7 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
             "Soll das Fenster gezeigt werden, in dem sie geöffnet ist,", true },
         { "the other window asked for, its run does not answer: named, then cancelled",
             [&](const QString& layout) {
-                const TRuntimeFolder runtime(Dir.file("laufzeit"));
-                // A run that takes the call and never answers.
-                QLocalServer silent;
-                ASSERT_TRUE(silent.listen(InstanceChannelPath(holder.Pid())));
-                WriteLock(layout, holder.Pid(), QSysInfo::machineHostName(), GetLoginUserName());
-                File.ShowOtherWindow = [](const TLockOwner& owner, const QString& path) {
-                    return AskOtherRunToShow(owner.Pid, path, 100);
-                };
-                EXPECT_FALSE(File.OpenLayoutFile(layout));
-                ConnectLayoutFileToProgram(File);
+                EXPECT_FALSE(openWithSilentHolder(layout));
                 EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
                 const QString question = Messages.Shown.value(1).Text;
                 EXPECT_TRUE(question.contains("wurde geöffnet von " + GetLoginUserName() + " auf "))
@@ -362,15 +367,7 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
             true },
         { "the other window asked for, its run does not answer: opened anyway, the lock taken over",
             [&](const QString& layout) {
-                const TRuntimeFolder runtime(Dir.file("laufzeit"));
-                QLocalServer silent;
-                ASSERT_TRUE(silent.listen(InstanceChannelPath(holder.Pid())));
-                WriteLock(layout, holder.Pid(), QSysInfo::machineHostName(), GetLoginUserName());
-                File.ShowOtherWindow = [](const TLockOwner& owner, const QString& path) {
-                    return AskOtherRunToShow(owner.Pid, path, 100);
-                };
-                ASSERT_TRUE(File.OpenLayoutFile(layout));
-                ConnectLayoutFileToProgram(File);
+                ASSERT_TRUE(openWithSilentHolder(layout));
                 EXPECT_FALSE(File.ReadOnly);
                 EXPECT_TRUE(ReadAll(LayoutLockPath(layout))
                                 .endsWith(QByteArray(QByteArray::number(::getpid()) + ";\n")));
