@@ -132,8 +132,9 @@ bool NameWasNotUtf8(const QString& argument)
 
 QString NotUtf8NameReason()
 {
-    return QStringLiteral("Der Name enthält Zeichen, die nicht in UTF-8 geschrieben sind (hier als \u201E\uFFFD\u201C "
-                          "gezeigt); eine solche Datei kann das Programm nicht öffnen. Bitte benennen Sie sie um.");
+    return QStringLiteral(
+        "Der Name enthält Zeichen, die nicht in UTF-8 geschrieben sind (hier als \u201E\uFFFD\u201C "
+        "gezeigt); eine solche Datei kann das Programm nicht öffnen. Bitte benennen Sie sie um.");
 }
 
 QString NotOpenedLine(const QString& path)

@@ -346,8 +346,9 @@ void ReportAppError(const std::exception& error)
             ~TReset() { Reporting = false; }
         } reset;
         const auto* printer = dynamic_cast<const EPrinter*>(&error);
-        const QString printerName
-            = !printer ? QString() : printer->Printer().isEmpty() ? ReportedPrinterName() : printer->Printer();
+        const QString printerName = !printer ? QString()
+            : printer->Printer().isEmpty()   ? ReportedPrinterName()
+                                             : printer->Printer();
         const TAppErrorReport report = AppErrorValues(error, printerName);
         WriteDebugLog(QStringLiteral("Programm-Fehler: ") + message);
         // Windows that stay on top would hide the message.

@@ -98,11 +98,12 @@ void TSeriendruckInfo::RemapQuery(const QStringList& oldNames)
     }
     Conditions = conditions;
     if (!dropped.isEmpty()) {
-        QueryNote = QStringLiteral("Die neue Datenquelle hat kein Feld %1. Die Filter- und "
-                                   "Sortierbedingungen für %2 wurden entfernt.")
-                        .arg(QStringLiteral("\u201E") + dropped.join(QStringLiteral("\u201C, \u201E"))
-                                + QStringLiteral("\u201C"),
-                            dropped.size() == 1 ? QStringLiteral("dieses Feld") : QStringLiteral("diese Felder"));
+        QueryNote
+            = QStringLiteral("Die neue Datenquelle hat kein Feld %1. Die Filter- und "
+                             "Sortierbedingungen für %2 wurden entfernt.")
+                  .arg(QStringLiteral("\u201E") + dropped.join(QStringLiteral("\u201C, \u201E"))
+                          + QStringLiteral("\u201C"),
+                      dropped.size() == 1 ? QStringLiteral("dieses Feld") : QStringLiteral("diese Felder"));
     }
 }
 

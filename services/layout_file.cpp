@@ -548,7 +548,8 @@ bool TLayoutFile::WriteFiles(const QString& basePath, bool backupFile)
         QFile::remove(backupTemp);
         StatusWindow().HideStatus(true);
         // Where there was no file (a new name, a folder removed meanwhile) none stays as it was.
-        Messages->Tell(QFileInfo::exists(galName) ? QStringLiteral("MsgSaveError") : QStringLiteral("MsgSaveErrorNoFile"),
+        Messages->Tell(QFileInfo::exists(galName) ? QStringLiteral("MsgSaveError")
+                                                  : QStringLiteral("MsgSaveErrorNoFile"),
             { shownName, reason });
         return false;
     };

@@ -72,8 +72,8 @@ bool CopyIntoFile(const QString& source, const QString& target, QString& cause, 
     if (out < 0 || ::fstat(in, &info) != 0)
         return fail();
     // A file system that cannot reserve room says so; the writes below still check each part.
-    if (const int reserved = ::posix_fallocate(out, 0, info.st_size); reserved != 0 && reserved != EOPNOTSUPP
-        && reserved != EINVAL) {
+    if (const int reserved = ::posix_fallocate(out, 0, info.st_size);
+        reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
         errno = reserved;
         return fail();
     }

@@ -392,7 +392,8 @@ TEST_F(CupsPrintingTest, AOneOffPrintThatIsRefusedNamesItsQueue)
     EXPECT_EQ(OskPrinter().GetPrinterName(), "Duplex") << "the preferred printer is back";
     ASSERT_EQ(Messages.Names(), QStringList { "MsgPrinterException" });
     const QString text = Messages.Shown[0].Text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Beim Zugriff auf den Drucker \"Laser\""))) << qPrintable(text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Beim Zugriff auf den Drucker \"Laser\"")))
+        << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("Duplex"))) << qPrintable(text);
     EXPECT_EQ(Cupsd.JobCount("Laser"), 0);
 }

@@ -132,8 +132,8 @@ private:
 // Whether the two names are one file (device and inode).
 bool OneFile(const QString& a, const QString& b)
 {
-    struct stat first {};
-    struct stat second {};
+    struct stat first { };
+    struct stat second { };
     return ::stat(QFile::encodeName(a).constData(), &first) == 0
         && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
         && first.st_ino == second.st_ino;
@@ -336,7 +336,8 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 TScriptedChooser chooser; // cancels
                 EXPECT_FALSE(File.SaveLayout(false));
                 EXPECT_EQ(chooser.Choices.size(), 1);
-                EXPECT_TRUE(ReadAll(LayoutLockPath(layout)).contains(QByteArray("," + QByteArray::number(holder.Pid()) + ";")))
+                EXPECT_TRUE(ReadAll(LayoutLockPath(layout))
+                                .contains(QByteArray("," + QByteArray::number(holder.Pid()) + ";")))
                     << "the other's lock stays";
             },
             { { 2, false } }, { "DlgLayoutOpen" }, "schreibgeschützt", true },
@@ -361,10 +362,11 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 const QString question = Messages.Shown.value(1).Text;
                 EXPECT_TRUE(question.contains("wurde geöffnet von " + GetLoginUserName() + " auf "))
                     << qPrintable(question);
-                EXPECT_TRUE(question.contains("Das andere Programm antwortet nicht.")) << qPrintable(question);
+                EXPECT_TRUE(question.contains("Das andere Programm antwortet nicht."))
+                    << qPrintable(question);
             },
-            { { 1, false }, { 3, false } }, { "DlgLayoutOpen", "DlgLayoutOpenAnyway" }, "ist bereits geöffnet",
-            true },
+            { { 1, false }, { 3, false } }, { "DlgLayoutOpen", "DlgLayoutOpenAnyway" },
+            "ist bereits geöffnet", true },
         { "the other window asked for, its run does not answer: opened anyway, the lock taken over",
             [&](const QString& layout) {
                 ASSERT_TRUE(openWithSilentHolder(layout));
@@ -372,8 +374,8 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 EXPECT_TRUE(ReadAll(LayoutLockPath(layout))
                                 .endsWith(QByteArray(QByteArray::number(::getpid()) + ";\n")));
             },
-            { { 1, false }, { 1, false } }, { "DlgLayoutOpen", "DlgLayoutOpenAnyway" }, "ist bereits geöffnet",
-            true },
+            { { 1, false }, { 1, false } }, { "DlgLayoutOpen", "DlgLayoutOpenAnyway" },
+            "ist bereits geöffnet", true },
         { "a symbolic link to a held layout",
             [&](const QString& layout) {
                 WriteLock(layout, holder.Pid());

@@ -4,10 +4,10 @@
 #include "app/merge_commands.h"
 
 #include "app/file_chooser.h"
-#include "dialogs/printing/field_names_model.h"
-#include "dialogs/printing/text_import_model.h"
 #include "base/program_state.h"
 #include "controls/modal_results.h"
+#include "dialogs/printing/field_names_model.h"
+#include "dialogs/printing/text_import_model.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/undo.h"
@@ -316,8 +316,9 @@ TEST_F(MergeCommandsTest, FilterAndSortFollowTheirFieldsIntoANewSource)
         { "the same columns in reverse order", reversed, { { "Ort", "Köln" }, { "Vorname", "Anna" } }, "PLZ",
             { { "Ort", "Köln" }, { "Vorname", "Anna" } }, "PLZ", {} },
         { "a file without the field", withoutOrt, { { "Ort", "Köln" } }, "Ort", {}, QString(), { "Ort" } },
-        { "a file without the first field, the second kept", withoutOrt, { { "Ort", "Köln" }, { "Vorname", "Anna" } },
-            "Name", { { "Vorname", "Anna" } }, "Name", { "Ort" } },
+        { "a file without the first field, the second kept", withoutOrt,
+            { { "Ort", "Köln" }, { "Vorname", "Anna" } }, "Name", { { "Vorname", "Anna" } }, "Name",
+            { "Ort" } },
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -342,10 +343,10 @@ TEST_F(MergeCommandsTest, FilterAndSortFollowTheirFieldsIntoANewSource)
         for (int r = 0; r < 12; ++r) {
             QStringList values;
             for (const QString& field : fields)
-                values << (field == "Ort"           ? (r % 2 == 0 ? QStringLiteral("Köln") : QStringLiteral("Bonn"))
-                              : field == "Vorname" ? (r % 3 == 0 ? QStringLiteral("Anna") : QStringLiteral("Bea"))
-                              : field == "PLZ"     ? QStringLiteral("50667")
-                                                   : field + QString::number(r));
+                values << (field == "Ort"    ? (r % 2 == 0 ? QStringLiteral("Köln") : QStringLiteral("Bonn"))
+                        : field == "Vorname" ? (r % 3 == 0 ? QStringLiteral("Anna") : QStringLiteral("Bea"))
+                        : field == "PLZ"     ? QStringLiteral("50667")
+                                             : field + QString::number(r));
             lines << values.join(u';');
             bool passes = true;
             for (const TCondition& condition : row.After)
