@@ -14,8 +14,11 @@ namespace {
 const QByteArray ShowRequest = QByteArrayLiteral("show ");
 const QByteArray HoldsRequest = QByteArrayLiteral("holds ");
 const QByteArray ShownReply = QByteArrayLiteral("shown\n");
-const QByteArray HeldReply = QByteArrayLiteral("held\n");
 const QByteArray NotHeldReply = QByteArrayLiteral("not-held\n");
+// The answers to "holds": words of their own, since a run of an older version answers every
+// request it does not know with "not-held", also for a layout it holds.
+const QByteArray HeldReply = QByteArrayLiteral("held\n");
+const QByteArray FreeReply = QByteArrayLiteral("free\n");
 // A longer request is no request of ours.
 constexpr qint64 MaxChannelRequestBytes = 64 * 1024;
 
@@ -92,10 +95,10 @@ void TInstanceChannel::Answer(QLocalSocket* peer)
         return QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(request.size())));
     };
     QByteArray reply = NotHeldReply;
-    if (line.startsWith(ShowRequest) && m_showWindow && m_showWindow(layoutOf(ShowRequest)))
+    if (line.startsWith(HoldsRequest))
+        reply = m_holdsLayout && m_holdsLayout(layoutOf(HoldsRequest)) ? HeldReply : FreeReply;
+    else if (line.startsWith(ShowRequest) && m_showWindow && m_showWindow(layoutOf(ShowRequest)))
         reply = ShownReply;
-    else if (line.startsWith(HoldsRequest) && m_holdsLayout && m_holdsLayout(layoutOf(HoldsRequest)))
-        reply = HeldReply;
     peer->write(reply);
     peer->flush();
     peer->disconnectFromServer();
@@ -139,7 +142,7 @@ TShowAnswer AskOtherRunToShow(qint64 pid, const QString& layoutPath, int waitMs)
 std::optional<bool> AskOtherRunWhetherItHolds(qint64 pid, const QString& layoutPath, int waitMs)
 {
     const QByteArray reply = AskOtherRun(pid, HoldsRequest, layoutPath, waitMs);
-    if (reply == HeldReply || reply == NotHeldReply)
+    if (reply == HeldReply || reply == FreeReply)
         return reply == HeldReply;
     return std::nullopt;
 }
