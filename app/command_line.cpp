@@ -2,6 +2,9 @@
 
 #include "app/product.h"
 
+#include <QFile>
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <iterator>
 
@@ -108,4 +111,33 @@ QString RefusedOptionMessage(const QString& option)
     return QStringLiteral("gruss-atelier: unbekannte Option „%1“\n%2\n"
                           "Mehr dazu mit „gruss-atelier --help“.\n")
         .arg(option, UsageLine());
+}
+
+bool NameWasNotUtf8(const QString& argument)
+{
+    if (!argument.contains(QChar::ReplacementCharacter))
+        return false;
+    QFile file(QStringLiteral("/proc/self/cmdline"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = file.readAll();
+    for (const QByteArray& raw : all.split('\0')) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = decoder.decode(raw);
+        if (decoder.hasError() && decoded == argument)
+            return true;
+    }
+    return false;
+}
+
+QString NotUtf8NameReason()
+{
+    return QStringLiteral(
+        "Der Name enthält Zeichen, die nicht in UTF-8 geschrieben sind (hier als \u201E\uFFFD\u201C "
+        "gezeigt); eine solche Datei kann das Programm nicht öffnen. Bitte benennen Sie sie um.");
+}
+
+QString NotOpenedLine(const QString& path)
+{
+    return QStringLiteral("gruss-atelier: Layout nicht geöffnet: %1\n").arg(path);
 }

@@ -31,3 +31,11 @@ QString RefusedOptionMessage(const QString& option);
 // The arguments without the options Qt takes for itself ("-platform offscreen", "-display :1",
 // "-style=fusion", "-reverse", ...), as the application object would leave them.
 QStringList WithoutQtOptions(const QStringList& arguments);
+
+// Whether the argument, as Qt decoded it, stands for a name whose bytes are no valid UTF-8 (the
+// raw command line is looked at): such a file cannot be reached through the decoded name.
+bool NameWasNotUtf8(const QString& argument);
+// Why such a name is not opened, in German.
+QString NotUtf8NameReason();
+// The line on standard error for a layout named on the command line that was not opened.
+QString NotOpenedLine(const QString& path);

@@ -3,6 +3,7 @@
 #include "app/frm_main.h"
 #include "app/instance_channel.h"
 
+#include "app/command_line.h"
 #include "app/data_folder_setup.h"
 #include "controls/form_helpers.h"
 #include "services/layout_file.h"
@@ -42,6 +43,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cstdio>
+
 // ---- start-up -----------------------------------------------------------------------------
 
 void TFrmMain::StartIdleSteps()
@@ -51,7 +54,8 @@ void TFrmMain::StartIdleSteps()
     QApplication::setQuitOnLastWindowClosed(false);
     GuardUnsavedWork();
     // A second opening of this run's layout in another run asks here for the window.
-    auto* channel = new TInstanceChannel([this](const QString& path) { return BringForwardFor(path); }, this);
+    auto* channel = new TInstanceChannel([this](const QString& path) { return BringForwardFor(path); },
+        [this](const QString& path) { return SameLayoutFile(m_file->HeldLayoutPath(), path); }, this);
     if (!channel->Listen())
         WriteDebugLog(QStringLiteral("Kein Kanal für andere Programmläufe: ") + InstanceChannelFolder());
     QTimer::singleShot(0, this, [this] { StartupFirstIdle(); });
@@ -60,7 +64,7 @@ void TFrmMain::StartIdleSteps()
 bool TFrmMain::BringForwardFor(const QString& layoutPath)
 {
     const QString held = m_file->HeldLayoutPath();
-    if (held.isEmpty() || QFileInfo(held).canonicalFilePath() != QFileInfo(layoutPath).canonicalFilePath())
+    if (held.isEmpty() || !SameLayoutFile(held, layoutPath))
         return false;
     if (isMinimized())
         showNormal();
@@ -208,10 +212,17 @@ void TFrmMain::StartupSecondIdle()
             ShapeDesignMode = false;
             const QString& argument = Switches.LayoutArgument;
             if (!argument.isEmpty()) {
-                const QString path = LayoutArgumentPath(argument, QDir::currentPath());
-                const bool opened = m_file->OpenLayoutFile(path);
+                const bool undecodable = NameWasNotUtf8(argument);
+                // Such a name is not looked for in the Layouts folder: it is told as given.
+                const QString path = undecodable ? QDir::current().absoluteFilePath(argument)
+                                                 : LayoutArgumentPath(argument, QDir::currentPath());
+                if (undecodable)
+                    RunMessage(QStringLiteral("MsgOpenError"), { path, NotUtf8NameReason() });
+                const bool opened = !undecodable && m_file->OpenLayoutFile(path);
                 WriteDebugLog((opened ? QStringLiteral("Layout geöffnet: ")
                                       : QStringLiteral("Layout nicht geöffnet: ")) + path);
+                if (!opened && !m_file->OtherWindowShown)
+                    std::fputs(NotOpenedLine(path).toLocal8Bit().constData(), stderr);
                 if (opened)
                     StartChoice = 2;
                 if (m_file->OtherWindowShown) {

@@ -1,42 +1,26 @@
 #include "app/instance_channel.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include <cerrno>
-
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-// A request is one line: "show " and the layout's path, percent-encoded so that no byte of a
+// A request is one line: "show " or "holds " and the layout's path, percent-encoded so that no byte of a
 // file name can end the line early.
 const QByteArray ShowRequest = QByteArrayLiteral("show ");
+const QByteArray HoldsRequest = QByteArrayLiteral("holds ");
 const QByteArray ShownReply = QByteArrayLiteral("shown\n");
 const QByteArray NotHeldReply = QByteArrayLiteral("not-held\n");
+// The answers to "holds": words of their own, since a run of an older version answers every
+// request it does not know with "not-held", also for a layout it holds.
+const QByteArray HeldReply = QByteArrayLiteral("held\n");
+const QByteArray FreeReply = QByteArrayLiteral("free\n");
 // A longer request is no request of ours.
 constexpr qint64 MaxChannelRequestBytes = 64 * 1024;
-
-// The folder exists as a real folder of this user that nobody else may enter.
-bool IsPrivateFolder(const QByteArray& path)
-{
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
-        return false;
-    return ::lstat(path.constData(), &info) == 0 && (info.st_mode & 077) == 0;
-}
-
-QString ChannelFolderIn(const QString& base)
-{
-    return QDir::cleanPath(base) + QStringLiteral("/gruss-atelier-%1").arg(::getuid());
-}
 
 bool SamePeerUser(const QLocalSocket& peer)
 {
@@ -48,30 +32,16 @@ bool SamePeerUser(const QLocalSocket& peer)
 
 } // namespace
 
-QString InstanceChannelFolder()
-{
-    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::tempPath();
-    QString folder = ChannelFolderIn(base);
-    // A socket's path is limited (sun_path); a pid takes at most 20 digits.
-    if (folder.toLocal8Bit().size() + 22 > qsizetype(sizeof(sockaddr_un::sun_path)))
-        folder = ChannelFolderIn(QStringLiteral("/tmp"));
-    const QByteArray path = folder.toLocal8Bit();
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
-    return IsPrivateFolder(path) ? folder : QString();
-}
-
 QString InstanceChannelPath(qint64 pid)
 {
     const QString folder = InstanceChannelFolder();
     return folder.isEmpty() ? QString() : folder + u'/' + QString::number(pid);
 }
 
-TInstanceChannel::TInstanceChannel(TShowWindow showWindow, QObject* parent)
+TInstanceChannel::TInstanceChannel(TShowWindow showWindow, THoldsLayout holdsLayout, QObject* parent)
     : QObject(parent)
     , m_showWindow(std::move(showWindow))
+    , m_holdsLayout(std::move(holdsLayout))
     , m_server(new QLocalServer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, &TInstanceChannel::Accept);
@@ -121,36 +91,58 @@ void TInstanceChannel::Answer(QLocalSocket* peer)
         return;
     }
     const QByteArray line = peer->readLine(MaxChannelRequestBytes).trimmed();
-    bool shown = false;
-    if (line.startsWith(ShowRequest)) {
-        const QString layout = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(ShowRequest.size())));
-        shown = m_showWindow && m_showWindow(layout);
-    }
-    peer->write(shown ? ShownReply : NotHeldReply);
+    const auto layoutOf = [&line](const QByteArray& request) {
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(request.size())));
+    };
+    QByteArray reply = NotHeldReply;
+    if (line.startsWith(HoldsRequest))
+        reply = m_holdsLayout && m_holdsLayout(layoutOf(HoldsRequest)) ? HeldReply : FreeReply;
+    else if (line.startsWith(ShowRequest) && m_showWindow && m_showWindow(layoutOf(ShowRequest)))
+        reply = ShownReply;
+    peer->write(reply);
     peer->flush();
     peer->disconnectFromServer();
 }
 
-TShowAnswer AskOtherRunToShow(qint64 pid, const QString& layoutPath, int waitMs)
+namespace {
+
+// Sends one request to the run `pid` and gives its answer line; empty when it did not answer
+// within `waitMs` for each step.
+QByteArray AskOtherRun(qint64 pid, const QByteArray& request, const QString& layoutPath, int waitMs)
 {
     const QString path = InstanceChannelPath(pid);
     if (path.isEmpty() || pid <= 0)
-        return TShowAnswer::NoAnswer;
+        return QByteArray();
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(waitMs))
-        return TShowAnswer::NoAnswer;
-    socket.write(ShowRequest + layoutPath.toUtf8().toPercentEncoding() + '\n');
+        return QByteArray();
+    socket.write(request + layoutPath.toUtf8().toPercentEncoding() + '\n');
     const QDeadlineTimer deadline(waitMs);
     if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return TShowAnswer::NoAnswer;
+        return QByteArray();
     while (!socket.canReadLine()) {
         if (socket.bytesAvailable() > MaxChannelRequestBytes || deadline.hasExpired()
             || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return TShowAnswer::NoAnswer;
+            return QByteArray();
     }
-    const QByteArray reply = socket.readLine();
+    return socket.readLine();
+}
+
+} // namespace
+
+TShowAnswer AskOtherRunToShow(qint64 pid, const QString& layoutPath, int waitMs)
+{
+    const QByteArray reply = AskOtherRun(pid, ShowRequest, layoutPath, waitMs);
     if (reply == ShownReply)
         return TShowAnswer::Shown;
     return reply == NotHeldReply ? TShowAnswer::NotHeld : TShowAnswer::NoAnswer;
+}
+
+std::optional<bool> AskOtherRunWhetherItHolds(qint64 pid, const QString& layoutPath, int waitMs)
+{
+    const QByteArray reply = AskOtherRun(pid, HoldsRequest, layoutPath, waitMs);
+    if (reply == HeldReply || reply == FreeReply)
+        return reply == HeldReply;
+    return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -18,11 +19,11 @@ class QLocalSocket;
 // How long a run waits for the other one to answer: long enough for a busy event loop, short
 // enough that the person asking is not left waiting.
 inline constexpr int OtherRunAnswerMs = 3000;
+// How long the check of a lock waits: a holder that does not answer in time is judged by its
+// process instead, so the wait need not cover a busy event loop.
+inline constexpr int LockHolderAnswerMs = 500;
 
-// The folder of this user's sockets ($XDG_RUNTIME_DIR, else the temporary folder, with
-// "gruss-atelier-<uid>"), made when missing. Empty when it cannot be made safe: a folder of
-// another user, a link, or a folder others may enter that is not ours to close.
-QString InstanceChannelFolder();
+// The socket folder is InstanceChannelFolder() (services/layout_lock.h).
 // The socket path of the run with that process id; empty without a safe folder.
 QString InstanceChannelPath(qint64 pid);
 
@@ -30,8 +31,10 @@ class TInstanceChannel final : public QObject {
 public:
     // Answers whether this run holds the layout and has brought its window forward.
     using TShowWindow = std::function<bool(const QString& layoutPath)>;
+    // Answers whether this run holds the layout (the same file, whatever its name).
+    using THoldsLayout = std::function<bool(const QString& layoutPath)>;
 
-    explicit TInstanceChannel(TShowWindow showWindow, QObject* parent = nullptr);
+    TInstanceChannel(TShowWindow showWindow, THoldsLayout holdsLayout, QObject* parent = nullptr);
     ~TInstanceChannel() override;
     // Listens as this process; false when there is no safe folder or the socket cannot be made.
     bool Listen();
@@ -42,8 +45,12 @@ private:
     void Answer(QLocalSocket* peer);
 
     TShowWindow m_showWindow;
+    THoldsLayout m_holdsLayout;
     QLocalServer* m_server;
 };
 
 // Asks the run `pid` to show its window of `layoutPath`; waits at most `waitMs` for each step.
 TShowAnswer AskOtherRunToShow(qint64 pid, const QString& layoutPath, int waitMs = OtherRunAnswerMs);
+// Asks the run `pid` whether it holds `layoutPath`; nothing when it did not answer.
+std::optional<bool> AskOtherRunWhetherItHolds(
+    qint64 pid, const QString& layoutPath, int waitMs = LockHolderAnswerMs);

@@ -21,4 +21,7 @@ void ConnectLayoutFileToProgram(TLayoutFile& file, QWidget* dialogParent)
     file.Events.LayoutFolderUsed = [](const QString& folder) { Options().LayoutPath = folder; };
     file.ShowOtherWindow
         = [](const TLockOwner& holder, const QString& layoutPath) { return AskOtherRunToShow(holder.Pid, layoutPath); };
+    // Whether a lock's holder still holds it is asked over the same channel.
+    SetLockHolderQuestion(
+        [](qint64 pid, const QString& layoutPath) { return AskOtherRunWhetherItHolds(pid, layoutPath); });
 }

@@ -163,7 +163,9 @@ void TMergeCommands::Finish()
 
 void TMergeCommands::AcSDQuelleNeu()
 {
+    m_sheet.Merge().QueryNote.clear();
     RunAsStep(QStringLiteral("Neue Datenquelle"), [this] { return StructureDialog(true); });
+    TellDroppedConditions();
     UpdateMailMergeActions();
     Finish();
 }
@@ -187,6 +189,7 @@ void TMergeCommands::AcSDQuelleVorhanden()
     if (file.isEmpty())
         return;
     const bool word = IsWordDocument(file);
+    info.QueryNote.clear();
     const bool attached = RunAsStep(QStringLiteral("Datenquelle verwenden"), [&] {
         const QString previous = info.SourceFile;
         info.SourceFile = file;
@@ -203,8 +206,20 @@ void TMergeCommands::AcSDQuelleVorhanden()
     }
     if (word && !info.LoadNote.isEmpty())
         RunMessage(QStringLiteral("MsgDataSourceNote"), { info.LoadNote });
+    TellDroppedConditions();
     UpdateMailMergeActions();
     Finish();
+}
+
+// Conditions of the filter and sort whose field the new source lacks were dropped: said, so
+// that a list with fewer records (or none) is no riddle.
+void TMergeCommands::TellDroppedConditions()
+{
+    TSeriendruckInfo& info = m_sheet.Merge();
+    if (info.QueryNote.isEmpty())
+        return;
+    RunMessage(QStringLiteral("MsgDataSourceNote"), { info.QueryNote });
+    info.QueryNote.clear();
 }
 
 void TMergeCommands::AcSDOptionen()

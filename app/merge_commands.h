@@ -84,6 +84,7 @@ private:
     bool RunAsStep(const QString& caption, const std::function<bool()>& command);
     void GoTo(int position);
     void Finish();
+    void TellDroppedConditions();
 
     TLayoutKarte& m_sheet;
     TFelder& m_fields;

@@ -36,6 +36,16 @@ void AppendFileSafetyMessages(QList<TMessageEntry>& list)
             QStringLiteral("Soll sie schreibgeschützt geöffnet werden?"),
             QStringLiteral("(Änderungen lassen sich dann nur unter einem anderen Namen speichern.)") },
         TMsgButtons::YesNo, TMsgIcon::Question, {}, mrNo);
+    list << MakeMessageEntry("DlgLayoutOpenAnyway", "Layout bereits geöffnet!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("wurde geöffnet von %s."), QStringLiteral("%s"), QString(),
+            QStringLiteral("Hängt das andere Programm, kann sie hier trotzdem geöffnet werden;"),
+            QStringLiteral("das andere Programm kann sie dann nicht mehr speichern."),
+            QStringLiteral("Soll sie trotzdem, schreibgeschützt oder gar nicht geöffnet werden?") },
+        TMsgButtons::Custom, TMsgIcon::Warning,
+        { QStringLiteral("&Trotzdem öffnen"), QStringLiteral("&Schreibgeschützt öffnen"),
+            QStringLiteral("Abbrechen") },
+        2);
     list << MakeMessageEntry("MsgOtherWindowUnreachable", "Anderes Fenster nicht erreichbar!",
         { QStringLiteral("Das Fenster, in dem die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("geöffnet ist, kann nicht gezeigt werden:"), QStringLiteral("%s") },
@@ -181,6 +191,17 @@ QHash<QString, TMessageEntry> BuildProgramMessages()
         { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
             QStringLiteral("konnte nicht gespeichert werden:"), QStringLiteral("%s"), QString(),
             QStringLiteral("Die bisherige Datei bleibt unverändert.") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+    list << MakeMessageEntry("MsgSaveErrorNoFile", "Fehler beim Speichern!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("konnte nicht gespeichert werden:"), QStringLiteral("%s"), QString(),
+            QStringLiteral("Ihre Änderungen sind noch nicht gespeichert.") },
+        TMsgButtons::Ok, TMsgIcon::Error);
+    list << MakeMessageEntry("MsgSaveErrorInPlace", "Fehler beim Speichern!",
+        { QStringLiteral("Die Layout-Datei"), QStringLiteral("\"%s\""),
+            QStringLiteral("konnte nicht vollständig geschrieben werden:"), QStringLiteral("%s"), QString(),
+            QStringLiteral("Die neue Fassung liegt vollständig in"), QStringLiteral("\"%s\";"),
+            QStringLiteral("sie wird beim nächsten Öffnen des Layouts übernommen.") },
         TMsgButtons::Ok, TMsgIcon::Error);
     list << MakeMessageEntry("MsgBackupFileError", "Fehler beim Speichern!",
         { QStringLiteral("Das Layout wurde gespeichert, aber die Sicherungskopie"), QStringLiteral("\"%s\""),

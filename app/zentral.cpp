@@ -345,8 +345,11 @@ void ReportAppError(const std::exception& error)
         struct TReset {
             ~TReset() { Reporting = false; }
         } reset;
-        const bool isPrinter = dynamic_cast<const EPrinter*>(&error) != nullptr;
-        const TAppErrorReport report = AppErrorValues(error, isPrinter ? ReportedPrinterName() : QString());
+        const auto* printer = dynamic_cast<const EPrinter*>(&error);
+        const QString printerName = !printer ? QString()
+            : printer->Printer().isEmpty()   ? ReportedPrinterName()
+                                             : printer->Printer();
+        const TAppErrorReport report = AppErrorValues(error, printerName);
         WriteDebugLog(QStringLiteral("Programm-Fehler: ") + message);
         // Windows that stay on top would hide the message.
         QList<QWidget*> lowered;

@@ -612,6 +612,24 @@ void TPrinter::StartAbandonedJob()
     m_abandonedPainter = std::make_unique<QPainter>(&m_abandonedSurface);
 }
 
+void TPrinter::NamingThePrinter(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const EPrinter& error) {
+        if (!error.Printer().isEmpty())
+            throw;
+        QString name;
+        try {
+            name = GetPrinterName();
+        } catch (const EPrinter&) {
+        }
+        if (name.isEmpty())
+            throw;
+        throw EPrinter(error.Message(), name);
+    }
+}
+
 void TPrinter::ThrowOutputFailure(const QString& outputFile)
 {
     if (outputFile.isEmpty())
@@ -628,6 +646,11 @@ bool TPrinter::WritesToFile()
 }
 
 void TPrinter::BeginDoc()
+{
+    NamingThePrinter([this] { BeginDocUnnamed(); });
+}
+
+void TPrinter::BeginDocUnnamed()
 {
     EnsurePrinterChosen();
     ReadCapabilities();
@@ -689,6 +712,11 @@ void TPrinter::SetupPageMapping()
 
 void TPrinter::CarryOutPageBreak()
 {
+    NamingThePrinter([this] { CarryOutPageBreakUnnamed(); });
+}
+
+void TPrinter::CarryOutPageBreakUnnamed()
+{
     if (!m_abandonedPainter && !m_context->NewPage()) {
         // The output takes no more (a full disk): the job ends here, not after every page.
         const QString failure = m_context->Failure();
@@ -721,6 +749,11 @@ void TPrinter::NewPage(bool immediate)
 }
 
 void TPrinter::EndDoc()
+{
+    NamingThePrinter([this] { EndDocUnnamed(); });
+}
+
+void TPrinter::EndDocUnnamed()
 {
     CheckPrinting(true);
     bool finished = true;

@@ -24,6 +24,18 @@ class TPrinter;
 class EPrinter : public Exception {
 public:
     using Exception::Exception;
+    // A job's failure names the printer it went to: a one-off print on another printer has
+    // given the preferred one back by the time the message shows.
+    EPrinter(const QString& message, const QString& printer)
+        : Exception(message)
+        , m_printer(printer)
+    {
+    }
+    // Empty where the failure belongs to no job.
+    const QString& Printer() const { return m_printer; }
+
+private:
+    QString m_printer;
 };
 
 // The fixed messages; the program-wide handler compares two of them literally.
@@ -232,6 +244,11 @@ private:
     QString AskOutputFile();
     void StartAbandonedJob();
     [[noreturn]] void ThrowOutputFailure(const QString& outputFile);
+    // Runs a step of a job; a failure it raises is given the name of the printer it went to.
+    void NamingThePrinter(const std::function<void()>& step);
+    void BeginDocUnnamed();
+    void CarryOutPageBreakUnnamed();
+    void EndDocUnnamed();
     int ToUnits(int pixels, int resolution) const;
 
     std::unique_ptr<TPrinterBackend> m_backend;

@@ -121,6 +121,8 @@ void TSeriendruckInfo::CloseDataSource()
     SourceKind = skNone;
     DataChanged = false;
     m_blockOfMissingSource.clear();
+    m_blockAsRead.clear();
+    m_blockAsReadWritten.clear();
     m_sourceOnDisk = {};
 }
 
@@ -197,7 +199,9 @@ void TSeriendruckInfo::SetFieldNames(const QStringList& names)
 
 void TSeriendruckInfo::SetOwnFieldNames(const QStringList& names)
 {
+    const QStringList oldNames = m_fieldNames;
     SetFieldNames(names);
+    FollowQueryByName(oldNames);
     SourceKind = skOwnFile; // the names define the file anew
     m_sourceEncoding = TTextEncoding::Windows1252; // a new file starts in the ANSI form
 }
@@ -294,6 +298,7 @@ void TSeriendruckInfo::ReadFromReader(TReader& reader, bool asTemplate)
     // Nothing of the previous layout's source, records or query options may survive a
     // block that does not name them; its envelope settings do.
     ResetSourceAndQuery();
+    const qint64 start = reader.Stream()->isSequential() ? -1 : reader.Position();
     const int32_t kind = reader.ReadInteger();
     if (kind < 0 || kind > 255)
         RaiseBadBlock();
@@ -320,10 +325,34 @@ void TSeriendruckInfo::ReadFromReader(TReader& reader, bool asTemplate)
 
     if (asTemplate) {
         ForgetSource();
-    } else if (SourceKind == skOwnFile && !LiesInMergeDataFolder(SourceFile)) {
+        return;
+    }
+    if (SourceKind == skOwnFile && !LiesInMergeDataFolder(SourceFile)) {
         // A path taken from a file is only written to inside the data folders.
         SourceKind = skTextFile;
     }
+    KeepBlockAsRead(reader, start);
+}
+
+void TSeriendruckInfo::KeepBlockAsRead(TReader& reader, qint64 start)
+{
+    QIODevice& stream = *reader.Stream();
+    const qint64 end = stream.pos();
+    if (start < 0 || end <= start || !stream.seek(start))
+        return;
+    m_blockAsRead = stream.read(end - start);
+    if (!stream.seek(end) || m_blockAsRead.size() != end - start) {
+        m_blockAsRead.clear();
+        stream.seek(end);
+        return;
+    }
+    m_blockAsReadWritten = StoredBlock();
+}
+
+QByteArray TSeriendruckInfo::BlockToKeep() const
+{
+    const QByteArray block = StoredBlock();
+    return !m_blockAsRead.isEmpty() && block == m_blockAsReadWritten ? m_blockAsRead : block;
 }
 
 void TSeriendruckInfo::ForgetSource()

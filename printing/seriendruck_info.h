@@ -121,6 +121,9 @@ public:
     QString LoadNote;
     // Why the last SaveOwnDataSource failed, in German; empty after a success.
     QString SaveError;
+    // What the last change of source dropped of the filter and sort conditions (their fields
+    // are gone), in German for the user; empty when every condition found its field.
+    QString QueryNote;
 
     // ---- lifecycle
     void CloseDataSource();
@@ -139,7 +142,12 @@ public:
     int IndexOfField(const QString& name) const; // case-insensitive, -1 when absent
     void AddFieldName(const QString& name);
     void SetFieldNames(const QStringList& names);
+    // A new own data file: filter and sort follow their fields by name (QueryNote).
     void SetOwnFieldNames(const QStringList& names);
+    // After the source changed from one with the fields `oldNames`: filter and sort conditions
+    // follow their fields by name into the current ones, those whose field is gone are dropped
+    // (QueryNote says which) and the filter is applied again.
+    void FollowQueryByName(const QStringList& oldNames);
     void DeleteField(int index);
     // Renames one field; its values stay. Out-of-range indices are ignored.
     void RenameField(int index, const QString& name);
@@ -224,10 +232,16 @@ private:
     void WriteSortKeys(TWriter& writer) const;
     void WriteConditions(TWriter& writer) const;
     void ForgetSource();
+    // Keeps the bytes of the block read from `start` to the reader's position.
+    void KeepBlockAsRead(TReader& reader, qint64 start);
+    // The block a missing source keeps: as read where nothing changed since, else as it stands.
+    QByteArray BlockToKeep() const;
     // The records hold every value of the file as it was read, so saving may replace it.
     bool HoldsWholeFile() const;
     uint8_t TextSourceKind() const; // own file or other text file, by form, folder and load
     void FollowFieldsByName(const QStringList& names);
+    // FollowQueryByName without applying the filter.
+    void RemapQuery(const QStringList& oldNames);
     bool WriteOwnDataFile();
     void NoteSourceOnDisk();
     // Takes over a source that opened: its records, the file's stamp and the kind its form
@@ -246,6 +260,11 @@ private:
     // it was, so that the layout finds its source again once it is back. Gone when a source is
     // closed or another block is read.
     QByteArray m_blockOfMissingSource;
+    // The block's bytes as the layout file held them, and as this program writes what it read
+    // from them (a kind or path the reading adjusted differs): while the settings still write
+    // the latter, a block kept for a missing source is the former, byte for byte.
+    QByteArray m_blockAsRead;
+    QByteArray m_blockAsReadWritten;
     // The source file as it was read or written here; an invalid time when not known.
     TFileStamp m_sourceOnDisk; // the source file as last read or written here
 };

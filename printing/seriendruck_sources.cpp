@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <array>
+
 namespace {
 
 const QLatin1Char OwnFileTab('\t');
@@ -38,28 +40,71 @@ uint8_t TSeriendruckInfo::TextSourceKind() const
 void TSeriendruckInfo::FollowFieldsByName(const QStringList& names)
 {
     const QStringList oldNames = m_fieldNames;
-    auto follow = [&](int32_t& field) {
-        if (field < 0)
-            return;
-        const QString name = field < oldNames.size() ? oldNames.at(field) : QString();
-        field = -1;
-        for (int i = 0; i < names.size() && !name.isEmpty(); ++i) {
-            if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-                field = i;
-                break;
-            }
-        }
-    };
-    for (TSortKey& key : SortKeys)
-        follow(key.Field);
-    for (TFilterCondition& condition : Conditions)
-        follow(condition.Field);
+    m_fieldNames = names;
+    RemapQuery(oldNames);
+    AddNoteLine(LoadNote, QueryNote);
+    QueryNote.clear();
     MarkLayoutChanged();
     AddNoteLine(LoadNote,
         QStringLiteral("Die Spalten der Datenquelle \u201E%1\u201C stimmen nicht mehr mit den im Layout "
                        "gespeicherten Feldern überein. Die Felder wurden aus der Kopfzeile der Datei "
                        "übernommen.")
             .arg(QFileInfo(SourceFile).fileName()));
+}
+
+void TSeriendruckInfo::FollowQueryByName(const QStringList& oldNames)
+{
+    RemapQuery(oldNames);
+    ApplyFilterAndSort();
+}
+
+void TSeriendruckInfo::RemapQuery(const QStringList& oldNames)
+{
+    QueryNote.clear();
+    // Conditions set without any source name no field to follow: they keep their places.
+    if (oldNames.isEmpty())
+        return;
+    QStringList dropped;
+    // The field's place among the current names, -1 when its name is gone.
+    const auto follow = [&](int32_t field) {
+        const QString name = field >= 0 && field < oldNames.size() ? oldNames.at(field) : QString();
+        const int now = name.isEmpty() ? -1 : IndexOfField(name);
+        if (now < 0 && !name.isEmpty() && !dropped.contains(name))
+            dropped.append(name);
+        return now;
+    };
+    // A chain ends at its first unused entry: the kept ones close up behind each other.
+    std::array<TSortKey, MaxSortKeys> keys {};
+    int keyCount = 0;
+    for (const TSortKey& key : SortKeys) {
+        if (key.Field < 0)
+            break;
+        if (const int field = follow(key.Field); field >= 0)
+            keys[keyCount++] = { field, key.Descending };
+    }
+    SortKeys = keys;
+    std::array<TFilterCondition, MaxFilterConditions> conditions {};
+    int conditionCount = 0;
+    for (const TFilterCondition& condition : Conditions) {
+        if (condition.Field < 0)
+            break;
+        if (const int field = follow(condition.Field); field >= 0) {
+            conditions[conditionCount] = condition;
+            conditions[conditionCount].Field = field;
+            if (conditionCount == 0)
+                conditions[0].Connector = fvUnd;
+            ++conditionCount;
+        }
+    }
+    Conditions = conditions;
+    if (!dropped.isEmpty()) {
+        QueryNote
+            = QStringLiteral("Die neue Datenquelle hat kein Feld %1. Die Filter- und "
+                             "Sortierbedingungen für %2 wurden entfernt.")
+                  .arg(QStringLiteral("\u201E") + dropped.join(QStringLiteral("\u201C, \u201E"))
+                          + QStringLiteral("\u201C"),
+                      dropped.size() == 1 ? QStringLiteral("dieses Feld") : QStringLiteral("diese Felder"));
+    }
 }
 
 void TSeriendruckInfo::TakeSource(TMergeSource& source)
@@ -96,12 +141,14 @@ bool TSeriendruckInfo::LoadWordDataSource(const QString& file)
         LoadError = source.LoadError();
         return false;
     }
+    const QStringList oldNames = m_fieldNames;
     ClearColumnLayout();
     LoadNote.clear();
     SourceFile = file;
     SourceKind = skWordDocument;
     DataChanged = false;
     TakeSource(source);
+    FollowQueryByName(oldNames);
     NoteSourceOnDisk();
     return true;
 }
@@ -117,7 +164,7 @@ bool TSeriendruckInfo::ReloadDataSource()
     ClearRecords();
     if (!source->Open()) {
         LoadError = source->LoadError();
-        const QByteArray block = StoredBlock();
+        const QByteArray block = BlockToKeep();
         ClearColumnLayout();
         ClearRecords();
         m_fieldNames.clear();

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,23 +41,6 @@ QString TooLargeReason()
 QString FolderReason()
 {
     return QStringLiteral("An dieser Stelle liegt ein Ordner, keine Layout-Datei.");
-}
-
-QString NotLayoutReason()
-{
-    return QStringLiteral("Die Datei ist keine Gruss-Atelier-Layoutdatei (sie beginnt nicht wie eine).");
-}
-
-// Whether the file's first value can be read as a string, as every layout's marker is; a text
-// file, a PDF or a picture cannot. The file stays at its position.
-bool BeginsWithValueString(QIODevice& file)
-{
-    try {
-        ReadLayoutHead(file);
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
 }
 
 QString QuotedName(const QString& name)
@@ -156,9 +140,10 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
     if (!asTemplate) {
         RemoveAbandonedSaveFiles(LayoutBasePath(path));
         if (const std::optional<TLockOwner> holder = OtherLivingHolder(path)) {
-            if (!MayOpenHeldLayout(path, *holder))
+            const THeldChoice choice = ChooseForHeldLayout(path, *holder);
+            if (choice == THeldChoice::Cancel)
                 return false;
-            readOnly = true;
+            readOnly = choice == THeldChoice::ReadOnly;
         }
     }
     if (QFileInfo(path).isDir()) {
@@ -173,10 +158,6 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
     }
     if (file.size() > MaxLayoutFileBytes) {
         Messages->Tell(QStringLiteral("MsgOpenError"), { path, TooLargeReason() });
-        return false;
-    }
-    if (!BeginsWithValueString(file)) {
-        Messages->Tell(QStringLiteral("MsgOpenError"), { path, NotLayoutReason() });
         return false;
     }
     // Read in place: each picture goes from the file straight into its own memory.
@@ -197,7 +178,7 @@ bool TLayoutFile::LoadLayoutFile(const QString& path, bool asTemplate)
     return true;
 }
 
-bool TLayoutFile::MayOpenHeldLayout(const QString& path, const TLockOwner& holder)
+TLayoutFile::THeldChoice TLayoutFile::ChooseForHeldLayout(const QString& path, const TLockOwner& holder)
 {
     const QString owner = DescribeLockOwner(holder);
     // Button places: 1 shows the other window, 2 opens read-only, 3 cancels.
@@ -205,9 +186,9 @@ bool TLayoutFile::MayOpenHeldLayout(const QString& path, const TLockOwner& holde
     case 1:
         break;
     case 2:
-        return true;
+        return THeldChoice::ReadOnly;
     default:
-        return false;
+        return THeldChoice::Cancel;
     }
     QString reason = WhyOtherWindowIsOutOfReach(holder);
     if (reason.isEmpty()) {
@@ -215,7 +196,7 @@ bool TLayoutFile::MayOpenHeldLayout(const QString& path, const TLockOwner& holde
         switch (ShowOtherWindow ? ShowOtherWindow(holder, absolute) : TShowAnswer::NoAnswer) {
         case TShowAnswer::Shown:
             OtherWindowShown = true;
-            return false;
+            return THeldChoice::Cancel;
         case TShowAnswer::NotHeld:
             reason = QStringLiteral("Das andere Programm hat sie nicht mehr geöffnet.");
             break;
@@ -223,9 +204,20 @@ bool TLayoutFile::MayOpenHeldLayout(const QString& path, const TLockOwner& holde
             reason = QStringLiteral("Das andere Programm antwortet nicht.");
             break;
         }
+        // A holder of this user that does not answer may hang for good: after naming it, the
+        // file may be taken over. Button places: 1 opens anyway, 2 read-only, 3 cancels.
+        switch (Messages->Choose(QStringLiteral("DlgLayoutOpenAnyway"), { path, owner, reason })) {
+        case 1:
+            return THeldChoice::Writable;
+        case 2:
+            return THeldChoice::ReadOnly;
+        default:
+            return THeldChoice::Cancel;
+        }
     }
     Messages->Tell(QStringLiteral("MsgOtherWindowUnreachable"), { path, reason });
-    return Messages->Confirm(QStringLiteral("DlgLayoutOpenReadOnly"), { path, owner });
+    return Messages->Confirm(QStringLiteral("DlgLayoutOpenReadOnly"), { path, owner }) ? THeldChoice::ReadOnly
+                                                                                       : THeldChoice::Cancel;
 }
 
 bool TLayoutFile::ReplaceDocument(const std::function<bool()>& fill)
@@ -544,15 +536,21 @@ bool TLayoutFile::RestoreCopy(const QString& copyPath, const QString& basePath)
 
 bool TLayoutFile::WriteFiles(const QString& basePath, bool backupFile)
 {
-    const QString galName = LayoutFileOfBase(basePath);
-    const QString tempName = basePath + QStringLiteral(".~gal");
-    const QString backupName = basePath + QStringLiteral(".gabak");
-    const QString backupTemp = basePath + QStringLiteral(".~gabak");
+    const QString shownName = LayoutFileOfBase(basePath);
+    // A link is written where it points and stays a link; the save's files lie beside that file.
+    const QString galName = ResolvedLayoutPath(shownName);
+    const QString targetBase = SaveBaseOf(shownName);
+    const QString tempName = targetBase + QStringLiteral(".~gal");
+    const QString backupName = targetBase + QStringLiteral(".gabak");
+    const QString backupTemp = targetBase + QStringLiteral(".~gabak");
     const auto fail = [&](const QString& reason) {
         QFile::remove(tempName);
         QFile::remove(backupTemp);
         StatusWindow().HideStatus(true);
-        Messages->Tell(QStringLiteral("MsgSaveError"), { galName, reason });
+        // Where there was no file (a new name, a folder removed meanwhile) none stays as it was.
+        Messages->Tell(QFileInfo::exists(galName) ? QStringLiteral("MsgSaveError")
+                                                  : QStringLiteral("MsgSaveErrorNoFile"),
+            { shownName, reason });
         return false;
     };
 
@@ -595,12 +593,49 @@ bool TLayoutFile::WriteFiles(const QString& basePath, bool backupFile)
             return fail(FileErrorCause(old, errno));
     }
     QString error;
-    if (!ReplaceFile(tempName, galName, error))
+    struct stat target {};
+    if (::stat(QFile::encodeName(galName).constData(), &target) == 0 && target.st_nlink > 1) {
+        switch (WriteIntoFileOfSeveralNames(tempName, shownName, galName, error)) {
+        case TInPlace::Written:
+            break;
+        case TInPlace::Untouched:
+            return fail(error);
+        case TInPlace::Broken:
+            // Told already; the old version, where one was kept, becomes the backup copy.
+            if (backup)
+                ReplaceFile(backupTemp, backupName, error);
+            return false;
+        }
+    } else if (!ReplaceFile(tempName, galName, error)) {
         return fail(error);
+    }
     if (backup && !ReplaceFile(backupTemp, backupName, error)) {
         QFile::remove(backupTemp);
         StatusWindow().HideStatus(true);
         Messages->Tell(QStringLiteral("MsgBackupFileError"), { backupName, error });
     }
     return true;
+}
+
+// A rename would give the saved name a file of its own and leave the other names the old
+// bytes: the new version goes into the file itself. It is kept whole beside the file until
+// that is done; a save broken off meanwhile is finished at the next opening.
+TLayoutFile::TInPlace TLayoutFile::WriteIntoFileOfSeveralNames(
+    const QString& tempName, const QString& shownName, const QString& galName, QString& error)
+{
+    const QString whole = SaveBaseOf(galName) + QStringLiteral(".~galwhole");
+    if (!ReplaceFile(tempName, whole, error))
+        return TInPlace::Untouched;
+    bool touched = false;
+    if (CopyIntoFile(whole, galName, error, touched)) {
+        QFile::remove(whole);
+        return TInPlace::Written;
+    }
+    if (!touched) {
+        QFile::remove(whole);
+        return TInPlace::Untouched;
+    }
+    StatusWindow().HideStatus(true);
+    Messages->Tell(QStringLiteral("MsgSaveErrorInPlace"), { shownName, error, whole });
+    return TInPlace::Broken;
 }

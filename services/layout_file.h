@@ -81,9 +81,12 @@ public:
     // The file is read in place, each picture straight into its own memory (larger than
     // MaxLayoutFileBytes: refused). For a layout another living run holds open the user chooses
     // ("DlgLayoutOpen"): that run's window is brought forward and nothing is read here
-    // (OtherWindowShown), or it is opened read-only, or not at all; a window out of reach is
-    // said so and leaves read-only or nothing. Otherwise this run takes its lock. The temporary
-    // files of an interrupted save of it are removed first.
+    // (OtherWindowShown), or it is opened read-only, or not at all; a window of another host or
+    // user is said so and leaves read-only or nothing; a holder that does not answer is named
+    // and the file may be opened anyway, taking its lock over ("DlgLayoutOpenAnyway").
+    // Otherwise this run takes its lock. The lock and the check belong to the file, whatever
+    // name (link) it is opened by. The temporary files of an interrupted save of it are
+    // removed first. A file whose head cannot be read is told as "MsgReadError".
     bool LoadLayoutFile(const QString& path, bool asTemplate = false);
     // With a name: completed into the Layouts folder and loaded. Without: the open dialog.
     // "LayoutPath" becomes the file's folder either way.
@@ -94,7 +97,10 @@ public:
     // read-only. A file changed on disk since it was read or saved here is overwritten only
     // when the user agrees ("DlgLayoutChanged"); a file another living run holds is not
     // written ("MsgLayoutLocked"). False when cancelled or when writing failed (reported; the
-    // files on disk stay as they were).
+    // files on disk stay as they were). A name that is a symbolic link is written where it
+    // points and stays a link; a file of several names (hard links) is written into its own
+    // bytes, so that every name sees them, its whole new version kept beside it (".~galwhole")
+    // until that is done.
     bool SaveLayout(bool saveAs);
     // Writes the document as it stands to `path` (through a temporary file beside it) without
     // touching its name, lock or changed mark: the recovery copy. False when that failed.
@@ -130,18 +136,24 @@ public:
     // Asks the run holding the layout to bring its window forward; without it no other window
     // can be reached.
     std::function<TShowAnswer(const TLockOwner& holder, const QString& layoutPath)> ShowOtherWindow;
-    // The layout this run holds the lock of (absolute), empty when none.
+    // The layout this run holds the lock of (absolute, links followed), empty when none.
     const QString& HeldLayoutPath() const { return m_lock.LayoutPath(); }
 
 private:
-    // The user's choice for a layout another run holds: true to open it read-only.
-    bool MayOpenHeldLayout(const QString& path, const TLockOwner& holder);
+    // The user's choice for a layout another run holds.
+    enum class THeldChoice { Cancel, ReadOnly, Writable };
+    THeldChoice ChooseForHeldLayout(const QString& path, const TLockOwner& holder);
     bool LoadFromStream(QIODevice& stream, const QString& name, const QString& basePath, bool asTemplate);
     // `notes` takes what the records left out of a damaged file.
     bool ReadBody(QIODevice& stream, const QString& name, bool asTemplate, QStringList& notes);
     void AttachDataSource();
     bool ChooseSaveName(QString& basePath);
     bool WriteFiles(const QString& basePath, bool backupFile);
+    // Written: the file holds the new version. Untouched: it holds the old one. Broken: it may
+    // hold neither whole, the new version is kept beside it and the user was told.
+    enum class TInPlace { Written, Untouched, Broken };
+    TInPlace WriteIntoFileOfSeveralNames(
+        const QString& tempName, const QString& shownName, const QString& galName, QString& error);
     bool MayWriteOver(const QString& basePath);
     void NoteFileOnDisk();
     TLayoutFileSettings CurrentSettings() const;

@@ -11,8 +11,11 @@ TPrinterFailureHook& Hook()
     return hook;
 }
 
-QString FailedPrinterName()
+// The printer the failed job went to; the preferred one for a failure outside a job.
+QString FailedPrinterName(const EPrinter& error)
 {
+    if (!error.Printer().isEmpty())
+        return error.Printer();
     try {
         return OskPrinter().GetPrinterName();
     } catch (const Exception&) {
@@ -43,7 +46,7 @@ void ReportPrinterFailure(const EPrinter& error, QWidget* owner)
     if (error.Message() == SPrinterInvalid || error.Message() == SPrinterNoDeviceMode)
         advice = QStringLiteral("\n\nVermutlich ist der ausgewählte Drucker ein Netzwerk-Drucker\n"
                                 "und derzeit wegen Netzproblemen nicht verfügbar!");
-    dialog.RunFmt(FailedPrinterName(), error.Message(), advice);
+    dialog.RunFmt(FailedPrinterName(error), error.Message(), advice);
 }
 
 bool GuardPrinterAction(const std::function<void()>& action, QWidget* owner)

@@ -303,6 +303,7 @@ bool TTextImportModel::Apply(TSeriendruckInfo& info, const QString& file) const
         info.LoadError = leNotReadable;
         return false;
     }
+    source.FollowQueryByName(info.GetFieldNames());
     source.LoadError = leNone;
     source.DataChanged = false;
     info = std::move(source);

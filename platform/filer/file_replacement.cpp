@@ -52,6 +52,54 @@ bool ReplaceFile(const QString& source, const QString& target, QString& error)
     return false;
 }
 
+bool CopyIntoFile(const QString& source, const QString& target, QString& cause, bool& touched)
+{
+    touched = false;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        cause = FileErrorCause(errno);
+        return false;
+    }
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+    const auto fail = [&] {
+        cause = FileErrorCause(errno);
+        ::close(in);
+        if (out >= 0)
+            ::close(out);
+        return false;
+    };
+    struct stat info {};
+    if (out < 0 || ::fstat(in, &info) != 0)
+        return fail();
+    // A file system that cannot reserve room says so; the writes below still check each part.
+    if (const int reserved = ::posix_fallocate(out, 0, info.st_size);
+        reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
+        errno = reserved;
+        return fail();
+    }
+    touched = true;
+    QByteArray buffer(BufferSize, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail();
+        if (got == 0)
+            break;
+        if (!WriteAll(out, buffer.constData(), got))
+            return fail();
+    }
+    if (::ftruncate(out, info.st_size) != 0 || ::fsync(out) != 0)
+        return fail();
+    ::close(in);
+    if (::close(out) != 0) {
+        cause = FileErrorCause(errno);
+        return false;
+    }
+    return true;
+}
+
 bool CommitSaveFile(QSaveFile& file, QString* cause)
 {
     errno = 0;

@@ -25,6 +25,13 @@ bool CommitSaveFile(QSaveFile& file, QString* cause = nullptr);
 // target); on failure the target stays as it was and `error` holds the cause in German.
 bool ReplaceFile(const QString& source, const QString& target, QString& error);
 
+// Writes the whole file `source` into the file `target` in place, so that every name of a
+// target with several names (hard links) sees the new bytes; for those a rename would give the
+// one name a file of its own. Room for the bytes is taken before the first one is overwritten,
+// so a full disk leaves the target as it was; the data is synced before it returns. False with
+// the cause in German, and `touched` telling whether the target may have been overwritten in part.
+bool CopyIntoFile(const QString& source, const QString& target, QString& cause, bool& touched);
+
 class TFileReplacement final : public QIODevice {
 public:
     // A target that is a symbolic link is replaced where the link points.

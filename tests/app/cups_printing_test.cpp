@@ -6,6 +6,7 @@
 
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
+#include "app/zentral.h"
 #include "controls/modal_results.h"
 #include "dialogs/printing/pdf_output_file.h"
 #include "dialogs/printing/printer_setup.h"
@@ -367,4 +368,32 @@ TEST_F(CupsPrintingTest, SetupCancelledWhileCupsIsDownKeepsThePrinter)
     EXPECT_EQ(FileQuestions, 0) << "no PDF file asked for";
     EXPECT_EQ(Cupsd.JobCount("Laser"), 1);
     EXPECT_EQ(OskPrinter().GetPrinterName(), "Laser");
+}
+
+// "Drucken auf …" on a queue that refuses the job: the message names that queue, not the
+// preferred printer the one-off print gave back before the message showed.
+TEST_F(CupsPrintingTest, AOneOffPrintThatIsRefusedNamesItsQueue)
+{
+    if (!Cupsd.Ready())
+        GTEST_SKIP() << "no CUPS server could be started here: " << Cupsd.Why().toStdString();
+    ASSERT_TRUE(Cupsd.AddDuplexQueue());
+    ASSERT_TRUE(UseQueue(QStringLiteral("Duplex")));
+    Sheet.SetCardType(1);
+    ASSERT_TRUE(Cupsd.Admin(QStringLiteral("cupsreject"),
+        { QStringLiteral("-r"), QStringLiteral("Toner leer"), QStringLiteral("Laser") }));
+    const int laser = int(OskPrinter().GetPrinters().indexOf(QStringLiteral("Laser")));
+    ASSERT_GE(laser, 0);
+    try {
+        Commands.PrintOnPrinter(laser);
+        ADD_FAILURE() << "the refusal must reach the program's handler";
+    } catch (const EPrinter& error) {
+        ReportAppError(error);
+    }
+    EXPECT_EQ(OskPrinter().GetPrinterName(), "Duplex") << "the preferred printer is back";
+    ASSERT_EQ(Messages.Names(), QStringList { "MsgPrinterException" });
+    const QString text = Messages.Shown[0].Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Beim Zugriff auf den Drucker \"Laser\"")))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Duplex"))) << qPrintable(text);
+    EXPECT_EQ(Cupsd.JobCount("Laser"), 0);
 }

@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLocalServer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -51,6 +52,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +81,70 @@ qint64 DeadPid()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+// A living process of this program (the test's own executable) started now, before any lock
+// names it: a child that waits until it is killed.
+class TLivingRun {
+public:
+    TLivingRun()
+        : m_pid(::fork())
+    {
+        if (m_pid == 0) {
+            for (;;)
+                ::pause();
+        }
+    }
+    ~TLivingRun()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    TLivingRun(const TLivingRun&) = delete;
+    TLivingRun& operator=(const TLivingRun&) = delete;
+    qint64 Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid;
+};
+
+// A living process that is not this program.
+class TOtherProgram {
+public:
+    TOtherProgram()
+    {
+        m_process.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+        m_process.waitForStarted();
+    }
+    ~TOtherProgram()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    qint64 Pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+// Whether the two names are one file (device and inode).
+bool OneFile(const QString& a, const QString& b)
+{
+    struct stat first { };
+    struct stat second { };
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+// Sets the file's modification time `seconds` before now.
+void Backdate(const QString& path, int seconds)
+{
+    timeval times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - seconds;
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
 }
 
 // Points the runs' channel folder into `folder` while it lives.
@@ -205,24 +271,74 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
         bool BytesAsBefore;
     };
     QByteArray otherBytes;
+    // Another run of this program, started before the rows write its locks.
+    const TLivingRun holder;
+    const QString heldText = QStringLiteral("ist bereits geöffnet von bea auf ");
+    // A name for the layout beside it: a symbolic link, or a hard link.
+    const auto linkTo = [&](const QString& layout, bool symbolic) {
+        const QString link = Dir.file(symbolic ? "Verweis.gal" : "Zweitname.gal");
+        QFile::remove(link);
+        if (symbolic)
+            EXPECT_TRUE(QFile::link(layout, link));
+        else
+            EXPECT_EQ(::link(QFile::encodeName(layout).constData(), QFile::encodeName(link).constData()), 0);
+        return link;
+    };
+    // Opened by the other name, edited and saved: the link stays what it was, and both names
+    // hold the new bytes, which read back with the new area.
+    const auto saveThrough = [&](const QString& layout, bool symbolic) {
+        const QString link = linkTo(layout, symbolic);
+        ASSERT_TRUE(File.OpenLayoutFile(link));
+        EXPECT_FALSE(File.ReadOnly);
+        // A symbolic link's lock lies beside its target; a hard link is a name of the file itself.
+        const QFileInfo locked(symbolic ? layout : link);
+        EXPECT_TRUE(QFile::exists(locked.path() + "/.~lock." + locked.fileName() + "#"));
+        AddArea(300);
+        ASSERT_TRUE(File.SaveLayout(false));
+        EXPECT_EQ(QFileInfo(link).isSymLink(), symbolic);
+        EXPECT_TRUE(OneFile(link, layout)) << "one file under both names";
+        EXPECT_EQ(ReadAll(link), ReadAll(layout));
+        File.ReplaceDocument([] { return true; });
+        ASSERT_TRUE(File.OpenLayoutFile(layout));
+        EXPECT_EQ(Fields.GetCount(), 3);
+        EXPECT_EQ(QDir(Dir.path()).entryList({ "*.~gal*" }, QDir::Files | QDir::Hidden), QStringList());
+        File.ReplaceDocument([] { return true; });
+        QFile::remove(link);
+    };
+    // Opens the layout, held by this user's other run, whose channel takes the call and never
+    // answers.
+    const auto openWithSilentHolder = [&](const QString& layout) {
+        const TRuntimeFolder runtime(Dir.file("laufzeit"));
+        QLocalServer silent;
+        EXPECT_TRUE(silent.listen(InstanceChannelPath(holder.Pid())));
+        WriteLock(layout, holder.Pid(), QSysInfo::machineHostName(), GetLoginUserName());
+        File.ShowOtherWindow = [](const TLockOwner& owner, const QString& path) {
+            return AskOtherRunToShow(owner.Pid, path, 100);
+        };
+        const bool opened = File.OpenLayoutFile(layout);
+        ConnectLayoutFileToProgram(File);
+        return opened;
+    };
     const TRow rows[] = {
         { "opened while another living run holds it, cancelled",
             [&](const QString& layout) {
-                WriteLock(layout, 1);
+                WriteLock(layout, holder.Pid());
                 EXPECT_FALSE(File.OpenLayoutFile(layout));
                 EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
             },
             { { 3, false } }, { "DlgLayoutOpen" }, "ist bereits geöffnet von bea auf ", true },
         { "opened read-only while another run holds it: saving asks a new name",
             [&](const QString& layout) {
-                WriteLock(layout, 1);
+                WriteLock(layout, holder.Pid());
                 ASSERT_TRUE(File.OpenLayoutFile(layout));
                 EXPECT_TRUE(File.ReadOnly);
                 AddArea(300);
                 TScriptedChooser chooser; // cancels
                 EXPECT_FALSE(File.SaveLayout(false));
                 EXPECT_EQ(chooser.Choices.size(), 1);
-                EXPECT_TRUE(ReadAll(LayoutLockPath(layout)).contains(",1;")) << "the other's lock stays";
+                EXPECT_TRUE(ReadAll(LayoutLockPath(layout))
+                                .contains(QByteArray("," + QByteArray::number(holder.Pid()) + ";")))
+                    << "the other's lock stays";
             },
             { { 2, false } }, { "DlgLayoutOpen" }, "schreibgeschützt", true },
         { "the other window asked for, held on another host: said so, then read-only",
@@ -239,28 +355,87 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
             { { 1, false }, { mrOk, false }, { mrYes, false } },
             { "DlgLayoutOpen", "MsgOtherWindowUnreachable", "DlgLayoutOpenReadOnly" },
             "Soll das Fenster gezeigt werden, in dem sie geöffnet ist,", true },
-        { "the other window asked for, its run does not answer: said so, then cancelled",
+        { "the other window asked for, its run does not answer: named, then cancelled",
             [&](const QString& layout) {
-                const TRuntimeFolder runtime(Dir.file("laufzeit"));
-                // A run that takes the call and never answers.
-                QLocalServer silent;
-                ASSERT_TRUE(silent.listen(InstanceChannelPath(1)));
-                WriteLock(layout, 1, QSysInfo::machineHostName(), GetLoginUserName());
-                File.ShowOtherWindow = [](const TLockOwner& holder, const QString& path) {
-                    return AskOtherRunToShow(holder.Pid, path, 100);
-                };
-                EXPECT_FALSE(File.OpenLayoutFile(layout));
-                ConnectLayoutFileToProgram(File);
+                EXPECT_FALSE(openWithSilentHolder(layout));
                 EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
-                EXPECT_TRUE(Messages.Shown.value(1).Text.endsWith("Das andere Programm antwortet nicht."))
-                    << qPrintable(Messages.Shown.value(1).Text);
+                const QString question = Messages.Shown.value(1).Text;
+                EXPECT_TRUE(question.contains("wurde geöffnet von " + GetLoginUserName() + " auf "))
+                    << qPrintable(question);
+                EXPECT_TRUE(question.contains("Das andere Programm antwortet nicht."))
+                    << qPrintable(question);
             },
-            { { 1, false }, { mrOk, false }, { mrNo, false } },
-            { "DlgLayoutOpen", "MsgOtherWindowUnreachable", "DlgLayoutOpenReadOnly" },
+            { { 1, false }, { 3, false } }, { "DlgLayoutOpen", "DlgLayoutOpenAnyway" },
             "ist bereits geöffnet", true },
+        { "the other window asked for, its run does not answer: opened anyway, the lock taken over",
+            [&](const QString& layout) {
+                ASSERT_TRUE(openWithSilentHolder(layout));
+                EXPECT_FALSE(File.ReadOnly);
+                EXPECT_TRUE(ReadAll(LayoutLockPath(layout))
+                                .endsWith(QByteArray(QByteArray::number(::getpid()) + ";\n")));
+            },
+            { { 1, false }, { 1, false } }, { "DlgLayoutOpen", "DlgLayoutOpenAnyway" },
+            "ist bereits geöffnet", true },
+        { "a symbolic link to a held layout",
+            [&](const QString& layout) {
+                WriteLock(layout, holder.Pid());
+                EXPECT_FALSE(File.OpenLayoutFile(linkTo(layout, true)));
+                EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
+            },
+            { { 3, false } }, { "DlgLayoutOpen" }, heldText, true },
+        { "a hard link to a held layout",
+            [&](const QString& layout) {
+                // The holder took the layout under its first name.
+                TLayoutLock lock;
+                ASSERT_TRUE(lock.Take(layout));
+                WriteLock(layout, holder.Pid());
+                EXPECT_FALSE(File.OpenLayoutFile(linkTo(layout, false)));
+                EXPECT_EQ(Fields.GetCount(), 0) << "nothing was read";
+            },
+            { { 3, false } }, { "DlgLayoutOpen" }, heldText, true },
+        { "saved through a symbolic link", [&](const QString& layout) { saveThrough(layout, true); }, {}, {},
+            QString(), false },
+        { "saved through a hard link", [&](const QString& layout) { saveThrough(layout, false); }, {}, {},
+            QString(), false },
+        { "a save into a file of several names broken off: the next opening finishes it",
+            [&](const QString& layout) {
+                const QString link = linkTo(layout, false);
+                // The whole new version was kept beside the file; the file itself is cut.
+                const QByteArray whole = ReadAll(SavedLayout(QStringLiteral("Neu.gal"), 3));
+                WriteAll(layout.chopped(4) + ".~galwhole", whole);
+                WriteAll(layout, whole.left(whole.size() / 2));
+                WriteLock(layout, DeadPid()); // the run that was killed while copying
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_EQ(Fields.GetCount(), 3);
+                EXPECT_EQ(ReadAll(link), whole) << "the other name has the new bytes as well";
+                EXPECT_TRUE(OneFile(link, layout));
+                EXPECT_FALSE(QFile::exists(layout.chopped(4) + ".~galwhole"));
+                File.ReplaceDocument([] { return true; });
+                QFile::remove(link);
+            },
+            {}, {}, QString(), false },
+        { "a lock naming a living process that is not the program: opened without a question",
+            [&](const QString& layout) {
+                const TOtherProgram other;
+                WriteLock(layout, other.Pid());
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_FALSE(File.ReadOnly);
+                EXPECT_TRUE(ReadAll(LayoutLockPath(layout))
+                                .endsWith(QByteArray(QByteArray::number(::getpid()) + ";\n")));
+            },
+            {}, {}, QString(), true },
+        { "a lock older than the run of its process id: opened without a question",
+            [&](const QString& layout) {
+                // The id of the run that wrote it went to a later run of this program.
+                WriteLock(layout, holder.Pid());
+                Backdate(LayoutLockPath(layout), 30);
+                ASSERT_TRUE(File.OpenLayoutFile(layout));
+                EXPECT_FALSE(File.ReadOnly);
+            },
+            {}, {}, QString(), true },
         { "saved as over a file another run holds",
             [&](const QString& layout) {
-                WriteLock(layout, 1);
+                WriteLock(layout, holder.Pid());
                 AddArea(300);
                 TScriptedChooser chooser;
                 chooser.Answers = { layout };
@@ -345,16 +520,43 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
                 WriteAll(pdf, "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n");
                 EXPECT_FALSE(File.OpenLayoutFile(pdf));
             },
-            {}, { "MsgOpenError" },
-            "rechnung.pdf\"\nkann nicht geöffnet werden:\nDie Datei ist keine Gruss-Atelier-Layoutdatei",
-            true },
+            {}, { "MsgReadError" }, "Beim Lesen der Layout-Datei trat ein Fehler auf.", true },
         { "a text file given as the layout",
             [&](const QString&) {
                 WriteAll(text, "Einkaufen: Brot, Milch\n");
                 EXPECT_FALSE(File.OpenLayoutFile(text));
             },
-            {}, { "MsgOpenError" },
-            "notiz.txt\"\nkann nicht geöffnet werden:\nDie Datei ist keine Gruss-Atelier-Layoutdatei", true },
+            {}, { "MsgReadError" }, "Beim Lesen der Layout-Datei trat ein Fehler auf.", true },
+        { "an empty file given as the layout",
+            [&](const QString&) {
+                WriteAll(Dir.file("leer.gal"), QByteArray());
+                EXPECT_FALSE(File.OpenLayoutFile(Dir.file("leer.gal")));
+            },
+            {}, { "MsgReadError" }, "Vermutlich ist die Datei beschädigt.", true },
+        { "a layout cut after its marker",
+            [&](const QString& layout) {
+                const QString cut = Dir.file("abgeschnitten.gal");
+                const QByteArray whole = ReadAll(layout);
+                ASSERT_EQ(whole.mid(2, 11), "@@GAT-GAL@@");
+                WriteAll(cut, whole.left(13)); // the marker and nothing more
+                EXPECT_FALSE(File.OpenLayoutFile(cut));
+            },
+            {}, { "MsgReadError" }, "Vermutlich ist die Datei beschädigt.", true },
+        { "saved after the layout's folder was removed: no old file is promised",
+            [&](const QString& layout) {
+                const QString folder = Dir.file("weg");
+                QDir().mkpath(folder);
+                const QString inFolder = folder + "/Karte.gal";
+                ASSERT_TRUE(QFile::copy(layout, inFolder));
+                ASSERT_TRUE(File.OpenLayoutFile(inFolder));
+                ASSERT_TRUE(QDir(folder).removeRecursively());
+                AddArea(300);
+                EXPECT_FALSE(File.SaveLayout(false));
+                EXPECT_FALSE(Messages.Shown.value(0).Text.contains("bleibt unverändert"))
+                    << qPrintable(Messages.Shown.value(0).Text);
+                EXPECT_TRUE(IsLayoutModified()) << "the changes are still only in the window";
+            },
+            {}, { "MsgSaveErrorNoFile" }, "Ihre Änderungen sind noch nicht gespeichert.", true },
     };
     int n = 0;
     for (const TRow& row : rows) {
@@ -364,9 +566,10 @@ TEST_F(FileSafetyTest, EveryRoadKeepsTheFilesAndSaysWhatHappened)
         Messages.Shown.clear();
         Messages.Script = row.Answers;
         row.Act(layout);
-        ASSERT_EQ(Messages.Names(), row.Messages);
+        EXPECT_EQ(Messages.Names(), row.Messages);
         if (!row.Fragment.isEmpty()) {
-            EXPECT_TRUE(Messages.Shown[0].Text.contains(row.Fragment)) << qPrintable(Messages.Shown[0].Text);
+            EXPECT_TRUE(Messages.Shown.value(0).Text.contains(row.Fragment))
+                << qPrintable(Messages.Shown.value(0).Text);
         }
         if (row.BytesAsBefore) {
             EXPECT_EQ(ReadAll(layout), before);
@@ -473,6 +676,34 @@ TEST_F(FileSafetyTest, TheMergeBlockOfASourceThatIsAwayIsKept)
 
     info.CloseDataSource();
     EXPECT_EQ(info.StoredBlock(), QByteArray("\x02\x00", 2)) << "a source closed by the user is gone";
+}
+
+// The block of a missing source goes back byte for byte, also where reading it adjusted it: an
+// own data file outside the data folders reads as a text file, a Windows path with slashes.
+TEST_F(FileSafetyTest, TheMergeBlockOfAMissingSourceIsWrittenBackByteForByte)
+{
+    TSeriendruckInfo& info = Sheet.Merge();
+    info.SourceKind = skOwnFile;
+    info.SourceFile = QStringLiteral("X:\\Seriendruck\\Daten\\adressen.txt");
+    info.SetFieldNames({ QStringLiteral("Name"), QStringLiteral("Ort") });
+    info.Conditions[0] = { 1, fcGleich, QStringLiteral("Köln"), fvUnd };
+    const QByteArray block = info.StoredBlock();
+    ASSERT_EQ(block.at(1), char(skOwnFile));
+    TScriptedChooser chooser;
+    chooser.Answers = { Dir.file("Fern.gal") };
+    ASSERT_TRUE(File.SaveLayout(true));
+    const QString layout = Dir.file("Fern.gal");
+    ASSERT_TRUE(ReadAll(layout).contains(block));
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Messages.Shown.clear();
+        ASSERT_TRUE(File.OpenLayoutFile(layout));
+        EXPECT_EQ(Messages.Names(), QStringList { QStringLiteral("DlgDQNotFound") });
+        AddArea(100 * round);
+        ASSERT_TRUE(File.SaveLayout(false));
+        EXPECT_TRUE(ReadAll(layout).contains(block)) << "the block as it was read";
+    }
 }
 
 namespace {

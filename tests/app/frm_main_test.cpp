@@ -351,7 +351,7 @@ TEST_F(FrmMainTest, SaveQuestion)
     Messages.Shown.clear();
     Messages.Script = { { mrYes, false }, { mrYes, false } };
     EXPECT_FALSE(frm->QuerySaveChanges());
-    EXPECT_TRUE(Messages.Names().contains(QStringLiteral("MsgSaveError")));
+    EXPECT_TRUE(Messages.Names().contains(QStringLiteral("MsgSaveErrorNoFile"))) << "a new name: no old file";
     EXPECT_TRUE(IsLayoutModified());
     Messages.Script = { { mrCancel, false } };
     EXPECT_FALSE(frm->QuerySaveChanges());

@@ -80,17 +80,22 @@ TEST(InstanceChannel, ASecondOpeningBringsTheHoldersWindowForwardAndReadsNothing
     EXPECT_TRUE(WaitUntil(run.Child, [&] { return DebugLogSays(run, "Fenster gezeigt für: " + held.toUtf8()); }))
         << "the first run did not bring its window forward";
 
-    // A lock naming that run on a layout it does not hold: it says so, and read-only is offered.
+    // The same file by another name: a symbolic link is held as well.
+    const QString link = run.Layouts() + QStringLiteral("verweis.gal");
+    ASSERT_TRUE(QFile::link(held, link));
+    messages.Shown.clear();
+    messages.Script = { { 3, false } };
+    EXPECT_FALSE(file.OpenLayoutFile(link));
+    EXPECT_EQ(messages.Names(), QStringList { QStringLiteral("DlgLayoutOpen") });
+
+    // A lock naming that run on a layout it does not hold: the run says so, the lock is stale
+    // and the layout opens here without a question.
     ASSERT_TRUE(QFile::copy(LayoutLockPath(held), LayoutLockPath(other)));
     messages.Shown.clear();
-    messages.Script = { { 1, false }, { mrOk, false }, { mrNo, false } };
-    EXPECT_FALSE(file.OpenLayoutFile(other));
+    EXPECT_TRUE(file.OpenLayoutFile(other));
     EXPECT_FALSE(file.OtherWindowShown);
-    EXPECT_EQ(messages.Names(),
-        QStringList({ QStringLiteral("DlgLayoutOpen"), QStringLiteral("MsgOtherWindowUnreachable"),
-            QStringLiteral("DlgLayoutOpenReadOnly") }));
-    EXPECT_TRUE(messages.Shown.value(1).Text.endsWith("Das andere Programm hat sie nicht mehr geöffnet."))
-        << qPrintable(messages.Shown.value(1).Text);
+    EXPECT_FALSE(file.ReadOnly);
+    EXPECT_EQ(messages.Names(), QStringList());
     EXPECT_EQ(testsupport::ReadFile(held), layout);
     EXPECT_EQ(testsupport::ReadFile(other), layout);
 }
@@ -139,7 +144,7 @@ TEST(InstanceChannel, TheChannelFolderIsTheUsersAlone)
         struct stat info {};
         ASSERT_EQ(::lstat(folder.toLocal8Bit(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u);
-        TInstanceChannel channel([](const QString&) { return true; });
+        TInstanceChannel channel([](const QString&) { return true; }, [](const QString&) { return false; });
         EXPECT_TRUE(channel.Listen());
         EXPECT_EQ(channel.ServerPath(), InstanceChannelPath(::getpid()));
     }

@@ -677,6 +677,8 @@ TEST_F(LayoutFileTest, FailedSavesLeaveTheFilesAndTheChangedDocument)
         bool Backup;
         std::function<void()> Prepare;
         QString BasePath;
+        // Where no old file is there, none is promised to stay as it was.
+        const char* Message = "MsgSaveError";
     };
     const TCase cases[] = {
         { "temporary file cannot be made", true, [&] { QDir().mkpath(base + ".~gal/x"); }, base },
@@ -692,7 +694,8 @@ TEST_F(LayoutFileTest, FailedSavesLeaveTheFilesAndTheChangedDocument)
                 QDir().mkpath(base + ".gal/x");
             },
             base },
-        { "folder cannot be written", true, [] {}, QStringLiteral("/proc/gat-layout-test/Karte") },
+        { "folder cannot be written", true, [] {}, QStringLiteral("/proc/gat-layout-test/Karte"),
+            "MsgSaveErrorNoFile" },
     };
     AddArea(10, 10, 100, 100, 0xFF0000FF);
     for (const TCase& c : cases) {
@@ -709,7 +712,7 @@ TEST_F(LayoutFileTest, FailedSavesLeaveTheFilesAndTheChangedDocument)
         File.CurrentBasePath = c.BasePath;
         MarkLayoutChanged();
         EXPECT_FALSE(File.SaveLayout(false));
-        ASSERT_EQ(Messages.Names(), QStringList { QStringLiteral("MsgSaveError") });
+        ASSERT_EQ(Messages.Names(), QStringList { QString::fromLatin1(c.Message) });
         EXPECT_TRUE(IsLayoutModified());
         EXPECT_TRUE(Recent.isEmpty());
         EXPECT_EQ(ReadAll(base + ".gabak"), oldBackup);

@@ -1,11 +1,13 @@
 // The mail-merge commands: which actions a source enables, navigation at the ends of the
 // records, a source changed on disk read again before merged records show, choosing a source by
-// its kind of file, and detaching it.
+// its kind of file, detaching it, and filter and sort following their fields into a new source.
 #include "app/merge_commands.h"
 
 #include "app/file_chooser.h"
 #include "base/program_state.h"
 #include "controls/modal_results.h"
+#include "dialogs/printing/field_names_model.h"
+#include "dialogs/printing/text_import_model.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "document/undo.h"
@@ -281,6 +283,128 @@ TEST_F(MergeCommandsTest, ChoosingASourceByItsKindOfFile)
     }
     EXPECT_TRUE(Imported.isEmpty());
     EXPECT_EQ(Sheet.Merge().SourceFile, text);
+}
+
+// A source changed for another (a new own data file with the proposed names, a file of other
+// columns) keeps its filter and sort on the fields they named; a condition whose field the new
+// source lacks is dropped and said, the rest of the chain kept. Each cell is judged by the
+// records of the new source that hold the value, counted here from its lines.
+TEST_F(MergeCommandsTest, FilterAndSortFollowTheirFieldsIntoANewSource)
+{
+    testsupport::TempDir dir;
+    const QStringList oldFields { "Name", "Vorname", "Strasse", "Hausnummer", "PLZ", "Ort" };
+    const QStringList proposed = DefaultFieldNames();
+    const QStringList reversed { "Ort", "PLZ", "Hausnummer", "Strasse", "Vorname", "Name" };
+    const QStringList withoutOrt { "Name", "Vorname", "PLZ" };
+    struct TCondition {
+        QString Field; // empty: unused
+        QString Value;
+    };
+    struct TRow {
+        const char* Name;
+        QStringList NewFields; // empty: the proposed names of a new own data file
+        QList<TCondition> Conditions; // before
+        QString SortField; // before
+        QList<TCondition> After; // by name, in the chain's order
+        QString SortAfter;
+        QStringList Dropped; // named in the message
+    };
+    const TRow rows[] = {
+        { "new own source", {}, { { "Ort", "Köln" } }, "Name", { { "Ort", "Köln" } }, "Name", {} },
+        { "new own source, a field it lacks", {}, { { "PLZ", "50667" }, { "Ort", "Köln" } }, "Hausnummer",
+            { { "Ort", "Köln" } }, QString(), { "PLZ", "Hausnummer" } },
+        { "the same columns in reverse order", reversed, { { "Ort", "Köln" }, { "Vorname", "Anna" } }, "PLZ",
+            { { "Ort", "Köln" }, { "Vorname", "Anna" } }, "PLZ", {} },
+        { "a file without the field", withoutOrt, { { "Ort", "Köln" } }, "Ort", {}, QString(), { "Ort" } },
+        { "a file without the first field, the second kept", withoutOrt,
+            { { "Ort", "Köln" }, { "Vorname", "Anna" } }, "Name", { { "Vorname", "Anna" } }, "Name",
+            { "Ort" } },
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSeriendruckInfo& info = Sheet.Merge();
+        info.CloseDataSource();
+        info.SourceKind = skTextFile;
+        info.SourceFile = dir.file("alt.txt");
+        info.SetFieldNames(oldFields);
+        for (int i = 0; i < row.Conditions.size(); ++i) {
+            info.Conditions[i].Field = int32_t(oldFields.indexOf(row.Conditions[i].Field));
+            info.Conditions[i].Comparison = fcGleich;
+            info.Conditions[i].Value = row.Conditions[i].Value;
+            info.Conditions[i].Connector = fvUnd;
+        }
+        info.SortKeys[0].Field = int32_t(oldFields.indexOf(row.SortField));
+        Messages.Shown.clear();
+
+        // The new source's lines: every second record in Köln, every third named Anna.
+        const QStringList fields = row.NewFields.isEmpty() ? proposed : row.NewFields;
+        QStringList lines { fields.join(u';') };
+        int passing = 0;
+        for (int r = 0; r < 12; ++r) {
+            QStringList values;
+            for (const QString& field : fields)
+                values << (field == "Ort"    ? (r % 2 == 0 ? QStringLiteral("Köln") : QStringLiteral("Bonn"))
+                        : field == "Vorname" ? (r % 3 == 0 ? QStringLiteral("Anna") : QStringLiteral("Bea"))
+                        : field == "PLZ"     ? QStringLiteral("50667")
+                                             : field + QString::number(r));
+            lines << values.join(u';');
+            bool passes = true;
+            for (const TCondition& condition : row.After)
+                passes = passes && values.value(int(fields.indexOf(condition.Field))) == condition.Value;
+            passing += passes ? 1 : 0;
+        }
+        if (row.NewFields.isEmpty()) {
+            Commands.StructureDialog = [&](bool newSource) {
+                TFieldNamesModel model(info, newSource);
+                model.Apply(info, dir.file("neu.txt"));
+                for (const QString& line : lines.mid(1)) {
+                    info.AddRecord();
+                    const QStringList values = line.split(u';');
+                    for (int f = 0; f < values.size(); ++f)
+                        info.SetFieldValue(info.GetRecordCount() - 1, f, values[f]);
+                }
+                info.ApplyFilterAndSort();
+                return true;
+            };
+            Commands.AcSDQuelleNeu();
+        } else {
+            const QString file = dir.file("neu.csv");
+            testsupport::WriteFile(file, lines.join(u'\n').toUtf8());
+            Commands.TextImport = [&](const QString& chosen) {
+                TTextImportModel model;
+                model.Lines = lines;
+                model.Format = TImportFormat::Delimited;
+                model.Separator = u';';
+                model.FillPreview();
+                return model.Apply(info, chosen);
+            };
+            TOneAnswerChooser chooser(file);
+            Commands.AcSDQuelleVorhanden();
+        }
+
+        ASSERT_EQ(info.GetFieldNames(), fields);
+        QList<TCondition> after;
+        for (const TFilterCondition& condition : info.Conditions) {
+            if (condition.Field < 0)
+                break;
+            after.append({ info.GetFieldName(condition.Field), condition.Value });
+        }
+        ASSERT_EQ(after.size(), row.After.size());
+        for (int i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].Field, row.After[i].Field);
+            EXPECT_EQ(after[i].Value, row.After[i].Value);
+        }
+        EXPECT_EQ(info.GetFieldName(info.SortKeys[0].Field), row.SortAfter);
+        EXPECT_EQ(info.GetFilteredCount(), passing) << "the records of the new source that hold the values";
+        if (row.Dropped.isEmpty()) {
+            EXPECT_TRUE(Messages.Shown.isEmpty()) << qPrintable(Messages.Names().join(u','));
+        } else {
+            ASSERT_EQ(Messages.Names(), QStringList { "MsgDataSourceNote" });
+            for (const QString& name : row.Dropped)
+                EXPECT_TRUE(Messages.Shown[0].Text.contains(u'\u201E' + name + u'\u201C'))
+                    << qPrintable(Messages.Shown[0].Text);
+        }
+    }
 }
 
 } // namespace
