@@ -34,6 +34,7 @@ class TLayoutWindow;
 class TMyGraphics;
 class TOskCustomTabControl;
 class TSelection;
+struct TRecoveryCopy;
 class TUndoList;
 class TZoomTrackBar;
 
@@ -180,6 +181,8 @@ private:
     void InitDataFolders();
     void GuardUnsavedWork();
     bool OfferRecoveryCopy();
+    bool RestoreRecoveryCopy(const TRecoveryCopy& copy);
+    bool SaveDocument(bool saveAs);
 
     // Handlers.
     void AcDateiNeuExecute();
