@@ -91,9 +91,7 @@ private:
             if (QAbstractButton* button = ButtonCaptioned(rest))
                 button->click();
         }
-        m_out.write(QByteArrayLiteral("done ") + QByteArray::number(++m_done) + ' '
-            + (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-")
-            + '\n');
+        m_out.write(QByteArrayLiteral("done ") + QByteArray::number(++m_done) + '\n');
     }
 
     int m_in = -1;
