@@ -133,6 +133,18 @@ public:
             return testsupport::ReadFile(m_dir.file(QStringLiteral("out"))).count("done ") >= m_sent;
         });
     }
+    // The title of the modal window the child shows once it shows one; empty when it ended.
+    QString ModalTitle(pid_t child)
+    {
+        for (;;) {
+            if (!Do(child, "modal"))
+                return QString();
+            const QString said = QString::fromUtf8(testsupport::ReadFile(m_dir.file(QStringLiteral("out")))).trimmed();
+            const QString title = said.mid(said.lastIndexOf(u'\n') + 1).section(u' ', 2);
+            if (title != u'-')
+                return title;
+        }
+    }
 
 private:
     TempDir m_dir;
@@ -203,13 +215,29 @@ bool DeleteFirstField(pid_t child, THand& hand)
     return hand.Do(child, "key Ctrl+Tab") && hand.Do(child, "key Del");
 }
 
-// The next start with the hand, once its recovery question waits.
-pid_t StartAfter(const TRun& run, THand& hand, const QByteArray& logged)
+// The children a case started: those still there when it ends early are killed.
+struct TChildren {
+    std::vector<pid_t> Started;
+    pid_t operator<<(pid_t child)
+    {
+        Started.push_back(child);
+        return child;
+    }
+    ~TChildren()
+    {
+        for (const pid_t child : Started) {
+            if (Alive(child)) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+            }
+        }
+    }
+};
+
+// The next start with the hand.
+pid_t StartAgain(const TRun& run, THand& hand)
 {
-    const pid_t child = Start(run, { QStringLiteral("-Debug") }, hand.Environment());
-    EXPECT_TRUE(WaitUntil(child, [&] { return DebugLogSays(run, logged) && WaitsForEvents(child); }))
-        << logged.constData();
-    return child;
+    return Start(run, { QStringLiteral("-Debug") }, hand.Environment());
 }
 
 } // namespace
@@ -241,17 +269,17 @@ TEST(EndSignal, RunsEndedTogetherLeaveACopyEachThatTheNextStartOffers)
         testsupport::WriteFile(run.Layouts() + QStringLiteral("karte.gal"), layout);
         testsupport::WriteFile(run.Layouts() + QStringLiteral("zweite.gal"), layout);
 
+        TChildren children;
         THand firstHand, secondHand;
-        const pid_t first = StartWith(run, firstHand, QStringLiteral("karte.gal"));
+        const pid_t first = children << StartWith(run, firstHand, QStringLiteral("karte.gal"));
         pid_t second = -1;
         if (readOnly) {
-            second = Start(run, { QStringLiteral("-Debug"), row.Second }, secondHand.Environment());
-            ASSERT_TRUE(WaitUntil(second, [&] { return WaitsForEvents(second) && DebugLogSays(run, ""); }));
-            // The question "Layout bereits geöffnet!" waits for its answer.
+            second = children << Start(run, { QStringLiteral("-Debug"), row.Second }, secondHand.Environment());
+            ASSERT_EQ(secondHand.ModalTitle(second), QStringLiteral("Layout bereits geöffnet!"));
             ASSERT_TRUE(secondHand.Do(second, "button Schreibgeschützt öffnen"));
             ASSERT_TRUE(WaitUntil(second, [&] { return DebugLogSays(run, "Layout geöffnet") && WaitsForEvents(second); }));
         } else {
-            second = StartWith(run, secondHand, row.Second);
+            second = children << StartWith(run, secondHand, row.Second);
         }
         ASSERT_TRUE(DeleteFirstField(first, firstHand));
         ASSERT_TRUE(DeleteFirstField(second, secondHand));
@@ -278,13 +306,15 @@ TEST(EndSignal, RunsEndedTogetherLeaveACopyEachThatTheNextStartOffers)
         // The next start offers both and restores the writable one, which takes the lock; a
         // start beside it offers the other alone.
         THand nextHand;
-        const pid_t next = StartAfter(run, nextHand, "Wiederherstellung angeboten: ");
+        const pid_t next = children << StartAgain(run, nextHand);
+        ASSERT_EQ(nextHand.ModalTitle(next), QStringLiteral("Layouts wiederherstellen?"));
         EXPECT_TRUE(DebugLogSays(run, "Wiederherstellung angeboten: \"" + (run.Layouts() + QStringLiteral("karte.gal")).toUtf8() + '"'));
         EXPECT_TRUE(DebugLogSays(run, (run.Layouts() + row.Second).toUtf8() + (readOnly ? "\" (schreibgeschützt)" : "\"")));
         ASSERT_TRUE(nextHand.Do(next, "button Wiederherstellen"));
         EXPECT_TRUE(WaitUntil(next, [&] { return DebugLogSays(run, "Wiederhergestellt: ") && WaitsForEvents(next); }));
         THand besideHand;
-        const pid_t beside = StartAfter(run, besideHand, "Wiederherstellung angeboten: ");
+        const pid_t beside = children << StartAgain(run, besideHand);
+        ASSERT_EQ(besideHand.ModalTitle(beside), QStringLiteral("Layout wiederherstellen?"));
         EXPECT_FALSE(DebugLogSays(run, "angeboten: \"" + (run.Layouts() + QStringLiteral("karte.gal")).toUtf8() + "\","))
             << "the copy restored by the other run is not offered again";
         ASSERT_TRUE(besideHand.Do(beside, "button Wiederherstellen"));
@@ -338,8 +368,9 @@ TEST(EndSignal, ASaveRunningWhenTheEndComesFinishesAndLeavesNoCopy)
     const QByteArray before = testsupport::ReadFile(layout);
     ASSERT_GT(before.size(), 40 << 20);
 
+    TChildren children;
     THand hand;
-    const pid_t child = StartWith(run, hand, QStringLiteral("gross.gal"));
+    const pid_t child = children << StartWith(run, hand, QStringLiteral("gross.gal"));
     // The picture moved by the keys, then saved.
     ASSERT_TRUE(hand.Do(child, "key Ctrl+Tab"));
     ASSERT_TRUE(hand.Do(child, "key Ctrl+Right"));
@@ -367,9 +398,10 @@ TEST(EndSignal, ACopyThatCouldNotBeWrittenIsToldAtTheNextStart)
         = testsupport::ReadFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/install/karte.gal"));
     testsupport::WriteFile(run.Layouts() + QStringLiteral("karte.gal"), layout);
 
+    TChildren children;
     THand hand;
     // The copy (the layout's size) does not fit, a note does.
-    const pid_t child = Start(run, { QStringLiteral("-Debug"), QStringLiteral("karte.gal") },
+    const pid_t child = children << Start(run, { QStringLiteral("-Debug"), QStringLiteral("karte.gal") },
         hand.Environment(), rlim_t(layout.size() / 2));
     ASSERT_TRUE(WaitUntil(child, [&] { return DebugLogSays(run, "Layout geöffnet") && WaitsForEvents(child); }));
     ASSERT_TRUE(DeleteFirstField(child, hand));
@@ -378,7 +410,8 @@ TEST(EndSignal, ACopyThatCouldNotBeWrittenIsToldAtTheNextStart)
     EXPECT_EQ(RecoveryFiles(run, QStringLiteral("*.gal")), QStringList());
 
     THand nextHand;
-    const pid_t next = StartAfter(run, nextHand, "Wiederherstellungskopie war nicht geschrieben: ");
+    const pid_t next = children << StartAgain(run, nextHand);
+    ASSERT_EQ(nextHand.ModalTitle(next), QStringLiteral("Änderungen nicht gesichert!"));
     EXPECT_TRUE(DebugLogSays(run, (run.Layouts() + QStringLiteral("karte.gal")).toUtf8()));
     ASSERT_TRUE(nextHand.Do(next, "key Return"));
     EXPECT_EQ(RecoveryFiles(run, QStringLiteral("*.txt")), QStringList()) << "told once";

@@ -4,7 +4,8 @@
 //   key <key>                  presses and lets go a key in the active window
 //   action <name>              triggers the main window's action of that name
 //   button <caption>           clicks the button of that caption in the modal window shown
-// and writes "done <n>" to "<folder>/out" once the n-th command returned.
+//   modal                      tells the title of the modal window shown ("-" for none)
+// and writes "done <n> <what it tells>" to "<folder>/out" once the n-th command returned.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -74,6 +75,7 @@ private:
     {
         const QString verb = command.section(u' ', 0, 0);
         const QString rest = command.section(u' ', 1);
+        QByteArray told;
         if (verb == QLatin1String("key")) {
             // Through the window, as the keyboard's keys come: its filters see them first.
             const QWidget* active = QApplication::activeWindow();
@@ -90,8 +92,11 @@ private:
         } else if (verb == QLatin1String("button")) {
             if (QAbstractButton* button = ButtonCaptioned(rest))
                 button->click();
+        } else if (verb == QLatin1String("modal")) {
+            const QWidget* modal = QApplication::activeModalWidget();
+            told = modal ? modal->windowTitle().toUtf8() : QByteArrayLiteral("-");
         }
-        m_out.write(QByteArrayLiteral("done ") + QByteArray::number(++m_done) + '\n');
+        m_out.write(QByteArrayLiteral("done ") + QByteArray::number(++m_done) + ' ' + told + '\n');
     }
 
     int m_in = -1;
