@@ -3,13 +3,20 @@
 // options file written over. Runs ended together with unsaved work (as at logout) leave a copy
 // each, which the next start offers. Every wait here waits for the child's own progress or its
 // end, never for a time.
+#include "app/frm_main.h"
+#include "app/optionen.h"
+#include "base/data_folders.h"
+#include "base/program_state.h"
 #include "document/document.h"
 #include "document/feld_bild.h"
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "pictures/mem_bilder.h"
 #include "services/layout_format.h"
+#include "tests/app/app_test_support.h"
 #include "tests/app/program_child.h"
+#include "tests/app/recovery_copies.h"
+#include "tests/document/document_test_support.h"
 #include "tests/test_support.h"
 
 #include <QImage>
@@ -417,6 +424,95 @@ TEST(EndSignal, ACopyThatCouldNotBeWrittenIsToldAtTheNextStart)
     EXPECT_EQ(RecoveryFiles(run, QStringLiteral("*.txt")), QStringList()) << "told once";
     ::kill(next, SIGTERM);
     EXPECT_TRUE(Ended(next));
+}
+
+// What earlier runs left is offered at the next start as their recovery copies: the single copy
+// of an older program with its origin too, and a damaged copy is told as the recovery copy it
+// is. A copy goes once its document was saved or the user gave it up, and stays while the
+// restored work is unsaved or when the question was closed.
+TEST(EndSignal, TheNextStartOffersWhatEarlierRunsLeft)
+{
+    testsupport::TempDir dir;
+    const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.file(QStringLiteral("share"))));
+    const QString oldLayouts = DataFolders().Layouts;
+    DataFolders().Layouts = dir.path();
+    const bool oldBackup = Options().BackupFile;
+    Options().BackupFile = false;
+    TMessageRecorder messages;
+    doctest::InstallFakePrinter();
+    TFrmMain frm;
+    frm.Terminate = [&frm] { frm.Terminated = true; };
+    DiscardRecoveryCopies();
+
+    const QByteArray layout
+        = testsupport::ReadFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/install/karte.gal"));
+    const QString base = dir.file(QStringLiteral("karte"));
+    const QString data = dir.file(QStringLiteral("share/R+M Oskavel/"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("Wiederherstellung")));
+    enum TLeft { NewCopy, OlderProgramsCopy, DamagedCopy };
+    struct {
+        const char* Name;
+        TLeft Left;
+        QList<int> Answers;
+        QStringList Messages;
+        bool Restored;
+        bool Save;
+        bool CopyStays;
+    } rows[] = {
+        { "restored, still unsaved", NewCopy, { 1 }, { "DlgRecovery" }, true, false, true },
+        { "restored and saved", NewCopy, { 1 }, { "DlgRecovery" }, true, true, false },
+        { "an older program's copy, restored and saved", OlderProgramsCopy, { 1 }, { "DlgRecovery" }, true, true,
+            false },
+        { "Verwerfen", NewCopy, { 2 }, { "DlgRecovery" }, false, false, false },
+        { "the question closed", OlderProgramsCopy, { 0 }, { "DlgRecovery" }, false, false, true },
+        { "damaged, Verwerfen", DamagedCopy, { 1, 1 }, { "DlgRecovery", "MsgRecoveryCopyUnreadable" }, false,
+            false, false },
+        { "damaged, Behalten", DamagedCopy, { 1, 2 }, { "DlgRecovery", "MsgRecoveryCopyUnreadable" }, false,
+            false, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        testsupport::WriteFile(base + QStringLiteral(".gal"), layout);
+        const QByteArray copy = row.Left == DamagedCopy ? layout.left(layout.size() / 2) : layout;
+        QString copyPath;
+        if (row.Left == OlderProgramsCopy) {
+            copyPath = data + QStringLiteral("Wiederherstellung.gal");
+            testsupport::WriteFile(data + QStringLiteral("Wiederherstellung.txt"), base.toUtf8());
+        } else {
+            copyPath = data + QStringLiteral("Wiederherstellung/1-1.gal");
+            testsupport::WriteFile(data + QStringLiteral("Wiederherstellung/1-1.txt"),
+                "Layout=" + base.toUtf8().toPercentEncoding() + "\nSchreibgeschuetzt=0\n");
+        }
+        testsupport::WriteFile(copyPath, copy);
+        messages.Shown.clear();
+        for (const int answer : row.Answers)
+            messages.Script.append({ answer, false });
+
+        EXPECT_EQ(frm.OfferRecoveryCopy(), row.Restored);
+        EXPECT_EQ(messages.Names(), row.Messages);
+        if (!messages.Shown.isEmpty()) {
+            EXPECT_TRUE(messages.Shown[0].Text.contains(base + QStringLiteral(".gal")))
+                << qPrintable(messages.Shown[0].Text);
+        }
+        if (row.Left == DamagedCopy) {
+            EXPECT_TRUE(messages.Shown.last().Text.contains(QStringLiteral("Wiederherstellungskopie des Layouts \"")
+                + base + QStringLiteral(".gal\"")))
+                << qPrintable(messages.Shown.last().Text);
+        }
+        EXPECT_EQ(IsLayoutModified(), row.Restored);
+        if (row.Save) {
+            EXPECT_TRUE(frm.SaveDocument(false));
+        }
+        EXPECT_EQ(QFile::exists(copyPath), row.CopyStays);
+        EXPECT_EQ(testsupport::ReadFile(base + QStringLiteral(".gal")), layout) << "nothing but the save writes it";
+        DiscardRecoveryCopies();
+        MarkLayoutSaved();
+    }
+    MarkLayoutSaved();
+    Options().BackupFile = oldBackup;
+    DataFolders().Layouts = oldLayouts;
+    qputenv("XDG_DATA_HOME", oldHome);
 }
 
 } // namespace endsignaltest
