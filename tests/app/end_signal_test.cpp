@@ -19,7 +19,6 @@
 #include "tests/document/document_test_support.h"
 #include "tests/test_support.h"
 
-#include <QImage>
 
 #include <QDir>
 #include <QDirIterator>
@@ -352,17 +351,7 @@ TEST(EndSignal, ASaveRunningWhenTheEndComesFinishesAndLeavesNoCopy)
     const QString layout = run.Layouts() + QStringLiteral("gross.gal");
     {
         const QString picture = run.Dir.file(QStringLiteral("gross.bmp"));
-        // Random bytes: no codec makes them smaller than they are.
-        QImage noise(4000, 4000, QImage::Format_RGB888);
-        quint32 seed = 4711;
-        for (int y = 0; y < noise.height(); ++y) {
-            uchar* line = noise.scanLine(y);
-            for (int x = 0; x < noise.width() * 3; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                line[x] = uchar(seed >> 24);
-            }
-        }
-        ASSERT_TRUE(noise.save(picture)); // 48 MB
+        ASSERT_TRUE(SaveNoisePicture(picture, 4000, 4000, 4711)); // 48 MB
         TDocument document;
         document.Sheet().SetCardType(1);
         document.Fields().Add(std::make_unique<TFeldBild>(document.Sheet().GetBereich1(), nullptr, REAL(100), REAL(80), picture));

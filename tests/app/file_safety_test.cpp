@@ -584,19 +584,7 @@ TEST_F(FileSafetyTest, TooLittleMemoryIsToldAsSuch)
     const qint64 oldThreshold = SpillThreshold();
     SetSpillThreshold(qint64(1) << 40); // the picture stays in memory
     const QString picture = Dir.file("gross.bmp");
-    {
-        // Random bytes: no codec makes them smaller than they are.
-        QImage noise(4000, 4000, QImage::Format_RGB888);
-        quint32 seed = 12345;
-        for (int y = 0; y < noise.height(); ++y) {
-            uchar* line = noise.scanLine(y);
-            for (int x = 0; x < noise.width() * 3; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                line[x] = uchar(seed >> 24);
-            }
-        }
-        noise.save(picture); // 48 MB
-    }
+    ASSERT_TRUE(SaveNoisePicture(picture, 4000, 4000, 12345)); // 48 MB
     Fields.Clear();
     auto field = std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(100), REAL(80), picture);
     Fields.Add(std::move(field));
