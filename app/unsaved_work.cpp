@@ -11,6 +11,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct THeldCopy {
 };
 std::vector<THeldCopy> HeldCopies;
 
-QString DataFolder()
+QString RecoveryDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + MakerFolderName;
 }
@@ -115,7 +116,7 @@ void RemoveCopyFiles(const TRecoveryCopy& copy)
     QFile::remove(copy.NotePath);
 }
 
-void TellOnStandardError(const TRecoveryCopy& copy)
+void TellUnwrittenCopy(const TRecoveryCopy& copy)
 {
     std::fputs(QStringLiteral("Die Wiederherstellungskopie von \"%1\" konnte nicht geschrieben werden: %2\n")
                    .arg(copy.ShownName(), copy.Failure)
@@ -133,7 +134,7 @@ QString TRecoveryCopy::ShownName() const
 
 QString RecoveryFolder()
 {
-    return DataFolder() + QStringLiteral("Wiederherstellung/");
+    return RecoveryDataFolder() + QStringLiteral("Wiederherstellung/");
 }
 
 bool SaveRecoveryCopy(const QString& origin, bool readOnly, const TCopyWriter& writeCopy)
@@ -157,11 +158,11 @@ bool SaveRecoveryCopy(const QString& origin, bool readOnly, const TCopyWriter& w
         }
         // The copy stands without its note: the next start offers it without a name.
         copy.Failure = cause;
-        TellOnStandardError(copy);
+        TellUnwrittenCopy(copy);
         return true;
     }
     copy.Failure = cause.isEmpty() ? QStringLiteral("Unbekannter Fehler.") : cause;
-    TellOnStandardError(copy);
+    TellUnwrittenCopy(copy);
     // Told at the next start; where even the note does not fit, its empty file still may.
     if (QDir().mkpath(RecoveryFolder())
         && !WriteFileWhole(copy.NotePath, NoteOf(origin, readOnly, copy.Failure))) {
@@ -196,11 +197,11 @@ QList<TRecoveryCopy> FindRecoveryCopies()
             found << copy;
         }
     }
-    const QString single = DataFolder() + SingleCopyName;
+    const QString single = RecoveryDataFolder() + SingleCopyName;
     if (QFile::exists(single)) {
         TRecoveryCopy copy;
         copy.CopyPath = single;
-        copy.NotePath = DataFolder() + SingleOriginName;
+        copy.NotePath = RecoveryDataFolder() + SingleOriginName;
         QFile origin(copy.NotePath);
         if (origin.open(QIODevice::ReadOnly))
             copy.Origin = QString::fromUtf8(origin.read(64 * 1024)).trimmed();
