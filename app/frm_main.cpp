@@ -1,5 +1,6 @@
 // The main window's creation: the document, the actions with their captions, shortcuts, hints
 // and glyphs, the menus, tool bars and panels, and the wiring of the layout window.
+#include "app/unsaved_work.h"
 #include "app/frm_main.h"
 
 #include "app/backup_dialog.h"
@@ -708,5 +709,6 @@ void TFrmMain::closeEvent(QCloseEvent* event)
     }
     if (AutomaticBackup)
         AutomaticBackup(4);
+    DiscardHeldRecoveryCopies(); // saved, or given up in the question
     event->accept();
 }

@@ -34,6 +34,7 @@ class TLayoutWindow;
 class TMyGraphics;
 class TOskCustomTabControl;
 class TSelection;
+struct TRecoveryCopy;
 class TUndoList;
 class TZoomTrackBar;
 
@@ -96,6 +97,11 @@ public:
     // The session manager's request at logout: the unsaved-changes question, and "Abbrechen"
     // cancels the logout; without a question possible, the recovery copy.
     void CommitDataAtLogout(TLogoutRequest& request);
+    // The start's offer of the copies runs ended from outside left; true when one became the
+    // document.
+    bool OfferRecoveryCopy();
+    // Saves the document (asking for a name with saveAs); its recovery copies go once saved.
+    bool SaveDocument(bool saveAs);
 
     void RefreshLayoutView();
     void UpdateEditActions();
@@ -179,7 +185,7 @@ private:
     void FillPageTabs();
     void InitDataFolders();
     void GuardUnsavedWork();
-    bool OfferRecoveryCopy();
+    bool RestoreRecoveryCopy(const TRecoveryCopy& copy);
 
     // Handlers.
     void AcDateiNeuExecute();

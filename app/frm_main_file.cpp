@@ -14,6 +14,7 @@
 #include "app/product.h"
 #include "app/recent_files.h"
 #include "app/startup_sequence.h"
+#include "app/end_signal.h"
 #include "app/unsaved_work.h"
 #include "base/debug_log.h"
 #include "base/program_state.h"
@@ -114,8 +115,8 @@ void TFrmMain::CommitDataAtLogout(TLogoutRequest& request)
 void TFrmMain::EndedFromOutside()
 {
     if (IsLayoutModified()) {
-        const bool kept = SaveRecoveryCopy(
-            m_file->CurrentBasePath, [this](const QString& path) { return m_file->WriteCopy(path); });
+        const bool kept = SaveRecoveryCopy(m_file->CurrentBasePath, m_file->ReadOnly,
+            [this](const QString& path, QString* cause) { return m_file->WriteCopy(path, cause); });
         WriteDebugLog(kept ? QStringLiteral("Beendet von außen: Wiederherstellungskopie geschrieben")
                            : QStringLiteral("Beendet von außen: Wiederherstellungskopie nicht geschrieben"));
     }
@@ -124,27 +125,92 @@ void TFrmMain::EndedFromOutside()
     QCoreApplication::exit(0);
 }
 
-// A copy left by a run that was ended from outside: restored or discarded as the user says.
+namespace {
+
+// What reading a recovery copy tells is told as the copy's: held back, and passed on only
+// when the copy was read (a note on what a damaged file left out).
+class TRecoveryReadMessages final : public TMessageSink {
+public:
+    explicit TRecoveryReadMessages(TMessageSink& next)
+        : Next(next)
+    {
+    }
+    void Tell(const QString& name, const QStringList& values) override { Told.push_back({ name, values }); }
+    bool Confirm(const QString& name, const QStringList& values) override { return Next.Confirm(name, values); }
+    int Choose(const QString& name, const QStringList& values) override { return Next.Choose(name, values); }
+    void PassOn()
+    {
+        for (const auto& [name, values] : Told)
+            Next.Tell(name, values);
+    }
+    QString Text() const
+    {
+        QStringList lines;
+        for (const auto& [name, values] : Told)
+            lines << (HasMessageEntry(name) ? FormatMessageLines(MessageEntry(name).Info, values) : name);
+        return lines.join(u'\n');
+    }
+
+    TMessageSink& Next;
+    QList<std::pair<QString, QStringList>> Told;
+};
+
+} // namespace
+
+// Copies left by runs that were ended from outside: one restored or all discarded as the user
+// says; the rest stay for the next start. Copies that could not be written are told once.
 bool TFrmMain::OfferRecoveryCopy()
 {
-    QString origin;
-    if (!FindRecoveryCopy(origin))
+    QList<TRecoveryCopy> copies = FindRecoveryCopies();
+    for (const TRecoveryCopy& failed : std::as_const(copies)) {
+        if (failed.Written())
+            continue;
+        WriteDebugLog(QStringLiteral("Wiederherstellungskopie war nicht geschrieben: ") + failed.ShownName());
+        RunMessage(QStringLiteral("MsgRecoveryNotWritten"), { failed.ShownName(), failed.Failure });
+        DiscardRecoveryCopy(failed);
+    }
+    copies.removeIf([](const TRecoveryCopy& copy) { return !copy.Written(); });
+    if (copies.isEmpty())
         return false;
-    const QString shown = origin.isEmpty() ? QStringLiteral("(ohne Namen)")
-                                           : origin.mid(origin.lastIndexOf(u'/') + 1);
-    switch (RunMessage(QStringLiteral("DlgRecovery"), { shown }).Button) {
+    QStringList shown;
+    for (const TRecoveryCopy& copy : std::as_const(copies))
+        shown << u'"' + copy.ShownName() + u'"' + (copy.ReadOnly ? QStringLiteral(" (schreibgeschützt)") : QString());
+    WriteDebugLog(QStringLiteral("Wiederherstellung angeboten: ") + shown.join(QStringLiteral(", ")));
+    const TRecoveryCopy& first = copies.first();
+    const QString question = copies.size() > 1 ? QStringLiteral("DlgRecoveryList")
+        : first.ReadOnly                       ? QStringLiteral("DlgRecoveryReadOnly")
+                                               : QStringLiteral("DlgRecovery");
+    switch (RunMessage(question, { copies.size() > 1 ? shown.join(u'\n') : first.ShownName() }).Button) {
     case 1:
-        if (m_file->RestoreCopy(RecoveryCopyPath(), origin)) {
-            DiscardRecoveryCopy();
-            return true;
-        }
-        return false;
+        return RestoreRecoveryCopy(first);
     case 2:
-        DiscardRecoveryCopy();
+        for (const TRecoveryCopy& copy : std::as_const(copies))
+            DiscardRecoveryCopy(copy);
         return false;
     default:
         return false; // offered again at the next start
     }
+}
+
+// The copy becomes the document, held by this run until it is saved or given up.
+bool TFrmMain::RestoreRecoveryCopy(const TRecoveryCopy& copy)
+{
+    TRecoveryReadMessages told(*m_file->Messages);
+    m_file->Messages = &told;
+    const bool restored = m_file->RestoreCopy(copy.CopyPath, copy.Origin, copy.ReadOnly);
+    m_file->Messages = &told.Next;
+    if (restored) {
+        told.PassOn();
+        HoldRecoveryCopy(copy);
+        WriteDebugLog((copy.ReadOnly ? QStringLiteral("Wiederhergestellt (schreibgeschützt): ")
+                                     : QStringLiteral("Wiederhergestellt: "))
+            + copy.ShownName());
+        return true;
+    }
+    const QStringList values { copy.ShownName(), told.Text(), QDir::toNativeSeparators(copy.CopyPath) };
+    if (RunMessage(QStringLiteral("MsgRecoveryCopyUnreadable"), values).Button == 1)
+        DiscardRecoveryCopy(copy);
+    return false;
 }
 
 // A signal to end handled by the main loop ends every loop running then, but an idle step
@@ -324,7 +390,7 @@ bool TFrmMain::QuerySaveChanges()
         = RunMessage(QStringLiteral("DlgAenderungen"), { SaveQuestionName(m_file->CurrentFileName) });
     switch (answer.Button) {
     case mrYes:
-        return m_file->SaveLayout(false); // a saved document is unchanged
+        return SaveDocument(false); // a saved document is unchanged
     case mrNo:
         // The changes stay marked until the document is really replaced: a cancelled dialog
         // after this must not leave them unguarded.
@@ -351,6 +417,8 @@ void TFrmMain::ReloadRestoredDocument()
 // The window's part of replacing the document (TLayoutFile::ReplaceDocument).
 void TFrmMain::DocumentReplaced()
 {
+    // The document a held recovery copy stood for was saved or given up.
+    DiscardHeldRecoveryCopies();
     RefreshLayoutView();
     TCPreview->SetTabIndex(0);
     ShowPageTab(m_tabCodes.value(0, 0));
@@ -418,12 +486,23 @@ void TFrmMain::AcDateiOeffnenExecute()
 
 void TFrmMain::AcDateiSpeichernExecute()
 {
-    m_file->SaveLayout(false);
+    SaveDocument(false);
 }
 
 void TFrmMain::AcDateiSpeichernUnterExecute()
 {
-    m_file->SaveLayout(true);
+    SaveDocument(true);
+}
+
+// An end from outside while the file is being written waits for it; the recovery copies of
+// the document go once it is saved.
+bool TFrmMain::SaveDocument(bool saveAs)
+{
+    const TEndSignalHold hold;
+    const bool saved = m_file->SaveLayout(saveAs);
+    if (saved && !IsLayoutModified())
+        DiscardHeldRecoveryCopies();
+    return saved;
 }
 
 void TFrmMain::AcDateiBeendenExecute()

@@ -2,7 +2,7 @@
 #include "app/app_settings.h"
 #include "app/command_line.h"
 #include "app/frm_main.h"
-#include "app/unsaved_work.h"
+#include "app/end_signal.h"
 
 #include <QGuiApplication>
 #include <QStringList>

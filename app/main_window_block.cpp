@@ -8,7 +8,7 @@
 #include "app/messages.h"
 #include "app/module_registration.h"
 #include "app/product.h"
-#include "app/unsaved_work.h"
+#include "app/end_signal.h"
 #include "base/formatting.h"
 #include "base/startup.h"
 #include "platform/gdiplus/gp_raster_thread.h"

@@ -497,21 +497,27 @@ bool TLayoutFile::SaveLayout(bool saveAs)
     return true;
 }
 
-bool TLayoutFile::WriteCopy(const QString& path)
+bool TLayoutFile::WriteCopy(const QString& path, QString* cause)
 {
     TFileReplacement file(path);
-    if (!file.Begin())
-        return false;
-    try {
-        WriteLayout(m_document, file);
-    } catch (const std::exception&) { // the program's exceptions and lack of memory alike
-        file.Discard();
-        return false;
+    bool written = false;
+    QString failure;
+    if (file.Begin()) {
+        try {
+            WriteLayout(m_document, file);
+            written = file.Finish() && file.Commit();
+        } catch (const std::bad_alloc&) {
+            failure = QStringLiteral("Nicht genügend Arbeitsspeicher.");
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
     }
-    return file.Finish() && file.Commit();
+    if (!written && cause)
+        *cause = file.Failed() ? file.FailureCause() : failure;
+    return written;
 }
 
-bool TLayoutFile::RestoreCopy(const QString& copyPath, const QString& basePath)
+bool TLayoutFile::RestoreCopy(const QString& copyPath, const QString& basePath, bool readOnly)
 {
     QFile file(copyPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -523,7 +529,7 @@ bool TLayoutFile::RestoreCopy(const QString& copyPath, const QString& basePath)
     if (!LoadFromStream(source, name, basePath, false))
         return false;
     if (!basePath.isEmpty()) {
-        if (OtherLivingHolder(LayoutFileOfBase(basePath)))
+        if (readOnly || OtherLivingHolder(LayoutFileOfBase(basePath)))
             ReadOnly = true;
         else
             m_lock.Take(LayoutFileOfBase(basePath));

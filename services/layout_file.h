@@ -103,12 +103,14 @@ public:
     // until that is done.
     bool SaveLayout(bool saveAs);
     // Writes the document as it stands to `path` (through a temporary file beside it) without
-    // touching its name, lock or changed mark: the recovery copy. False when that failed.
-    bool WriteCopy(const QString& path);
+    // touching its name, lock or changed mark: the recovery copy. False when that failed, with
+    // the cause in German (when asked for).
+    bool WriteCopy(const QString& path, QString* cause = nullptr);
     // Reads a copy written by WriteCopy as the document of the layout `basePath` (empty: a
     // document without file), marked changed: the file on disk is still the one before the
-    // changes. True when it was read.
-    bool RestoreCopy(const QString& copyPath, const QString& basePath);
+    // changes. With readOnly (the copy of a read-only window) the layout's lock is not taken
+    // and saving asks for another name. True when it was read.
+    bool RestoreCopy(const QString& copyPath, const QString& basePath, bool readOnly = false);
     // Whether the document's ".gal" is no longer the file this document read or wrote: its
     // time, size or bytes differ.
     bool ChangedOnDisk() const;

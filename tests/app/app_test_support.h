@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QList>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -65,6 +66,21 @@ inline void AddPlainArea(TLayoutKarte& sheet, TFelder& fields, int x)
 }
 
 // Another program puts a file of its own in the file's place.
+// A picture of random bytes (no codec makes it smaller than it is) saved as a BMP: 4000 x 4000
+// is 48 MB, a large layout once in a picture field.
+inline bool SaveNoisePicture(const QString& path, int width, int height, quint32 seed)
+{
+    QImage noise(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar* line = noise.scanLine(y);
+        for (int x = 0; x < noise.width() * 3; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = uchar(seed >> 24);
+        }
+    }
+    return noise.save(path, "BMP");
+}
+
 inline void ReplaceOnDisk(const QString& path, const QByteArray& bytes)
 {
     testsupport::WriteFile(path + QStringLiteral(".anders"), bytes);

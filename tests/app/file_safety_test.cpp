@@ -4,12 +4,12 @@
 // names. Each case is checked by the German message and by the bytes of the files.
 #include "app/command_line.h"
 #include "app/data_folder_setup.h"
+#include "app/end_signal.h"
 #include "app/file_chooser.h"
 #include "app/frm_main.h"
 #include "app/instance_channel.h"
 #include "app/layout_file_program.h"
 #include "app/optionen.h"
-#include "app/unsaved_work.h"
 #include "base/data_folders.h"
 #include "base/program_state.h"
 #include "document/document.h"
@@ -30,6 +30,7 @@
 #include "services/layout_format.h"
 #include "services/layout_lock.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/recovery_copies.h"
 #include "tests/document/document_test_support.h"
 #include "tests/test_support.h"
 
@@ -595,13 +596,14 @@ TEST_F(FileSafetyTest, AnEndFromOutsideLeavesARecoveryCopyThatTheNextStartRestor
         buffer.open(QIODevice::WriteOnly);
         WriteLayout(Doc, buffer);
     }
-    DiscardRecoveryCopy();
+    DiscardRecoveryCopies();
 
     int ended = 0;
     auto owner = std::make_unique<QObject>();
     WatchEndSignals(owner.get(), [&] {
         ++ended;
-        SaveRecoveryCopy(File.CurrentBasePath, [&](const QString& path) { return File.WriteCopy(path); });
+        SaveRecoveryCopy(File.CurrentBasePath, false,
+            [&](const QString& path, QString* cause) { return File.WriteCopy(path, cause); });
     });
     for (const int signal : { SIGTERM, SIGHUP }) {
         const int before = ended;
@@ -614,22 +616,22 @@ TEST_F(FileSafetyTest, AnEndFromOutsideLeavesARecoveryCopyThatTheNextStartRestor
     struct sigaction now = {};
     ::sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "without its window a SIGTERM ends the process again";
-    EXPECT_EQ(ReadAll(RecoveryCopyPath()), unsaved) << "the copy is the document as it stood";
+    const QList<TRecoveryCopy> copies = FindRecoveryCopies();
+    ASSERT_EQ(copies.size(), 1) << "one copy for the run, written at each signal";
+    EXPECT_EQ(ReadAll(copies[0].CopyPath), unsaved) << "the copy is the document as it stood";
     EXPECT_EQ(ReadAll(layout), before) << "the layout itself is not written";
 
     // The next start.
     File.ReplaceDocument([] { return true; });
     MarkLayoutSaved();
-    QString origin;
-    ASSERT_TRUE(FindRecoveryCopy(origin));
-    EXPECT_EQ(origin, Dir.file("Gruss"));
-    ASSERT_TRUE(File.RestoreCopy(RecoveryCopyPath(), origin));
+    EXPECT_EQ(copies[0].Origin, Dir.file("Gruss"));
+    ASSERT_TRUE(File.RestoreCopy(copies[0].CopyPath, copies[0].Origin));
     EXPECT_EQ(Fields.GetCount(), 3);
     EXPECT_EQ(File.CurrentBasePath, Dir.file("Gruss"));
     EXPECT_TRUE(IsLayoutModified());
     EXPECT_FALSE(File.ChangedOnDisk()) << "the layout on disk is the one the changes were made to";
     EXPECT_TRUE(File.SaveLayout(false));
-    DiscardRecoveryCopy();
+    DiscardRecoveryCopies();
     ASSERT_TRUE(File.OpenLayoutFile(layout));
     EXPECT_EQ(Fields.GetCount(), 3);
     EXPECT_TRUE(Messages.Shown.isEmpty());
@@ -813,19 +815,7 @@ TEST_F(FileSafetyTest, TooLittleMemoryIsToldAsSuch)
     const qint64 oldThreshold = SpillThreshold();
     SetSpillThreshold(qint64(1) << 40); // the picture stays in memory
     const QString picture = Dir.file("gross.bmp");
-    {
-        // Random bytes: no codec makes them smaller than they are.
-        QImage noise(4000, 4000, QImage::Format_RGB888);
-        quint32 seed = 12345;
-        for (int y = 0; y < noise.height(); ++y) {
-            uchar* line = noise.scanLine(y);
-            for (int x = 0; x < noise.width() * 3; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                line[x] = uchar(seed >> 24);
-            }
-        }
-        noise.save(picture); // 48 MB
-    }
+    ASSERT_TRUE(SaveNoisePicture(picture, 4000, 4000, 12345)); // 48 MB
     Fields.Clear();
     auto field = std::make_unique<TFeldBild>(Sheet.GetBereich1(), nullptr, REAL(100), REAL(80), picture);
     Fields.Add(std::move(field));
@@ -941,7 +931,7 @@ TEST(FileSafety, TheLogoutAsksAboutUnsavedChangesAndAbbrechenCancelsIt)
     TFrmMain frm;
     frm.Terminate = [&frm] { frm.Terminated = true; };
     TScriptedChooser chooser;
-    DiscardRecoveryCopy();
+    DiscardRecoveryCopies();
     struct {
         const char* Name;
         bool Modified;
@@ -981,9 +971,9 @@ TEST(FileSafety, TheLogoutAsksAboutUnsavedChangesAndAbbrechenCancelsIt)
         EXPECT_EQ(request.Cancelled, row.Cancelled);
         EXPECT_EQ(request.Released, !row.Messages.isEmpty()) << "the logout waits only while asking";
         EXPECT_EQ(QFile::exists(layout), row.Saved);
-        EXPECT_EQ(QFile::exists(RecoveryCopyPath()), row.Recovery);
+        EXPECT_EQ(FindRecoveryCopies().size(), row.Recovery ? 1 : 0);
         EXPECT_EQ(IsLayoutModified(), row.Modified && !row.Saved);
-        DiscardRecoveryCopy();
+        DiscardRecoveryCopies();
         frm.Terminated = false;
         if (row.Recovery)
             ClearQuitMark();

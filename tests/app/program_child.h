@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,9 +49,12 @@ inline void WriteOptions(const TRun& run, const QByteArray& more)
             + "[Status]\nWarnKeinDrucker=0\n");
 }
 
-inline pid_t Start(const TRun& run, const QStringList& arguments)
+// `more` adds to the environment; a file size limit (RLIMIT_FSIZE) fills the disk for the
+// child alone: a write beyond it fails (EFBIG) as on a full data folder.
+inline pid_t Start(const TRun& run, const QStringList& arguments, const QByteArrayList& more = {},
+    rlim_t fileSizeLimit = RLIM_INFINITY)
 {
-    const QByteArrayList environment {
+    QByteArrayList environment {
         "HOME=" + run.Home().toUtf8(),
         "XDG_CONFIG_HOME=" + run.Dir.file(QStringLiteral("config")).toUtf8(),
         "XDG_DATA_HOME=" + run.Dir.file(QStringLiteral("share")).toUtf8(),
@@ -63,6 +67,7 @@ inline pid_t Start(const TRun& run, const QStringList& arguments)
         QByteArrayLiteral("LANG=C.UTF-8"),
         QByteArrayLiteral("PATH=/usr/bin:/bin"),
     };
+    environment << more;
     QList<QByteArray> bytes { QByteArray(GAT_PROGRAM) };
     for (const QString& argument : arguments)
         bytes << argument.toLocal8Bit();
@@ -81,6 +86,11 @@ inline pid_t Start(const TRun& run, const QStringList& arguments)
     if (child == 0) {
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGHUP, SIG_DFL);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            const rlimit limit { fileSizeLimit, fileSizeLimit };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         const int quiet = ::open("/dev/null", O_RDWR);
         ::dup2(quiet, 1);
