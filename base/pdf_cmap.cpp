@@ -415,37 +415,3 @@ std::optional<QByteArray> ToUnicodeWithOnly(QByteArrayView cmap, const std::map<
     result += cmap.sliced(end).toByteArray();
     return result;
 }
-
-std::map<unsigned, QString> TextsOfSubsetGlyphs(QByteArrayView subset, QByteArrayView head, QByteArrayView loca,
-    QByteArrayView glyf, const std::map<quint32, QString>& drawn, const std::set<unsigned>& skip)
-{
-    std::map<unsigned, QString> found;
-    const std::vector<QByteArrayView> subsetGlyphs
-        = GlyphData(SfntTable(subset, "head"), SfntTable(subset, "loca"), SfntTable(subset, "glyf"));
-    const std::vector<QByteArrayView> faceGlyphs = GlyphData(head, loca, glyf);
-    const int faceUnits = UnitsPerEm(head), subsetUnits = UnitsPerEm(SfntTable(subset, "head"));
-    if (faceUnits == 0 || subsetUnits == 0)
-        return found;
-    std::vector<std::pair<TGlyphHead, const QString*>> heads;
-    for (const auto& [glyph, text] : drawn) {
-        TGlyphHead h;
-        if (glyph < faceGlyphs.size() && HeadOf(faceGlyphs[glyph], h, faceUnits, subsetUnits))
-            heads.emplace_back(h, &text);
-    }
-    for (size_t g = 1; g < subsetGlyphs.size(); ++g) {
-        TGlyphHead h;
-        if (skip.count(unsigned(g)) || !HeadOf(subsetGlyphs[g], h))
-            continue;
-        const QString* match = nullptr;
-        bool ambiguous = false;
-        for (const auto& [face, text] : heads) {
-            if (!face.Near(h))
-                continue;
-            ambiguous = ambiguous || (match && *match != *text);
-            match = text;
-        }
-        if (match && !ambiguous)
-            found.emplace(unsigned(g), *match);
-    }
-    return found;
-}

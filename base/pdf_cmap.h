@@ -41,9 +41,3 @@ std::optional<std::map<unsigned, QString>> ToUnicodeEntries(QByteArrayView cmap)
 // The map with these entries in place of its own, written as single entries; none when the map
 // is not in the shape expected.
 std::optional<QByteArray> ToUnicodeWithOnly(QByteArrayView cmap, const std::map<unsigned, QString>& entries);
-// The glyphs of an embedded TrueType subset, those in `skip` aside, that are, by their number of
-// figures and box, one of the face's glyphs in `drawn` (by glyph number, with the text each stood
-// for; the face's tables "head", "loca" and "glyf" given), with that text. A glyph that looks like
-// two of them with different texts names none.
-std::map<unsigned, QString> TextsOfSubsetGlyphs(QByteArrayView subset, QByteArrayView head, QByteArrayView loca,
-    QByteArrayView glyf, const std::map<quint32, QString>& drawn, const std::set<unsigned>& skip);

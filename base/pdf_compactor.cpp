@@ -629,15 +629,14 @@ private:
     }
 
     // The map as the text that drew the glyphs says (TPdfFaceTexts, gp_glyph_text.h): the
-    // writer names a glyph by the first character its face maps to it and leaves glyphs no
-    // character of the BMP reaches unnamed. None when the face drew no text here or nothing
-    // changes.
+    // writer names a glyph by the first character its face maps to it, a twin's or a carrier's
+    // glyph by a code of its own. None when the face drew no text here or nothing changes.
     std::optional<QByteArray> WithTheDrawnText(int font, QByteArrayView cmap, const std::set<unsigned>& mapped) const
     {
-        const std::optional<TEmbeddedSubset> subset = EmbeddedSubsetOf(font);
-        if (!subset)
+        const std::optional<QByteArray> face = EmbeddedFaceName(font);
+        if (!face)
             return std::nullopt;
-        const std::optional<TPdfFaceTexts> texts = PdfFaceTexts(subset->Name);
+        const std::optional<TPdfFaceTexts> texts = PdfFaceTexts(*face);
         if (!texts)
             return std::nullopt;
         std::optional<std::map<unsigned, QString>> entries = ToUnicodeEntries(cmap);
@@ -653,23 +652,12 @@ private:
                 changed = true;
             }
         }
-        if (!texts->Unnamed.empty())
-            for (auto& [code, text] :
-                TextsOfSubsetGlyphs(subset->Bytes, texts->Head, texts->Loca, texts->Glyf, texts->Unnamed, mapped)) {
-                QString& entry = (*entries)[code];
-                changed = changed || entry != text;
-                entry = text;
-            }
         return changed ? ToUnicodeWithOnly(cmap, *entries) : std::nullopt;
     }
 
-    struct TEmbeddedSubset {
-        QByteArray Name; // the face's PostScript name, without the subset's tag
-        QByteArray Bytes;
-    };
-
-    // The TrueType subset a composite font embeds, with the face's name; none for other fonts.
-    std::optional<TEmbeddedSubset> EmbeddedSubsetOf(int font) const
+    // The PostScript name of the face whose TrueType subset a composite font embeds, without the
+    // subset's tag; none for other fonts.
+    std::optional<QByteArray> EmbeddedFaceName(int font) const
     {
         const std::vector<TPdfToken>& tokens = m_objects[font].Tokens;
         const std::optional<size_t> descendants = ValueOf(tokens, "/DescendantFonts");
@@ -682,21 +670,13 @@ private:
         if (descriptor == 0)
             return std::nullopt;
         const std::vector<TPdfToken>& described = m_objects[descriptor].Tokens;
-        const int file = ReferenceOf(described, "/FontFile2");
         const std::optional<size_t> name = ValueOf(described, "/FontName");
-        if (file == 0 || !name || !IsPlainDeflatedStream(file, true))
+        if (ReferenceOf(described, "/FontFile2") == 0 || !name)
             return std::nullopt;
-        TEmbeddedSubset subset;
-        subset.Name = Text(described[*name]).sliced(1).toByteArray();
-        if (subset.Name.size() > 7 && subset.Name[6] == '+')
-            subset.Name = subset.Name.sliced(7);
-        const TPdfObject& stream = m_objects[file];
-        try {
-            subset.Bytes = UnpackBuffer(m_pdf.constData() + stream.StreamData, stream.StreamLength, qsizetype(64) << 20);
-        } catch (const EDecompressionError&) {
-            return std::nullopt;
-        }
-        return subset;
+        QByteArray face = Text(described[*name]).sliced(1).toByteArray();
+        if (face.size() > 7 && face[6] == '+')
+            face = face.sliced(7);
+        return face;
     }
 
     // The characters outside the BMP of the glyphs of a composite font's embedded subset that

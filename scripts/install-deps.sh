@@ -13,7 +13,7 @@ packages=(
   libcups2-dev cups-daemon cups-client
   fonts-liberation
   fonts-droid-fallback fonts-lohit-deva
-  mupdf-tools ghostscript qpdf
+  mupdf-tools ghostscript qpdf unicode-data
   desktop-file-utils appstream shared-mime-info libxml2-utils xdg-utils libglib2.0-bin file
   dpkg-dev fakeroot
 )

@@ -14,8 +14,11 @@
 // surrogates, private use, controls and bidirectional controls.
 
 #include <QChar>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -175,4 +178,46 @@ inline std::vector<std::pair<QString, QString>> OddTextSamples()
             units({ 0x202E, u'a', u'b', 0x202C, 0x2067, 0x05D0, 0x05D1, 0x2069, 0x200F, 0x061C }) },
         { QStringLiteral("joiners alone"), units({ 0x200D, 0x200C, 0x034F, 0xFE0F, 0x0301 }) },
     };
+}
+
+// Where Unicode's emoji test data lies (Debian's unicode-data).
+inline const char* const kEmojiTestFile = "/usr/share/unicode/emoji/emoji-test.txt";
+
+// Emoji drawn from Unicode's own test data, not picked: every 41st fully-qualified sequence of the
+// file (flags, tag sequences, keycaps, skin tones, joiner sequences as they come) and every
+// component (the skin tones and hair styles alone), a few to a string with a word before them;
+// none where the file is missing.
+inline std::vector<std::pair<QString, QString>> EmojiTestSamples()
+{
+    QFile file(QString::fromLatin1(kEmojiTestFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    constexpr int kStride = 41, kPerString = 5;
+    std::vector<QString> drawn;
+    int fullyQualified = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList parts = line.section(u'#', 0, 0).split(u';');
+        if (parts.size() != 2)
+            continue;
+        const QString status = parts[1].trimmed();
+        const bool take = status == QLatin1String("component")
+            || (status == QLatin1String("fully-qualified") && fullyQualified++ % kStride == 0);
+        if (!take)
+            continue;
+        std::vector<char32_t> points;
+        for (const QString& hex : parts[0].split(u' ', Qt::SkipEmptyParts))
+            points.push_back(char32_t(hex.toUInt(nullptr, 16)));
+        drawn.push_back(QString::fromUcs4(points.data(), qsizetype(points.size())));
+    }
+    std::vector<std::pair<QString, QString>> samples;
+    for (size_t i = 0; i < drawn.size(); i += kPerString) {
+        QString text = QStringLiteral("Emoji");
+        for (size_t k = i; k < std::min(drawn.size(), i + kPerString); ++k)
+            text += u' ' + drawn[k];
+        samples.emplace_back(QStringLiteral("emoji test %1").arg(i / kPerString + 1), text);
+    }
+    return samples;
 }

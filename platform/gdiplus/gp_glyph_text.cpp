@@ -13,6 +13,7 @@
 #include "platform/gdiplus/gp_thread_caches.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QGlyphRun>
@@ -78,10 +79,13 @@ QByteArray PostscriptNameOf(const QRawFont& raw)
     return mac;
 }
 
-// The registry of TPdfFaceTexts, shared by every thread that writes a PDF.
+// The registry of TPdfFaceTexts, shared by every thread that writes a PDF, and the texts each
+// glyph of a face went into a PDF for: by the face's PostScript name and glyph, the text of the
+// face itself (none where it is free) and of its twins 1, 2, ... (see FaceCarrying).
 struct TPdfTextRegistry {
     std::mutex Lock;
     std::map<QByteArray, TPdfFaceTexts> Faces;
+    std::map<QByteArray, std::unordered_map<quint32, std::vector<QString>>> Taken;
 };
 
 TPdfTextRegistry& PdfTextRegistry()
@@ -123,7 +127,8 @@ struct TPdfFaceGlyphs {
     // first glyph that goes into a PDF.
     QByteArray PostscriptName;
     std::vector<char16_t> WriterNames; // by glyph number: the character Qt's writer names it by, 0 none
-    QHash<quint32, QString> Recorded; // what each glyph went in as last
+    // The face each glyph went in from for each text (FaceCarrying): this one or a twin.
+    QHash<std::pair<quint32, QString>, TPdfFaceGlyphs*> Carrying;
 };
 
 struct TPdfFaceKey {
@@ -260,36 +265,100 @@ void FindWriterNames(TPdfFaceGlyphs& face)
             face.WriterNames[glyphs[uc]] = char16_t(uc);
 }
 
-// Tells the registry what a glyph of the face went into a PDF as.
-void RecordPdfGlyphText(TPdfFaceGlyphs& face, quint32 glyph, const QString& text)
+// A twin of a face: the twin number (1 and up) and the block of CarrierGlyphCount glyphs whose
+// glyphs it names (gp_text_carriers.h).
+struct TPdfTwin {
+    QByteArray Postscript; // of the face
+    size_t Number = 1;
+    quint32 FirstGlyph = 0;
+
+    QByteArray TwinPostscript() const
+    {
+        return Postscript + "-GrussTwin" + QByteArray::number(qulonglong(Number)) + "x" + QByteArray::number(FirstGlyph);
+    }
+    QString Family() const { return QStringLiteral(".") + QString::fromLatin1(TwinPostscript()); }
+};
+
+// The twin at the probe size, made and added to the font database on its first use in the
+// process; invalid where the face has no outlines of its own or the database takes none.
+TPdfFaceGlyphs* PdfTwinGlyphs(const TPdfFaceGlyphs& face, const TPdfTwin& twin)
 {
-    const auto known = face.Recorded.constFind(glyph);
-    if (known != face.Recorded.cend() && *known == text)
-        return;
-    face.Recorded.insert(glyph, text);
+    static std::mutex lock;
+    static std::map<QByteArray, bool> added; // by the twin's PostScript name: whether it was taken
+    const QByteArray name = twin.TwinPostscript();
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        auto [it, first] = added.try_emplace(name, false);
+        if (first) {
+            const QByteArray data = CarrierTwinData(face.Raw, twin.FirstGlyph, twin.Family().toLatin1(), name);
+            it->second = !data.isEmpty() && QFontDatabase::addApplicationFontFromData(data) >= 0;
+        }
+        if (!it->second)
+            return nullptr;
+    }
+    static TPerThread<QHash<QByteArray, std::shared_ptr<TPdfFaceGlyphs>>> twins;
+    std::shared_ptr<TPdfFaceGlyphs>& slot = twins.Local()[name];
+    if (!slot) {
+        slot = std::make_shared<TPdfFaceGlyphs>();
+        QFont font(twin.Family());
+        font.setPixelSize(PdfTextProbeSize);
+        font.setWeight(QFont::Weight(face.Raw.weight()));
+        font.setStyle(face.Raw.style());
+        font.setKerning(false);
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+        font.setHintingPreference(QFont::PreferNoHinting);
+        slot->Raw = QRawFont::fromFont(font);
+        slot->PostscriptName = name;
+    }
+    return slot->Raw.isValid() && slot->Raw.familyName() == twin.Family() ? slot.get() : nullptr;
+}
+
+// The face a glyph of `face` goes into a PDF from to stand for `text`, told to the registry.
+// Qt's writer names each glyph of a face by one character of the BMP (or none), and a
+// character map gives a glyph one text: the face itself serves where the writer names the
+// glyph and the glyph went in for no other text in this process; else the first twin of the
+// face (CarrierTwinData) whose glyph is free or stands for this text, which names it by a code
+// of its own that the compaction renames to the text. So one glyph that stands for several
+// texts (two characters a face draws alike, a skin tone alone and in a sequence) and glyphs no
+// character of the BMP reaches (emoji) keep each text, whatever else the file holds.
+TPdfFaceGlyphs& FaceCarrying(TPdfFaceGlyphs& face, quint32 glyph, const QString& text)
+{
+    const auto known = face.Carrying.constFind({ glyph, text });
+    if (known != face.Carrying.cend())
+        return **known;
     if (face.WriterNames.empty()) {
         face.PostscriptName = PostscriptNameOf(face.Raw);
         FindWriterNames(face);
     }
     if (face.PostscriptName.isEmpty())
-        return;
+        return face;
     const char16_t named = glyph < face.WriterNames.size() ? face.WriterNames[glyph] : 0;
-    TPdfTextRegistry& registry = PdfTextRegistry();
-    const std::lock_guard<std::mutex> lock(registry.Lock);
-    TPdfFaceTexts& texts = registry.Faces[face.PostscriptName];
-    if (named != 0) {
-        if (text == QString(QChar(named)))
-            texts.Renamed.erase(named);
-        else
-            texts.Renamed[named] = text;
-        return;
+    TPdfTwin twin { face.PostscriptName, 0, glyph - glyph % CarrierGlyphCount };
+    {
+        TPdfTextRegistry& registry = PdfTextRegistry();
+        const std::lock_guard<std::mutex> lock(registry.Lock);
+        std::vector<QString>& taken = registry.Taken[face.PostscriptName][glyph];
+        twin.Number = named != 0 ? 0 : 1;
+        while (twin.Number < taken.size() && !taken[twin.Number].isEmpty() && taken[twin.Number] != text)
+            ++twin.Number;
+        if (twin.Number >= taken.size())
+            taken.resize(twin.Number + 1);
+        taken[twin.Number] = text;
+        if (twin.Number == 0) {
+            TPdfFaceTexts& texts = registry.Faces[face.PostscriptName];
+            if (text == QString(QChar(named)))
+                texts.Renamed.erase(named);
+            else
+                texts.Renamed[named] = text;
+        } else {
+            registry.Faces[twin.TwinPostscript()].Renamed[CarrierTwinCode(glyph, twin.FirstGlyph)] = text;
+        }
     }
-    texts.Unnamed[glyph] = text;
-    if (texts.Glyf.isEmpty()) {
-        texts.Head = face.Raw.fontTable("head");
-        texts.Loca = face.Raw.fontTable("loca");
-        texts.Glyf = face.Raw.fontTable("glyf");
-    }
+    TPdfFaceGlyphs* carrying = twin.Number == 0 ? &face : PdfTwinGlyphs(face, twin);
+    if (!carrying)
+        carrying = &face; // no twin to be had: the text the writer names the glyph by
+    face.Carrying.insert({ glyph, text }, carrying);
+    return *carrying;
 }
 
 // The face whose glyphs carry characters no face has (gp_text_carriers.h), at the probe size;
@@ -543,7 +612,6 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     qreal lastFitted = 0;
     for (size_t i = first; i < last; ++i) {
         indexes.append(chars[i].Glyph->Index);
-        RecordPdfGlyphText(*chars[i].Face, chars[i].Glyph->Index, chars[i].Glyph->Text);
         QPointF at = back.map(QPointF(toDevice[i].dx(), toDevice[i].dy()));
         // The fit leaves letters of one line a 64th of a unit above or below each other: the
         // writer would state each such step; half a thousandth of an em shows nowhere.
@@ -734,6 +802,9 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     }
     if (text.Drawn && !OutlinesLieOnLetters(letters.Outlines, *text.Drawn, worldToDevice))
         return false;
+    for (TPlannedGlyphs& plan : planned)
+        for (TPdfTextChar& c : plan.Chars)
+            c.Face = &FaceCarrying(*c.Face, c.Glyph->Index, c.Glyph->Text);
     painter.save();
     painter.setBrush(Qt::NoBrush);
     // One run per face (the letters' own or a fallback face) and linear part.
@@ -826,7 +897,8 @@ void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QS
     if (!face.Raw.isValid())
         return;
     struct TUnseenGlyph {
-        TPdfFaceGlyphs* Face;
+        TPdfFaceGlyphs* Face; // the face it goes in from
+        TPdfFaceGlyphs* Source; // the face it was looked up in (Face, or a twin's face)
         quint32 Index;
         qreal Advance;
         qsizetype At; // in the line
@@ -839,26 +911,25 @@ void DrawUnseenLine(QPainter& painter, const QTransform& worldToDevice, const QS
         const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
         const QString one = line.mid(i, length);
         i += length;
-        const TPdfTextChar c = PdfCharOf(face, letters, one, glyphs.empty() ? nullptr : glyphs.back().Face);
+        const TPdfTextChar c = PdfCharOf(face, letters, one, glyphs.empty() ? nullptr : glyphs.back().Source);
         if (c.Glyph) {
-            RecordPdfGlyphText(*c.Face, c.Glyph->Index, one);
-            glyphs.push_back({ c.Face, c.Glyph->Index, c.Glyph->Advance, at });
+            glyphs.push_back({ &FaceCarrying(*c.Face, c.Glyph->Index, one), c.Face, c.Glyph->Index, c.Glyph->Advance, at });
             continue;
         }
-        // A character no face has is drawn as a box; it goes in on a glyph of the face that no
-        // character reaches, which the compaction names.
+        // A character no face has is drawn as a box, a format character (a tag of a flag's
+        // sequence, U+180E) as nothing; it goes in on a glyph of the face that no character
+        // reaches, which the compaction names.
         const char32_t ch = one.toUcs4().value(0);
         const QChar::Category category = QChar::category(ch);
-        if (category == QChar::Other_Format || category == QChar::Other_Control || one.at(0).isSpace()
-            || QChar::isSurrogate(ch))
+        if (category == QChar::Other_Control || one.at(0).isSpace() || QChar::isSurrogate(ch))
             continue;
         TPdfFaceGlyphs& carriers = CarrierFaceGlyphs();
         if (!carriers.Raw.isValid())
             continue;
         const quint32 carrier = CarrierGlyphFor(ch);
-        RecordPdfGlyphText(carriers, carrier, one);
         const QList<QPointF> advance = carriers.Raw.advancesForGlyphIndexes(QList<quint32> { carrier });
-        glyphs.push_back({ &carriers, carrier, advance.isEmpty() ? 0 : advance.first().x(), at });
+        glyphs.push_back(
+            { &FaceCarrying(carriers, carrier, one), &carriers, carrier, advance.isEmpty() ? 0 : advance.first().x(), at });
     }
     // Their places: side by side, cluster by cluster in the order the clusters stand on the line.
     std::vector<size_t> firstGlyphAt(size_t(line.size()) + 1);

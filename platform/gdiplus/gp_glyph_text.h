@@ -99,13 +99,12 @@ bool StrokeLettersApart(TGPGraphics& graphics, const TGPPen& pen, const TGPGraph
 // What the glyphs of a face stood for when they went into a PDF as text, for the compaction of
 // the finished file (base/pdf_compactor.h) to write the character map from the text. Qt's
 // writer names each glyph by the first character of the BMP that its face maps to it (a Korean
-// face's 小 as the radical ⼩ that shares its glyph) and leaves glyphs that no character of the
-// BMP reaches unnamed (characters beyond it: emoji). The glyphs that carry characters no face
-// has are named by codes of their own (gp_text_carriers.h).
+// face's 小 as the radical ⼩ that shares its glyph); a glyph that stands for another text, or
+// that no character of the BMP reaches (characters beyond it: emoji), goes in from a twin of its
+// face that names it by a code of its own, as the glyphs that carry characters no face has are
+// named (gp_text_carriers.h).
 struct TPdfFaceTexts {
     std::map<char16_t, QString> Renamed; // the character the writer names a glyph by -> its text
-    std::map<quint32, QString> Unnamed; // glyph number in the face -> its text
-    QByteArray Head, Loca, Glyf; // the face's tables, to know the unnamed glyphs by
 };
 // The face's texts by its PostScript name as a PDF names it (blanks as '_'); none when no glyph
 // of it went into a PDF as text in this process.

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -127,18 +128,19 @@ QByteArray HmtxTable(int glyphs)
     return hmtx;
 }
 
-// One segment maps the surrogate codes onto glyphs 1 and up (format 4, Windows Unicode).
-QByteArray CmapTable()
+// One segment maps surrogate codes from U+D800 on onto `count` glyphs from `firstGlyph` on (format 4,
+// Windows Unicode).
+QByteArray SurrogateCmap(quint32 firstGlyph, quint32 count)
 {
     QByteArray segments;
     Put16(segments, 4); // format
     Put16(segments, 0); // length, set below
     Put16(segments, 0); // language
     Put16(segments, 4), Put16(segments, 4), Put16(segments, 1), Put16(segments, 0); // two segments
-    Put16(segments, kFirstCode + CarrierGlyphCount - 1), Put16(segments, 0xFFFF); // ends
+    Put16(segments, int(kFirstCode + count - 1)), Put16(segments, 0xFFFF); // ends
     Put16(segments, 0);
     Put16(segments, kFirstCode), Put16(segments, 0xFFFF); // starts
-    Put16(segments, (1 - kFirstCode) & 0xFFFF), Put16(segments, 1); // deltas
+    Put16(segments, int((firstGlyph - kFirstCode) & 0xFFFF)), Put16(segments, 1); // deltas
     Put16(segments, 0), Put16(segments, 0); // range offsets
     qToBigEndian<quint16>(quint16(segments.size()), segments.data() + 2);
     QByteArray cmap;
@@ -147,9 +149,9 @@ QByteArray CmapTable()
     return cmap + segments;
 }
 
-QByteArray NameTable()
+QByteArray NameTable(const QByteArray& family, const QByteArray& postscriptName)
 {
-    const std::pair<int, QByteArray> names[] = { { 1, kFamily }, { 2, "Regular" }, { 4, kFamily }, { 6, kPostscriptName } };
+    const std::pair<int, QByteArray> names[] = { { 1, family }, { 2, "Regular" }, { 4, family }, { 6, postscriptName } };
     QByteArray records, strings;
     for (const int platform : { 1, 3 })
         for (const auto& [id, name] : names) {
@@ -178,22 +180,20 @@ QByteArray PostTable()
     return post;
 }
 
-QByteArray BuildFace()
+// A font file of the tables, by tag, as the font database takes one.
+QByteArray SfntOfTables(const std::map<QByteArray, QByteArray>& tables)
 {
-    const int glyphs = int(CarrierGlyphCount) + 1;
-    const QByteArray glyf = GlyfTable();
-    const std::pair<const char*, QByteArray> tables[] = { { "cmap", CmapTable() }, { "glyf", glyf },
-        { "head", HeadTable() }, { "hhea", HheaTable(glyphs) }, { "hmtx", HmtxTable(glyphs) },
-        { "loca", LocaTable(glyphs, glyf.size()) }, { "maxp", MaxpTable(glyphs) }, { "name", NameTable() },
-        { "post", PostTable() } };
-    const int count = int(std::size(tables));
+    const int count = int(tables.size());
+    int selector = 0;
+    while ((2 << selector) <= count)
+        ++selector;
     QByteArray face;
     Put32(face, 0x00010000);
-    Put16(face, count), Put16(face, 128), Put16(face, 3), Put16(face, count * 16 - 128); // search fields for 9 tables
+    Put16(face, count), Put16(face, 16 << selector), Put16(face, selector), Put16(face, count * 16 - (16 << selector));
     QByteArray body;
     const qsizetype start = 12 + 16 * count;
-    for (const auto& [tag, table] : tables) {
-        face.append(tag, 4);
+    for (const auto& [tag, table] : tables) { // in the order of their tags, as readers search them
+        face.append(tag.leftJustified(4, ' ', true));
         Put32(face, TableChecksum(table));
         Put32(face, quint32(start + body.size()));
         Put32(face, quint32(table.size()));
@@ -202,6 +202,15 @@ QByteArray BuildFace()
             body.append('\0');
     }
     return face + body;
+}
+
+QByteArray BuildFace()
+{
+    const int glyphs = int(CarrierGlyphCount) + 1;
+    const QByteArray glyf = GlyfTable();
+    return SfntOfTables({ { "cmap", SurrogateCmap(1, CarrierGlyphCount) }, { "glyf", glyf }, { "head", HeadTable() },
+        { "hhea", HheaTable(glyphs) }, { "hmtx", HmtxTable(glyphs) }, { "loca", LocaTable(glyphs, glyf.size()) },
+        { "maxp", MaxpTable(glyphs) }, { "name", NameTable(kFamily, kPostscriptName) }, { "post", PostTable() } });
 }
 
 // Which character each glyph carries, shared by every thread (plain values, one lock).
@@ -261,4 +270,24 @@ quint32 CarrierGlyphFor(char32_t ch)
 char16_t CarrierWriterName(quint32 glyph)
 {
     return glyph == 0 || glyph > CarrierGlyphCount ? 0 : char16_t(kFirstCode + glyph - 1);
+}
+
+QByteArray CarrierTwinData(const QRawFont& face, quint32 firstGlyph, const QByteArray& family, const QByteArray& postscriptName)
+{
+    // The tables that draw and measure the glyphs; shaping and the face's own map are left out.
+    static const char* const kDrawing[] = { "head", "hhea", "hmtx", "maxp", "OS/2", "post", "glyf", "loca", "CFF ",
+        "cvt ", "fpgm", "prep", "gasp" };
+    std::map<QByteArray, QByteArray> tables;
+    for (const char* tag : kDrawing) {
+        const QByteArray table = face.fontTable(tag);
+        if (!table.isEmpty())
+            tables.emplace(QByteArray(tag), table);
+    }
+    const QByteArray maxp = tables["maxp"];
+    const quint32 glyphs = maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : 0;
+    if (firstGlyph >= glyphs || !tables.count("head") || !tables.count("hmtx") || (!tables.count("glyf") && !tables.count("CFF ")))
+        return {};
+    tables["cmap"] = SurrogateCmap(firstGlyph, std::min(CarrierGlyphCount, glyphs - firstGlyph));
+    tables["name"] = NameTable(family, postscriptName);
+    return SfntOfTables(tables);
 }

@@ -25,3 +25,16 @@ quint32 CarrierGlyphFor(char32_t ch);
 char16_t CarrierWriterName(quint32 glyph);
 // The face's font file (tests read its tables).
 QByteArray CarrierFaceData();
+
+// A twin of an installed face (its tables that draw and measure glyphs, under the family and
+// PostScript name given) whose character map names the face's glyphs from `firstGlyph` on, up
+// to CarrierGlyphCount of them, by the surrogate codes from U+D800 on, as the carriers are named
+// (CarrierTwinCode): a glyph of the face that must stand in a PDF for another text than Qt's
+// writer names it by goes in from such a twin. Empty where the face has no such glyphs or no
+// outlines of its own.
+QByteArray CarrierTwinData(const QRawFont& face, quint32 firstGlyph, const QByteArray& family, const QByteArray& postscriptName);
+// The code a twin from `firstGlyph` names the glyph by.
+inline char16_t CarrierTwinCode(quint32 glyph, quint32 firstGlyph)
+{
+    return char16_t(0xD800 + (glyph - firstGlyph));
+}

@@ -19,8 +19,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -189,7 +191,7 @@ bool RightToLeft(char32_t c)
 // A line of both directions as it is seen: runs of one direction (blanks between two letters of
 // a direction take it, other blanks the line's, which its first letter sets), right-to-left runs
 // turned round, and all runs in turn on a right-to-left line.
-QString MixedSeenOrder(const QString& text)
+QString MixedSeenOrder(const QString& text, bool turnRightToLeftRuns = true)
 {
     const QList<uint> points = text.toUcs4();
     auto strong = [](char32_t c) { return QChar::direction(c) == QChar::DirL || RightToLeft(c); };
@@ -200,6 +202,8 @@ QString MixedSeenOrder(const QString& text)
         bool rtl = lineRtl;
         if (strong(points[i])) {
             rtl = RightToLeft(points[i]);
+        } else if (QChar::direction(points[i]) == QChar::DirNSM && !runs.empty()) {
+            rtl = runs.back().first; // a mark goes with its letter
         } else {
             const auto before = std::find_if(points.rbegin() + (points.size() - i), points.rend(), strong);
             const auto after = std::find_if(points.begin() + i + 1, points.end(), strong);
@@ -214,7 +218,7 @@ QString MixedSeenOrder(const QString& text)
         std::reverse(runs.begin(), runs.end());
     QString seen;
     for (auto& [rtl, run] : runs) {
-        if (rtl)
+        if (rtl && turnRightToLeftRuns)
             std::reverse(run.begin(), run.end());
         seen += QString::fromUcs4(reinterpret_cast<const char32_t*>(run.constData()), run.size());
     }
@@ -321,10 +325,51 @@ QString WithoutNeutralsBesideRightToLeft(const QString& text)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size());
 }
 
+// pdftotext reads a line of a page that reads left to right by runs as seen: a right-to-left run
+// begins at its first right-to-left letter, so the marks that end the run in the text's order
+// (they stand left of its last letter, where the run begins as seen) are read before it. The
+// text with each such run's last marks at its start.
+QString MarksEndingRightToLeftRunsFirst(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    auto endsRun = [](char32_t c) {
+        const QChar::Direction d = QChar::direction(c);
+        return d == QChar::DirL || d == QChar::DirEN || d == QChar::DirAN;
+    };
+    QList<uint> moved;
+    for (qsizetype i = 0; i < points.size();) {
+        if (!RightToLeft(points[i])) {
+            moved.append(points[i++]);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < points.size() && !endsRun(points[end]))
+            ++end;
+        qsizetype marksEnd = end;
+        while (marksEnd > i && QChar::direction(points[marksEnd - 1]) != QChar::DirNSM && !RightToLeft(points[marksEnd - 1]))
+            --marksEnd;
+        qsizetype marks = marksEnd;
+        while (marks > i && QChar::direction(points[marks - 1]) == QChar::DirNSM)
+            --marks;
+        moved.append(points.mid(marks, marksEnd - marks));
+        moved.append(points.mid(i, marks - i));
+        moved.append(points.mid(marksEnd, end - marksEnd));
+        i = end;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(moved.constData()), moved.size());
+}
+
 bool FoundOnce(const QString& tool, const QString& page, const QString& want)
 {
     QString found = Comparable(page), wanted = Comparable(want);
     if (tool == QStringLiteral("pdftotext") && HasRightToLeft(wanted) && found.count(wanted) != 1) {
+        // On a page that reads left to right the runs of a right-to-left line stand as seen,
+        // each in the text's order, and the marks that end a run come first.
+        const QString bare = QString(found).remove(u' ');
+        for (const QString& order :
+            { MarksEndingRightToLeftRunsFirst(wanted), MarksEndingRightToLeftRunsFirst(MixedSeenOrder(wanted, false)) })
+            if (bare.count(QString(order).remove(u' ')) == 1)
+                return true;
         found = WithoutBlanksBesideRightToLeft(found);
         wanted = WithoutBlanksBesideRightToLeft(wanted);
     }
@@ -358,6 +403,22 @@ const std::vector<std::pair<QString, QString>>& WordSamples()
         { QStringLiteral("joined family"), QStringLiteral("Familie 👨\u200D👩\u200D👧 Berg") },
         { QStringLiteral("blanks"), QStringLiteral("Tag\u00A0und  Nacht") },
         { QStringLiteral("box"), QStringLiteral("Anna \u0378\u0379 Berg") },
+        // One glyph of a face may stand for several texts: flags share the regional indicators,
+        // skin tones stand alone and within joiner sequences, a face maps two characters onto
+        // one glyph (U+1100 and U+11A8 in Droid, "-" and the soft hyphen in DejaVu), characters
+        // beyond the BMP and format characters have no character of the BMP to name them by.
+        { QStringLiteral("three flags"), QStringLiteral("Deutschland 🇩🇪 Frankreich 🇫🇷 Spanien 🇪🇸") },
+        { QStringLiteral("skin tones"),
+            QStringLiteral("Daumen 👍🏽 Winken 👋🏿 Technik 👩🏽\u200D💻") },
+        { QStringLiteral("beyond the bmp"), QStringLiteral("Note 𝄞 Schlüssel") },
+        { QStringLiteral("tag sequence"),
+            QStringLiteral("Schottland \U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Ende") },
+        { QStringLiteral("lone modifier"), QStringLiteral("Ton 🏽 allein") },
+        { QStringLiteral("jamo"), QStringLiteral("Jamo \u1100 und \u11A8") },
+        { QStringLiteral("soft hyphen"), QStringLiteral("Binde-strich Trenn\u00ADstrich") },
+        { QStringLiteral("format characters"), QStringLiteral("Trenner a\u180Eb und c\u2060d") },
+        { QStringLiteral("hebrew ending in a mark"), QStringLiteral("שלום עולם\u0591") },
+        { QStringLiteral("thaana ending in a mark"), QStringLiteral("\u078B\u07A8\u0788\u07AC\u0780\u07A8") },
     };
     return words;
 }
@@ -482,7 +543,40 @@ bool FillOnPage(const QString& tool, const QString& page, const QString& want)
     }
     if (tool == QStringLiteral("pdftotext") && HasRightToLeft(want) && HasLeftToRight(want)) {
         const QString found = WithoutNeutralsBesideRightToLeft(Comparable(page)).remove(u' ');
-        return !found.isEmpty() && WithoutNeutralsBesideRightToLeft(repeated).remove(u' ').startsWith(found);
+        // The marks that end a right-to-left run go where pdftotext moves the neutrals beside it.
+        const auto withoutMarks = [](const QString& text) {
+            QString kept;
+            for (const QChar c : text)
+                if (c.direction() != QChar::DirNSM)
+                    kept += c;
+            return kept;
+        };
+        if (found.isEmpty())
+            return false;
+        if (WithoutNeutralsBesideRightToLeft(repeated).remove(u' ').startsWith(found)
+            || WithoutNeutralsBesideRightToLeft(withoutMarks(repeated))
+                   .remove(u' ')
+                   .startsWith(WithoutNeutralsBesideRightToLeft(withoutMarks(Comparable(page))).remove(u' ')))
+            return true;
+        // A fill that begins right to left on a page that reads left to right: pdftotext gives
+        // each line's runs as seen, so only its words are judged, each a word of the text.
+        if (!RightToLeft(QString(want).toUcs4().value(0)))
+            return false;
+        // pdftotext moves the blanks beside such runs: a word may hold the ends of two runs.
+        const QString text = withoutMarks(repeated);
+        for (const QString& word : withoutMarks(Comparable(page)).split(u' ', Qt::SkipEmptyParts)) {
+            const QList<uint> points = word.toUcs4();
+            for (qsizetype from = 0; from < points.size();) {
+                qsizetype to = from + 1;
+                while (to < points.size() && RightToLeft(points[to]) == RightToLeft(points[from]))
+                    ++to;
+                const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + from), to - from);
+                if (piece != kSeparator.trimmed() && !text.contains(piece))
+                    return false;
+                from = to;
+            }
+        }
+        return true;
     }
     qsizetype at = 0;
     int lines = 0;
@@ -511,7 +605,21 @@ bool FillOnPage(const QString& tool, const QString& page, const QString& want)
     return lines > 0;
 }
 
+bool LinesFoundOnceAsRead(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road);
+
+// As the readers read text: mutool gives U+180E as a blank (Unicode counted it among the blanks
+// up to 6.2), and pdftotext joins a word a line ends with a hyphen in to the next line's first,
+// leaving the hyphen out; where such a line was wrapped it is judged without hyphens.
 bool LinesFoundOnce(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road)
+{
+    const QString wanted = tool == QStringLiteral("mutool") ? QString(want).replace(QChar(0x180E), u' ') : want;
+    if (LinesFoundOnceAsRead(tool, page, name, wanted, road))
+        return true;
+    return tool == QStringLiteral("pdftotext") && want.contains(u'-')
+        && LinesFoundOnceAsRead(tool, QString(page).remove(u'-'), name, QString(want).remove(u'-'), road);
+}
+
+bool LinesFoundOnceAsRead(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road)
 {
     if (road == TRoad::FillTheLine)
         return FillOnPage(tool, page, want);
@@ -531,9 +639,12 @@ bool LinesFoundOnce(const QString& tool, const QString& page, const QString& nam
     for (const QString& line : lines) {
         if (!FoundOnce(tool, page, line))
             return false;
-        // In order: pdftotext and mutool keep the lines where they stand.
-        if (tool != QStringLiteral("gs")) {
-            const qsizetype here = found.indexOf(Comparable(line));
+        // In order: pdftotext and mutool keep the lines where they stand; pdftotext reads the arcs
+        // of a circle that begins right to left as seen where the page reads left to right.
+        if (tool != QStringLiteral("gs") && !(road == TRoad::Circle && tool == QStringLiteral("pdftotext") && HasRightToLeft(want))) {
+            qsizetype here = found.indexOf(Comparable(line));
+            if (here < 0 && tool == QStringLiteral("pdftotext"))
+                here = found.indexOf(MarksEndingRightToLeftRunsFirst(Comparable(line)));
             if (here <= at)
                 return false;
             at = here;
@@ -542,17 +653,150 @@ bool LinesFoundOnce(const QString& tool, const QString& page, const QString& nam
     return true;
 }
 
+// Samples that share a page: each stands in a field of its own under a field that holds its mark,
+// so that the text between its mark and the next one is the sample's.
+QString SampleMark(size_t i)
+{
+    return QStringLiteral("Nr%1x").arg(i);
+}
+
+struct TSharedPage {
+    std::vector<size_t> Samples; // by their index in the list printed
+    int MergeRecord = -1; // the record whose values the page shows; -1: fixed texts
+};
+
+// The samples of each page one field under another at 6 points, each under its mark: fixed texts,
+// or merge fields whose record holds marks and samples in turn. The page is as tall as its fields.
+void PrintSharedPages(const QString& pdf, const std::vector<QString>& texts, const std::vector<TSharedPage>& pages,
+    TLayoutBereich* area)
+{
+    constexpr REAL kPitch = 30; // tenths of a millimetre a field
+    size_t most = 0;
+    for (const TSharedPage& page : pages)
+        most = std::max(most, page.Samples.size());
+    QPdfWriter writer(pdf);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QSizeF(105, 20 + double(2 * most) * kPitch / 10), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const auto graphics = TMyGraphics::CreateForPrinter(&writer, true);
+    graphics->SetPageScale(0.1f);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        REAL y = 100;
+        for (size_t k = 0; k < pages[p].Samples.size(); ++k) {
+            const size_t i = pages[p].Samples[k];
+            for (const bool mark : { true, false }) {
+                TFeldText field(area, nullptr, 50, y);
+                field.Width = 950;
+                field.Height = kPitch;
+                field.Font.Size = 6;
+                TPaintContext context;
+                if (pages[p].MergeRecord >= 0) {
+                    field.TextKind = tkMerge;
+                    field.SetMergeText(QStringLiteral("\u00BBF%1\u00AB").arg(2 * k + (mark ? 0 : 1)));
+                    context.MergeRecord = pages[p].MergeRecord;
+                } else {
+                    field.SetFixText(mark ? SampleMark(i) : texts[i]);
+                }
+                field.Recalc();
+                field.Paint(*graphics, context);
+                y += kPitch;
+            }
+        }
+    }
+}
+
+// The samples of each page found once, each between its mark and the next.
+void ExpectSharedPagesFound(const QString& pdf, const testsupport::TempDir& dir, const std::vector<QString>& names,
+    const std::vector<QString>& texts, const std::vector<TSharedPage>& pages, const char* what)
+{
+    for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
+        const QStringList found = PageTexts(tool, pdf, dir, int(pages.size()));
+        for (size_t p = 0; p < pages.size(); ++p) {
+            const QString& page = found[qsizetype(p)];
+            const std::vector<size_t>& samples = pages[p].Samples;
+            for (size_t k = 0; k < samples.size(); ++k) {
+                const size_t i = samples[k];
+                const qsizetype from = page.indexOf(SampleMark(i));
+                const qsizetype to = k + 1 < samples.size() ? page.indexOf(SampleMark(samples[k + 1])) : page.size();
+                const QString between = from >= 0 && to > from ? page.mid(from + SampleMark(i).size(), to - from - SampleMark(i).size()) : QString();
+                EXPECT_TRUE(LinesFoundOnce(tool, between, names[i], texts[i], TRoad::Block))
+                    << what << " page " << p + 1 << " " << names[i].toStdString() << " "
+                    << (InstalledFacesCover(texts[i]) ? "" : "(drawn as boxes) ") << tool.toStdString() << ": ["
+                    << Comparable(between).toStdString() << "] want [" << Comparable(texts[i]).toStdString() << "]";
+            }
+        }
+    }
+}
+
+// Every sample on one page, and all of them in one merge file, a few to a record: whatever else a
+// page and its file hold, each is found once where it stands.
+void RunSamplesTogether(TLayoutBereich* area, const std::vector<std::pair<QString, QString>>& rows)
+{
+    std::vector<QString> names, texts;
+    for (const auto& [name, text] : rows) {
+        names.push_back(name);
+        texts.push_back(text);
+    }
+    testsupport::TempDir dir;
+    {
+        SCOPED_TRACE("one page");
+        const QString pdf = dir.file(QStringLiteral("one_page.pdf"));
+        TSharedPage all;
+        for (size_t i = 0; i < texts.size(); ++i)
+            all.Samples.push_back(i);
+        PrintSharedPages(pdf, texts, { all }, area);
+        EXPECT_TRUE(CompactPdfFile(pdf));
+        ExpectSharedPagesFound(pdf, dir, names, texts, { all }, "one page");
+    }
+    SCOPED_TRACE("merge file");
+    constexpr size_t kPerRecord = 8;
+    TSeriendruckInfo& merge = FixtureMerge();
+    QStringList fields;
+    for (size_t k = 0; k < 2 * kPerRecord; ++k)
+        fields << QStringLiteral("F%1").arg(k);
+    merge.SetFieldNames(fields);
+    std::vector<TSharedPage> pages;
+    std::vector<QString> held = texts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i % kPerRecord == 0) {
+            merge.AddRecord();
+            pages.push_back({ {}, int(pages.size()) });
+        }
+        const int record = pages.back().MergeRecord, k = int(pages.back().Samples.size());
+        merge.SetFieldValue(record, 2 * k, SampleMark(i));
+        merge.SetFieldValue(record, 2 * k + 1, texts[i]);
+        held[i] = merge.GetFieldValue(record, 2 * k + 1);
+        pages.back().Samples.push_back(i);
+    }
+    merge.ApplyFilterAndSort();
+    merge.ShowPlaceholders = false;
+    const QString pdf = dir.file(QStringLiteral("merge.pdf"));
+    PrintSharedPages(pdf, texts, pages, area);
+    merge.SetFieldNames({});
+    merge.ShowPlaceholders = true;
+    merge.ApplyFilterAndSort();
+    EXPECT_TRUE(CompactPdfFile(pdf));
+    ExpectSharedPagesFound(pdf, dir, names, held, pages, "merge file");
+}
+
 // Every script's samples, generated from Unicode's data, and words of several scripts through
 // every road: each found exactly once by every extractor. Samples of scripts no installed face
 // covers are drawn as boxes through every road.
 void RunPdfTextTable()
 {
     TSheetFixture fixture;
-    std::vector<std::pair<QString, QString>> rows = WordSamples();
+    std::vector<std::pair<QString, QString>> samples = WordSamples();
+    const std::vector<std::pair<QString, QString>> emoji = EmojiTestSamples();
+    EXPECT_FALSE(emoji.empty()) << "Unicode's emoji test data (" << kEmojiTestFile << ", package unicode-data) is missing";
+    samples.insert(samples.end(), emoji.begin(), emoji.end());
+    for (const TScriptSample& sample : ScriptSamples())
+        samples.emplace_back(sample.Name, sample.Text);
+    RunSamplesTogether(fixture.Area, samples);
+    std::vector<std::pair<QString, QString>> rows = samples;
     for (auto& row : LineSamples())
         rows.push_back(std::move(row));
-    for (const TScriptSample& sample : ScriptSamples())
-        rows.emplace_back(sample.Name, sample.Text);
     std::vector<QString> texts;
     for (const auto& row : rows)
         texts.push_back(row.second);
@@ -593,11 +837,15 @@ TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoadWithoutTheirFaces)
         GTEST_SKIP() << "DejaVu and Liberation are not installed";
 }
 
-// The face that carries characters no face has is the program's own: it is offered in no list of
-// fonts a card can choose from.
+// The face that carries characters no face has is the program's own, as are the twins of faces
+// whose glyphs stand for other texts: none is offered in a list of fonts a card can choose from.
 TEST(PdfTextTable, TheCarrierFaceIsInNoFontList)
 {
     ASSERT_TRUE(CarrierFace(12).isValid());
+    ASSERT_FALSE(CarrierTwinData(CarrierFace(12), 0, ".GrussTwinOfTest", "GrussTwinOfTest").isEmpty());
+    ASSERT_GE(QFontDatabase::addApplicationFontFromData(
+                  CarrierTwinData(CarrierFace(12), 0, ".GrussTwinOfTest", "GrussTwinOfTest")),
+        0);
     for (const TEnumFontFace& face : EnumFontFamiliesEx())
-        EXPECT_FALSE(face.FaceName.contains(QStringLiteral("GrussUnseen"))) << qPrintable(face.FaceName);
+        EXPECT_FALSE(face.FaceName.contains(QStringLiteral("Gruss"))) << qPrintable(face.FaceName);
 }

@@ -5,9 +5,12 @@
 #include "platform/gdiplus/gp_region.h"
 #include "platform/gdiplus/gp_string_format.h"
 #include "platform/gdiplus/gp_text.h"
+#include "platform/gdiplus/gp_text_carriers.h"
 #include "tests/test_support.h"
 
+#include <QFontDatabase>
 #include <QImage>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -280,4 +283,38 @@ TEST_F(TextFixture, EveryCharacterFindsAGlyphOrTheMissingBoxAndNoneEndsTheProgra
             EXPECT_TRUE(drawn.Face->IsValid()) << std::hex << uint(ch);
         }
     }
+}
+
+// A twin of a face names a block of the face's glyphs by the surrogate codes and draws each as the
+// face does, so that a glyph put in from it is the same letter under a name of its own; its
+// family is none a text can fall back on (no character reaches it).
+TEST_F(TextFixture, FaceTwinNamesABlockOfGlyphsBySurrogateCodesAndDrawsThemAlike)
+{
+    QFont dejaVu(QStringLiteral("DejaVu Sans"));
+    dejaVu.setPixelSize(1000);
+    dejaVu.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont face = QRawFont::fromFont(dejaVu);
+    if (face.familyName() != QStringLiteral("DejaVu Sans"))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const QByteArray maxp = face.fontTable("maxp");
+    ASSERT_GE(maxp.size(), 6);
+    const quint32 glyphs = quint32(quint8(maxp[4])) << 8 | quint8(maxp[5]);
+    const quint32 first = (glyphs - 1) / CarrierGlyphCount * CarrierGlyphCount; // the last block
+    ASSERT_GT(first, 0u);
+    const QByteArray twin = CarrierTwinData(face, first, ".DejaVuTwinOfTest", "DejaVuSans-TwinOfTest");
+    ASSERT_FALSE(twin.isEmpty());
+    ASSERT_GE(QFontDatabase::addApplicationFontFromData(twin), 0);
+    QFont named(QStringLiteral(".DejaVuTwinOfTest"));
+    named.setPixelSize(1000);
+    named.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(named);
+    ASSERT_EQ(raw.familyName(), QStringLiteral(".DejaVuTwinOfTest"));
+    for (const quint32 glyph : { first, first + 7, glyphs - 1 }) {
+        EXPECT_TRUE(raw.supportsCharacter(CarrierTwinCode(glyph, first))) << glyph;
+        EXPECT_EQ(raw.pathForGlyph(glyph), face.pathForGlyph(glyph)) << glyph;
+        EXPECT_EQ(raw.advancesForGlyphIndexes(QList<quint32> { glyph }), face.advancesForGlyphIndexes(QList<quint32> { glyph }));
+    }
+    EXPECT_FALSE(raw.supportsCharacter(CarrierTwinCode(glyphs, first))) << "a code beyond the face's glyphs";
+    EXPECT_FALSE(raw.supportsCharacter(U'A'));
+    EXPECT_TRUE(CarrierTwinData(face, 1u << 20, ".Beyond", "Beyond").isEmpty()) << "a block beyond the face's glyphs";
 }
