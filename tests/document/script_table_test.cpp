@@ -497,3 +497,12 @@ TEST(ScriptTable, CircleSetsBoxesAlongTheArc)
             EXPECT_FALSE(outlines[i].intersects(outlines[j])) << j << " and " << i;
     }
 }
+
+// A soft hyphen inside a line of quantity text shows nothing and takes no room: the word with
+// soft hyphens is drawn as the word without them.
+TEST(ScriptTable, QuantityTextHidesSoftHyphensInsideALine)
+{
+    const QImage plain = script_table::QuantityTextPicture(QStringLiteral("Geburtstag"));
+    const QImage shy = script_table::QuantityTextPicture(QString::fromUtf16(u"Ge\u00ADburts\u00ADtag"));
+    EXPECT_EQ(shy, plain);
+}
