@@ -24,6 +24,7 @@
 #include "document/undo.h"
 #include "printing/fake_printer_backend.h"
 #include "printing/osk_printer.h"
+#include "tests/script_samples.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -36,8 +37,22 @@ namespace {
 
 // The kinds of text of a row: one run of letters, words and blanks, and words of every script
 // (fallback faces, shaped lines, emoji), and Japanese sentences without a blank (a break
-// opportunity between nearly every two characters).
-enum TGreetingKind { gkNoBlank = 0, gkBlanks = 1, gkMixedScripts = 2, gkJapanese = 3 };
+// opportunity between nearly every two characters), and words of every script Qt knows (each
+// script's first letters, its letter with a mark and its joined letters; most of them without a
+// face, the fallback face of each script looked up once).
+enum TGreetingKind { gkNoBlank = 0, gkBlanks = 1, gkMixedScripts = 2, gkJapanese = 3, gkEveryScript = 4 };
+
+// One paragraph of the samples of every script, a word each.
+const QString& EveryScriptParagraph()
+{
+    static QString paragraph;
+    if (paragraph.isEmpty()) {
+        for (const TScriptSample& sample : ScriptSamples())
+            paragraph += sample.Text + u' ';
+        paragraph += QStringLiteral("\r\n");
+    }
+    return paragraph;
+}
 
 QString LongGreeting(int length, int kind)
 {
@@ -48,6 +63,8 @@ QString LongGreeting(int length, int kind)
             text += QChar(u'a' + i % 26);
         else if (kind == gkJapanese)
             text += QString::fromUtf8("\u304A\u8A95\u751F\u65E5\u304A\u3081\u3067\u3068\u3046\u3054\u3056\u3044\u307E\u3059\u3002");
+        else if (kind == gkEveryScript)
+            text += EveryScriptParagraph();
         else if (kind == gkMixedScripts)
             text += i % 4 == 3 ? QStringLiteral("Χρόνια πολλά 你好 مرحبا שלום नमस्ते 🎉\r\n") : QStringLiteral("Herzliche Grüße ");
         else
@@ -59,7 +76,7 @@ QString LongGreeting(int length, int kind)
 
 const char* GreetingLabel(int64_t kind)
 {
-    return kind == gkJapanese ? "Japanese" : kind == gkMixedScripts ? "mixed scripts"
+    return kind == gkEveryScript ? "every script" : kind == gkJapanese ? "Japanese" : kind == gkMixedScripts ? "mixed scripts"
         : kind == gkBlanks                                          ? "with blanks"
                                                                     : "without a blank";
 }
@@ -195,6 +212,7 @@ void BM_LongTextFieldPaint(benchmark::State& state)
 }
 BENCHMARK(BM_LongTextFieldPaint)
     ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2, 3 } })
+    ->Args({ 100000, 4 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -269,6 +287,7 @@ void BM_LongTextFieldOpen(benchmark::State& state)
 }
 BENCHMARK(BM_LongTextFieldOpen)
     ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2 } })
+    ->Args({ 100000, 4 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

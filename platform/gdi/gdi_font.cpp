@@ -349,7 +349,7 @@ std::vector<TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advan
     if (!IsValid() || m_mappedSymbol || text.isEmpty())
         return {};
     const TFontFace& face = Face();
-    const TShapedLine line(text, m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0, false, direction);
+    const TShapedLine line(text, m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0, true, direction);
     // The layout's pixels are the face's units.
     const double perPixel = m_scale * face.UnitsPerEm() / line.Pixels();
     if (advance)

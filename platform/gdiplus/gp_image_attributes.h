@@ -68,6 +68,5 @@ private:
 
     std::array<Settings, ColorAdjustTypeCount> m_settings;
     WrapMode m_wrap = WrapModeClamp;
-    ARGB m_wrapColor = 0xFF000000;
     Status m_lastStatus = Ok;
 };

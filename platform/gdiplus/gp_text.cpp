@@ -107,6 +107,12 @@ private:
     void BuildUnits();
     void MeasureAdvances();
     qreal TabAdvance(qreal x) const;
+    // A soft hyphen inside a line shows nothing and takes no room, as in Qt's shaped text (a
+    // face maps it to its hyphen); a symbol face's code 0xAD is one of its symbols.
+    bool IsSoftHyphen(const TCharUnit& u) const
+    {
+        return u.Length == 1 && m_text[u.Source] == QChar(0x00AD) && !m_face.SymbolMap();
+    }
     qreal UnitAdvance(const TCharUnit& u, qreal x) const
     {
         return u.Kind == UnitKind::Tab ? TabAdvance(x) : u.Advance;
@@ -218,7 +224,7 @@ void TLayouter::MeasureAdvances()
                 QRawFont::LayoutFlags(QRawFont::KernedAdvances | QRawFont::UseDesignMetrics));
         const qreal scale = face->UnitsPerEm() > 0 ? m_em / face->UnitsPerEm() : 0;
         for (int i = start; i < end; ++i)
-            m_units[i].Advance = advances[i - start].x() * scale * m_units[i].Boxes;
+            m_units[i].Advance = IsSoftHyphen(m_units[i]) ? 0 : advances[i - start].x() * scale * m_units[i].Boxes;
         start = end;
     }
 }
@@ -284,7 +290,7 @@ TPlacedLine TLayouter::Place(int start, int end) const
         c.Advance = UnitAdvance(u, x);
         c.Glyph = u.Glyph;
         c.Face = u.Face != &m_face ? u.Face : nullptr;
-        c.Visible = u.Kind == UnitKind::Glyph && u.Face && !u.Face->GlyphPath(u.Glyph).isEmpty();
+        c.Visible = u.Kind == UnitKind::Glyph && u.Face && !IsSoftHyphen(u) && !u.Face->GlyphPath(u.Glyph).isEmpty();
         x += c.Advance;
         line.Chars.push_back(c);
     }

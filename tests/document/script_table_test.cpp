@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <functional>
@@ -377,4 +378,131 @@ TEST(ScriptTable, StackedFamilyIsOneRowWithoutVisibleJoiners)
             EXPECT_GT(box.top(), first.bottom()) << i;
     }
     EXPECT_EQ(onFirstRow, 3); // the faces, no joiner
+}
+
+namespace script_table {
+
+// The quantity text of a text drawn in a 480 × 400 pixel field at 18 points.
+QImage QuantityTextPicture(const QString& text)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}\\pard\\f0\\fs36 ");
+    for (const QChar u : text)
+        rtf += u.unicode() < 0x80 ? QString(u) : QStringLiteral("\\u%1?").arg(int(int16_t(u.unicode())));
+    rtf += QStringLiteral("\\par}");
+    QImage image(480, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        TMyGraphics graphics(&image, false, true);
+        DrawRtfTextTurned(graphics, rtf, TGPRectF(0, 0, 480, 400), 0, 0);
+    }
+    return image;
+}
+
+// The bounds of the ink of each of the drawn characters, upright.
+std::vector<QRectF> CharBounds(const TGPTextCharPaths* chars)
+{
+    std::vector<QRectF> bounds;
+    for (int i = 0; chars && i < chars->GetCount(); ++i)
+        bounds.push_back(chars->GetChar(i)->Path.ToQPainterPath().boundingRect());
+    return bounds;
+}
+
+struct TRoadPaths {
+    std::unique_ptr<TGPTextCharPaths> Chars;
+    QRectF Bounds; // of the whole drawn path
+};
+
+TRoadPaths BuildRoad(const TRoad& road, const QString& text, const QString& face, double size)
+{
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    TMyGraphics graphics(&image, false, true);
+    TSchriftInfo effects;
+    TTextInfo layout;
+    road.Set(layout, effects);
+    const TFontInfo font(face, 0xFF000000, size);
+    const TGPRectF rect(-220, -100, 440, 200);
+    TGPGraphicsPath path;
+    TGPRectF fillRect;
+    TGPPointF centre;
+    GPRectFCentre(rect, centre);
+    TRoadPaths result;
+    result.Chars = effects.BuildTextPath(graphics, text, fillRect, centre, centre, path, 0, layout, font, rect);
+    result.Bounds = path.ToQPainterPath().boundingRect();
+    return result;
+}
+
+const TRoad& RoadNamed(const char* name)
+{
+    for (const TRoad& road : Roads())
+        if (std::string_view(road.Name) == name)
+            return road;
+    return Roads().front();
+}
+
+} // namespace script_table
+
+// A run of 40 Thai characters without blanks where no face has Thai (boxes, vowel signs among
+// them): the quantity text breaks it into lines as wide as the field and shows all of it, as
+// much ink as its clusters drawn one by one.
+TEST(ScriptTable, QuantityTextWrapsARunOfBoxesLikeLetters)
+{
+    if (!testsupport::InSmallFontSet()) {
+        if (!testsupport::RunInSmallFontSet())
+            GTEST_SKIP() << "DejaVu and Liberation are not installed";
+        return;
+    }
+    const QString run = QString::fromUtf8("กินข้าวแล้วหรือยัง").repeated(3).left(40);
+    if (script_table::TCoverage().Uncovered(run) != 40)
+        GTEST_SKIP() << "a face of the small set has Thai";
+    int clustersInk = 0;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, run);
+    for (qsizetype from = 0, to = clusters.toNextBoundary(); to > from; from = to, to = clusters.toNextBoundary())
+        clustersInk += script_table::InkedPixels(script_table::QuantityTextPicture(run.mid(from, to - from)));
+    const QImage all = script_table::QuantityTextPicture(run);
+    const int ink = script_table::InkedPixels(all);
+    EXPECT_GT(ink, clustersInk * 0.9);
+    EXPECT_LT(ink, clustersInk * 1.1);
+    if (ink < clustersInk * 0.9)
+        testsupport::SaveArtifact(all, QStringLiteral("script_table_quantity_box_run"));
+}
+
+// Circular text of letters no face has (boxes, vowel signs among them): each box stands on the
+// arc, in the band of the first line, and no two characters overlap.
+TEST(ScriptTable, CircleSetsBoxesAlongTheArc)
+{
+    if (!testsupport::InSmallFontSet()) {
+        if (!testsupport::RunInSmallFontSet())
+            GTEST_SKIP() << "DejaVu and Liberation are not installed";
+        return;
+    }
+    const QString thai = QString::fromUtf8("กินข้าว");
+    if (script_table::TCoverage().Uncovered(thai) != thai.size())
+        GTEST_SKIP() << "a face of the small set has Thai";
+    const script_table::TRoadPaths drawn = script_table::BuildRoad(
+        script_table::RoadNamed("circle"), QStringLiteral("Kreis ") + thai, script_table::kFace, 8);
+    ASSERT_TRUE(drawn.Chars);
+    ASSERT_GE(drawn.Chars->GetCount(), 10); // "Kreis" and the five clusters
+    // The field's circle has a radius of 100 about the origin; the first line stands inside it.
+    std::vector<QPainterPath> outlines;
+    for (int i = 0; i < drawn.Chars->GetCount(); ++i)
+        outlines.push_back(drawn.Chars->GetChar(i)->Path.ToQPainterPath());
+    const QRectF k = outlines.front().boundingRect();
+    const double radius = std::hypot(k.center().x(), k.center().y());
+    const double em = std::max(k.width(), k.height());
+    ASSERT_LT(radius, 100);
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        const QPointF at = outlines[i].boundingRect().center();
+        EXPECT_NEAR(std::hypot(at.x(), at.y()), radius, em / 2) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(outlines[i].intersects(outlines[j])) << j << " and " << i;
+    }
+}
+
+// A soft hyphen inside a line of quantity text shows nothing and takes no room: the word with
+// soft hyphens is drawn as the word without them.
+TEST(ScriptTable, QuantityTextHidesSoftHyphensInsideALine)
+{
+    const QImage plain = script_table::QuantityTextPicture(QStringLiteral("Geburtstag"));
+    const QImage shy = script_table::QuantityTextPicture(QString::fromUtf16(u"Ge\u00ADburts\u00ADtag"));
+    EXPECT_EQ(shy, plain);
 }
