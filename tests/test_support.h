@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests of every library.
+#include "tests/placeable_wmf.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -150,10 +151,6 @@ void Put32(QByteArray& bytes, uint32_t value);
 // `right` (window colours 0x00BBGGRR).
 QByteArray TwoColourEmf(uint32_t left = 0x0000FF, uint32_t right = 0xFF0000);
 
-// A placeable WMF with the box 0 .. width, 0 .. height at unitsPerInch, holding the records
-// (16-bit words, each record with its size and function) given.
-QByteArray PlaceableWmf(
-    int width, int height, int unitsPerInch, const std::vector<std::vector<uint16_t>>& records);
 
 // Writes `bytes` to the file at `path` (a test failure when it cannot be opened).
 void WriteFile(const QString& path, const QByteArray& bytes);

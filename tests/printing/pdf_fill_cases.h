@@ -18,6 +18,7 @@
 #include "platform/gdiplus/gp_linear_gradient_brush.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pen.h"
+#include "tests/placeable_wmf.h"
 
 #include <QByteArray>
 #include <QFile>
