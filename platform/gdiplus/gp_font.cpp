@@ -570,6 +570,25 @@ QString FontconfigFamilyWith(char32_t ch)
     return family;
 }
 
+// The calling thread's lasting copy of a font. Qt keeps what it found for a font (the face of
+// each script, the fallback faces merged in) only while some font of the same description lives,
+// and drops it when its font cache grows: a font made afresh for every line made Qt look up each
+// script without a face of its own again for every line, loading and dropping faces that lack it.
+// Kept per thread: Qt's font cache is the thread's own.
+const QFont& KeptFont(const QFont& font)
+{
+    static TPerThread<QHash<QString, QFont>> kept;
+    QHash<QString, QFont>& fonts = kept.Local();
+    const QString key = font.key() + QChar(u'\x1f') + QString::number(int(font.hintingPreference()));
+    auto it = fonts.constFind(key);
+    if (it != fonts.constEnd())
+        return *it;
+    constexpr qsizetype KeptFontLimit = 256;
+    if (fonts.size() >= KeptFontLimit)
+        fonts.clear();
+    return *fonts.insert(key, font);
+}
+
 // Lays the character out as Qt lays out any text of the family: its font merging asks the
 // font configuration for a face that has the character.
 QString LookUpFallbackFamily(const QString& family, bool bold, bool italic, char32_t ch)
@@ -579,7 +598,7 @@ QString LookUpFallbackFamily(const QString& family, bool bold, bool italic, char
     font.setBold(bold);
     font.setItalic(italic);
     font.setStyleStrategy(QFont::PreferOutline);
-    QTextLayout layout(QString::fromUcs4(&ch, 1), font);
+    QTextLayout layout(QString::fromUcs4(&ch, 1), KeptFont(font));
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -692,7 +711,7 @@ QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool 
     font.setItalic(italic);
     font.setStyleStrategy(QFont::PreferOutline);
     font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return KeptFont(font);
 }
 
 } // namespace
