@@ -42,22 +42,7 @@ struct THelperScanResult {
 // The helper processes this test process has started for a device.
 QList<pid_t> RunningDeviceHelpers()
 {
-    QList<pid_t> pids;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)),
-            command(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toInt() == getpid() && command.readAll().contains("--device"))
-            pids.append(pid);
-    }
-    return pids;
+    return ScannerHelperChildren(false, "--device");
 }
 
 // One scan with the options step; `fault` is caused at `step`.

@@ -50,8 +50,8 @@ inline const QList<TTwainSource>& SearchAndWait(TTwain32& scanner, bool* ended =
 }
 
 // The scanner helpers this test process has started and not yet reaped; `zombies`: only those
-// that have ended and wait to be reaped.
-inline QList<pid_t> ScannerHelperChildren(bool zombies = false)
+// that have ended and wait to be reaped; `argument`: only living ones whose command line holds it.
+inline QList<pid_t> ScannerHelperChildren(bool zombies = false, const QByteArray& argument = {})
 {
     QList<pid_t> pids;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -67,7 +67,10 @@ inline QList<pid_t> ScannerHelperChildren(bool zombies = false)
         const QList<QByteArray> fields = text.mid(close + 2).split(' ');
         // The command's name as the kernel keeps it (15 characters), a zombie's too.
         const bool helper = text.mid(open + 1, close - open - 1).startsWith("gruss-atelier-s");
-        if (helper && fields.size() > 1 && fields[1].toInt() == getpid() && (!zombies || fields[0] == "Z"))
+        if (!helper || fields.size() < 2 || fields[1].toInt() != getpid() || (zombies && fields[0] != "Z"))
+            continue;
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (argument.isEmpty() || (command.open(QIODevice::ReadOnly) && command.readAll().contains(argument)))
             pids.append(pid);
     }
     return pids;
