@@ -111,9 +111,9 @@ class TTestHandPlugin final : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "test_hand.json")
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& parameters) override
     {
-        return key == QLatin1String("gathand") ? new TTestHand(specification) : nullptr;
+        return key == QLatin1String("gathand") ? new TTestHand(parameters) : nullptr;
     }
 };
 
