@@ -163,11 +163,14 @@ bool SaveRecoveryCopy(const QString& origin, bool readOnly, const TCopyWriter& w
     }
     copy.Failure = cause.isEmpty() ? QStringLiteral("Unbekannter Fehler.") : cause;
     TellUnwrittenCopy(copy);
-    // Told at the next start; where even the note does not fit, its empty file still may.
+    // Told at the next start; where even the note does not fit, an empty marker still may (it
+    // takes no bytes, so no temporary file beside it; NewOnly never empties a note already there).
     if (QDir().mkpath(RecoveryFolder())
         && !WriteFileWhole(copy.NotePath, NoteOf(origin, readOnly, copy.Failure))) {
-        QFile empty(copy.NotePath);
-        [[maybe_unused]] const bool made = empty.open(QIODevice::WriteOnly);
+        QFile marker(copy.NotePath);
+        if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            std::fprintf(stderr, "gruss-atelier: Der Vermerk \"%s\" kann nicht angelegt werden: %s\n",
+                qPrintable(copy.NotePath), qPrintable(marker.errorString()));
     }
     return false;
 }
