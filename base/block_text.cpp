@@ -225,10 +225,12 @@ void TGlyphRun::Append(const TGlyphData& glyph, const TGPPointF& at)
     const TGPGraphicsPath& path = *glyph.Path;
     if (path.GetPointCount() == 0)
         return;
-    if (!m_inkOnly) {
+    if (KeepsPoints()) {
         for (const TGPPointF& p : path.Points())
             m_points.emplace_back(p.X + at.X, p.Y + at.Y);
         m_types.insert(m_types.end(), path.Types().begin(), path.Types().end());
+    } else if (m_kind == Places) {
+        m_places.push_back({ glyph.CharCode, at, 1 });
     }
     const TGPRectF ink(glyph.Ink.X + at.X, glyph.Ink.Y + at.Y, glyph.Ink.Width, glyph.Ink.Height);
     if (m_hasInk)
@@ -240,18 +242,22 @@ void TGlyphRun::Append(const TGlyphData& glyph, const TGPPointF& at)
 
 size_t TGlyphRun::MarkerCount() const
 {
+    if (m_kind == Places)
+        return m_places.size();
     return size_t(std::count_if(
         m_types.begin(), m_types.end(), [](uint8_t type) { return (type & PathPointTypePathMarker) != 0; }));
 }
 
 void TGlyphRun::Append(const TGlyphRun& run)
 {
+    m_placesComplete = m_placesComplete && run.m_placesComplete;
     if (run.IsEmpty())
         return;
-    if (!m_inkOnly) {
+    if (KeepsPoints()) {
         m_points.insert(m_points.end(), run.m_points.begin(), run.m_points.end());
         m_types.insert(m_types.end(), run.m_types.begin(), run.m_types.end());
     }
+    m_places.insert(m_places.end(), run.m_places.begin(), run.m_places.end());
     if (m_hasInk)
         Unite(run.m_ink);
     else
@@ -265,7 +271,8 @@ void TGlyphRun::Append(const TGPGraphicsPath& outline)
         return;
     TGPRectF ink;
     outline.GetBounds(&ink);
-    if (!m_inkOnly) {
+    m_placesComplete = m_placesComplete && m_kind != Places;
+    if (KeepsPoints()) {
         m_points.insert(m_points.end(), outline.Points().begin(), outline.Points().end());
         m_types.insert(m_types.end(), outline.Types().begin(), outline.Types().end());
     }
@@ -286,6 +293,10 @@ void TGlyphRun::Transform(REAL scaleX, REAL dx, REAL dy)
     for (TGPPointF& p : m_points) {
         p.X = p.X * scaleX + dx;
         p.Y += dy;
+    }
+    for (TGlyphPlace& place : m_places) {
+        place.At = TGPPointF(place.At.X * scaleX + dx, place.At.Y + dy);
+        place.ScaleX *= scaleX;
     }
     m_ink = TGPRectF(m_ink.X * scaleX + dx, m_ink.Y + dy, m_ink.Width * scaleX, m_ink.Height);
 }
@@ -308,6 +319,7 @@ void TGlyphRun::MoveInto(TGPGraphicsPath& path)
     }
     m_points.clear();
     m_types.clear();
+    m_places.clear();
     m_hasInk = false;
 }
 

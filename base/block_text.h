@@ -29,16 +29,25 @@ public:
     TGPRectF Ink; // bounds of the outline, kept for line measuring
 };
 
+// Where a glyph with an outline stands: its character's outline at the origin, scaled by ScaleX
+// along the line and moved to At.
+struct TGlyphPlace {
+    char32_t Char = 0;
+    TGPPointF At;
+    REAL ScaleX = 1;
+};
+
 // Glyph outlines set one after another, kept as plain points until they go into a path. A run
-// that only measures keeps the bounds of the ink and no points.
+// that only measures keeps the bounds of the ink and no points; a run of places keeps the ink
+// and where each glyph stands, for letters that go out as text and need no outline.
 class TGlyphRun {
 public:
-    enum TKind { Outlines, InkOnly };
+    enum TKind { Outlines, InkOnly, Places };
     explicit TGlyphRun(TKind kind = Outlines)
-        : m_inkOnly(kind == InkOnly)
+        : m_kind(kind)
     {
     }
-    TKind Kind() const { return m_inkOnly ? InkOnly : Outlines; }
+    TKind Kind() const { return m_kind; }
     void Append(const TGlyphData& glyph, const TGPPointF& at);
     void Append(const TGlyphRun& run);
     // A glyph's outline (ending with its marker) at its place.
@@ -53,18 +62,26 @@ public:
     void Reserve(size_t points);
     // Whether no glyph with an outline was set.
     bool IsEmpty() const { return !m_hasInk; }
-    // How many marked sections (glyph outlines) it holds; none in a run that only measures.
+    // How many marked sections (glyph outlines) it holds, in a run of places how many places;
+    // none in a run that only measures.
     size_t MarkerCount() const;
     // Bounds of the ink; empty for a run of blanks.
     const TGPRectF& Ink() const { return m_ink; }
+    // A run of places: where its glyphs stand, and whether every glyph with ink has its place
+    // (an outline appended whole, as a shaped line's, has none).
+    const std::vector<TGlyphPlace>& GlyphPlaces() const { return m_places; }
+    bool PlacesComplete() const { return m_placesComplete; }
 
 private:
     void Unite(const TGPRectF& r);
+    bool KeepsPoints() const { return m_kind == Outlines; }
     std::vector<TGPPointF> m_points;
     std::vector<uint8_t> m_types;
+    std::vector<TGlyphPlace> m_places;
     TGPRectF m_ink;
-    bool m_inkOnly = false;
+    TKind m_kind = Outlines;
     bool m_hasInk = false;
+    bool m_placesComplete = true;
 };
 
 // Where glyph outlines, metrics and kerning pairs come from.
@@ -234,6 +251,12 @@ public:
     // After LayoutInRect: the lines that have outlines, in order, each with the glyphs it shows
     // and how many of the path's marked sections are its letters.
     std::vector<TGPLetterLine> LetterLines;
+    // Where set, LayoutInRect adds no outline to the path but lists where each letter with ink
+    // stands in LetterPlaces, in the lines' order (LetterLines count places for outlines);
+    // PlacesMissing where a line could not be placed glyph by glyph (a shaped line).
+    bool PlacesOnly = false;
+    std::vector<TGlyphPlace> LetterPlaces;
+    bool PlacesMissing = false;
 
     // Lays the text into the rectangle and adds the outlines to path. Returns the position in
     // the laid-out text (after the fill text's line ends were replaced) where layout stopped.

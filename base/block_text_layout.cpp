@@ -662,6 +662,8 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     LinesLeftOut = false;
     OutlinedGlyphs.clear();
     LetterLines.clear();
+    LetterPlaces.clear();
+    PlacesMissing = false;
     const TTextMetric tm = TextMetrics();
     lineHeight = REAL(tm.tmAscent + tm.tmDescent + tm.tmInternalLeading + tm.tmExternalLeading);
     TLayoutInput in;
@@ -670,9 +672,9 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     in.FillSeparatorEmpty = lineBreakText.isEmpty();
     in.VarCharWidth = varCharWidth;
     // Where only some lines get outlines, the whole text is first only measured.
-    TGlyphRun laid(OutlinesWithin ? TGlyphRun::InkOnly : TGlyphRun::Outlines);
+    TGlyphRun laid(OutlinesWithin ? TGlyphRun::InkOnly : PlacesOnly ? TGlyphRun::Places : TGlyphRun::Outlines);
     std::vector<TLaidLine> lines;
-    if (!textFill && !OutlinesWithin) {
+    if (!textFill && !OutlinesWithin && !PlacesOnly) {
         // The run is allocated once: a long text's outlines are tens of megabytes, and each
         // fresh copy of them costs more than laying them out.
         size_t points = 0;
@@ -715,6 +717,12 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
         line.Baseline += dy;
     if (OutlinesWithin)
         laid = OutlinedLines(lines, in.VarCharWidth, rect, dy, lineHeight);
+    if (PlacesOnly) {
+        PlacesMissing = !laid.PlacesComplete();
+        if (!PlacesMissing)
+            LetterPlaces = laid.GlyphPlaces();
+        return result.Position;
+    }
     laid.MoveInto(path);
     return result.Position;
 }
@@ -722,7 +730,7 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
 TGlyphRun TGPBlockText::OutlinedLines(
     const std::vector<TLaidLine>& lines, bool varCharWidth, const TGPRectF& rect, REAL dy, REAL lineHeight)
 {
-    TGlyphRun outlined;
+    TGlyphRun outlined(PlacesOnly ? TGlyphRun::Places : TGlyphRun::Outlines);
     const REAL spaceW = GetAdvance(0, u' ');
     const TTextMetric tm = TextMetrics();
     const REAL em = REAL(tm.tmHeight - tm.tmInternalLeading);

@@ -130,6 +130,7 @@ void TFeldText::PaintText(
     // The letters were built for another record's text.
     if (text != m_pathText) {
         CharPaths.reset();
+        PlainLetters.reset();
         m_pathText = text;
     }
     TextRect = innerRect;
@@ -141,9 +142,16 @@ void TFeldText::PaintText(
     auto* my = dynamic_cast<TMyGraphics*>(&graphics);
     if (text.trimmed().isEmpty() || !my)
         return;
+    const TGPPointF textCentre(TextRect.X + TextRect.Width / 2, TextRect.Y + TextRect.Height / 2);
+    const TGPPointF fieldCentre(fieldRect.X + fieldRect.Width / 2, fieldRect.Y + fieldRect.Height / 2);
+    // Plain letters go to a device that keeps text straight from their layout, without outlines.
+    if (!CharPaths && !PlainLetters)
+        PlainLetters = Effects->LayOutPlainLetters(
+            *my, text, textCentre, fieldCentre, GetAngle(), *Layout, GetFontInfo(), TextRect, innerRect);
+    if (!CharPaths && PlainLetters
+        && Effects->DrawPlainLetters(*my, *PlainLetters, GetAngle(), *Layout, GetFontInfo(), innerRect))
+        return;
     if (!CharPaths) {
-        const TGPPointF textCentre(TextRect.X + TextRect.Width / 2, TextRect.Y + TextRect.Height / 2);
-        const TGPPointF fieldCentre(fieldRect.X + fieldRect.Width / 2, fieldRect.Y + fieldRect.Height / 2);
         CharPaths = Effects->BuildTextPath(*my, text, TextBounds, textCentre, fieldCentre, TextPath, GetAngle(),
             *Layout, GetFontInfo(), TextRect, &innerRect);
     }

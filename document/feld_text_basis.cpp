@@ -111,6 +111,7 @@ void TFeldTextBasis::AddUsedFont(QStringList& fonts)
 void TFeldTextBasis::ResetCache()
 {
     CharPaths.reset();
+    PlainLetters.reset();
 }
 
 void TFeldTextBasis::MarkStructuresUsed()

@@ -12,6 +12,7 @@
 #include <memory>
 
 class TGPTextCharPaths;
+struct TPlainLetters;
 class TMyGraphics;
 
 class TFeldTextBasis : public TFeldFlaeche {
@@ -61,6 +62,9 @@ public:
     REAL TextInset = 0;
     TGPGraphicsPath TextPath;
     std::unique_ptr<TGPTextCharPaths> CharPaths;
+    // The letters' places where they go out as text without outlines (TSchriftInfo::LayOutPlainLetters);
+    // kept, like CharPaths, until the text or the field changes.
+    std::unique_ptr<TPlainLetters> PlainLetters;
     TGPRectF TextBounds;
     TGPPointF TextOrigin;
 

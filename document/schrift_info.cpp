@@ -15,7 +15,9 @@
 #include "platform/gdiplus/gp_brush.h"
 #include "platform/gdiplus/gp_figures_apart.h"
 #include "platform/gdiplus/gp_glyph_text.h"
+#include "platform/gdiplus/gp_font.h"
 #include "platform/gdiplus/gp_matrix.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 #include "platform/gdiplus/gp_pen.h"
 #include "platform/gdiplus/gp_text.h"
 
@@ -139,15 +141,24 @@ size_t TextPathKey(const TGPGraphicsPath& path)
 // The bounds, in the frame the text is laid out in (before it turns by minus the text angle about
 // the text centre and by minus the field angle about the field centre), of the clip rectangle
 // grown by reach; Draw clips to the rectangle turned by minus the field angle.
+// A turn by the angle about the point, as RotatePathAbout turns a path.
+QTransform TurnAbout(REAL angle, const TGPPointF& c)
+{
+    return QTransform::fromTranslate(-c.X, -c.Y) * QTransform().rotate(angle) * QTransform::fromTranslate(c.X, c.Y);
+}
+
+// Where the linear layout's letters go: turned by the text angle about the text's centre, then by
+// the field angle about the field's.
+QTransform LayoutToWorld(REAL textAngle, const TGPPointF& textCentre, REAL fieldAngle, const TGPPointF& fieldCentre)
+{
+    return TurnAbout(-textAngle, textCentre) * TurnAbout(-fieldAngle, fieldCentre);
+}
+
 TGPRectF ClipInLayoutFrame(const TGPRectF& clipRect, REAL reach, REAL textAngle, const TGPPointF& textCentre,
     REAL fieldAngle, const TGPPointF& fieldCentre)
 {
-    const auto about = [](REAL angle, const TGPPointF& c) {
-        return QTransform::fromTranslate(-c.X, -c.Y) * QTransform().rotate(angle)
-            * QTransform::fromTranslate(c.X, c.Y);
-    };
     const QTransform layoutToClip
-        = about(-textAngle, textCentre) * about(-fieldAngle, fieldCentre) * QTransform().rotate(fieldAngle);
+        = LayoutToWorld(textAngle, textCentre, fieldAngle, fieldCentre) * QTransform().rotate(fieldAngle);
     const QRectF grown = clipRect.ToQ().adjusted(-reach, -reach, reach, reach);
     return TGPRectF::FromQ(layoutToClip.inverted().mapRect(grown));
 }
@@ -157,6 +168,46 @@ void EnterTextFrame(TGPGraphics& graphics, REAL fieldAngle, const TGPPointF& cen
 {
     graphics.RotateTransform(-fieldAngle);
     RotateGraphicsAbout(graphics, centre, -frameAngle);
+}
+
+// The text's frame (where the letters were laid out) in the graphics' world.
+QTransform FrameToWorld(TGPGraphics& graphics, REAL fieldAngle, const TGPPointF& centre, REAL frameAngle)
+{
+    const QTransform worldToDevice = graphics.WorldToDevice();
+    const GraphicsState state = graphics.Save();
+    EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
+    const QTransform frameToWorld = graphics.WorldToDevice() * worldToDevice.inverted();
+    graphics.Restore(state);
+    return frameToWorld;
+}
+
+// The lines' em and baseline lie in the text's frame: they hold in the world where the frame is
+// only moved and scaled there.
+void LinesIntoWorld(std::vector<TGPLetterLine>& lines, const QTransform& frameToWorld)
+{
+    const bool upright = frameToWorld.m12() == 0 && frameToWorld.m21() == 0 && frameToWorld.m22() > 0;
+    for (TGPLetterLine& line : lines) {
+        line.Em = upright ? line.Em * frameToWorld.m22() : 0;
+        line.Baseline = upright ? frameToWorld.map(QPointF(0, line.Baseline)).y() : 0;
+    }
+}
+
+// Whether two maps put every point of a text's frame within a hair of each other (a
+// thousandth of a unit across a text a metre long).
+bool NearlySameMap(const QTransform& a, const QTransform& b)
+{
+    constexpr qreal linear = 1e-6, moved = 1e-3;
+    return std::abs(a.m11() - b.m11()) <= linear && std::abs(a.m12() - b.m12()) <= linear
+        && std::abs(a.m21() - b.m21()) <= linear && std::abs(a.m22() - b.m22()) <= linear
+        && std::abs(a.dx() - b.dx()) <= moved && std::abs(a.dy() - b.dy()) <= moved && !a.isAffine() == !b.isAffine();
+}
+
+// The key of the outlines a logical font gives its characters.
+QByteArray LetterFontKey(const TLogFontA& f)
+{
+    return f.FaceName + '/' + QByteArray::number(f.Height) + '/' + QByteArray::number(f.Width) + '/'
+        + QByteArray::number(f.Weight) + '/' + QByteArray::number(f.Italic) + '/' + QByteArray::number(f.CharSet)
+        + '/' + QByteArray::number(f.Escapement) + '/' + QByteArray::number(f.Orientation);
 }
 
 } // namespace
@@ -808,6 +859,88 @@ void TSchriftInfo::Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TG
     graphics.Restore(state);
 }
 
+std::unique_ptr<TPlainLetters> TSchriftInfo::LayOutPlainLetters(TMyGraphics& graphics, const QString& text,
+    const TGPPointF& textCentre, const TGPPointF& fieldCentre, REAL fieldAngle, const TTextInfo& textInfo,
+    const TGPFontInfo& fontInfo, const TGPRectF& textRect, const TGPRectF& clipRect) const
+{
+    const bool plain = EffectKind == teNone && FillKind == tfFontColor && OutlineKind == tolNone
+        && BackgroundKind == tbNone && !RotateEachChar && !OffsetEachChar && textInfo.UseNewAlignment;
+    const uint8_t orientation = textInfo.Orientation;
+    const bool inLines = orientation != toCircular && orientation != toFillShape && orientation != toDeformToShape
+        && !((orientation == toVertical || orientation == toCurved) && textInfo.CanStackOrCurve(text));
+    if (!plain || !inLines || !KeepsVectors(graphics) || NeedsShaping(text)
+        || NeedsShaping(textInfo.GetLineBreakText()))
+        return nullptr;
+    // The layout BuildLinear makes, its letters only placed.
+    const REAL textAngle = textInfo.GetTextAngle();
+    TGPRectF layoutRect = textRect;
+    if (textAngle != 0) {
+        TGPPointF c;
+        GPRectFCentre(textRect, c);
+        RotatedGPRectFBoundsAbout(c, textRect, layoutRect, textAngle);
+    }
+    InflateGPRectF(layoutRect, -0.1f, -0.1f);
+    TGPBlockText block;
+    TLogFontA logFont;
+    fontInfo.GetLogFont(logFont);
+    block.SetFont(logFont);
+    block.PlacesOnly = true;
+    block.OutlinesWithin = ClipInLayoutFrame(clipRect, InkReach(), textAngle, textCentre, fieldAngle, fieldCentre);
+    REAL lineHeight = 0;
+    TGPRectF bounds;
+    TGPGraphicsPath none;
+    block.LayoutInRect(none, text, lineHeight, bounds, textInfo.GetLineBreakText(), textInfo.TextFill,
+        textInfo.VarCharWidth, textInfo.AddDescent, textInfo.VertAlignment, textInfo.NewHorzAlignment, layoutRect);
+    if (block.PlacesMissing)
+        return nullptr; // a line was shaped after all
+    auto letters = std::make_unique<TPlainLetters>();
+    letters->Text = block.LinesLeftOut || textInfo.TextFill ? block.OutlinedGlyphs : text;
+    letters->Text.remove(QChar(0xA6)); // a break mark, never drawn
+    const TGPFontFamily family = FamilyOf(fontInfo);
+    const int style = NearestFontStyle(family, fontInfo.GetGPFontStyle());
+    TGPGlyphLetters& placed = letters->Letters;
+    placed.Family = family.ResolvedName();
+    placed.Bold = (style & FontStyleBold) != 0;
+    placed.Italic = (style & FontStyleItalic) != 0;
+    placed.Lines = std::move(block.LetterLines);
+    placed.Places.reserve(block.LetterPlaces.size());
+    for (const TGlyphPlace& p : block.LetterPlaces)
+        placed.Places.push_back({ p.Char, QTransform(p.ScaleX, 0, 0, 1, p.At.X, p.At.Y) });
+    placed.LetterFont = LetterFontKey(logFont);
+    placed.LetterOutline = [logFont](char32_t ch) {
+        TGlyphData glyph;
+        TCachedGlyphSource(logFont).LoadGlyph(ch, true, glyph);
+        return glyph.Path ? glyph.Path->ToQPainterPath() : QPainterPath();
+    };
+    letters->FrameToWorld = LayoutToWorld(textAngle, textCentre, fieldAngle, fieldCentre);
+    return letters;
+}
+
+bool TSchriftInfo::DrawPlainLetters(TMyGraphics& graphics, TPlainLetters& letters, REAL fieldAngle,
+    const TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& clipRect) const
+{
+    if (letters.Declined || !KeepsVectors(graphics))
+        return false;
+    const GraphicsState state = graphics.Save();
+    graphics.RotateTransform(-fieldAngle);
+    graphics.IntersectClip(clipRect);
+    graphics.RotateTransform(fieldAngle);
+    // Where the outlines' road would put the characters: it fits them onto the letters only where
+    // that frame is where the letters stand.
+    const QTransform frameToWorld = FrameToWorld(graphics, fieldAngle, TGPPointF(0, 0), textInfo.GetTextAngle());
+    bool drawn = letters.Letters.Places.empty(); // every line lies outside the clip
+    if (!drawn && NearlySameMap(frameToWorld, letters.FrameToWorld)) {
+        TGPGlyphLetters world = letters.Letters;
+        LinesIntoWorld(world.Lines, frameToWorld);
+        for (TGPLetterPlace& place : world.Places)
+            place.ToWorld *= frameToWorld;
+        drawn = FillPlacedLetters(graphics, letters.Text, world, fontInfo.Color);
+    }
+    graphics.Restore(state);
+    letters.Declined = !drawn;
+    return drawn;
+}
+
 bool TSchriftInfo::FillLettersAsText(TMyGraphics& graphics, const TGPGlyphText& letters, const TGPPointF& centre,
     REAL frameAngle, REAL fieldAngle, const TGPFontInfo& fontInfo, const TGPRectF& fillRect,
     const TGPGraphicsPath& path) const
@@ -871,19 +1004,9 @@ TGPGlyphText TSchriftInfo::GlyphText(TMyGraphics& graphics, TGPTextCharPaths* ch
         letters.Bold = (style & FontStyleBold) != 0;
         letters.Italic = (style & FontStyleItalic) != 0;
         // The characters lie in the text's frame; the letters are drawn in the world.
-        const QTransform worldToDevice = graphics.WorldToDevice();
-        const GraphicsState state = graphics.Save();
-        EnterTextFrame(graphics, fieldAngle, centre, frameAngle);
-        const QTransform frameToWorld = graphics.WorldToDevice() * worldToDevice.inverted();
-        graphics.Restore(state);
-        // The lines' em and baseline lie in the text's frame: they hold in the world where the
-        // frame is only moved and scaled there.
+        const QTransform frameToWorld = FrameToWorld(graphics, fieldAngle, centre, frameAngle);
         letters.Lines = lines;
-        const bool upright = frameToWorld.m12() == 0 && frameToWorld.m21() == 0 && frameToWorld.m22() > 0;
-        for (TGPLetterLine& line : letters.Lines) {
-            line.Em = upright ? line.Em * frameToWorld.m22() : 0;
-            line.Baseline = upright ? frameToWorld.map(QPointF(0, line.Baseline)).y() : 0;
-        }
+        LinesIntoWorld(letters.Lines, frameToWorld);
         letters.Outlines.reserve(size_t(chars->GetCount()));
         for (int i = 0; i < chars->GetCount(); ++i)
             letters.Outlines.push_back(frameToWorld.map(chars->GetChar(i)->Path.ToQPainterPath()));

@@ -60,6 +60,15 @@ enum TTextBackgroundKind : uint8_t { tbNone = 0, tbGlow = 1, tbOversize = 2, tbP
 // (0, 1, .., last, last - 1, .., 0, 1, ..).
 int ColorCycleIndex(int i, int count, bool oscillate);
 
+// A text laid out where its letters need no outline (see TSchriftInfo::LayOutPlainLetters): where
+// each letter stands in the text's frame, and the characters and lines they show.
+struct TPlainLetters {
+    QString Text;
+    TGPGlyphLetters Letters; // its places in the text's frame; lines' em and baseline there too
+    QTransform FrameToWorld; // where the frame lies: the text's turn about its centre, the field's
+    bool Declined = false; // the letters are no glyphs of the face: they take the outlines' road
+};
+
 class TSchriftInfo {
 public:
     explicit TSchriftInfo(TPaintBackgroundEvent onPaintBackground = {});
@@ -88,6 +97,19 @@ public:
     std::unique_ptr<TGPTextCharPaths> BuildEnvelopeTextPath(TMyGraphics& graphics, const QString& text,
         TGPRectF& fillRect, TGPGraphicsPath& path, REAL fieldAngle, TTextInfo& textInfo,
         const TGPFontInfo& fontInfo, const TGPGraphicsPath& shapePath, const TGPRectF& textRect);
+
+    // Where the device keeps text and the letters need no outline (no effect, outline, background
+    // or fill but the font colour, characters neither moved nor turned one by one, a text laid in
+    // lines), the letters' places straight from the layout, without outlines; null elsewhere,
+    // and where a line is shaped. Arguments as BuildTextPath's.
+    std::unique_ptr<TPlainLetters> LayOutPlainLetters(TMyGraphics& graphics, const QString& text,
+        const TGPPointF& textCentre, const TGPPointF& fieldCentre, REAL fieldAngle, const TTextInfo& textInfo,
+        const TGPFontInfo& fontInfo, const TGPRectF& textRect, const TGPRectF& clipRect) const;
+    // Draws such letters as text in the font colour, clipped as Draw clips; false, with nothing
+    // drawn and the letters marked declined, where they are no glyphs of the face or the frame is
+    // not where the outlines would stand: the caller then builds the outlines.
+    bool DrawPlainLetters(TMyGraphics& graphics, TPlainLetters& letters, REAL fieldAngle,
+        const TTextInfo& textInfo, const TGPFontInfo& fontInfo, const TGPRectF& clipRect) const;
 
     // Background, effect, fill and outline of a built path.
     void Draw(TMyGraphics& graphics, TGPTextCharPaths* chars, const TGPPointF& centre, REAL extraAngle,

@@ -116,6 +116,10 @@ struct TPdfGlyph {
     int A = -1, B = -1, C = -1;
     qreal Advance = 0; // font units
     QString Text; // the character it was looked up for
+    char32_t Char = 0; // its first code point
+    // Its fit onto the outline a layout's font gives its character at the origin, by that
+    // font's key (TGPGlyphLetters::LetterFont); none where it does not fit.
+    mutable std::vector<std::pair<QByteArray, std::optional<QTransform>>> FitsToLetters;
 };
 
 // A face at the probe size with the glyphs looked up so far. It holds a QRawFont, so it is
@@ -228,6 +232,7 @@ const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one)
     if (it == face.Glyphs.end()) {
         TPdfGlyph glyph;
         glyph.Text = one;
+        glyph.Char = one.toUcs4().value(0);
         const QList<quint32> indexes = face.Raw.glyphIndexesForString(one);
         // A face may map characters it has no glyph for onto its replacement character's glyph
         // (Droid Sans Fallback does for some beyond the BMP): that glyph is not theirs.
@@ -656,6 +661,35 @@ bool OutlinesLieOnLetters(
         && std::abs(charBounds.bottom() - drawnBounds.bottom()) <= tolerance;
 }
 
+// How many letters there are: outlines, or places where the letters have none.
+size_t LetterCount(const TGPGlyphLetters& letters)
+{
+    return letters.Places.empty() ? letters.Outlines.size() : letters.Places.size();
+}
+
+// The map of the glyph onto letter i: fitted onto its outline, or, for a placed letter, the glyph's
+// fit onto the outline the layout's font gives the character (found once) moved to its place.
+bool FitGlyphToLetter(const TPdfGlyph& glyph, const TGPGlyphLetters& letters, size_t i, QTransform& map)
+{
+    if (letters.Places.empty())
+        return FitGlyphToOutline(glyph, letters.Outlines[i], map);
+    const TGPLetterPlace& place = letters.Places[i];
+    if (place.Char != glyph.Char || !letters.LetterOutline)
+        return false;
+    auto& fits = glyph.FitsToLetters;
+    auto fit = std::find_if(fits.begin(), fits.end(), [&](const auto& f) { return f.first == letters.LetterFont; });
+    if (fit == fits.end()) {
+        QTransform toLetter;
+        const bool fits1 = FitGlyphToOutline(glyph, letters.LetterOutline(place.Char), toLetter);
+        fits.emplace_back(letters.LetterFont, fits1 ? std::optional<QTransform>(toLetter) : std::nullopt);
+        fit = fits.end() - 1;
+    }
+    if (!fit->second)
+        return false;
+    map = *fit->second * place.ToWorld;
+    return true;
+}
+
 struct TLineLetters {
     QString Text;
     TGPGlyphLetters Letters;
@@ -670,15 +704,23 @@ std::vector<TLineLetters> LettersByLine(const TGPGlyphLetters& letters)
     size_t total = 0;
     for (const TGPLetterLine& line : letters.Lines)
         total += line.Outlines;
-    if (letters.Lines.size() < 2 || total != letters.Outlines.size())
+    if (letters.Lines.size() < 2 || total != LetterCount(letters))
         return lines;
     auto outline = letters.Outlines.begin();
+    auto place = letters.Places.begin();
     for (const TGPLetterLine& line : letters.Lines) {
-        TLineLetters one { line.Text, { letters.Family, letters.Bold, letters.Italic, {}, line.Em, line.Baseline, {} },
+        TLineLetters one { line.Text,
+            { letters.Family, letters.Bold, letters.Italic, {}, line.Em, line.Baseline, {}, {}, letters.LetterFont,
+                letters.LetterOutline },
             line.Direction };
-        one.Letters.Outlines.assign(outline, outline + ptrdiff_t(line.Outlines));
-        outline += ptrdiff_t(line.Outlines);
-        if (!one.Letters.Outlines.empty())
+        if (letters.Places.empty()) {
+            one.Letters.Outlines.assign(outline, outline + ptrdiff_t(line.Outlines));
+            outline += ptrdiff_t(line.Outlines);
+        } else {
+            one.Letters.Places.assign(place, place + ptrdiff_t(line.Outlines));
+            place += ptrdiff_t(line.Outlines);
+        }
+        if (LetterCount(one.Letters) > 0)
             lines.push_back(std::move(one));
     }
     return lines;
@@ -695,8 +737,8 @@ struct TPlannedGlyphs {
 std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, const QString& text,
     const TGPGlyphLetters& letters)
 {
-    const std::vector<QPainterPath>& outlines = letters.Outlines;
-    if (outlines.empty())
+    const size_t letterCount = LetterCount(letters);
+    if (letterCount == 0)
         return std::nullopt;
     TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(letters);
     std::vector<TPdfTextChar> chars;
@@ -714,7 +756,7 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
         if (c.Rider()) {
             if (outline == 0)
                 leading.push_back(c);
-            if (outline == 0 || outline > outlines.size())
+            if (outline == 0 || outline > letterCount)
                 continue;
             // After a right-to-left letter the rider stands to its left, where the run goes on
             // (a blank there fills the gap to the next word, which mutool needs to see it).
@@ -726,12 +768,12 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
             leftward.push_back(leftward.back());
             continue;
         }
-        if (outline == outlines.size()) {
+        if (outline == letterCount) {
             ++outline;
             continue;
         }
         QTransform map;
-        if (!FitGlyphToOutline(*c.Glyph, outlines[outline++], map))
+        if (!FitGlyphToLetter(*c.Glyph, letters, outline++, map))
             return std::nullopt;
         if (placed.empty()) {
             qreal before = 0;
@@ -749,7 +791,7 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
         const QChar::Direction direction = QChar::direction(c.Glyph->Text.toUcs4().value(0));
         leftward.push_back(direction == QChar::DirR || direction == QChar::DirAL);
     }
-    if (outline < outlines.size())
+    if (outline < letterCount)
         return std::nullopt;
     // A blank that would reach into the letter after it (kerning, a tight line) ends where that
     // letter starts: pdftotext drops a blank that a letter overlaps, and the words run together.
@@ -1074,8 +1116,10 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
     if (!layout.Clip.isEmpty())
         return false; // cut by its box: only outlines show the cut
     const int style = font.GetStyle();
-    TGPGlyphLetters letters { font.Family().ResolvedName(), (style & FontStyleBold) != 0,
-        (style & FontStyleItalic) != 0, {}, 0, 0, {} };
+    TGPGlyphLetters letters;
+    letters.Family = font.Family().ResolvedName();
+    letters.Bold = (style & FontStyleBold) != 0;
+    letters.Italic = (style & FontStyleItalic) != 0;
     for (const TPlacedLine& line : layout.Lines)
         for (const TPlacedChar& c : line.Chars)
             if (c.Visible)
@@ -1102,6 +1146,15 @@ bool FillStringAsText(TGPGraphics& graphics, const QString& text, const TGPFont&
     if (!bars.isEmpty())
         graphics.FillRectangle(&brush, TGPRectF::FromQ(bars.boundingRect()));
     return true;
+}
+
+bool FillPlacedLetters(TGPGraphics& graphics, const QString& text, const TGPGlyphLetters& letters, QRgb color)
+{
+    if (!KeepsVectors(graphics) || letters.Places.empty())
+        return false;
+    const TGPGlyphText glyphText { text, nullptr, {}, false };
+    return DrawGlyphRuns(
+        *graphics.Painter(), graphics.WorldToDevice(), glyphText, letters, QBrush(QColor::fromRgba(color)));
 }
 
 bool StrokeLettersApart(TGPGraphics& graphics, const TGPPen& pen, const TGPGraphicsPath& letters)

@@ -42,6 +42,13 @@ struct TGPLetterLine {
     Qt::LayoutDirection Direction = Qt::LayoutDirectionAuto;
 };
 
+// A letter its layout only placed: the outline the layout gives its character at the origin,
+// mapped into the graphics' world coordinates.
+struct TGPLetterPlace {
+    char32_t Char = 0;
+    QTransform ToWorld;
+};
+
 // What the drawing layer needs of the letters to put them in as text; made only where the
 // device keeps text.
 struct TGPGlyphLetters {
@@ -60,6 +67,13 @@ struct TGPGlyphLetters {
     // letters then goes line by line, each on its own letters (one line stretched over all of
     // them would stand on one baseline, squeezed, and readers would run the lines together).
     std::vector<TGPLetterLine> Lines;
+    // In place of Outlines, for letters that were laid out without them: where each one stands,
+    // and the outline the layout's font (named by LetterFont) gives a character at the origin.
+    // That outline is asked for once a glyph and font: the face's glyph is fitted onto it once,
+    // and every place of the character takes the fit.
+    std::vector<TGPLetterPlace> Places;
+    QByteArray LetterFont;
+    std::function<QPainterPath(char32_t)> LetterOutline;
 };
 
 struct TGPGlyphText {
@@ -81,6 +95,10 @@ struct TGPGlyphText {
 // letters' outlines.
 bool FillGlyphText(TGPGraphics& graphics, const TGPGlyphText& text, const TGPBrush& brush,
     const QTransform& brushToWorld = QTransform());
+// Letters that were only placed (TGPGlyphLetters::Places) as text of their face in one colour, on
+// a device that keeps text; false, with nothing drawn, on other devices and where the letters are
+// no glyphs of the face or its fallback faces: the caller then lays them out as outlines.
+bool FillPlacedLetters(TGPGraphics& graphics, const QString& text, const TGPGlyphLetters& letters, QRgb color);
 // Over letters drawn as outlines: their text, found but not seen, where the device keeps text
 // (on the letters where they are glyphs of its characters, else spread over their bounds as
 // Qt's own text sets it); nothing elsewhere.
