@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <map>
 #include <set>
@@ -517,14 +518,22 @@ private:
     // The index of the value after `key` among the tokens of a dictionary (not nested ones).
     std::optional<size_t> ValueOf(const std::vector<TPdfToken>& tokens, QByteArrayView key) const
     {
+        // Every object's tokens are walked for several keys: compared by length and first byte
+        // before their bytes, which Qt's comparison would hand to memcmp each time.
         int depth = 0;
         for (size_t i = 0; i + 1 < tokens.size(); ++i) {
             const QByteArrayView word = Text(tokens[i]);
-            if (word == "<<" || word == "[")
+            const char first = word.isEmpty() ? 0 : word.front();
+            if (word.size() == 1 && first == '[')
                 ++depth;
-            else if (word == ">>" || word == "]")
+            else if (word.size() == 1 && first == ']')
                 --depth;
-            else if (depth == 1 && word == key)
+            else if (word.size() == 2 && first == '<' && word[1] == '<')
+                ++depth;
+            else if (word.size() == 2 && first == '>' && word[1] == '>')
+                --depth;
+            else if (depth == 1 && word.size() == key.size() && first == key.front()
+                && std::memcmp(word.data(), key.data(), size_t(key.size())) == 0)
                 return i + 1;
         }
         return std::nullopt;

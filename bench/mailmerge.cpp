@@ -5,13 +5,16 @@
 // The merge print checks that page i names record i, that pages differ and that a photo is in
 // the file, and gives the time per card, the PDF's size, the peak resident memory while it ran,
 // the number of embedded font files and of picture objects, and the processor time per card of
-// every thread (for the peer, of its process): on one core the figure to pair. A second
+// every thread (for the peer, of its process): on one core the figure to pair (scripts/bench_pair.sh
+// pairs two builds, whole processes in turn). A second
 // comparison card (shapes, a half-transparent ellipse, a photo, static texts and shadows beside
 // the five merged texts) is merged as well, and both cards by the peer label program (glabels-3-batch) in the same run:
 // our rows give its bytes per page beside ours. The yardstick row pits our plain merge against
-// Qt's writer drawing the same cards as plain text, in pairs on one core.
+// Qt's writer drawing the same cards as plain text, in pairs on one core, with the floor of what
+// the merge wrote beside them; its target: within 1.5 times Qt's writer and 5 times the floor.
 // It links the document's services, not the program's windows.
 
+#include "base/compression.h"
 #include "base/message_sink.h"
 #include "base/pdf_compactor.h"
 #include "blends/blend_kinds.h"
@@ -949,9 +952,71 @@ private:
     bool m_pinned = false;
 };
 
+// What the merge wrote, as the floor needs it: the file's bytes and every deflated stream
+// inflated.
+struct TFinalBytes {
+    QByteArray File;
+    std::vector<QByteArray> Streams;
+};
+
+TFinalBytes FinalBytesOf(const QString& pdf)
+{
+    TFinalBytes final;
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return final;
+    final.File = file.readAll();
+    static const QRegularExpression length(QStringLiteral("/Length (\\d+)(?! \\d+ R)"));
+    const QByteArray& bytes = final.File;
+    for (qsizetype at = bytes.indexOf("stream"); at >= 0; at = bytes.indexOf("stream", at + 6)) {
+        if (at >= 3 && bytes.mid(at - 3, 3) == "end")
+            continue;
+        const qsizetype object = bytes.lastIndexOf(" obj", at);
+        const QString dictionary = QString::fromLatin1(bytes.mid(object, at - object));
+        const QRegularExpressionMatch match = length.match(dictionary);
+        if (object < 0 || !dictionary.contains(QStringLiteral("/FlateDecode")) || !match.hasMatch())
+            continue;
+        const qsizetype data = at + 6 + (bytes.mid(at + 6, 2) == "\r\n" ? 2 : 1);
+        try {
+            final.Streams.push_back(UnpackBuffer(bytes.constData() + data, match.captured(1).toLongLong()));
+        } catch (const EDecompressionError&) {
+        }
+    }
+    return final;
+}
+
+// The floor of a merge: the processor time of deflating every stream of its final file again
+// (at level 6, as the joining packs page content) and writing the file's bytes, from what it
+// holds; nothing a merge could leave out.
+double FloorMs(const TFinalBytes& final, const QString& target)
+{
+    const double before = ProcessorMs(RUSAGE_SELF);
+    TBufferPacker packer(6);
+    qsizetype packed = 0;
+    for (const QByteArray& stream : final.Streams)
+        packed += packer.Pack(stream).size();
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(final.File) != final.File.size() || !out.flush())
+        return 0;
+    out.close();
+    benchmark::DoNotOptimize(packed);
+    return ProcessorMs(RUSAGE_SELF) - before;
+}
+
 // The yardstick: our plain merge against Qt's own writer drawing the same cards as plain text,
-// in one process on one core, in pairs (ours, then Qt's) so that both see the same load; the
-// ratio of each pair, the median as the figure.
+// in one process on one core, in pairs (ours, then Qt's, then the floor of what ours wrote) so
+// that all see the same load; the ratio of each pair, the median as the figure. The target: our
+// merge within 1.5 times Qt's writer and within 5 times its floor, by processor time (on a
+// shared machine the wall clock counts the other processes' turns as well; its ratio is given
+// beside it).
+constexpr double TargetVsQt = 1.5, TargetVsFloor = 5;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void BM_YardstickOnOneCore(benchmark::State& state)
 {
     const int cards = MergeCardCount();
@@ -963,24 +1028,40 @@ void BM_YardstickOnOneCore(benchmark::State& state)
     }
     const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
     const QString qtPdf = card.Folder.path() + QStringLiteral("/qt.pdf");
+    const QString floorPdf = card.Folder.path() + QStringLiteral("/boden.pdf");
     const TOneCore core;
     if (!core.Pinned()) {
         state.SkipWithError("the process could not be pinned to one core");
         return;
     }
-    std::vector<double> ratios;
-    double ours = 0, qt = 0;
+    std::vector<double> ratios, wallRatios, floorRatios;
+    double ours = 0, qt = 0, floor = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
+        double processor = ProcessorMs(RUSAGE_SELF);
         PrintMergeIntoPdf(card, pdf);
-        const double oursMs = double(timer.nsecsElapsed()) / 1e6;
+        const double oursWall = double(timer.nsecsElapsed()) / 1e6;
+        const double oursMs = ProcessorMs(RUSAGE_SELF) - processor;
         timer.restart();
+        processor = ProcessorMs(RUSAGE_SELF);
         WriteQtPlainCards(qtPdf, cards);
-        const double qtMs = double(timer.nsecsElapsed()) / 1e6;
+        const double qtWall = double(timer.nsecsElapsed()) / 1e6;
+        const double qtMs = ProcessorMs(RUSAGE_SELF) - processor;
+        state.PauseTiming();
+        const TFinalBytes final = FinalBytesOf(pdf);
+        state.ResumeTiming();
+        const double floorMs = FloorMs(final, floorPdf);
+        if (final.Streams.empty() || floorMs <= 0) {
+            state.SkipWithError("the merge's file holds no deflated stream");
+            return;
+        }
         ratios.push_back(oursMs / qtMs);
+        wallRatios.push_back(oursWall / qtWall);
+        floorRatios.push_back(oursMs / floorMs);
         ours += oursMs;
         qt += qtMs;
+        floor += floorMs;
     }
     card.Sheet.Merge().CloseDataSource();
     if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
@@ -989,12 +1070,19 @@ void BM_YardstickOnOneCore(benchmark::State& state)
         state.SkipWithError(message.c_str());
         return;
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio_median"] = ratios[ratios.size() / 2];
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_max"] = ratios.back();
-    state.counters["ours_ms_per_card"] = ours / double(ratios.size()) / cards;
-    state.counters["qt_ms_per_card"] = qt / double(ratios.size()) / cards;
+    const double rounds = double(ratios.size());
+    state.counters["ratio_median"] = Median(ratios);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["wall_ratio_median"] = Median(wallRatios);
+    state.counters["vs_floor_median"] = Median(floorRatios);
+    state.counters["target_vs_qt"] = TargetVsQt;
+    state.counters["target_vs_floor"] = TargetVsFloor;
+    state.counters["ours_cpu_ms_per_card"] = ours / rounds / cards;
+    state.counters["qt_cpu_ms_per_card"] = qt / rounds / cards;
+    state.counters["floor_cpu_ms_per_card"] = floor / rounds / cards;
+    if (Median(ratios) > TargetVsQt || Median(floorRatios) > TargetVsFloor)
+        state.SetLabel("above target");
 }
 
 // Args: effects (0 plain, 1 the reference card's text effects), photo (TMergePhoto).
