@@ -88,10 +88,12 @@ void TCachedGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) c
     TCachedGlyph cached;
     if (!m_entry->FindGlyph(ch, flipY, cached)) {
         TGdiGlyphSource(Font()).LoadGlyph(ch, flipY, glyph);
-        if (glyph.Path) {
-            cached.Points = glyph.Path->Points();
-            cached.Types = glyph.Path->Types();
-        }
+        if (!glyph.Path)
+            glyph.Path = std::make_shared<const TGPGraphicsPath>();
+        glyph.Path->GetBounds(&glyph.Ink);
+        glyph.InkKnown = true;
+        cached.Path = glyph.Path;
+        cached.Ink = glyph.Ink;
         cached.BlackBox = glyph.BlackBox;
         cached.Advance = glyph.Advance;
         m_entry->StoreGlyph(ch, flipY, cached);
@@ -99,9 +101,9 @@ void TCachedGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) c
     }
     glyph.BlackBox = cached.BlackBox;
     glyph.Advance = cached.Advance;
-    glyph.Path = cached.Points.empty() ? std::make_unique<TGPGraphicsPath>()
-                                       : std::make_unique<TGPGraphicsPath>(cached.Points.data(),
-                                           cached.Types.data(), int(cached.Points.size()));
+    glyph.Path = std::move(cached.Path);
+    glyph.Ink = cached.Ink;
+    glyph.InkKnown = true;
 }
 
 bool TCachedGlyphSource::ShapeLine(
@@ -142,7 +144,8 @@ void TGdiGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) cons
 {
     static const TMat2 flip = TMat2::Make(1, 0, 0, -1);
     static const TMat2 identity = TMat2::Make(1, 0, 0, 1);
-    glyph.Path = std::make_unique<TGPGraphicsPath>();
+    auto path = std::make_shared<TGPGraphicsPath>();
+    glyph.Path = path;
     if (!m_font)
         return;
     const TMat2* matrix = flipY ? &flip : &identity;
@@ -158,8 +161,8 @@ void TGdiGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) cons
     std::vector<uint8_t> buffer(size);
     if (m_font->GetGlyphOutline(ch, format, &gm, size, buffer.data(), matrix) == GDI_ERROR)
         return;
-    AddNativeOutline(buffer.data(), size, *glyph.Path);
-    glyph.Path->SetMarker();
+    AddNativeOutline(buffer.data(), size, *path);
+    path->SetMarker();
 }
 
 void AddNativeOutline(const uint8_t* buffer, uint32_t size, TGPGraphicsPath& path)
@@ -392,8 +395,9 @@ TGlyphData* TGPGraphicsText::LoadGlyph(char32_t ch)
     if (m_source)
         m_source->LoadGlyph(ch, FlipY, *glyph);
     if (!glyph->Path)
-        glyph->Path = std::make_unique<TGPGraphicsPath>();
-    glyph->Path->GetBounds(&glyph->Ink);
+        glyph->Path = std::make_shared<const TGPGraphicsPath>();
+    if (!glyph->InkKnown)
+        glyph->Path->GetBounds(&glyph->Ink);
     return Cache.Add(std::move(glyph));
 }
 

@@ -23,10 +23,13 @@
 class TGlyphData {
 public:
     char32_t CharCode = 0; // a code point: a character outside the BMP is one glyph
-    std::unique_ptr<TGPGraphicsPath> Path; // outline, ends with a marker; empty for a blank
+    // Outline, ends with a marker; empty for a blank. Shared with the text cache and every layout
+    // of the font: a glyph's outline is never changed once made.
+    std::shared_ptr<const TGPGraphicsPath> Path;
     TGPPointF BlackBox;
     TGPPointF Advance;
     TGPRectF Ink; // bounds of the outline, kept for line measuring
+    bool InkKnown = false;
 };
 
 // Where a glyph with an outline stands: its character's outline at the origin, scaled by ScaleX
@@ -89,7 +92,8 @@ class TGlyphSource {
 public:
     virtual ~TGlyphSource() = default;
     virtual TTextMetric TextMetrics() const = 0;
-    // Fills path (y down when flipY), black box and advance of one character.
+    // Fills path (y down when flipY), black box and advance of one character; its ink where
+    // known (InkKnown), else the caller finds it.
     virtual void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const = 0;
     virtual std::vector<TKerningPair> KerningPairs() const = 0;
     // A line set as Qt's own text shapes it (see TGdiFont::ShapeLine), in its paragraph's

@@ -18,11 +18,12 @@
 #include <vector>
 
 class TGdiFont;
+class TGPGraphicsPath;
 
 // What the cache keeps of one glyph: the outline as plain points and the glyph's metrics.
 struct TCachedGlyph {
-    std::vector<TGPPointF> Points;
-    std::vector<uint8_t> Types;
+    std::shared_ptr<const TGPGraphicsPath> Path; // never changed once stored
+    TGPRectF Ink;
     TGPPointF BlackBox;
     TGPPointF Advance;
 };

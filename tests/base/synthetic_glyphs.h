@@ -29,7 +29,8 @@ public:
     std::vector<TKerningPair> KerningPairs() const override { return Pairs; }
     void LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) const override
     {
-        glyph.Path = std::make_unique<TGPGraphicsPath>();
+        auto path = std::make_shared<TGPGraphicsPath>();
+        glyph.Path = path;
         if (ch == u' ') {
             glyph.Advance = TGPPointF(BlankAdvance, 0);
             return;
@@ -39,8 +40,8 @@ public:
             return;
         const bool descends = ch == u'g' || ch == u'p' || ch == u'y';
         const REAL top = -12, bottom = descends ? 4 : 0;
-        glyph.Path->AddRectangle(TGPRectF(1, flipY ? top : -bottom, LetterAdvance - 2, bottom - top));
-        glyph.Path->SetMarker();
+        path->AddRectangle(TGPRectF(1, flipY ? top : -bottom, LetterAdvance - 2, bottom - top));
+        path->SetMarker();
         glyph.BlackBox = TGPPointF(LetterAdvance - 2, bottom - top);
     }
 };

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -726,6 +728,136 @@ TEST_F(LongTextField, PrintedLinesThatShowAreTextAndHiddenOnesAreNot)
     EXPECT_FALSE(found.contains(QStringLiteral("Zeile 001")));
     EXPECT_FALSE(found.contains(QStringLiteral("Zeile 300")));
     EXPECT_EQ(found.count(QStringLiteral("Zeile 150")), 1);
+}
+
+} // namespace
+
+// ---- plain text printed straight from its layout -----------------------------------------------
+
+namespace {
+
+// Words pdftotext finds on page 1 with their boxes, one a line: "word xMin yMin xMax yMax".
+QStringList WordBoxes(const QString& pdf)
+{
+    const QString html = testsupport::RunPdfTool(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QStringList words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(m.captured(5))
+                     .arg(m.captured(1).toDouble(), 0, 'f', 1)
+                     .arg(m.captured(2).toDouble(), 0, 'f', 1)
+                     .arg(m.captured(3).toDouble(), 0, 'f', 1)
+                     .arg(m.captured(4).toDouble(), 0, 'f', 1);
+    }
+    return words;
+}
+
+// A text that needs no outline goes into a PDF as glyph runs placed straight from its layout: no
+// outline is built, and the page shows and holds what the outlines' road gives the same letters
+// (filled with an area fill of the same single colour, which fits the glyphs onto outlines).
+TEST(PlainTextStraightFromItsLayout, SameTextAndPixelsAsTheOutlinesRoadWithoutOutlines)
+{
+    struct TCase {
+        const char* Name;
+        QString Text;
+        std::function<void(TFeldText&)> Set;
+        int Straight; // the letters go without outlines (1), through them (0), or either (-1)
+    };
+    const QString letter = QStringLiteral("Liebe Anna,\r\nwir laden Dich herzlich ein: AVATAR Wolf-Dieter "
+                                          "fährt über Köln/Bonn nach Überlingen.");
+    const auto turned = [](int field, int text) {
+        return [field, text](TFeldText& f) {
+            f.SetAngle(REAL(field));
+            if (text != 0) {
+                f.Layout->Orientation = 3;
+                f.Layout->Angle = REAL(text);
+            }
+        };
+    };
+    const TCase cases[] = {
+        { "left, one line", QStringLiteral("Zoe Öztürk-417"), [](TFeldText&) {}, 1 },
+        { "left, wrapped", letter, [](TFeldText&) {}, 1 },
+        { "centred", letter, [](TFeldText& f) { f.Layout->NewHorzAlignment = 1; }, 1 },
+        { "right, bottom",
+            letter,
+            [](TFeldText& f) {
+                f.Layout->NewHorzAlignment = 2;
+                f.Layout->VertAlignment = 2;
+            },
+            1 },
+        { "justified by spacing", letter, [](TFeldText& f) { f.Layout->NewHorzAlignment = 3; }, 1 },
+        { "block fill, widths scaled",
+            letter,
+            [](TFeldText& f) {
+                f.Layout->NewHorzAlignment = 4;
+                f.Layout->VarCharWidth = true;
+            },
+            1 },
+        { "repeated to fill", QStringLiteral("Grüße"), [](TFeldText& f) { f.Layout->TextFill = true; }, 1 },
+        { "hyphenation mark", QStringLiteral("Donau\u00A6dampf\u00A6schiff\u00A6fahrt Donau\u00A6dampf\u00A6schiff"),
+            [](TFeldText& f) { f.Width = 300; }, 1 },
+        { "lines the field hides", QString(letter + QStringLiteral("\r\n")).repeated(12),
+            [](TFeldText& f) { f.Layout->VertAlignment = 1; }, 1 },
+        { "bold italic serif",
+            letter,
+            [](TFeldText& f) {
+                f.Font.SetName(QStringLiteral("DejaVu Serif"));
+                f.Font.SetBold(true);
+                f.Font.SetItalic(true);
+            },
+            1 },
+        { "a character from a fallback face", QStringLiteral("Pfeil → 漢字 Ende"), [](TFeldText&) {}, 1 },
+        { "field turned", letter, turned(20, 0), -1 },
+        { "text turned", letter, turned(0, 30), -1 },
+        { "both turned", letter, turned(-15, 90), -1 },
+        { "half-transparent colour", letter, [](TFeldText& f) { f.Font.Color = 0x80C9184A; }, 1 },
+        { "shaped script", QStringLiteral("مرحبا بالعالم"), [](TFeldText&) {}, 0 },
+        { "symbol face", QStringLiteral("abc"), [](TFeldText& f) { f.Font.SetName(QStringLiteral("Symbol")); }, -1 },
+    };
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "no pdftotext";
+    TSheetFixture fixture;
+    testsupport::TempDir dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TFeldText> fields[2];
+        QString pdfs[2];
+        for (int k = 0; k < 2; ++k) {
+            fields[k] = std::make_unique<TFeldText>(fixture.Area, nullptr, 150, 200);
+            TFeldText& f = *fields[k];
+            f.Width = 900;
+            f.Height = 450;
+            f.InheritFont = false;
+            f.Font.SetName(QStringLiteral("Liberation Sans"));
+            f.Font.Size = 12;
+            f.Font.Color = 0xFF7B2CBF;
+            f.SetFixText(c.Text);
+            c.Set(f);
+            if (k == 1) {
+                f.Effects->FillKind = tfAreaFill;
+                f.Effects->Fill().Assign(*TFillInfo::CreateWithBlend(bfColor1, f.Font.Color, f.Font.Color, true, fvsByOwner));
+            }
+            f.Recalc();
+            pdfs[k] = dir.file(QStringLiteral("%1-%2.pdf").arg(k).arg(&c - cases));
+            testsupport::PrintIntoA6Pdf(pdfs[k], [&](TMyGraphics& graphics) { f.Paint(graphics, TPaintContext()); });
+        }
+        // The plain field built no outline where it went straight; the outlines' road always does.
+        if (c.Straight >= 0)
+            EXPECT_EQ(fields[0]->CharPaths == nullptr, c.Straight == 1);
+        EXPECT_NE(fields[1]->CharPaths, nullptr);
+        const QStringList plain = WordBoxes(pdfs[0]);
+        EXPECT_FALSE(plain.isEmpty());
+        EXPECT_EQ(plain, WordBoxes(pdfs[1]));
+        const QImage a = testsupport::RenderPdfPage(pdfs[0], dir.file(QStringLiteral("a%1").arg(&c - cases)), 150);
+        const QImage b = testsupport::RenderPdfPage(pdfs[1], dir.file(QStringLiteral("b%1").arg(&c - cases)), 150);
+        if (a.isNull() || b.isNull())
+            continue;
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_LE(LargestChannelDifference(a, b), 2);
+    }
 }
 
 } // namespace
