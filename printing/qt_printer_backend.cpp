@@ -276,7 +276,12 @@ public:
         if (!NewQtPage())
             return false;
         ++m_pagesInPart;
-        return PartWritten();
+        // A failed write shows here once the part's buffer went out: a page's few kilobytes are
+        // not written out one by one.
+        if (!m_part->Failed())
+            return true;
+        Fail(m_part->FailureCause());
+        return false;
     }
 
     bool EndDoc() override
@@ -387,7 +392,7 @@ private:
         return false;
     }
 
-    qint64 PartSize() const { return QFileInfo(m_part->TemporaryName()).size(); }
+    qint64 PartSize() const { return m_part->BytesWritten(); }
 
     // The finished part compacted into the job's file. A part Qt could not write with offsets of
     // 32 bits is refused: its cross-reference table would be damaged.

@@ -153,6 +153,7 @@ TFileReplacement::~TFileReplacement()
 
 bool TFileReplacement::Begin()
 {
+    m_written = 0;
     m_failed = false;
     m_errorNumber = 0;
     m_committed = false;
@@ -191,9 +192,11 @@ qint64 TFileReplacement::writeData(const char* data, qint64 size)
             SetFailure(errno);
             return -1;
         }
+        m_written += size;
         return size;
     }
     m_buffer.append(data, qsizetype(size));
+    m_written += size;
     return size;
 }
 

@@ -56,6 +56,8 @@ public:
 
     const QString& Target() const { return m_target; }
     const QString& TemporaryName() const { return m_temporary; }
+    // The bytes taken so far, buffered ones too.
+    qint64 BytesWritten() const { return m_written; }
     // Whether a write, the creation or the replacement failed, and why, in German.
     bool Failed() const { return m_failed; }
     QString FailureCause() const;
@@ -75,6 +77,7 @@ private:
     QString m_temporary;
     int m_handle = -1;
     QByteArray m_buffer;
+    qint64 m_written = 0;
     bool m_failed = false;
     int m_errorNumber = 0;
     bool m_committed = false;

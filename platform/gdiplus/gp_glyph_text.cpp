@@ -127,6 +127,7 @@ struct TPdfGlyph {
 struct TPdfFaceGlyphs {
     QRawFont Raw;
     std::unordered_map<QString, TPdfGlyph> Glyphs; // entries stay where they are
+    std::unordered_map<char32_t, const TPdfGlyph*> ByChar; // Glyphs by their one code point
     // What the PDF's character map is to say of each glyph (see TPdfFaceTexts), found on the
     // first glyph that goes into a PDF.
     QByteArray PostscriptName;
@@ -225,6 +226,31 @@ void WidestTriangle(const QPainterPath& glyph, int n, int& a, int& b, int& c)
 }
 
 constexpr int PdfFitPoints = 24;
+
+const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one);
+
+// The first code point of a character's units.
+char32_t FirstCodePoint(QStringView one)
+{
+    if (one.isEmpty())
+        return 0;
+    if (one.size() > 1 && one[0].isHighSurrogate() && one[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(one[0], one[1]);
+    return one[0].unicode();
+}
+
+// The glyph of one code point: found by the number, without a string made for it (a card's
+// letters ask for a few hundred a page).
+const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, QStringView one)
+{
+    const char32_t ch = FirstCodePoint(one);
+    if (const auto known = face.ByChar.find(ch); known != face.ByChar.end())
+        return known->second;
+    const TPdfGlyph* glyph = PdfGlyphOf(face, one.toString());
+    if (glyph->Text.size() == one.size())
+        face.ByChar.emplace(ch, glyph);
+    return glyph;
+}
 
 const TPdfGlyph* PdfGlyphOf(TPdfFaceGlyphs& face, const QString& one)
 {
@@ -393,9 +419,9 @@ struct TPdfTextChar {
 
 // The glyph of a character the face lacks in the face the letters took it from (FallbackFamilyFor,
 // gp_font.h), so that it goes in as text of that face, embedded like the other.
-TPdfTextChar FallbackPdfChar(const TGPGlyphLetters& letters, const QString& one)
+TPdfTextChar FallbackPdfChar(const TGPGlyphLetters& letters, QStringView one)
 {
-    const char32_t ch = one.toUcs4().value(0);
+    const char32_t ch = FirstCodePoint(one);
     TGPGlyphLetters fallback = letters;
     fallback.Family = FallbackFamilyFor(letters.Family, letters.Bold, letters.Italic, ch);
     if (fallback.Family.isEmpty())
@@ -416,9 +442,9 @@ bool JoinsTheCharacterBefore(char32_t ch)
 
 // The glyph a character of the text goes in as: of the face (or, for a character that keeps to
 // the one before it, of that one's face), else of the fallback face that drew it.
-TPdfTextChar PdfCharOf(TPdfFaceGlyphs& face, const TGPGlyphLetters& letters, const QString& one, TPdfFaceGlyphs* before)
+TPdfTextChar PdfCharOf(TPdfFaceGlyphs& face, const TGPGlyphLetters& letters, QStringView one, TPdfFaceGlyphs* before)
 {
-    if (before && before != &face && JoinsTheCharacterBefore(one.toUcs4().value(0))) {
+    if (before && before != &face && JoinsTheCharacterBefore(FirstCodePoint(one))) {
         const TPdfGlyph* glyph = PdfGlyphOf(*before, one);
         if (glyph->Index != 0)
             return { glyph, before };
@@ -439,9 +465,9 @@ bool PdfTextChars(
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length
             = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString one = text.mid(i, length);
+        const QStringView one = QStringView(text).mid(i, length);
         i += length;
-        const QChar::Category category = QChar::category(one.toUcs4().value(0));
+        const QChar::Category category = QChar::category(FirstCodePoint(one));
         if (category == QChar::Other_Control)
             continue; // line ends
         const TPdfTextChar c = PdfCharOf(face, letters, one, chars.empty() ? nullptr : chars.back().Face);
