@@ -757,7 +757,8 @@ QStringList WordBoxes(const QString& pdf)
 
 // A text that needs no outline goes into a PDF as glyph runs placed straight from its layout: no
 // outline is built, and the page shows and holds what the outlines' road gives the same letters
-// (filled with an area fill of the same single colour, which fits the glyphs onto outlines).
+// (the same field, its outlines built by a paint on pixels first and kept: its glyphs are then
+// fitted onto them).
 TEST(PlainTextStraightFromItsLayout, SameTextAndPixelsAsTheOutlinesRoadWithoutOutlines)
 {
     struct TCase {
@@ -836,21 +837,24 @@ TEST(PlainTextStraightFromItsLayout, SameTextAndPixelsAsTheOutlinesRoadWithoutOu
             f.Font.Color = 0xFF7B2CBF;
             f.SetFixText(c.Text);
             c.Set(f);
-            if (k == 1) {
-                f.Effects->FillKind = tfAreaFill;
-                f.Effects->Fill().Assign(*TFillInfo::CreateWithBlend(bfColor1, f.Font.Color, f.Font.Color, true, fvsByOwner));
-            }
             f.Recalc();
+            if (k == 1) {
+                QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+                TMyGraphics graphics(&scratch, false, true);
+                f.Paint(graphics, TPaintContext());
+                ASSERT_NE(f.CharPaths, nullptr);
+            }
             pdfs[k] = dir.file(QStringLiteral("%1-%2.pdf").arg(k).arg(&c - cases));
             testsupport::PrintIntoA6Pdf(pdfs[k], [&](TMyGraphics& graphics) { f.Paint(graphics, TPaintContext()); });
         }
         // The plain field built no outline where it went straight; the outlines' road always does.
-        if (c.Straight >= 0)
+        if (c.Straight >= 0) {
             EXPECT_EQ(fields[0]->CharPaths == nullptr, c.Straight == 1);
+        }
         EXPECT_NE(fields[1]->CharPaths, nullptr);
         const QStringList plain = WordBoxes(pdfs[0]);
         EXPECT_FALSE(plain.isEmpty());
-        EXPECT_EQ(plain, WordBoxes(pdfs[1]));
+        EXPECT_EQ(plain.join(u'\n'), WordBoxes(pdfs[1]).join(u'\n'));
         const QImage a = testsupport::RenderPdfPage(pdfs[0], dir.file(QStringLiteral("a%1").arg(&c - cases)), 150);
         const QImage b = testsupport::RenderPdfPage(pdfs[1], dir.file(QStringLiteral("b%1").arg(&c - cases)), 150);
         if (a.isNull() || b.isNull())
