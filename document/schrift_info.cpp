@@ -141,6 +141,19 @@ size_t TextPathKey(const TGPGraphicsPath& path)
 // The bounds, in the frame the text is laid out in (before it turns by minus the text angle about
 // the text centre and by minus the field angle about the field centre), of the clip rectangle
 // grown by reach; Draw clips to the rectangle turned by minus the field angle.
+// The rectangle the linear layout lays the text into: the text rectangle, or for a turned text the
+// bounds of the text rectangle turned about its centre.
+TGPRectF LinearLayoutRect(const TGPRectF& textRect, REAL textAngle)
+{
+    TGPRectF layoutRect = textRect;
+    if (textAngle != 0) {
+        TGPPointF c;
+        GPRectFCentre(textRect, c);
+        RotatedGPRectFBoundsAbout(c, textRect, layoutRect, textAngle);
+    }
+    return layoutRect;
+}
+
 // A turn by the angle about the point, as RotatePathAbout turns a path.
 QTransform TurnAbout(REAL angle, const TGPPointF& c)
 {
@@ -574,12 +587,7 @@ std::unique_ptr<TGPTextCharPaths> TSchriftInfo::BuildLinear(TMyGraphics& graphic
     const TGPRectF* clipRect)
 {
     const REAL textAngle = textInfo.GetTextAngle();
-    TGPRectF layoutRect = textRect;
-    if (textAngle != 0) {
-        TGPPointF c;
-        GPRectFCentre(textRect, c);
-        RotatedGPRectFBoundsAbout(c, textRect, layoutRect, textAngle);
-    }
+    TGPRectF layoutRect = LinearLayoutRect(textRect, textAngle);
     TGPGraphicsPath text0(FillModeWinding);
     if (textInfo.UseNewAlignment) {
         InflateGPRectF(layoutRect, -0.1f, -0.1f);
@@ -873,12 +881,7 @@ std::unique_ptr<TPlainLetters> TSchriftInfo::LayOutPlainLetters(TMyGraphics& gra
         return nullptr;
     // The layout BuildLinear makes, its letters only placed.
     const REAL textAngle = textInfo.GetTextAngle();
-    TGPRectF layoutRect = textRect;
-    if (textAngle != 0) {
-        TGPPointF c;
-        GPRectFCentre(textRect, c);
-        RotatedGPRectFBoundsAbout(c, textRect, layoutRect, textAngle);
-    }
+    TGPRectF layoutRect = LinearLayoutRect(textRect, textAngle);
     InflateGPRectF(layoutRect, -0.1f, -0.1f);
     TGPBlockText block;
     TLogFontA logFont;

@@ -276,12 +276,7 @@ public:
         if (!NewQtPage())
             return false;
         ++m_pagesInPart;
-        // A failed write shows here once the part's buffer went out: a page's few kilobytes are
-        // not written out one by one.
-        if (!m_part->Failed())
-            return true;
-        Fail(m_part->FailureCause());
-        return false;
+        return PartWritten();
     }
 
     bool EndDoc() override
