@@ -570,6 +570,28 @@ QString FontconfigFamilyWith(char32_t ch)
     return family;
 }
 
+// Whether no face of the font configuration (the system's and the program's own) can show the
+// character: none has it in its character map, and it is nothing the shaper puts together from
+// other characters or stands in for with another glyph (a composed letter, a blank, a hyphen).
+// Told by the faces' character sets alone: asking Qt to lay the character out, or fontconfig to
+// weigh every face against it, took a second and more with some hundred faces installed.
+bool NoFaceShows(char32_t ch)
+{
+    if (QChar::decompositionTag(ch) != QChar::NoDecomposition || QChar::category(ch) == QChar::Separator_Space
+        || ch == 0x2010 || ch == 0x2011)
+        return false;
+    for (const FcSetName which : { FcSetSystem, FcSetApplication }) {
+        const FcFontSet* fonts = FcConfigGetFonts(nullptr, which);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcCharSet* has = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch
+                && FcCharSetHasChar(has, FcChar32(ch)))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The calling thread's lasting copy of a font. Qt keeps what it found for a font (the face of
 // each script, the fallback faces merged in) only while some font of the same description lives,
 // and drops it when its font cache grows: a font made afresh for every line made Qt look up each
@@ -589,16 +611,25 @@ const QFont& KeptFont(const QFont& font)
     return *fonts.insert(key, font);
 }
 
-// Lays the character out as Qt lays out any text of the family: its font merging asks the
-// font configuration for a face that has the character.
-QString LookUpFallbackFamily(const QString& family, bool bold, bool italic, char32_t ch)
+// One pixel per font unit of the face, so that glyph positions come in its units, and the
+// outlines unhinted as the faces keep them.
+QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool italic)
 {
     QFont font(family);
-    font.setPixelSize(100);
+    font.setPixelSize(std::max(1, int(std::lround(face.UnitsPerEm()))));
     font.setBold(bold);
     font.setItalic(italic);
     font.setStyleStrategy(QFont::PreferOutline);
-    QTextLayout layout(QString::fromUcs4(&ch, 1), KeptFont(font));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return KeptFont(font);
+}
+
+// Lays the character out as Qt lays out any text of the family: its font merging asks the
+// font configuration for a face that has the character. In the font the family's lines are shaped
+// with, so that Qt looks up each script without a face once for both.
+QString LookUpFallbackFamily(const QString& family, bool bold, bool italic, char32_t ch)
+{
+    QTextLayout layout(QString::fromUcs4(&ch, 1), ShapingFont(family, TFontFace::Get(family, bold, italic), bold, italic));
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -629,7 +660,7 @@ QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic,
         if (it != cache.Families.constEnd())
             return *it;
     }
-    QString family = LookUpFallbackFamily(resolvedFamily, bold, italic, ch);
+    QString family = NoFaceShows(ch) ? QString() : LookUpFallbackFamily(resolvedFamily, bold, italic, ch);
     if (family == resolvedFamily)
         family.clear();
     std::lock_guard lock(cache.Mutex);
@@ -699,19 +730,6 @@ TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QStrin
     if (family == faceFamily || family == face.Raw().familyName())
         return { &face, false };
     return { &TFontFace::Get(family, bold, italic), false };
-}
-
-// One pixel per font unit of the face, so that glyph positions come in its units, and the
-// outlines unhinted as the faces keep them.
-QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool italic)
-{
-    QFont font(family);
-    font.setPixelSize(std::max(1, int(std::lround(face.UnitsPerEm()))));
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setStyleStrategy(QFont::PreferOutline);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return KeptFont(font);
 }
 
 } // namespace
