@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test install package bench fuzz fuzz-run sanitize tsan clean
+.PHONY: deps configure build run test install package bench fuzz fuzz-run fuzz-replay sanitize tsan clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -61,6 +61,18 @@ fuzz-run: fuzz
 	  exit 1; \
 	fi; \
 	echo "== no findings"
+
+# Each target's seed corpus run once through its libFuzzer program (no mutation): CI's proof that
+# the tree builds with clang and that no seed crashes, leaks or takes longer than FUZZ_TIMEOUT.
+fuzz-replay: fuzz
+	@failed=""; \
+	for t in $(FUZZ_TARGETS); do \
+	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t fuzz/corpus/$$t -runs=0 -timeout=$(FUZZ_TIMEOUT) \
+	    -artifact_prefix=$(BUILD_DIR)-fuzz/replay-$$t- >$(BUILD_DIR)-fuzz/replay-$$t.log 2>&1 \
+	    || { failed="$$failed $$t"; tail -n 60 $(BUILD_DIR)-fuzz/replay-$$t.log; }; \
+	done; \
+	if [ -n "$$failed" ]; then echo "== seeds fail in:$$failed"; exit 1; fi; \
+	echo "== every seed of $(words $(FUZZ_TARGETS)) targets replayed"
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, run by hand.
 sanitize: deps
