@@ -43,7 +43,7 @@ FUZZ_TARGETS ?= $(basename $(notdir $(filter-out fuzz/replay_main.cpp,$(wildcard
 export LSAN_OPTIONS := suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
 # The system libraries have no frame pointers: allocation stacks are unwound the slow way, or they
 # end nameless inside fontconfig, where fuzz/lsan.supp could name only the whole library.
-FUZZ_ASAN_OPTIONS := fast_unwind_on_malloc=0
+ASAN_UNWIND_OPTIONS := fast_unwind_on_malloc=0
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAT_BUILD_FUZZ=ON >/dev/null
@@ -54,7 +54,7 @@ fuzz-run: fuzz
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(BUILD_DIR)-fuzz/corpus/$$t $(BUILD_DIR)-fuzz/findings/$$t; \
 	  echo "== $$t"; \
-	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t $(BUILD_DIR)-fuzz/corpus/$$t fuzz/corpus/$$t \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_UNWIND_OPTIONS) $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t $(BUILD_DIR)-fuzz/corpus/$$t fuzz/corpus/$$t \
 	    -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$t/ -print_final_stats=1 \
 	    || failed="$$failed $$t"; \
 	done; \
@@ -70,7 +70,7 @@ fuzz-run: fuzz
 fuzz-replay: fuzz
 	@failed=""; \
 	for t in $(FUZZ_TARGETS); do \
-	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t fuzz/corpus/$$t -runs=0 -timeout=$(FUZZ_TIMEOUT) \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_UNWIND_OPTIONS) $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t fuzz/corpus/$$t -runs=0 -timeout=$(FUZZ_TIMEOUT) \
 	    -artifact_prefix=$(BUILD_DIR)-fuzz/replay-$$t- >$(BUILD_DIR)-fuzz/replay-$$t.log 2>&1 \
 	    || { failed="$$failed $$t"; tail -n 60 $(BUILD_DIR)-fuzz/replay-$$t.log; }; \
 	done; \
@@ -82,7 +82,7 @@ sanitize: deps
 	@cmake -S . -B $(BUILD_DIR)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize >/dev/null
 	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
 	cd $(BUILD_DIR)-sanitize && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:$(FUZZ_ASAN_OPTIONS) \
+	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:$(ASAN_UNWIND_OPTIONS) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/fuzz/ubsan.supp \
 	  ctest --output-on-failure --timeout 600 -j $(JOBS)
 
