@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -307,33 +308,33 @@ void Fonts()
 // characters to a seed, so that each stays quick, and the layouts taken in turn.
 void ScriptTexts()
 {
-    constexpr qsizetype kUnitsPerSeed = 80;
-    std::vector<std::pair<QString, QString>> samples; // (case, text)
+    constexpr qsizetype kUnitsPerSeed = 24;
+    std::map<QString, QStringList> byKind; // the samples of each case, in the order of the scripts
     const QString cases[] = { QStringLiteral("letters"), QStringLiteral("combining"), QStringLiteral("joining") };
     for (const TScriptSample& sample : ScriptSamples())
-        samples.emplace_back(cases[int(sample.Case)], sample.Text);
+        byKind[cases[int(sample.Case)]] << sample.Text;
     for (const auto& [name, text] : OddTextSamples())
-        samples.emplace_back(QStringLiteral("odd"), text);
-    QString text, kind;
+        byKind[QStringLiteral("odd")] << text;
     int written = 0;
-    const auto flush = [&] {
-        if (text.isEmpty())
-            return;
-        const quint8 choice = quint8(written % 6) | (written % 4 == 3 ? 0x40 : 0);
-        QByteArray bytes(1, char(choice));
-        for (const QChar unit : std::as_const(text))
-            bytes += char(unit.unicode() & 0xFF), bytes += char(unit.unicode() >> 8);
-        Seed("text_strings", QStringLiteral("scripts_%1_%2").arg(kind).arg(written, 2, 10, QChar(u'0')), bytes);
-        ++written;
-        text.clear();
-    };
-    for (const auto& [sampleKind, sample] : samples) {
-        if (sampleKind != kind || text.size() + sample.size() > kUnitsPerSeed)
+    for (const auto& [kind, samples] : byKind) {
+        QString text;
+        const auto flush = [&] {
+            const quint8 choice = quint8(written % 6) | (written % 4 == 3 ? 0x40 : 0);
+            QByteArray bytes(1, char(choice));
+            for (const QChar unit : std::as_const(text))
+                bytes += char(unit.unicode() & 0xFF), bytes += char(unit.unicode() >> 8);
+            Seed("text_strings", QStringLiteral("scripts_%1_%2").arg(kind).arg(written, 2, 10, QChar(u'0')), bytes);
+            ++written;
+            text.clear();
+        };
+        for (const QString& sample : samples) {
+            if (!text.isEmpty() && text.size() + 1 + sample.size() > kUnitsPerSeed)
+                flush();
+            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + sample;
+        }
+        if (!text.isEmpty())
             flush();
-        kind = sampleKind;
-        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + sample;
     }
-    flush();
 }
 
 void Texts()
