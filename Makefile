@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test install package bench fuzz fuzz-run sanitize tsan clean
+.PHONY: deps configure build run test install package bench fuzz fuzz-run fuzz-replay sanitize tsan clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,6 +41,9 @@ FUZZ_TIME ?= 600
 FUZZ_TIMEOUT ?= 10
 FUZZ_TARGETS ?= $(basename $(notdir $(filter-out fuzz/replay_main.cpp,$(wildcard fuzz/*.cpp))))
 export LSAN_OPTIONS := suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
+# The system libraries have no frame pointers: allocation stacks are unwound the slow way, or they
+# end nameless inside fontconfig, where fuzz/lsan.supp could name only the whole library.
+ASAN_UNWIND_OPTIONS := fast_unwind_on_malloc=0
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAT_BUILD_FUZZ=ON >/dev/null
@@ -51,7 +54,7 @@ fuzz-run: fuzz
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(BUILD_DIR)-fuzz/corpus/$$t $(BUILD_DIR)-fuzz/findings/$$t; \
 	  echo "== $$t"; \
-	  QT_QPA_PLATFORM=offscreen $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t $(BUILD_DIR)-fuzz/corpus/$$t fuzz/corpus/$$t \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_UNWIND_OPTIONS) $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t $(BUILD_DIR)-fuzz/corpus/$$t fuzz/corpus/$$t \
 	    -max_total_time=$(FUZZ_TIME) -timeout=$(FUZZ_TIMEOUT) -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$t/ -print_final_stats=1 \
 	    || failed="$$failed $$t"; \
 	done; \
@@ -62,21 +65,32 @@ fuzz-run: fuzz
 	fi; \
 	echo "== no findings"
 
+# Each target's seed corpus run once through its libFuzzer program (no mutation): CI's proof that
+# the tree builds with clang and that no seed crashes, leaks or takes longer than FUZZ_TIMEOUT.
+fuzz-replay: fuzz
+	@failed=""; \
+	for t in $(FUZZ_TARGETS); do \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_UNWIND_OPTIONS) $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t fuzz/corpus/$$t -runs=0 -timeout=$(FUZZ_TIMEOUT) \
+	    -artifact_prefix=$(BUILD_DIR)-fuzz/replay-$$t- >$(BUILD_DIR)-fuzz/replay-$$t.log 2>&1 \
+	    || { failed="$$failed $$t"; tail -n 60 $(BUILD_DIR)-fuzz/replay-$$t.log; }; \
+	done; \
+	if [ -n "$$failed" ]; then echo "== seeds fail in:$$failed"; exit 1; fi; \
+	echo "== every seed of $(words $(FUZZ_TARGETS)) targets replayed"
+
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, run by hand.
 sanitize: deps
 	@cmake -S . -B $(BUILD_DIR)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize >/dev/null
 	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
 	cd $(BUILD_DIR)-sanitize && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:$(ASAN_UNWIND_OPTIONS) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/fuzz/ubsan.supp \
 	  ctest --output-on-failure --timeout 600 -j $(JOBS)
 
-# The whole tree under ThreadSanitizer, and the tests of the libraries that paint off the
-# user-interface thread (and the installed program) run under it, by hand. Qt is not
-# instrumented: tests/tsan.supp names the reports that lie inside Qt. The build step runs a
-# program of ours too (the icon tool draws through Qt's painting threads), so it gets the same
-# suppressions.
-TSAN_LABELS ?= platform-gdiplus platform-gdi base fills printing views app install
+# The whole tree and the whole suite under ThreadSanitizer, by hand (TSAN_LABELS: a few labels
+# only, e.g. "base fills"). Qt is not instrumented: tests/tsan.supp names the reports that lie
+# inside Qt. The build step runs a program of ours too (the icon tool draws through Qt's painting
+# threads), so it gets the same suppressions.
+TSAN_LABELS ?=
 TSAN_OPTIONS_RUN := halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 empty :=
 space := $(empty) $(empty)
@@ -84,7 +98,7 @@ tsan: deps
 	@cmake -S . -B $(BUILD_DIR)-tsan -G Ninja -DCMAKE_BUILD_TYPE=Tsan >/dev/null
 	@TSAN_OPTIONS=$(TSAN_OPTIONS_RUN) cmake --build $(BUILD_DIR)-tsan -j $(JOBS)
 	cd $(BUILD_DIR)-tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=$(TSAN_OPTIONS_RUN) \
-	  ctest --output-on-failure --timeout 900 -j $(JOBS) -L '^($(subst $(space),|,$(TSAN_LABELS)))$$'
+	  ctest --output-on-failure --timeout 900 -j $(JOBS) $(if $(strip $(TSAN_LABELS)),-L '^($(subst $(space),|,$(strip $(TSAN_LABELS))))$$')
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-fuzz $(BUILD_DIR)-sanitize $(BUILD_DIR)-tsan

@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ ccache pkg-config make
+  # clang with libFuzzer and the sanitizers' runtimes (make fuzz, CI); llvm's symbolizer names the
+  # frames that the sanitizers' suppressions match
+  clang libclang-rt-dev llvm
   qt6-base-dev qt6-image-formats-plugins qt6-qpa-plugins qt6-translations-l10n
   libjpeg-dev zlib1g-dev libgif-dev libzip-dev libfontconfig-dev libicu-dev libsane-dev libuemf-dev
   libgtest-dev libgmock-dev libbenchmark-dev

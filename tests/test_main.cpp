@@ -1,6 +1,8 @@
 // Shared main of every test executable: a headless Qt application at 96 dpi (unless a run asks
 // for larger fonts) under the C locale (CI's, and that of many users), then GoogleTest. The
 // program's German number format must come from the program itself, never from the test's locale.
+#include "tests/child_reports.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +36,15 @@ bool UseTestScreen(const QTemporaryDir& dir, const QByteArray& fontDpi)
     return true;
 }
 
+// The sanitizer reports of the children a test started fail that test; those of children that
+// end later (a helper still being stopped) fail the program at its end.
+class TChildReportsAtTestEnd : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { testsupport::FailOnChildReports(); }
+};
+class TChildReportsAtProgramEnd : public ::testing::Environment {
+    void TearDown() override { testsupport::FailOnChildReports(true); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,7 +68,11 @@ int main(int argc, char** argv)
     QTemporaryDir noScanners;
     if (qEnvironmentVariableIsEmpty("SANE_CONFIG_DIR"))
         qputenv("SANE_CONFIG_DIR", noScanners.path().toLocal8Bit());
+    testsupport::KeepChildReports();
     ::testing::InitGoogleTest(&argc, argv);
+    // Appended after GoogleTest's printer, so that a test's end is checked before it is printed.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TChildReportsAtTestEnd);
+    ::testing::AddGlobalTestEnvironment(new TChildReportsAtProgramEnd);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

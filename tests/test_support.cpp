@@ -506,7 +506,13 @@ double RepeatLength(const QImage& image, const QRect& area, Qt::Orientation alon
         const double after = likeness[size_t(peak + 1)];
         const double bend = before - 2 * top + after;
         const double shift = bend < 0 ? std::clamp(0.5 * (before - after) / bend, -0.5, 0.5) : 0.0;
-        repeat = (peak + shift) / multiple;
+        // A summit that pulls the period below two pixels is a slope towards lag 0 (a picture
+        // that barely repeats), not a multiple of it: the period so far stands. Going on would
+        // search ever smaller lags while the multiple doubled without end.
+        const double refined = (peak + shift) / multiple;
+        if (refined < 2)
+            break;
+        repeat = refined;
     }
     return repeat;
 }

@@ -29,6 +29,7 @@
 #include "printing/seriendruck_info.h"
 #include "printing/text_data_source.h"
 #include "tests/platform/system/compound_file_builder.h"
+#include "tests/script_samples.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -38,8 +39,10 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -268,10 +271,17 @@ void Metafiles()
     Seed("compound_file", "small.cfb", cfbtest::BuildCompoundFile({ { QStringLiteral("A"), "abc" } }).Bytes);
 }
 
+// Real fonts' tables (the faces the set-up installs, of several scripts and styles): each kerning
+// table small enough for a seed, and the metrics tables as the target reads them, four quarters
+// of one length (head, hhea, OS/2 and post, each padded to the longest).
 void Fonts()
 {
     for (const char* path : { "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" }) {
+             "/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf",
+             "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+             "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
+             "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf" }) {
         const QRawFont font(QString::fromLatin1(path), 12);
         if (!font.isValid())
             continue;
@@ -281,9 +291,49 @@ void Fonts()
             if (!bytes.isEmpty() && bytes.size() < 64 * 1024)
                 Seed("font_tables", base + "_" + table, bytes);
         }
-        Seed("font_tables", base + "_metrics",
-            font.fontTable("head") + font.fontTable("hhea") + font.fontTable("OS/2")
-                + font.fontTable("post").left(32));
+        QByteArray quarters[] = { font.fontTable("head"), font.fontTable("hhea"), font.fontTable("OS/2"),
+            font.fontTable("post").left(32) };
+        qsizetype longest = 0;
+        for (const QByteArray& q : quarters)
+            longest = std::max(longest, q.size());
+        QByteArray metrics;
+        for (QByteArray& q : quarters)
+            metrics += q.leftJustified(longest, '\0', true);
+        Seed("font_tables", base + "_metrics", metrics);
+    }
+}
+
+// Every script's sample strings (tests/script_samples.h) and the strings no script owns, as the
+// text target reads them: a byte that picks layout and effect, then UTF-16 units. A few dozen
+// characters to a seed, so that each stays quick, and the layouts taken in turn.
+void ScriptTexts()
+{
+    constexpr qsizetype kUnitsPerSeed = 24;
+    std::map<QString, QStringList> byKind; // the samples of each case, in the order of the scripts
+    const QString cases[] = { QStringLiteral("letters"), QStringLiteral("combining"), QStringLiteral("joining") };
+    for (const TScriptSample& sample : ScriptSamples())
+        byKind[cases[int(sample.Case)]] << sample.Text;
+    for (const auto& [name, text] : OddTextSamples())
+        byKind[QStringLiteral("odd")] << text;
+    int written = 0;
+    for (const auto& [kind, samples] : byKind) {
+        QString text;
+        const auto flush = [&] {
+            const quint8 choice = quint8(written % 6) | (written % 4 == 3 ? 0x40 : 0);
+            QByteArray bytes(1, char(choice));
+            for (const QChar unit : std::as_const(text))
+                bytes += char(unit.unicode() & 0xFF), bytes += char(unit.unicode() >> 8);
+            Seed("text_strings", QStringLiteral("scripts_%1_%2").arg(kind).arg(written, 2, 10, QChar(u'0')), bytes);
+            ++written;
+            text.clear();
+        };
+        for (const QString& sample : samples) {
+            if (!text.isEmpty() && text.size() + 1 + sample.size() > kUnitsPerSeed)
+                flush();
+            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + sample;
+        }
+        if (!text.isEmpty())
+            flush();
     }
 }
 
@@ -527,6 +577,7 @@ int main(int argc, char** argv)
     Pictures();
     Metafiles();
     Fonts();
+    ScriptTexts();
     Texts();
     Records();
     Fields();

@@ -2,6 +2,7 @@
 // The real program started as a child with a home, data folders and options of its own, and
 // waits that follow the child's own progress (its files, its debug log, its idle event loop),
 // never a time.
+#include "tests/child_reports.h"
 #include "tests/test_support.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -67,7 +69,9 @@ inline pid_t Start(const TRun& run, const QStringList& arguments, const QByteArr
         QByteArrayLiteral("LANG=C.UTF-8"),
         QByteArrayLiteral("PATH=/usr/bin:/bin"),
     };
-    environment << more;
+    // The test's sanitizer options, so that the program's reports reach the test (child_reports.h).
+    environment << more << testsupport::SanitizerEnvironment();
+    const QByteArray standardError = testsupport::ChildStandardErrorPrefix();
     QList<QByteArray> bytes { QByteArray(GAT_PROGRAM) };
     for (const QString& argument : arguments)
         bytes << argument.toLocal8Bit();
@@ -95,6 +99,13 @@ inline pid_t Start(const TRun& run, const QStringList& arguments, const QByteArr
         const int quiet = ::open("/dev/null", O_RDWR);
         ::dup2(quiet, 1);
         ::dup2(quiet, 2);
+        if (!standardError.isEmpty()) {
+            char path[4096];
+            std::snprintf(path, sizeof path, "%s%d", standardError.constData(), int(::getpid()));
+            const int reports = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (reports >= 0)
+                ::dup2(reports, 2);
+        }
         if (::chdir(folder.constData()) != 0)
             ::_exit(126);
         std::vector<char*> argv;

@@ -3,6 +3,7 @@
 // saned of the test's own that serves that backend over the network.
 
 #include "platform/system/sane_device_search.h"
+#include "tests/child_reports.h"
 #include "tests/test_support.h"
 
 #include <QElapsedTimer>
@@ -40,62 +41,14 @@ public:
         qputenv("SANE_CONFIG_DIR", Folder().path().toLocal8Bit());
         qunsetenv("SANE_DEFAULT_DEVICE");
         KeepBackendLoaded();
-        KeepHelperReports();
+        // The helpers' sanitizer reports, standard error included, fail the test that started
+        // them (tests/child_reports.h).
 #ifdef GAT_SANE_SEARCH_PROGRAM
-        SetSaneSearchProgram(QStringLiteral(GAT_SANE_SEARCH_PROGRAM));
+        SetSaneSearchProgram(ReportingProgram(QStringLiteral(GAT_SANE_SEARCH_PROGRAM)));
 #endif
     }
-    // The helpers' sanitizer reports fail the test that started them.
-    ~TSaneTestBackend() { FailOnHelperReports(); }
     TSaneTestBackend(const TSaneTestBackend&) = delete;
     TSaneTestBackend& operator=(const TSaneTestBackend&) = delete;
-    // Reports the helpers have written so far, each a failure of the running test unless it is a
-    // library's known fault.
-    static void FailOnHelperReports()
-    {
-        const QDir folder(Folder().path());
-        for (const QString& name : folder.entryList({ QStringLiteral("helper-sanitizer.*") }, QDir::Files)) {
-            QFile report(folder.filePath(name));
-            report.open(QIODevice::ReadOnly);
-            const QByteArray text = report.readAll();
-            if (!IsKnownLibraryFault(text))
-                ADD_FAILURE() << "scanner helper's sanitizer report " << name.toStdString() << ":\n"
-                              << text.toStdString();
-            report.remove();
-        }
-    }
-    // One report, its error one of the known faults' (tests/pictures/sane_helper_known_faults.txt)
-    // and its first frame below the sanitizer's own in that fault's library.
-    static bool IsKnownLibraryFault(const QByteArray& report)
-    {
-#ifdef GAT_SANE_HELPER_KNOWN_FAULTS
-        const QList<QByteArray> lines = report.split('\n');
-        QByteArray error, frame;
-        for (const QByteArray& line : lines) {
-            if (line.contains("ERROR: AddressSanitizer: ") || line.contains("ERROR: LeakSanitizer: ")) {
-                if (!error.isEmpty())
-                    return false; // more than one report
-                error = line;
-            } else if (!error.isEmpty() && frame.isEmpty() && line.trimmed().startsWith('#')
-                && !line.contains("__interceptor_") && !line.contains("libsanitizer")) {
-                frame = line;
-            }
-        }
-        QFile known(QStringLiteral(GAT_SANE_HELPER_KNOWN_FAULTS));
-        if (error.isEmpty() || frame.isEmpty() || !known.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray& line : known.readAll().split('\n')) {
-            const qsizetype colon = line.indexOf(": ");
-            if (line.startsWith('#') || colon <= 0)
-                continue;
-            if (frame.contains(line.left(colon)) && error.contains(line.mid(colon + 2)))
-                return true;
-        }
-#else
-        (void)report;
-#endif
-        return false;
-    }
     // New configuration lines, read at the next start of SANE (a scanner switched on or off
     // meanwhile). Every option a test may set is named: the backend stays loaded for the whole
     // process and keeps a value of the last configuration that the next one leaves out.
@@ -156,21 +109,6 @@ private:
             return dlopen(backend.constData(), RTLD_NOW | RTLD_NODELETE) != nullptr;
         }();
         (void)held;
-    }
-    // Under AddressSanitizer the helpers (this test's own build) write their reports into the
-    // configuration folder, where the test looks for them, and not only to standard error, which
-    // nobody reads.
-    static void KeepHelperReports()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        static const bool kept = [] {
-            QByteArray options = qgetenv("ASAN_OPTIONS");
-            options += QByteArray(options.isEmpty() ? "" : ":") + "log_path=" + Folder().file("helper-sanitizer").toLocal8Bit();
-            qputenv("ASAN_OPTIONS", options);
-            return true;
-        }();
-        (void)kept;
-#endif
     }
     void WriteFile(const char* name, const QByteArray& content)
     {

@@ -1,0 +1,54 @@
+// A child with a planted fault, started by the test of the child reports the way the scanner
+// helper is started: its first argument names the fault (use-after-free, overflow, leak, race;
+// anything else: none). It has to be reported by the sanitizer of the build it was built in.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+int* volatile g_kept = nullptr;
+volatile int g_shared = 0;
+
+[[gnu::noinline]] void UseAfterFree()
+{
+    g_kept = new int[4] {};
+    delete[] g_kept;
+    g_shared = g_kept[1];
+}
+
+[[gnu::noinline]] void Overflow()
+{
+    volatile int big = INT_MAX;
+    g_shared = big + 1;
+}
+
+[[gnu::noinline]] void Leak()
+{
+    g_kept = static_cast<int*>(std::malloc(64));
+    g_kept = nullptr;
+}
+
+void Race()
+{
+    std::thread other([] { g_shared = g_shared + 1; });
+    g_shared = g_shared + 1;
+    other.join();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* fault = argc > 1 ? argv[1] : "";
+    if (std::strcmp(fault, "use-after-free") == 0)
+        UseAfterFree();
+    else if (std::strcmp(fault, "overflow") == 0)
+        Overflow();
+    else if (std::strcmp(fault, "leak") == 0)
+        Leak();
+    else if (std::strcmp(fault, "race") == 0)
+        Race();
+    return 0;
+}
