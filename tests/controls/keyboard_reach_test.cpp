@@ -10,13 +10,16 @@
 #include "tests/controls/controls_test_fixture.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace controlstest;
@@ -94,20 +97,92 @@ TEST_F(KeyboardReach, CtrlTabStepsTheOutermostPagesWhereverTheFocusIs)
     }
 }
 
-TEST_F(KeyboardReach, ARowAloneIsSteppedByItsOwnKeys)
+TEST_F(KeyboardReach, ARowAloneIsSteppedFromAnyControl)
 {
-    TForm form;
-    auto* tabs = new QTabWidget(&form);
-    (new QVBoxLayout(&form))->addWidget(tabs);
-    auto* page = new QWidget;
-    auto* edit = new QLineEdit(page);
-    (new QVBoxLayout(page))->addWidget(edit);
-    tabs->addTab(page, QStringLiteral("Eins"));
-    tabs->addTab(new QWidget, QStringLiteral("Zwei"));
-    ShowActive(&form);
-    edit->setFocus(Qt::TabFocusReason);
-    Key(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(tabs->currentIndex(), 1);
+    struct TCase {
+        const char* Kind;
+        std::function<QWidget*(QWidget*)> Make;
+    };
+    const TCase cases[] = {
+        { "line edit", [](QWidget* page) -> QWidget* { return new QLineEdit(page); } },
+        { "combo box", // it took the key to search its items
+            [](QWidget* page) -> QWidget* {
+                auto* box = new QComboBox(page);
+                box->addItems({ QStringLiteral("A"), QStringLiteral("B") });
+                return box;
+            } },
+        { "grid", [](QWidget* page) -> QWidget* { return new QTableWidget(2, 2, page); } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TForm form;
+        auto* tabs = new QTabWidget(&form);
+        (new QVBoxLayout(&form))->addWidget(tabs);
+        auto* page = new QWidget;
+        QWidget* control = c.Make(page);
+        (new QVBoxLayout(page))->addWidget(control);
+        tabs->addTab(page, QStringLiteral("Eins"));
+        tabs->addTab(new QWidget, QStringLiteral("Zwei"));
+        ShowActive(&form);
+        control->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            EXPECT_EQ(box->currentIndex(), 0);
+    }
+}
+
+// Every kind of item view between two edits: Tab and Shift+Tab pass it in one press each way,
+// the arrows walk its cells.
+TEST_F(KeyboardReach, TabLeavesEveryGridAndListWhileTheArrowsWalkIt)
+{
+    struct TCase {
+        const char* Kind;
+        std::function<QAbstractItemView*()> Make;
+        const char* RightOfFirst;
+    };
+    const TCase cases[] = {
+        { "table, as Qt makes it",
+            [] {
+                auto* grid = new QTableWidget(1, 3);
+                for (int column = 0; column < 3; ++column)
+                    grid->setItem(0, column, new QTableWidgetItem(QString::number(column)));
+                return static_cast<QAbstractItemView*>(grid);
+            },
+            "1" },
+        { "list made to step by Tab",
+            [] {
+                auto* list = new QListWidget;
+                list->addItems({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+                list->setFlow(QListView::LeftToRight);
+                list->setTabKeyNavigation(true);
+                return static_cast<QAbstractItemView*>(list);
+            },
+            "b" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TForm form;
+        auto* before = new QLineEdit(&form);
+        QAbstractItemView* view = c.Make();
+        auto* after = new QLineEdit(&form);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(before);
+        layout->addWidget(view);
+        layout->addWidget(after);
+        view->setCurrentIndex(view->model()->index(0, 0));
+        ShowActive(&form);
+        before->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Tab);
+        ASSERT_TRUE(view->hasFocus());
+        Key(Qt::Key_Right);
+        EXPECT_EQ(view->currentIndex().data().toString(), QString::fromUtf8(c.RightOfFirst));
+        Key(Qt::Key_Tab);
+        EXPECT_TRUE(after->hasFocus());
+        Key(Qt::Key_Backtab);
+        Key(Qt::Key_Backtab);
+        EXPECT_TRUE(before->hasFocus());
+    }
 }
 
 // A line edit, a group of three radio buttons of which the third is chosen, a button; each
