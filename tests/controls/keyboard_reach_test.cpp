@@ -7,10 +7,13 @@
 #include "controls/image_buttons.h"
 #include "controls/keyboard_reach.h"
 #include "controls/line_style_box.h"
+#include "controls/num_input.h"
 #include "tests/controls/controls_test_fixture.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -340,6 +343,45 @@ TEST_F(KeyboardReach, ALineStyleBoxIsNamedByTheLabelBesideIt)
     grid->addWidget(box, 1, 1, Qt::AlignLeft);
     ShowActive(&form);
     EXPECT_EQ(box->ComboBox()->accessibleName(), QStringLiteral("Umrahmung"));
+}
+
+// A reader hears the label beside a control with its value: the label is the control's buddy
+// and the first label it is related to, ahead of the caption of the group around both.
+TEST_F(KeyboardReach, ControlsAreLabelledByTheLabelBesideThemNotByTheirGroup)
+{
+    TForm form;
+    auto* group = new QGroupBox(QStringLiteral("Druckausgabe:"), &form);
+    (new QVBoxLayout(&form))->addWidget(group);
+    auto* grid = new QGridLayout(group);
+    auto* combo = new QComboBox(group);
+    combo->addItem(QStringLiteral("PDF-Datei"));
+    auto* number = new TIntInput(group);
+    auto* edit = new QLineEdit(group);
+    const struct {
+        const char* Label;
+        QWidget* Control;
+        QWidget* Related; // what a reader asks, and the label's buddy
+    } rows[] = {
+        { "Bevorzugter Drucker:", combo, combo },
+        { "Kopien:", number, number->Edit() },
+        { "Name:", edit, edit },
+    };
+    QList<QLabel*> labels;
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        labels.append(new QLabel(QString::fromUtf8(rows[row].Label), group));
+        grid->addWidget(labels.last(), row, 0);
+        grid->addWidget(rows[row].Control, row, 1);
+    }
+    ShowActive(&form);
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        SCOPED_TRACE(rows[row].Label);
+        EXPECT_EQ(labels.at(row)->buddy(), rows[row].Related);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(rows[row].Related);
+        ASSERT_TRUE(iface);
+        const auto related = iface->relations(QAccessible::Label);
+        ASSERT_FALSE(related.isEmpty());
+        EXPECT_EQ(related.first().first->text(QAccessible::Name), QString::fromUtf8(rows[row].Label));
+    }
 }
 
 } // namespace
