@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,30 +101,37 @@ TEST_F(KeyboardReach, CtrlTabStepsTheOutermostPagesWhereverTheFocusIs)
     }
 }
 
+// The window's one page row is stepped by Ctrl+Tab from any control in it or beside it.
 TEST_F(KeyboardReach, ARowAloneIsSteppedFromAnyControl)
 {
     struct TCase {
         const char* Kind;
-        std::function<QWidget*(QWidget*)> Make;
+        std::function<QWidget*()> Make;
+        bool Beside; // left of the row instead of on its page
+    };
+    const auto combo = []() -> QWidget* {
+        auto* box = new QComboBox;
+        box->addItems({ QStringLiteral("A"), QStringLiteral("B") });
+        return box;
     };
     const TCase cases[] = {
-        { "line edit", [](QWidget* page) -> QWidget* { return new QLineEdit(page); } },
-        { "combo box", // it took the key to search its items
-            [](QWidget* page) -> QWidget* {
-                auto* box = new QComboBox(page);
-                box->addItems({ QStringLiteral("A"), QStringLiteral("B") });
-                return box;
-            } },
-        { "grid", [](QWidget* page) -> QWidget* { return new QTableWidget(2, 2, page); } },
+        { "line edit", [] { return static_cast<QWidget*>(new QLineEdit); }, false },
+        { "combo box", combo, false }, // it took the key to search its items
+        { "grid", [] { return static_cast<QWidget*>(new QTableWidget(2, 2)); }, false },
+        { "grid beside the row", [] { return static_cast<QWidget*>(new QTableWidget(2, 2)); }, true },
+        { "combo box beside the row", combo, true },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Kind);
         TForm form;
         auto* tabs = new QTabWidget(&form);
-        (new QVBoxLayout(&form))->addWidget(tabs);
+        auto* layout = new QHBoxLayout(&form);
         auto* page = new QWidget;
-        QWidget* control = c.Make(page);
-        (new QVBoxLayout(page))->addWidget(control);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->addWidget(new QLineEdit);
+        QWidget* control = c.Make();
+        (c.Beside ? static_cast<QBoxLayout*>(layout) : pageLayout)->addWidget(control);
+        layout->addWidget(tabs);
         tabs->addTab(page, QStringLiteral("Eins"));
         tabs->addTab(new QWidget, QStringLiteral("Zwei"));
         ShowActive(&form);
