@@ -1,9 +1,12 @@
 // The keyboard road through a window, as the program's windows are built: nested page rows,
 // radio groups, small glyph buttons, a line-style box beside its label. Keys only (QTest key
 // events on the control that has the focus).
+#include "base/gdip_stuff.h"
+#include "blends/hatch_blend_info.h"
 #include "controls/accessibility.h"
 #include "controls/data_combo_box.h"
 #include "controls/form.h"
+#include "controls/hatch_box.h"
 #include "controls/image_buttons.h"
 #include "controls/keyboard_reach.h"
 #include "controls/line_style_box.h"
@@ -21,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -389,6 +393,54 @@ TEST_F(KeyboardReach, ControlsAreLabelledByTheLabelBesideThemNotByTheirGroup)
         const auto related = iface->relations(QAccessible::Label);
         ASSERT_FALSE(related.isEmpty());
         EXPECT_EQ(related.first().first->text(QAccessible::Name), QString::fromUtf8(rows[row].Label));
+    }
+}
+
+// Lists whose items are pictures: the list is named by its label, its value is what the chosen
+// picture shows, and every item of its drop-down carries such a name; a list of texts keeps them.
+TEST_F(KeyboardReach, PicturedListsAreHeardByWhatTheyShow)
+{
+    TForm form;
+    auto* grid = new QGridLayout(&form);
+    auto* hatch = new TGPHatchStyleBox(&form);
+    hatch->SetHatchStyle(5);
+    auto* line = new TLineStyleBox(&form);
+    auto* paper = new TDataComboBox(&form);
+    paper->Items().AddObject(QStringLiteral("DIN A4"), 1);
+    paper->Items().AddObject(QStringLiteral("DIN A5"), 2);
+    paper->SetItemIndex(1);
+    const struct {
+        const char* Label;
+        QWidget* Placed;
+        QComboBox* Combo;
+        int Items;
+        QString Value;
+    } rows[] = {
+        { "Schraffur:", hatch, hatch, TGPHatchStyleBox::StyleCount, HatchStyleName(5) },
+        { "Umrahmung:", line, line->ComboBox(), TGPExtPen::kMaxDashKind + 2, QStringLiteral("Keine") },
+        { "Papierformat:", paper, paper, 2, QStringLiteral("DIN A5") },
+    };
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        grid->addWidget(new QLabel(QString::fromUtf8(rows[row].Label), &form), row, 0);
+        grid->addWidget(rows[row].Placed, row, 1);
+    }
+    ShowActive(&form);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Label);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(row.Combo);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->role(), QAccessible::ComboBox);
+        EXPECT_EQ(box->text(QAccessible::Name) + u':', QString::fromUtf8(row.Label));
+        EXPECT_EQ(box->text(QAccessible::Value), row.Value);
+        QAccessibleInterface* list = box->child(0);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->childCount(), row.Items);
+        QSet<QString> names;
+        for (int i = 0; i < list->childCount(); ++i)
+            names.insert(list->child(i)->text(QAccessible::Name));
+        EXPECT_EQ(names.size(), row.Items) << "each item by a name of its own";
+        EXPECT_FALSE(names.contains(QStringLiteral("X")));
+        EXPECT_FALSE(names.contains(QString()));
     }
 }
 
