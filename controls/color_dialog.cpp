@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -176,23 +175,13 @@ private:
 
 // A colour of the table for a reader: named by its colour, selected when chosen, focused when
 // chosen while the table has the focus. No object of its own; it lives as long as the table's.
-class TColorCellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class TColorCellAccessible final : public TWidgetPartAccessible, public QAccessibleTableCellInterface {
 public:
     TColorCellAccessible(TColorGrid* grid, TCell cell)
-        : m_grid(grid)
+        : TWidgetPartAccessible(grid)
         , m_cell(cell)
     {
     }
-
-    bool isValid() const override { return m_grid; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_grid); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -205,15 +194,14 @@ public:
             return QString();
         }
     }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QRect rect() const override
     {
-        if (!m_grid)
+        if (!Grid())
             return QRect();
         const QRect cell
             = TColorGrid::CellRect(GridIndexOfTable(m_cell.Column), GridIndexOfTable(m_cell.Row));
-        return QRect(m_grid->mapToGlobal(cell.topLeft()), cell.size());
+        return QRect(Grid()->mapToGlobal(cell.topLeft()), cell.size());
     }
 
     QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -221,16 +209,16 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        if (!m_grid) {
+        if (!Grid()) {
             state.invalid = true;
             return state;
         }
         state.selectable = true;
         state.focusable = true;
         state.selected = isSelected();
-        state.focused = state.selected && m_grid->hasFocus();
-        state.invisible = !m_grid->isVisible();
-        state.disabled = !m_grid->isEnabled();
+        state.focused = state.selected && Grid()->hasFocus();
+        state.invisible = !Grid()->isVisible();
+        state.disabled = !Grid()->isEnabled();
         return state;
     }
 
@@ -240,7 +228,7 @@ public:
                                                         : nullptr;
     }
 
-    bool isSelected() const override { return m_grid && m_grid->Chosen() == m_cell; }
+    bool isSelected() const override { return Grid() && Grid()->Chosen() == m_cell; }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
     int columnIndex() const override { return m_cell.Column; }
@@ -250,7 +238,8 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
 private:
-    QPointer<TColorGrid> m_grid;
+    TColorGrid* Grid() const { return static_cast<TColorGrid*>(Owner()); }
+
     TCell m_cell;
 };
 
