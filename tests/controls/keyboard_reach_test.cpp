@@ -142,8 +142,9 @@ TEST_F(KeyboardReach, ARowAloneIsSteppedFromAnyControl)
         control->setFocus(Qt::TabFocusReason);
         Key(Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(tabs->currentIndex(), 1);
-        if (auto* box = qobject_cast<QComboBox*>(control))
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
             EXPECT_EQ(box->currentIndex(), 0);
+        }
     }
 }
 
