@@ -2,6 +2,7 @@
 
 #include "base/colour_names.h"
 #include "controls/color_box.h"
+#include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
 #include "controls/keyboard_reach.h"
 #include "controls/line_style_box.h"
@@ -154,9 +155,40 @@ QString GroupCaption(const QWidget* placed)
     return QString();
 }
 
+// The label that names the control: the label whose buddy it is, else the one beside it.
+const QWidget* NamingLabel(const QWidget* control)
+{
+    const QWidget* placed = PlacedControl(control);
+    if (const QWidget* window = placed->window()) {
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->buddy() && (label->buddy() == control || label->buddy() == placed))
+                return label;
+    }
+    return LabelBeside(placed, CaptionLess(control));
+}
+
 QString FirstLine(const QString& text)
 {
     return Spoken(text.section(u'\n', 0, 0));
+}
+
+using TRelations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+
+// Qt relates a control only to a label of its own parent; ours stand beside an outer widget (a
+// number input for its inner edit) or are our own labels.
+TRelations WithLabelRelation(TRelations relations, const QWidget* control, QAccessible::Relation match)
+{
+    if (!(match & QAccessible::Label))
+        return relations;
+    const QWidget* label = NamingLabel(control);
+    QAccessibleInterface* iface = label ? QAccessible::queryAccessibleInterface(const_cast<QWidget*>(label)) : nullptr;
+    if (!iface)
+        return relations;
+    for (const auto& relation : std::as_const(relations))
+        if (relation.first == iface && (relation.second & QAccessible::Label))
+            return relations;
+    relations.append({ iface, QAccessible::Label });
+    return relations;
 }
 
 // ---- the colour box ---------------------------------------------------------------------
@@ -272,6 +304,11 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        return WithLabelRelation(QAccessibleWidget::relations(match), widget(), match);
+    }
+
 protected:
     void Press() override { Box()->Execute(); }
 
@@ -325,6 +362,11 @@ public:
         default:
             return QAccessibleWidget::text(t);
         }
+    }
+
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        return WithLabelRelation(QAccessibleWidget::relations(match), widget(), match);
     }
 
     QAccessible::State state() const override
@@ -432,6 +474,79 @@ public:
     }
 };
 
+// ---- a list of pictures --------------------------------------------------------------------
+
+// A drop-down list whose owner paints its items (hatches, dash styles, paper formats): Qt names
+// it by its placeholder text; here it is named by its label and its value is what the chosen
+// picture shows. Its one child is the list of items, as with Qt's own boxes.
+class TPicturedComboAccessible final : public QAccessibleWidget {
+public:
+    explicit TPicturedComboAccessible(TMyComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            if (QString name = Spoken(widget()->accessibleName()); !name.isEmpty())
+                return name;
+            return LabelTextFor(widget());
+        case QAccessible::Value: {
+            const QModelIndex current = Combo()->model()->index(Combo()->currentIndex(), Combo()->modelColumn());
+            const QString spoken = current.data(Qt::AccessibleTextRole).toString();
+            return spoken.isEmpty() ? Combo()->currentText() : spoken;
+        }
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child == QAccessible::queryAccessibleInterface(Combo()->view()) ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = Combo()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { showMenuAction(), pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (Combo()->view()->isVisible())
+                Combo()->hidePopup();
+            else if (Combo()->isEnabled())
+                Combo()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        return WithLabelRelation(QAccessibleWidget::relations(match), widget(), match);
+    }
+
+private:
+    TMyComboBox* Combo() const { return static_cast<TMyComboBox*>(widget()); }
+};
+
 const char* const RoleProperty = "gatAccessibleRole";
 
 // A widget of a role set by its maker, named by its label.
@@ -451,6 +566,10 @@ public:
             return name;
         return FirstLine(widget()->toolTip());
     }
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        return WithLabelRelation(QAccessibleWidget::relations(match), widget(), match);
+    }
 };
 
 QAccessibleInterface* ControlAccessibleFactory(const QString&, QObject* object)
@@ -467,6 +586,8 @@ QAccessibleInterface* ControlAccessibleFactory(const QString&, QObject* object)
         return new TNumEditAccessible(edit);
     if (auto* label = qobject_cast<TCustomLabel*>(object))
         return new TLabelAccessible(label);
+    if (auto* combo = qobject_cast<TMyComboBox*>(object); combo && combo->IsOwnerDrawn() && !combo->isEditable())
+        return new TPicturedComboAccessible(combo);
     return nullptr;
 }
 
@@ -481,12 +602,25 @@ bool NeedsLabelName(const QWidget* widget)
         || qobject_cast<const QAbstractItemView*>(widget) || CaptionLess(widget);
 }
 
+// A label of Qt's beside a control becomes its buddy: a reader then hears the label with the
+// control's value (Qt names a combo box by its value and gives a reader its label through the
+// buddy relation), and the label's accelerator reaches the control.
+void MakeBuddyOfItsLabel(QWidget* widget)
+{
+    auto* label = qobject_cast<QLabel*>(const_cast<QWidget*>(NamingLabel(widget)));
+    if (label && !label->buddy())
+        label->setBuddy(widget);
+}
+
 void NameControl(QWidget* widget)
 {
-    if (!NeedsLabelName(widget) || !widget->accessibleName().isEmpty())
-        return;
     // The line edit inside an editable combo box is named with its box.
     if (qobject_cast<QComboBox*>(widget->parentWidget()))
+        return;
+    const bool ownNumber = qobject_cast<const TCustomNumEdit*>(widget) != nullptr;
+    if (ownNumber || NeedsLabelName(widget))
+        MakeBuddyOfItsLabel(widget);
+    if (ownNumber || !NeedsLabelName(widget) || !widget->accessibleName().isEmpty())
         return;
     QString name = LabelTextFor(widget);
     if (name.isEmpty())
@@ -516,15 +650,9 @@ protected:
 
 QString LabelTextFor(const QWidget* control)
 {
-    const QWidget* placed = PlacedControl(control);
-    if (const QWidget* window = placed->window()) {
-        for (const QLabel* label : window->findChildren<QLabel*>())
-            if (label->buddy() && (label->buddy() == control || label->buddy() == placed))
-                return Spoken(label->text());
-    }
-    if (const QWidget* label = LabelBeside(placed, CaptionLess(control)))
+    if (const QWidget* label = NamingLabel(control))
         return Spoken(LabelCaption(label));
-    return GroupCaption(placed);
+    return GroupCaption(PlacedControl(control));
 }
 
 void NameControlsByLabels(QWidget* scope)
@@ -543,6 +671,28 @@ QString AccessibleNameOf(QWidget* control)
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role)
 {
     widget->setProperty(RoleProperty, int(role));
+}
+
+namespace {
+
+std::function<void(QAccessibleEvent*)>& ReaderListener()
+{
+    static std::function<void(QAccessibleEvent*)> listener;
+    return listener;
+}
+
+} // namespace
+
+void TellReader(QAccessibleEvent* event)
+{
+    if (ReaderListener())
+        ReaderListener()(event);
+    QAccessible::updateAccessibility(event);
+}
+
+void ListenAsReader(std::function<void(QAccessibleEvent*)> listener)
+{
+    ReaderListener() = std::move(listener);
 }
 
 void InstallControlAccessibility()

@@ -1,6 +1,7 @@
 #include "controls/keyboard_reach.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -8,6 +9,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,21 +49,56 @@ bool IsCtrlTab(const QKeyEvent* key)
         && (key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier);
 }
 
-// The outermost page row around the widget that has pages to step, when it is not the
-// innermost one (which Qt hands the key to by itself).
-QTabWidget* OuterPagesAround(QWidget* focus)
+bool HasPagesToStep(const QTabWidget* tabs)
 {
-    QTabWidget* innermost = nullptr;
+    return tabs->count() >= 2 && tabs->isVisible() && tabs->tabBar()->isVisible();
+}
+
+// How far apart two rectangles lie, across and down.
+int Gap(const QRect& a, const QRect& b)
+{
+    const int dx = std::max({ 0, b.left() - a.right(), a.left() - b.right() });
+    const int dy = std::max({ 0, b.top() - a.bottom(), a.top() - b.bottom() });
+    return dx + dy;
+}
+
+// The page row Ctrl+Tab steps: the outermost one around the focus, else the window's outermost
+// row nearest to the focus when it stands beside the rows (a list below the dialog's pages).
+// Sent to it by us, since the control under the focus may take the key for itself first (a
+// combo box searches its items for the tab character).
+QTabWidget* PagesToStep(QWidget* focus)
+{
     QTabWidget* outermost = nullptr;
     for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
         auto* tabs = qobject_cast<QTabWidget*>(w);
-        if (!tabs || tabs->count() < 2 || !tabs->tabBar()->isVisible())
-            continue;
-        if (!innermost)
-            innermost = tabs;
-        outermost = tabs;
+        if (tabs && HasPagesToStep(tabs))
+            outermost = tabs;
     }
-    return outermost != innermost ? outermost : nullptr;
+    if (outermost)
+        return outermost;
+    QWidget* window = focus->window();
+    const QRect at(focus->mapTo(window, QPoint(0, 0)), focus->size());
+    QTabWidget* nearest = nullptr;
+    int nearestGap = 0;
+    bool tie = false;
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!HasPagesToStep(tabs))
+            continue;
+        bool inner = false;
+        for (QWidget* w = tabs->parentWidget(); w && w != window && !inner; w = w->parentWidget())
+            inner = qobject_cast<QTabWidget*>(w) != nullptr;
+        if (inner)
+            continue;
+        const int gap = Gap(at, QRect(tabs->mapTo(window, QPoint(0, 0)), tabs->size()));
+        if (nearest && gap == nearestGap)
+            tie = true;
+        if (!nearest || gap < nearestGap) {
+            nearest = tabs;
+            nearestGap = gap;
+            tie = false;
+        }
+    }
+    return tie ? nullptr : nearest; // two rows as near: neither is meant
 }
 
 class TKeyboardReach final : public QObject {
@@ -74,6 +112,10 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         switch (event->type()) {
+        case QEvent::Polish:
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                view->setTabKeyNavigation(false);
+            break;
         case QEvent::Show:
             // Qt draws the focus only once a key has moved it; a keyboard user needs it at once.
             if (widget->isWindow() && !event->spontaneous())
@@ -81,7 +123,7 @@ protected:
             break;
         case QEvent::KeyPress:
             if (widget == QApplication::focusWidget() && IsCtrlTab(static_cast<QKeyEvent*>(event))) {
-                if (QTabWidget* pages = OuterPagesAround(widget)) {
+                if (QTabWidget* pages = PagesToStep(widget)) {
                     QCoreApplication::sendEvent(pages, event);
                     return true;
                 }

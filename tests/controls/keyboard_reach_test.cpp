@@ -1,22 +1,33 @@
 // The keyboard road through a window, as the program's windows are built: nested page rows,
 // radio groups, small glyph buttons, a line-style box beside its label. Keys only (QTest key
 // events on the control that has the focus).
+#include "base/gdip_stuff.h"
+#include "blends/hatch_blend_info.h"
 #include "controls/accessibility.h"
 #include "controls/data_combo_box.h"
 #include "controls/form.h"
+#include "controls/hatch_box.h"
 #include "controls/image_buttons.h"
 #include "controls/keyboard_reach.h"
 #include "controls/line_style_box.h"
+#include "controls/num_input.h"
 #include "tests/controls/controls_test_fixture.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace controlstest;
@@ -94,20 +105,101 @@ TEST_F(KeyboardReach, CtrlTabStepsTheOutermostPagesWhereverTheFocusIs)
     }
 }
 
-TEST_F(KeyboardReach, ARowAloneIsSteppedByItsOwnKeys)
+// The window's one page row is stepped by Ctrl+Tab from any control in it or beside it.
+TEST_F(KeyboardReach, ARowAloneIsSteppedFromAnyControl)
 {
-    TForm form;
-    auto* tabs = new QTabWidget(&form);
-    (new QVBoxLayout(&form))->addWidget(tabs);
-    auto* page = new QWidget;
-    auto* edit = new QLineEdit(page);
-    (new QVBoxLayout(page))->addWidget(edit);
-    tabs->addTab(page, QStringLiteral("Eins"));
-    tabs->addTab(new QWidget, QStringLiteral("Zwei"));
-    ShowActive(&form);
-    edit->setFocus(Qt::TabFocusReason);
-    Key(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(tabs->currentIndex(), 1);
+    struct TCase {
+        const char* Kind;
+        std::function<QWidget*()> Make;
+        bool Beside; // left of the row instead of on its page
+    };
+    const auto combo = []() -> QWidget* {
+        auto* box = new QComboBox;
+        box->addItems({ QStringLiteral("A"), QStringLiteral("B") });
+        return box;
+    };
+    const TCase cases[] = {
+        { "line edit", [] { return static_cast<QWidget*>(new QLineEdit); }, false },
+        { "combo box", combo, false }, // it took the key to search its items
+        { "grid", [] { return static_cast<QWidget*>(new QTableWidget(2, 2)); }, false },
+        { "grid beside the row", [] { return static_cast<QWidget*>(new QTableWidget(2, 2)); }, true },
+        { "combo box beside the row", combo, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TForm form;
+        auto* tabs = new QTabWidget(&form);
+        auto* layout = new QHBoxLayout(&form);
+        auto* page = new QWidget;
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->addWidget(new QLineEdit);
+        QWidget* control = c.Make();
+        (c.Beside ? static_cast<QBoxLayout*>(layout) : pageLayout)->addWidget(control);
+        layout->addWidget(tabs);
+        tabs->addTab(page, QStringLiteral("Eins"));
+        tabs->addTab(new QWidget, QStringLiteral("Zwei"));
+        ShowActive(&form);
+        control->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            EXPECT_EQ(box->currentIndex(), 0);
+        }
+    }
+}
+
+// Every kind of item view between two edits: Tab and Shift+Tab pass it in one press each way,
+// the arrows walk its cells.
+TEST_F(KeyboardReach, TabLeavesEveryGridAndListWhileTheArrowsWalkIt)
+{
+    struct TCase {
+        const char* Kind;
+        std::function<QAbstractItemView*()> Make;
+        const char* RightOfFirst;
+    };
+    const TCase cases[] = {
+        { "table, as Qt makes it",
+            [] {
+                auto* grid = new QTableWidget(1, 3);
+                for (int column = 0; column < 3; ++column)
+                    grid->setItem(0, column, new QTableWidgetItem(QString::number(column)));
+                return static_cast<QAbstractItemView*>(grid);
+            },
+            "1" },
+        { "list made to step by Tab",
+            [] {
+                auto* list = new QListWidget;
+                list->addItems({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+                list->setFlow(QListView::LeftToRight);
+                list->setTabKeyNavigation(true);
+                return static_cast<QAbstractItemView*>(list);
+            },
+            "b" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TForm form;
+        auto* before = new QLineEdit(&form);
+        QAbstractItemView* view = c.Make();
+        view->setParent(&form); // in the Tab chain between the two
+        auto* after = new QLineEdit(&form);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(before);
+        layout->addWidget(view);
+        layout->addWidget(after);
+        view->setCurrentIndex(view->model()->index(0, 0));
+        ShowActive(&form);
+        before->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Tab);
+        ASSERT_TRUE(view->hasFocus());
+        Key(Qt::Key_Right);
+        EXPECT_EQ(view->currentIndex().data().toString(), QString::fromUtf8(c.RightOfFirst));
+        Key(Qt::Key_Tab);
+        EXPECT_TRUE(after->hasFocus());
+        Key(Qt::Key_Backtab);
+        Key(Qt::Key_Backtab);
+        EXPECT_TRUE(before->hasFocus());
+    }
 }
 
 // A line edit, a group of three radio buttons of which the third is chosen, a button; each
@@ -265,6 +357,93 @@ TEST_F(KeyboardReach, ALineStyleBoxIsNamedByTheLabelBesideIt)
     grid->addWidget(box, 1, 1, Qt::AlignLeft);
     ShowActive(&form);
     EXPECT_EQ(box->ComboBox()->accessibleName(), QStringLiteral("Umrahmung"));
+}
+
+// A reader hears the label beside a control with its value: the label is the control's buddy
+// and the first label it is related to, ahead of the caption of the group around both.
+TEST_F(KeyboardReach, ControlsAreLabelledByTheLabelBesideThemNotByTheirGroup)
+{
+    TForm form;
+    auto* group = new QGroupBox(QStringLiteral("Druckausgabe:"), &form);
+    (new QVBoxLayout(&form))->addWidget(group);
+    auto* grid = new QGridLayout(group);
+    auto* combo = new QComboBox(group);
+    combo->addItem(QStringLiteral("PDF-Datei"));
+    auto* number = new TIntInput(group);
+    auto* edit = new QLineEdit(group);
+    const struct {
+        const char* Label;
+        QWidget* Control;
+        QWidget* Related; // what a reader asks, and the label's buddy
+    } rows[] = {
+        { "Bevorzugter Drucker:", combo, combo },
+        { "Kopien:", number, number->Edit() },
+        { "Name:", edit, edit },
+    };
+    QList<QLabel*> labels;
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        labels.append(new QLabel(QString::fromUtf8(rows[row].Label), group));
+        grid->addWidget(labels.last(), row, 0);
+        grid->addWidget(rows[row].Control, row, 1);
+    }
+    ShowActive(&form);
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        SCOPED_TRACE(rows[row].Label);
+        EXPECT_EQ(labels.at(row)->buddy(), rows[row].Related);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(rows[row].Related);
+        ASSERT_TRUE(iface);
+        const auto related = iface->relations(QAccessible::Label);
+        ASSERT_FALSE(related.isEmpty());
+        EXPECT_EQ(related.first().first->text(QAccessible::Name), QString::fromUtf8(rows[row].Label));
+    }
+}
+
+// Lists whose items are pictures: the list is named by its label, its value is what the chosen
+// picture shows, and every item of its drop-down carries such a name; a list of texts keeps them.
+TEST_F(KeyboardReach, PicturedListsAreHeardByWhatTheyShow)
+{
+    TForm form;
+    auto* grid = new QGridLayout(&form);
+    auto* hatch = new TGPHatchStyleBox(&form);
+    hatch->SetHatchStyle(5);
+    auto* line = new TLineStyleBox(&form);
+    auto* paper = new TDataComboBox(&form);
+    paper->Items().AddObject(QStringLiteral("DIN A4"), 1);
+    paper->Items().AddObject(QStringLiteral("DIN A5"), 2);
+    paper->SetItemIndex(1);
+    const struct {
+        const char* Label;
+        QWidget* Placed;
+        QComboBox* Combo;
+        int Items;
+        QString Value;
+    } rows[] = {
+        { "Schraffur:", hatch, hatch, TGPHatchStyleBox::StyleCount, HatchStyleName(5) },
+        { "Umrahmung:", line, line->ComboBox(), TGPExtPen::kMaxDashKind + 2, QStringLiteral("Keine") },
+        { "Papierformat:", paper, paper, 2, QStringLiteral("DIN A5") },
+    };
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        grid->addWidget(new QLabel(QString::fromUtf8(rows[row].Label), &form), row, 0);
+        grid->addWidget(rows[row].Placed, row, 1);
+    }
+    ShowActive(&form);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Label);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(row.Combo);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->role(), QAccessible::ComboBox);
+        EXPECT_EQ(box->text(QAccessible::Name) + u':', QString::fromUtf8(row.Label));
+        EXPECT_EQ(box->text(QAccessible::Value), row.Value);
+        QAccessibleInterface* list = box->child(0);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->childCount(), row.Items);
+        QSet<QString> names;
+        for (int i = 0; i < list->childCount(); ++i)
+            names.insert(list->child(i)->text(QAccessible::Name));
+        EXPECT_EQ(names.size(), row.Items) << "each item by a name of its own";
+        EXPECT_FALSE(names.contains(QStringLiteral("X")));
+        EXPECT_FALSE(names.contains(QString()));
+    }
 }
 
 } // namespace
