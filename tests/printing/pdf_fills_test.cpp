@@ -20,8 +20,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
+#include <QtMath>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <memory>
@@ -297,6 +300,68 @@ TEST_P(FillTable, PrintsWhatThePageViewShows)
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAndSetting, FillTable, ::testing::ValuesIn(GeneratedFillTable()),
     [](const ::testing::TestParamInfo<TFillGroup>& info) { return TestName(info.param.Name); });
+
+// ---- The conic blend's centre ---------------------------------------------------------------
+
+// How far the colour along rays from `centre` strays from the ray's own middle colour, on the
+// mean, in levels of a channel: the conic blend's colour changes with the angle alone, so rings
+// round the centre stray and an even fan does not. Rays close to the fan's first and last colour
+// (along the axis) are left out: there the colour jumps from one end to the other.
+double RingStrength(const QImage& image, QPointF centre, double reach)
+{
+    double sum = 0;
+    int count = 0;
+    for (int degrees = 15; degrees < 360; degrees += 10) {
+        if (std::abs(degrees - 180) < 15)
+            continue;
+        const double angle = qDegreesToRadians(double(degrees));
+        std::vector<int> levels[3];
+        for (double r = 3; r <= reach; r += 1) {
+            const QPoint at = (centre + r * QPointF(std::cos(angle), std::sin(angle))).toPoint();
+            const QRgb pixel = image.pixel(at);
+            levels[0].push_back(qRed(pixel));
+            levels[1].push_back(qGreen(pixel));
+            levels[2].push_back(qBlue(pixel));
+        }
+        for (std::vector<int>& channel : levels) {
+            std::vector<int> sorted = channel;
+            std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+            const int middle = sorted[sorted.size() / 2];
+            for (const int level : channel)
+                sum += std::abs(level - middle);
+            count += int(channel.size());
+        }
+    }
+    return count > 0 ? sum / count : 0;
+}
+
+// Readers smooth every edge of the conic blend's fan; next to the centre a pixel holds many of
+// its thin triangles, and the smoothing once let the ground through by a share that changed with
+// the distance: rings, strongest in poppler at 130 dpi, faint in mupdf. The page view has none.
+TEST(ConicBlend, NoRingsRoundTheCentreInAnyReader)
+{
+    testsupport::TempDir folder;
+    const TDraw draw = CellFill([](TFillInfo& f) {
+        f.SetBaseFill(TFillBlending::CreateWithColors(bfConic, 0xFF0000FF, 0xFF00FFFF).release());
+    });
+    const QString pdf = folder.file(QStringLiteral("konisch.pdf"));
+    PrintCards(pdf, 150, 1, draw);
+    constexpr int kZoom = 135; // 130 dpi
+    const int dpi = 96 * kZoom / 100;
+    const double perUnit = dpi / 254.0;
+    const QPointF centre((kCellBox.X + kCellBox.Width / 2) * perUnit, (kCellBox.Y + kCellBox.Height / 2) * perUnit);
+    const double reach = 5 * dpi / 25.4; // 5 mm
+    const double onView = RingStrength(PaintPageView(kCellPage, kZoom, draw), centre, reach);
+    for (const testsupport::TPdfReader reader : testsupport::kPdfReaders) {
+        const char* name = testsupport::PdfReaderName(reader);
+        const QImage page = testsupport::RenderPdfPageBy(reader, pdf, folder.file(QString::fromLatin1(name)), dpi);
+        ASSERT_FALSE(page.isNull()) << name << " did not render";
+        const double inPrint = RingStrength(page, centre, reach);
+        RecordProperty(std::string("rings_") + name, QString::number(inPrint, 'f', 2).toStdString());
+        EXPECT_LE(inPrint, onView + 1.0) << name << ": " << inPrint << " levels off the rays, page view " << onView;
+        testsupport::SaveArtifact(page, QStringLiteral("conic_centre_%1").arg(name));
+    }
+}
 
 // ---- A hatch's period --------------------------------------------------------------------------
 
