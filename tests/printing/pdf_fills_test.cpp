@@ -178,12 +178,17 @@ struct TCellResult {
 
 // The page view at 100 % beside the print of a 150-dpi printer, 200 % beside one of 300 dpi, each
 // PDF rendered at the zoom's resolution: by poppler at both, by mupdf and Ghostscript at 100 %
-// (what they read differently shows there too, and each rendering is a process of its own).
+// (what they read differently shows there too, and each rendering is a process of its own) in
+// the groups of every reader. Elsewhere they still differ from the page view: mupdf smooths a
+// hatch's tile of the printer's resolution to about 60 % of its strength at 96 dpi, Ghostscript
+// samples pictures and tiles unsmoothed (structures, hatched and textured elements, gingham,
+// tartan, threads: up to five times the strength), leaves a shading's clipped edge unsmoothed
+// (small blended stars and stripes) and paints every pixel a hairline touches.
 constexpr std::pair<int, int> kZoomsAndPrinters[] = { { 100, 150 }, { 200, 300 } };
 
-bool JudgedAt(testsupport::TPdfReader reader, int zoom)
+bool JudgedAt(testsupport::TPdfReader reader, int zoom, bool everyReader)
 {
-    return reader == testsupport::TPdfReader::Poppler || zoom == 100;
+    return reader == testsupport::TPdfReader::Poppler || (everyReader && zoom == 100);
 }
 
 // A merge's cards as the PDF-file printer writes the job: a page each, in parts (of two pages
@@ -214,8 +219,8 @@ class FillTable : public FillPictures, public ::testing::WithParamInterface<TFil
 
 // Prints and paints each cell on this thread (the program paints on one thread at a time) and
 // leaves rendering the PDFs and comparing them to a pool, so that the cells run side by side.
-std::vector<TCellResult> RunCells(
-    const std::vector<TFillCase>& cells, const testsupport::TempDir& folder, int records = 1)
+std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const testsupport::TempDir& folder,
+    int records = 1, bool everyReader = false)
 {
     QThreadPool pool;
     pool.setMaxThreadCount(2);
@@ -234,7 +239,7 @@ std::vector<TCellResult> RunCells(
             SetRandomSeed(5);
             const QImage screen = PaintPageView(kCellPage, zoom, cells[i].Draw);
             for (const testsupport::TPdfReader reader : testsupport::kPdfReaders) {
-                if (!JudgedAt(reader, zoom))
+                if (!JudgedAt(reader, zoom, everyReader))
                     continue;
                 for (int record = 1; record <= records; ++record) {
                     result.Views.push_back({ reader, zoom, dpi, record, {}, screen, {} });
@@ -267,11 +272,11 @@ TEST_P(FillTable, PrintsWhatThePageViewShows)
         { { QStringLiteral("einfarbig"), CellFill([](TFillInfo& f) {
                f.SetBaseFill(TFillBlending::CreateWithColors(bfColor1, 0xFF3A86FF, 0xFF3A86FF).release());
            }) } },
-        folder, group.Records);
+        folder, group.Records, group.EveryReader);
     for (const TCellView& view : plain[0].Views)
         ASSERT_GT(view.Match.Pixels, 0) << testsupport::PdfReaderName(view.Reader)
                                         << " did not render (scripts/install-deps.sh installs the readers)";
-    const std::vector<TCellResult> results = RunCells(group.Cells, folder, group.Records);
+    const std::vector<TCellResult> results = RunCells(group.Cells, folder, group.Records, group.EveryReader);
     for (const TCellResult& cell : results) {
         for (const TCellView& view : cell.Views) {
             const char* reader = testsupport::PdfReaderName(view.Reader);
