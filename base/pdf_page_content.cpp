@@ -374,10 +374,15 @@ private:
         case TOpKind::PathPoint:
             return EmitRounded(op, kind, operands, m_pathDecimals);
         case TOpKind::Colour:
+            NoteFillColour(op, operands);
             return EmitRounded(op, kind, operands, kColourDecimals);
         case TOpKind::Transform:
             if (!Transform(operands))
                 return false;
+            break;
+        case TOpKind::State:
+            if (op == "cs")
+                m_fillIsPattern = false; // a new colour space starts without a pattern
             break;
         default:
             break;
@@ -488,7 +493,7 @@ private:
             return;
         std::vector<size_t>& alike = m_pathsByShape[m_path.Shape];
         std::vector<double> written;
-        if (!m_figures || !WriteAsFigures(start, fill, stretch, written)) {
+        if (!m_figures || m_fillIsPattern || !WriteAsFigures(start, fill, stretch, written)) {
             written.reserve(m_path.Numbers.size());
             for (const double number : m_path.Numbers)
                 written.push_back(double(GridCount(number, m_pathDecimals)) / PowerOfTen(m_pathDecimals));
@@ -724,9 +729,20 @@ private:
             m_out.append("Q\n");
     }
 
+    // A pattern's space is the default space of the content stream that paints with it: in a form,
+    // the form's space where it is drawn (poppler reads it so, mupdf takes the page's). A figure
+    // filled with a pattern therefore stays in the page, under its move, which every reader
+    // leaves out of the pattern's space; drawn from a shared form, its blend was shifted by the
+    // figure's place (flat colour from the blend's extended ends).
+    void NoteFillColour(QByteArrayView op, const std::vector<TPdfToken>& operands)
+    {
+        if (op == "scn" || op == "sc" || op == "rg" || op == "g" || op == "k")
+            m_fillIsPattern = op == "scn" && !operands.empty() && Text(operands.back()).startsWith('/');
+    }
+
     bool Save()
     {
-        m_groups.push_back({ m_out.size(), false, m_ctm, m_pathDecimals });
+        m_groups.push_back({ m_out.size(), false, m_ctm, m_pathDecimals, m_fillIsPattern });
         m_out.append("q\n");
         return true;
     }
@@ -740,6 +756,7 @@ private:
         m_groups.pop_back();
         m_ctm = group.Ctm;
         m_pathDecimals = group.PathDecimals;
+        m_fillIsPattern = group.FillIsPattern;
         if (!group.Shows) {
             m_out.truncate(group.Start);
             return true;
@@ -973,6 +990,7 @@ private:
         bool Shows;
         TContentMatrix Ctm;
         int PathDecimals;
+        bool FillIsPattern;
     };
 
     // The path being read: where its bytes begin in the output, its operators and its points.
@@ -1007,6 +1025,7 @@ private:
     std::vector<int> m_placements;
     TContentMatrix m_ctm;
     int m_pathDecimals = DecimalsFor(1);
+    bool m_fillIsPattern = false; // the fill colour is a pattern (a blend's shading)
 
     bool m_inText = false;
     int m_textDecimals = 0;

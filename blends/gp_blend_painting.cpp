@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -260,6 +261,31 @@ ARGB FanColor(ARGB c1, ARGB c2, int i)
     return result;
 }
 
+// The fan on a PDF, both colours opaque: colour i covers every angle from step i - 1 on round
+// the far side, each over the one before. Readers smooth every edge; next to the centre a pixel
+// holds dozens of the fan's thin triangles, and their smoothed edges let the ground show through
+// by a share that changes with the distance, rings round the centre. Nested, each pixel is
+// covered whole by the first colour and by every later one over the part it reaches, so only the
+// edge between neighbouring colours is smoothed.
+void PaintNestedFan(TGPGraphics& graphics, const TGPPointF& centre, double radius, ARGB color1, ARGB color2, int steps)
+{
+    constexpr double kMostPerVertex = std::numbers::pi / 4; // chords stay well outside the area
+    TGPSolidBrush brush(0);
+    std::vector<TGPPointF> wedge;
+    for (int i = 1; i <= steps; ++i) {
+        const double from = (i - 1) * std::numbers::pi / steps;
+        const double span = 2 * (std::numbers::pi - from);
+        const int pieces = std::max(1, int(std::ceil(span / kMostPerVertex)));
+        wedge.assign(1, centre);
+        for (int k = 0; k <= pieces; ++k) {
+            const double angle = from + span * k / pieces;
+            wedge.emplace_back(REAL(centre.X + radius * std::cos(angle)), REAL(centre.Y + radius * std::sin(angle)));
+        }
+        brush.SetColor(FanColor(color1, color2, i));
+        graphics.FillPolygon(&brush, wedge.data(), int(wedge.size()));
+    }
+}
+
 } // namespace
 
 void PaintConicBlend(
@@ -275,12 +301,13 @@ void PaintConicBlend(
     const double size = RoundHalfEven(std::max(rect.Width, rect.Height));
     const double radius = RoundHalfEven(std::sqrt(2 * size * size));
     const TGPPointF centre(rect.X + rect.Width / 2, rect.Y + rect.Height / 2);
+    if (KeepsVectors(graphics) && IsOpaqueColor(color1) && IsOpaqueColor(color2)) {
+        PaintNestedFan(graphics, centre, radius, color1, color2, Steps);
+        return;
+    }
+    // On pixels (no smoothing) each pixel lies in exactly one triangle.
     TGPPointF previousUpper(REAL(centre.X + radius / 2), centre.Y);
     TGPPointF previousLower = previousUpper;
-    // A PDF reader smooths each triangle's edges, so that the background shows through every
-    // seam as fine rays. Opaque, each triangle there reaches half a step into the next, which
-    // covers the seam.
-    const bool overlap = KeepsVectors(graphics) && IsOpaqueColor(color1) && IsOpaqueColor(color2);
     const auto onCircle = [&](double step, bool upper) {
         const double angle = -step * std::numbers::pi / Steps;
         const REAL dy = REAL(radius * std::sin(angle));
@@ -290,10 +317,9 @@ void PaintConicBlend(
     for (int i = 0; i <= Steps; ++i) {
         const TGPPointF upper = onCircle(i, true);
         const TGPPointF lower = onCircle(i, false);
-        const double reach = overlap ? i + 0.5 : i;
         brush.SetColor(FanColor(color1, color2, i));
-        const TGPPointF upperTriangle[] = { centre, previousUpper, onCircle(reach, true) };
-        const TGPPointF lowerTriangle[] = { centre, previousLower, onCircle(reach, false) };
+        const TGPPointF upperTriangle[] = { centre, previousUpper, upper };
+        const TGPPointF lowerTriangle[] = { centre, previousLower, lower };
         graphics.FillPolygon(&brush, upperTriangle, 3);
         graphics.FillPolygon(&brush, lowerTriangle, 3);
         previousUpper = upper;

@@ -28,15 +28,22 @@ inline void PrintIntoA6Pdf(const QString& pdf, const std::function<void(TMyGraph
     PrintWithWriter(writer, draw);
 }
 
-// A page of `millimetres` without margins, drawn at the printer resolution `dpi`.
-inline void PrintIntoPdf(
-    const QString& pdf, QSizeF millimetres, int dpi, const std::function<void(TMyGraphics&)>& draw)
+// Pages of `millimetres` without margins, drawn at the printer resolution `dpi`, each by `draw`
+// on the one graphics, as a job's pages are.
+inline void PrintIntoPdf(const QString& pdf, QSizeF millimetres, int dpi,
+    const std::function<void(TMyGraphics&)>& draw, int pages = 1)
 {
     QPdfWriter writer(pdf);
     writer.setResolution(dpi);
     writer.setPageSize(QPageSize(millimetres, QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    PrintWithWriter(writer, draw);
+    PrintWithWriter(writer, [&](TMyGraphics& graphics) {
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                writer.newPage();
+            draw(graphics);
+        }
+    });
 }
 
 } // namespace testsupport

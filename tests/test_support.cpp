@@ -175,16 +175,54 @@ bool RunTool(const QString& tool, const QStringList& arguments, QString* output)
 
 QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi)
 {
-    // pdftocairo places a picture at its exact position as the screen's painter does;
-    // pdftoppm snaps every picture to whole device pixels, up to a pixel off.
-    QString tool = QStringLiteral("pdftocairo");
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-        tool = QStringLiteral("pdftoppm");
-    if (!RunTool(tool,
-            { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                QStringLiteral("-singlefile"), pdf, prefix }))
-        return {};
-    return QImage(prefix + QStringLiteral(".png"));
+    return RenderPdfPageBy(TPdfReader::Poppler, pdf, prefix, dpi);
+}
+
+const char* PdfReaderName(TPdfReader reader)
+{
+    switch (reader) {
+    case TPdfReader::Poppler:
+        return "poppler";
+    case TPdfReader::MuPdf:
+        return "mupdf";
+    case TPdfReader::Ghostscript:
+        return "Ghostscript";
+    }
+    return "";
+}
+
+QImage RenderPdfPageBy(TPdfReader reader, const QString& pdf, const QString& prefix, int dpi, int page)
+{
+    const QString png = prefix + QStringLiteral(".png");
+    const QString number = QString::number(page);
+    bool rendered = false;
+    switch (reader) {
+    case TPdfReader::Poppler: {
+        // pdftocairo places a picture at its exact position as the screen's painter does;
+        // pdftoppm snaps every picture to whole device pixels, up to a pixel off.
+        QString tool = QStringLiteral("pdftocairo");
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            tool = QStringLiteral("pdftoppm");
+        rendered = RunTool(tool,
+            { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, prefix });
+        break;
+    }
+    case TPdfReader::MuPdf:
+        rendered = RunTool(QStringLiteral("mutool"),
+            { QStringLiteral("draw"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-o"), png, pdf,
+                number });
+        break;
+    case TPdfReader::Ghostscript:
+        rendered = RunTool(QStringLiteral("gs"),
+            { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r%1").arg(dpi),
+                QStringLiteral("-dGraphicsAlphaBits=4"), QStringLiteral("-dTextAlphaBits=4"),
+                QStringLiteral("-dFirstPage=") + number, QStringLiteral("-dLastPage=") + number,
+                QStringLiteral("-sOutputFile=") + png, pdf });
+        break;
+    }
+    return rendered ? QImage(png) : QImage();
 }
 
 QByteArray PdfStreams(const QString& pdf)

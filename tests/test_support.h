@@ -71,6 +71,15 @@ bool RunTool(const QString& tool, const QStringList& arguments, QString* output 
 // rasteriser (pdftocairo, else pdftoppm) is installed or it fails.
 QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi = 300);
 
+// The readers behind most viewers and printer filters: poppler (pdftocairo, else pdftoppm),
+// mupdf (mutool) and Ghostscript, each smoothing edges as a viewer does.
+enum class TPdfReader { Poppler, MuPdf, Ghostscript };
+inline constexpr TPdfReader kPdfReaders[] = { TPdfReader::Poppler, TPdfReader::MuPdf, TPdfReader::Ghostscript };
+const char* PdfReaderName(TPdfReader reader);
+// Page `page` (from 1) of a PDF rendered by the reader at dpi into <prefix>.png and read back; a
+// null image when the reader is not installed or fails.
+QImage RenderPdfPageBy(TPdfReader reader, const QString& pdf, const QString& prefix, int dpi, int page = 1);
+
 // The streams of a PDF file one after the other, those compressed with zlib inflated: page
 // contents to look for drawing operators in (font programs and pictures come along).
 QByteArray PdfStreams(const QString& pdf);

@@ -325,6 +325,34 @@ TEST(LeanPageContent, FilledPathsBecomeRowsOfFiguresShapedAlike)
     EXPECT_EQ(shadow->Content.count("q\n1 0 0 1 "), 2 + 6 * (1 + 2));
 }
 
+// A pattern's space is the default space of the stream that paints with it: drawn from a shared
+// form, a blend moved with the figure's place in poppler. A path filled with a pattern stays in
+// the page; a plain colour after it, or the end of the group that set it, makes figures again.
+TEST(LeanPageContent, PathsFilledWithAPatternAreNeverFigures)
+{
+    const QByteArray path = Figure(100.1234567, 200.7654321) + "f\n";
+    struct TCase {
+        const char* Name;
+        QByteArray Source;
+        size_t Figures;
+    };
+    const TCase cases[] = {
+        { "a pattern", "/PCSp cs\n/Pat1 scn\n" + path, 0 },
+        { "a pattern in the path's group", "q\n/PCSp cs\n/Pat1 scn\n" + path + "Q\n", 0 },
+        { "a colour after the pattern", "/PCSp cs\n/Pat1 scn\n0 0 1 rg\n" + path, 1 },
+        { "a colour space after the pattern", "/PCSp cs\n/Pat1 scn\n/CSp cs\n0 0 1 scn\n" + path, 1 },
+        { "the pattern's group ended", "0 g\nq\n/PCSp cs\n/Pat1 scn\n1 0 0 1 5 5 cm\nQ\n" + path, 1 },
+        { "a pattern for strokes", "/PCSp CS\n/Pat1 SCN\n" + path, 1 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<TLeanFigureContent> lean
+            = LeanPageContentWithFigures("q 0.24 0 0 -0.24 0 842 cm\n" + c.Source + "Q\n", {});
+        ASSERT_TRUE(lean.has_value());
+        EXPECT_EQ(lean->Figures.size(), c.Figures) << lean->Content.toStdString();
+    }
+}
+
 TEST(LeanPageContent, LeavesContentItDoesNotKnowAlone)
 {
     const TPdfFontWidths fonts { { "F1", SampleWidths() } };

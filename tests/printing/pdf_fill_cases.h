@@ -27,7 +27,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace pdffills {
@@ -233,10 +235,14 @@ const TGPRectF kCellBox(30, 30, 520, 360);
 constexpr double kCellPageWidthMM = 58;
 constexpr double kCellPageHeightMM = 42;
 
-// A group of cells: one test of the table, its cells run side by side.
+// A group of cells: one test of the table, its cells run side by side. Each cell is printed
+// as a merge of `Records` cards, a page each, and every page is judged: in poppler, and where
+// `EveryReader` holds in mupdf and Ghostscript too.
 struct TFillGroup {
     QString Name;
     std::vector<TFillCase> Cells;
+    int Records = 1;
+    bool EveryReader = false;
 };
 
 inline void PrintTo(const TFillGroup& g, std::ostream* out)
@@ -460,7 +466,7 @@ inline TFillGroup FlowerGroup()
 
 inline TFillGroup FlowerOutlineGroup()
 {
-    TFillGroup group { QStringLiteral("Blumen Umriss"), {} };
+    TFillGroup group { QStringLiteral("Blumen Umriss"), {}, 1, true };
     // Outlines of every dash kind, thinner than a pixel and wide, the rows staggered.
     for (const uint8_t dash : { 0, 1, 2, 3, 4, 6, 9, 12, 16 })
         for (const float width : { 0.5f, 4.f })
@@ -635,6 +641,91 @@ inline TFillGroup LineGroup()
     return group;
 }
 
+// The patterns whose elements show a second fill (the fill dialog's "Musterfüllung", which it
+// lays under the elements of these kinds), with their defaults.
+inline std::vector<std::pair<QString, std::function<TPatternPtr()>>> PatternsWithSecondFill()
+{
+    return {
+        { QStringLiteral("Blumen"), [] { return TPatternPtr(new TPatternFlower); } },
+        { QStringLiteral("Polygone/Sterne"), [] { return TPatternPtr(new TPatternStar); } },
+        { QStringLiteral("Kreise"), [] { return TPatternPtr(new TPatternCircles); } },
+        { QStringLiteral("Strahlen"), [] { return TPatternPtr(new TPatternRays); } },
+        { QStringLiteral("Kacheln"), [] {
+             TPatternPtr tiles(new TPatternTiles(*NewPatternTile(tileRechteck)));
+             tiles->UseSecondFill = true;
+             return tiles;
+         } },
+    };
+}
+
+// The second fill of each plain kind, the blend with the dialog's colours.
+enum TSecondFill { sfBlend, sfHatch, sfTexture, sfPicture };
+inline constexpr TSecondFill kSecondFills[] = { sfBlend, sfHatch, sfTexture, sfPicture };
+
+inline TFillPtr SecondFillOf(TSecondFill kind)
+{
+    switch (kind) {
+    case sfBlend:
+        return TFillPtr(new TFillBlending);
+    case sfHatch:
+        return TFillPtr(new TFillHatch);
+    case sfTexture:
+        return TFillPtr(TFillTexture::CreateByName(QStringLiteral("Kacheln"), GPTextures()).release());
+    case sfPicture:
+        break;
+    }
+    return TFillPtr(TFillImage::CreateFromFile(FillPictureFile()).release());
+}
+
+inline QString SecondFillName(TSecondFill kind)
+{
+    static const char* const names[] = { "Verlauf", "Schraffur", "Textur", "Bild" };
+    return QString::fromLatin1(names[kind]);
+}
+
+// A pattern with its defaults over the fill dialog's default base (a blend from blue to cyan),
+// with a second fill where one is given: the fill as the dialog makes it.
+inline TDraw DialogPattern(std::function<TPatternPtr()> make, std::optional<TSecondFill> second = {})
+{
+    return CellFill([=](TFillInfo& f) {
+        f.SetBaseFill(new TFillBlending);
+        const TPatternPtr pattern = make();
+        f.SetPattern(pattern.get());
+        if (second)
+            f.SetSecondFill(SecondFillOf(*second));
+    });
+}
+
+inline TFillGroup SecondFillGroup()
+{
+    TFillGroup group { QStringLiteral("Zweite Fuellung"), {}, 1, true };
+    for (const auto& [name, make] : PatternsWithSecondFill())
+        for (const TSecondFill second : kSecondFills)
+            group.Cells.push_back(
+                { QStringLiteral("%1 %2").arg(name, SecondFillName(second)), DialogPattern(make, second) });
+    return group;
+}
+
+// Cards of a merge: the fills as the dialog makes them, and blends and a hatch, on every
+// record's page (the compaction draws a figure that comes back in the file from one form).
+constexpr int kMergeRecords = 3;
+
+inline TFillGroup MergeGroup()
+{
+    TFillGroup group { QStringLiteral("Serie"), {}, kMergeRecords, true };
+    for (const auto& [name, make] : PatternsWithSecondFill())
+        group.Cells.push_back({ name, DialogPattern(make) });
+    group.Cells.push_back(
+        { QStringLiteral("Kreise Verlauf"), DialogPattern([] { return TPatternPtr(new TPatternCircles); }, sfBlend) });
+    for (const uint8_t kind : { uint8_t(bfVert), uint8_t(bfConic), uint8_t(bfCircular) })
+        group.Cells.push_back({ QStringLiteral("Verlauf %1").arg(kind), CellFill([=](TFillInfo& f) {
+                                   f.SetBaseFill(
+                                       TFillBlending::CreateWithColors(kind, 0xFFC9184A, 0xFF3A86FF).release());
+                               }) });
+    group.Cells.push_back({ "Schraffur", Hatch(HatchStyleDiagonalCross, 0xFF204080, 0xFFF0E68C, kCellBox) });
+    return group;
+}
+
 inline std::vector<TFillGroup> GeneratedFillTable()
 {
     std::vector<TFillGroup> groups = HatchGroups();
@@ -646,6 +737,8 @@ inline std::vector<TFillGroup> GeneratedFillTable()
     groups.push_back(TileGroup());
     groups.push_back(WeaveGroup());
     groups.push_back(LineGroup());
+    groups.push_back(SecondFillGroup());
+    groups.push_back(MergeGroup());
     return groups;
 }
 

@@ -4,6 +4,7 @@
 // the same drawing on the screen. Then the generated table: every kind of fill with its settings
 // sampled across their ranges, the page view at 100 % and 200 % beside prints at 150 and 300 dpi,
 // compared by their structure; and a hatch's period, the same length on the card everywhere.
+#include "base/pdf_compactor.h"
 #include "base/random.h"
 #include "fills/fills_startup.h"
 #include "pictures/mem_bilder.h"
@@ -19,8 +20,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
+#include <QtMath>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <memory>
@@ -155,10 +159,12 @@ QImage PaintPageView(QSizeF pageMM, int zoom, const TDraw& draw)
     return screen;
 }
 
-// What one zoom of a cell showed beside its print.
+// What one zoom of a cell showed beside one reader's rendering of one record's page of its print.
 struct TCellView {
+    testsupport::TPdfReader Reader = testsupport::TPdfReader::Poppler;
     int Zoom = 100;
     int PrinterDpi = 150;
+    int Record = 1;
     testsupport::TStructureComparison Match;
     QImage Screen, Page;
 };
@@ -171,14 +177,50 @@ struct TCellResult {
 };
 
 // The page view at 100 % beside the print of a 150-dpi printer, 200 % beside one of 300 dpi, each
-// PDF rendered at the zoom's resolution.
+// PDF rendered at the zoom's resolution: by poppler at both, by mupdf and Ghostscript at 100 %
+// (what they read differently shows there too, and each rendering is a process of its own) in
+// the groups of every reader. Elsewhere they still differ from the page view: mupdf smooths a
+// hatch's tile of the printer's resolution to about 60 % of its strength at 96 dpi, Ghostscript
+// samples pictures and tiles unsmoothed (structures, hatched and textured elements, gingham,
+// tartan, threads: up to five times the strength), leaves a shading's clipped edge unsmoothed
+// (small blended stars and stripes) and paints every pixel a hairline touches.
 constexpr std::pair<int, int> kZoomsAndPrinters[] = { { 100, 150 }, { 200, 300 } };
+
+bool JudgedAt(testsupport::TPdfReader reader, int zoom, bool everyReader)
+{
+    return reader == testsupport::TPdfReader::Poppler || (everyReader && zoom == 100);
+}
+
+// A merge's cards as the PDF-file printer writes the job: a page each, in parts (of two pages
+// here) joined into one file, each part compacted as it comes and its objects numbered on.
+constexpr int kPagesPerPart = 2;
+
+void PrintCards(const QString& pdf, int dpi, int records, const TDraw& draw)
+{
+    QFile out(pdf);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    TPdfJoiner joiner(out);
+    for (int first = 0; first < records; first += kPagesPerPart) {
+        const QString part = pdf + QStringLiteral(".teil%1").arg(first);
+        testsupport::PrintIntoPdf(
+            part, kCellPage, dpi,
+            [&](TMyGraphics& g) {
+                SetRandomSeed(5); // every card as the page view shows it
+                draw(g);
+            },
+            std::min(kPagesPerPart, records - first));
+        EXPECT_TRUE(joiner.AddPartFile(part));
+        QFile::remove(part);
+    }
+    EXPECT_TRUE(joiner.Finish());
+}
 
 class FillTable : public FillPictures, public ::testing::WithParamInterface<TFillGroup> { };
 
 // Prints and paints each cell on this thread (the program paints on one thread at a time) and
 // leaves rendering the PDFs and comparing them to a pool, so that the cells run side by side.
-std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const testsupport::TempDir& folder)
+std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const testsupport::TempDir& folder,
+    int records = 1, bool everyReader = false)
 {
     QThreadPool pool;
     pool.setMaxThreadCount(2);
@@ -186,21 +228,35 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
     for (size_t i = 0; i < cells.size(); ++i) {
         TCellResult& result = results[i];
         result.Name = cells[i].Name;
-        result.Views.reserve(std::size(kZoomsAndPrinters)); // the pool holds pointers to the views
+        // The pool holds pointers to the views.
+        result.Views.reserve(std::size(kZoomsAndPrinters) * std::size(testsupport::kPdfReaders) * size_t(records));
         for (const auto& [zoom, dpi] : kZoomsAndPrinters) {
             const QString pdf = folder.file(QStringLiteral("zelle%1_%2.pdf").arg(i).arg(dpi));
-            SetRandomSeed(5);
             const qint64 before = testsupport::ThreadCpuNs();
-            testsupport::PrintIntoPdf(pdf, kCellPage, dpi, [&](TMyGraphics& g) { cells[i].Draw(g); });
+            PrintCards(pdf, dpi, records, cells[i].Draw);
             result.PrintNs += testsupport::ThreadCpuNs() - before;
             result.Bytes += QFileInfo(pdf).size();
             SetRandomSeed(5);
-            result.Views.push_back({ zoom, dpi, {}, PaintPageView(kCellPage, zoom, cells[i].Draw), {} });
-            TCellView* view = &result.Views.back();
-            pool.start([view, pdf, prefix = folder.file(QStringLiteral("seite%1_%2").arg(i).arg(dpi))] {
-                view->Match = testsupport::ComparePdfWithScreen(
-                    pdf, view->Screen, 96 * view->Zoom / 100, prefix, &view->Page);
-            });
+            const QImage screen = PaintPageView(kCellPage, zoom, cells[i].Draw);
+            for (const testsupport::TPdfReader reader : testsupport::kPdfReaders) {
+                if (!JudgedAt(reader, zoom, everyReader))
+                    continue;
+                for (int record = 1; record <= records; ++record) {
+                    result.Views.push_back({ reader, zoom, dpi, record, {}, screen, {} });
+                    TCellView* view = &result.Views.back();
+                    const QString prefix = folder.file(QStringLiteral("seite%1_%2_%3_%4")
+                                                           .arg(i)
+                                                           .arg(dpi)
+                                                           .arg(testsupport::PdfReaderName(reader))
+                                                           .arg(record));
+                    pool.start([view, pdf, prefix] {
+                        view->Page = testsupport::RenderPdfPageBy(
+                            view->Reader, pdf, prefix, 96 * view->Zoom / 100, view->Record);
+                        if (!view->Page.isNull())
+                            view->Match = testsupport::CompareStructure(view->Screen, view->Page);
+                    });
+                }
+            }
         }
     }
     pool.waitForDone();
@@ -216,17 +272,23 @@ TEST_P(FillTable, PrintsWhatThePageViewShows)
         { { QStringLiteral("einfarbig"), CellFill([](TFillInfo& f) {
                f.SetBaseFill(TFillBlending::CreateWithColors(bfColor1, 0xFF3A86FF, 0xFF3A86FF).release());
            }) } },
-        folder);
-    if (plain[0].Views[0].Match.Pixels == 0)
-        GTEST_SKIP() << "no PDF renderer";
-    const std::vector<TCellResult> results = RunCells(group.Cells, folder);
+        folder, group.Records, group.EveryReader);
+    for (const TCellView& view : plain[0].Views)
+        ASSERT_GT(view.Match.Pixels, 0) << testsupport::PdfReaderName(view.Reader)
+                                        << " did not render (scripts/install-deps.sh installs the readers)";
+    const std::vector<TCellResult> results = RunCells(group.Cells, folder, group.Records, group.EveryReader);
     for (const TCellResult& cell : results) {
         for (const TCellView& view : cell.Views) {
-            EXPECT_TRUE(view.Match.Matches()) << cell.Name.toStdString() << " at " << view.Zoom
-                                              << " % beside " << view.PrinterDpi << " dpi: " << view.Match;
+            const char* reader = testsupport::PdfReaderName(view.Reader);
+            EXPECT_TRUE(view.Match.Matches())
+                << cell.Name.toStdString() << " at " << view.Zoom << " % beside " << view.PrinterDpi
+                << " dpi in " << reader << ", card " << view.Record << ": " << view.Match;
             if (!view.Match.Matches()) {
-                const QString name
-                    = QStringLiteral("fill_table_%1_%2_%3").arg(group.Name, cell.Name).arg(view.Zoom);
+                const QString name = QStringLiteral("fill_table_%1_%2_%3_%4_%5")
+                                         .arg(group.Name, cell.Name)
+                                         .arg(view.Zoom)
+                                         .arg(reader)
+                                         .arg(view.Record);
                 testsupport::SaveArtifact(view.Screen, name + QStringLiteral("_screen"));
                 testsupport::SaveArtifact(view.Page, name + QStringLiteral("_page"));
             }
@@ -243,6 +305,68 @@ TEST_P(FillTable, PrintsWhatThePageViewShows)
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAndSetting, FillTable, ::testing::ValuesIn(GeneratedFillTable()),
     [](const ::testing::TestParamInfo<TFillGroup>& info) { return TestName(info.param.Name); });
+
+// ---- The conic blend's centre ---------------------------------------------------------------
+
+// How far the colour along rays from `centre` strays from the ray's own middle colour, on the
+// mean, in levels of a channel: the conic blend's colour changes with the angle alone, so rings
+// round the centre stray and an even fan does not. Rays close to the fan's first and last colour
+// (along the axis) are left out: there the colour jumps from one end to the other.
+double RingStrength(const QImage& image, QPointF centre, double reach)
+{
+    double sum = 0;
+    int count = 0;
+    for (int degrees = 15; degrees < 360; degrees += 10) {
+        if (std::abs(degrees - 180) < 15)
+            continue;
+        const double angle = qDegreesToRadians(double(degrees));
+        std::vector<int> levels[3];
+        for (double r = 3; r <= reach; r += 1) {
+            const QPoint at = (centre + r * QPointF(std::cos(angle), std::sin(angle))).toPoint();
+            const QRgb pixel = image.pixel(at);
+            levels[0].push_back(qRed(pixel));
+            levels[1].push_back(qGreen(pixel));
+            levels[2].push_back(qBlue(pixel));
+        }
+        for (std::vector<int>& channel : levels) {
+            std::vector<int> sorted = channel;
+            std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+            const int middle = sorted[sorted.size() / 2];
+            for (const int level : channel)
+                sum += std::abs(level - middle);
+            count += int(channel.size());
+        }
+    }
+    return count > 0 ? sum / count : 0;
+}
+
+// Readers smooth every edge of the conic blend's fan; next to the centre a pixel holds many of
+// its thin triangles, and the smoothing once let the ground through by a share that changed with
+// the distance: rings, strongest in poppler at 130 dpi, faint in mupdf. The page view has none.
+TEST(ConicBlend, NoRingsRoundTheCentreInAnyReader)
+{
+    testsupport::TempDir folder;
+    const TDraw draw = CellFill([](TFillInfo& f) {
+        f.SetBaseFill(TFillBlending::CreateWithColors(bfConic, 0xFF0000FF, 0xFF00FFFF).release());
+    });
+    const QString pdf = folder.file(QStringLiteral("konisch.pdf"));
+    PrintCards(pdf, 150, 1, draw);
+    constexpr int kZoom = 135; // 130 dpi
+    const int dpi = 96 * kZoom / 100;
+    const double perUnit = dpi / 254.0;
+    const QPointF centre((kCellBox.X + kCellBox.Width / 2) * perUnit, (kCellBox.Y + kCellBox.Height / 2) * perUnit);
+    const double reach = 5 * dpi / 25.4; // 5 mm
+    const double onView = RingStrength(PaintPageView(kCellPage, kZoom, draw), centre, reach);
+    for (const testsupport::TPdfReader reader : testsupport::kPdfReaders) {
+        const char* name = testsupport::PdfReaderName(reader);
+        const QImage page = testsupport::RenderPdfPageBy(reader, pdf, folder.file(QString::fromLatin1(name)), dpi);
+        ASSERT_FALSE(page.isNull()) << name << " did not render";
+        const double inPrint = RingStrength(page, centre, reach);
+        RecordProperty(std::string("rings_") + name, QString::number(inPrint, 'f', 2).toStdString());
+        EXPECT_LE(inPrint, onView + 1.0) << name << ": " << inPrint << " levels off the rays, page view " << onView;
+        testsupport::SaveArtifact(page, QStringLiteral("conic_centre_%1").arg(name));
+    }
+}
 
 // ---- A hatch's period --------------------------------------------------------------------------
 
