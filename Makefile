@@ -66,11 +66,13 @@ fuzz-run: fuzz
 	echo "== no findings"
 
 # Each target's seed corpus run once through its libFuzzer program (no mutation): CI's proof that
-# the tree builds with clang and that no seed crashes, leaks or takes longer than FUZZ_TIMEOUT.
+# the tree builds with clang and that no seed crashes, leaks or hangs. Its time-out only catches a
+# hang: how fast a seed runs is the benchmarks' business, and a busy CI machine must not fail it.
+FUZZ_REPLAY_TIMEOUT ?= 600
 fuzz-replay: fuzz
 	@failed=""; \
 	for t in $(FUZZ_TARGETS); do \
-	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_UNWIND_OPTIONS) $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t fuzz/corpus/$$t -runs=0 -timeout=$(FUZZ_TIMEOUT) \
+	  QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=$(ASAN_UNWIND_OPTIONS) $(BUILD_DIR)-fuzz/fuzz/fuzz_$$t fuzz/corpus/$$t -runs=0 -timeout=$(FUZZ_REPLAY_TIMEOUT) \
 	    -artifact_prefix=$(BUILD_DIR)-fuzz/replay-$$t- >$(BUILD_DIR)-fuzz/replay-$$t.log 2>&1 \
 	    || { failed="$$failed $$t"; tail -n 60 $(BUILD_DIR)-fuzz/replay-$$t.log; }; \
 	done; \

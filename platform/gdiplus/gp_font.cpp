@@ -570,26 +570,37 @@ QString FontconfigFamilyWith(char32_t ch)
     return family;
 }
 
-// Whether no face of the font configuration (the system's and the program's own) can show the
-// character: none has it in its character map, and it is nothing the shaper puts together from
-// other characters or stands in for with another glyph (a composed letter, a blank, a hyphen).
-// Told by the faces' character sets alone: asking Qt to lay the character out, or fontconfig to
-// weigh every face against it, took a second and more with some hundred faces installed.
+// The characters of every installed face, gathered once. The installed faces do not change while
+// the program runs; the faces the program adds itself (the carriers and twins of the PDF text)
+// stand for no character of their own, and their list grows on whatever thread prints: reading it
+// here while another thread adds to it would race.
+const FcCharSet* CharactersOfInstalledFaces()
+{
+    static const FcCharSet* const all = [] {
+        FcCharSet* set = FcCharSetCreate();
+        const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+        for (int i = 0; set && fonts && i < fonts->nfont; ++i) {
+            FcCharSet* has = nullptr;
+            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch)
+                FcCharSetMerge(set, has, nullptr);
+        }
+        return set;
+    }();
+    return all;
+}
+
+// Whether no installed face can show the character: none has it in its character map, and it is
+// nothing the shaper puts together from other characters or stands in for with another glyph (a
+// composed letter, a blank, a hyphen). Told by the faces' character sets alone: asking Qt to lay
+// the character out, or fontconfig to weigh every face against it, took a second and more with
+// some hundred faces installed.
 bool NoFaceShows(char32_t ch)
 {
     if (QChar::decompositionTag(ch) != QChar::NoDecomposition || QChar::category(ch) == QChar::Separator_Space
         || ch == 0x2010 || ch == 0x2011)
         return false;
-    for (const FcSetName which : { FcSetSystem, FcSetApplication }) {
-        const FcFontSet* fonts = FcConfigGetFonts(nullptr, which);
-        for (int i = 0; fonts && i < fonts->nfont; ++i) {
-            FcCharSet* has = nullptr;
-            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch
-                && FcCharSetHasChar(has, FcChar32(ch)))
-                return false;
-        }
-    }
-    return true;
+    const FcCharSet* installed = CharactersOfInstalledFaces();
+    return installed && !FcCharSetHasChar(installed, FcChar32(ch));
 }
 
 // The calling thread's lasting copy of a font. Qt keeps what it found for a font (the face of
