@@ -1,14 +1,16 @@
 // Playing a clip-art-like EMF: 2,000 filled and outlined polygons, each drawn between
 // SaveDC and RestoreDC with a brush of its own, into a card preview of 800 x 800 pixels; an
 // A4 WMF of 300,000 small rectangles becoming a picture at 300 dpi within its record budget;
-// and the first paint of a picture field showing an A4 WMF of 5,000 full-page rectangles in
-// the page view, rasterised at the size shown or, as before, at its full size.
+// the first paint of a picture field showing an A4 WMF of 5,000 full-page rectangles in
+// the page view, rasterised at the size shown or, as before, at its full size; and a small WMF
+// of shapes each with a brush of its own, hatched or plain, played as the fuzz target plays it.
 
 #include "base/image_loaders.h"
 #include "pictures/bild_basis.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_image.h"
 #include "platform/gdiplus/gp_metafile.h"
+#include "tests/placeable_wmf.h"
 
 #include <benchmark/benchmark.h>
 
@@ -243,5 +245,64 @@ BENCHMARK(BM_FirstPaintOfMetafileField)
     ->ArgNames({ "shown", "page" })
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
+
+// A placeable WMF of 52 x 36 mm like the metafile fuzz corpus's hatch seeds: 32 rectangles and
+// ellipses across it, each filled with a brush of its own, hatched (the six styles in turn, on an
+// opaque background) or plain, in colours from `firstColour` on.
+QByteArray MakeBrushedShapes(bool hatched, uint32_t firstColour)
+{
+    const auto low = [](uint32_t v) { return uint16_t(v & 0xFFFF); };
+    const auto high = [](uint32_t v) { return uint16_t(v >> 16 & 0xFF); };
+    std::vector<std::vector<uint16_t>> records = {
+        { 8, 0, 0x02FA, 5, 0, 0, 0, 0 }, // a null pen, object 0
+        { 4, 0, 0x012D, 0 },
+        { 5, 0, 0x0201, 0xE6F0, 0x8C }, // background colour
+        { 4, 0, 0x0102, 2 }, // opaque background
+    };
+    for (uint16_t i = 0; i < 32; ++i) {
+        const uint32_t colour = (firstColour + i * 0x010305u) & 0xFFFFFF;
+        records.push_back({ 7, 0, 0x02FC, uint16_t(hatched ? 2 : 0), low(colour), high(colour), uint16_t(i % 6) });
+        records.push_back({ 4, 0, 0x012D, 1 });
+        const auto left = uint16_t(i % 8 * 360), top = uint16_t(i / 8 * 500);
+        records.push_back({ 7, 0, uint16_t(i % 2 ? 0x0418 : 0x041B), uint16_t(top + 560), uint16_t(left + 420), top,
+            left }); // ellipse or rectangle, a little over its neighbours
+        records.push_back({ 4, 0, 0x01F0, 1 }); // the brush deleted
+    }
+    return testsupport::PlaceableWmf(2948, 2041, 1440, records);
+}
+
+// The WMF played into a picture of 48 x 48 pixels, straight and turned, as the fuzz target plays
+// every input. A hatch tile is kept by its style and colours, so every round takes colours no
+// earlier round took: each of the 32 hatched brushes builds its tile anew, as a metafile opened
+// for the first time does (a tile over many periods of a fraction of a pixel each, built pixel by
+// pixel over every pair of dots it covered, cost this a second). Argument 1: hatched, 0: plain.
+void BM_PlayBrushedMetafile(benchmark::State& state)
+{
+    const bool hatched = state.range(0) == 1;
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    uint32_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto metafile = TGPMetafile::FromBytes(MakeBrushedShapes(hatched, ++round * 0x61u));
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        {
+            TGPGraphics g(&image);
+            g.SetSmoothingMode(SmoothingModeAntiAlias);
+            g.DrawImage(metafile.get(), TGPRectF(0, 0, 48, 48));
+            g.RotateTransform(30);
+            g.DrawImage(metafile.get(), TGPRectF(40, -10, -30, 40));
+        }
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                painted += image.pixel(x, y) != qRgb(255, 255, 255);
+        if (!metafile->IsValid() || painted < image.width() * image.height() / 2) {
+            state.SkipWithError("the metafile's shapes were not painted");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PlayBrushedMetafile)->ArgName("hatched")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

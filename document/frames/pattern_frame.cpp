@@ -270,6 +270,17 @@ void AddPatternRunV(TGPGraphicsPath& path, TGPPointF& current, const TGPRectF& c
 
 namespace {
 
+// The pen of a pattern line. Its runs turn back on themselves where they meet at the corners
+// (by the line's thickness); a miter there is clipped far out along the edge on the screen,
+// while a PDF reader bevels a miter beyond its limit: beyond the limit the corner is bevelled
+// everywhere, so the page view ends the edges where the print does.
+TGPPen PatternLinePen(const TRMusterInfo& info)
+{
+    TGPPen pen(ColorToARGB(TColor(info.Farbe)), REAL(info.Dicke));
+    pen.SetLineJoin(LineJoinMiterClipped);
+    return pen;
+}
+
 // The colour list of the bands: with Oszillierend and more than two colours it runs back too.
 QList<TColor> BandColors(const TRMusterInfo& info)
 {
@@ -309,7 +320,7 @@ bool DrawColorBandLine(TGPGraphics& graphics, const TGPRectF& c, const TRMusterI
     }
     const REAL t = REAL(info.Dicke), ho = REAL(info.HoeheO), hu = REAL(info.HoeheU);
     const REAL across = ho + hu + 2 * t;
-    TGPPen pen(ColorToARGB(TColor(info.Farbe)), t);
+    const TGPPen pen = PatternLinePen(info);
     int index = 0;
     for (int run = 0; run < 4; ++run) {
         const bool horizontal = run % 2 == 0;
@@ -432,7 +443,7 @@ void TFeldRahmen::DrawPatternFrame(TGPGraphics& graphics, const TGPRectF& r)
             AddPatternRunH(path, current, c, true, t, info.Laenge, hu, ho, info);
             AddPatternRunV(path, current, c, true, t, info.Laenge, hu, ho, info);
             path.CloseFigure();
-            const TGPPen pen(ColorToARGB(TColor(info.Farbe)), t);
+            const TGPPen pen = PatternLinePen(info);
             graphics.DrawPath(&pen, &path);
         } else if (!DrawColorBandLine(graphics, c, info)) {
             continue; // a line without one whole colour cycle leaves the rectangle as it is

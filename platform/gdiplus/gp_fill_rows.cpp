@@ -246,11 +246,19 @@ void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& b
     }
 }
 
+bool DashesOfAPixelOrLess(const QPen& pen)
+{
+    return pen.style() != Qt::SolidLine && pen.style() != Qt::NoPen && !pen.isCosmetic() && pen.widthF() <= 1;
+}
+
 void StrokeDevicePath(QPainter& painter, const QPainterPath& path, const QPen& pen)
 {
-    // Hairlines and thin pens take Qt's own fast line drawer; so does aliased drawing.
-    if (pen.isCosmetic() || pen.widthF() <= 1 || !painter.testRenderHint(QPainter::Antialiasing)
-        || !painter.transform().isIdentity() || pen.style() == Qt::NoPen || !RastersWithQt(painter)) {
+    // Hairlines and thin pens take Qt's own fast line drawer; so does aliased drawing. Not
+    // dashes: that drawer counts them in whole pixels, a dash of 0.8 pixels and a gap of 0.4
+    // came out two pixels apart, twice their length in print.
+    if (pen.isCosmetic() || (pen.widthF() <= 1 && !DashesOfAPixelOrLess(pen))
+        || !painter.testRenderHint(QPainter::Antialiasing) || !painter.transform().isIdentity()
+        || pen.style() == Qt::NoPen || !RastersWithQt(painter)) {
         painter.strokePath(path, pen);
         return;
     }

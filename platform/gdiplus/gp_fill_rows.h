@@ -17,3 +17,6 @@ void FillDevicePath(QPainter& painter, const QPainterPath& path, const QBrush& b
 // Strokes the path (device coordinates) with the pen on a painter whose transform is the
 // identity; like QPainter::strokePath, but a wide anti-aliased stroke is filled banded.
 void StrokeDevicePath(QPainter& painter, const QPainterPath& path, const QPen& pen);
+// A dashed pen no wider than a device pixel: Qt's raster engine draws it with its hairline
+// drawer, which rounds dashes and gaps to whole pixels.
+bool DashesOfAPixelOrLess(const QPen& pen);

@@ -693,9 +693,11 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
                 StrokeInPieces(*m_painter, path.ToPolylines(flatness), toDevice, qpen);
             else
                 StrokeDevicePath(*m_painter, toDevice.map(path.ToQPainterPath()), qpen);
-        } else if (width * scale <= 1 || !m_painter->testRenderHint(QPainter::Antialiasing)) {
+        } else if ((width * scale <= 1 && (pen->DashPattern().empty() || PaintsIntoPdf(m_painter)))
+            || !m_painter->testRenderHint(QPainter::Antialiasing)) {
             // A stretched pen: stroke in world space. Qt would take the brush origin in world
-            // units there; the brush gets it in device pixels instead.
+            // units there; the brush gets it in device pixels instead. (Dashes of a pen a pixel
+            // wide are outlined below: Qt's hairline drawer rounds them to whole pixels.)
             const QPointF origin = m_painter->brushOrigin();
             if (!origin.isNull() && toDevice.isInvertible()) {
                 qbrush.setTransform(qbrush.transform() * toDevice

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -196,33 +197,78 @@ std::vector<TDotCover> DotCovers(int pixels, int periods)
     return covers;
 }
 
-QImage BuildTile(int style, uint32_t foreArgb, uint32_t backArgb, int pixels, int periods)
+// Each pixel's share of the fore colour along a row of the tile that lies within pattern row
+// `row`: the dots of that row each column covers.
+std::vector<float> ForeSharesAlong(int style, int row, const std::vector<TDotCover>& columns)
 {
-    QImage tile(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    const uint8_t bits = HatchPatternRow(style, row);
+    std::vector<float> shares(columns.size());
+    for (size_t x = 0; x < columns.size(); ++x) {
+        const TDotCover& cover = columns[x];
+        for (int c = 0; c < cover.Count; ++c)
+            if (bits & (0x80 >> cover.Dots[size_t(c)].first))
+                shares[x] += cover.Dots[size_t(c)].second;
+    }
+    return shares;
+}
+
+// The pixels of `window` of the tile (repeated beyond its side), built by rows: the eight pattern
+// rows' shares along the window's columns once, then every row the sum of the pattern rows it
+// covers, a row within one pattern row copied whole (pixel by pixel over every pair of covered
+// dots, a metafile's hatched brushes of many colours cost a second).
+QImage BuildTile(int style, uint32_t foreArgb, uint32_t backArgb, int pixels, int periods, const QRect& window)
+{
+    QImage tile(window.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb fore = qPremultiply(foreArgb);
     const QRgb back = qPremultiply(backArgb);
-    const auto mix = [&](float foreShare) {
+    // The mixes of the two colours in 255 steps of the fore colour's share: a pixel's colour is
+    // looked up, not mixed channel by channel (a step is at most a level of a channel).
+    std::array<QRgb, 256> mixes;
+    for (int step = 0; step < 256; ++step) {
         const auto channel = [&](int shift) {
-            const float b = float((back >> shift) & 0xFF), f = float((fore >> shift) & 0xFF);
-            return uint32_t(std::lround(b + (f - b) * foreShare)) << shift;
+            const int b = int((back >> shift) & 0xFF), f = int((fore >> shift) & 0xFF);
+            return uint32_t(b + ((f - b) * step + (f >= b ? 127 : -127)) / 255) << shift;
         };
-        return QRgb(channel(24) | channel(16) | channel(8) | channel(0));
+        mixes[size_t(step)] = QRgb(channel(24) | channel(16) | channel(8) | channel(0));
+    }
+    const auto colour = [&](float foreShare) {
+        return mixes[size_t(std::clamp(int(foreShare * 255 + 0.5f), 0, 255))];
     };
+    // The window's columns and rows, from its corner on and round the tile.
     const std::vector<TDotCover> covers = DotCovers(pixels, periods);
-    for (int y = 0; y < pixels; ++y) {
-        const TDotCover& rows = covers[size_t(y)];
+    const auto wrapped = [&](int from, int count) {
+        std::vector<TDotCover> part(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            part[size_t(i)] = covers[size_t(((from + i) % pixels + pixels) % pixels)];
+        return part;
+    };
+    const std::vector<TDotCover> columns = wrapped(window.left(), window.width());
+    const std::vector<TDotCover> rowCovers = wrapped(window.top(), window.height());
+    std::array<std::vector<float>, 8> rowShares;
+    std::array<std::vector<QRgb>, 8> rowColours;
+    for (int row = 0; row < 8; ++row) {
+        rowShares[size_t(row)] = ForeSharesAlong(style, row, columns);
+        rowColours[size_t(row)].resize(columns.size());
+        std::transform(rowShares[size_t(row)].begin(), rowShares[size_t(row)].end(),
+            rowColours[size_t(row)].begin(), colour);
+    }
+    const size_t rowBytes = columns.size() * sizeof(QRgb);
+    std::vector<float> mixed(columns.size());
+    for (int y = 0; y < window.height(); ++y) {
+        const TDotCover& rows = rowCovers[size_t(y)];
         auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
-        for (int x = 0; x < pixels; ++x) {
-            const TDotCover& columns = covers[size_t(x)];
-            float foreShare = 0;
-            for (int r = 0; r < rows.Count; ++r) {
-                const uint8_t bits = HatchPatternRow(style, rows.Dots[size_t(r)].first);
-                for (int c = 0; c < columns.Count; ++c)
-                    if (bits & (0x80 >> columns.Dots[size_t(c)].first))
-                        foreShare += rows.Dots[size_t(r)].second * columns.Dots[size_t(c)].second;
-            }
-            line[x] = foreShare >= 1 ? fore : foreShare <= 0 ? back : mix(foreShare);
+        if (rows.Count == 1) {
+            std::memcpy(line, rowColours[size_t(rows.Dots[0].first)].data(), rowBytes);
+            continue;
         }
+        std::fill(mixed.begin(), mixed.end(), 0.f);
+        for (int r = 0; r < rows.Count; ++r) {
+            const auto& [row, share] = rows.Dots[size_t(r)];
+            const std::vector<float>& along = rowShares[size_t(row)];
+            for (size_t x = 0; x < mixed.size(); ++x)
+                mixed[x] += share * along[x];
+        }
+        std::transform(mixed.begin(), mixed.end(), line, colour);
     }
     return tile;
 }
@@ -256,28 +302,56 @@ TTileSpan SpanOfWholePixels(double period)
 
 } // namespace
 
+namespace {
+
+// Tiles of every thread that paints: guarded by the mutex, bounded in bytes.
+struct TKeptTiles {
+    std::mutex Mutex;
+    QHash<TileKey, QImage> Tiles;
+    qsizetype Bytes = 0;
+};
+
+TKeptTiles& KeptTiles()
+{
+    static TKeptTiles kept;
+    return kept;
+}
+
+QImage KeptTile(const TileKey& key)
+{
+    TKeptTiles& kept = KeptTiles();
+    std::lock_guard lock(kept.Mutex);
+    return kept.Tiles.value(key);
+}
+
+void KeepTile(const TileKey& key, const QImage& tile)
+{
+    TKeptTiles& kept = KeptTiles();
+    std::lock_guard lock(kept.Mutex);
+    if (kept.Bytes + tile.sizeInBytes() > kMaxCachedTileBytes) {
+        kept.Tiles.clear();
+        kept.Bytes = 0;
+    }
+    kept.Tiles.insert(key, tile);
+    kept.Bytes += tile.sizeInBytes();
+}
+
+TileKey KeyOfTile(int style, uint32_t foreArgb, uint32_t backArgb, int pixels, int periods)
+{
+    pixels = std::clamp(pixels, 1, kMaxTilePixels);
+    return { style, foreArgb, backArgb, pixels, std::clamp(periods, 1, pixels) };
+}
+
+} // namespace
+
 QImage HatchTileOfPeriods(int style, uint32_t foreArgb, uint32_t backArgb, int pixels, int periods)
 {
-    // Tiles of every thread that paints: guarded by the mutex, bounded in bytes.
-    static std::mutex cacheMutex;
-    static QHash<TileKey, QImage> cache;
-    static qsizetype cachedBytes = 0;
-    pixels = std::clamp(pixels, 1, kMaxTilePixels);
-    periods = std::clamp(periods, 1, pixels);
-    const TileKey key { style, foreArgb, backArgb, pixels, periods };
-    {
-        std::lock_guard lock(cacheMutex);
-        if (auto it = cache.constFind(key); it != cache.constEnd())
-            return *it;
+    const TileKey key = KeyOfTile(style, foreArgb, backArgb, pixels, periods);
+    QImage tile = KeptTile(key);
+    if (tile.isNull()) {
+        tile = BuildTile(style, foreArgb, backArgb, key.pixels, key.periods, QRect(0, 0, key.pixels, key.pixels));
+        KeepTile(key, tile);
     }
-    const QImage tile = BuildTile(style, foreArgb, backArgb, pixels, periods);
-    std::lock_guard lock(cacheMutex);
-    if (cachedBytes + tile.sizeInBytes() > kMaxCachedTileBytes) {
-        cache.clear();
-        cachedBytes = 0;
-    }
-    cache.insert(key, tile);
-    cachedBytes += tile.sizeInBytes();
     return tile;
 }
 
@@ -322,7 +396,7 @@ Status TGPHatchBrush::SetDotLength(REAL worldUnits, TGPPointF origin)
     return Ok;
 }
 
-QBrush TGPHatchBrush::WorldDotBrush(const QTransform& worldToDevice, bool vectors) const
+QBrush TGPHatchBrush::WorldDotBrush(const QTransform& worldToDevice, bool vectors, const QRect& area) const
 {
     // Device pixels of a dot: the world's scale, whether the world is turned or not.
     const qreal dot = m_dotLength * std::sqrt(std::abs(worldToDevice.determinant()));
@@ -334,14 +408,31 @@ QBrush TGPHatchBrush::WorldDotBrush(const QTransform& worldToDevice, bool vector
     TTileSpan span { 8 * std::clamp(int(std::ceil(dot - 1e-3)), 1, kMaxTilePixels / 8), 1 };
     if (!vectors)
         span = SpanOfWholePixels(8 * dot);
-    QBrush brush(HatchTileOfPeriods(m_style, m_fore, m_back, span.Pixels, span.Periods));
     // The tile stretched to the exact length (if it is not already), from the device pixel of
     // the pattern's origin.
     qreal stretch = 8 * dot * span.Periods / span.Pixels;
     if (std::abs(stretch - 1) < 1e-6)
         stretch = 1; // a plain translation: the pixels as they are
     const QPointF origin = worldToDevice.map(QPointF(m_origin.X, m_origin.Y));
-    brush.setTransform(QTransform(stretch, 0, 0, stretch, std::floor(origin.x()), std::floor(origin.y())));
+    const QPoint corner(int(std::floor(origin.x())), int(std::floor(origin.y())));
+    const TileKey key = KeyOfTile(m_style, m_fore, m_back, span.Pixels, span.Periods);
+    // An area much smaller than a tile not kept yet gets the tile's pixels it shows alone: a
+    // small picture's hatched brushes, each of its own colours, built tiles of hundreds of
+    // pixels a side for a few dozen.
+    if (!area.isEmpty() && int64_t(area.width()) * area.height() * 4 < int64_t(key.pixels) * key.pixels
+        && KeptTile(key).isNull()) {
+        // The tile's pixels under the area, a pixel more round it; placed where they lie in the
+        // whole tile, they are sampled as it would be.
+        const QRect window(int(std::floor((area.left() - corner.x()) / stretch)) - 1,
+            int(std::floor((area.top() - corner.y()) / stretch)) - 1, int(std::ceil(area.width() / stretch)) + 3,
+            int(std::ceil(area.height() / stretch)) + 3);
+        QBrush brush(BuildTile(m_style, m_fore, m_back, key.pixels, key.periods, window));
+        brush.setTransform(QTransform(stretch, 0, 0, stretch, corner.x() + window.left() * stretch,
+            corner.y() + window.top() * stretch));
+        return brush;
+    }
+    QBrush brush(HatchTileOfPeriods(m_style, m_fore, m_back, span.Pixels, span.Periods));
+    brush.setTransform(QTransform(stretch, 0, 0, stretch, corner.x(), corner.y()));
     return brush;
 }
 
@@ -375,6 +466,10 @@ void TGPHatchBrush::FillDeviceArea(
     painter.setBrushOrigin(QPointF());
     const bool lossless = painter.testRenderHint(QPainter::LosslessImageRendering);
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
-    FillDevicePath(painter, deviceArea, WorldDotBrush(worldToDevice, PaintsIntoPdf(&painter)));
+    const bool vectors = PaintsIntoPdf(&painter);
+    QRect area;
+    if (!vectors && painter.device())
+        area = deviceArea.boundingRect().toAlignedRect() & QRect(0, 0, painter.device()->width(), painter.device()->height());
+    FillDevicePath(painter, deviceArea, WorldDotBrush(worldToDevice, vectors, area));
     painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
 }

@@ -8,6 +8,7 @@
 #include "platform/gdiplus/gp_brush.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <cstdint>
 
@@ -103,7 +104,8 @@ public:
 
 private:
     // The tile and its place for dots of the world's length, on pixels or into a PDF.
-    QBrush WorldDotBrush(const QTransform& worldToDevice, bool vectors) const;
+    // `area`: the device pixels filled, where known (none: the whole tile).
+    QBrush WorldDotBrush(const QTransform& worldToDevice, bool vectors, const QRect& area = QRect()) const;
 
     HatchStyle m_style;
     ARGB m_fore;

@@ -2,12 +2,14 @@
 
 #include "platform/gdiplus/gp_graphics.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +19,55 @@ constexpr char MarksStepCopiesProperty[] = "gatMarksStepCopies";
 
 // A hundredth of a point: 3.5 µm, far below what a printer or a zoomed viewer shows.
 constexpr qreal PdfGridPerInch = 7200;
+
+// Ghostscript, which rasterises the page for many printers' queues, paints every pixel a shape
+// touches at all: a gap between dashes shorter than two of its pixels at 300 dpi closes up where
+// it straddles a pixel edge (a hairline's 0.1 mm gaps left long runs, nearly solid). The pixels of
+// a picture it paints by their centres, poppler and mupdf average them: such dashes go in as a
+// mask of their outline at the resolution of a fine printer.
+constexpr qreal CoarseRasterDpi = 300;
+constexpr qreal DashMaskDpi = 1200;
+constexpr int DashMaskTile = 1024;
+
+bool GapsCloseOnCoarseRasters(const QPen& pen, qreal dpi)
+{
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern)
+        return false;
+    const QList<qreal> pattern = pen.dashPattern();
+    const qreal width = pen.widthF() > 0 ? pen.widthF() : 1;
+    for (qsizetype i = 1; i < pattern.size(); i += 2)
+        if (pattern[i] * width < 2 * dpi / CoarseRasterDpi)
+            return true;
+    return false;
+}
+
+// The stroke's outline as tiles of a picture (only those it reaches) in the pen's colour where
+// the outline covers a pixel's centre and clear elsewhere: the writer puts such a picture in with
+// a mask of one bit (a picture of one bit it takes for grey, not for a mask).
+void StrokeAsDashMask(QPainter& painter, const QPainterPath& devicePath, const QPen& pen, qreal dpi)
+{
+    QPainterPathStroker stroker(pen);
+    const qreal scale = DashMaskDpi / dpi;
+    const QPainterPath outline = QTransform::fromScale(scale, scale).map(stroker.createStroke(devicePath));
+    const QRect bounds = outline.boundingRect().toAlignedRect();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    for (int top = bounds.top(); top <= bounds.bottom(); top += DashMaskTile)
+        for (int left = bounds.left(); left <= bounds.right(); left += DashMaskTile) {
+            const QRect tile = QRect(left, top, DashMaskTile, DashMaskTile) & bounds;
+            if (!outline.intersects(QRectF(tile)))
+                continue;
+            QImage mask(tile.size(), QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            QPainter cover(&mask); // pixels by their centres, unsmoothed
+            cover.translate(-tile.topLeft());
+            cover.fillPath(outline, pen.brush().color());
+            cover.end();
+            painter.drawImage(QRectF(QPointF(tile.topLeft()) / scale, QSizeF(tile.size()) / scale), mask);
+        }
+    painter.restore();
+}
 
 } // namespace
 
@@ -31,6 +82,10 @@ void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, 
     // A cosmetic pen keeps its width whatever the transform: it goes in as it is.
     if (dpi <= 0 || pen.isCosmetic()) {
         painter.strokePath(devicePath, pen);
+        return;
+    }
+    if (GapsCloseOnCoarseRasters(pen, dpi)) {
+        StrokeAsDashMask(painter, devicePath, pen, dpi);
         return;
     }
     const qreal gridPerUnit = PdfGridPerInch / dpi;

@@ -446,4 +446,136 @@ TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
     }
 }
 
+// ---- A dashed border's dashes ------------------------------------------------------------------
+
+// The darkness along a border's edge: for each column of `strip` (rows across the edge) the
+// darkest of its pixels, 0 white .. 255 black.
+std::vector<double> EdgeProfile(const QImage& image, const QRect& strip)
+{
+    std::vector<double> profile;
+    for (int x = strip.left(); x <= strip.right(); ++x) {
+        int darkest = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            darkest = std::max(darkest, 255 - qGray(image.pixel(x, y)));
+        profile.push_back(darkest);
+    }
+    return profile;
+}
+
+// How the dashes along an edge show: their period in pixels (0 where fewer than three dashes
+// stand out) and their contrast, the spread between the lighter and the darker tenth of the edge.
+struct TDashes {
+    double Period = 0;
+    double Contrast = 0;
+};
+
+TDashes MeasureDashes(const std::vector<double>& profile)
+{
+    std::vector<double> sorted = profile;
+    std::sort(sorted.begin(), sorted.end());
+    const double light = sorted[sorted.size() / 10], dark = sorted[sorted.size() * 9 / 10];
+    TDashes dashes { 0, dark - light };
+    if (dashes.Contrast < 64)
+        return dashes;
+    const double middle = (light + dark) / 2;
+    std::vector<size_t> starts;
+    for (size_t x = 1; x < profile.size(); ++x)
+        if (profile[x - 1] < middle && profile[x] >= middle)
+            starts.push_back(x);
+    if (starts.size() >= 3)
+        dashes.Period = double(starts.back() - starts.front()) / double(starts.size() - 1);
+    return dashes;
+}
+
+QImage RenderWithGhostscript(const QString& pdf, const QString& prefix, int dpi)
+{
+    const QString png = prefix + QStringLiteral(".png");
+    if (!testsupport::RunTool(QStringLiteral("gs"),
+            { QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r%1").arg(dpi),
+                QStringLiteral("-sOutputFile=") + png, pdf }))
+        return {};
+    return QImage(png);
+}
+
+struct TBorderCase {
+    float Width; // tenths of a millimetre
+    uint8_t DashKind;
+    double PeriodInWidths; // of the dash kind: dashes and gaps in pen widths
+};
+
+// The top edge of the border round kCellBox, away from the corners, in the pixels of dpi.
+QRect TopEdge(double dpi, float width)
+{
+    const double perUnit = dpi / 254;
+    const int reach = int(std::ceil(width / 2 * perUnit)) + 2;
+    const int y = int(std::lround(kCellBox.Y * perUnit));
+    return QRect(QPoint(int((kCellBox.X + 50) * perUnit), y - reach),
+        QPoint(int((kCellBox.X + kCellBox.Width - 50) * perUnit), y + reach));
+}
+
+// A dashed border's dashes have their lengths on the card (kinds count in the pen's width) on
+// the page view at every zoom and in print: where the view's pixels resolve the period, it shows
+// that period; where they do not (a hairline's 0.3 mm at 100 %), it shows the tone, as the print
+// rendered at that resolution does, not dashes of its own (Qt's hairline drawer rounded them to
+// whole pixels: 0.56 mm on the screen). Ghostscript at 300 dpi, as a printer's filter rasterises
+// the page, keeps a hairline's dashes apart.
+TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
+{
+    const TBorderCase cases[] = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 } };
+    testsupport::TempDir folder;
+    for (const TBorderCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.Width << ", kind " << int(c.DashKind));
+        const TDraw draw = [&](TGPGraphics& g) {
+            TLineInfo line(bfColor1, 0xFF000000, 0xFF000000, c.Width);
+            line.DashKind = c.DashKind;
+            TGPGraphicsPath outline;
+            outline.AddRectangle(kCellBox);
+            line.StrokePath(g, outline);
+        };
+        const double periodMM = c.PeriodInWidths * c.Width / 10;
+        for (const auto& [zoom, printerDpi] : kZoomsAndPrinters) {
+            SCOPED_TRACE(testing::Message() << zoom << " %");
+            const double dpi = 0.96 * zoom;
+            const QString pdf = folder.file(QStringLiteral("rand_%1_%2.pdf").arg(&c - cases).arg(printerDpi));
+            testsupport::PrintIntoPdf(pdf, kCellPage, printerDpi, [&](TMyGraphics& g) { draw(g); });
+            const QImage page = testsupport::RenderPdfPage(
+                pdf, folder.file(QStringLiteral("rand_%1_%2").arg(&c - cases).arg(zoom)), int(dpi));
+            if (page.isNull())
+                GTEST_SKIP() << "no PDF renderer";
+            const QImage view = PaintPageView(kCellPage, zoom, draw);
+            const TDashes onView = MeasureDashes(EdgeProfile(view, TopEdge(dpi, c.Width)));
+            const TDashes inPrint = MeasureDashes(EdgeProfile(page, TopEdge(dpi, c.Width)));
+            // Dashes of their length wherever the view shows dashes; only a period of less than
+            // three pixels may go over into its tone.
+            const double periodPixels = periodMM * dpi / 25.4;
+            const bool failedBefore = HasFailure();
+            if (onView.Period > 0 || periodPixels >= 3) {
+                EXPECT_NEAR(onView.Period, periodPixels, periodPixels / 10) << "page view";
+            } else {
+                EXPECT_LE(onView.Contrast, inPrint.Contrast + 48) << "page view: a tone of dashes";
+            }
+            if (periodPixels >= 3) {
+                EXPECT_NEAR(inPrint.Period, periodPixels, periodPixels / 10) << "print";
+            }
+            const QString artifact = QStringLiteral("border_dashes_%1_%2_%3").arg(c.Width).arg(c.DashKind).arg(zoom);
+            if (HasFailure() && !failedBefore) {
+                testsupport::SaveArtifact(view, artifact + QStringLiteral("_screen"));
+                testsupport::SaveArtifact(page, artifact + QStringLiteral("_page"));
+            }
+            if (printerDpi != 300)
+                continue;
+            const QImage byGhostscript
+                = RenderWithGhostscript(pdf, folder.file(QStringLiteral("gs_%1").arg(&c - cases)), 300);
+            if (byGhostscript.isNull())
+                continue;
+            const double at300 = periodMM * 300 / 25.4;
+            const double byGs = MeasureDashes(EdgeProfile(byGhostscript, TopEdge(300, c.Width))).Period;
+            EXPECT_NEAR(byGs, at300, at300 / 10) << "Ghostscript at 300 dpi";
+            if (std::abs(byGs - at300) > at300 / 10)
+                testsupport::SaveArtifact(byGhostscript, artifact + QStringLiteral("_gs300"));
+        }
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "document/frames/pattern_frame.h"
 #include "platform/gdiplus/gp_path.h"
 #include "tests/document/frames/frames_test_support.h"
+#include "tests/print_into_pdf.h"
 #include "tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,66 @@ TEST(PatternSample, TopRunOnTheOffScreenCanvas)
     EXPECT_TRUE(dark(40, 29) || dark(40, 30));
     EXPECT_TRUE(dark(125, 54) || dark(125, 55));
     EXPECT_FALSE(dark(75, 54));
+}
+
+namespace {
+
+// Ink on the screen where the print shows none within `reach` pixels round it.
+int InkAwayFromPrintedInk(const QImage& screen, const QImage& page, int reach)
+{
+    int stray = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            if (qGray(screen.pixel(x, y)) >= 128)
+                continue;
+            bool printed = false;
+            for (int dy = -reach; dy <= reach && !printed; ++dy)
+                for (int dx = -reach; dx <= reach && !printed; ++dx) {
+                    const QPoint p(x + dx, y + dy);
+                    printed = page.rect().contains(p) && qGray(page.pixel(p)) < 235;
+                }
+            stray += !printed;
+        }
+    return stray;
+}
+
+} // namespace
+
+// The default pattern in a line of 1 mm round a field of 97 x 75 mm: the page view shows the
+// lines where the print shows them and no further. The runs turn back on themselves by the
+// line's thickness where they meet at the corners; the screen clipped a miter there some 5 mm
+// out along the top and bottom edges, where a PDF reader bevels it.
+TEST_F(PatternFrameTest, PageViewShowsTheLinesWhereThePrintShowsThem)
+{
+    TFeldRahmen frame(Area, nullptr, 0, 0);
+    frame.Art = 3;
+    frame.Muster[0].Dicke = 10;
+    frame.Muster[0].Farbe = 0;
+    const auto draw = [&](TGPGraphics& g) { frame.DrawPatternFrame(g, TGPRectF(100, 100, 970, 750)); };
+    const QSizeF pageMM(117, 95);
+    testsupport::TempDir folder;
+    const QString pdf = folder.file(QStringLiteral("rahmen.pdf"));
+    testsupport::PrintIntoPdf(pdf, pageMM, 300, [&](TMyGraphics& g) { draw(g); });
+    for (const int zoom : { 100, 200 }) {
+        SCOPED_TRACE(testing::Message() << zoom << " %");
+        const int dpi = 96 * zoom / 100;
+        const QImage page
+            = testsupport::RenderPdfPage(pdf, folder.file(QStringLiteral("seite%1").arg(zoom)), dpi)
+                  .convertToFormat(QImage::Format_RGB32);
+        if (page.isNull())
+            GTEST_SKIP() << "no PDF renderer";
+        QImage screen(page.size(), QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        {
+            TMyGraphics g(&screen, false, true);
+            g.ScaleTransform(REAL(dpi / 254.0), REAL(dpi / 254.0));
+            draw(g);
+        }
+        const int stray = InkAwayFromPrintedInk(screen, page, 2);
+        EXPECT_EQ(stray, 0);
+        if (stray > 0) {
+            testsupport::SaveArtifact(screen, QStringLiteral("pattern_frame_%1_screen").arg(zoom));
+            testsupport::SaveArtifact(page, QStringLiteral("pattern_frame_%1_page").arg(zoom));
+        }
+    }
 }
