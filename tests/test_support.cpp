@@ -173,18 +173,42 @@ bool RunTool(const QString& tool, const QStringList& arguments, QString* output)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+
+// pdftocairo places a picture at its exact position as the screen's painter does; pdftoppm
+// snaps every picture to whole device pixels, up to a pixel off.
+QString PdfRenderer()
+{
+    const QString cairo = QStringLiteral("pdftocairo");
+    return QStandardPaths::findExecutable(cairo).isEmpty() ? QStringLiteral("pdftoppm") : cairo;
+}
+
+} // namespace
+
 QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi)
 {
-    // pdftocairo places a picture at its exact position as the screen's painter does;
-    // pdftoppm snaps every picture to whole device pixels, up to a pixel off.
-    QString tool = QStringLiteral("pdftocairo");
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-        tool = QStringLiteral("pdftoppm");
-    if (!RunTool(tool,
+    if (!RunTool(PdfRenderer(),
             { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                 QStringLiteral("-singlefile"), pdf, prefix }))
         return {};
     return QImage(prefix + QStringLiteral(".png"));
+}
+
+QList<QImage> RenderPdfPages(const QString& pdf, int dpi)
+{
+    const QTemporaryDir dir;
+    if (!dir.isValid()
+        || !RunTool(PdfRenderer(), { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, dir.filePath(QStringLiteral("p")) }))
+        return {};
+    // The renderer numbers the pages "p-1.png" on, padded to the digits of the last.
+    QStringList files = QDir(dir.path()).entryList({ QStringLiteral("p-*.png") }, QDir::Files);
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    QList<QImage> pages;
+    for (const QString& file : files)
+        pages.append(QImage(dir.filePath(file)));
+    return pages;
 }
 
 QByteArray PdfStreams(const QString& pdf)

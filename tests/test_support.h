@@ -70,6 +70,9 @@ bool RunTool(const QString& tool, const QStringList& arguments, QString* output 
 // Page 1 of a PDF rendered at dpi into <prefix>.png and read back; a null image when no PDF
 // rasteriser (pdftocairo, else pdftoppm) is installed or it fails.
 QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi = 300);
+// Every page of the PDF rendered at dpi by one run of the renderer, in order; empty where no
+// renderer is installed. Starting the renderer costs far more than rendering a small page.
+QList<QImage> RenderPdfPages(const QString& pdf, int dpi);
 
 // The streams of a PDF file one after the other, those compressed with zlib inflated: page
 // contents to look for drawing operators in (font programs and pictures come along).

@@ -17,7 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QThreadPool>
 
 #include <climits>
@@ -176,32 +179,65 @@ constexpr std::pair<int, int> kZoomsAndPrinters[] = { { 100, 150 }, { 200, 300 }
 
 class FillTable : public FillPictures, public ::testing::WithParamInterface<TFillGroup> { };
 
-// Prints and paints each cell on this thread (the program paints on one thread at a time) and
-// leaves rendering the PDFs and comparing them to a pool, so that the cells run side by side.
+// Prints each cell on a page of its own into one PDF per printer resolution, as a job prints its
+// cards: a fresh graphics on the job's painter for every page. Measures each page's processor
+// time and the bytes it adds to the file (what is written while it is drawn and as the page is
+// closed).
+void PrintCellPages(const QString& pdf, int dpi, const std::vector<TFillCase>& cells, std::vector<TCellResult>& results)
+{
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&file);
+    writer.setResolution(dpi);
+    writer.setPageSize(QPageSize(kCellPage, QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const qint64 bytesBefore = file.pos();
+        SetRandomSeed(5);
+        const qint64 before = testsupport::ThreadCpuNs();
+        {
+            TMyGraphics graphics(&painter, true, false);
+            graphics.ScaleTransform(0.1f / graphics.Scale, 0.1f / graphics.Scale);
+            cells[i].Draw(graphics);
+        }
+        if (i + 1 < cells.size())
+            writer.newPage();
+        else
+            painter.end();
+        results[i].PrintNs += testsupport::ThreadCpuNs() - before;
+        results[i].Bytes += file.pos() - bytesBefore;
+    }
+}
+
+// Prints and paints the cells on this thread (the program paints on one thread at a time) and
+// leaves rendering each resolution's PDF, once for all its pages, and comparing them to a pool,
+// so that the second print runs beside the first one's rendering.
 std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const testsupport::TempDir& folder)
 {
     QThreadPool pool;
     pool.setMaxThreadCount(2);
     std::vector<TCellResult> results(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) {
-        TCellResult& result = results[i];
-        result.Name = cells[i].Name;
-        result.Views.reserve(std::size(kZoomsAndPrinters)); // the pool holds pointers to the views
-        for (const auto& [zoom, dpi] : kZoomsAndPrinters) {
-            const QString pdf = folder.file(QStringLiteral("zelle%1_%2.pdf").arg(i).arg(dpi));
+        results[i].Name = cells[i].Name;
+        results[i].Views.reserve(std::size(kZoomsAndPrinters)); // the pool holds pointers to the views
+    }
+    for (const auto& [zoom, dpi] : kZoomsAndPrinters) {
+        const QString pdf = folder.file(QStringLiteral("zellen_%1.pdf").arg(dpi));
+        PrintCellPages(pdf, dpi, cells, results);
+        std::vector<TCellView*> views;
+        for (size_t i = 0; i < cells.size(); ++i) {
             SetRandomSeed(5);
-            const qint64 before = testsupport::ThreadCpuNs();
-            testsupport::PrintIntoPdf(pdf, kCellPage, dpi, [&](TMyGraphics& g) { cells[i].Draw(g); });
-            result.PrintNs += testsupport::ThreadCpuNs() - before;
-            result.Bytes += QFileInfo(pdf).size();
-            SetRandomSeed(5);
-            result.Views.push_back({ zoom, dpi, {}, PaintPageView(kCellPage, zoom, cells[i].Draw), {} });
-            TCellView* view = &result.Views.back();
-            pool.start([view, pdf, prefix = folder.file(QStringLiteral("seite%1_%2").arg(i).arg(dpi))] {
-                view->Match = testsupport::ComparePdfWithScreen(
-                    pdf, view->Screen, 96 * view->Zoom / 100, prefix, &view->Page);
-            });
+            results[i].Views.push_back({ zoom, dpi, {}, PaintPageView(kCellPage, zoom, cells[i].Draw), {} });
+            views.push_back(&results[i].Views.back());
         }
+        pool.start([views, pdf, zoom] {
+            const QList<QImage> pages = testsupport::RenderPdfPages(pdf, 96 * zoom / 100);
+            for (size_t i = 0; i < views.size() && qsizetype(i) < pages.size(); ++i) {
+                views[i]->Page = pages[qsizetype(i)];
+                views[i]->Match = testsupport::CompareStructure(views[i]->Screen, views[i]->Page);
+            }
+        });
     }
     pool.waitForDone();
     return results;
