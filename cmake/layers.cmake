@@ -61,14 +61,25 @@ endfunction()
 # is most of each file's compile time). Names local to a .cpp (anonymous namespaces, statics,
 # macros) must therefore be unique within their target.
 option(GAT_UNITY "Compile each library and test program as unity batches" ON)
-# 16 sources per batch: a fifth less compile time than 8, at about 1.2 GB per compiler.
+# About 16 sources per batch: a fifth less compile time than 8, at about 1.2 GB per compiler.
 set(GAT_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity translation unit")
 # Targets that stay out until the names their sources share are mended.
 set(GAT_UNITY_OUT "")
 function(gat_use_unity target)
   if(GAT_UNITY AND NOT target IN_LIST GAT_UNITY_OUT)
-    set_target_properties(${target} PROPERTIES
-      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GAT_UNITY_BATCH_SIZE})
+    # A trailing batch of fewer than half the size is spread over the others: it parsed all the
+    # headers again for little code (nine targets, about 2.5 CPU minutes of a cold build).
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
+    math(EXPR whole "${count} / ${GAT_UNITY_BATCH_SIZE}")
+    math(EXPR tail "${count} % ${GAT_UNITY_BATCH_SIZE}")
+    math(EXPR half "${GAT_UNITY_BATCH_SIZE} / 2")
+    set(size ${GAT_UNITY_BATCH_SIZE})
+    if(whole GREATER 0 AND tail GREATER 0 AND tail LESS half)
+      math(EXPR size "(${count} + ${whole} - 1) / ${whole}")
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
     # GCC sees the merged .cpp files as headers and then warns about test fixtures declared in
     # their anonymous namespaces, which is harmless for a file's own tests.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -173,6 +173,18 @@ bool RunTool(const QString& tool, const QStringList& arguments, QString* output)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+
+// pdftocairo places a picture at its exact position as the screen's painter does; pdftoppm
+// snaps every picture to whole device pixels, up to a pixel off.
+QString PdfRenderer()
+{
+    const QString cairo = QStringLiteral("pdftocairo");
+    return QStandardPaths::findExecutable(cairo).isEmpty() ? QStringLiteral("pdftoppm") : cairo;
+}
+
+} // namespace
+
 QImage RenderPdfPage(const QString& pdf, const QString& prefix, int dpi)
 {
     return RenderPdfPageBy(TPdfReader::Poppler, pdf, prefix, dpi);
@@ -198,12 +210,7 @@ QImage RenderPdfPageBy(TPdfReader reader, const QString& pdf, const QString& pre
     bool rendered = false;
     switch (reader) {
     case TPdfReader::Poppler: {
-        // pdftocairo places a picture at its exact position as the screen's painter does;
-        // pdftoppm snaps every picture to whole device pixels, up to a pixel off.
-        QString tool = QStringLiteral("pdftocairo");
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            tool = QStringLiteral("pdftoppm");
-        rendered = RunTool(tool,
+        rendered = RunTool(PdfRenderer(),
             { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-singlefile"),
                 QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, prefix });
         break;
