@@ -374,10 +374,14 @@ void TExtDialog::BuildForm()
         }
         if (button->ModalResult() == 0)
             button->SetModalResult(i + 1);
+        if (item.Cancel)
+            button->SetCancel(true);
         place(button);
     }
     if (m_buttons.isEmpty())
         place(new TImgButton(bkOK, QString(), form));
+    if (EscapeAcknowledges && m_buttons.size() == 1)
+        m_buttons.first()->SetCancel(true);
     if (HelpContext != 0) {
         auto* help = new TImgButton(bkHelp, QString(), form);
         help->SetModalResult(0);

@@ -106,6 +106,8 @@ public:
     bool Sound = true;
     QString Title;
     int HelpContext = 0;
+    // A message of one button, which only acknowledges it, closes on Escape through that button.
+    bool EscapeAcknowledges = false;
 
     // 1-based position of the default button in the row; at least 1, at most the button count.
     int BtnDefault() const { return m_btnDefault; }
