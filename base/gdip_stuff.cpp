@@ -116,6 +116,25 @@ void TGPExtPen::UpdateDashPattern()
     }
 }
 
+QString DashKindName(uint8_t kind)
+{
+    if (kind > TGPExtPen::kMaxDashKind)
+        return QString();
+    const TDashPattern& p = DashPatterns[kind];
+    switch (p.Count) {
+    case 0:
+        return QStringLiteral("Durchgehend");
+    case 2:
+        if (p.Normal[0] == 1 && p.Normal[1] == 1)
+            return QStringLiteral("Punktiert");
+        return QStringLiteral("Gestrichelt, Strich %1, Lücke %2").arg(p.Normal[0]).arg(p.Normal[1]);
+    case 4:
+        return QStringLiteral("Strich-Punkt, Strich %1").arg(p.Normal[0]);
+    default:
+        return QStringLiteral("Strich-Punkt-Punkt, Strich %1").arg(p.Normal[0]);
+    }
+}
+
 uint8_t OldLineStyleToDashKind(int style)
 {
     switch (style) {

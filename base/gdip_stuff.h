@@ -12,6 +12,7 @@
 #include "platform/gdiplus/gp_string_format.h"
 
 #include <QRect>
+#include <QString>
 
 #include <cstdint>
 
@@ -40,6 +41,9 @@ private:
 
 // Dash kinds of line styles stored by old documents.
 uint8_t OldLineStyleToDashKind(int style);
+// What a dash kind's line shows, as a reader says it ("Gestrichelt, Strich 3, Lücke 1"); empty
+// for a kind that does not exist.
+QString DashKindName(uint8_t kind);
 
 // Made by StartDrawingToolkit (the first use starts it when nobody did) and freed by
 // StopDrawingToolkit.

@@ -4,6 +4,29 @@
 #include "platform/filer/filer.h"
 
 #include <algorithm>
+#include <iterator>
+
+QString HatchStyleName(int32_t style)
+{
+    // In the order of the drawing layer's styles; "nach rechts unten" runs from the top left.
+    static const char* const names[] = { "Waagerechte Linien", "Senkrechte Linien",
+        "Diagonalen nach rechts unten", "Diagonalen nach rechts oben", "Gitter", "Diagonales Gitter",
+        "Punktraster 5 %", "Punktraster 10 %", "Punktraster 20 %", "Punktraster 25 %", "Punktraster 30 %",
+        "Punktraster 40 %", "Punktraster 50 %", "Punktraster 60 %", "Punktraster 70 %", "Punktraster 75 %",
+        "Punktraster 80 %", "Punktraster 90 %", "Helle Diagonalen nach rechts unten",
+        "Helle Diagonalen nach rechts oben", "Dunkle Diagonalen nach rechts unten",
+        "Dunkle Diagonalen nach rechts oben", "Breite Diagonalen nach rechts unten",
+        "Breite Diagonalen nach rechts oben", "Helle senkrechte Linien", "Helle waagerechte Linien",
+        "Enge senkrechte Linien", "Enge waagerechte Linien", "Dunkle senkrechte Linien",
+        "Dunkle waagerechte Linien", "Gestrichelte Diagonalen nach rechts unten",
+        "Gestrichelte Diagonalen nach rechts oben", "Gestrichelte waagerechte Linien",
+        "Gestrichelte senkrechte Linien", "Kleines Konfetti", "Großes Konfetti", "Zickzack", "Wellen",
+        "Diagonale Ziegel", "Waagerechte Ziegel", "Geflecht", "Karomuster", "Kerben", "Punktiertes Gitter",
+        "Punktierte Rauten", "Schindeln", "Spalier", "Kugeln", "Kleines Gitter", "Kleines Schachbrett",
+        "Großes Schachbrett", "Rautengitter", "Volle Rauten", "Volle Farbe" };
+    static_assert(std::size(names) == HatchStyleSolidColor + 1);
+    return IsValidHatchStyle(style) ? QString::fromUtf8(names[style]) : QString();
+}
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "blends/old_blend_settings.h"
 #include "platform/gdiplus/gp_types.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class TReader;
@@ -18,6 +20,8 @@ inline constexpr bool IsValidHatchStyle(int32_t style)
 {
     return style >= 0 && style <= HatchStyleSolidColor;
 }
+// What the style shows, as a reader says it ("Diagonales Gitter"); empty outside 0..53.
+QString HatchStyleName(int32_t style);
 
 class TGPHatchInfo {
 public:

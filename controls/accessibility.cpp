@@ -154,9 +154,40 @@ QString GroupCaption(const QWidget* placed)
     return QString();
 }
 
+// The label that names the control: the label whose buddy it is, else the one beside it.
+const QWidget* NamingLabel(const QWidget* control)
+{
+    const QWidget* placed = PlacedControl(control);
+    if (const QWidget* window = placed->window()) {
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->buddy() && (label->buddy() == control || label->buddy() == placed))
+                return label;
+    }
+    return LabelBeside(placed, CaptionLess(control));
+}
+
 QString FirstLine(const QString& text)
 {
     return Spoken(text.section(u'\n', 0, 0));
+}
+
+using TRelations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+
+// Qt relates a control only to a label of its own parent; ours stand beside an outer widget (a
+// number input for its inner edit) or are our own labels.
+TRelations WithLabelRelation(TRelations relations, const QWidget* control, QAccessible::Relation match)
+{
+    if (!(match & QAccessible::Label))
+        return relations;
+    const QWidget* label = NamingLabel(control);
+    QAccessibleInterface* iface = label ? QAccessible::queryAccessibleInterface(const_cast<QWidget*>(label)) : nullptr;
+    if (!iface)
+        return relations;
+    for (const auto& relation : std::as_const(relations))
+        if (relation.first == iface && (relation.second & QAccessible::Label))
+            return relations;
+    relations.append({ iface, QAccessible::Label });
+    return relations;
 }
 
 // ---- the colour box ---------------------------------------------------------------------
@@ -272,6 +303,11 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        return WithLabelRelation(QAccessibleWidget::relations(match), widget(), match);
+    }
+
 protected:
     void Press() override { Box()->Execute(); }
 
@@ -325,6 +361,11 @@ public:
         default:
             return QAccessibleWidget::text(t);
         }
+    }
+
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        return WithLabelRelation(QAccessibleWidget::relations(match), widget(), match);
     }
 
     QAccessible::State state() const override
@@ -451,6 +492,10 @@ public:
             return name;
         return FirstLine(widget()->toolTip());
     }
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        return WithLabelRelation(QAccessibleWidget::relations(match), widget(), match);
+    }
 };
 
 QAccessibleInterface* ControlAccessibleFactory(const QString&, QObject* object)
@@ -481,12 +526,25 @@ bool NeedsLabelName(const QWidget* widget)
         || qobject_cast<const QAbstractItemView*>(widget) || CaptionLess(widget);
 }
 
+// A label of Qt's beside a control becomes its buddy: a reader then hears the label with the
+// control's value (Qt names a combo box by its value and gives a reader its label through the
+// buddy relation), and the label's accelerator reaches the control.
+void MakeBuddyOfItsLabel(QWidget* widget)
+{
+    auto* label = qobject_cast<QLabel*>(const_cast<QWidget*>(NamingLabel(widget)));
+    if (label && !label->buddy())
+        label->setBuddy(widget);
+}
+
 void NameControl(QWidget* widget)
 {
-    if (!NeedsLabelName(widget) || !widget->accessibleName().isEmpty())
-        return;
     // The line edit inside an editable combo box is named with its box.
     if (qobject_cast<QComboBox*>(widget->parentWidget()))
+        return;
+    const bool ownNumber = qobject_cast<const TCustomNumEdit*>(widget) != nullptr;
+    if (ownNumber || NeedsLabelName(widget))
+        MakeBuddyOfItsLabel(widget);
+    if (ownNumber || !NeedsLabelName(widget) || !widget->accessibleName().isEmpty())
         return;
     QString name = LabelTextFor(widget);
     if (name.isEmpty())
@@ -516,15 +574,9 @@ protected:
 
 QString LabelTextFor(const QWidget* control)
 {
-    const QWidget* placed = PlacedControl(control);
-    if (const QWidget* window = placed->window()) {
-        for (const QLabel* label : window->findChildren<QLabel*>())
-            if (label->buddy() && (label->buddy() == control || label->buddy() == placed))
-                return Spoken(label->text());
-    }
-    if (const QWidget* label = LabelBeside(placed, CaptionLess(control)))
+    if (const QWidget* label = NamingLabel(control))
         return Spoken(LabelCaption(label));
-    return GroupCaption(placed);
+    return GroupCaption(PlacedControl(control));
 }
 
 void NameControlsByLabels(QWidget* scope)

@@ -85,6 +85,13 @@ void TMyComboBoxStrings::Put(int index, const QString& text)
     m_combo->setCurrentIndex(selected);
 }
 
+int TMyComboBoxStrings::AddPictured(const QString& spoken, qintptr value)
+{
+    const int index = AddObject(QStringLiteral("X"), value);
+    m_combo->setItemData(index, spoken, Qt::AccessibleTextRole);
+    return index;
+}
+
 int TMyComboBoxStrings::AddObject(const QString& text, qintptr value)
 {
     int index = Count();

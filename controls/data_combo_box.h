@@ -46,6 +46,9 @@ public:
     // Appends (in a sorted box: inserts in order) and answers the new index.
     int Add(const QString& text) { return AddObject(text, 0); }
     int AddObject(const QString& text, qintptr value);
+    // Appends an entry the owner paints as a picture: its text is a placeholder, and a reader
+    // hears `spoken`, what the picture shows.
+    int AddPictured(const QString& spoken, qintptr value);
     void Insert(int index, const QString& text) { InsertObject(index, text, 0); }
     void InsertObject(int index, const QString& text, qintptr value);
     void Clear();

@@ -13,7 +13,7 @@ TGPHatchStyleBox::TGPHatchStyleBox(QWidget* parent)
     SetItemHeight(18);
     SetDropDownCount(8);
     for (int style = 0; style < StyleCount; ++style)
-        Items().AddObject(QStringLiteral("X"), style);
+        Items().AddPictured(HatchStyleName(style), style);
     setCurrentIndex(-1);
 }
 

@@ -1,6 +1,7 @@
 #include "controls/keyboard_reach.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -46,21 +47,18 @@ bool IsCtrlTab(const QKeyEvent* key)
         && (key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier);
 }
 
-// The outermost page row around the widget that has pages to step, when it is not the
-// innermost one (which Qt hands the key to by itself).
+// The outermost page row around the widget that has pages to step. Sent to it by us, since the
+// control under the focus may take the key for itself first (a combo box searches its items for
+// the tab character, a grid steps its cells).
 QTabWidget* OuterPagesAround(QWidget* focus)
 {
-    QTabWidget* innermost = nullptr;
     QTabWidget* outermost = nullptr;
     for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
         auto* tabs = qobject_cast<QTabWidget*>(w);
-        if (!tabs || tabs->count() < 2 || !tabs->tabBar()->isVisible())
-            continue;
-        if (!innermost)
-            innermost = tabs;
-        outermost = tabs;
+        if (tabs && tabs->count() >= 2 && tabs->tabBar()->isVisible())
+            outermost = tabs;
     }
-    return outermost != innermost ? outermost : nullptr;
+    return outermost;
 }
 
 class TKeyboardReach final : public QObject {
@@ -74,6 +72,10 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         switch (event->type()) {
+        case QEvent::Polish:
+            if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+                view->setTabKeyNavigation(false);
+            break;
         case QEvent::Show:
             // Qt draws the focus only once a key has moved it; a keyboard user needs it at once.
             if (widget->isWindow() && !event->spontaneous())

@@ -4,7 +4,9 @@
 // Tab; Ctrl+Tab steps the pages of the outermost page row around the focus, wherever the focus
 // sits inside it (an inner row is reached with Tab and walked with the arrows); Tab into a
 // radio group lands on its chosen button, as on the desktop, so that Space never changes a
-// choice unseen. Installed once at start, with the controls' accessibility.
+// choice unseen; every grid and list, as it is first polished, lets Tab and Shift+Tab go on to
+// the next control (the arrows walk its cells; Qt's tables would step their cells with Tab and
+// never let go). Installed once at start, with the controls' accessibility.
 
 class QWidget;
 

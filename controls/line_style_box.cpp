@@ -39,9 +39,9 @@ TLineStyleBox::TLineStyleBox(QWidget* parent)
     m_spin->OnChangeValue = [this](QObject*) { SpinChanged(); };
 
     m_combo->SetItemHeight(18);
-    m_combo->Items().AddObject(QStringLiteral("X"), -1);
+    m_combo->Items().AddPictured(QStringLiteral("Keine"), -1);
     for (int kind = 0; kind <= TGPExtPen::kMaxDashKind; ++kind)
-        m_combo->Items().AddObject(QStringLiteral("X"), kind);
+        m_combo->Items().AddPictured(DashKindName(uint8_t(kind)), kind);
     m_combo->SetItemIndex(0);
     m_combo->OnDrawItem = [this](QObject*, QPainter& painter, int index, const QRect& rect,
                               TOwnerDrawState state) { DrawItem(painter, index, rect, state); };

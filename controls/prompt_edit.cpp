@@ -106,6 +106,7 @@ void TPromptEdit::mouseReleaseEvent(QMouseEvent* event)
 TPromptMemo::TPromptMemo(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    SetWantTabs(false);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         viewport()->update();
         if (OnChange)

@@ -57,6 +57,9 @@ public:
     void SetText(const QString& value) { setPlainText(value); }
     bool PromptVisible() const;
     QString PaintedPrompt() const { return m_paintedPrompt; }
+    // Off by default: Tab and Shift+Tab go to the next control, as in any other box of a form.
+    bool WantTabs() const { return !tabChangesFocus(); }
+    void SetWantTabs(bool on) { setTabChangesFocus(!on); }
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelChanged;

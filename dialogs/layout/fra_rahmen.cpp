@@ -351,7 +351,7 @@ TFraRahmen3::TFraRahmen3(QWidget* parent)
     CBDashStyle->SetStyle(csOwnerDrawFixed);
     CBDashStyle->SetItemHeight(18);
     for (int kind = 0; kind <= TGPExtPen::kMaxDashKind; ++kind)
-        CBDashStyle->Items().AddObject(QStringLiteral("X"), kind);
+        CBDashStyle->Items().AddPictured(DashKindName(uint8_t(kind)), kind);
     CBDashStyle->setFixedWidth(110);
     CBDashStyle->OnDrawItem
         = [this](QObject*, QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {

@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 constexpr int HelpDQStruktur = 311;
@@ -189,13 +191,12 @@ TDlgDQStruktur::TDlgDQStruktur(TSeriendruckInfo& info, bool newSource, QWidget* 
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // fixed dialog border
 
-    setTabOrder(EdtFeldname, BtnFeldAdd);
-    setTabOrder(BtnFeldAdd, BtnFeldDel);
-    setTabOrder(BtnFeldDel, BtnFeldEdit);
-    setTabOrder(BtnFeldEdit, SGFelder);
-    setTabOrder(SGFelder, BtnOK);
-    setTabOrder(BtnOK, BtnCancel);
-    setTabOrder(BtnCancel, BtnHilfe);
+    // The list before the buttons that act on its chosen name, so that the keyboard chooses a
+    // name first, then deletes, renames or moves it.
+    QWidget* chain[] = { EdtFeldname, BtnFeldAdd, SGFelder, BtnFeldDel, BtnFeldEdit, BtnUp, BtnDown, BtnOK,
+        BtnCancel, BtnHilfe };
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     connect(EdtFeldname, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_model.TextChanged();

@@ -152,7 +152,6 @@ TDlgDQBearbeiten::TDlgDQBearbeiten(TSeriendruckInfo& info, QWidget* parent)
     m_model.Open();
     BuildFieldRows();
     ShowModel();
-    setTabOrder(NESDRecNo, m_edits.value(0, NESDRecNo));
     FocusField(0);
 }
 
@@ -176,13 +175,17 @@ void TDlgDQBearbeiten::BuildFieldRows()
         connect(
             edit, &QLineEdit::textEdited, this, [this, i](const QString& text) { m_model.Edit(i, text); });
         label->setBuddy(edit);
-        if (!m_edits.isEmpty())
-            setTabOrder(m_edits.last(), edit);
         m_labels.append(label);
         m_edits.append(edit);
     }
     m_rows->setFixedSize(152 + 223 + 4, RowStep * count + 8);
     ScrollBox1->setWidget(m_rows);
+    // Only now are the rows in this window: a Tab order set across windows is dropped.
+    QWidget* before = NESDRecNo;
+    for (QLineEdit* edit : std::as_const(m_edits)) {
+        setTabOrder(before, edit);
+        before = edit;
+    }
 }
 
 void TDlgDQBearbeiten::ShowModel()

@@ -372,7 +372,19 @@ bool TFrmTextImport::FinishReading()
     }
     m_model.SetText(std::move(text));
     ShowLoadedLines();
+    LeaveCancel();
     return true;
+}
+
+// While the file was read "Abbrechen" was the only control to take the focus, and with it the
+// default frame: the wizard starts on the chosen format instead, so that Return goes forward.
+void TFrmTextImport::LeaveCancel()
+{
+    QWidget* focus = focusWidget();
+    if (focus && focus != BtnCancel)
+        return;
+    QWidget* start = RBFesteBreite->isChecked() ? RBFesteBreite : RBTrennzeichen;
+    start->setFocus(Qt::OtherFocusReason);
 }
 
 // While the file is read only "Abbrechen" acts; the bar beside it shows how far it got.

@@ -87,6 +87,7 @@ private:
     void PollReading();
     bool FinishReading();
     void SetReadingShown(bool on);
+    void LeaveCancel();
     void ShowLoadedLines();
     void PlaceGrid(QWidget* holder);
     void BuildPage0(QWidget* page);

@@ -7,16 +7,22 @@
 #include "controls/image_buttons.h"
 #include "controls/keyboard_reach.h"
 #include "controls/line_style_box.h"
+#include "controls/num_input.h"
 #include "tests/controls/controls_test_fixture.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace controlstest;
@@ -94,20 +100,92 @@ TEST_F(KeyboardReach, CtrlTabStepsTheOutermostPagesWhereverTheFocusIs)
     }
 }
 
-TEST_F(KeyboardReach, ARowAloneIsSteppedByItsOwnKeys)
+TEST_F(KeyboardReach, ARowAloneIsSteppedFromAnyControl)
 {
-    TForm form;
-    auto* tabs = new QTabWidget(&form);
-    (new QVBoxLayout(&form))->addWidget(tabs);
-    auto* page = new QWidget;
-    auto* edit = new QLineEdit(page);
-    (new QVBoxLayout(page))->addWidget(edit);
-    tabs->addTab(page, QStringLiteral("Eins"));
-    tabs->addTab(new QWidget, QStringLiteral("Zwei"));
-    ShowActive(&form);
-    edit->setFocus(Qt::TabFocusReason);
-    Key(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(tabs->currentIndex(), 1);
+    struct TCase {
+        const char* Kind;
+        std::function<QWidget*(QWidget*)> Make;
+    };
+    const TCase cases[] = {
+        { "line edit", [](QWidget* page) -> QWidget* { return new QLineEdit(page); } },
+        { "combo box", // it took the key to search its items
+            [](QWidget* page) -> QWidget* {
+                auto* box = new QComboBox(page);
+                box->addItems({ QStringLiteral("A"), QStringLiteral("B") });
+                return box;
+            } },
+        { "grid", [](QWidget* page) -> QWidget* { return new QTableWidget(2, 2, page); } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TForm form;
+        auto* tabs = new QTabWidget(&form);
+        (new QVBoxLayout(&form))->addWidget(tabs);
+        auto* page = new QWidget;
+        QWidget* control = c.Make(page);
+        (new QVBoxLayout(page))->addWidget(control);
+        tabs->addTab(page, QStringLiteral("Eins"));
+        tabs->addTab(new QWidget, QStringLiteral("Zwei"));
+        ShowActive(&form);
+        control->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            EXPECT_EQ(box->currentIndex(), 0);
+    }
+}
+
+// Every kind of item view between two edits: Tab and Shift+Tab pass it in one press each way,
+// the arrows walk its cells.
+TEST_F(KeyboardReach, TabLeavesEveryGridAndListWhileTheArrowsWalkIt)
+{
+    struct TCase {
+        const char* Kind;
+        std::function<QAbstractItemView*()> Make;
+        const char* RightOfFirst;
+    };
+    const TCase cases[] = {
+        { "table, as Qt makes it",
+            [] {
+                auto* grid = new QTableWidget(1, 3);
+                for (int column = 0; column < 3; ++column)
+                    grid->setItem(0, column, new QTableWidgetItem(QString::number(column)));
+                return static_cast<QAbstractItemView*>(grid);
+            },
+            "1" },
+        { "list made to step by Tab",
+            [] {
+                auto* list = new QListWidget;
+                list->addItems({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+                list->setFlow(QListView::LeftToRight);
+                list->setTabKeyNavigation(true);
+                return static_cast<QAbstractItemView*>(list);
+            },
+            "b" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        TForm form;
+        auto* before = new QLineEdit(&form);
+        QAbstractItemView* view = c.Make();
+        auto* after = new QLineEdit(&form);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(before);
+        layout->addWidget(view);
+        layout->addWidget(after);
+        view->setCurrentIndex(view->model()->index(0, 0));
+        ShowActive(&form);
+        before->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Tab);
+        ASSERT_TRUE(view->hasFocus());
+        Key(Qt::Key_Right);
+        EXPECT_EQ(view->currentIndex().data().toString(), QString::fromUtf8(c.RightOfFirst));
+        Key(Qt::Key_Tab);
+        EXPECT_TRUE(after->hasFocus());
+        Key(Qt::Key_Backtab);
+        Key(Qt::Key_Backtab);
+        EXPECT_TRUE(before->hasFocus());
+    }
 }
 
 // A line edit, a group of three radio buttons of which the third is chosen, a button; each
@@ -265,6 +343,45 @@ TEST_F(KeyboardReach, ALineStyleBoxIsNamedByTheLabelBesideIt)
     grid->addWidget(box, 1, 1, Qt::AlignLeft);
     ShowActive(&form);
     EXPECT_EQ(box->ComboBox()->accessibleName(), QStringLiteral("Umrahmung"));
+}
+
+// A reader hears the label beside a control with its value: the label is the control's buddy
+// and the first label it is related to, ahead of the caption of the group around both.
+TEST_F(KeyboardReach, ControlsAreLabelledByTheLabelBesideThemNotByTheirGroup)
+{
+    TForm form;
+    auto* group = new QGroupBox(QStringLiteral("Druckausgabe:"), &form);
+    (new QVBoxLayout(&form))->addWidget(group);
+    auto* grid = new QGridLayout(group);
+    auto* combo = new QComboBox(group);
+    combo->addItem(QStringLiteral("PDF-Datei"));
+    auto* number = new TIntInput(group);
+    auto* edit = new QLineEdit(group);
+    const struct {
+        const char* Label;
+        QWidget* Control;
+        QWidget* Related; // what a reader asks, and the label's buddy
+    } rows[] = {
+        { "Bevorzugter Drucker:", combo, combo },
+        { "Kopien:", number, number->Edit() },
+        { "Name:", edit, edit },
+    };
+    QList<QLabel*> labels;
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        labels.append(new QLabel(QString::fromUtf8(rows[row].Label), group));
+        grid->addWidget(labels.last(), row, 0);
+        grid->addWidget(rows[row].Control, row, 1);
+    }
+    ShowActive(&form);
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        SCOPED_TRACE(rows[row].Label);
+        EXPECT_EQ(labels.at(row)->buddy(), rows[row].Related);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(rows[row].Related);
+        ASSERT_TRUE(iface);
+        const auto related = iface->relations(QAccessible::Label);
+        ASSERT_FALSE(related.isEmpty());
+        EXPECT_EQ(related.first().first->text(QAccessible::Name), QString::fromUtf8(rows[row].Label));
+    }
 }
 
 } // namespace

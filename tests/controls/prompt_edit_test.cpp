@@ -105,6 +105,35 @@ TEST_F(PromptEdit, ALongPromptEndsWithAnEllipsisAndIsGreyItalic)
     SaveGrab(&edit, QStringLiteral("prompt_edit"));
 }
 
+TEST_F(PromptEdit, TabLeavesTheMemoAndTypesNothingWhileReturnStartsALine)
+{
+    auto* before = new TPromptEdit(Host());
+    auto* memo = new TPromptMemo(Host());
+    auto* after = new TPromptEdit(Host());
+    before->setGeometry(10, 10, 200, 24);
+    memo->setGeometry(10, 40, 200, 80);
+    after->setGeometry(10, 130, 200, 24);
+    for (QWidget* w : { static_cast<QWidget*>(before), static_cast<QWidget*>(memo), static_cast<QWidget*>(after) })
+        w->show();
+    ASSERT_TRUE(WaitActive(Host()));
+    memo->setFocus();
+    Type(QStringLiteral("Alles"));
+    Key(Qt::Key_Return);
+    Type(QStringLiteral("Gute"));
+    Key(Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    memo->setFocus();
+    Key(Qt::Key_Backtab);
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(memo->Text(), QStringLiteral("Alles\nGute"));
+
+    memo->SetWantTabs(true); // a memo that asks for tabs keeps them
+    memo->setFocus();
+    Key(Qt::Key_Tab);
+    EXPECT_TRUE(memo->hasFocus());
+    EXPECT_TRUE(memo->Text().contains(u'\t'));
+}
+
 TEST_F(PromptEdit, TheMemosLinesFollowItsAlignment)
 {
     TPromptMemo memo(Host());

@@ -234,6 +234,32 @@ TEST_F(FieldNames, DialogRenamesInTheOverlayAndRefusesDuplicates)
     EXPECT_EQ(GridNames(dialog), QStringList({ "Rufname", "Name" }));
 }
 
+TEST_F(FieldNames, TheKeyboardAloneChoosesANameThenDeletesAndMovesIt)
+{
+    MakeOwnSource({ "Anrede", "Vorname", "Name" }, {});
+    TDlgDQStruktur dialog(Info, false, Host());
+    dialog.show();
+    ASSERT_TRUE(WaitActive(&dialog));
+    ASSERT_TRUE(dialog.EdtFeldname->hasFocus());
+    Key(Qt::Key_Tab); // "hinzufügen" waits for a name
+    ASSERT_TRUE(dialog.SGFelder->hasFocus());
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Tab);
+    ASSERT_TRUE(dialog.BtnFeldDel->hasFocus());
+    Key(Qt::Key_Space);
+    EXPECT_EQ(GridNames(dialog), QStringList({ "Anrede", "Name" }));
+
+    dialog.SGFelder->setFocus(Qt::BacktabFocusReason);
+    dialog.SGFelder->setCurrentCell(1, 0);
+    for (QWidget* next : { static_cast<QWidget*>(dialog.BtnFeldDel), static_cast<QWidget*>(dialog.BtnFeldEdit),
+             static_cast<QWidget*>(dialog.BtnUp) }) {
+        Key(Qt::Key_Tab);
+        ASSERT_TRUE(next->hasFocus()) << next->objectName().toStdString();
+    }
+    Key(Qt::Key_Space);
+    EXPECT_EQ(GridNames(dialog), QStringList({ "Name", "Anrede" }));
+}
+
 TEST_F(FieldNames, DialogAddsWithEnterAndKeepsSeparatorsOut)
 {
     MakeOwnSource({ "Name" }, {});

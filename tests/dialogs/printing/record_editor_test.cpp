@@ -206,6 +206,30 @@ TEST_F(RecordEditor, KeysMoveBetweenFieldsAndEnterInTheLastStartsANewRecord)
     EXPECT_TRUE(dialog.FieldEdit(0)->hasFocus());
 }
 
+TEST_F(RecordEditor, TabGoesFromBoxToBoxAndTheRecordReachesTheFile)
+{
+    MakeOwnSource({ "Anrede", "Vorname", "Name" }, {});
+    WhenModalShown([this](QWidget* modal) {
+        auto* dialog = qobject_cast<TDlgDQBearbeiten*>(modal);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->FieldEdit(0)->hasFocus());
+        Type("Frau");
+        Key(Qt::Key_Tab);
+        Type("Anna");
+        Key(Qt::Key_Tab);
+        Type("Meier");
+        EXPECT_EQ(Shown(*dialog), QStringList({ "Frau", "Anna", "Meier" }));
+        Key(Qt::Key_Backtab);
+        EXPECT_TRUE(dialog->FieldEdit(1)->hasFocus());
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Tab); // the last box is left for the buttons
+        EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        Click(dialog->BtnSchliessen);
+    });
+    EXPECT_TRUE(ExecuteDQBearbeitenDlg(Info, Host()));
+    EXPECT_EQ(ReadLines(Info.SourceFile), QStringList({ "Anrede\tVorname\tName", "Frau\tAnna\tMeier" }));
+}
+
 TEST_F(RecordEditor, TypedRecordNumberNavigates)
 {
     MakeThree();
@@ -241,6 +265,9 @@ TEST_F(RecordEditor, DataSourceButtonStoresAndRebuildsTheFieldRows)
     ASSERT_TRUE(dialog.FieldEdit(2));
     EXPECT_EQ(dialog.FieldLabels().at(2)->text(), "Telefon:");
     EXPECT_EQ(Shown(dialog), QStringList({ "Eve", "Roth", "" }));
+    dialog.FieldEdit(1)->setFocus();
+    Key(Qt::Key_Tab); // the rebuilt rows keep their Tab order
+    EXPECT_TRUE(dialog.FieldEdit(2)->hasFocus());
     EXPECT_EQ(ReadLines(Info.SourceFile).value(0), "Vorname\tName\tTelefon");
 }
 

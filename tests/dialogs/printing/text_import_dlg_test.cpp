@@ -270,6 +270,23 @@ TEST_F(TextImportDlg, ExecuteReportsUnreadableFilesAndCancels)
     ExpectPreviousSource();
 }
 
+TEST_F(TextImportDlg, ReturnAfterReadingGoesForwardToTheEnd)
+{
+    const QString path = WriteFile("kurz.txt", "A;B\r\n1;2\r\n");
+    WhenModalShown([&](QWidget* shown) {
+        auto* wizard = qobject_cast<TFrmTextImport*>(shown);
+        ASSERT_TRUE(wizard);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !wizard->Reading(); }, 20000));
+        Settle();
+        EXPECT_NE(QApplication::focusWidget(), wizard->BtnCancel);
+        EXPECT_EQ(QApplication::focusWidget(), wizard->RBTrennzeichen);
+        for (int page = 0; page < 3; ++page)
+            Key(Qt::Key_Return);
+    });
+    EXPECT_TRUE(ExecuteTextImport(Host(), path, m_info));
+    EXPECT_EQ(m_info.GetFieldNames(), (QStringList { "A", "B" }));
+}
+
 TEST_F(TextImportDlg, AWideFileShowsItsFirstColumnsAndSaysHowManyAreLeftOut)
 {
     // 20,000 columns in 500 lines.
