@@ -589,6 +589,7 @@ QWidget* TFrmMain::CreateFieldPanel()
     PBLayout = new TPaintBox(panel, [this](QPainter& painter) { PBLayoutPaint(painter); });
     PBLayout->setObjectName(QStringLiteral("PBLayout"));
     PBLayout->setFixedSize(160, 72);
+    SetAccessibleRole(PBLayout, QAccessible::Graphic);
     column->addWidget(PBLayout);
 
     auto* zoom = new QGroupBox(QStringLiteral("Zoom"), panel);

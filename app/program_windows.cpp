@@ -83,16 +83,14 @@ void RegisterServiceWindows()
     RegisterWindow({ QStringLiteral("update_offer"), [] { ExecuteProgUpdateDlg(nullptr, QStringLiteral("3.05")); } });
     RegisterWindow({ QStringLiteral("update_at_start"), [] { ExecuteProgUpdateStartDlg(nullptr); } });
     RegisterWindow({ QStringLiteral("online_templates"), [] {
-                        TDlgVorlagen::Execute(nullptr, QStringLiteral("Vorlage auswählen ..."),
-                            QStringLiteral("Verzeichnisse:"));
-                        FreeTemplateDialog();
+                        // Before the catalogue is loaded: its lists are empty.
+                        TDlgVorlagen chooser(nullptr);
+                        chooser.setWindowTitle(QStringLiteral("Karten-Vorlage auswählen:"));
+                        chooser.ShowModal();
                     } });
     RegisterWindow({ QStringLiteral("online_pictures"), [] {
-                        QByteArray stream;
-                        QString theme;
-                        QString key;
-                        TDlgMotivFundus::Execute(nullptr, stream, theme, key);
-                        FreeCollectionDialogs();
+                        TDlgMotivFundus chooser(nullptr);
+                        chooser.ShowModal();
                     } });
     RegisterWindow({ QStringLiteral("online_picture_preview"), [] {
                         TDlgMotivFundusVorschau preview(nullptr);

@@ -28,6 +28,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -166,9 +168,11 @@ const QWidget* NamingLabel(const QWidget* control)
     return LabelBeside(placed, CaptionLess(control));
 }
 
-QString FirstLine(const QString& text)
+// A hint as a name: all of it, its lines joined (two buttons whose hints begin alike differ
+// further on).
+QString HintName(const QString& text)
 {
-    return Spoken(text.section(u'\n', 0, 0));
+    return Spoken(text);
 }
 
 using TRelations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
@@ -209,9 +213,9 @@ QString ColourBoxName(const TOskColorBox* box)
     if (label.isEmpty())
         label = LabelTextFor(box);
     if (label.isEmpty())
-        label = FirstLine(box->toolTip());
+        label = HintName(box->toolTip());
     if (label.isEmpty())
-        label = FirstLine(box->Button()->toolTip());
+        label = HintName(box->Button()->toolTip());
     const QString colour = ColourName(box);
     return label.isEmpty() ? colour : label + QStringLiteral(": ") + colour;
 }
@@ -260,10 +264,10 @@ public:
         if (QAction* action = button->Action()) {
             if (QString name = Spoken(action->text()); !name.isEmpty())
                 return name;
-            if (QString name = FirstLine(action->toolTip()); !name.isEmpty())
+            if (QString name = HintName(action->toolTip()); !name.isEmpty())
                 return name;
         }
-        if (QString name = FirstLine(button->toolTip()); !name.isEmpty())
+        if (QString name = HintName(button->toolTip()); !name.isEmpty())
             return name;
         return LabelTextFor(button);
     }
@@ -473,6 +477,94 @@ public:
     }
 };
 
+// A label of Qt's that shows text: named by its text alone. Qt's own names an empty one (a value
+// not yet filled in) by the caption of the group it stands in, which a reader then hears twice.
+class TTextLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit TTextLabelAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (QString name = Spoken(widget()->accessibleName()); !name.isEmpty())
+            return name;
+        return Spoken(static_cast<QLabel*>(widget())->text());
+    }
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        TRelations relations = QAccessibleWidget::relations(match);
+        if (QWidget* buddy = static_cast<QLabel*>(widget())->buddy(); buddy && (match & QAccessible::Labelled))
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(buddy))
+                relations.append({ iface, QAccessible::Labelled });
+        return relations;
+    }
+};
+
+// A tool bar's button: a split button (its command beside the drop-down of its choices) offers
+// its command as Press and its list as ShowMenu; Qt's own offers only the list.
+class TToolBarButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit TToolBarButtonAccessible(QToolButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    QAccessible::Role role() const override
+    {
+        return Button()->menu() ? QAccessible::ButtonDropDown : QAccessible::Button;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (QString name = Spoken(Button()->accessibleName()); !name.isEmpty())
+            return name;
+        if (QString name = Spoken(Button()->text()); !name.isEmpty())
+            return name;
+        return HintName(Button()->toolTip());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = Button()->isCheckable();
+        state.checked = Button()->isChecked();
+        state.pressed = Button()->isDown();
+        state.hasPopup = Button()->menu() != nullptr;
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (!Button()->isEnabled())
+            return names;
+        if (Button()->popupMode() != QToolButton::InstantPopup || !Button()->menu())
+            names << (Button()->isCheckable() ? toggleAction() : pressAction());
+        if (Button()->menu())
+            names << showMenuAction();
+        return names;
+    }
+    void doAction(const QString& action) override
+    {
+        if (!Button()->isEnabled())
+            return;
+        if (action == pressAction() || action == toggleAction())
+            Button()->click();
+        else if (action == showMenuAction())
+            Button()->showMenu();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+bool ShowsText(const QLabel* label)
+{
+    return label->pixmap().isNull() && !label->movie();
+}
+
 const char* const RoleProperty = "gatAccessibleRole";
 
 // A widget of a role set by its maker, named by its label.
@@ -490,7 +582,7 @@ public:
             return name;
         if (QString name = LabelTextFor(widget()); !name.isEmpty())
             return name;
-        return FirstLine(widget()->toolTip());
+        return HintName(widget()->toolTip());
     }
     TRelations relations(QAccessible::Relation match) const override
     {
@@ -512,6 +604,10 @@ QAccessibleInterface* ControlAccessibleFactory(const QString&, QObject* object)
         return new TNumEditAccessible(edit);
     if (auto* label = qobject_cast<TCustomLabel*>(object))
         return new TLabelAccessible(label);
+    if (auto* label = qobject_cast<QLabel*>(object); label && ShowsText(label))
+        return new TTextLabelAccessible(label);
+    if (auto* button = qobject_cast<QToolButton*>(object); button && qobject_cast<QToolBar*>(button->parent()))
+        return new TToolBarButtonAccessible(button);
     return nullptr;
 }
 
@@ -548,7 +644,7 @@ void NameControl(QWidget* widget)
         return;
     QString name = LabelTextFor(widget);
     if (name.isEmpty())
-        name = FirstLine(widget->toolTip());
+        name = HintName(widget->toolTip());
     if (!name.isEmpty())
         widget->setAccessibleName(name);
 }

@@ -60,6 +60,8 @@ public:
     int DisabledIndex = -1;
     int EnabledIndex = -1;
     TImgButtonKind Kind = bkCustom;
+    // Escape presses it (an own "Abbrechen").
+    bool Cancel = false;
 
     // The caption, or the default item name when it is empty.
     QString DisplayName() const;

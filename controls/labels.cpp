@@ -308,6 +308,12 @@ int InfoFrameWidth(const TInfoLabel* label)
 
 } // namespace
 
+QSize TInfoLabel::sizeHint() const
+{
+    const int frame = InfoFrameWidth(this);
+    return TCustomLabel::sizeHint() + QSize(2 * frame, 2 * frame);
+}
+
 QString TInfoLabel::DisplayText() const
 {
     return DisplayTextFor(width() - 2 * InfoFrameWidth(this) - 2 * m_indent);

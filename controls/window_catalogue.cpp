@@ -1,6 +1,7 @@
 #include "controls/window_catalogue.h"
 
 #include "controls/color_dialog.h"
+#include "controls/ext_dlg.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -44,10 +45,17 @@ void RegisterControlWindows()
                         uint8_t alpha = 255;
                         ExecuteColorOpacityDialog(colour, alpha);
                     } });
+    RegisterWindow({ QStringLiteral("input_query"), [] {
+                        QString name = QStringLiteral("Neuer Ordner");
+                        ExtInputQuery(QStringLiteral("Neuer Ordner"), QStringLiteral("Name des neuen Ordners:"), name,
+                            220, 255);
+                    } });
 }
 
 void ShowUntilHidden(QWidget* window)
 {
+    // The modality takes effect only when the window is shown.
+    window->hide();
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     QEventLoop loop;

@@ -4,7 +4,8 @@
 // pattern tabs; a shadow colour; applied and saved with Ctrl+S. Every step is a key pressed on
 // the widget that has the focus (QTest key events only); a control the Tab key never reaches
 // fails the road. What the road made is judged by the saved file, read back by the program's
-// own reader.
+// own reader. Beside the card, shorter roads: the fill dialog's structure overlay, the colour
+// palette as a reader hears it, a data source made and filled, Escape on the messages.
 #include "app/frm_main.h"
 
 #include "app/data_folder_setup.h"

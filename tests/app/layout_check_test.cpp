@@ -1,11 +1,13 @@
-// The layout check: every dialog and window, made through the program's own dialog table,
-// field-dialog registry and factories at the fonts the tests pin, is looked over on every tab
-// for what a user would find cut off: a label, button, check box or tab text narrower than its
-// text, a control narrower than its smallest size, a widget outside its parent, a tab row that
-// needs scroll arrows, a number input too narrow for its smallest or largest value. The same
-// walk asks the accessibility interface what a screen reader learns of every control a mouse
-// can work, and whether the Tab key reaches it. A picture of every window and tab goes to
-// TEST_ARTIFACTS_DIR.
+// The layout check: every window of the program, as the program enters them (the window
+// catalogue, the field-dialog registry, the message table), at the fonts the tests pin, is looked
+// over on every tab for what a user would find cut off: a label, button, check box or tab text
+// narrower than its text, a control narrower than its smallest size, a widget outside its
+// parent, a tab row that needs scroll arrows, a number input too narrow for its smallest or
+// largest value. The same walk asks the accessibility interface what a screen reader learns of
+// every control a mouse can work, and presses Tab and Shift+Tab at every stop: the focus must
+// go on at one press and come round; a stop is named, not by its value; a combo box has its
+// label; the items of a pictured list have names of their own. A picture of every window and
+// tab goes to TEST_ARTIFACTS_DIR.
 #include "app/main_window_dialogs.h"
 
 #include "app/frm_main.h"
@@ -387,7 +389,7 @@ QList<QWidget*> TabStops(QWidget* scope, QWidget* window)
 // A text box the design lets take tabs (a rich edit with WantTabs); any other keeps Tab moving.
 bool TakesTabsByDesign(const QWidget* widget)
 {
-    const auto* rich = qobject_cast<const TCustomRichEdit2*>(widget);
+    const auto* rich = dynamic_cast<const TCustomRichEdit2*>(widget);
     return rich && rich->WantTabs();
 }
 
@@ -453,7 +455,7 @@ void CheckPicturedItems(QWidget* widget, QAccessibleInterface* iface, const QStr
 {
     QStringList names;
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        const auto* own = qobject_cast<TMyComboBox*>(widget);
+        const auto* own = dynamic_cast<TMyComboBox*>(widget);
         const bool drawn = own && own->IsOwnerDrawn();
         for (int i = 0; i < combo->count(); ++i) {
             const QModelIndex index = combo->model()->index(i, combo->modelColumn());
@@ -490,6 +492,8 @@ void CheckPicturedItems(QWidget* widget, QAccessibleInterface* iface, const QStr
 // not the control's value, a combo box's label with it, the names of pictured items.
 void CheckTabStops(QWidget* scope, QWidget* window, QStringList& faults)
 {
+    // A window of one stop (a lone OK) keeps the focus on it, rightly.
+    const bool alone = TabStops(window, window).size() < 2;
     for (QWidget* stop : TabStops(scope, window)) {
         const QString where = PathOf(stop, window);
         stop->setFocus(Qt::TabFocusReason);
@@ -503,13 +507,15 @@ void CheckTabStops(QWidget* scope, QWidget* window, QStringList& faults)
             const QString value = Spoken(ValueOf(control));
             if (name.isEmpty())
                 faults << QStringLiteral("%1: a Tab stop without a name").arg(where);
-            else if (!value.isEmpty() && name == value)
+            // Qt on Linux names a combo box by its value; a reader hears its label through the
+            // label relation, which is asked for below.
+            else if (!value.isEmpty() && name == value && !qobject_cast<QComboBox*>(control))
                 faults << QStringLiteral("%1: named by its value \"%2\"").arg(where, value);
             if (qobject_cast<QComboBox*>(control) && !HasLabelRelation(iface))
                 faults << QStringLiteral("%1 (\"%2\"): no label relation to the label naming it").arg(where, name);
             CheckPicturedItems(control, iface, where, faults);
         }
-        if (TakesTabsByDesign(stop))
+        if (alone || TakesTabsByDesign(stop))
             continue;
         for (const bool back : { false, true }) {
             stop->setFocus(Qt::TabFocusReason);
@@ -641,6 +647,10 @@ QStringList CheckWindow(QWidget* window, const QString& name)
         }
     });
     closer.start();
+    // A reader names the window first, before any control of it.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+        !iface || Spoken(iface->text(QAccessible::Name)).isEmpty())
+        faults << QStringLiteral("the window has no name");
     if (qobject_cast<QDialog*>(window))
         CheckFitsScreen(window, faults);
     CheckShown(window, window, faults);
