@@ -2,6 +2,7 @@
 
 #include "base/colour_names.h"
 #include "controls/color_box.h"
+#include "controls/data_combo_box.h"
 #include "controls/image_buttons.h"
 #include "controls/keyboard_reach.h"
 #include "controls/line_style_box.h"
@@ -565,6 +566,79 @@ bool ShowsText(const QLabel* label)
     return label->pixmap().isNull() && !label->movie();
 }
 
+// ---- a list of pictures --------------------------------------------------------------------
+
+// A drop-down list whose owner paints its items (hatches, dash styles, paper formats): Qt names
+// it by its placeholder text; here it is named by its label and its value is what the chosen
+// picture shows. Its one child is the list of items, as with Qt's own boxes.
+class TPicturedComboAccessible final : public QAccessibleWidget {
+public:
+    explicit TPicturedComboAccessible(TMyComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            if (QString name = Spoken(widget()->accessibleName()); !name.isEmpty())
+                return name;
+            return LabelTextFor(widget());
+        case QAccessible::Value: {
+            const QModelIndex current = Combo()->model()->index(Combo()->currentIndex(), Combo()->modelColumn());
+            const QString spoken = current.data(Qt::AccessibleTextRole).toString();
+            return spoken.isEmpty() ? Combo()->currentText() : spoken;
+        }
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child == QAccessible::queryAccessibleInterface(Combo()->view()) ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = Combo()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList { showMenuAction(), pressAction() } + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (Combo()->view()->isVisible())
+                Combo()->hidePopup();
+            else if (Combo()->isEnabled())
+                Combo()->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        return WithLabelRelation(QAccessibleWidget::relations(match), widget(), match);
+    }
+
+private:
+    TMyComboBox* Combo() const { return static_cast<TMyComboBox*>(widget()); }
+};
+
 const char* const RoleProperty = "gatAccessibleRole";
 
 // A widget of a role set by its maker, named by its label.
@@ -608,6 +682,8 @@ QAccessibleInterface* ControlAccessibleFactory(const QString&, QObject* object)
         return new TTextLabelAccessible(label);
     if (auto* button = qobject_cast<QToolButton*>(object); button && qobject_cast<QToolBar*>(button->parent()))
         return new TToolBarButtonAccessible(button);
+    if (auto* combo = qobject_cast<TMyComboBox*>(object); combo && combo->IsOwnerDrawn() && !combo->isEditable())
+        return new TPicturedComboAccessible(combo);
     return nullptr;
 }
 

@@ -7,7 +7,9 @@
 // their window or tab page is first shown. Installed once at start (and by the first form).
 
 #include <QAccessible>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QWidget;
 
@@ -29,3 +31,30 @@ QString AccessibleNameOf(QWidget* control);
 // Gives a widget drawn by itself (a grid of cells, a picture list) its role for the accessibility
 // interface; its name is its accessible name, else its label's text. Set before it is shown.
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// A part of a widget that a reader sees as a child of the widget's own (a cell of a drawn table,
+// a field on the page): no object of its own and no children; valid while the widget lives.
+class TWidgetPartAccessible : public QAccessibleInterface {
+public:
+    explicit TWidgetPartAccessible(QWidget* owner)
+        : m_owner(owner)
+    {
+    }
+
+    bool isValid() const override { return m_owner; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_owner ? m_owner->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_owner); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override { }
+
+protected:
+    QWidget* Owner() const { return m_owner; }
+
+private:
+    QPointer<QWidget> m_owner;
+};

@@ -13,6 +13,8 @@
 #include "controls/up_down.h"
 #include "controls/zoom_track_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,9 +40,18 @@ public:
     {
         setObjectName(QStringLiteral("DGColors"));
         setFocusPolicy(Qt::StrongFocus);
-        SetAccessibleRole(this, QAccessible::Table);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        InstallColorGridAccessibility();
     }
+
+    // The chosen cell as the table shows it: none while "transparent" is ticked.
+    TCell Chosen() const
+    {
+        return m_form->TransparentChecked() ? TCell {} : m_form->m_state.Selected();
+    }
+    // Tells a reader the chosen colour when it changed, as the focused cell while the table
+    // has the focus.
+    void Tell();
 
     // The rectangle of a grid cell in widget coordinates.
     static QRect CellRect(int gridColumn, int gridRow)
@@ -134,6 +145,9 @@ protected:
     {
         QWidget::focusInEvent(event);
         update();
+        // After Qt has told the table's own focus: then the cell within it.
+        m_toldFocus = false;
+        QMetaObject::invokeMethod(this, [this] { Tell(); }, Qt::QueuedConnection);
     }
     void focusOutEvent(QFocusEvent* event) override
     {
@@ -152,8 +166,215 @@ protected:
     }
 
 private:
+    static void InstallColorGridAccessibility();
+
     TDlgColors* m_form;
+    TCell m_told;
+    bool m_toldFocus = false;
 };
+
+// A colour of the table for a reader: named by its colour, selected when chosen, focused when
+// chosen while the table has the focus. No object of its own; it lives as long as the table's.
+class TColorCellAccessible final : public TWidgetPartAccessible, public QAccessibleTableCellInterface {
+public:
+    TColorCellAccessible(TColorGrid* grid, TCell cell)
+        : TWidgetPartAccessible(grid)
+        , m_cell(cell)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return ColorToDisplayName(TableColor(m_cell.Column, m_cell.Row), false);
+        case QAccessible::Description:
+            return QStringLiteral("Spalte %1, Zeile %2").arg(ColumnLetter(m_cell.Column), RowLabel(m_cell.Row));
+        default:
+            return QString();
+        }
+    }
+
+    QRect rect() const override
+    {
+        if (!Grid())
+            return QRect();
+        const QRect cell
+            = TColorGrid::CellRect(GridIndexOfTable(m_cell.Column), GridIndexOfTable(m_cell.Row));
+        return QRect(Grid()->mapToGlobal(cell.topLeft()), cell.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!Grid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = isSelected();
+        state.focused = state.selected && Grid()->hasFocus();
+        state.invisible = !Grid()->isVisible();
+        state.disabled = !Grid()->isEnabled();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this)
+                                                        : nullptr;
+    }
+
+    bool isSelected() const override { return Grid() && Grid()->Chosen() == m_cell; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_cell.Column; }
+    int rowIndex() const override { return m_cell.Row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    TColorGrid* Grid() const { return static_cast<TColorGrid*>(Owner()); }
+
+    TCell m_cell;
+};
+
+// The table of the page "Standard" for a reader: a table of 13 columns and 11 rows of colour
+// cells, read row by row, its value the chosen colour.
+class TColorGridAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit TColorGridAccessible(TColorGrid* grid)
+        : QAccessibleWidget(grid, QAccessible::Table)
+    {
+    }
+    ~TColorGridAccessible() override
+    {
+        for (const QAccessible::Id id : m_cells)
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) {
+            const TCell chosen = Grid()->Chosen();
+            return chosen.IsSelected() ? ColorToDisplayName(TableColor(chosen.Column, chosen.Row), false)
+                                       : QString();
+        }
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return LabelTextFor(widget());
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return TableColumns * TableRows; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return cellAt(index / TableColumns, index % TableColumns);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* cell = dynamic_cast<const TColorCellAccessible*>(child);
+        return cell && cell->parent() == this ? cell->rowIndex() * TableColumns + cell->columnIndex() : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const TCell cell = TColorGrid::CellAt(widget()->mapFromGlobal(QPoint(x, y)));
+        return cell.IsSelected() ? cellAt(cell.Row, cell.Column) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const TCell chosen = Grid()->Chosen();
+        return widget()->hasFocus() && chosen.IsSelected() ? cellAt(chosen.Row, chosen.Column) : nullptr;
+    }
+
+    // One interface for each cell, made when first asked for, so that a reader keeps hold of it.
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        if (row < 0 || row >= TableRows || column < 0 || column >= TableColumns)
+            return nullptr;
+        QAccessible::Id& id = m_cells[row * TableColumns + column];
+        if (!id)
+            id = QAccessible::registerAccessibleInterface(new TColorCellAccessible(Grid(), TCell { column, row }));
+        return QAccessible::accessibleInterface(id);
+    }
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    int selectedCellCount() const override { return Grid()->Chosen().IsSelected() ? 1 : 0; }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        const TCell chosen = Grid()->Chosen();
+        if (!chosen.IsSelected())
+            return {};
+        return { cellAt(chosen.Row, chosen.Column) };
+    }
+    QString columnDescription(int column) const override { return QString(ColumnLetter(column)); }
+    QString rowDescription(int row) const override { return QString(RowLabel(row)); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return TableColumns; }
+    int rowCount() const override { return TableRows; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override { }
+
+private:
+    TColorGrid* Grid() const { return static_cast<TColorGrid*>(widget()); }
+
+    mutable QAccessible::Id m_cells[TableColumns * TableRows] = {};
+};
+
+void TColorGrid::InstallColorGridAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+        if (object && object->isWidgetType())
+            if (auto* grid = dynamic_cast<TColorGrid*>(static_cast<QWidget*>(object)))
+                return new TColorGridAccessible(grid);
+        return nullptr;
+    });
+}
+
+void TColorGrid::Tell()
+{
+    const TCell chosen = Chosen();
+    const bool focused = hasFocus();
+    if (chosen == m_told && (m_toldFocus || !focused))
+        return;
+    m_told = chosen;
+    m_toldFocus = focused;
+    auto* table = dynamic_cast<TColorGridAccessible*>(QAccessible::queryAccessibleInterface(this));
+    QAccessibleInterface* cell = table && chosen.IsSelected() ? table->cellAt(chosen.Row, chosen.Column) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent selected(cell, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selected);
+    if (focused) {
+        QAccessibleEvent focus(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
 
 // The hue/saturation/value field with its crosshair.
 class THSVFieldBox : public QWidget {
@@ -360,6 +581,15 @@ TDlgColors::TDlgColors(QWidget* parent)
     MsgRangeError = MakeRangeErrorDialog(this);
     BuildStandardPage();
     BuildExtendedPage();
+    // The pages' controls before the buttons, which were made first.
+    QWidget* last = previousInFocusChain();
+    for (QWidget* button : { static_cast<QWidget*>(BtnOK), static_cast<QWidget*>(BtnCancel),
+             static_cast<QWidget*>(BtnHelp) }) {
+        if (button == last)
+            break;
+        setTabOrder(last, button);
+        last = button;
+    }
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
     OnKeyDown = [this](QObject*, int& key, TShiftState) { FormKeyDown(key); };
@@ -483,6 +713,9 @@ void TDlgColors::Open(TColor color, TZusatz zusatz, uint8_t alpha)
     }
     CBTransparent->SetChecked(zusatz == zsTransparent && color == clNoColor);
     TransparentClick();
+    // The dialog starts where the colour is chosen: on the table, on its chosen cell.
+    if (StandardPageActive())
+        DGColors->setFocus(Qt::OtherFocusReason);
 }
 
 QPoint TDlgColors::TableCellCentre(TCell cell)
@@ -547,6 +780,7 @@ void TDlgColors::TransparentClick()
     PageControl1->setTabVisible(1, !transparent);
     UpdateName();
     DGColors->update();
+    static_cast<TColorGrid*>(DGColors)->Tell();
 }
 
 void TDlgColors::CellPressed(TCell cell)
@@ -612,6 +846,7 @@ void TDlgColors::ColorChanged()
     PBSlider->update();
     DGColors->update();
     UpdateName();
+    static_cast<TColorGrid*>(DGColors)->Tell();
 }
 
 void TDlgColors::UpdateName()

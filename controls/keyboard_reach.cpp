@@ -47,18 +47,39 @@ bool IsCtrlTab(const QKeyEvent* key)
         && (key->modifiers() & Qt::ControlModifier) && !(key->modifiers() & Qt::AltModifier);
 }
 
-// The outermost page row around the widget that has pages to step. Sent to it by us, since the
-// control under the focus may take the key for itself first (a combo box searches its items for
-// the tab character, a grid steps its cells).
-QTabWidget* OuterPagesAround(QWidget* focus)
+bool HasPagesToStep(const QTabWidget* tabs)
+{
+    return tabs->count() >= 2 && tabs->isVisible() && tabs->tabBar()->isVisible();
+}
+
+// The page row Ctrl+Tab steps: the outermost one around the focus, else the window's one
+// outermost row when the focus stands beside it (a list left of the dialog's pages). Sent to it
+// by us, since the control under the focus may take the key for itself first (a combo box
+// searches its items for the tab character).
+QTabWidget* PagesToStep(QWidget* focus)
 {
     QTabWidget* outermost = nullptr;
     for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
         auto* tabs = qobject_cast<QTabWidget*>(w);
-        if (tabs && tabs->count() >= 2 && tabs->tabBar()->isVisible())
+        if (tabs && HasPagesToStep(tabs))
             outermost = tabs;
     }
-    return outermost;
+    if (outermost)
+        return outermost;
+    QTabWidget* beside = nullptr;
+    for (QTabWidget* tabs : focus->window()->findChildren<QTabWidget*>()) {
+        if (!HasPagesToStep(tabs))
+            continue;
+        bool inner = false;
+        for (QWidget* w = tabs->parentWidget(); w && !w->isWindow() && !inner; w = w->parentWidget())
+            inner = qobject_cast<QTabWidget*>(w) != nullptr;
+        if (inner)
+            continue;
+        if (beside)
+            return nullptr; // two rows side by side: neither is the window's
+        beside = tabs;
+    }
+    return beside;
 }
 
 class TKeyboardReach final : public QObject {
@@ -83,7 +104,7 @@ protected:
             break;
         case QEvent::KeyPress:
             if (widget == QApplication::focusWidget() && IsCtrlTab(static_cast<QKeyEvent*>(event))) {
-                if (QTabWidget* pages = OuterPagesAround(widget)) {
+                if (QTabWidget* pages = PagesToStep(widget)) {
                     QCoreApplication::sendEvent(pages, event);
                     return true;
                 }

@@ -1,5 +1,6 @@
 #include "views/page_view_accessible.h"
 
+#include "controls/accessibility.h"
 #include "document/feld_basis.h"
 #include "views/page_preview.h"
 
@@ -26,25 +27,17 @@ QString FieldName(const TFeldBasis& field)
 class TPageViewAccessible;
 
 // A field on the page: no object of its own, it lives as long as the view shows it.
-class TFieldAccessible final : public QAccessibleInterface {
+class TFieldAccessible final : public TWidgetPartAccessible {
 public:
     TFieldAccessible(TPagePreview* view, const TFeldBasis* field)
-        : m_view(view)
+        : TWidgetPartAccessible(view)
         , m_field(field)
     {
     }
 
     const TFeldBasis* Field() const { return m_field; }
 
-    bool isValid() const override { return m_view && m_view->ShownFields().contains(m_field); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
+    bool isValid() const override { return View() && View()->ShownFields().contains(m_field); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -54,7 +47,6 @@ public:
             return FieldName(*m_field);
         return QString();
     }
-    void setText(QAccessible::Text, const QString&) override { }
 
     // Where the field is drawn, on the screen.
     QRect rect() const override
@@ -63,10 +55,10 @@ public:
             return QRect();
         const TGPRectF& r = m_field->BoundsRect;
         const QRectF sheet(r.X, r.Y, r.Width, r.Height);
-        const qreal ratio = m_view->devicePixelRatioF();
-        const QRectF pixels = m_view->SheetMapping().mapRect(sheet);
+        const qreal ratio = View()->devicePixelRatioF();
+        const QRectF pixels = View()->SheetMapping().mapRect(sheet);
         const QRect client = QRectF(pixels.topLeft() / ratio, pixels.size() / ratio).toAlignedRect();
-        return QRect(m_view->mapToGlobal(client.topLeft()), client.size());
+        return QRect(View()->mapToGlobal(client.topLeft()), client.size());
     }
 
     QAccessible::Role role() const override { return QAccessible::Graphic; }
@@ -81,15 +73,16 @@ public:
         state.selectable = true;
         state.focusable = true;
         state.selected = m_field->Selected;
-        state.focused = m_view->FocusedField() == m_field && m_view->isActiveWindow();
-        state.active = m_view->FocusedField() == m_field;
-        state.invisible = !m_view->isVisible();
-        state.offscreen = !QRect(m_view->mapToGlobal(QPoint(0, 0)), m_view->size()).intersects(rect());
+        state.focused = View()->FocusedField() == m_field && View()->isActiveWindow();
+        state.active = View()->FocusedField() == m_field;
+        state.invisible = !View()->isVisible();
+        state.offscreen = !QRect(View()->mapToGlobal(QPoint(0, 0)), View()->size()).intersects(rect());
         return state;
     }
 
 private:
-    QPointer<TPagePreview> m_view;
+    TPagePreview* View() const { return static_cast<TPagePreview*>(Owner()); }
+
     const TFeldBasis* m_field;
 };
 

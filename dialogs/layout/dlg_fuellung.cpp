@@ -666,7 +666,10 @@ void TDlgFuellung::FillStructureGrid()
     SGStruktur->setColumnCount(int(structures.Count()));
     for (qsizetype i = 0; i < structures.Count(); ++i) {
         auto* item = new QTableWidgetItem;
-        item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(structures.GetByName(i))));
+        TStruktur* structure = structures.GetByName(i);
+        item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(structure)));
+        // Drawn as a picture; a reader hears the name of its file.
+        item->setData(Qt::AccessibleTextRole, QFileInfo(structure->FileName).completeBaseName());
         SGStruktur->setItem(0, int(i), item);
     }
     SGStruktur->setRowHeight(0, kStructureRowHeight);

@@ -21,6 +21,7 @@
 #include "controls/color_dialog.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
+#include "controls/labels.h"
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
 #include "controls/data_combo_box.h"
@@ -408,12 +409,13 @@ QString Spoken(const QString& text)
     return QString(text).remove(u'&').simplified();
 }
 
-// A combo box is read with its label: a QLabel that names it (its buddy), not a group's caption.
+// A combo box is read with its label: a label that names it (its buddy), not a group's caption.
 bool HasLabelRelation(QAccessibleInterface* iface)
 {
     const auto labels = iface->relations(QAccessible::Label);
     return std::any_of(labels.begin(), labels.end(), [](const auto& relation) {
-        return relation.first && qobject_cast<QLabel*>(relation.first->object())
+        return relation.first
+            && (qobject_cast<QLabel*>(relation.first->object()) || qobject_cast<TCustomLabel*>(relation.first->object()))
             && !Spoken(relation.first->text(QAccessible::Name)).isEmpty();
     });
 }

@@ -12,10 +12,14 @@
 #include "controls/zoom_track_bar.h"
 #include "tests/controls/controls_test_fixture.h"
 
+#include <QAccessible>
 #include <QImage>
+#include <QSet>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+#include <vector>
 
 namespace {
 
@@ -265,6 +269,79 @@ TEST_F(ColorDialogTest, OpensOnThePageThatShowsTheColour)
     EXPECT_EQ(grid.pixel(c0), qRgb(255, 0, 0));
     const QPoint b0 = TDlgColors::TableCellCentre({ 1, 0 });
     EXPECT_EQ(grid.pixel(b0 - QPoint(7, 7)), qRgb(0x8B, 0, 0));
+}
+
+// What a reader is told while the table is walked: the events raised, with the interface's
+// name and state at that moment.
+struct TToldEvent {
+    QAccessible::Event Type;
+    QString Name;
+    bool Selected;
+    bool Focused;
+};
+std::vector<TToldEvent>& ToldEvents()
+{
+    static std::vector<TToldEvent> told;
+    return told;
+}
+void KeepToldEvent(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::Focus && event->type() != QAccessible::Selection)
+        return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (!iface || iface->role() != QAccessible::Cell)
+        return;
+    ToldEvents().push_back({ event->type(), iface->text(QAccessible::Name), bool(iface->state().selected),
+        bool(iface->state().focused) });
+}
+
+TEST_F(ColorDialogTest, TheTableShowsItsColoursToAReaderAndTellsEachStepOfTheArrows)
+{
+    TColor color = TableColor(2, 0);
+    WhenModalShown([&](QWidget* modal) {
+        TDlgColors* dialog = AsDialog(modal);
+        ASSERT_TRUE(Grid(dialog)->hasFocus()) << "starts on the chosen colour";
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Grid(dialog));
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->role(), QAccessible::Table);
+        ASSERT_EQ(table->childCount(), TableColumns * TableRows);
+        QSet<QString> names;
+        for (int i = 0; i < table->childCount(); ++i) {
+            QAccessibleInterface* cell = table->child(i);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            EXPECT_EQ(table->indexOfChild(cell), i);
+            names.insert(cell->text(QAccessible::Name));
+            const bool chosen = i == 2; // row 0, column C
+            EXPECT_EQ(bool(cell->state().selected), chosen) << i;
+            EXPECT_EQ(bool(cell->state().focused), chosen) << i;
+            // Where the cell is drawn: a click there chooses it.
+            EXPECT_EQ(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        }
+        EXPECT_EQ(names.size(), TableColumns * TableRows) << "every colour by a name of its own";
+        EXPECT_FALSE(names.contains(QString()));
+        EXPECT_EQ(table->focusChild(), table->child(2));
+
+        ToldEvents().clear();
+        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(KeepToldEvent);
+        QStringList heard;
+        for (Qt::Key key : { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left }) {
+            controlstest::Key(key);
+            heard.append(dialog->TxtFarbe->Caption()); // what the dialog shows beside
+        }
+        QAccessible::installUpdateHandler(before);
+        QStringList focused;
+        for (const TToldEvent& told : ToldEvents()) {
+            EXPECT_TRUE(told.Selected) << told.Name.toStdString();
+            if (told.Type == QAccessible::Focus && told.Focused)
+                focused.append(told.Name);
+        }
+        EXPECT_EQ(focused, heard);
+        EXPECT_EQ(focused.value(2), ColorToDisplayName(TableColor(2, 1), false));
+        dialog->BtnOK->click();
+    });
+    EXPECT_TRUE(ExecuteColorDialog(color, false));
+    EXPECT_EQ(color, TableColor(2, 1));
 }
 
 TEST_F(ColorDialogTest, LettersAndDigitsPickTableCells)

@@ -1,9 +1,12 @@
 // The keyboard road through a window, as the program's windows are built: nested page rows,
 // radio groups, small glyph buttons, a line-style box beside its label. Keys only (QTest key
 // events on the control that has the focus).
+#include "base/gdip_stuff.h"
+#include "blends/hatch_blend_info.h"
 #include "controls/accessibility.h"
 #include "controls/data_combo_box.h"
 #include "controls/form.h"
+#include "controls/hatch_box.h"
 #include "controls/image_buttons.h"
 #include "controls/keyboard_reach.h"
 #include "controls/line_style_box.h"
@@ -15,11 +18,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -100,38 +105,46 @@ TEST_F(KeyboardReach, CtrlTabStepsTheOutermostPagesWhereverTheFocusIs)
     }
 }
 
+// The window's one page row is stepped by Ctrl+Tab from any control in it or beside it.
 TEST_F(KeyboardReach, ARowAloneIsSteppedFromAnyControl)
 {
     struct TCase {
         const char* Kind;
-        std::function<QWidget*(QWidget*)> Make;
+        std::function<QWidget*()> Make;
+        bool Beside; // left of the row instead of on its page
+    };
+    const auto combo = []() -> QWidget* {
+        auto* box = new QComboBox;
+        box->addItems({ QStringLiteral("A"), QStringLiteral("B") });
+        return box;
     };
     const TCase cases[] = {
-        { "line edit", [](QWidget* page) -> QWidget* { return new QLineEdit(page); } },
-        { "combo box", // it took the key to search its items
-            [](QWidget* page) -> QWidget* {
-                auto* box = new QComboBox(page);
-                box->addItems({ QStringLiteral("A"), QStringLiteral("B") });
-                return box;
-            } },
-        { "grid", [](QWidget* page) -> QWidget* { return new QTableWidget(2, 2, page); } },
+        { "line edit", [] { return static_cast<QWidget*>(new QLineEdit); }, false },
+        { "combo box", combo, false }, // it took the key to search its items
+        { "grid", [] { return static_cast<QWidget*>(new QTableWidget(2, 2)); }, false },
+        { "grid beside the row", [] { return static_cast<QWidget*>(new QTableWidget(2, 2)); }, true },
+        { "combo box beside the row", combo, true },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Kind);
         TForm form;
         auto* tabs = new QTabWidget(&form);
-        (new QVBoxLayout(&form))->addWidget(tabs);
+        auto* layout = new QHBoxLayout(&form);
         auto* page = new QWidget;
-        QWidget* control = c.Make(page);
-        (new QVBoxLayout(page))->addWidget(control);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->addWidget(new QLineEdit);
+        QWidget* control = c.Make();
+        (c.Beside ? static_cast<QBoxLayout*>(layout) : pageLayout)->addWidget(control);
+        layout->addWidget(tabs);
         tabs->addTab(page, QStringLiteral("Eins"));
         tabs->addTab(new QWidget, QStringLiteral("Zwei"));
         ShowActive(&form);
         control->setFocus(Qt::TabFocusReason);
         Key(Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(tabs->currentIndex(), 1);
-        if (auto* box = qobject_cast<QComboBox*>(control))
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
             EXPECT_EQ(box->currentIndex(), 0);
+        }
     }
 }
 
@@ -381,6 +394,54 @@ TEST_F(KeyboardReach, ControlsAreLabelledByTheLabelBesideThemNotByTheirGroup)
         const auto related = iface->relations(QAccessible::Label);
         ASSERT_FALSE(related.isEmpty());
         EXPECT_EQ(related.first().first->text(QAccessible::Name), QString::fromUtf8(rows[row].Label));
+    }
+}
+
+// Lists whose items are pictures: the list is named by its label, its value is what the chosen
+// picture shows, and every item of its drop-down carries such a name; a list of texts keeps them.
+TEST_F(KeyboardReach, PicturedListsAreHeardByWhatTheyShow)
+{
+    TForm form;
+    auto* grid = new QGridLayout(&form);
+    auto* hatch = new TGPHatchStyleBox(&form);
+    hatch->SetHatchStyle(5);
+    auto* line = new TLineStyleBox(&form);
+    auto* paper = new TDataComboBox(&form);
+    paper->Items().AddObject(QStringLiteral("DIN A4"), 1);
+    paper->Items().AddObject(QStringLiteral("DIN A5"), 2);
+    paper->SetItemIndex(1);
+    const struct {
+        const char* Label;
+        QWidget* Placed;
+        QComboBox* Combo;
+        int Items;
+        QString Value;
+    } rows[] = {
+        { "Schraffur:", hatch, hatch, TGPHatchStyleBox::StyleCount, HatchStyleName(5) },
+        { "Umrahmung:", line, line->ComboBox(), TGPExtPen::kMaxDashKind + 2, QStringLiteral("Keine") },
+        { "Papierformat:", paper, paper, 2, QStringLiteral("DIN A5") },
+    };
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        grid->addWidget(new QLabel(QString::fromUtf8(rows[row].Label), &form), row, 0);
+        grid->addWidget(rows[row].Placed, row, 1);
+    }
+    ShowActive(&form);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Label);
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(row.Combo);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->role(), QAccessible::ComboBox);
+        EXPECT_EQ(box->text(QAccessible::Name) + u':', QString::fromUtf8(row.Label));
+        EXPECT_EQ(box->text(QAccessible::Value), row.Value);
+        QAccessibleInterface* list = box->child(0);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->childCount(), row.Items);
+        QSet<QString> names;
+        for (int i = 0; i < list->childCount(); ++i)
+            names.insert(list->child(i)->text(QAccessible::Name));
+        EXPECT_EQ(names.size(), row.Items) << "each item by a name of its own";
+        EXPECT_FALSE(names.contains(QStringLiteral("X")));
+        EXPECT_FALSE(names.contains(QString()));
     }
 }
 

@@ -110,6 +110,47 @@ TEST_F(DlgFuellungTest, VerwerfenAfterManyChangesLeavesTheFillAsItWas)
     EXPECT_FALSE(dialog.Running()) << "the working objects are gone";
 }
 
+TEST_F(DlgFuellungTest, TheStructureOverlayIsTickedWalkedAndLeftByTheKeyboard)
+{
+    auto fill = BlendWithCircles();
+    fill->StructureOn = false;
+    TDlgFuellung& dialog = Open(*fill);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWidget* tick = dialog.CPStruktur->CheckBox();
+    tick->setFocus(Qt::TabFocusReason);
+    controlstest::Key(Qt::Key_Space);
+    ASSERT_TRUE(dialog.CPStruktur->Checked());
+    QTableWidget* grid = dialog.SGStruktur;
+    // Pictures to the eye, their files' names to a reader.
+    QStringList names;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        names.append(grid->item(0, column)->data(Qt::AccessibleTextRole).toString());
+    EXPECT_EQ(names, QStringList({ "Kreuz", "Linien" }));
+
+    controlstest::Key(Qt::Key_Tab);
+    ASSERT_TRUE(grid->hasFocus());
+    const int first = grid->currentColumn();
+    controlstest::Key(first == 0 ? Qt::Key_Right : Qt::Key_Left); // the arrows choose
+    const int chosen = grid->currentColumn();
+    EXPECT_NE(chosen, first);
+    EXPECT_EQ(dialog.ChosenStructure(), grid->item(0, chosen)->data(Qt::UserRole).value<void*>());
+    controlstest::Key(Qt::Key_Tab);
+    EXPECT_TRUE(dialog.BtnStrukturAdd->hasFocus());
+    controlstest::Key(Qt::Key_Backtab);
+    EXPECT_TRUE(grid->hasFocus());
+    controlstest::Key(Qt::Key_Backtab);
+    EXPECT_TRUE(tick->hasFocus());
+    EXPECT_EQ(grid->currentColumn(), chosen) << "Tab chooses nothing";
+
+    // Ctrl+Tab steps the dialog's pages from the grid too.
+    grid->setFocus(Qt::TabFocusReason);
+    const int page = dialog.PCFuellung->currentIndex();
+    controlstest::Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(dialog.PCFuellung->currentIndex(), page);
+    EXPECT_EQ(grid->currentColumn(), chosen);
+    Close(dialog, dialog.BtnCancel);
+}
+
 TEST_F(DlgFuellungTest, PatternFillTabShowsOnlyForKindsThatLayItUnderTheElements)
 {
     auto fill = std::make_unique<TFillInfo>(true, fvsInRecord);
