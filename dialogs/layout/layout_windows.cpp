@@ -17,6 +17,7 @@
 #include "document/frames/feld_rahmen.h"
 #include "document/text_info.h"
 #include "fills/fill_info.h"
+#include "fills/textures.h"
 #include "shapes/ext_polygons.h"
 
 #include <QDialog>
@@ -25,7 +26,12 @@
 void RegisterLayoutDialogWindows()
 {
     RegisterWindow({ QStringLiteral("fill_dialog"), [] {
+                        // With a structure laid over it, where there are structures.
                         auto fill = TFillInfo::CreateWithBlend(4, 0xFFFFE080, 0xFF2060C0, true, fvsInRecord);
+                        if (Strukturen().Count() > 0) {
+                            fill->StructureOn = true;
+                            fill->Structure = Strukturen().GetByName(0);
+                        }
                         TDlgFuellung::Execute(fill.get(), nullptr);
                         TDlgFuellung::FreeInstance();
                     } });
