@@ -769,6 +769,28 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role)
     widget->setProperty(RoleProperty, int(role));
 }
 
+namespace {
+
+std::function<void(QAccessibleEvent*)>& ReaderListener()
+{
+    static std::function<void(QAccessibleEvent*)> listener;
+    return listener;
+}
+
+} // namespace
+
+void TellReader(QAccessibleEvent* event)
+{
+    if (ReaderListener())
+        ReaderListener()(event);
+    QAccessible::updateAccessibility(event);
+}
+
+void ListenAsReader(std::function<void(QAccessibleEvent*)> listener)
+{
+    ReaderListener() = std::move(listener);
+}
+
 void InstallControlAccessibility()
 {
     static bool installed = false;

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QWidget;
 
 void InstallControlAccessibility();
@@ -31,6 +33,12 @@ QString AccessibleNameOf(QWidget* control);
 // Gives a widget drawn by itself (a grid of cells, a picture list) its role for the accessibility
 // interface; its name is its accessible name, else its label's text. Set before it is shown.
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// Hands an event to the desktop's accessibility interface. Qt passes events on only while a
+// reader listens (never on the offscreen platform), so a listener set here hears them first:
+// tests check what a reader is told. An empty listener ends the listening.
+void TellReader(QAccessibleEvent* event);
+void ListenAsReader(std::function<void(QAccessibleEvent*)> listener);
 
 // A part of a widget that a reader sees as a child of the widget's own (a cell of a drawn table,
 // a field on the page): no object of its own and no children; valid while the widget lives.

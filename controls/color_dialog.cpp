@@ -20,8 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTabWidget>
 #include <qdrawutil.h>
 
@@ -97,11 +95,11 @@ protected:
             painter.setPen(Qt::white);
             painter.drawRect(cell.adjusted(1, 1, -2, -2));
         }
+        // A plain frame: the style's focus rectangle would tint every colour of the table.
         if (hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = rect().adjusted(1, 1, -1, -1);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+            painter.setPen(pal.color(QPalette::Highlight));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
     }
 
@@ -369,10 +367,10 @@ void TColorGrid::Tell()
     if (!cell)
         return;
     QAccessibleEvent selected(cell, QAccessible::Selection);
-    QAccessible::updateAccessibility(&selected);
+    TellReader(&selected);
     if (focused) {
         QAccessibleEvent focus(cell, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
+        TellReader(&focus);
     }
 }
 

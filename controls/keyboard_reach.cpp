@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Qt keeps the Tab stop of a radio group on the button last focused (the others lose their
@@ -52,10 +54,18 @@ bool HasPagesToStep(const QTabWidget* tabs)
     return tabs->count() >= 2 && tabs->isVisible() && tabs->tabBar()->isVisible();
 }
 
-// The page row Ctrl+Tab steps: the outermost one around the focus, else the window's one
-// outermost row when the focus stands beside it (a list left of the dialog's pages). Sent to it
-// by us, since the control under the focus may take the key for itself first (a combo box
-// searches its items for the tab character).
+// How far apart two rectangles lie, across and down.
+int Gap(const QRect& a, const QRect& b)
+{
+    const int dx = std::max({ 0, b.left() - a.right(), a.left() - b.right() });
+    const int dy = std::max({ 0, b.top() - a.bottom(), a.top() - b.bottom() });
+    return dx + dy;
+}
+
+// The page row Ctrl+Tab steps: the outermost one around the focus, else the window's outermost
+// row nearest to the focus when it stands beside the rows (a list below the dialog's pages).
+// Sent to it by us, since the control under the focus may take the key for itself first (a
+// combo box searches its items for the tab character).
 QTabWidget* PagesToStep(QWidget* focus)
 {
     QTabWidget* outermost = nullptr;
@@ -66,20 +76,29 @@ QTabWidget* PagesToStep(QWidget* focus)
     }
     if (outermost)
         return outermost;
-    QTabWidget* beside = nullptr;
-    for (QTabWidget* tabs : focus->window()->findChildren<QTabWidget*>()) {
+    QWidget* window = focus->window();
+    const QRect at(focus->mapTo(window, QPoint(0, 0)), focus->size());
+    QTabWidget* nearest = nullptr;
+    int nearestGap = 0;
+    bool tie = false;
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
         if (!HasPagesToStep(tabs))
             continue;
         bool inner = false;
-        for (QWidget* w = tabs->parentWidget(); w && !w->isWindow() && !inner; w = w->parentWidget())
+        for (QWidget* w = tabs->parentWidget(); w && w != window && !inner; w = w->parentWidget())
             inner = qobject_cast<QTabWidget*>(w) != nullptr;
         if (inner)
             continue;
-        if (beside)
-            return nullptr; // two rows side by side: neither is the window's
-        beside = tabs;
+        const int gap = Gap(at, QRect(tabs->mapTo(window, QPoint(0, 0)), tabs->size()));
+        if (nearest && gap == nearestGap)
+            tie = true;
+        if (!nearest || gap < nearestGap) {
+            nearest = tabs;
+            nearestGap = gap;
+            tie = false;
+        }
     }
-    return beside;
+    return tie ? nullptr : nearest; // two rows as near: neither is meant
 }
 
 class TKeyboardReach final : public QObject {

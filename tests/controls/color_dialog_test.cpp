@@ -4,6 +4,7 @@
 #include "controls/color_dialog.h"
 
 #include "base/colour_names.h"
+#include "controls/accessibility.h"
 #include "controls/check_boxes.h"
 #include "controls/image_buttons.h"
 #include "controls/labels.h"
@@ -323,13 +324,13 @@ TEST_F(ColorDialogTest, TheTableShowsItsColoursToAReaderAndTellsEachStepOfTheArr
         EXPECT_EQ(table->focusChild(), table->child(2));
 
         ToldEvents().clear();
-        const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(KeepToldEvent);
+        ListenAsReader(KeepToldEvent);
         QStringList heard;
         for (Qt::Key key : { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left }) {
             controlstest::Key(key);
             heard.append(dialog->TxtFarbe->Caption()); // what the dialog shows beside
         }
-        QAccessible::installUpdateHandler(before);
+        ListenAsReader(nullptr);
         QStringList focused;
         for (const TToldEvent& told : ToldEvents()) {
             EXPECT_TRUE(told.Selected) << told.Name.toStdString();

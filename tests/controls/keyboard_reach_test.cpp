@@ -181,6 +181,7 @@ TEST_F(KeyboardReach, TabLeavesEveryGridAndListWhileTheArrowsWalkIt)
         TForm form;
         auto* before = new QLineEdit(&form);
         QAbstractItemView* view = c.Make();
+        view->setParent(&form); // in the Tab chain between the two
         auto* after = new QLineEdit(&form);
         auto* layout = new QVBoxLayout(&form);
         layout->addWidget(before);

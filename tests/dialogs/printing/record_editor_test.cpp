@@ -265,6 +265,7 @@ TEST_F(RecordEditor, DataSourceButtonStoresAndRebuildsTheFieldRows)
     ASSERT_TRUE(dialog.FieldEdit(2));
     EXPECT_EQ(dialog.FieldLabels().at(2)->text(), "Telefon:");
     EXPECT_EQ(Shown(dialog), QStringList({ "Eve", "Roth", "" }));
+    ASSERT_TRUE(WaitActive(&dialog)); // back from the field names
     dialog.FieldEdit(1)->setFocus();
     Key(Qt::Key_Tab); // the rebuilt rows keep their Tab order
     EXPECT_TRUE(dialog.FieldEdit(2)->hasFocus());
