@@ -17,6 +17,7 @@
 #include "base/program_state.h"
 #include "base/settings_storage.h"
 #include "blends/hatch_blend_info.h"
+#include "controls/accessibility.h"
 #include "controls/blend_picker.h"
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
@@ -459,32 +460,17 @@ class TReaderLog {
 public:
     TReaderLog()
     {
-        Log() = this;
-        m_before = QAccessible::installUpdateHandler(&Heard);
+        ListenAsReader([this](QAccessibleEvent* event) {
+            const auto type = event->type();
+            if (type != QAccessible::Focus && type != QAccessible::Selection && type != QAccessible::NameChanged
+                && type != QAccessible::ActiveDescendantChanged)
+                return;
+            if (QAccessibleInterface* iface = event->accessibleInterface())
+                Names << iface->text(QAccessible::Name);
+        });
     }
-    ~TReaderLog()
-    {
-        QAccessible::installUpdateHandler(m_before);
-        Log() = nullptr;
-    }
+    ~TReaderLog() { ListenAsReader({}); }
     QStringList Names;
-
-private:
-    static TReaderLog*& Log()
-    {
-        static TReaderLog* log = nullptr;
-        return log;
-    }
-    static void Heard(QAccessibleEvent* event)
-    {
-        const auto type = event->type();
-        if (type != QAccessible::Focus && type != QAccessible::Selection && type != QAccessible::NameChanged
-            && type != QAccessible::ActiveDescendantChanged)
-            return;
-        if (QAccessibleInterface* iface = event->accessibleInterface(); iface && Log())
-            Log()->Names << iface->text(QAccessible::Name);
-    }
-    QAccessible::UpdateHandler m_before = nullptr;
 };
 
 // The colour palette walked with the arrows: the dialog starts on the colour it was given, every
@@ -518,10 +504,8 @@ TEST(KeyboardRoad, PaletteWalkedWithTheArrowsIsHeard)
             Key(step.Key);
             const QString name = ColorToDisplayName(TableColor(step.Column, step.Row), true);
             expected << name;
-            // Qt hands the events on only while a reader listens (never on the offscreen
-            // platform); the table's focused cell is what a reader asks for on each of them.
-            if (QAccessible::isActive())
-                heard << (reader.Names.isEmpty() ? QStringLiteral("(nothing)") : reader.Names.last());
+            heard << (reader.Names.isEmpty() ? QStringLiteral("(nothing)") : reader.Names.last());
+            // And what a reader asks for on hearing it: the table's focused cell.
             QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table)->focusChild();
             focused << (cell ? cell->text(QAccessible::Name) : QStringLiteral("(none)"));
         }
@@ -534,9 +518,8 @@ TEST(KeyboardRoad, PaletteWalkedWithTheArrowsIsHeard)
         EXPECT_TRUE(focused[i].contains(expected[i]))
             << "step " << i << ": the focused cell is \"" << focused[i].toStdString() << "\" for "
             << expected[i].toStdString();
-        if (i < heard.size())
-            EXPECT_TRUE(heard[i].contains(expected[i]))
-                << "step " << i << ": heard \"" << heard[i].toStdString() << "\" for " << expected[i].toStdString();
+        EXPECT_TRUE(heard.value(i).contains(expected[i]))
+                << "step " << i << ": heard \"" << heard.value(i).toStdString() << "\" for " << expected[i].toStdString();
     }
 }
 
