@@ -86,6 +86,7 @@ void RegisterServiceWindows()
                         // Before the catalogue is loaded: its lists are empty.
                         TDlgVorlagen chooser(nullptr);
                         chooser.setWindowTitle(QStringLiteral("Karten-Vorlage auswählen:"));
+                        chooser.LbVerzeichnisse->setText(QStringLiteral("Anlässe:"));
                         chooser.ShowModal();
                     } });
     RegisterWindow({ QStringLiteral("online_pictures"), [] {
