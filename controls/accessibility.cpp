@@ -490,9 +490,16 @@ public:
     {
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
-        if (QString name = Spoken(widget()->accessibleName()); !name.isEmpty())
+        if (QString name = widget()->accessibleName(); !name.isEmpty())
             return name;
-        return Spoken(static_cast<QLabel*>(widget())->text());
+        // As shown, colon included; no markup, no accelerator marks.
+        QString text = static_cast<QLabel*>(widget())->text();
+        if (Qt::mightBeRichText(text))
+            text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        text.remove(u'&');
+        text.replace(u'\x01', u'&');
+        return text.simplified();
     }
     TRelations relations(QAccessible::Relation match) const override
     {

@@ -310,6 +310,9 @@ int InfoFrameWidth(const TInfoLabel* label)
 
 QSize TInfoLabel::sizeHint() const
 {
+    // A label sized by its text draws it whole anyway and stays two indents wider than it.
+    if (AutoSize())
+        return TCustomLabel::sizeHint();
     const int frame = InfoFrameWidth(this);
     return TCustomLabel::sizeHint() + QSize(2 * frame, 2 * frame);
 }
