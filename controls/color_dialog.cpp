@@ -579,7 +579,8 @@ TDlgColors::TDlgColors(QWidget* parent)
     MsgRangeError = MakeRangeErrorDialog(this);
     BuildStandardPage();
     BuildExtendedPage();
-    // The pages' controls before the buttons, which were made first.
+    // The page row, then the pages' controls, then the buttons, which were made first.
+    setTabOrder(PageControl1->tabBar(), DGColors);
     QWidget* last = previousInFocusChain();
     for (QWidget* button : { static_cast<QWidget*>(BtnOK), static_cast<QWidget*>(BtnCancel),
              static_cast<QWidget*>(BtnHelp) }) {

@@ -339,6 +339,11 @@ TEST_F(ColorDialogTest, TheTableShowsItsColoursToAReaderAndTellsEachStepOfTheArr
         }
         EXPECT_EQ(focused, heard);
         EXPECT_EQ(focused.value(2), ColorToDisplayName(TableColor(2, 1), false));
+        // The buttons are one Tab away, and the table one Shift+Tab back.
+        controlstest::Key(Qt::Key_Tab);
+        EXPECT_TRUE(dialog->BtnOK->hasFocus());
+        controlstest::Key(Qt::Key_Backtab);
+        EXPECT_TRUE(Grid(dialog)->hasFocus());
         dialog->BtnOK->click();
     });
     EXPECT_TRUE(ExecuteColorDialog(color, false));

@@ -209,7 +209,7 @@ TEST_F(RecordEditor, KeysMoveBetweenFieldsAndEnterInTheLastStartsANewRecord)
 TEST_F(RecordEditor, TabGoesFromBoxToBoxAndTheRecordReachesTheFile)
 {
     MakeOwnSource({ "Anrede", "Vorname", "Name" }, {});
-    WhenModalShown([this](QWidget* modal) {
+    WhenModalShown([](QWidget* modal) {
         auto* dialog = qobject_cast<TDlgDQBearbeiten*>(modal);
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(dialog->FieldEdit(0)->hasFocus());
