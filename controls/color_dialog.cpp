@@ -614,7 +614,9 @@ void TDlgColors::BuildStandardPage()
     CBTransparent
         = new TMyCheckBox(QStringLiteral("Transparent, d.h. der Hintergrund scheint durch"), transparentPage);
     CBTransparent->setObjectName(QStringLiteral("CBTransparent"));
-    CBTransparent->setGeometry(0, 14, 297, 21);
+    // Wider than its page where the fonts are larger, rather than cut.
+    CBTransparent->setGeometry(0, 14, std::max(297, CBTransparent->sizeHint().width()), 21);
+    NBZusatz->resize(std::max(NBZusatz->width(), CBTransparent->width()), NBZusatz->height());
     CBTransparent->OnClick = [this](QObject*) { TransparentClick(); };
     NBZusatz->addWidget(transparentPage);
     auto* opacityPage = new QWidget;

@@ -78,6 +78,7 @@ TDlgFarbenMuster::TDlgFarbenMuster(QWidget* parent)
     auto* gridRow = new QHBoxLayout;
     DGFarben = new QTableWidget(1, 0, this);
     DGFarben->setObjectName(QStringLiteral("DGFarben"));
+    DGFarben->setAccessibleName(QStringLiteral("Farben"));
     DGFarben->verticalHeader()->hide();
     DGFarben->horizontalHeader()->setSectionsMovable(true);
     DGFarben->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
