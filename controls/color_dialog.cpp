@@ -612,11 +612,12 @@ void TDlgColors::BuildStandardPage()
     NBZusatz->addWidget(new QWidget); // "Nichts"
     auto* transparentPage = new QWidget;
     CBTransparent
-        = new TMyCheckBox(QStringLiteral("Transparent, d.h. der Hintergrund scheint durch"), transparentPage);
+        = new TMultilineCheckBox(QStringLiteral("Transparent, d.h. der Hintergrund scheint durch"), transparentPage);
     CBTransparent->setObjectName(QStringLiteral("CBTransparent"));
-    // Wider than its page where the fonts are larger, rather than cut.
-    CBTransparent->setGeometry(0, 14, std::max(297, CBTransparent->sizeHint().width()), 21);
-    NBZusatz->resize(std::max(NBZusatz->width(), CBTransparent->width()), NBZusatz->height());
+    // Larger fonts wrap the caption onto a second line within the page.
+    const int transparentHeight = std::max(21, CBTransparent->heightForWidth(297));
+    CBTransparent->setGeometry(0, std::max(0, std::min(14, NBZusatz->height() - transparentHeight)), 297,
+        transparentHeight);
     CBTransparent->OnClick = [this](QObject*) { TransparentClick(); };
     NBZusatz->addWidget(transparentPage);
     auto* opacityPage = new QWidget;
