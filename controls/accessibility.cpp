@@ -178,6 +178,26 @@ QString HintName(const QString& text)
 
 using TRelations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
 
+// The captioned group around the control when the control is the group's only stop: its
+// caption then names that control alone, as a label would.
+const QGroupBox* LoneGroup(const QWidget* control)
+{
+    const QWidget* placed = PlacedControl(control);
+    for (const QWidget* w = placed->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return nullptr;
+        const auto* group = qobject_cast<const QGroupBox*>(w);
+        if (!group || Spoken(group->title()).isEmpty())
+            continue;
+        for (const QWidget* other : group->findChildren<QWidget*>())
+            if ((other->focusPolicy() & Qt::TabFocus) && !other->isHidden() && other != placed
+                && !placed->isAncestorOf(other) && !other->isAncestorOf(placed))
+                return nullptr;
+        return group;
+    }
+    return nullptr;
+}
+
 // Qt relates a control only to a label of its own parent; ours stand beside an outer widget (a
 // number input for its inner edit) or are our own labels.
 TRelations WithLabelRelation(TRelations relations, const QWidget* control, QAccessible::Relation match)
@@ -185,6 +205,8 @@ TRelations WithLabelRelation(TRelations relations, const QWidget* control, QAcce
     if (!(match & QAccessible::Label))
         return relations;
     const QWidget* label = NamingLabel(control);
+    if (!label)
+        label = LoneGroup(control);
     QAccessibleInterface* iface = label ? QAccessible::queryAccessibleInterface(const_cast<QWidget*>(label)) : nullptr;
     if (!iface)
         return relations;

@@ -74,6 +74,7 @@
 #include <QRegularExpression>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -409,13 +410,28 @@ QString Spoken(const QString& text)
     return QString(text).remove(u'&').simplified();
 }
 
-// A combo box is read with its label: a label that names it (its buddy), not a group's caption.
-bool HasLabelRelation(QAccessibleInterface* iface)
+// A group whose only stop is the control: its caption names that control alone.
+bool IsLoneGroupOf(QObject* object, QWidget* control)
+{
+    auto* group = qobject_cast<QGroupBox*>(object);
+    if (!group || !group->isAncestorOf(control))
+        return false;
+    const QWidget* window = group->window();
+    const QList<QWidget*> stops = TabStops(group, const_cast<QWidget*>(window));
+    return std::all_of(stops.begin(), stops.end(), [control](const QWidget* stop) {
+        return stop == control || control->isAncestorOf(stop) || stop->isAncestorOf(control);
+    });
+}
+
+// A combo box is read with its label: a label that names it (its buddy), not the caption of a
+// group that holds other controls too.
+bool HasLabelRelation(QAccessibleInterface* iface, QWidget* control)
 {
     const auto labels = iface->relations(QAccessible::Label);
-    return std::any_of(labels.begin(), labels.end(), [](const auto& relation) {
-        return relation.first
-            && (qobject_cast<QLabel*>(relation.first->object()) || qobject_cast<TCustomLabel*>(relation.first->object()))
+    return std::any_of(labels.begin(), labels.end(), [control](const auto& relation) {
+        QObject* object = relation.first ? relation.first->object() : nullptr;
+        return object
+            && (qobject_cast<QLabel*>(object) || qobject_cast<TCustomLabel*>(object) || IsLoneGroupOf(object, control))
             && !Spoken(relation.first->text(QAccessible::Name)).isEmpty();
     });
 }
@@ -513,7 +529,7 @@ void CheckTabStops(QWidget* scope, QWidget* window, QStringList& faults)
             // label relation, which is asked for below.
             else if (!value.isEmpty() && name == value && !qobject_cast<QComboBox*>(control))
                 faults << QStringLiteral("%1: named by its value \"%2\"").arg(where, value);
-            if (qobject_cast<QComboBox*>(control) && !HasLabelRelation(iface))
+            if (qobject_cast<QComboBox*>(control) && !HasLabelRelation(iface, control))
                 faults << QStringLiteral("%1 (\"%2\"): no label relation to the label naming it").arg(where, name);
             CheckPicturedItems(control, iface, where, faults);
         }
