@@ -26,6 +26,7 @@
 #include "controls/num_input.h"
 #include "controls/data_combo_box.h"
 #include "controls/rich_edit.h"
+#include "controls/thumbnail_view.h"
 #include "controls/window_catalogue.h"
 #include "dialogs/layout/dlg_farben_muster.h"
 #include "dialogs/layout/dlg_fuellung.h"
@@ -491,6 +492,9 @@ void CheckPicturedItems(QWidget* widget, QAccessibleInterface* iface, const QStr
                 if (const QModelIndex index = model->index(row, column, view->rootIndex()); drawn || IsPictured(index))
                     names << ItemName(index);
     } else if (iface->role() == QAccessible::Table || iface->role() == QAccessible::List) {
+        // An empty picture view has no items to name (its scroll bar is none of them).
+        if (const auto* pictures = dynamic_cast<const TPictureView*>(widget); pictures && pictures->Count() == 0)
+            return;
         // A grid of our own drawing: its cells must be there for a reader to walk.
         if (iface->childCount() == 0) {
             faults << QStringLiteral("%1: a %2 without items a reader can walk")
