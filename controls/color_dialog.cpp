@@ -608,16 +608,15 @@ void TDlgColors::BuildStandardPage()
 
     NBZusatz = new QStackedWidget(TSStandard);
     NBZusatz->setObjectName(QStringLiteral("NBZusatz"));
-    NBZusatz->setGeometry(8, 292, 297, 52);
+    NBZusatz->setGeometry(2, 292, 313, 52); // all the page's width: the transparency caption is long
     NBZusatz->addWidget(new QWidget); // "Nichts"
     auto* transparentPage = new QWidget;
     CBTransparent
         = new TMultilineCheckBox(QStringLiteral("Transparent, d.h. der Hintergrund scheint durch"), transparentPage);
     CBTransparent->setObjectName(QStringLiteral("CBTransparent"));
-    // Larger fonts wrap the caption onto a second line within the page.
-    const int transparentHeight = std::max(21, CBTransparent->heightForWidth(297));
-    CBTransparent->setGeometry(0, std::max(0, std::min(14, NBZusatz->height() - transparentHeight)), 297,
-        transparentHeight);
+    // The caption takes the page's width; larger fonts wrap it onto a second line.
+    const int transparentHeight = std::max(21, CBTransparent->heightForWidth(NBZusatz->width()));
+    CBTransparent->setGeometry(0, transparentHeight > 21 ? 0 : 14, NBZusatz->width(), transparentHeight);
     CBTransparent->OnClick = [this](QObject*) { TransparentClick(); };
     NBZusatz->addWidget(transparentPage);
     auto* opacityPage = new QWidget;
