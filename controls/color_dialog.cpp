@@ -787,7 +787,10 @@ void TDlgColors::TransparentClick()
 void TDlgColors::CellPressed(TCell cell)
 {
     m_state.SelectCell(cell);
-    CBTransparent->SetChecked(false);
+    if (CBTransparent->Checked()) {
+        CBTransparent->SetChecked(false); // fires no click from code
+        TransparentClick();
+    }
     ColorChanged();
 }
 
