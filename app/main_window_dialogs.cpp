@@ -4,7 +4,6 @@
 #include "app/messages.h"
 #include "app/online_pictures_dialog.h"
 #include "app/online_templates_dialog.h"
-#include "app/program_windows.h"
 #include "app/program_update_dialogs.h"
 #include "app/start_windows.h"
 #include "app/zentral.h"
@@ -106,5 +105,4 @@ void InstallProgramDialogs()
         fkGraphicText, &TDlgFeldGrafikText::Execute, &FillFeldGrafikTextTabPagesMenu);
     SetSymbolPictureFolderSource([] { return SymbolPictureFolder; });
     RegisterFeldDialogOf<TFeldRahmen>(fkFrame, &TDlgFeldRahmen::Execute, &FillFeldRahmenTabPagesMenu);
-    RegisterProgramWindows();
 }

@@ -74,12 +74,9 @@ public:
         dialog.Title = entry.Title;
         dialog.Info = text.split(QLatin1Char('\n'));
         dialog.DialogType = DialogTypeOf(entry.Icon);
-        // The own buttons first: without them an empty standard set means a lone OK. Escape
-        // presses an own "Abbrechen" as it would the standard one, and acknowledges a message
-        // that has nothing to choose.
+        // The own buttons first: without them an empty standard set means a lone OK.
         for (const QString& caption : entry.CustomButtons)
-            dialog.DlgButtons.Add(caption).Cancel = QString(caption).remove(u'&') == QLatin1String("Abbrechen");
-        dialog.EscapeAcknowledges = true;
+            dialog.DlgButtons.Add(caption);
         dialog.SetBtnSystem(SystemButtonsOf(entry.Buttons));
         dialog.SetBtnDefault(RowPositionOf(entry, entry.DefaultButton));
         dialog.CheckBoxCaption = entry.CheckBoxCaption;

@@ -19,7 +19,6 @@ class TExtDialog;
 class TImgButton;
 class TInfoLabel;
 class TMyCheckBox;
-class TMultilineCheckBox;
 class TNumUpDown;
 class TOskPanel;
 class TZoomTrackBar;
@@ -66,7 +65,7 @@ public:
     QWidget* DGColors;
     TInfoLabel* TxtFarbe;
     QStackedWidget* NBZusatz;
-    TMultilineCheckBox* CBTransparent;
+    TMyCheckBox* CBTransparent;
     TZoomTrackBar* TBDeckung;
     TOskPanel* PnFarbraum;
     QWidget* PBFarbraum;

@@ -83,15 +83,10 @@ TPrinterInfoTexts FillPrinterInfo(TPrinter& printer)
 
 namespace {
 
-// A row of a caption and its value; `spoken` names the caption for a reader where two rows
-// share one ("bedruckbar:" below the width and below the height).
-TInfoLabel* AddRow(QGridLayout* grid, const QString& caption, QWidget* parent, const char* name,
-    const QString& spoken = QString())
+TInfoLabel* AddRow(QGridLayout* grid, const QString& caption, QWidget* parent, const char* name)
 {
     const int row = grid->rowCount();
-    auto* label = new QLabel(caption, parent);
-    label->setAccessibleName(spoken);
-    grid->addWidget(label, row, 0);
+    grid->addWidget(new QLabel(caption, parent), row, 0);
     auto* value = new TInfoLabel(parent);
     value->setObjectName(QString::fromLatin1(name));
     value->setMinimumWidth(130);
@@ -134,11 +129,9 @@ TDlgPrinterInfo::TDlgPrinterInfo(QWidget* owner)
         labels.Breite = AddRow(grid, QStringLiteral("Blatt-Breite:"), group, name("Breite").constData());
         labels.Hoehe = AddRow(grid, QStringLiteral("Blatt-Höhe:"), group, name("Hoehe").constData());
         labels.DruckBreite
-            = AddRow(grid, QStringLiteral("bedruckbar:"), group, name("DruckBreite").constData(),
-                QStringLiteral("bedruckbare Breite"));
+            = AddRow(grid, QStringLiteral("bedruckbar:"), group, name("DruckBreite").constData());
         labels.DruckHoehe
-            = AddRow(grid, QStringLiteral("bedruckbar:"), group, name("DruckHoehe").constData(),
-                QStringLiteral("bedruckbare Höhe"));
+            = AddRow(grid, QStringLiteral("bedruckbar:"), group, name("DruckHoehe").constData());
         labels.HAufloesung
             = AddRow(grid, QStringLiteral("Horiz. Auflösung:"), group, name("HAufloesung").constData());
         labels.VAufloesung
