@@ -574,19 +574,32 @@ QString FontconfigFamilyWith(char32_t ch)
 // the program runs; the faces the program adds itself (the carriers and twins of the PDF text)
 // stand for no character of their own, and their list grows on whatever thread prints: reading it
 // here while another thread adds to it would race.
-const FcCharSet* CharactersOfInstalledFaces()
-{
-    static const FcCharSet* const all = [] {
-        FcCharSet* set = FcCharSetCreate();
+// Freed at the end: fontconfig keeps a set's leaves by offsets, so a leak check cannot follow them
+// from a pointer kept for the process.
+struct TInstalledCharacters {
+    FcCharSet* Set = FcCharSetCreate();
+    TInstalledCharacters()
+    {
         const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
-        for (int i = 0; set && fonts && i < fonts->nfont; ++i) {
+        for (int i = 0; Set && fonts && i < fonts->nfont; ++i) {
             FcCharSet* has = nullptr;
             if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch)
-                FcCharSetMerge(set, has, nullptr);
+                FcCharSetMerge(Set, has, nullptr);
         }
-        return set;
-    }();
-    return all;
+    }
+    ~TInstalledCharacters()
+    {
+        if (Set)
+            FcCharSetDestroy(Set);
+    }
+    TInstalledCharacters(const TInstalledCharacters&) = delete;
+    TInstalledCharacters& operator=(const TInstalledCharacters&) = delete;
+};
+
+const FcCharSet* CharactersOfInstalledFaces()
+{
+    static const TInstalledCharacters all;
+    return all.Set;
 }
 
 // Whether no installed face can show the character: none has it in its character map, and it is
