@@ -431,7 +431,7 @@ private:
             return false;
         for (size_t n = 0; n < count; ++n)
             m_path.Numbers[n] += move[n % 2];
-        if (operands.empty() && WroteMovedCopy(m_path.Shape + fill, m_path.Start)) {
+        if (operands.empty() && WroteMovedCopy(QByteArray(m_path.Shape).append(fill), m_path.Start)) {
             m_path.Start = -1;
             MarkShown();
             return true;

@@ -10,6 +10,7 @@
 #include "controls/image_buttons.h"
 #include "controls/keyboard_reach.h"
 #include "controls/line_style_box.h"
+#include "controls/num_edit.h"
 #include "controls/num_input.h"
 #include "tests/controls/controls_test_fixture.h"
 
