@@ -446,17 +446,6 @@ TStructureComparison CompareStructure(const QImage& screen, const QImage& page, 
     return result;
 }
 
-TStructureComparison ComparePdfWithScreen(
-    const QString& pdf, const QImage& screen, int dpi, const QString& prefix, QImage* page)
-{
-    const QImage rendered = RenderPdfPage(pdf, prefix, dpi);
-    if (page)
-        *page = rendered;
-    if (rendered.isNull())
-        return {};
-    return CompareStructure(screen, rendered);
-}
-
 namespace {
 
 // How alike each line of the area (rows, or columns) is to itself moved by each lag 0..maxLag:

@@ -129,11 +129,6 @@ std::ostream& operator<<(std::ostream& out, const TStructureComparison& c);
 
 TStructureComparison CompareStructure(const QImage& screen, const QImage& page, int tolerance = 48);
 
-// Page 1 of the PDF rendered at dpi (RenderPdfPage, files beside `prefix`) compared with the
-// screen; Pixels is 0 when no renderer is installed.
-TStructureComparison ComparePdfWithScreen(
-    const QString& pdf, const QImage& screen, int dpi, const QString& prefix, QImage* page = nullptr);
-
 // The length in pixels after which the picture repeats along its rows (horizontal) or columns,
 // within `area`: the lag of the rows' strongest self-likeness, refined along its multiples
 // within maxLag; 0 when nothing repeats.
