@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <fontconfig/fontconfig.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -811,6 +813,11 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, 
         const char32_t ch = QStringView(text).mid(i, units).toUcs4().value(0);
         // A control or a joiner shows nothing even where the face has a visible glyph for it.
         const bool control = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control;
+        // A glyph 0 of a character some face shows lies in a box run, where it was shaped anew.
+        if (!control && !NeedsNoGlyph(ch) && !NoFaceShows(ch)) {
+            i += units;
+            continue;
+        }
         quint32 own = control ? 0 : face.GlyphOf(text.constData() + i, units);
         if (own == 0 && NeedsNoGlyph(ch)) {
             const QChar blank(u' ');
@@ -834,17 +841,94 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, 
 
 } // namespace
 
-// The glyphs 0 of the line (a box run's glyphs, a control no face has) that are the face's own
-// after all, by their places, found once for the line; and how much narrower they make it: such a
-// glyph in a box run (a blank, punctuation between the words of a script no face has) takes the
-// face's room, as the line breaker measured it, instead of the em Qt gives every character of a
-// box run; each glyph right of it moves left by the difference.
+namespace {
+
+// A glyph drawn where Qt set a box: one of a cluster that some installed face has, shaped anew.
+struct TStandIn {
+    const TFontFace* Face = nullptr;
+    quint32 Glyph = 0;
+    qreal PixelsPerUnit = 0; // pixels of the layout per font unit of Face
+    QPointF Offset; // from the anchor on the baseline, in pixels of the layout
+    qreal Advance = 0; // its design advance in pixels of the layout
+};
+
+// The stand-ins of a box glyph's place: a cluster's glyphs at its first box, none at its others.
+struct TStandInPlace {
+    qreal AnchorX = 0; // where the cluster's range of boxes starts: its glyphs stand from there
+    std::vector<TStandIn> Glyphs;
+};
+
+using TPlaceKey = std::pair<qreal, qreal>;
+
+// A cluster Qt set in a box run, and the places of its boxes.
+struct TBoxedCluster {
+    qsizetype From = 0;
+    qsizetype To = 0;
+    std::vector<QPointF> Places;
+};
+
+// Whether some installed face has every character of the cluster: Qt put it into the box run of
+// a script no face has (blanks, punctuation and emoji after such a word take its script), and it
+// is to be shaped on its own, where Qt's font merging finds the faces that have it.
+bool SomeFaceShowsAll(QStringView cluster)
+{
+    for (qsizetype i = 0; i < cluster.size(); ++i) {
+        const QChar c = cluster[i];
+        if (c.isHighSurrogate() && i + 1 < cluster.size() && cluster[i + 1].isLowSurrogate()) {
+            if (NoFaceShows(QChar::surrogateToUcs4(c, cluster[i + 1])))
+                return false;
+            ++i;
+        } else if (c.isSurrogate() || NoFaceShows(c.unicode())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The clusters of the text that Qt set in a box run although some face has them, in text order.
+std::vector<TBoxedCluster> ClustersBoxedWithAFace(const QTextLayout& layout)
+{
+    std::vector<TBoxedCluster> boxed;
+    const QString text = layout.text();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = from + 1;
+        while (to < text.size()) {
+            finder.setPosition(to);
+            if (finder.isAtBoundary() && EndsCluster(text, to))
+                break;
+            ++to;
+        }
+        if (SomeFaceShowsAll(QStringView(text).mid(from, to - from))) {
+            TBoxedCluster cluster { from, to, {} };
+            for (const QGlyphRun& run : layout.glyphRuns(int(from), int(to - from)))
+                if (!run.rawFont().isValid() || IsMissingGlyphBox(run.rawFont()))
+                    for (const QPointF& at : run.positions())
+                        cluster.Places.push_back(at);
+            if (!cluster.Places.empty())
+                boxed.push_back(std::move(cluster));
+        }
+        from = to;
+    }
+    return boxed;
+}
+
+} // namespace
+
+// What the line's box runs hold, found once. Qt sets every character of a run of a script no
+// face has in a box an em wide, the characters after its last word that take its script
+// included (blanks, punctuation, emoji). A range of such clusters that some installed face has is
+// shaped anew on its own, where Qt's font merging finds the faces that have them, and stands in
+// for their boxes from the place of the first; the line narrows (or widens) by the difference and
+// each glyph right of the range moves by it. A glyph 0 that stays (a control no face has) is the
+// face's own glyph of its character where the face has one (a blank), else its missing-glyph box.
 struct TShapedLine::TBoxes {
     struct TNarrower {
         qreal X = 0;
         qreal ShiftAfter = 0; // how far the glyphs right of this one move
     };
-    std::map<std::pair<qreal, qreal>, quint32> OwnGlyphAt;
+    std::map<TPlaceKey, quint32> OwnGlyphAt;
+    std::map<TPlaceKey, TStandInPlace> StandInsAt;
     std::vector<TNarrower> Narrower; // by place
     qreal Narrowed = 0;
 
@@ -857,12 +941,20 @@ struct TShapedLine::TBoxes {
             std::vector<bool> InBox; // Qt gave it an em of room
         };
         std::map<const TFontFace*, TZeros> zerosByFace;
+        bool anyBox = false;
+        for (const QGlyphRun& run : runs) {
+            const TRunFace drawn = FaceOfGlyphRun(run.rawFont(), laid.Face, laid.Family, laid.Bold, laid.Italic);
+            anyBox = anyBox || drawn.MissingBox;
+        }
+        if (anyBox)
+            StandInForBoxes(laid);
         for (const QGlyphRun& run : runs) {
             const TRunFace drawn = FaceOfGlyphRun(run.rawFont(), laid.Face, laid.Family, laid.Bold, laid.Italic);
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < positions.size(); ++g)
-                if (drawn.MissingBox || (g < indexes.size() && indexes[g] == 0)) {
+                if ((drawn.MissingBox && !StandInsAt.count({ positions[g].x(), positions[g].y() }))
+                    || (!drawn.MissingBox && g < indexes.size() && indexes[g] == 0)) {
                     TZeros& zeros = zerosByFace[drawn.Face];
                     zeros.Positions.append(positions[g]);
                     zeros.InBox.push_back(drawn.MissingBox);
@@ -889,11 +981,81 @@ struct TShapedLine::TBoxes {
         }
     }
 
+    // Each range of neighbouring clusters in boxes that some face has, shaped on its own.
+    void StandInForBoxes(const TLaidOut& laid)
+    {
+        const std::vector<TBoxedCluster> boxed = ClustersBoxedWithAFace(laid.Layout);
+        for (size_t first = 0; first < boxed.size();) {
+            size_t end = first + 1;
+            while (end < boxed.size() && boxed[end].From == boxed[end - 1].To)
+                ++end;
+            StandInForRange(laid, boxed, first, end);
+            first = end;
+        }
+    }
+
+    void StandInForRange(const TLaidOut& laid, const std::vector<TBoxedCluster>& boxed, size_t first, size_t end)
+    {
+        const qsizetype from = boxed[first].From;
+        QTextLayout alone(laid.Layout.text().mid(from, boxed[end - 1].To - from), laid.Layout.font());
+        alone.setTextOption(laid.Layout.textOption());
+        alone.beginLayout();
+        QTextLine line = alone.createLine();
+        if (line.isValid())
+            line.setPosition(QPointF(0, 0));
+        alone.endLayout();
+        if (!line.isValid())
+            return;
+        qreal anchor = std::numeric_limits<qreal>::max();
+        int places = 0;
+        for (size_t c = first; c < end; ++c)
+            for (const QPointF& at : boxed[c].Places) {
+                anchor = std::min(anchor, at.x());
+                ++places;
+            }
+        for (size_t c = first; c < end; ++c) {
+            const TBoxedCluster& cluster = boxed[c];
+            const QPointF host = *std::min_element(cluster.Places.begin(), cluster.Places.end(),
+                [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+            for (const QPointF& at : cluster.Places)
+                StandInsAt[{ at.x(), at.y() }].AnchorX = anchor;
+            TStandInPlace& place = StandInsAt[{ host.x(), host.y() }];
+            for (const QGlyphRun& run : alone.glyphRuns(int(cluster.From - from), int(cluster.To - cluster.From)))
+                AppendStandIns(laid, run, line.ascent(), place.Glyphs);
+        }
+        Narrower.push_back({ anchor, places * laid.Pixels - line.horizontalAdvance() });
+    }
+
+    static void AppendStandIns(const TLaidOut& laid, const QGlyphRun& run, qreal ascent, std::vector<TStandIn>& glyphs)
+    {
+        const QRawFont raw = run.rawFont();
+        const TRunFace drawn = FaceOfGlyphRun(raw, laid.Face, laid.Family, laid.Bold, laid.Italic);
+        const TFontFace& face = *drawn.Face;
+        if (!face.IsValid() || face.UnitsPerEm() <= 0)
+            return;
+        QList<quint32> indexes = run.glyphIndexes();
+        if (drawn.MissingBox)
+            std::fill(indexes.begin(), indexes.end(), 0);
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances
+            = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        const qreal pixels = drawn.MissingBox ? laid.Pixels : raw.pixelSize();
+        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
+            glyphs.push_back({ &face, indexes[g], pixels / face.UnitsPerEm(),
+                QPointF(positions[g].x(), positions[g].y() - ascent), g < advances.size() ? advances[g].x() : 0 });
+    }
+
     // The face's glyph for a glyph 0 Qt placed at the place, 0 for the face's box.
     quint32 OwnGlyph(const QPointF& at) const
     {
         const auto it = OwnGlyphAt.find({ at.x(), at.y() });
         return it == OwnGlyphAt.end() ? 0 : it->second;
+    }
+    // The glyphs that stand in for the box Qt placed at the place; null where the box stays.
+    const TStandInPlace* StandIns(const QPointF& at) const
+    {
+        const auto it = StandInsAt.find({ at.x(), at.y() });
+        return it == StandInsAt.end() ? nullptr : &it->second;
     }
     // How far a glyph Qt placed at x moves left: by the narrowing of the glyphs left of it (one
     // standing at x keeps its place).
@@ -975,6 +1137,16 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
         if (advances)
             runAdvances = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
         for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
+            if (const TStandInPlace* standIns = drawn.MissingBox ? boxes.StandIns(positions[g]) : nullptr) {
+                const qreal anchor = standIns->AnchorX - boxes.ShiftAt(standIns->AnchorX);
+                for (const TStandIn& s : standIns->Glyphs) {
+                    glyphs.push_back({ s.Face, s.Glyph, perPixel * s.PixelsPerUnit,
+                        QPointF((anchor + s.Offset.x()) * perPixel, (positions[g].y() - baseline + s.Offset.y()) * perPixel) });
+                    if (advances)
+                        advances->push_back(s.Advance * perPixel);
+                }
+                continue;
+            }
             const qreal x = positions[g].x() - boxes.ShiftAt(positions[g].x());
             glyphs.push_back({ &face, indexes[g], scale, QPointF(x * perPixel, (positions[g].y() - baseline) * perPixel) });
             if (advances)
