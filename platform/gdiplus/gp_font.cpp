@@ -852,7 +852,7 @@ struct TStandIn {
     qreal Advance = 0; // its design advance in pixels of the layout
 };
 
-// The stand-ins of a box glyph's place: a cluster's glyphs at its first box, none at its others.
+// The stand-ins of a box's place: a cluster's glyphs at its first box, none at its others.
 struct TStandInPlace {
     qreal AnchorX = 0; // where the cluster's range of boxes starts: its glyphs stand from there
     std::vector<TStandIn> Glyphs;
@@ -860,16 +860,15 @@ struct TStandInPlace {
 
 using TPlaceKey = std::pair<qreal, qreal>;
 
-// A cluster Qt set in a box run, and the places of its boxes.
+// A cluster Qt set in boxes, their places and where they end.
 struct TBoxedCluster {
     qsizetype From = 0;
     qsizetype To = 0;
     std::vector<QPointF> Places;
+    qreal Right = 0;
 };
 
-// Whether some installed face has every character of the cluster: Qt put it into the box run of
-// a script no face has (blanks, punctuation and emoji after such a word take its script), and it
-// is to be shaped on its own, where Qt's font merging finds the faces that have it.
+// Whether some installed face has every character of the cluster.
 bool SomeFaceShowsAll(QStringView cluster)
 {
     for (qsizetype i = 0; i < cluster.size(); ++i) {
@@ -885,12 +884,31 @@ bool SomeFaceShowsAll(QStringView cluster)
     return true;
 }
 
-// The clusters of the text that Qt set in a box run although some face has them, in text order.
-std::vector<TBoxedCluster> ClustersBoxedWithAFace(const QTextLayout& layout)
+// The clusters of a line that some installed face has and that Qt set in boxes: Qt sets the
+// characters of a script no face has in a run of boxes, and with them the blanks, punctuation and
+// emoji after its last word (before its first at the start), which take its script. Asking Qt for
+// a cluster's glyphs costs a walk over the line's runs: only the clusters that may lie in such a
+// run are asked, those with a character the field's face lacks and those of shared characters
+// beside a letter no face has.
+std::vector<TBoxedCluster> BoxedClustersSomeFaceHas(const QTextLayout& layout, const TFontFace& face, qreal boxAdvance)
 {
-    std::vector<TBoxedCluster> boxed;
+    std::vector<TBoxedCluster> found;
     const QString text = layout.text();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    bool besideNoFace = false; // the last letter of a script of its own no face has
+    std::optional<bool> firstLetterHasNoFace;
+    const auto nextLetterHasNoFace = [&](qsizetype from) {
+        if (!firstLetterHasNoFace) {
+            firstLetterHasNoFace = false;
+            for (const char32_t ch : QStringView(text).mid(from).toUcs4())
+                if (QChar::script(ch) > QChar::Script_Common) {
+                    firstLetterHasNoFace = NoFaceShows(ch);
+                    break;
+                }
+        }
+        return *firstLetterHasNoFace;
+    };
+    bool seenLetter = false;
     for (qsizetype from = 0; from < text.size();) {
         qsizetype to = from + 1;
         while (to < text.size()) {
@@ -899,18 +917,39 @@ std::vector<TBoxedCluster> ClustersBoxedWithAFace(const QTextLayout& layout)
                 break;
             ++to;
         }
-        if (SomeFaceShowsAll(QStringView(text).mid(from, to - from))) {
-            TBoxedCluster cluster { from, to, {} };
-            for (const QGlyphRun& run : layout.glyphRuns(int(from), int(to - from)))
-                if (!run.rawFont().isValid() || IsMissingGlyphBox(run.rawFont()))
-                    for (const QPointF& at : run.positions())
-                        cluster.Places.push_back(at);
-            if (!cluster.Places.empty())
-                boxed.push_back(std::move(cluster));
+        const QStringView cluster = QStringView(text).mid(from, to - from);
+        bool faceLacks = false;
+        bool shared = true;
+        for (qsizetype i = 0; i < cluster.size(); ++i) {
+            const int units = cluster[i].isHighSurrogate() && i + 1 < cluster.size() && cluster[i + 1].isLowSurrogate() ? 2 : 1;
+            const char32_t ch = units == 2 ? QChar::surrogateToUcs4(cluster[i], cluster[i + 1]) : cluster[i].unicode();
+            faceLacks = faceLacks || face.GlyphOf(cluster.data() + i, units) == 0;
+            if (QChar::script(ch) > QChar::Script_Common) {
+                shared = false;
+                if (!IsCombiningMark(ch)) {
+                    besideNoFace = NoFaceShows(ch);
+                    seenLetter = true;
+                }
+            }
+            i += units - 1;
+        }
+        const bool besideBoxes = shared && (seenLetter ? besideNoFace : nextLetterHasNoFace(to));
+        if ((faceLacks || besideBoxes) && SomeFaceShowsAll(cluster)) {
+            TBoxedCluster boxed { from, to, {}, 0 };
+            for (const QGlyphRun& run : layout.glyphRuns(int(from), int(to - from))) {
+                if (run.rawFont().isValid() && !IsMissingGlyphBox(run.rawFont()))
+                    continue;
+                for (const QPointF& at : run.positions()) {
+                    boxed.Places.push_back(at);
+                    boxed.Right = std::max(boxed.Right, at.x() + boxAdvance);
+                }
+            }
+            if (!boxed.Places.empty())
+                found.push_back(std::move(boxed));
         }
         from = to;
     }
-    return boxed;
+    return found;
 }
 
 } // namespace
@@ -941,12 +980,8 @@ struct TShapedLine::TBoxes {
             std::vector<bool> InBox; // Qt gave it an em of room
         };
         std::map<const TFontFace*, TZeros> zerosByFace;
-        bool anyBox = false;
-        for (const QGlyphRun& run : runs) {
-            const TRunFace drawn = FaceOfGlyphRun(run.rawFont(), laid.Face, laid.Family, laid.Bold, laid.Italic);
-            anyBox = anyBox || drawn.MissingBox;
-        }
-        if (anyBox)
+        if (std::any_of(runs.begin(), runs.end(),
+                [](const QGlyphRun& run) { return !run.rawFont().isValid() || IsMissingGlyphBox(run.rawFont()); }))
             StandInForBoxes(laid);
         for (const QGlyphRun& run : runs) {
             const TRunFace drawn = FaceOfGlyphRun(run.rawFont(), laid.Face, laid.Family, laid.Bold, laid.Italic);
@@ -984,7 +1019,7 @@ struct TShapedLine::TBoxes {
     // Each range of neighbouring clusters in boxes that some face has, shaped on its own.
     void StandInForBoxes(const TLaidOut& laid)
     {
-        const std::vector<TBoxedCluster> boxed = ClustersBoxedWithAFace(laid.Layout);
+        const std::vector<TBoxedCluster> boxed = BoxedClustersSomeFaceHas(laid.Layout, laid.Face, laid.Pixels);
         for (size_t first = 0; first < boxed.size();) {
             size_t end = first + 1;
             while (end < boxed.size() && boxed[end].From == boxed[end - 1].To)
@@ -1007,12 +1042,12 @@ struct TShapedLine::TBoxes {
         if (!line.isValid())
             return;
         qreal anchor = std::numeric_limits<qreal>::max();
-        int places = 0;
-        for (size_t c = first; c < end; ++c)
-            for (const QPointF& at : boxed[c].Places) {
+        qreal right = -std::numeric_limits<qreal>::max();
+        for (size_t c = first; c < end; ++c) {
+            for (const QPointF& at : boxed[c].Places)
                 anchor = std::min(anchor, at.x());
-                ++places;
-            }
+            right = std::max(right, boxed[c].Right);
+        }
         for (size_t c = first; c < end; ++c) {
             const TBoxedCluster& cluster = boxed[c];
             const QPointF host = *std::min_element(cluster.Places.begin(), cluster.Places.end(),
@@ -1023,7 +1058,7 @@ struct TShapedLine::TBoxes {
             for (const QGlyphRun& run : alone.glyphRuns(int(cluster.From - from), int(cluster.To - cluster.From)))
                 AppendStandIns(laid, run, line.ascent(), place.Glyphs);
         }
-        Narrower.push_back({ anchor, places * laid.Pixels - line.horizontalAdvance() });
+        Narrower.push_back({ anchor, right - anchor - line.horizontalAdvance() });
     }
 
     static void AppendStandIns(const TLaidOut& laid, const QGlyphRun& run, qreal ascent, std::vector<TStandIn>& glyphs)
@@ -1054,6 +1089,8 @@ struct TShapedLine::TBoxes {
     // The glyphs that stand in for the box Qt placed at the place; null where the box stays.
     const TStandInPlace* StandIns(const QPointF& at) const
     {
+        if (StandInsAt.empty())
+            return nullptr;
         const auto it = StandInsAt.find({ at.x(), at.y() });
         return it == StandInsAt.end() ? nullptr : &it->second;
     }
