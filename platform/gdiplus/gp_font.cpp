@@ -778,6 +778,7 @@ struct TShapedLine::TLaidOut {
     bool Italic;
     int Pixels;
     std::unique_ptr<TBoxes> Boxes; // once the line was asked for its glyphs or width
+    std::optional<QList<QGlyphRun>> LineRuns; // the whole line's glyph runs, once asked
 };
 
 namespace {
@@ -813,12 +814,13 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, 
         const char32_t ch = QStringView(text).mid(i, units).toUcs4().value(0);
         // A control or a joiner shows nothing even where the face has a visible glyph for it.
         const bool control = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control;
-        // A glyph 0 of a character some face shows lies in a box run, where it was shaped anew.
-        if (!control && !NeedsNoGlyph(ch) && !NoFaceShows(ch)) {
+        quint32 own = control ? 0 : face.GlyphOf(text.constData() + i, units);
+        // Asking Qt for a character's glyphs costs a walk over the line's runs: a character the
+        // face has is glyph 0 only in a box run, shaped anew there where some face shows it.
+        if (!control && (own != 0 ? !NoFaceShows(ch) : !NeedsNoGlyph(ch))) {
             i += units;
             continue;
         }
-        quint32 own = control ? 0 : face.GlyphOf(text.constData() + i, units);
         if (own == 0 && NeedsNoGlyph(ch)) {
             const QChar blank(u' ');
             own = face.GlyphOf(&blank, 1);
@@ -1136,14 +1138,22 @@ int TShapedLine::Pixels() const
 
 qreal TShapedLine::Width() const
 {
-    return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() - Boxes(nullptr).Narrowed : 0;
+    return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() - Boxes().Narrowed : 0;
 }
 
-const TShapedLine::TBoxes& TShapedLine::Boxes(const QList<QGlyphRun>* lineRuns) const
+const QList<QGlyphRun>& TShapedLine::LineRuns() const
+{
+    TLaidOut& laid = *m_laidOut;
+    if (!laid.LineRuns)
+        laid.LineRuns = laid.Line.glyphRuns();
+    return *laid.LineRuns;
+}
+
+const TShapedLine::TBoxes& TShapedLine::Boxes() const
 {
     TLaidOut& laid = *m_laidOut;
     if (!laid.Boxes)
-        laid.Boxes = std::make_unique<TBoxes>(lineRuns ? *lineRuns : laid.Line.glyphRuns(), laid);
+        laid.Boxes = std::make_unique<TBoxes>(LineRuns(), laid);
     return *laid.Boxes;
 }
 
@@ -1154,8 +1164,8 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
         return glyphs;
     const TLaidOut& laid = *m_laidOut;
     const qreal baseline = laid.Line.ascent();
-    const QList<QGlyphRun> runs = from < 0 ? laid.Line.glyphRuns() : laid.Layout.glyphRuns(from, length);
-    const TBoxes& boxes = Boxes(from < 0 ? &runs : nullptr);
+    const QList<QGlyphRun> runs = from < 0 ? LineRuns() : laid.Layout.glyphRuns(from, length);
+    const TBoxes& boxes = Boxes();
     for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
         const TRunFace drawn = FaceOfGlyphRun(raw, laid.Face, laid.Family, laid.Bold, laid.Italic);

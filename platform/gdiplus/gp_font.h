@@ -181,9 +181,10 @@ public:
 
 private:
     struct TBoxes;
-    // What the line's box runs hold, found once; lineRuns: the line's glyph runs where the
-    // caller has them.
-    const TBoxes& Boxes(const QList<QGlyphRun>* lineRuns) const;
+    // What the line's box runs hold, found once.
+    const TBoxes& Boxes() const;
+    // The whole line's glyph runs, asked of Qt once (its width and its glyphs need them).
+    const QList<QGlyphRun>& LineRuns() const;
 
     struct TLaidOut;
     std::unique_ptr<TLaidOut> m_laidOut;
