@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <fontconfig/fontconfig.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -776,6 +778,7 @@ struct TShapedLine::TLaidOut {
     bool Italic;
     int Pixels;
     std::unique_ptr<TBoxes> Boxes; // once the line was asked for its glyphs or width
+    std::optional<QList<QGlyphRun>> LineRuns; // the whole line's glyph runs, once asked
 };
 
 namespace {
@@ -812,6 +815,12 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, 
         // A control or a joiner shows nothing even where the face has a visible glyph for it.
         const bool control = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control;
         quint32 own = control ? 0 : face.GlyphOf(text.constData() + i, units);
+        // Asking Qt for a character's glyphs costs a walk over the line's runs: a character the
+        // face has is glyph 0 only in a box run, shaped anew there where some face shows it.
+        if (!control && (own != 0 ? !NoFaceShows(ch) : !NeedsNoGlyph(ch))) {
+            i += units;
+            continue;
+        }
         if (own == 0 && NeedsNoGlyph(ch)) {
             const QChar blank(u' ');
             own = face.GlyphOf(&blank, 1);
@@ -834,17 +843,133 @@ void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, 
 
 } // namespace
 
-// The glyphs 0 of the line (a box run's glyphs, a control no face has) that are the face's own
-// after all, by their places, found once for the line; and how much narrower they make it: such a
-// glyph in a box run (a blank, punctuation between the words of a script no face has) takes the
-// face's room, as the line breaker measured it, instead of the em Qt gives every character of a
-// box run; each glyph right of it moves left by the difference.
+namespace {
+
+// A glyph drawn where Qt set a box: one of a cluster that some installed face has, shaped anew.
+struct TStandIn {
+    const TFontFace* Face = nullptr;
+    quint32 Glyph = 0;
+    qreal PixelsPerUnit = 0; // pixels of the layout per font unit of Face
+    QPointF Offset; // from the anchor on the baseline, in pixels of the layout
+    qreal Advance = 0; // its design advance in pixels of the layout
+};
+
+// The stand-ins of a box's place: a cluster's glyphs at its first box, none at its others.
+struct TStandInPlace {
+    qreal AnchorX = 0; // where the cluster's range of boxes starts: its glyphs stand from there
+    std::vector<TStandIn> Glyphs;
+};
+
+using TPlaceKey = std::pair<qreal, qreal>;
+
+// A cluster Qt set in boxes, their places and where they end.
+struct TBoxedCluster {
+    qsizetype From = 0;
+    qsizetype To = 0;
+    std::vector<QPointF> Places;
+    qreal Right = 0;
+};
+
+// Whether some installed face has every character of the cluster.
+bool SomeFaceShowsAll(QStringView cluster)
+{
+    for (qsizetype i = 0; i < cluster.size(); ++i) {
+        const QChar c = cluster[i];
+        if (c.isHighSurrogate() && i + 1 < cluster.size() && cluster[i + 1].isLowSurrogate()) {
+            if (NoFaceShows(QChar::surrogateToUcs4(c, cluster[i + 1])))
+                return false;
+            ++i;
+        } else if (c.isSurrogate() || NoFaceShows(c.unicode())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The clusters of a line that some installed face has and that Qt set in boxes: Qt sets the
+// characters of a script no face has in a run of boxes, and with them the blanks, punctuation and
+// emoji after its last word (before its first at the start), which take its script. Asking Qt for
+// a cluster's glyphs costs a walk over the line's runs: only the clusters that may lie in such a
+// run are asked, those with a character the field's face lacks and those of shared characters
+// beside a letter no face has.
+std::vector<TBoxedCluster> BoxedClustersSomeFaceHas(const QTextLayout& layout, const TFontFace& face, qreal boxAdvance)
+{
+    std::vector<TBoxedCluster> found;
+    const QString text = layout.text();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    bool besideNoFace = false; // the last letter of a script of its own no face has
+    std::optional<bool> firstLetterHasNoFace;
+    const auto nextLetterHasNoFace = [&](qsizetype from) {
+        if (!firstLetterHasNoFace) {
+            firstLetterHasNoFace = false;
+            for (const char32_t ch : QStringView(text).mid(from).toUcs4())
+                if (QChar::script(ch) > QChar::Script_Common) {
+                    firstLetterHasNoFace = NoFaceShows(ch);
+                    break;
+                }
+        }
+        return *firstLetterHasNoFace;
+    };
+    bool seenLetter = false;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = from + 1;
+        while (to < text.size()) {
+            finder.setPosition(to);
+            if (finder.isAtBoundary() && EndsCluster(text, to))
+                break;
+            ++to;
+        }
+        const QStringView cluster = QStringView(text).mid(from, to - from);
+        bool faceLacks = false;
+        bool shared = true;
+        for (qsizetype i = 0; i < cluster.size(); ++i) {
+            const int units = cluster[i].isHighSurrogate() && i + 1 < cluster.size() && cluster[i + 1].isLowSurrogate() ? 2 : 1;
+            const char32_t ch = units == 2 ? QChar::surrogateToUcs4(cluster[i], cluster[i + 1]) : cluster[i].unicode();
+            faceLacks = faceLacks || face.GlyphOf(cluster.data() + i, units) == 0;
+            if (QChar::script(ch) > QChar::Script_Common) {
+                shared = false;
+                if (!IsCombiningMark(ch)) {
+                    besideNoFace = NoFaceShows(ch);
+                    seenLetter = true;
+                }
+            }
+            i += units - 1;
+        }
+        const bool besideBoxes = shared && (seenLetter ? besideNoFace : nextLetterHasNoFace(to));
+        if ((faceLacks || besideBoxes) && SomeFaceShowsAll(cluster)) {
+            TBoxedCluster boxed { from, to, {}, 0 };
+            for (const QGlyphRun& run : layout.glyphRuns(int(from), int(to - from))) {
+                if (run.rawFont().isValid() && !IsMissingGlyphBox(run.rawFont()))
+                    continue;
+                for (const QPointF& at : run.positions()) {
+                    boxed.Places.push_back(at);
+                    boxed.Right = std::max(boxed.Right, at.x() + boxAdvance);
+                }
+            }
+            if (!boxed.Places.empty())
+                found.push_back(std::move(boxed));
+        }
+        from = to;
+    }
+    return found;
+}
+
+} // namespace
+
+// What the line's box runs hold, found once. Qt sets every character of a run of a script no
+// face has in a box an em wide, the characters after its last word that take its script
+// included (blanks, punctuation, emoji). A range of such clusters that some installed face has is
+// shaped anew on its own, where Qt's font merging finds the faces that have them, and stands in
+// for their boxes from the place of the first; the line narrows (or widens) by the difference and
+// each glyph right of the range moves by it. A glyph 0 that stays (a control no face has) is the
+// face's own glyph of its character where the face has one (a blank), else its missing-glyph box.
 struct TShapedLine::TBoxes {
     struct TNarrower {
         qreal X = 0;
         qreal ShiftAfter = 0; // how far the glyphs right of this one move
     };
-    std::map<std::pair<qreal, qreal>, quint32> OwnGlyphAt;
+    std::map<TPlaceKey, quint32> OwnGlyphAt;
+    std::map<TPlaceKey, TStandInPlace> StandInsAt;
     std::vector<TNarrower> Narrower; // by place
     qreal Narrowed = 0;
 
@@ -857,12 +982,16 @@ struct TShapedLine::TBoxes {
             std::vector<bool> InBox; // Qt gave it an em of room
         };
         std::map<const TFontFace*, TZeros> zerosByFace;
+        if (std::any_of(runs.begin(), runs.end(),
+                [](const QGlyphRun& run) { return !run.rawFont().isValid() || IsMissingGlyphBox(run.rawFont()); }))
+            StandInForBoxes(laid);
         for (const QGlyphRun& run : runs) {
             const TRunFace drawn = FaceOfGlyphRun(run.rawFont(), laid.Face, laid.Family, laid.Bold, laid.Italic);
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < positions.size(); ++g)
-                if (drawn.MissingBox || (g < indexes.size() && indexes[g] == 0)) {
+                if ((drawn.MissingBox && !StandInsAt.count({ positions[g].x(), positions[g].y() }))
+                    || (!drawn.MissingBox && g < indexes.size() && indexes[g] == 0)) {
                     TZeros& zeros = zerosByFace[drawn.Face];
                     zeros.Positions.append(positions[g]);
                     zeros.InBox.push_back(drawn.MissingBox);
@@ -889,11 +1018,83 @@ struct TShapedLine::TBoxes {
         }
     }
 
+    // Each range of neighbouring clusters in boxes that some face has, shaped on its own.
+    void StandInForBoxes(const TLaidOut& laid)
+    {
+        const std::vector<TBoxedCluster> boxed = BoxedClustersSomeFaceHas(laid.Layout, laid.Face, laid.Pixels);
+        for (size_t first = 0; first < boxed.size();) {
+            size_t end = first + 1;
+            while (end < boxed.size() && boxed[end].From == boxed[end - 1].To)
+                ++end;
+            StandInForRange(laid, boxed, first, end);
+            first = end;
+        }
+    }
+
+    void StandInForRange(const TLaidOut& laid, const std::vector<TBoxedCluster>& boxed, size_t first, size_t end)
+    {
+        const qsizetype from = boxed[first].From;
+        QTextLayout alone(laid.Layout.text().mid(from, boxed[end - 1].To - from), laid.Layout.font());
+        alone.setTextOption(laid.Layout.textOption());
+        alone.beginLayout();
+        QTextLine line = alone.createLine();
+        if (line.isValid())
+            line.setPosition(QPointF(0, 0));
+        alone.endLayout();
+        if (!line.isValid())
+            return;
+        qreal anchor = std::numeric_limits<qreal>::max();
+        qreal right = -std::numeric_limits<qreal>::max();
+        for (size_t c = first; c < end; ++c) {
+            for (const QPointF& at : boxed[c].Places)
+                anchor = std::min(anchor, at.x());
+            right = std::max(right, boxed[c].Right);
+        }
+        for (size_t c = first; c < end; ++c) {
+            const TBoxedCluster& cluster = boxed[c];
+            const QPointF host = *std::min_element(cluster.Places.begin(), cluster.Places.end(),
+                [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+            for (const QPointF& at : cluster.Places)
+                StandInsAt[{ at.x(), at.y() }].AnchorX = anchor;
+            TStandInPlace& place = StandInsAt[{ host.x(), host.y() }];
+            for (const QGlyphRun& run : alone.glyphRuns(int(cluster.From - from), int(cluster.To - cluster.From)))
+                AppendStandIns(laid, run, line.ascent(), place.Glyphs);
+        }
+        Narrower.push_back({ anchor, right - anchor - line.horizontalAdvance() });
+    }
+
+    static void AppendStandIns(const TLaidOut& laid, const QGlyphRun& run, qreal ascent, std::vector<TStandIn>& glyphs)
+    {
+        const QRawFont raw = run.rawFont();
+        const TRunFace drawn = FaceOfGlyphRun(raw, laid.Face, laid.Family, laid.Bold, laid.Italic);
+        const TFontFace& face = *drawn.Face;
+        if (!face.IsValid() || face.UnitsPerEm() <= 0)
+            return;
+        QList<quint32> indexes = run.glyphIndexes();
+        if (drawn.MissingBox)
+            std::fill(indexes.begin(), indexes.end(), 0);
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances
+            = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        const qreal pixels = drawn.MissingBox ? laid.Pixels : raw.pixelSize();
+        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
+            glyphs.push_back({ &face, indexes[g], pixels / face.UnitsPerEm(),
+                QPointF(positions[g].x(), positions[g].y() - ascent), g < advances.size() ? advances[g].x() : 0 });
+    }
+
     // The face's glyph for a glyph 0 Qt placed at the place, 0 for the face's box.
     quint32 OwnGlyph(const QPointF& at) const
     {
         const auto it = OwnGlyphAt.find({ at.x(), at.y() });
         return it == OwnGlyphAt.end() ? 0 : it->second;
+    }
+    // The glyphs that stand in for the box Qt placed at the place; null where the box stays.
+    const TStandInPlace* StandIns(const QPointF& at) const
+    {
+        if (StandInsAt.empty())
+            return nullptr;
+        const auto it = StandInsAt.find({ at.x(), at.y() });
+        return it == StandInsAt.end() ? nullptr : &it->second;
     }
     // How far a glyph Qt placed at x moves left: by the narrowing of the glyphs left of it (one
     // standing at x keeps its place).
@@ -937,14 +1138,22 @@ int TShapedLine::Pixels() const
 
 qreal TShapedLine::Width() const
 {
-    return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() - Boxes(nullptr).Narrowed : 0;
+    return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() - Boxes().Narrowed : 0;
 }
 
-const TShapedLine::TBoxes& TShapedLine::Boxes(const QList<QGlyphRun>* lineRuns) const
+const QList<QGlyphRun>& TShapedLine::LineRuns() const
+{
+    TLaidOut& laid = *m_laidOut;
+    if (!laid.LineRuns)
+        laid.LineRuns = laid.Line.glyphRuns();
+    return *laid.LineRuns;
+}
+
+const TShapedLine::TBoxes& TShapedLine::Boxes() const
 {
     TLaidOut& laid = *m_laidOut;
     if (!laid.Boxes)
-        laid.Boxes = std::make_unique<TBoxes>(lineRuns ? *lineRuns : laid.Line.glyphRuns(), laid);
+        laid.Boxes = std::make_unique<TBoxes>(LineRuns(), laid);
     return *laid.Boxes;
 }
 
@@ -955,8 +1164,8 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
         return glyphs;
     const TLaidOut& laid = *m_laidOut;
     const qreal baseline = laid.Line.ascent();
-    const QList<QGlyphRun> runs = from < 0 ? laid.Line.glyphRuns() : laid.Layout.glyphRuns(from, length);
-    const TBoxes& boxes = Boxes(from < 0 ? &runs : nullptr);
+    const QList<QGlyphRun> runs = from < 0 ? LineRuns() : laid.Layout.glyphRuns(from, length);
+    const TBoxes& boxes = Boxes();
     for (const QGlyphRun& run : runs) {
         const QRawFont raw = run.rawFont();
         const TRunFace drawn = FaceOfGlyphRun(raw, laid.Face, laid.Family, laid.Bold, laid.Italic);
@@ -975,6 +1184,16 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
         if (advances)
             runAdvances = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
         for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
+            if (const TStandInPlace* standIns = drawn.MissingBox ? boxes.StandIns(positions[g]) : nullptr) {
+                const qreal anchor = standIns->AnchorX - boxes.ShiftAt(standIns->AnchorX);
+                for (const TStandIn& s : standIns->Glyphs) {
+                    glyphs.push_back({ s.Face, s.Glyph, perPixel * s.PixelsPerUnit,
+                        QPointF((anchor + s.Offset.x()) * perPixel, (positions[g].y() - baseline + s.Offset.y()) * perPixel) });
+                    if (advances)
+                        advances->push_back(s.Advance * perPixel);
+                }
+                continue;
+            }
             const qreal x = positions[g].x() - boxes.ShiftAt(positions[g].x());
             glyphs.push_back({ &face, indexes[g], scale, QPointF(x * perPixel, (positions[g].y() - baseline) * perPixel) });
             if (advances)

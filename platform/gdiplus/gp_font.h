@@ -153,7 +153,8 @@ struct TShapedGlyph {
 // combining marks, right-to-left runs in their bidirectional order, the fallback faces Qt merges
 // in), laid out as one unwrapped line at one pixel per font unit of the face, unhinted as the
 // faces keep their outlines. Characters no installed face has come as the face's missing-glyph
-// box (glyph 0).
+// box (glyph 0); those that Qt sets in such a run of boxes although some face has them (blanks,
+// punctuation and emoji after a word of a script no face has) come from a face that has them.
 class QGlyphRun;
 
 class TShapedLine {
@@ -181,9 +182,10 @@ public:
 
 private:
     struct TBoxes;
-    // What the line's box runs hold, found once; lineRuns: the line's glyph runs where the
-    // caller has them.
-    const TBoxes& Boxes(const QList<QGlyphRun>* lineRuns) const;
+    // What the line's box runs hold, found once.
+    const TBoxes& Boxes() const;
+    // The whole line's glyph runs, asked of Qt once (its width and its glyphs need them).
+    const QList<QGlyphRun>& LineRuns() const;
 
     struct TLaidOut;
     std::unique_ptr<TLaidOut> m_laidOut;

@@ -403,6 +403,8 @@ const std::vector<std::pair<QString, QString>>& WordSamples()
         { QStringLiteral("joined family"), QStringLiteral("Familie 👨\u200D👩\u200D👧 Berg") },
         { QStringLiteral("blanks"), QStringLiteral("Tag\u00A0und  Nacht") },
         { QStringLiteral("box"), QStringLiteral("Anna \u0378\u0379 Berg") },
+        // Symbols after a word of a script without a face: Qt sets them in that script's run.
+        { QStringLiteral("symbols after tamil"), QStringLiteral("வணக்கம் – ✓☯🎉👍🏽 Ende") },
         // One glyph of a face may stand for several texts: flags share the regional indicators,
         // skin tones stand alone and within joiner sequences, a face maps two characters onto
         // one glyph (U+1100 and U+11A8 in Droid, "-" and the soft hyphen in DejaVu), characters

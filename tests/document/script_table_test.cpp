@@ -50,6 +50,11 @@ std::vector<TCase> Cases()
         // stay what they are where no face has the script.
         if (s.Case == TSampleCase::Letters)
             cases.push_back({ s.Name + QStringLiteral(" words"), s.Text + QStringLiteral(" · ") + s.Text });
+        // A dash and symbols after a cluster that only other faces have (DejaVu, not the
+        // field's Liberation): Qt's text sets them in the script's run, in its box where no face
+        // has the script.
+        else
+            cases.push_back({ s.Name + QStringLiteral(" symbols after"), s.Text + QStringLiteral(" – ✓☯ Ende") });
     }
     for (const auto& [name, text] : OddTextSamples())
         cases.push_back({ name, text });
