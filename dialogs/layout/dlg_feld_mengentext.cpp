@@ -252,6 +252,7 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     column->addWidget(RPFText);
     SBMengenText = new QScrollArea(TSTextInfos);
     SBMengenText->setObjectName(QStringLiteral("SBMengenText"));
+    SBMengenText->setFocusPolicy(Qt::NoFocus); // the text inside is the stop
     SBMengenText->setWidgetResizable(false);
     SBMengenText->setBackgroundRole(QPalette::Dark);
     REText = new TMyRichEdit;

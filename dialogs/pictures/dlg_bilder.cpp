@@ -26,6 +26,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -608,7 +609,10 @@ void TDlgBilder::BuildEffectPage()
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
     CBBildEffekt = new TDataComboBox(page);
+    CBBildEffekt->setObjectName(QStringLiteral("CBBildEffekt"));
     CBBildEffekt->SetStyle(csDropDownList);
+    auto* effectLabel = new QLabel(QStringLiteral("&Effekt:"), page);
+    effectLabel->setBuddy(CBBildEffekt);
     for (int i = 0; i < EffectNames().size(); ++i)
         CBBildEffekt->Items().AddObject(EffectNames()[i], i);
     PnEffektStaerke = new TOskPanel(page);
@@ -625,7 +629,7 @@ void TDlgBilder::BuildEffectPage()
     IIDeckungsgrad = MakeIntInput(0, 100, page);
     IIDeckungsgrad->setObjectName(QStringLiteral("IIDeckungsgrad"));
     PBEffektBild = new TBilderPaintBox(page);
-    l->addWidget(Row(page, { CBBildEffekt, PnEffektStaerke }));
+    l->addWidget(Row(page, { effectLabel, CBBildEffekt, PnEffektStaerke }));
     l->addWidget(Row(page,
         { TransparentLabel(QStringLiteral("Deckungsgrad\ndes gesamten Bildes:"), page), TBDeckungsgrad,
             IIDeckungsgrad }));

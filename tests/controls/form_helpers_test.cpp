@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -108,6 +111,35 @@ TEST(FormHelpers, KeepWindowOnScreenBeforeItIsShown)
                 << normal.x() << ',' << normal.y() << ' ' << normal.width() << 'x' << normal.height();
         else
             EXPECT_EQ(normal, c.Expected);
+    }
+}
+
+// A form whose laid-out content needs more room than the screen has shows it in a scroll area
+// within the screen, every control of it still there; a form that fits stays as it was.
+TEST(FormHelpers, FormLargerThanTheScreenScrolls)
+{
+    const QSize screen = Desktop().size();
+    for (const QSize content : { QSize(200, 150), QSize(screen.width() + 300, screen.height() + 300) }) {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* inner = new QWidget(&form);
+        inner->setMinimumSize(content);
+        layout->addWidget(inner);
+        auto* button = new QPushButton(QStringLiteral("OK"), &form);
+        layout->addWidget(button);
+        form.adjustSize();
+        ScrollWhenLargerThanScreen(&form);
+        const bool tooLarge = content.width() > screen.width();
+        auto* area = form.findChild<QScrollArea*>();
+        ASSERT_EQ(area != nullptr, tooLarge) << content.width();
+        if (!tooLarge)
+            continue;
+        EXPECT_LE(form.width(), screen.width());
+        EXPECT_LE(form.height(), screen.height());
+        EXPECT_TRUE(area->widget()->isAncestorOf(button));
+        EXPECT_TRUE(area->widget()->isAncestorOf(inner));
+        ScrollWhenLargerThanScreen(&form); // once only
+        EXPECT_EQ(form.findChildren<QScrollArea*>().size(), 1);
     }
 }
 
