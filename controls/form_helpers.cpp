@@ -106,9 +106,19 @@ void ScrollWhenLargerThanScreen(QWidget* form)
     if (!layout || screen.isEmpty() || form->property(ScrollsProperty).toBool())
         return;
     const QSize room = screen.marginsRemoved(FrameMargins(form)).size();
-    const QSize needed = layout->totalMinimumSize().expandedTo(form->minimumSize());
+    const QSize laidOut = layout->totalMinimumSize();
+    const QSize needed = laidOut.expandedTo(form->minimumSize());
     if (needed.width() <= room.width() && needed.height() <= room.height())
         return;
+    // The size the form was given (a fixed one of its design): kept as far as the screen allows.
+    const QSize designed = form->size().expandedTo(form->minimumSize());
+    form->setMinimumSize(0, 0);
+    form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (laidOut.width() <= room.width() && laidOut.height() <= room.height()) {
+        // Only the given size is too large: the layout gives way and the form fits the screen.
+        form->resize(designed.boundedTo(room));
+        return;
+    }
     // The content with its layout moves into the scroll area; the form keeps only the area.
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ScrolledContent"));
@@ -123,10 +133,8 @@ void ScrollWhenLargerThanScreen(QWidget* form)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(area);
     form->setProperty(ScrollsProperty, true);
-    form->setMinimumSize(0, 0);
-    form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QSize bars(area->verticalScrollBar()->sizeHint().width(), area->horizontalScrollBar()->sizeHint().height());
-    form->resize((content->sizeHint() + bars).boundedTo(room));
+    form->resize((content->sizeHint().expandedTo(designed) + bars).boundedTo(room));
 }
 
 void LetFormShrinkToScreen(QWidget* form)
