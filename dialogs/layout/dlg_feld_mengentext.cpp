@@ -241,6 +241,10 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     CBSize->lineEdit()->setValidator(new QIntValidator(0, 99, CBSize));
     CBSize->setFixedWidth(52);
     CBSize->lineEdit()->installEventFilter(this);
+    // The box shows only a number: its label says what the number is.
+    auto* sizeLabel = new QLabel(QStringLiteral("Grad:"), TSTextInfos);
+    sizeLabel->setBuddy(CBSize);
+    bar->addWidget(sizeLabel);
     bar->addWidget(CBSize);
     tool(TBSonderzeichen, "TBSonderzeichen", tgSonderzeichen, "Sonderzeichen einfügen ...", false);
     tool(TBSymbol, "TBSymbol", tgSymbol, "Symbol einfügen ...", false);

@@ -528,6 +528,9 @@ void TDlgBilder::BuildTransparentPage()
     UDTransZoom->setFixedSize(17, 22);
     TxtTransZoom = TransparentLabel(QStringLiteral("1 x"), page);
     SBTransparentBild = new QScrollArea(page);
+    SBTransparentBild->setObjectName(QStringLiteral("SBTransparentBild"));
+    // A stop of its own for its scroll keys; a reader hears what it shows.
+    SBTransparentBild->setAccessibleName(QStringLiteral("Transparentes Bild"));
     PBTransparentBild = new TBilderPaintBox;
     SBTransparentBild->setWidget(PBTransparentBild);
     SBTransparentBild->setWidgetResizable(false);
@@ -735,6 +738,9 @@ void TDlgBilder::BuildOriginalPage()
     UDOrgZoom->setFixedSize(17, 22);
     TxtOrgZoom = TransparentLabel(QStringLiteral("1 x"), page);
     SBOriginalBild = new QScrollArea(page);
+    SBOriginalBild->setObjectName(QStringLiteral("SBOriginalBild"));
+    // A stop of its own for its scroll keys; a reader hears what it shows.
+    SBOriginalBild->setAccessibleName(QStringLiteral("Original-Bild"));
     PBOriginalBild = new TBilderPaintBox;
     SBOriginalBild->setWidget(PBOriginalBild);
     SBOriginalBild->setWidgetResizable(false);

@@ -123,7 +123,10 @@ QString PathOf(const QWidget* widget, const QWidget* window)
     for (const QWidget* w = widget; w && w != window; w = w->parentWidget())
         if (!w->objectName().isEmpty())
             parts.prepend(w->objectName());
-    return parts.isEmpty() ? NameOf(widget) : parts.join(u'/');
+    // A control without a name of its own is told by its class.
+    if (widget->objectName().isEmpty())
+        parts.append(QString::fromLatin1(widget->metaObject()->className()));
+    return parts.join(u'/');
 }
 
 // A viewport's content may be larger than the viewport: that is what the scroll bars are for.
@@ -731,27 +734,6 @@ QStringList WindowClassesOfTheTree()
     return windows;
 }
 
-// Faults the walk still finds that wait for German wording not yet agreed (a label the window
-// does not show yet, names for the 17 corner styles and the line pictures, a stop Qt's tab page
-// holds without an object name): each is named exactly, so any other fault, or one of these in
-// another window, still fails the walk.
-const QStringList& OpenFaults()
-{
-    static const QStringList faults = {
-        QStringLiteral("layout_fill_dialog: PCFuellung/qt_tabwidget_stackedwidget/TSHintergrund/FraBGFuellung/GBFuellung/CBFarbe/BlendList (\"Hintergrundfüllung\"): no label relation to the label naming it"),
-        QStringLiteral("layout_picture_dialog: qt_tabwidget_stackedwidget: a Tab stop without a name"),
-        QStringLiteral("layout_field_Textfeld: PageControl1/qt_tabwidget_stackedwidget/TSSchriftEffekte/FraSchriftEffekte/PageControl/qt_tabwidget_stackedwidget/CBRotFuellung (\"Die Füllung hat die gleiche Drehung wie der Text\"): no label relation to the label naming it"),
-        QStringLiteral("layout_field_Bild: qt_tabwidget_stackedwidget: a Tab stop without a name"),
-        QStringLiteral("layout_field_Rechteck: PageControl1/qt_tabwidget_stackedwidget/TSFormInfos/GBArt/CBFormType (\"Rechteck\"): no label relation to the label naming it"),
-        QStringLiteral("layout_field_Rechteck: PageControl1/qt_tabwidget_stackedwidget/TSEffekte/FraSchriftEffekte/PageControl/qt_tabwidget_stackedwidget/CBRotFuellung (\"Die Füllung hat die gleiche Drehung wie der Text\"): no label relation to the label naming it"),
-        QStringLiteral("layout_field_Linien-Rahmen: PageControl1/qt_tabwidget_stackedwidget/TSRahmenInfos/PCRahmen/qt_tabwidget_stackedwidget/TSRaLinien/DGLinien: item 0 has no name"),
-        QStringLiteral("layout_field_Linien-Rahmen: PageControl1/qt_tabwidget_stackedwidget/TSRahmenInfos/PCRahmen/qt_tabwidget_stackedwidget/TSRaLinien/CBLiEcken: item 0 has no name"),
-        QStringLiteral("layout_field_Mengentextfeld: PageControl1/qt_tabwidget_stackedwidget/TSTextInfos/CBSize (\"10\"): no label relation to the label naming it"),
-        QStringLiteral("layout_field_Shape: PageControl1/qt_tabwidget_stackedwidget/FraSchriftEffekte/PageControl/qt_tabwidget_stackedwidget/CBRotFuellung (\"Die Füllung hat die gleiche Drehung wie der Text\"): no label relation to the label naming it"),
-    };
-    return faults;
-}
-
 class LayoutCheck : public ::testing::Test {
 protected:
     LayoutCheck()
@@ -818,10 +800,7 @@ protected:
 
     void ExpectNoFaults()
     {
-        QStringList left = Faults;
-        for (const QString& open : OpenFaults())
-            left.removeAll(open);
-        EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+        EXPECT_TRUE(Faults.isEmpty()) << Faults.join(u'\n').toStdString();
     }
 
     fieldtest::TSheetFixture Sheet;
