@@ -492,11 +492,11 @@ void TDlgFuellung::FormCreate()
     // Right: the pattern pages.
     PCMuster = new QTabWidget(this);
     PCMuster->setObjectName(QStringLiteral("PCMuster"));
-    // All pattern tabs in reach, every page whole: the area takes the size its pages need. On a
-    // screen too narrow for the whole row (large fonts) the captions are shortened instead,
-    // each tab still one click away and named in full by its hint.
-    PCMuster->setUsesScrollButtons(false);
-    PCMuster->setElideMode(Qt::ElideRight);
+    // Every page whole: the area takes the size its pages need. On a screen too narrow for the
+    // whole row of tabs (large fonts) the row scrolls, each caption whole (shortened to a
+    // letter it told nothing).
+    PCMuster->setUsesScrollButtons(true);
+    PCMuster->setElideMode(Qt::ElideNone);
     for (int tag = 0; tag <= patTartan; ++tag) {
         auto* page = new QWidget(PCMuster);
         page->setObjectName(QStringLiteral("TSMuster%1").arg(tag));
