@@ -97,6 +97,7 @@ TDlgDatensicherung::TDlgDatensicherung(QWidget* owner, TMemIniFile& options, con
 
     PCBackup = new TCheckPageControl(this);
     PCBackup->setObjectName(QStringLiteral("PCBackup"));
+    PCBackup->setAccessibleName(QStringLiteral("Datensicherung"));
     ::SetHelpContext(PCBackup, HelpBackupWindow);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PCBackup);

@@ -589,6 +589,7 @@ QWidget* TFrmMain::CreateFieldPanel()
     PBLayout = new TPaintBox(panel, [this](QPainter& painter) { PBLayoutPaint(painter); });
     PBLayout->setObjectName(QStringLiteral("PBLayout"));
     PBLayout->setFixedSize(160, 72);
+    SetAccessibleRole(PBLayout, QAccessible::Graphic);
     column->addWidget(PBLayout);
 
     auto* zoom = new QGroupBox(QStringLiteral("Zoom"), panel);
@@ -682,6 +683,7 @@ void TFrmMain::CreateCentralArea()
     // The layout window lies on the tab control's page, below its tabs.
     TCPreview = new TPreviewTabControl(right);
     TCPreview->setObjectName(QStringLiteral("TCPreview"));
+    TCPreview->setAccessibleName(QStringLiteral("Seiten"));
     TCPreview->OnChange = [this](QObject*) { TCPreviewChange(); };
     auto* page = new QVBoxLayout(TCPreview);
     page->setContentsMargins(3, 25, 3, 3);

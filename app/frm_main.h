@@ -182,6 +182,8 @@ private:
     void LWPreviewPaint(TMyGraphics& graphics);
     void PaintNoCardHint(TMyGraphics& graphics);
     void PBLayoutPaint(QPainter& painter);
+    // Repaints the card-kind picture and tells a reader the kind it shows.
+    void ShowCardKindPicture();
     void FillPageTabs();
     void InitDataFolders();
     void GuardUnsavedWork();

@@ -700,7 +700,7 @@ void TFrmMain::ApplyRules(const TActionRules& rules)
 void TFrmMain::RefreshLayoutView()
 {
     FillPageTabs();
-    PBLayout->update();
+    ShowCardKindPicture();
     TActionRules rules;
     LayoutViewRules(CurrentState(), rules);
     ApplyRules(rules);
@@ -756,7 +756,7 @@ void TFrmMain::RefreshCaption()
     CaptionRules(CurrentState(), rules);
     ApplyRules(rules);
     LbFeldBereich->setText(FieldAreaLabel(IsThreeAreaKind(kind)));
-    PBLayout->update();
+    ShowCardKindPicture();
 }
 
 // ---- clipboard ----------------------------------------------------------------------------

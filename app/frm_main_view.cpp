@@ -129,7 +129,7 @@ void TFrmMain::TCPreviewChange()
     }
     RefreshScrollRanges();
     RepaintLayout();
-    PBLayout->update();
+    ShowCardKindPicture();
 }
 
 void TFrmMain::ShowPageTab(int position)
@@ -283,6 +283,15 @@ void TFrmMain::LWPreviewPaint(TMyGraphics& graphics)
     } else if (m_view.Area) {
         m_felder->DrawHandlesOfBereich(screen, mapping, m_view.Area);
     }
+}
+
+void TFrmMain::ShowCardKindPicture()
+{
+    const int kind = m_karte ? m_karte->CardKind : 0;
+    PBLayout->setAccessibleName(kind > 0 && kind < int(CardKindNames().size())
+            ? QStringLiteral("Kartenart: ") + CardKindNames()[size_t(kind)]
+            : QStringLiteral("Kartenart: keine"));
+    PBLayout->update();
 }
 
 void TFrmMain::PBLayoutPaint(QPainter& painter)

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/online_pictures_dialog.h"
 #include "app/online_templates_dialog.h"
+#include "app/program_windows.h"
 #include "app/program_update_dialogs.h"
 #include "app/start_windows.h"
 #include "app/zentral.h"
@@ -105,4 +106,5 @@ void InstallProgramDialogs()
         fkGraphicText, &TDlgFeldGrafikText::Execute, &FillFeldGrafikTextTabPagesMenu);
     SetSymbolPictureFolderSource([] { return SymbolPictureFolder; });
     RegisterFeldDialogOf<TFeldRahmen>(fkFrame, &TDlgFeldRahmen::Execute, &FillFeldRahmenTabPagesMenu);
+    RegisterProgramWindows();
 }

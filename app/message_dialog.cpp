@@ -74,9 +74,12 @@ public:
         dialog.Title = entry.Title;
         dialog.Info = text.split(QLatin1Char('\n'));
         dialog.DialogType = DialogTypeOf(entry.Icon);
-        // The own buttons first: without them an empty standard set means a lone OK.
+        // The own buttons first: without them an empty standard set means a lone OK. Escape
+        // presses an own "Abbrechen" as it would the standard one, and acknowledges a message
+        // that has nothing to choose.
         for (const QString& caption : entry.CustomButtons)
-            dialog.DlgButtons.Add(caption);
+            dialog.DlgButtons.Add(caption).Cancel = QString(caption).remove(u'&') == QLatin1String("Abbrechen");
+        dialog.EscapeAcknowledges = true;
         dialog.SetBtnSystem(SystemButtonsOf(entry.Buttons));
         dialog.SetBtnDefault(RowPositionOf(entry, entry.DefaultButton));
         dialog.CheckBoxCaption = entry.CheckBoxCaption;

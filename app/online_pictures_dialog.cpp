@@ -9,6 +9,7 @@
 #include "controls/thumbnail_view.h"
 #include "dialogs/pictures/dlg_bilder.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -103,7 +104,7 @@ TDlgMotivFundus::TDlgMotivFundus(QWidget* owner)
             BtnVorschau->SetEnabledIndex(0);
             BtnVorschau->setToolTip(QStringLiteral("Vorschau"));
             BtnVorschau->setAutoDefault(false);
-            BtnVorschau->setFixedSize(30, 26);
+            BtnVorschau->setFixedSize(std::max(30, BtnVorschau->minimumSizeHint().width()), 26);
             return BtnVorschau;
         });
     LbThemen = chooser.ListLabel;

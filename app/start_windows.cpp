@@ -55,6 +55,8 @@ TFrmWillkommen::TFrmWillkommen(QWidget* owner, const QString& lastFile, int choi
     : TForm(owner)
 {
     setObjectName(QStringLiteral("FrmWillkommen"));
+    // No frame shows the title; a reader still names the window by it.
+    setWindowTitle(QString::fromUtf8(ProductTitle));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(556, 576);
     // A thin border, as the window has no frame of its own.

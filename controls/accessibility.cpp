@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -167,12 +169,34 @@ const QWidget* NamingLabel(const QWidget* control)
     return LabelBeside(placed, CaptionLess(control));
 }
 
-QString FirstLine(const QString& text)
+// A hint as a name: all of it, its lines joined (two buttons whose hints begin alike differ
+// further on).
+QString HintName(const QString& text)
 {
-    return Spoken(text.section(u'\n', 0, 0));
+    return Spoken(text);
 }
 
 using TRelations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+
+// The captioned group around the control when the control is the group's only stop: its
+// caption then names that control alone, as a label would.
+const QGroupBox* LoneGroup(const QWidget* control)
+{
+    const QWidget* placed = PlacedControl(control);
+    for (const QWidget* w = placed->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        if (qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return nullptr;
+        const auto* group = qobject_cast<const QGroupBox*>(w);
+        if (!group || Spoken(group->title()).isEmpty())
+            continue;
+        for (const QWidget* other : group->findChildren<QWidget*>())
+            if ((other->focusPolicy() & Qt::TabFocus) && !other->isHidden() && other != placed
+                && !placed->isAncestorOf(other) && !other->isAncestorOf(placed))
+                return nullptr;
+        return group;
+    }
+    return nullptr;
+}
 
 // Qt relates a control only to a label of its own parent; ours stand beside an outer widget (a
 // number input for its inner edit) or are our own labels.
@@ -181,6 +205,8 @@ TRelations WithLabelRelation(TRelations relations, const QWidget* control, QAcce
     if (!(match & QAccessible::Label))
         return relations;
     const QWidget* label = NamingLabel(control);
+    if (!label)
+        label = LoneGroup(control);
     QAccessibleInterface* iface = label ? QAccessible::queryAccessibleInterface(const_cast<QWidget*>(label)) : nullptr;
     if (!iface)
         return relations;
@@ -210,9 +236,9 @@ QString ColourBoxName(const TOskColorBox* box)
     if (label.isEmpty())
         label = LabelTextFor(box);
     if (label.isEmpty())
-        label = FirstLine(box->toolTip());
+        label = HintName(box->toolTip());
     if (label.isEmpty())
-        label = FirstLine(box->Button()->toolTip());
+        label = HintName(box->Button()->toolTip());
     const QString colour = ColourName(box);
     return label.isEmpty() ? colour : label + QStringLiteral(": ") + colour;
 }
@@ -261,10 +287,10 @@ public:
         if (QAction* action = button->Action()) {
             if (QString name = Spoken(action->text()); !name.isEmpty())
                 return name;
-            if (QString name = FirstLine(action->toolTip()); !name.isEmpty())
+            if (QString name = HintName(action->toolTip()); !name.isEmpty())
                 return name;
         }
-        if (QString name = FirstLine(button->toolTip()); !name.isEmpty())
+        if (QString name = HintName(button->toolTip()); !name.isEmpty())
             return name;
         return LabelTextFor(button);
     }
@@ -474,6 +500,101 @@ public:
     }
 };
 
+// A label of Qt's that shows text: named by its text alone. Qt's own names an empty one (a value
+// not yet filled in) by the caption of the group it stands in, which a reader then hears twice.
+class TTextLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit TTextLabelAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (QString name = widget()->accessibleName(); !name.isEmpty())
+            return name;
+        // As shown, colon included; no markup, no accelerator marks.
+        QString text = static_cast<QLabel*>(widget())->text();
+        if (Qt::mightBeRichText(text))
+            text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        text.remove(u'&');
+        text.replace(u'\x01', u'&');
+        return text.simplified();
+    }
+    TRelations relations(QAccessible::Relation match) const override
+    {
+        TRelations relations = QAccessibleWidget::relations(match);
+        if (QWidget* buddy = static_cast<QLabel*>(widget())->buddy(); buddy && (match & QAccessible::Labelled))
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(buddy))
+                relations.append({ iface, QAccessible::Labelled });
+        return relations;
+    }
+};
+
+// A tool bar's button: a split button (its command beside the drop-down of its choices) offers
+// its command as Press and its list as ShowMenu; Qt's own offers only the list.
+class TToolBarButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit TToolBarButtonAccessible(QToolButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+    QAccessible::Role role() const override
+    {
+        return Button()->menu() ? QAccessible::ButtonDropDown : QAccessible::Button;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (QString name = Spoken(Button()->accessibleName()); !name.isEmpty())
+            return name;
+        if (QString name = Spoken(Button()->text()); !name.isEmpty())
+            return name;
+        return HintName(Button()->toolTip());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = Button()->isCheckable();
+        state.checked = Button()->isChecked();
+        state.pressed = Button()->isDown();
+        state.hasPopup = Button()->menu() != nullptr;
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (!Button()->isEnabled())
+            return names;
+        if (Button()->popupMode() != QToolButton::InstantPopup || !Button()->menu())
+            names << (Button()->isCheckable() ? toggleAction() : pressAction());
+        if (Button()->menu())
+            names << showMenuAction();
+        return names;
+    }
+    void doAction(const QString& action) override
+    {
+        if (!Button()->isEnabled())
+            return;
+        if (action == pressAction() || action == toggleAction())
+            Button()->click();
+        else if (action == showMenuAction())
+            Button()->showMenu();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+bool ShowsText(const QLabel* label)
+{
+    return label->pixmap().isNull() && !label->movie();
+}
+
 // ---- a list of pictures --------------------------------------------------------------------
 
 // A drop-down list whose owner paints its items (hatches, dash styles, paper formats): Qt names
@@ -564,7 +685,7 @@ public:
             return name;
         if (QString name = LabelTextFor(widget()); !name.isEmpty())
             return name;
-        return FirstLine(widget()->toolTip());
+        return HintName(widget()->toolTip());
     }
     TRelations relations(QAccessible::Relation match) const override
     {
@@ -586,6 +707,10 @@ QAccessibleInterface* ControlAccessibleFactory(const QString&, QObject* object)
         return new TNumEditAccessible(edit);
     if (auto* label = qobject_cast<TCustomLabel*>(object))
         return new TLabelAccessible(label);
+    if (auto* label = qobject_cast<QLabel*>(object); label && ShowsText(label))
+        return new TTextLabelAccessible(label);
+    if (auto* button = qobject_cast<QToolButton*>(object); button && qobject_cast<QToolBar*>(button->parent()))
+        return new TToolBarButtonAccessible(button);
     if (auto* combo = qobject_cast<TMyComboBox*>(object); combo && combo->IsOwnerDrawn() && !combo->isEditable())
         return new TPicturedComboAccessible(combo);
     return nullptr;
@@ -624,7 +749,7 @@ void NameControl(QWidget* widget)
         return;
     QString name = LabelTextFor(widget);
     if (name.isEmpty())
-        name = FirstLine(widget->toolTip());
+        name = HintName(widget->toolTip());
     if (!name.isEmpty())
         widget->setAccessibleName(name);
 }

@@ -609,13 +609,15 @@ void TDlgColors::BuildStandardPage()
 
     NBZusatz = new QStackedWidget(TSStandard);
     NBZusatz->setObjectName(QStringLiteral("NBZusatz"));
-    NBZusatz->setGeometry(8, 292, 297, 52);
+    NBZusatz->setGeometry(2, 292, 313, 52); // all the page's width: the transparency caption is long
     NBZusatz->addWidget(new QWidget); // "Nichts"
     auto* transparentPage = new QWidget;
     CBTransparent
-        = new TMyCheckBox(QStringLiteral("Transparent, d.h. der Hintergrund scheint durch"), transparentPage);
+        = new TMultilineCheckBox(QStringLiteral("Transparent, d.h. der Hintergrund scheint durch"), transparentPage);
     CBTransparent->setObjectName(QStringLiteral("CBTransparent"));
-    CBTransparent->setGeometry(0, 14, 297, 21);
+    // The caption takes the page's width; larger fonts wrap it onto a second line.
+    const int transparentHeight = std::max(21, CBTransparent->heightForWidth(NBZusatz->width()));
+    CBTransparent->setGeometry(0, transparentHeight > 21 ? 0 : 14, NBZusatz->width(), transparentHeight);
     CBTransparent->OnClick = [this](QObject*) { TransparentClick(); };
     NBZusatz->addWidget(transparentPage);
     auto* opacityPage = new QWidget;
@@ -786,7 +788,10 @@ void TDlgColors::TransparentClick()
 void TDlgColors::CellPressed(TCell cell)
 {
     m_state.SelectCell(cell);
-    CBTransparent->SetChecked(false);
+    if (CBTransparent->Checked()) {
+        CBTransparent->SetChecked(false); // fires no click from code
+        TransparentClick();
+    }
     ColorChanged();
 }
 

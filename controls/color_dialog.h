@@ -19,6 +19,7 @@ class TExtDialog;
 class TImgButton;
 class TInfoLabel;
 class TMyCheckBox;
+class TMultilineCheckBox;
 class TNumUpDown;
 class TOskPanel;
 class TZoomTrackBar;
@@ -65,7 +66,7 @@ public:
     QWidget* DGColors;
     TInfoLabel* TxtFarbe;
     QStackedWidget* NBZusatz;
-    TMyCheckBox* CBTransparent;
+    TMultilineCheckBox* CBTransparent;
     TZoomTrackBar* TBDeckung;
     TOskPanel* PnFarbraum;
     QWidget* PBFarbraum;

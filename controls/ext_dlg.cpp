@@ -374,10 +374,14 @@ void TExtDialog::BuildForm()
         }
         if (button->ModalResult() == 0)
             button->SetModalResult(i + 1);
+        if (item.Cancel)
+            button->SetCancel(true);
         place(button);
     }
     if (m_buttons.isEmpty())
         place(new TImgButton(bkOK, QString(), form));
+    if (EscapeAcknowledges && m_buttons.size() == 1)
+        m_buttons.first()->SetCancel(true);
     if (HelpContext != 0) {
         auto* help = new TImgButton(bkHelp, QString(), form);
         help->SetModalResult(0);
@@ -473,7 +477,7 @@ bool ExtInputQuery(const QString& caption, const QString& prompt, QString& value
     const int promptWidth = shownPrompt.contains(u'\n')
         ? metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, 0), 0, shownPrompt).width()
         : metrics.horizontalAdvance(shownPrompt);
-    const int clientWidth = std::max({ minWidth, metrics.horizontalAdvance(caption) + 50, promptWidth + 20 });
+    int clientWidth = std::max({ minWidth, metrics.horizontalAdvance(caption) + 50, promptWidth + 20 });
 
     form->Label = new QLabel(shownPrompt, form.get());
     form->Label->setTextFormat(Qt::PlainText);
@@ -492,9 +496,13 @@ bool ExtInputQuery(const QString& caption, const QString& prompt, QString& value
 
     const int buttonTop = form->Edit->geometry().bottom() + 1 + 8;
     form->BtnOK = new TImgButton(bkOK, QString(), form.get());
-    form->BtnOK->setGeometry((clientWidth - 208) / 2, buttonTop, 100, 25);
     auto* cancel = new TImgButton(bkCancel, QString(), form.get());
-    cancel->setGeometry(form->BtnOK->x() + 108, buttonTop, 100, 25);
+    // Both buttons as wide as the wider caption needs (larger fonts), 100 px at least.
+    const int buttonWidth = std::max({ 100, form->BtnOK->sizeHint().width(), cancel->sizeHint().width() });
+    clientWidth = std::max(clientWidth, 2 * buttonWidth + 8 + 16);
+    form->BtnOK->setGeometry((clientWidth - 2 * buttonWidth - 8) / 2, buttonTop, buttonWidth, 25);
+    cancel->setGeometry(form->BtnOK->x() + buttonWidth + 8, buttonTop, buttonWidth, 25);
+    form->Edit->resize(clientWidth - 16, form->Edit->height());
     auto enableOk = [ok = form->BtnOK](const QString& text) { ok->setEnabled(!text.trimmed().isEmpty()); };
     enableOk(value);
     QObject::connect(form->Edit, &QLineEdit::textChanged, form->BtnOK, enableOk);

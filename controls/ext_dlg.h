@@ -60,6 +60,8 @@ public:
     int DisabledIndex = -1;
     int EnabledIndex = -1;
     TImgButtonKind Kind = bkCustom;
+    // Escape presses it (an own "Abbrechen").
+    bool Cancel = false;
 
     // The caption, or the default item name when it is empty.
     QString DisplayName() const;
@@ -106,6 +108,8 @@ public:
     bool Sound = true;
     QString Title;
     int HelpContext = 0;
+    // A message of one button, which only acknowledges it, closes on Escape through that button.
+    bool EscapeAcknowledges = false;
 
     // 1-based position of the default button in the row; at least 1, at most the button count.
     int BtnDefault() const { return m_btnDefault; }

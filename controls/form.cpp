@@ -81,6 +81,7 @@ int TForm::exec()
     ensurePolished();
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();
+    ScrollWhenLargerThanScreen(this);
     CenterFormOn(this, m_position);
     m_inModal = true;
     // Shown here rather than by QDialog::exec: a control that takes the focus on showing may

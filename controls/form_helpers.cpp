@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QBoxLayout>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
 
@@ -13,6 +17,7 @@ namespace {
 
 QPointer<QWidget> TheMainForm;
 constexpr const char* FitsScreenProperty = "gatFitsScreen";
+constexpr const char* ScrollsProperty = "gatScrollsContent";
 
 QRect ScreenArea(const QWidget* form)
 {
@@ -92,6 +97,44 @@ void KeepWindowOnScreen(QWidget* form)
     }
     if (maximised || !fits)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
+
+void ScrollWhenLargerThanScreen(QWidget* form)
+{
+    QLayout* layout = form->layout();
+    const QRect screen = ScreenArea(form);
+    if (!layout || screen.isEmpty() || form->property(ScrollsProperty).toBool())
+        return;
+    const QSize room = screen.marginsRemoved(FrameMargins(form)).size();
+    const QSize laidOut = layout->totalMinimumSize();
+    const QSize needed = laidOut.expandedTo(form->minimumSize());
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return;
+    // The size the form was given (a fixed one of its design): kept as far as the screen allows.
+    const QSize designed = form->size().expandedTo(form->minimumSize());
+    form->setMinimumSize(0, 0);
+    form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (laidOut.width() <= room.width() && laidOut.height() <= room.height()) {
+        // Only the given size is too large: the layout gives way and the form fits the screen.
+        form->resize(designed.boundedTo(room));
+        return;
+    }
+    // The content with its layout moves into the scroll area; the form keeps only the area.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrolledContent"));
+    content->setLayout(layout);
+    auto* area = new QScrollArea(form);
+    area->setObjectName(QStringLiteral("ScrolledForm"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus); // the controls inside are the stops
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    auto* frame = new QVBoxLayout(form);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(area);
+    form->setProperty(ScrollsProperty, true);
+    const QSize bars(area->verticalScrollBar()->sizeHint().width(), area->horizontalScrollBar()->sizeHint().height());
+    form->resize((content->sizeHint().expandedTo(designed) + bars).boundedTo(room));
 }
 
 void LetFormShrinkToScreen(QWidget* form)

@@ -19,6 +19,10 @@ void CenterFormOn(QWidget* form, int mode);
 // Marks a form whose layout gives way (shortened tab captions, a preview that shrinks), so that
 // CenterFormOn may make it smaller than its first size on a small screen or with large fonts.
 void LetFormShrinkToScreen(QWidget* form);
+// A form whose laid-out content needs more room than the screen has (large fonts on a small
+// screen) shows it in a scroll area of the screen's size, so that every control and button
+// stays in reach; a form that fits is left as it is. The forms call it before they are placed.
+void ScrollWhenLargerThanScreen(QWidget* form);
 // Centres on the main window when the screen is at least 700 pixels wide and there is one;
 // otherwise a resizable form first gets the size of the screen, then it is centred there.
 void CenterFormOnMainForm(QWidget* form);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -101,6 +102,17 @@ QTabWidget* PagesToStep(QWidget* focus)
     return tie ? nullptr : nearest; // two rows as near: neither is meant
 }
 
+// A scroll area that carries a page of controls is no Tab stop of its own: its controls are, and
+// it scrolls to the one in focus. (One that shows only a picture keeps its stop for its keys.)
+void LeaveStopsToContent(QScrollArea* area)
+{
+    if (!area->widget() || !(area->focusPolicy() & Qt::TabFocus))
+        return;
+    const auto inside = area->widget()->findChildren<QWidget*>();
+    if (std::any_of(inside.begin(), inside.end(), [](const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; }))
+        area->setFocusPolicy(Qt::NoFocus);
+}
+
 class TKeyboardReach final : public QObject {
 public:
     using QObject::QObject;
@@ -120,6 +132,8 @@ protected:
             // Qt draws the focus only once a key has moved it; a keyboard user needs it at once.
             if (widget->isWindow() && !event->spontaneous())
                 widget->setAttribute(Qt::WA_KeyboardFocusChange);
+            if (auto* area = qobject_cast<QScrollArea*>(widget))
+                LeaveStopsToContent(area);
             break;
         case QEvent::KeyPress:
             if (widget == QApplication::focusWidget() && IsCtrlTab(static_cast<QKeyEvent*>(event))) {

@@ -308,6 +308,15 @@ int InfoFrameWidth(const TInfoLabel* label)
 
 } // namespace
 
+QSize TInfoLabel::sizeHint() const
+{
+    // A label sized by its text draws it whole anyway and stays two indents wider than it.
+    if (AutoSize())
+        return TCustomLabel::sizeHint();
+    const int frame = InfoFrameWidth(this);
+    return TCustomLabel::sizeHint() + QSize(2 * frame, 2 * frame);
+}
+
 QString TInfoLabel::DisplayText() const
 {
     return DisplayTextFor(width() - 2 * InfoFrameWidth(this) - 2 * m_indent);

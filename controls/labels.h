@@ -91,6 +91,8 @@ public:
     void SetCaptionInt(int64_t number);
     // The text as the label draws it at its present size.
     QString DisplayText() const;
+    // Room for the whole text inside the box the label draws around it (a layout's size).
+    QSize sizeHint() const override;
 
 protected:
     QRect PaintBackground(QPainter& painter) override;

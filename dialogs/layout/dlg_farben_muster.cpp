@@ -78,6 +78,7 @@ TDlgFarbenMuster::TDlgFarbenMuster(QWidget* parent)
     auto* gridRow = new QHBoxLayout;
     DGFarben = new QTableWidget(1, 0, this);
     DGFarben->setObjectName(QStringLiteral("DGFarben"));
+    DGFarben->setAccessibleName(QStringLiteral("Farben"));
     DGFarben->verticalHeader()->hide();
     DGFarben->horizontalHeader()->setSectionsMovable(true);
     DGFarben->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
@@ -213,7 +214,10 @@ void TDlgFarbenMuster::FillGrid()
     DGFarben->setColumnCount(count);
     for (int i = 0; i < count; ++i) {
         DGFarben->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::number(i + 1) + u'.'));
-        DGFarben->setItem(0, i, new QTableWidgetItem);
+        // The cell shows only its colour: a reader hears its place in the sequence.
+        auto* cell = new QTableWidgetItem;
+        cell->setData(Qt::AccessibleTextRole, QStringLiteral("Farbe %1").arg(i + 1));
+        DGFarben->setItem(0, i, cell);
     }
     DGFarben->setRowHeight(0, ColourRowHeight);
     DGFarben->setCurrentCell(0, int(m_list.Current()));

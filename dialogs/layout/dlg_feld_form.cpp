@@ -268,7 +268,13 @@ void TDlgFeldForm::BuildFormPage()
     CBFormType->SetStyle(csDropDownList);
     for (int kind = 0; kind < FormTypeCount; ++kind)
         CBFormType->Items().AddObject(FormTypeNames()[kind], kind);
-    art->addWidget(CBFormType, 0, Qt::AlignTop);
+    auto* kind = new QVBoxLayout;
+    auto* kindLabel = new QLabel(QStringLiteral("Form:"), GBArt);
+    kindLabel->setBuddy(CBFormType);
+    kind->addWidget(kindLabel);
+    kind->addWidget(CBFormType);
+    kind->addStretch();
+    art->addLayout(kind);
     NBArt = Named(new QStackedWidget(GBArt), "NBArt");
     NBArt->addWidget(BuildSimplyPage());
     NBArt->addWidget(BuildPolygonPage());

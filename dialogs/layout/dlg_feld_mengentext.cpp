@@ -241,6 +241,10 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     CBSize->lineEdit()->setValidator(new QIntValidator(0, 99, CBSize));
     CBSize->setFixedWidth(52);
     CBSize->lineEdit()->installEventFilter(this);
+    // The box shows only a number: its label says what the number is.
+    auto* sizeLabel = new QLabel(QStringLiteral("Grad:"), TSTextInfos);
+    sizeLabel->setBuddy(CBSize);
+    bar->addWidget(sizeLabel);
     bar->addWidget(CBSize);
     tool(TBSonderzeichen, "TBSonderzeichen", tgSonderzeichen, "Sonderzeichen einfügen ...", false);
     tool(TBSymbol, "TBSymbol", tgSymbol, "Symbol einfügen ...", false);
@@ -252,6 +256,7 @@ TDlgFeldMengenText::TDlgFeldMengenText()
     column->addWidget(RPFText);
     SBMengenText = new QScrollArea(TSTextInfos);
     SBMengenText->setObjectName(QStringLiteral("SBMengenText"));
+    SBMengenText->setFocusPolicy(Qt::NoFocus); // the text inside is the stop
     SBMengenText->setWidgetResizable(false);
     SBMengenText->setBackgroundRole(QPalette::Dark);
     REText = new TMyRichEdit;

@@ -201,7 +201,7 @@ void TDlgFeldRahmen::BuildLinePage()
     CBLiEcken->SetItemHeight(23);
     CBLiEcken->setFixedWidth(110);
     for (const uint8_t style : CornerStyleOrder)
-        CBLiEcken->Items().AddObject(QString(), style);
+        CBLiEcken->Items().AddPictured(CornerStyleName(style), style);
     auto* form = new QGridLayout;
     int row = 0;
     form->addWidget(new QLabel(QStringLiteral("Dicke:"), TSRaLinien), row, 0);

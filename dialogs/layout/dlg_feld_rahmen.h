@@ -209,6 +209,8 @@ private:
     void PatternsChanged();
 
     void DrawLineCell(QPainter& painter, int col, int row, const QRect& rect, bool selected);
+    // A line cell as a reader hears it: row, column and what the cell shows.
+    QString LineCellName(int col, int row) const;
     void DrawPatternCell(QPainter& painter, int col, int row, const QRect& rect, bool selected);
     void DrawFixedCell(QPainter& painter, int col, int row, const QRect& rect, const char* const* headers);
     void DrawMetafileBox(QPainter& painter, QWidget* box, const TRSMetaInfo* work);

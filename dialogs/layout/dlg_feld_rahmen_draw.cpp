@@ -2,6 +2,7 @@
 // pattern-line grids and the symbol metafile boxes.
 #include "dialogs/layout/dlg_feld_rahmen.h"
 
+#include "base/colour_names.h"
 #include "base/formatting.h"
 #include "base/osk_canvas.h"
 #include "controls/bevel.h"
@@ -47,6 +48,9 @@ void DrawColourLine(QPainter& painter, const QRect& rect, TColor colour)
     painter.fillRect(QRect(inner.left() + 3, mid - 2, inner.width() - 7, 5), ToQColor(colour));
 }
 
+// The line grid's column captions (the first column has none).
+const char* const FrameLineHeaders[] = { "Dicke", "Farbe", "Abstand", "Ecken", "Größe" };
+
 } // namespace
 
 void DrawCornerStyleSample(QPainter& canvas, const QRect& rect, int style, const QColor& penColor)
@@ -82,9 +86,8 @@ void TDlgFeldRahmen::DrawFixedCell(
 
 void TDlgFeldRahmen::DrawLineCell(QPainter& painter, int col, int row, const QRect& rect, bool selected)
 {
-    static const char* const headers[] = { "Dicke", "Farbe", "Abstand", "Ecken", "Größe" };
     if (row == 0 || col == 0) {
-        DrawFixedCell(painter, col, row, rect, headers);
+        DrawFixedCell(painter, col, row, rect, FrameLineHeaders);
         return;
     }
     TFeldRahmen* field = RahmenField();
@@ -122,6 +125,35 @@ void TDlgFeldRahmen::DrawLineCell(QPainter& painter, int col, int row, const QRe
     default:
         break;
     }
+}
+
+QString TDlgFeldRahmen::LineCellName(int col, int row) const
+{
+    TFeldRahmen* field = RahmenField();
+    if (!field || row < 1 || row > int(field->Linien.size()) || col < 1 || col > 5)
+        return QString();
+    const TRLinienInfo& line = field->Linien[size_t(row - 1)];
+    QString shown;
+    switch (col) {
+    case 1:
+        shown = MillimetreText(line.Dicke);
+        break;
+    case 2:
+        shown = ColorToDisplayName(TColor(line.Farbe) & 0xFFFFFF, true);
+        if (const QString percent = OpacityPercentText(line.Deckung); !percent.isEmpty())
+            shown += u' ' + percent;
+        break;
+    case 3:
+        shown = MillimetreText(line.Abstand);
+        break;
+    case 4:
+        shown = CornerStyleName(line.Ecke);
+        break;
+    default:
+        shown = MillimetreText(line.Groesse);
+        break;
+    }
+    return QStringLiteral("Linie %1, %2: %3").arg(row).arg(QString::fromUtf8(FrameLineHeaders[col - 1]), shown);
 }
 
 void TDlgFeldRahmen::DrawPatternCell(QPainter& painter, int col, int row, const QRect& rect, bool selected)

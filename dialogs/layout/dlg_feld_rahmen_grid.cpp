@@ -88,12 +88,27 @@ TRahmenGrid::TRahmenGrid(int columns, QWidget* parent)
     });
 }
 
+void TRahmenGrid::Refresh()
+{
+    if (OnCellName) {
+        for (int row = 0; row < rowCount(); ++row)
+            for (int col = 0; col < columnCount(); ++col) {
+                QTableWidgetItem* cell = item(row, col);
+                if (!cell)
+                    setItem(row, col, cell = new QTableWidgetItem);
+                cell->setData(Qt::AccessibleTextRole, OnCellName(col + 1, row + 1));
+            }
+    }
+    viewport()->update();
+}
+
 void TRahmenGrid::SetRowCount(int rows)
 {
     ++m_updating;
     setRowCount(rows > 1 ? rows - 1 : 0);
     if (m_row >= RowCount())
         m_row = RowCount() - 1;
+    Refresh();
     --m_updating;
     viewport()->update();
 }

@@ -36,6 +36,11 @@ public:
     std::function<void(int row)> OnSelectCell;
     // A data row was dragged from `from` to `to` (both data rows, 1-based).
     std::function<void(int from, int to)> OnRowMoved;
+    // What a data cell shows, as a reader says it (the cells are only drawn).
+    std::function<QString(int col, int row)> OnCellName;
+
+    // Repaints the cells and renews what a reader hears of them.
+    void Refresh();
 
 private:
     void SectionMoved(int oldVisual, int newVisual);

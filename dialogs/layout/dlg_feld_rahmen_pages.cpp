@@ -205,6 +205,7 @@ void TDlgFeldRahmen::BindLineHandlers()
     DGLinien->OnDrawCell = [this](QPainter& painter, int col, int row, const QRect& rect, bool selected) {
         DrawLineCell(painter, col, row, rect, selected);
     };
+    DGLinien->OnCellName = [this](int col, int row) { return LineCellName(col, row); };
     DGLinien->OnSelectCell = [this](int row) { SelectLine(row - 1); };
     DGLinien->OnRowMoved = [this](int from, int to) { MoveLine(from, to); };
     BtnLRHinzufuegen->OnClick = [this](QObject*) { AddLine(); };
@@ -216,7 +217,7 @@ void TDlgFeldRahmen::BindLineHandlers()
             if (Loading() || !Field() || m_lines->Count() == 0)
                 return;
             RahmenField()->Linien[size_t(m_lines->Current())].*member = MillimetresToTenths(input->Value());
-            DGLinien->viewport()->update();
+            DGLinien->Refresh();
             Changed();
         };
     };
@@ -230,7 +231,7 @@ void TDlgFeldRahmen::BindLineHandlers()
         TRLinienInfo& line = RahmenField()->Linien[size_t(m_lines->Current())];
         line.Farbe = int32_t(CBLiFarbe->InnerColor());
         line.Deckung = CBLiFarbe->InnerAlpha();
-        DGLinien->viewport()->update();
+        DGLinien->Refresh();
         Changed();
     };
     CBLiEcken->OnDrawItem
@@ -247,7 +248,7 @@ void TDlgFeldRahmen::BindLineHandlers()
             return;
         RahmenField()->Linien[size_t(m_lines->Current())].Ecke
             = uint8_t(CBLiEcken->Items().GetObject(CBLiEcken->ItemIndex()));
-        DGLinien->viewport()->update();
+        DGLinien->Refresh();
         Changed();
     };
 }
@@ -278,7 +279,7 @@ void TDlgFeldRahmen::LinesChanged()
 {
     DGLinien->SetRowCount(int(RahmenField()->Linien.size()) + 1);
     SelectLine(int(m_lines->Current()));
-    DGLinien->viewport()->update();
+    DGLinien->Refresh();
     Changed();
 }
 

@@ -40,11 +40,23 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// A tab widget that asks for its whole row of tabs: Qt's own asks for only 200 pixels of a row
+// that scrolls, so the row would scroll even where the screen has room for all of it.
+class TWholeRowTabs final : public QTabWidget {
+public:
+    using QTabWidget::QTabWidget;
+    QSize sizeHint() const override
+    {
+        return QTabWidget::sizeHint().expandedTo(QSize(tabBar()->sizeHint().width() + 4, 0));
+    }
+};
 
 constexpr double kPreviewScale = 0.4;
 constexpr int kStructureRowHeight = 40;
@@ -490,13 +502,13 @@ void TDlgFuellung::FormCreate()
     left->addStretch();
 
     // Right: the pattern pages.
-    PCMuster = new QTabWidget(this);
+    PCMuster = new TWholeRowTabs(this);
     PCMuster->setObjectName(QStringLiteral("PCMuster"));
-    // All pattern tabs in reach, every page whole: the area takes the size its pages need. On a
-    // screen too narrow for the whole row (large fonts) the captions are shortened instead,
-    // each tab still one click away and named in full by its hint.
-    PCMuster->setUsesScrollButtons(false);
-    PCMuster->setElideMode(Qt::ElideRight);
+    // Every page whole: the area takes the size its pages need. On a screen too narrow for the
+    // whole row of tabs (large fonts) the row scrolls, each caption whole (shortened to a
+    // letter it told nothing).
+    PCMuster->setUsesScrollButtons(true);
+    PCMuster->setElideMode(Qt::ElideNone);
     for (int tag = 0; tag <= patTartan; ++tag) {
         auto* page = new QWidget(PCMuster);
         page->setObjectName(QStringLiteral("TSMuster%1").arg(tag));

@@ -15,6 +15,7 @@
 #include "dialogs/layout/rahmen_muster_core.h"
 #include "document/frames/pattern_frame.h"
 
+#include <array>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -152,8 +153,10 @@ TDlgRahmenMuster::TDlgRahmenMuster(QWidget* parent)
     PnMTypeA = new TPaintBox(this, [this](QPainter& painter) { PaintSketch(painter); });
     PnMTypeA->setObjectName(QStringLiteral("PnMTypeA"));
     PnMTypeA->setFixedSize(SketchWidth + 150, SketchHeight);
+    std::array<QLabel*, 9> letters {};
     for (int i = 0; i < 9; ++i) {
         auto* letter = new QLabel(QString(QChar(u'A' + i)), PnMTypeA);
+        letters[size_t(i)] = letter;
         letter->setAlignment(Qt::AlignCenter);
         letter->setGeometry(SketchLeft + SegmentWidth * i, 10, SegmentWidth, 18);
     }
@@ -164,6 +167,8 @@ TDlgRahmenMuster::TDlgRahmenMuster(QWidget* parent)
         const int centre = SketchLeft + SegmentWidth * i + SegmentWidth / 2;
         input->setGeometry(centre - 32, i % 2 == 0 ? 94 : 126, 64, input->sizeHint().height());
         IntInputs[size_t(i)] = input;
+        // A reader hears the segment's letter and what the number means.
+        input->setAccessibleName(letters[size_t(i)]->text() + QStringLiteral(" in % der Muster-Länge"));
     }
     IntInputA = IntInputs[0];
     IntInputB = IntInputs[1];
@@ -187,6 +192,7 @@ TDlgRahmenMuster::TDlgRahmenMuster(QWidget* parent)
         list->OnDrawItem = [this, s](QObject*, QPainter& painter, int index, const QRect& rect,
                                unsigned state) { DrawSlopeItem(s, painter, index, rect, state); };
         CBSteig[size_t(s)] = list;
+        letters[size_t(2 * s + 1)]->setBuddy(list); // the slope's form, under its letter
     }
     CBSteigB = CBSteig[0];
     CBSteigD = CBSteig[1];

@@ -128,6 +128,8 @@ TDlgRichEditFont::TDlgRichEditFont()
     const auto column = [this, grid](int col, const QString& caption, QWidget* edit, QListWidget* list) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);
+        // The list below the edit offers the same choice.
+        list->setAccessibleName(QString(caption).remove(u'&').remove(u':'));
         grid->addWidget(label, 0, col);
         grid->addWidget(edit, 1, col);
         grid->addWidget(list, 2, col);

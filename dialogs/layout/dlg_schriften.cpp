@@ -117,6 +117,7 @@ TDlgSchriften::TDlgSchriften(QWidget* owner)
         auto* inner = new QVBoxLayout(group);
         inner->setContentsMargins(4, 4, 4, 4);
         auto* scroll = new TOskScrollBox(group);
+        scroll->setAccessibleName(radio->text().remove(u':'));
         // The samples scroll: small enough that the dialog fits a screen 720 pixels high.
         scroll->setMinimumSize(260, 60);
         auto* paint = new TPaintBox;

@@ -71,6 +71,7 @@ TDlgSonderzeichen::TDlgSonderzeichen(QWidget* owner)
 
     CharListBox1 = new TCharListBox(this);
     CharListBox1->setObjectName(QStringLiteral("CharListBox1"));
+    CharListBox1->setAccessibleName(QStringLiteral("Zeichen"));
     CharListBox1->OnDblClick = [this](QObject*) {
         if (CharListBox1->SelectedChar() >= 32)
             SetModalResult(mrOk);

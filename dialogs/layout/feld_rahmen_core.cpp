@@ -115,3 +115,12 @@ QList<QRect> SizeVariationSquares(const QRect& item, int value)
     }
     return squares;
 }
+
+QString CornerStyleName(int style)
+{
+    static const char* const names[] = { "Eckig", "Abgeschrägt", "Abgerundet", "Eckig eingekerbt",
+        "Rund eingezogen", "Doppelt abgerundet", "Gestuft", "Doppelt rund eingezogen",
+        "Eckig eingekerbt mit Quadrat", "Rund eingezogen mit Viertelkreis", "Rund eingekerbt", "Gekreuzt",
+        "Mit Kreisen", "Mit Knauf", "Mit Schlaufe", "Geschwungen", "Gegenläufig geschwungen" };
+    return style >= 0 && style < int(std::size(names)) ? QString::fromUtf8(names[style]) : QString();
+}

@@ -81,6 +81,10 @@ int32_t MillimetresToTenths(double mm);
 inline constexpr std::array<uint8_t, 17> CornerStyleOrder
     = { 0, 1, 2, 3, 8, 6, 4, 9, 5, 7, 15, 16, 11, 10, 12, 13, 14 };
 
+// What a corner style shows, as a reader says it (the list shows only the pictures); empty
+// outside 0..16.
+QString CornerStyleName(int style);
+
 // The seven squares of a symbol size-variation sample (values 0..6) in the item rectangle;
 // an unknown value gives none.
 QList<QRect> SizeVariationSquares(const QRect& item, int value);

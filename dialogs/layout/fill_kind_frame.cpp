@@ -11,6 +11,7 @@
 #include "dialogs/layout/fra_fuellung.h"
 #include "blends/hatch_blend_info.h"
 
+#include <QLabel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -54,8 +55,16 @@ TFillKindFrame::TFillKindFrame(QWidget* parent, const TFillKindLook& look)
     RBFarbe->setAccessibleName(QStringLiteral("Farbe"));
     CBFarbe = new TColorBlend(GBFuellung);
     CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
-    m_grid->addWidget(RBFarbe, 1, 0);
-    m_grid->addWidget(CBFarbe, 1, 1);
+    // The blend list shows only pictures: its label says what it chooses.
+    // (Above it: the picker keeps its whole width for the colour boxes and the list.)
+    auto* blend = new QVBoxLayout;
+    blend->setSpacing(0);
+    auto* blendLabel = new QLabel(QStringLiteral("Verlauf:"), GBFuellung);
+    blendLabel->setBuddy(CBFarbe->BlendList());
+    blend->addWidget(blendLabel);
+    blend->addWidget(CBFarbe);
+    m_grid->addWidget(RBFarbe, 1, 0, Qt::AlignBottom);
+    m_grid->addLayout(blend, 1, 1);
 
     RBMuster = Radio(GBFuellung, "RBMuster", QString());
     RBMuster->setAccessibleName(QStringLiteral("Textur"));

@@ -405,6 +405,7 @@ TFraRahmen3::TFraRahmen3(QWidget* parent)
 
     CPCRahmen = new TCheckPageControl(CPRahmen);
     CPCRahmen->setObjectName(QStringLiteral("CPCRahmen"));
+    CPCRahmen->setAccessibleName(QStringLiteral("Rahmen"));
     CPCRahmen->setMinimumHeight(150);
     column->addWidget(CPCRahmen, 1);
     TSFuellung = MakeBrushSheet(QStringLiteral("Linienfüllung"), "F", RBFVerlauf, RBFMuster, RBFSchraffur,

@@ -445,8 +445,11 @@ void TFraSchriftEffekte::BuildFuellung()
         m_info->FillRotation = uint8_t(CBRotFuellung->GetValue());
         Changed();
     };
-    grid->addWidget(CBRotFuellung, 7, 0, 1, 2);
-    grid->setRowStretch(8, 1);
+    auto* rotation = new QLabel(QStringLiteral("Drehung der Füllung:"), page);
+    rotation->setBuddy(CBRotFuellung);
+    grid->addWidget(rotation, 7, 0, 1, 2);
+    grid->addWidget(CBRotFuellung, 8, 0, 1, 2);
+    grid->setRowStretch(9, 1);
     grid->setColumnStretch(1, 1);
 }
 

@@ -438,7 +438,10 @@ void TFuellungPageThreads::FillColorGrid()
     DGThreadsColors->setColumnCount(count);
     for (int i = 0; i < count; ++i) {
         DGThreadsColors->setHorizontalHeaderItem(i, new QTableWidgetItem(QString::number(i + 1) + u'.'));
-        DGThreadsColors->setItem(0, i, new QTableWidgetItem);
+        // The cell shows only its colour: a reader hears its place in the sequence.
+        auto* cell = new QTableWidgetItem;
+        cell->setData(Qt::AccessibleTextRole, QStringLiteral("Farbe %1").arg(i + 1));
+        DGThreadsColors->setItem(0, i, cell);
     }
     DGThreadsColors->setRowHeight(0, 32);
     const int current = int(m_colors.Current());

@@ -26,6 +26,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -527,6 +528,9 @@ void TDlgBilder::BuildTransparentPage()
     UDTransZoom->setFixedSize(17, 22);
     TxtTransZoom = TransparentLabel(QStringLiteral("1 x"), page);
     SBTransparentBild = new QScrollArea(page);
+    SBTransparentBild->setObjectName(QStringLiteral("SBTransparentBild"));
+    // A stop of its own for its scroll keys; a reader hears what it shows.
+    SBTransparentBild->setAccessibleName(QStringLiteral("Transparentes Bild"));
     PBTransparentBild = new TBilderPaintBox;
     SBTransparentBild->setWidget(PBTransparentBild);
     SBTransparentBild->setWidgetResizable(false);
@@ -608,7 +612,10 @@ void TDlgBilder::BuildEffectPage()
     auto* page = new QWidget;
     auto* l = new QVBoxLayout(page);
     CBBildEffekt = new TDataComboBox(page);
+    CBBildEffekt->setObjectName(QStringLiteral("CBBildEffekt"));
     CBBildEffekt->SetStyle(csDropDownList);
+    auto* effectLabel = new QLabel(QStringLiteral("&Effekt:"), page);
+    effectLabel->setBuddy(CBBildEffekt);
     for (int i = 0; i < EffectNames().size(); ++i)
         CBBildEffekt->Items().AddObject(EffectNames()[i], i);
     PnEffektStaerke = new TOskPanel(page);
@@ -625,7 +632,7 @@ void TDlgBilder::BuildEffectPage()
     IIDeckungsgrad = MakeIntInput(0, 100, page);
     IIDeckungsgrad->setObjectName(QStringLiteral("IIDeckungsgrad"));
     PBEffektBild = new TBilderPaintBox(page);
-    l->addWidget(Row(page, { CBBildEffekt, PnEffektStaerke }));
+    l->addWidget(Row(page, { effectLabel, CBBildEffekt, PnEffektStaerke }));
     l->addWidget(Row(page,
         { TransparentLabel(QStringLiteral("Deckungsgrad\ndes gesamten Bildes:"), page), TBDeckungsgrad,
             IIDeckungsgrad }));
@@ -731,6 +738,9 @@ void TDlgBilder::BuildOriginalPage()
     UDOrgZoom->setFixedSize(17, 22);
     TxtOrgZoom = TransparentLabel(QStringLiteral("1 x"), page);
     SBOriginalBild = new QScrollArea(page);
+    SBOriginalBild->setObjectName(QStringLiteral("SBOriginalBild"));
+    // A stop of its own for its scroll keys; a reader hears what it shows.
+    SBOriginalBild->setAccessibleName(QStringLiteral("Original-Bild"));
     PBOriginalBild = new TBilderPaintBox;
     SBOriginalBild->setWidget(PBOriginalBild);
     SBOriginalBild->setWidgetResizable(false);

@@ -349,6 +349,7 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars()
     ExpandTo(ShellTreeView1, m_model, QDir::homePath());
 
     SCGraphicFiles = new TOskScrollBox(this);
+    SCGraphicFiles->setAccessibleName(QStringLiteral("Grafiken"));
     SCGraphicFiles->setBackgroundRole(QPalette::Base);
     SCGraphicFiles->verticalScrollBar()->setSingleStep(80);
     m_filesContent = new QWidget;
@@ -370,6 +371,7 @@ TDlgGraphicsFontChars::TDlgGraphicsFontChars()
     layout->addWidget(Label2);
 
     SCGraphicChars = new TOskScrollBox(this);
+    SCGraphicChars->setAccessibleName(QStringLiteral("Zeichen"));
     SCGraphicChars->setBackgroundRole(QPalette::Base);
     SCGraphicChars->verticalScrollBar()->setSingleStep(80);
     auto* chars = new QWidget;

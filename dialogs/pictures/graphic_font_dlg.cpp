@@ -55,6 +55,7 @@ TDlgGraphicFont::TDlgGraphicFont(QWidget* parent, const TGraphicsFontsPool& pool
             "Diese Grafik-Schrift wird bei dem Grafik-Textfeld\r\nmit dem folgendem Text verwendet:"),
         this);
     TBText = new TTextBox(this);
+    TBText->setAccessibleName(QStringLiteral("Text des Grafik-Textfeldes"));
     TBText->SetBorderStyle(TBorderStyle::bsSingle);
     TBText->setFixedSize(TextWidth, 70);
     Label2 = FixedWidthLabel(

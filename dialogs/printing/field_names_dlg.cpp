@@ -153,7 +153,7 @@ TDlgDQStruktur::TDlgDQStruktur(TSeriendruckInfo& info, bool newSource, QWidget* 
     moveLayout->setContentsMargins(2, 2, 2, 2);
     moveLayout->addWidget(BtnUp);
     moveLayout->addWidget(BtnDown);
-    PnUmstellen->setFixedSize(moveLayout->sizeHint());
+    PnUmstellen->setFixedSize(moveLayout->sizeHint().expandedTo(PnUmstellen->minimumSizeHint()));
 
     auto* panelLayout = new QGridLayout(OskPanel1);
     panelLayout->setContentsMargins(10, 10, 10, 10);

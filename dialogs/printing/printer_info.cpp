@@ -83,10 +83,15 @@ TPrinterInfoTexts FillPrinterInfo(TPrinter& printer)
 
 namespace {
 
-TInfoLabel* AddRow(QGridLayout* grid, const QString& caption, QWidget* parent, const char* name)
+// A row of a caption and its value; `spoken` names the caption for a reader where two rows
+// share one ("bedruckbar:" below the width and below the height).
+TInfoLabel* AddRow(QGridLayout* grid, const QString& caption, QWidget* parent, const char* name,
+    const QString& spoken = QString())
 {
     const int row = grid->rowCount();
-    grid->addWidget(new QLabel(caption, parent), row, 0);
+    auto* label = new QLabel(caption, parent);
+    label->setAccessibleName(spoken);
+    grid->addWidget(label, row, 0);
     auto* value = new TInfoLabel(parent);
     value->setObjectName(QString::fromLatin1(name));
     value->setMinimumWidth(130);
@@ -129,9 +134,11 @@ TDlgPrinterInfo::TDlgPrinterInfo(QWidget* owner)
         labels.Breite = AddRow(grid, QStringLiteral("Blatt-Breite:"), group, name("Breite").constData());
         labels.Hoehe = AddRow(grid, QStringLiteral("Blatt-Höhe:"), group, name("Hoehe").constData());
         labels.DruckBreite
-            = AddRow(grid, QStringLiteral("bedruckbar:"), group, name("DruckBreite").constData());
+            = AddRow(grid, QStringLiteral("bedruckbar:"), group, name("DruckBreite").constData(),
+                QStringLiteral("bedruckbare Breite"));
         labels.DruckHoehe
-            = AddRow(grid, QStringLiteral("bedruckbar:"), group, name("DruckHoehe").constData());
+            = AddRow(grid, QStringLiteral("bedruckbar:"), group, name("DruckHoehe").constData(),
+                QStringLiteral("bedruckbare Höhe"));
         labels.HAufloesung
             = AddRow(grid, QStringLiteral("Horiz. Auflösung:"), group, name("HAufloesung").constData());
         labels.VAufloesung

@@ -144,6 +144,7 @@ void TFrmTextImport::BuildPage0(QWidget* page)
 {
     MMInhalt = new QPlainTextEdit(page);
     MMInhalt->setObjectName(QStringLiteral("MMInhalt"));
+    MMInhalt->setAccessibleName(QStringLiteral("Inhalt der Datei"));
     MMInhalt->setReadOnly(true);
     MMInhalt->setLineWrapMode(QPlainTextEdit::NoWrap);
     MMInhalt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -12,6 +12,8 @@
 #include "document/felder.h"
 #include "document/layout_karte.h"
 #include "fills/fill_info.h"
+#include "fills/shipped_fill_pictures.h"
+#include "fills/textures.h"
 #include "printing/seriendruck_info.h"
 #include "tests/base/base_test_environment.h"
 #include "tests/test_support.h"
@@ -144,6 +146,25 @@ template <typename T> void WhenShown(std::function<void(T*)> act, std::function<
     });
     timer->start();
 }
+
+// The textures and structures the program ships, in the program's lists as after a start (in
+// folders of their own), taken out again when it goes.
+class TShippedFillPictures {
+public:
+    TShippedFillPictures()
+    {
+        StartFillPictureFolders(m_folder.path() + QStringLiteral("Füllmuster/"),
+            m_folder.path() + QStringLiteral("Strukturen/"));
+    }
+    ~TShippedFillPictures()
+    {
+        TextureCatalogue().Clear();
+        StructureCatalogue().Clear();
+    }
+
+private:
+    testsupport::TempDir m_folder;
+};
 
 class TAppTestEnvironment : public TBaseTestEnvironment {
 public:

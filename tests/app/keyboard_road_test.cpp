@@ -4,20 +4,25 @@
 // pattern tabs; a shadow colour; applied and saved with Ctrl+S. Every step is a key pressed on
 // the widget that has the focus (QTest key events only); a control the Tab key never reaches
 // fails the road. What the road made is judged by the saved file, read back by the program's
-// own reader.
+// own reader. Beside the card, shorter roads: the fill dialog's structure overlay, the colour
+// palette as a reader hears it, a data source made and filled, Escape on the messages.
 #include "app/frm_main.h"
 
 #include "app/data_folder_setup.h"
 #include "app/main_window_dialogs.h"
+#include "app/online_templates.h"
 #include "app/optionen.h"
 #include "app/startup_sequence.h"
+#include "base/colour_names.h"
 #include "base/program_state.h"
 #include "base/settings_storage.h"
 #include "blends/hatch_blend_info.h"
+#include "controls/accessibility.h"
 #include "controls/blend_picker.h"
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
 #include "controls/color_dialog.h"
+#include "controls/color_dialog_core.h"
 #include "controls/image_buttons.h"
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
@@ -26,6 +31,8 @@
 #include "dialogs/layout/dlg_fuellung.h"
 #include "dialogs/layout/feld_dialog_registry.h"
 #include "dialogs/layout/fra_fuellung.h"
+#include "dialogs/printing/field_names_dlg.h"
+#include "dialogs/printing/record_editor_dlg.h"
 #include "document/document.h"
 #include "document/feld_schatten.h"
 #include "document/feld_text.h"
@@ -35,13 +42,17 @@
 #include "fills/fill_info.h"
 #include "fills/pattern_basic.h"
 #include "fills/plain_fills.h"
+#include "fills/textures.h"
 #include "pictures/mem_bilder.h"
 #include "platform/system/mem_ini_file.h"
+#include "printing/merge_data_folders.h"
+#include "printing/text_data_source.h"
 #include "services/layout_file.h"
 #include "services/layout_format.h"
 #include "tests/app/app_test_support.h"
 #include "tests/test_support.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -50,6 +61,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -406,6 +418,201 @@ TEST(KeyboardRoad, ACardWithoutTheMouse)
     ASSERT_NE(field->Shadow, nullptr);
     EXPECT_NE(field->Shadow->Kind, TFeldSchatten::skNone);
     EXPECT_EQ(field->Shadow->ShadowColor, shadowChosen);
+}
+
+// "Füllung bearbeiten": the structure overlay ticked with Space, a structure chosen with the
+// arrows in the thumbnails, and Tab goes on from there to the pattern pages and the dialog's
+// buttons without choosing another structure.
+TEST(KeyboardRoad, StructureOverlayTickedAndLeftByTab)
+{
+    TShippedFillPictures shipped;
+    ASSERT_GE(Strukturen().Count(), 2);
+    auto fill = TFillInfo::CreateWithBlend(4, 0xFFFFE080, 0xFF2060C0, true, fvsInRecord);
+    bool seen = false;
+    WhenShown<TDlgFuellung>([&](TDlgFuellung* dialog) {
+        TCloseOnFailure guard { dialog };
+        seen = true;
+        Reactivate(dialog);
+        ASSERT_TRUE(TabTo(dialog->CPStruktur->CheckBox())) << "Mit Struktur überlagern";
+        Key(Qt::Key_Space);
+        ASSERT_TRUE(dialog->CPStruktur->Checked());
+        ASSERT_TRUE(TabTo(dialog->SGStruktur)) << "the structures";
+        Key(Qt::Key_Home);
+        Key(Qt::Key_Right);
+        const TStruktur* chosen = dialog->ChosenStructure();
+        EXPECT_EQ(chosen, Strukturen().GetByName(1));
+        Key(Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), dialog->SGStruktur) << "Tab stays in the structures";
+        EXPECT_EQ(dialog->ChosenStructure(), chosen) << "Tab chose another structure";
+        ASSERT_TRUE(TabTo(dialog->PCMuster->tabBar())) << "the pattern pages after the structures";
+        Key(Qt::Key_Return); // "Übernehmen", the default button
+    });
+    EXPECT_TRUE(TDlgFuellung::Execute(fill.get(), nullptr));
+    TDlgFuellung::FreeInstance();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(fill->StructureOn);
+    EXPECT_EQ(fill->Structure, Strukturen().GetByName(1));
+}
+
+// What a screen reader is told: the accessibility events the program raises, with the name of
+// the object each is about.
+class TReaderLog {
+public:
+    TReaderLog()
+    {
+        ListenAsReader([this](QAccessibleEvent* event) {
+            const auto type = event->type();
+            if (type != QAccessible::Focus && type != QAccessible::Selection && type != QAccessible::NameChanged
+                && type != QAccessible::ActiveDescendantChanged)
+                return;
+            if (QAccessibleInterface* iface = event->accessibleInterface())
+                Names << iface->text(QAccessible::Name);
+        });
+    }
+    ~TReaderLog() { ListenAsReader({}); }
+    QStringList Names;
+};
+
+// The colour palette walked with the arrows: the dialog starts on the colour it was given, every
+// cell passed is told by its colour's name, and Return takes the last one.
+TEST(KeyboardRoad, PaletteWalkedWithTheArrowsIsHeard)
+{
+    using namespace colordlg;
+    TColor colour = TableColor(1, 1);
+    const TCell start = FindTableColor(colour);
+    ASSERT_EQ(start.Column, 1);
+    struct TStep {
+        Qt::Key Key;
+        int Column;
+        int Row;
+    };
+    const TStep steps[] = { { Qt::Key_Right, 2, 1 }, { Qt::Key_Right, 3, 1 }, { Qt::Key_Down, 3, 2 },
+        { Qt::Key_Left, 2, 2 } };
+    QStringList heard;
+    QStringList focused;
+    QStringList expected;
+    WhenShown<TDlgColors>([&](TDlgColors* dialog) {
+        TCloseOnFailure guard { dialog };
+        Reactivate(dialog);
+        QWidget* table = dialog->findChild<QWidget*>(QStringLiteral("DGColors"));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), table) << "the dialog starts on the chosen colour";
+        ASSERT_TRUE(TabTo(table));
+        TReaderLog reader;
+        for (const TStep& step : steps) {
+            reader.Names.clear();
+            Key(step.Key);
+            const QString name = ColorToDisplayName(TableColor(step.Column, step.Row), true);
+            expected << name;
+            heard << (reader.Names.isEmpty() ? QStringLiteral("(nothing)") : reader.Names.last());
+            // And what a reader asks for on hearing it: the table's focused cell.
+            QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table)->focusChild();
+            focused << (cell ? cell->text(QAccessible::Name) : QStringLiteral("(none)"));
+        }
+        Key(Qt::Key_Return);
+    });
+    ASSERT_TRUE(ExecuteColorDialog(colour, false));
+    EXPECT_EQ(colour, TableColor(2, 2));
+    ASSERT_EQ(focused.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(focused[i].contains(expected[i]))
+            << "step " << i << ": the focused cell is \"" << focused[i].toStdString() << "\" for "
+            << expected[i].toStdString();
+        EXPECT_TRUE(heard.value(i).contains(expected[i]))
+                << "step " << i << ": heard \"" << heard.value(i).toStdString() << "\" for " << expected[i].toStdString();
+    }
+}
+
+// "Datenquelle erstellen...": a field name chosen with the arrows in the list and deleted with
+// its button, reached by Tab; then "Daten der Datenquelle bearbeiten": a record typed as one
+// fills in a form, Tab between the boxes. Both judged by the data file.
+TEST(KeyboardRoad, DataSourceMadeAndFilledWithoutTheMouse)
+{
+    testsupport::TempDir dir;
+    SetMergeDataFolders(dir.path(), QString());
+    const QString file = dir.file(QStringLiteral("gaeste.txt"));
+    TDlgDQStruktur::FileAsker() = [file](QWidget*) { return file; };
+    TSeriendruckInfo info;
+    const QStringList defaults = DefaultFieldNames();
+    ASSERT_GE(defaults.size(), 3);
+    WhenShown<TDlgDQStruktur>([&](TDlgDQStruktur* dialog) {
+        TCloseOnFailure guard { dialog };
+        Reactivate(dialog);
+        ASSERT_TRUE(TabTo(dialog->SGFelder)) << "the field names";
+        Key(Qt::Key_Home);
+        Key(Qt::Key_Down);
+        ASSERT_TRUE(TabTo(dialog->BtnFeldDel)) << "Löschen";
+        Key(Qt::Key_Space);
+        ASSERT_TRUE(TabTo(dialog->BtnOK)) << "OK";
+        Key(Qt::Key_Space);
+    });
+    ASSERT_TRUE(ExecuteDQStrukturDlg(info, true));
+    QStringList names = defaults;
+    names.removeAt(1);
+    EXPECT_EQ(info.GetFieldNames(), names);
+
+    const QStringList typed { QStringLiteral("Frau"), QStringLiteral("Anna"), QStringLiteral("Meier") };
+    WhenShown<TDlgDQBearbeiten>([&](TDlgDQBearbeiten* dialog) {
+        TCloseOnFailure guard { dialog };
+        Reactivate(dialog);
+        ASSERT_TRUE(TabTo(dialog->FieldEdit(0))) << "the first box";
+        for (const QString& value : typed) {
+            QTest::keyClicks(QApplication::focusWidget(), value);
+            Key(Qt::Key_Tab);
+        }
+        ASSERT_TRUE(TabTo(dialog->BtnSchliessen)) << "Schließen";
+        Key(Qt::Key_Space);
+    });
+    ExecuteDQBearbeitenDlg(info);
+    SetMergeDataFolders(QString(), QString());
+    TDlgDQStruktur::FileAsker() = nullptr;
+
+    TTextLines text;
+    ASSERT_TRUE(ReadTextFileLines(file, text));
+    ASSERT_GE(text.Lines.size(), 2);
+    EXPECT_EQ(text.Lines[0], names.join(u'\t'));
+    QStringList record = typed;
+    while (record.size() < names.size())
+        record << QString();
+    EXPECT_EQ(text.Lines[1], record.join(u'\t'));
+}
+
+// Escape closes every message that offers "Abbrechen" with that answer, and a message with
+// nothing to choose with its OK; a question of yes and no alone waits for its answer.
+TEST(KeyboardRoad, EscapeOnEveryMessageWithAbbrechen)
+{
+    QList<TMessageEntry> entries;
+    for (const QString& name : MessageEntryNames())
+        entries << MessageEntry(name);
+    entries << OnlineTemplateMessage(QStringLiteral("DlgVorlagenInternet"))
+            << OnlineTemplateMessage(QStringLiteral("MsgNoConnect"));
+    int withCancel = 0;
+    for (const TMessageEntry& entry : entries) {
+        int expected = mrNone;
+        const int own = entry.CustomButtons.indexOf(QStringLiteral("Abbrechen"));
+        if (own >= 0)
+            expected = own + 1;
+        else if (entry.Buttons == TMsgButtons::OkCancel || entry.Buttons == TMsgButtons::YesNoCancel
+            || entry.Buttons == TMsgButtons::YesCancel)
+            expected = mrCancel;
+        else if (entry.Buttons == TMsgButtons::Ok)
+            expected = mrOk;
+        else
+            continue;
+        withCancel += expected != mrOk;
+        bool closed = false;
+        WhenShown<QDialog>([&](QDialog* dialog) {
+            Reactivate(dialog);
+            Key(Qt::Key_Escape);
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->QDialog::done(-1);
+        });
+        const TMessageAnswer answer = MessageRunner().Run(entry, entry.Info.join(u'\n'));
+        EXPECT_TRUE(closed) << entry.Name.toStdString() << ": Escape did not close it";
+        EXPECT_EQ(answer.Button, expected) << entry.Name.toStdString();
+    }
+    EXPECT_GT(withCancel, 0);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-// The layout check: every dialog and window, made through the program's own dialog table,
-// field-dialog registry and factories at the fonts the tests pin, is looked over on every tab
-// for what a user would find cut off: a label, button, check box or tab text narrower than its
-// text, a control narrower than its smallest size, a widget outside its parent, a tab row that
-// needs scroll arrows, a number input too narrow for its smallest or largest value. The same
-// walk asks the accessibility interface what a screen reader learns of every control a mouse
-// can work, and whether the Tab key reaches it. A picture of every window and tab goes to
-// TEST_ARTIFACTS_DIR.
+// The layout check: every window of the program, as the program enters them (the window
+// catalogue, the field-dialog registry, the message table), at the fonts the tests pin, is looked
+// over on every tab for what a user would find cut off: a label, button, check box or tab text
+// narrower than its text, a control narrower than its smallest size, a widget outside its
+// parent, a tab row that needs scroll arrows, a number input too narrow for its smallest or
+// largest value. The same walk asks the accessibility interface what a screen reader learns of
+// every control a mouse can work, and presses Tab and Shift+Tab at every stop: the focus must
+// go on at one press and come round; a stop is named, not by its value; a combo box has its
+// label; the items of a pictured list have names of their own. A picture of every window and
+// tab goes to TEST_ARTIFACTS_DIR.
 #include "app/main_window_dialogs.h"
 
 #include "app/frm_main.h"
@@ -19,8 +21,13 @@
 #include "controls/color_dialog.h"
 #include "controls/ext_dlg.h"
 #include "controls/image_buttons.h"
+#include "controls/labels.h"
 #include "controls/num_edit.h"
 #include "controls/num_input.h"
+#include "controls/data_combo_box.h"
+#include "controls/rich_edit.h"
+#include "controls/thumbnail_view.h"
+#include "controls/window_catalogue.h"
 #include "dialogs/layout/dlg_farben_muster.h"
 #include "dialogs/layout/dlg_fuellung.h"
 #include "dialogs/layout/dlg_klonen.h"
@@ -63,13 +70,18 @@
 #include <QtMath>
 #include <QApplication>
 #include <QDialog>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QRegularExpression>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QPushButton>
@@ -82,6 +94,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cxxabi.h>
+#include <typeinfo>
 
 using testsupport::SaveArtifact;
 
@@ -108,7 +123,10 @@ QString PathOf(const QWidget* widget, const QWidget* window)
     for (const QWidget* w = widget; w && w != window; w = w->parentWidget())
         if (!w->objectName().isEmpty())
             parts.prepend(w->objectName());
-    return parts.isEmpty() ? NameOf(widget) : parts.join(u'/');
+    // A control without a name of its own is told by its class.
+    if (widget->objectName().isEmpty())
+        parts.append(QString::fromLatin1(widget->metaObject()->className()));
+    return parts.join(u'/');
 }
 
 // A viewport's content may be larger than the viewport: that is what the scroll bars are for.
@@ -349,9 +367,238 @@ void CheckAccessible(QWidget* scope, QWidget* window, QStringList& faults)
     }
 }
 
+// ---- what the Tab key and a reader find at every stop ------------------------------------
+
+// The class an object is made of, as the source names it.
+QString ClassOf(const QObject* object)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+    const QString result = QString::fromLatin1(status == 0 && name ? name : typeid(*object).name());
+    std::free(name);
+    return result;
+}
+
+
+// The stops of the window's Tab chain within scope: shown, enabled, taking the focus by Tab.
+QList<QWidget*> TabStops(QWidget* scope, QWidget* window)
+{
+    QList<QWidget*> stops;
+    for (QWidget* widget : scope->findChildren<QWidget*>()) {
+        if (widget->isVisible() && widget->isEnabled() && widget->window() == window && !widget->focusProxy()
+            && (widget->focusPolicy() & Qt::TabFocus) && !IsQtPart(widget))
+            stops << widget;
+    }
+    return stops;
+}
+
+// A text box the design lets take tabs (a rich edit with WantTabs); any other keeps Tab moving.
+bool TakesTabsByDesign(const QWidget* widget)
+{
+    const auto* rich = dynamic_cast<const TCustomRichEdit2*>(widget);
+    return rich && rich->WantTabs();
+}
+
+// What a control shows as its value, which a reader says beside its name.
+QString ValueOf(const QWidget* widget)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->currentText();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    return QString();
+}
+
+QString Spoken(const QString& text)
+{
+    return QString(text).remove(u'&').simplified();
+}
+
+// A group whose only stop is the control: its caption names that control alone.
+bool IsLoneGroupOf(QObject* object, QWidget* control)
+{
+    auto* group = qobject_cast<QGroupBox*>(object);
+    if (!group || !group->isAncestorOf(control))
+        return false;
+    const QWidget* window = group->window();
+    const QList<QWidget*> stops = TabStops(group, const_cast<QWidget*>(window));
+    return std::all_of(stops.begin(), stops.end(), [control](const QWidget* stop) {
+        return stop == control || control->isAncestorOf(stop) || stop->isAncestorOf(control);
+    });
+}
+
+// A combo box is read with its label: a label that names it (its buddy), not the caption of a
+// group that holds other controls too.
+bool HasLabelRelation(QAccessibleInterface* iface, QWidget* control)
+{
+    const auto labels = iface->relations(QAccessible::Label);
+    return std::any_of(labels.begin(), labels.end(), [control](const auto& relation) {
+        QObject* object = relation.first ? relation.first->object() : nullptr;
+        return object
+            && (qobject_cast<QLabel*>(object) || qobject_cast<TCustomLabel*>(object) || IsLoneGroupOf(object, control))
+            && !Spoken(relation.first->text(QAccessible::Name)).isEmpty();
+    });
+}
+
+// The names a reader hears for the items of a list that shows pictures: every one said, and no
+// two alike (a list of hatches all called "X" tells nothing).
+void CheckItemNames(const QStringList& names, const QString& where, QStringList& faults)
+{
+    QSet<QString> heard;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = Spoken(names[i]);
+        if (name.isEmpty()) {
+            faults << QStringLiteral("%1: item %2 has no name").arg(where).arg(i);
+            return;
+        }
+        if (heard.contains(name)) {
+            faults << QStringLiteral("%1: two items named \"%2\"").arg(where, name);
+            return;
+        }
+        heard.insert(name);
+    }
+}
+
+// The name a reader hears for a model's item: its accessible text, else its display text.
+QString ItemName(const QModelIndex& index)
+{
+    const QString text = index.data(Qt::AccessibleTextRole).toString();
+    return text.isEmpty() ? index.data(Qt::DisplayRole).toString() : text;
+}
+
+// An item shows a picture where it has one, or a colour and no text of its own.
+bool IsPictured(const QModelIndex& index)
+{
+    return index.data(Qt::DecorationRole).isValid()
+        || (index.data(Qt::BackgroundRole).isValid() && index.data(Qt::DisplayRole).toString().isEmpty());
+}
+
+void CheckPicturedItems(QWidget* widget, QAccessibleInterface* iface, const QString& where, QStringList& faults)
+{
+    QStringList names;
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        const auto* own = dynamic_cast<TMyComboBox*>(widget);
+        const bool drawn = own && own->IsOwnerDrawn();
+        for (int i = 0; i < combo->count(); ++i) {
+            const QModelIndex index = combo->model()->index(i, combo->modelColumn());
+            if (drawn || IsPictured(index))
+                names << ItemName(index);
+        }
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
+        // A delegate of our own draws what the items show (thumbnails, swatches).
+        const QString delegate = view->itemDelegate() ? ClassOf(view->itemDelegate()) : QString();
+        const bool drawn = !delegate.isEmpty() && delegate != QLatin1String("QStyledItemDelegate")
+            && delegate != QLatin1String("QItemDelegate");
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 400); ++row)
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+                if (const QModelIndex index = model->index(row, column, view->rootIndex()); drawn || IsPictured(index))
+                    names << ItemName(index);
+    } else if (iface->role() == QAccessible::Table || iface->role() == QAccessible::List) {
+        // An empty picture view has no items to name (its scroll bar is none of them).
+        if (const auto* pictures = dynamic_cast<const TPictureView*>(widget); pictures && pictures->Count() == 0)
+            return;
+        // A grid of our own drawing: its cells must be there for a reader to walk.
+        if (iface->childCount() == 0) {
+            faults << QStringLiteral("%1: a %2 without items a reader can walk")
+                          .arg(where, iface->role() == QAccessible::Table ? "table" : "list");
+            return;
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            if (QAccessibleInterface* child = iface->child(i); child && child->role() != QAccessible::ColumnHeader
+                && child->role() != QAccessible::RowHeader)
+                names << child->text(QAccessible::Name);
+    }
+    CheckItemNames(names, where, faults);
+}
+
+// Every stop of the window: Tab and Shift+Tab move the focus to another control of the window
+// at one press (a control that keeps Tab traps a keyboard user); a reader hears a name that is
+// not the control's value, a combo box's label with it, the names of pictured items.
+void CheckTabStops(QWidget* scope, QWidget* window, QStringList& faults)
+{
+    // A window of one stop (a lone OK) keeps the focus on it, rightly.
+    const bool alone = TabStops(window, window).size() < 2;
+    for (QWidget* stop : TabStops(scope, window)) {
+        const QString where = PathOf(stop, window);
+        stop->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (QApplication::focusWidget() != stop || !stop->isVisible())
+            continue; // it passes the focus on itself (a radio button of a group, a page)
+        // An editable combo box's line edit stands for its box.
+        QWidget* control = qobject_cast<QComboBox*>(stop->parentWidget()) ? stop->parentWidget() : stop;
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control)) {
+            const QString name = Spoken(iface->text(QAccessible::Name));
+            const QString value = Spoken(ValueOf(control));
+            if (name.isEmpty())
+                faults << QStringLiteral("%1: a Tab stop without a name").arg(where);
+            // Qt on Linux names a combo box by its value; a reader hears its label through the
+            // label relation, which is asked for below.
+            else if (!value.isEmpty() && name == value && !qobject_cast<QComboBox*>(control))
+                faults << QStringLiteral("%1: named by its value \"%2\"").arg(where, value);
+            if (qobject_cast<QComboBox*>(control) && !HasLabelRelation(iface, control))
+                faults << QStringLiteral("%1 (\"%2\"): no label relation to the label naming it").arg(where, name);
+            CheckPicturedItems(control, iface, where, faults);
+        }
+        if (alone || TakesTabsByDesign(stop))
+            continue;
+        for (const bool back : { false, true }) {
+            stop->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() != stop)
+                break;
+            QTest::keyClick(stop, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QApplication::processEvents();
+            QWidget* now = QApplication::focusWidget();
+            if (!now || now == stop || now->window() != window) {
+                faults << QStringLiteral("%1: %2 %3").arg(where, back ? "Shift+Tab" : "Tab",
+                              !now || now->window() != window ? "leaves the window" : "keeps the focus");
+                break;
+            }
+        }
+    }
+}
+
+// Tab from the first stop comes round to it again: the chain is one ring through the window.
+void CheckTabRing(QWidget* window, QStringList& faults)
+{
+    const QList<QWidget*> stops = TabStops(window, window);
+    auto first = std::find_if(stops.begin(), stops.end(), [](QWidget* w) { return !TakesTabsByDesign(w); });
+    if (first == stops.end())
+        return;
+    (*first)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QWidget* start = QApplication::focusWidget();
+    if (!start || start->window() != window)
+        return;
+    for (int press = 0; press <= 2 * stops.size() + 2; ++press) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at || at->window() != window || TakesTabsByDesign(at))
+            return; // told at the stop itself
+        QTest::keyClick(at, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (QApplication::focusWidget() == start)
+            return;
+    }
+    faults << QStringLiteral("Tab from %1 never comes round to it").arg(PathOf(start, window));
+}
+
+// The keyboard walk asks no more of larger fonts than of the program's own: it runs once.
+bool WalksKeys()
+{
+    return !LargeFonts();
+}
+
 void CheckShown(QWidget* scope, QWidget* window, QStringList& faults)
 {
     CheckAccessible(scope, window, faults);
+    if (WalksKeys()) {
+        QWidget* focused = QApplication::focusWidget();
+        CheckTabStops(scope, window, faults);
+        CheckTabRing(window, faults);
+        if (focused && focused->window() == window)
+            focused->setFocus();
+    }
     for (QWidget* widget : scope->findChildren<QWidget*>()) {
         if (!widget->isVisible() || widget->isWindow() || widget->window() != window || IsQtPart(widget))
             continue;
@@ -425,6 +672,10 @@ QStringList CheckWindow(QWidget* window, const QString& name)
         }
     });
     closer.start();
+    // A reader names the window first, before any control of it.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+        !iface || Spoken(iface->text(QAccessible::Name)).isEmpty())
+        faults << QStringLiteral("the window has no name");
     if (qobject_cast<QDialog*>(window))
         CheckFitsScreen(window, faults);
     CheckShown(window, window, faults);
@@ -436,6 +687,51 @@ QStringList CheckWindow(QWidget* window, const QString& name)
     for (QString& fault : faults)
         fault.prepend(name + QStringLiteral(": "));
     return faults;
+}
+
+// The window classes of the source tree: every class that stands on TForm or QDockWidget,
+// directly or through another, and that no class stands on in turn (a shared base such as the
+// property dialogs' is walked through the dialogs made of it).
+QStringList WindowClassesOfTheTree()
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(\bclass\s+(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{)"));
+    static const QRegularExpression base(QStringLiteral(R"((?:public|protected|private)\s+([\w:]+))"));
+    QMultiHash<QString, QString> derived; // base -> class
+    QSet<QString> bases;
+    for (const char* folder : { "app", "controls", "views", "dialogs" }) {
+        QDirIterator files(QStringLiteral(GAT_SOURCE_DIR "/") + QLatin1String(folder),
+            { QStringLiteral("*.h"), QStringLiteral("*.cpp") }, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = declaration.globalMatch(text); match.hasNext();) {
+                const auto found = match.next();
+                for (auto of = base.globalMatch(found.captured(2)); of.hasNext();) {
+                    const QString name = of.next().captured(1);
+                    derived.insert(name, found.captured(1));
+                    bases.insert(name);
+                }
+            }
+        }
+    }
+    QStringList windows;
+    QStringList open { QStringLiteral("TForm"), QStringLiteral("QDockWidget") };
+    QSet<QString> met;
+    while (!open.isEmpty()) {
+        for (const QString& child : derived.values(open.takeFirst())) {
+            if (met.contains(child))
+                continue;
+            met.insert(child);
+            open << child;
+            if (!bases.contains(child))
+                windows << child;
+        }
+    }
+    windows.sort();
+    return windows;
 }
 
 class LayoutCheck : public ::testing::Test {
@@ -479,6 +775,9 @@ protected:
                 checked << dialog;
                 if (!qobject_cast<QFileDialog*>(dialog)) {
                     seen = true;
+                    SeenClasses << ClassOf(dialog);
+                    for (QDockWidget* dock : dialog->findChildren<QDockWidget*>())
+                        SeenClasses << ClassOf(dock);
                     Faults << CheckWindow(dialog, name);
                     for (int i = 0; i < steps.size(); ++i) {
                         steps[i](dialog);
@@ -499,89 +798,53 @@ protected:
         EXPECT_TRUE(seen) << "no window: " << name.toStdString();
     }
 
-    void ExpectNoFaults() { EXPECT_TRUE(Faults.isEmpty()) << Faults.join(u'\n').toStdString(); }
+    void ExpectNoFaults()
+    {
+        EXPECT_TRUE(Faults.isEmpty()) << Faults.join(u'\n').toStdString();
+    }
 
     fieldtest::TSheetFixture Sheet;
     fieldtest::TFakePreview Preview { 0.2 };
+    TShippedFillPictures FillPictures;
     QStringList Faults;
+    QSet<QString> SeenClasses;
 
 private:
     TMainDialogs m_saved;
 };
 
-TEST_F(LayoutCheck, FieldDialogsOnEveryTab)
+// Every window of the program, as the program enters them: the catalogue of its windows, the
+// property dialog of every field kind of the dialog registry, a message of the message table.
+// The form classes met must be all the source tree holds, so a new window cannot go unwalked.
+TEST_F(LayoutCheck, EveryWindowOfTheProgram)
 {
-    struct TKind {
-        int Kind;
-        const char* Name;
-    };
-    const TKind kinds[]
-        = { { fkText, "text" }, { fkPicture, "picture" }, { fkArea, "area" }, { fkForm, "form" },
-              { fkLine, "line" }, { fkGraphic, "graphic" }, { fkObject, "object" }, { fkFrame, "frame" },
-              { fkQuantityText, "quantity_text" }, { fkShape, "shape" }, { fkGraphicText, "graphic_text" } };
-    for (const TKind& kind : kinds) {
-        const TFeldDialogEntry* entry = FeldDialogFor(kind.Kind);
-        ASSERT_NE(entry, nullptr) << kind.Name;
-        std::unique_ptr<TFeldBasis> field = CreateNewField(kind.Kind, Sheet.Area, &Preview, 200, 200);
-        ASSERT_NE(field, nullptr) << kind.Name;
-        CheckModal(QStringLiteral("layout_field_") + QLatin1String(kind.Name),
-            [&] { entry->Execute(field.get(), &Preview, 0); });
+    QStringList walked;
+    for (const TWindowEntry& entry : RegisteredWindows()) {
+        CheckModal(QStringLiteral("layout_") + entry.Name, entry.Open);
+        walked << entry.Name;
     }
-    ExpectNoFaults();
-}
+    for (int kind = 0; kind <= 255; ++kind) {
+        const TFeldDialogEntry* entry = FeldDialogFor(kind);
+        if (!entry)
+            continue;
+        std::unique_ptr<TFeldBasis> field = CreateNewField(kind, Sheet.Area, &Preview, 200, 200);
+        ASSERT_NE(field, nullptr) << kind;
+        const QString name = QStringLiteral("field_") + field->GetKindName().replace(u' ', u'_');
+        CheckModal(QStringLiteral("layout_") + name, [&] { entry->Execute(field.get(), &Preview, 0); });
+        walked << name;
+    }
+    const QString message = MessageEntryNames().first();
+    CheckModal(QStringLiteral("layout_message_") + message, [message] { RunMessage(message, {}); });
+    walked << QStringLiteral("message");
+    qInfo("%lld windows walked: %s", qlonglong(walked.size()), qPrintable(walked.join(QStringLiteral(", "))));
 
-TEST_F(LayoutCheck, FillDialogOnEveryPatternPage)
-{
-    auto fill = TFillInfo::CreateWithBlend(4, 0xFFFFE080, 0xFF2060C0, true, fvsInRecord);
-    CheckModal(QStringLiteral("layout_fill_dialog"), [&] { TDlgFuellung::Execute(fill.get(), nullptr); });
-    TDlgFuellung::FreeInstance();
-    ExpectNoFaults();
-}
-
-TEST_F(LayoutCheck, SheetPageAndSmallDialogs)
-{
-    TMainDialogs& d = MainDialogs();
-    TFelder fields(&Preview);
-    CheckModal(
-        QStringLiteral("layout_sheet_dialog"), [&] { d.LayoutKarte(nullptr, Sheet.Sheet, fields, false); });
-    CheckModal(QStringLiteral("layout_page_dialog"),
-        [&] { d.LayoutSeite(nullptr, Sheet.Sheet, *Sheet.Sheet.GetSeite(0)); });
-    CheckModal(QStringLiteral("layout_area_dialog"), [&] {
-        bool allSides = false;
-        d.LayoutBereich(nullptr, *Sheet.Area,
-            { QStringLiteral("Vorderseite"), QStringLiteral("wie Seite"), QStringLiteral("wie Seite") },
-            allSides);
-    });
-    CheckModal(QStringLiteral("layout_about"), [&] { d.About(nullptr); });
-    CheckModal(QStringLiteral("layout_welcome"), [&] {
-        int choice = 0;
-        d.Welcome(nullptr, QString(), choice);
-    });
-    CheckModal(QStringLiteral("layout_update_settings"), [&] { d.ProgramUpdateSettings(nullptr); });
-    CheckModal(QStringLiteral("layout_font_dialog"), [] {
-        TGPFontInfo font;
-        TDlgSchriften::Execute(QStringLiteral("Schriftart"), font, QStringLiteral("Beispiel"));
-    });
-    CheckModal(QStringLiteral("layout_colour_dialog"), [] {
-        TColor colour = 0;
-        uint8_t alpha = 255;
-        ExecuteColorOpacityDialog(colour, alpha);
-    });
-    CheckModal(QStringLiteral("layout_clone_dialog"), [] {
-        int count = 2;
-        bool horizontal = true;
-        int distance = 10;
-        ExecuteKlonenDlg(count, horizontal, distance);
-    });
-    CheckModal(QStringLiteral("layout_quantity_print"), [] {
-        int copies = 1;
-        bool sorted = false;
-        ExecuteMengenDruckDlg(true, false, copies, sorted);
-    });
-    CheckModal(QStringLiteral("layout_merge_print_mode"), [] {
-        int mode = 0;
-        ExecuteSeriendruckDlg(true, 4, mode);
-    });
+    QStringList unwalked;
+    for (const QString& form : WindowClassesOfTheTree())
+        if (!SeenClasses.contains(form))
+            unwalked << form;
+    EXPECT_TRUE(unwalked.isEmpty()) << "windows of the program the walk never met (enter them into the "
+                                       "window catalogue beside their code): "
+                                    << unwalked.join(QStringLiteral(", ")).toStdString();
     ExpectNoFaults();
 }
 
@@ -796,40 +1059,6 @@ TEST_F(LayoutCheck, MainWindowStartsWithinTheScreen)
     }
     Faults << CheckWindow(&frm, QStringLiteral("layout_main_window_first_start"));
     MarkLayoutSaved();
-    ExpectNoFaults();
-}
-
-TEST_F(LayoutCheck, PictureEnvelopeAndPrinterDialogs)
-{
-    doctest::InstallFakePrinter();
-    CheckModal(QStringLiteral("layout_picture_dialog"), [] {
-        TBildBasis picture;
-        QImage image(120, 80, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        picture.LoadFromBitmap(image);
-        TDlgBilder::Execute(picture, true);
-    });
-    CheckModal(QStringLiteral("layout_envelope_dialog"), [] {
-        TSeriendruckInfo info;
-        info.AddFieldName(QStringLiteral("Name"));
-        info.AddFieldName(QStringLiteral("Ort"));
-        info.RecipientText = QStringLiteral("Herrn \u00BBName\u00AB\r\nin \u00BBOrt\u00AB");
-        info.SenderText = QStringLiteral("Eva Sender, Postfach 7");
-        ExecuteUmschlaegeDlg(info);
-    });
-    CheckModal(QStringLiteral("layout_printer_info"), [] { ExecutePrinterInfoDlg(); });
-    CheckModal(QStringLiteral("layout_printer_setup"), [] { MainDialogs().PrinterSetup(nullptr); });
-    CheckModal(QStringLiteral("layout_scan_options"), [] {
-        TSaneScanChoices choices;
-        choices.HasResolution = true;
-        choices.ResolutionMin = 50;
-        choices.ResolutionMax = 1200;
-        choices.Modes = { QStringLiteral("Gray"), QStringLiteral("Color") };
-        choices.HasArea = true;
-        choices.MaxArea = choices.Area = QRectF(0, 0, 215.9, 297.2);
-        TSaneScanSettings settings { 1200, QStringLiteral("Color"), choices.Area };
-        ExecuteScanOptionsDialog(QStringLiteral("Noname Frontend-tester (test:0)"), choices, settings);
-    });
     ExpectNoFaults();
 }
 

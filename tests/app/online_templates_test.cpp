@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -372,7 +373,9 @@ TEST_F(OnlineTemplatesTest, WelcomeChoiceOpensTheChosenTemplateAsANewUnnamedLayo
         shown = true;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Karten-Vorlage auswählen:"));
         EXPECT_EQ(dialog->LbVerzeichnisse->text(), QStringLiteral("Anlässe:"));
-        EXPECT_EQ(dialog->size(), QSize(898, 487));
+        // Its own size, narrower only on a screen too small for it (the test screen is 800 wide).
+        const QSize screen = dialog->screen()->availableGeometry().size();
+        EXPECT_EQ(dialog->size(), QSize(898, 487).boundedTo(screen));
         EXPECT_EQ(dialog->LBVerzeichnisse->count(), 3);
         EXPECT_FALSE(dialog->BtnOeffnen->isEnabled());
         dialog->LBVerzeichnisse->setCurrentRow(FolderRow(dialog, QStringLiteral("Geburtstag")));

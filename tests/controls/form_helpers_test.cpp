@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -108,6 +111,59 @@ TEST(FormHelpers, KeepWindowOnScreenBeforeItIsShown)
                 << normal.x() << ',' << normal.y() << ' ' << normal.width() << 'x' << normal.height();
         else
             EXPECT_EQ(normal, c.Expected);
+    }
+}
+
+// A form whose laid-out content needs more room than the screen has shows it in a scroll area
+// within the screen, every control of it still there; a form held larger than its layout needs
+// (a fixed size of its design) gives way to the screen without one; a form that fits stays.
+TEST(FormHelpers, FormLargerThanTheScreenScrollsOrGivesWay)
+{
+    const QSize screen = Desktop().size();
+    const QSize beyond(screen.width() + 300, screen.height() + 300);
+    struct Case {
+        const char* what;
+        QSize content; // the least the layout's content takes
+        QSize fixed; // a fixed size of the form, if any
+        bool scrolls;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        { "fits", QSize(200, 150), QSize(), false, false },
+        { "content too large", beyond, QSize(), true, true },
+        { "fixed size too large, content fits", QSize(200, 150), beyond, false, true },
+        { "both too large", beyond, beyond + QSize(50, 50), true, true },
+    };
+    for (const Case& c : cases) {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* inner = new QWidget(&form);
+        inner->setMinimumSize(c.content);
+        layout->addWidget(inner);
+        auto* button = new QPushButton(QStringLiteral("OK"), &form);
+        layout->addWidget(button);
+        if (c.fixed.isValid())
+            form.setFixedSize(c.fixed);
+        else
+            form.adjustSize();
+        const QSize before = form.size();
+        ScrollWhenLargerThanScreen(&form);
+        auto* area = form.findChild<QScrollArea*>();
+        ASSERT_EQ(area != nullptr, c.scrolls) << c.what;
+        if (!c.shrinks) {
+            EXPECT_EQ(form.size(), before) << c.what;
+            continue;
+        }
+        EXPECT_LE(form.width(), screen.width()) << c.what;
+        EXPECT_LE(form.height(), screen.height()) << c.what;
+        // As large as the screen lets it be: nothing given away needlessly.
+        EXPECT_GE(form.width(), std::min(before.width(), screen.width() - 40)) << c.what;
+        if (!c.scrolls)
+            continue;
+        EXPECT_TRUE(area->widget()->isAncestorOf(button)) << c.what;
+        EXPECT_TRUE(area->widget()->isAncestorOf(inner)) << c.what;
+        ScrollWhenLargerThanScreen(&form); // once only
+        EXPECT_EQ(form.findChildren<QScrollArea*>().size(), 1) << c.what;
     }
 }
 

@@ -74,6 +74,7 @@ TEST_F(InputQuery, WidthFollowsCaptionAndPrompt)
         QString value = "x";
         int width = 0;
         int labelWidth = 0;
+        int buttonWidth = 0;
         QFont font;
         WhenModalShown([&](QWidget* modal) {
             TDlgForm* form = Shown(modal);
@@ -81,8 +82,11 @@ TEST_F(InputQuery, WidthFollowsCaptionAndPrompt)
             labelWidth = form->Label->width();
             font = form->font();
             const QRect ok = form->BtnOK->geometry();
-            EXPECT_EQ(ok.size(), QSize(100, 25));
-            EXPECT_EQ(ok.left(), (width - 208) / 2);
+            // 100 px, or as wide as the wider caption needs; both buttons alike, centred.
+            buttonWidth = ok.width();
+            EXPECT_EQ(ok.height(), 25);
+            EXPECT_EQ(buttonWidth, std::max(100, form->BtnOK->sizeHint().width()));
+            EXPECT_EQ(ok.left(), (width - 2 * buttonWidth - 8) / 2);
             EXPECT_EQ(form->height(), ok.bottom() + 1 + 8);
             Key(Qt::Key_Escape);
         });
@@ -93,7 +97,8 @@ TEST_F(InputQuery, WidthFollowsCaptionAndPrompt)
             ? metrics.boundingRect(QRect(0, 0, 10000, 0), 0, c.Prompt.section("\r\n", -1)).width()
             : metrics.horizontalAdvance(c.Prompt);
         EXPECT_EQ(
-            width, std::max({ c.MinWidth, metrics.horizontalAdvance(c.Caption) + 50, longestLine + 20 }));
+            width, std::max({ c.MinWidth, metrics.horizontalAdvance(c.Caption) + 50, longestLine + 20,
+                       2 * buttonWidth + 24 }));
         EXPECT_LE(labelWidth, width - 16);
     }
 }

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -445,6 +446,26 @@ TEST_F(KeyboardReach, PicturedListsAreHeardByWhatTheyShow)
         EXPECT_FALSE(names.contains(QStringLiteral("X")));
         EXPECT_FALSE(names.contains(QString()));
     }
+}
+
+// A scroll area that carries controls leaves its Tab stop to them; one that shows only a picture
+// keeps it, for its keys to scroll.
+TEST_F(KeyboardReach, AScrollAreaOfControlsIsNoTabStopOfItsOwn)
+{
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* controls = new QScrollArea(&form);
+    auto* page = new QWidget;
+    (new QVBoxLayout(page))->addWidget(new QLineEdit(page));
+    controls->setWidget(page);
+    auto* picture = new QScrollArea(&form);
+    picture->setWidget(new QLabel(QStringLiteral("Bild")));
+    layout->addWidget(controls);
+    layout->addWidget(picture);
+    ShowActive(&form);
+    EXPECT_FALSE(controls->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(picture->focusPolicy() & Qt::TabFocus);
+    form.close();
 }
 
 } // namespace

@@ -63,6 +63,20 @@ TEST_F(Labels, InfoLabelShortensPathsInTheMiddleAndOtherTextAtTheEnd)
     EXPECT_EQ(label->width(), metrics.horizontalAdvance(path) + 4);
 }
 
+// A layout gives an info label its size hint: the text inside its box must show whole there,
+// with and without the box.
+TEST_F(Labels, InfoLabelShowsItsTextWholeAtItsSizeHint)
+{
+    const QString text = QStringLiteral("600 DPI / 23,62 Px/mm");
+    for (const bool transparent : { false, true }) {
+        auto* info = new TInfoLabel(Host());
+        info->SetTransparent(transparent);
+        info->SetCaption(text);
+        info->resize(info->sizeHint());
+        EXPECT_EQ(info->DisplayText(), text) << "transparent " << transparent;
+    }
+}
+
 TEST_F(Labels, LabelsDrawnAsDesigned)
 {
     auto* info = new TInfoLabel(Host());
