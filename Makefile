@@ -79,14 +79,17 @@ fuzz-replay: fuzz
 	if [ -n "$$failed" ]; then echo "== seeds fail in:$$failed"; exit 1; fi; \
 	echo "== every seed of $(words $(FUZZ_TARGETS)) targets replayed"
 
-# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, run by hand.
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (with LeakSanitizer),
+# run by hand (SANITIZE_LABELS: a few labels only, e.g. "base fills"). The children the tests
+# start inherit these options; their reports fail the test that started them.
+SANITIZE_LABELS ?=
 sanitize: deps
 	@cmake -S . -B $(BUILD_DIR)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize >/dev/null
 	@cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
 	cd $(BUILD_DIR)-sanitize && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:$(ASAN_UNWIND_OPTIONS) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/fuzz/ubsan.supp \
-	  ctest --output-on-failure --timeout 600 -j $(JOBS)
+	  ctest --output-on-failure --timeout 600 -j $(JOBS) $(if $(strip $(SANITIZE_LABELS)),-L '^($(subst $(space),|,$(strip $(SANITIZE_LABELS))))$$')
 
 # The whole tree and the whole suite under ThreadSanitizer, by hand (TSAN_LABELS: a few labels
 # only, e.g. "base fills"). Qt is not instrumented: tests/tsan.supp names the reports that lie

@@ -145,7 +145,7 @@ TEST(ScannerFaultTable, EveryEntryPointBreakingItsWordIsToldAndTheNextScanWorks)
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
     if (!scanner.IsAvailable() || SearchAndWait(scanner).isEmpty())
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.SilenceTimeoutSeconds = 3;
+    scanner.SilenceTimeoutSeconds = scannertest::TestSilenceSeconds();
     const int silenceMs = scanner.SilenceTimeoutSeconds * 1000;
     // Only keeps a broken cell from holding the tests; each cell's own bounds are below.
     const int limitMs = 10 * silenceMs;
@@ -230,7 +230,7 @@ TEST(ScannerFaultTable, CancelWhileTheDeviceHangsIsToldAtOnce)
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
     if (!scanner.IsAvailable() || SearchAndWait(scanner).isEmpty())
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.SilenceTimeoutSeconds = 3;
+    scanner.SilenceTimeoutSeconds = scannertest::TestSilenceSeconds();
     for (const QByteArray entry : { "open", "parameters" }) {
         SCOPED_TRACE(entry.toStdString());
         backend.SetFault(entry, "hang");

@@ -134,7 +134,7 @@ TEST_F(ScannerHelper, ServerGoneAtEachStepIsToldInTimeAndTheNextScanWorks)
     if (!server.Start())
         GTEST_SKIP() << "saned or SANE's test backend is not installed (packages sane-utils, libsane1)";
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    scanner.SilenceTimeoutSeconds = 3;
+    scanner.SilenceTimeoutSeconds = scannertest::TestSilenceSeconds();
     const qint64 silenceMs = scanner.SilenceTimeoutSeconds * 1000;
     const QString device = QStringLiteral("net:%1:test:0").arg(QString::fromLatin1(server.Address()));
     QStringList ids;

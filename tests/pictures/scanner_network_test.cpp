@@ -3,6 +3,7 @@
 // again once its server is back.
 #include "pictures/scanner.h"
 
+#include "tests/pictures/scanner_test_support.h"
 #include "tests/platform/system/sane_test_backend.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_F(NetworkScanner, ScanEndedMidwayIsToldInTimeAndTheDeviceScansAgain)
     if (!server.Start())
         GTEST_SKIP() << "saned or SANE's test backend is not installed (packages sane-utils, libsane1)";
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
-    scanner.SilenceTimeoutSeconds = 3;
+    scanner.SilenceTimeoutSeconds = scannertest::TestSilenceSeconds();
     const QString device = NetworkDevice(server);
     ASSERT_TRUE(SourceIds(scanner).contains(device)) << SourceIds(scanner).join(' ').toStdString();
     scanner.SelectSource(SourceIds(scanner).indexOf(device));

@@ -4,6 +4,7 @@
 
 #include "pictures/scanner.h"
 #include "platform/system/sane_scanner.h"
+#include "tests/child_reports.h"
 #include "tests/platform/system/sane_test_backend.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,14 @@
 #include <unistd.h>
 
 namespace scannertest {
+
+// The silence time-out the scanner tests set: short, so that a hanging device ends its case soon,
+// yet above what a helper takes to start and open a device on a busy machine. A sanitizer's
+// helper takes several times as long (at a load of 30 it missed 3 s while opening).
+inline int TestSilenceSeconds()
+{
+    return testsupport::Sanitized() ? 8 : 3;
+}
 
 // Runs the event loop until the acquisition has reported; the limit only keeps a broken scan
 // from holding the tests, many times what a scan of the test device takes.

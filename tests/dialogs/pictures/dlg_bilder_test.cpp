@@ -925,7 +925,7 @@ TEST_F(PictureDialog, BackendCrashingInTheSearchAndFrozenOpenLeaveTheDialogUsabl
     TTwain32 scanner(QStringLiteral("Gruss-Atelier"));
     if (!scanner.IsAvailable())
         GTEST_SKIP() << testsupport::kNoSaneTestBackend;
-    scanner.SilenceTimeoutSeconds = 3;
+    scanner.SilenceTimeoutSeconds = scannertest::TestSilenceSeconds();
     scanner.OnScanOptions = nullptr;
     SetBilderScannerGetter([&scanner] { return &scanner; });
 

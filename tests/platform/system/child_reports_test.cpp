@@ -28,6 +28,7 @@ TEST(ChildReports, PlantedFaultOfAChildFailsTheTestThatStartedIt)
         { "use-after-free", true, "heap-use-after-free" },
         { "overflow", AddressSanitized(), "signed integer overflow" },
         { "leak", AddressSanitized(), "detected memory leaks" },
+        { "leaked-copy", AddressSanitized(), "detected memory leaks" },
         { "race", ThreadSanitized(), "data race" },
     };
     const QByteArray program = QFile::encodeName(ReportingProgram(QStringLiteral(GAT_PLANTED_FAULT_PROGRAM)));

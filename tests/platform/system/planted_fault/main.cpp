@@ -1,6 +1,6 @@
 // A child with a planted fault, started by the test of the child reports the way the scanner
-// helper is started: its first argument names the fault (use-after-free, overflow, leak, race;
-// anything else: none). It has to be reported by the sanitizer of the build it was built in.
+// helper is started: its first argument names the fault (use-after-free, overflow, leak,
+// leaked-copy, race; anything else: none). It has to be reported by the sanitizer of the build it was built in.
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +30,14 @@ volatile int g_shared = 0;
     g_kept = nullptr;
 }
 
+// A copy made by strdup and never freed: the leak suppressions name the frames of SANE's and
+// fontconfig's caches, never the copying function itself, so this must be reported too.
+[[gnu::noinline]] void LeakedCopy(const char* text)
+{
+    char* copy = strdup(text);
+    g_shared = copy[0];
+}
+
 void Race()
 {
     std::thread other([] { g_shared = g_shared + 1; });
@@ -48,6 +56,8 @@ int main(int argc, char** argv)
         Overflow();
     else if (std::strcmp(fault, "leak") == 0)
         Leak();
+    else if (std::strcmp(fault, "leaked-copy") == 0)
+        LeakedCopy(fault);
     else if (std::strcmp(fault, "race") == 0)
         Race();
     return 0;
