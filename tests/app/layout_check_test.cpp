@@ -533,7 +533,7 @@ TEST_F(LayoutCheck, FieldDialogsOnEveryTab)
 TEST_F(LayoutCheck, FillDialogOnEveryPatternPage)
 {
     auto fill = TFillInfo::CreateWithBlend(4, 0xFFFFE080, 0xFF2060C0, true, fvsInRecord);
-    CheckModal(QStringLiteral("layout_fill_dialog"), [&] { TDlgFuellung::Execute(fill.get(), nullptr); });
+    CheckModal(QStringLiteral("layout_fill_dialog"), [&] { TDlgFuellung::Execute(fill.get(), nullptr, nullptr); });
     TDlgFuellung::FreeInstance();
     ExpectNoFaults();
 }
