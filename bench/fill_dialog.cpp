@@ -77,7 +77,7 @@ void BM_FillDialogPreview(benchmark::State& state)
     }
 
     TDlgFuellung& dialog = TDlgFuellung::Instance();
-    dialog.Prepare(*fill);
+    dialog.Prepare(*fill, nullptr);
     if (kind != patTiles)
         dialog.PCMuster->setCurrentWidget(dialog.PatternPage(kind));
     dialog.show();

@@ -130,7 +130,7 @@ void BM_PageChange(benchmark::State& state)
     const TPageChange& change = kChanges[state.range(0)];
     auto fill = TFillInfo::CreateWithBlend(4, 0xFFFFE080, 0xFF2060C0, true, 0);
     TDlgFuellung& dialog = TDlgFuellung::Instance();
-    dialog.Prepare(*fill);
+    dialog.Prepare(*fill, nullptr);
     dialog.PCMuster->setCurrentWidget(dialog.PatternPage(change.Tag));
     if (change.Tile >= 0)
         dialog.PCKacheln->setCurrentWidget(dialog.TilePage(change.Tile));

@@ -76,10 +76,11 @@ void TGPMusterBox::LayoutChildren()
     m_combo->setGeometry(4, 4, std::max(0, width() - button - 12), 25);
 }
 
-void TGPMusterBox::LoadTextures()
+void TGPMusterBox::LoadTextures(TGPTextures& list)
 {
+    m_textures = &list;
     QList<TGPTexture*> textures;
-    const QStringList names = GPTextures().ListNames(&textures);
+    const QStringList names = list.ListNames(&textures);
     m_combo->clear();
     for (qsizetype i = 0; i < names.size(); ++i)
         m_combo->Items().AddObject(names[i], reinterpret_cast<qintptr>(textures[i]));
@@ -174,7 +175,7 @@ bool TGPMusterBox::ExecuteAddDialog()
 bool TGPMusterBox::AddTextureFile(const QString& file)
 {
     m_addError.clear();
-    if (TextureFolder.isEmpty())
+    if (TextureFolder.isEmpty() || !m_textures)
         return false;
     const QFileInfo info(ToSlashPath(file));
     const QString folder = AddTrailingSeparator(ToSlashPath(TextureFolder), u'/');
@@ -204,7 +205,7 @@ bool TGPMusterBox::AddTextureFile(const QString& file)
     }
     TGPTexture* texture = nullptr;
     try {
-        texture = GPTextures().AddFile(target);
+        texture = m_textures->AddFile(target);
     } catch (const Exception& e) {
         QString text = e.Message();
         if (copy) {

@@ -1,7 +1,8 @@
 #pragma once
-// TGPMusterBox: picks a texture of the program-wide texture list in a drop-down list with small
-// previews, and adds a new texture from a picture file with the button beside it. Files from
-// other folders are copied into TextureFolder first, under a free name.
+// TGPMusterBox: picks a texture of the texture list it was loaded from (the edited document's)
+// in a drop-down list with small previews, and adds a new texture from a picture file to that
+// list with the button beside it. Files from other folders are copied into TextureFolder first,
+// under a free name.
 
 #include "controls/panels.h"
 
@@ -10,6 +11,7 @@
 
 class QFileDialog;
 class TGPTexture;
+class TGPTextures;
 class TImgButton;
 class TMyComboBox;
 
@@ -27,8 +29,11 @@ public:
     int BtnWidth() const { return m_btnWidth; }
     void SetBtnWidth(int width);
 
-    // Fills the list from the texture list and selects the first item.
-    void LoadTextures();
+    // Fills the list from the texture list and selects the first item; added textures go into
+    // that list, which must outlive the box or the next load.
+    void LoadTextures(TGPTextures& textures);
+    // The list loaded last; none before the first load.
+    TGPTextures* Textures() const { return m_textures; }
     // Empty without a selection.
     QString GetTextureName() const;
     // The texture list's default texture without a selection.
@@ -45,7 +50,7 @@ public:
     // Adds the picture file as a texture: copied into TextureFolder under a free name unless it
     // lies there already, loaded into the texture list, listed, selected, then OnChange. A file
     // that is no readable picture is reported and leaves nothing behind. False without a
-    // TextureFolder.
+    // TextureFolder or before the first load.
     bool AddTextureFile(const QString& file);
     // The message of the last failed add; empty after a successful one.
     QString AddErrorText() const { return m_addError; }
@@ -75,6 +80,7 @@ private:
     TMyComboBox* m_combo;
     TImgButton* m_button;
     QFileDialog* m_dialog = nullptr;
+    TGPTextures* m_textures = nullptr;
     int m_btnWidth = 75;
     int m_lastIndex = -1;
     QString m_addError;

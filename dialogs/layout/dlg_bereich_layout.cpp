@@ -196,7 +196,7 @@ void TDlgBereichLayout::Load(TLayoutBereich& area, bool showAllSides, const TCap
     FIOben->SetValue(double(area.MarginTop) / 10);
     FIUnten->SetValue(double(area.MarginBottom) / 10);
     FraFuellung->CPFuellung->SetCaption(FillCaption);
-    FraFuellung->LoadFill(area.GetFill() ? area.GetFill()->Clone() : nullptr, &area);
+    FraFuellung->LoadFill(area.GetFill() ? area.GetFill()->Clone() : nullptr, &area, &area.Sheet().Stores);
     // The font frame edits the area's own font at once: keep what cancel puts back.
     m_savedFont = std::make_unique<TFontInfo>(area.Font);
     m_savedUseSideFont = area.UseSideFont;
@@ -224,7 +224,7 @@ bool TDlgBereichLayout::Finish(int modalResult)
         area->UseSideFont = m_savedUseSideFont;
     }
     // The frames keep no reference to the area beyond the run.
-    FraFuellung->LoadFill(static_cast<TFillInfo*>(nullptr), nullptr);
+    FraFuellung->LoadFill(static_cast<TFillInfo*>(nullptr), nullptr, nullptr);
     m_savedFont.reset();
     return modalResult == mrYes;
 }
@@ -253,7 +253,8 @@ void TDlgLayoutSeite::Load(TLayoutSeite& side)
 {
     m_side = &side;
     setWindowTitle(QStringLiteral("Layout der Seite: ") + side.Name);
-    FraFuellung->LoadFill(side.GetFill() ? side.GetFill()->Clone() : nullptr, nullptr);
+    FraFuellung->LoadFill(
+        side.GetFill() ? side.GetFill()->Clone() : nullptr, nullptr, side.Sheet ? &side.Sheet->Stores : nullptr);
     SetInheritTexts(FraSchrift, QStringLiteral("wie Karte"), QStringLiteral("Übernehme Kartenschrift"));
     m_savedFont = std::make_unique<TFontInfo>(side.Font);
     m_savedUseSheetFont = side.UseSheetFont;
@@ -275,7 +276,7 @@ bool TDlgLayoutSeite::Finish(int modalResult)
         side->Font = *m_savedFont;
         side->UseSheetFont = m_savedUseSheetFont;
     }
-    FraFuellung->LoadFill(static_cast<TFillInfo*>(nullptr), nullptr);
+    FraFuellung->LoadFill(static_cast<TFillInfo*>(nullptr), nullptr, nullptr);
     m_savedFont.reset();
     return modalResult == mrYes;
 }

@@ -679,15 +679,15 @@ void FillPageWithFrame(QWidget* page, QWidget* frame)
 
 void TAreaPages::Load(TFeldFlaeche& field) const
 {
-    Rahmen->LoadLineInfo(field.Line.get(), field.BorderVisible);
-    Fuellung->LoadFill(field.Fill.get(), nullptr);
+    Rahmen->LoadLineInfo(field.Line.get(), field.BorderVisible, StoresOf(field));
+    Fuellung->LoadFill(field.Fill.get(), nullptr, StoresOf(field));
     Schatten->LoadSchatten(field.Shadow.get());
     MitDrehen->SetChecked(field.RotateContents);
 }
 
 void TAreaPages::Release() const
 {
-    Rahmen->LoadLineInfo(nullptr, Rahmen->BorderOn());
+    Rahmen->LoadLineInfo(nullptr, Rahmen->BorderOn(), nullptr);
     Fuellung->FreeFill();
     Schatten->LoadSchatten(nullptr);
 }

@@ -112,8 +112,8 @@ void TDlgFeldFlaeche::LoadControls()
 {
     TLoadingScope loading(*this);
     TFeldFlaeche* field = FlaecheField();
-    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible);
-    FraFuellung->LoadFill(field->Fill.get(), nullptr);
+    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible, StoresOf(*field));
+    FraFuellung->LoadFill(field->Fill.get(), nullptr, StoresOf(*field));
     FraSchatten->LoadSchatten(field->Shadow.get());
     CBMitDrehen->SetChecked(field->RotateContents);
     if (field->Bereich)
@@ -123,7 +123,7 @@ void TDlgFeldFlaeche::LoadControls()
 void TDlgFeldFlaeche::BeforeFinish(int)
 {
     // Nothing that arrives later reaches the field's line, fill or shadow.
-    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn());
+    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn(), nullptr);
     FraFuellung->FreeFill();
     FraSchatten->LoadSchatten(nullptr);
 }

@@ -847,12 +847,12 @@ void TDlgFeldForm::LoadControls()
     TLoadingScope loading(*this);
     TFeldForm* field = FormField();
     FraText->LoadText(field, FraSchrift, FraTextInfos);
-    FraFuellung->LoadFill(field->Fill.get(), nullptr);
-    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible);
+    FraFuellung->LoadFill(field->Fill.get(), nullptr, StoresOf(*field));
+    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible, StoresOf(*field));
     CBMitDrehen->SetChecked(field->RotateContents);
     FraSchatten->LoadSchatten(field->Shadow.get());
     LoadFontFrame();
-    FraSchriftEffekte->LoadSchriftInfo(field->Effects.get());
+    FraSchriftEffekte->LoadSchriftInfo(field->Effects.get(), StoresOf(*field));
     FraTextInfos->LoadTextInfo(field->Layout.get(), 0xE0);
     FraTextInfos->SetText(field->GetTreeCaption());
     if (field->Bereich)
@@ -902,7 +902,7 @@ void TDlgFeldForm::BeforeShow()
 void TDlgFeldForm::BeforeFinish(int modalResult)
 {
     FraText->DialogClosed(modalResult == 6);
-    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn());
+    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn(), nullptr);
     FraFuellung->FreeFill();
     FraSchatten->LoadSchatten(nullptr);
 }

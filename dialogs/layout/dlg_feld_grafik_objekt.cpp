@@ -110,8 +110,8 @@ void TDlgFeldGrafikObjekt::BindFrames()
 void TDlgFeldGrafikObjekt::LoadSharedControls()
 {
     TFeldFlaeche* field = FlaecheField();
-    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible);
-    FraFuellung->LoadFill(field->Fill.get(), nullptr);
+    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible, StoresOf(*field));
+    FraFuellung->LoadFill(field->Fill.get(), nullptr, StoresOf(*field));
     FraSchatten->LoadSchatten(field->Shadow.get());
     CBMitDrehen->SetChecked(field->RotateContents);
     (ReadStretch() ? RBStretch : RBScale)->SetChecked(true);
@@ -122,7 +122,7 @@ void TDlgFeldGrafikObjekt::LoadSharedControls()
 void TDlgFeldGrafikObjekt::BeforeFinish(int)
 {
     // Nothing that arrives later reaches the field's line, fill or shadow.
-    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn());
+    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn(), nullptr);
     FraFuellung->FreeFill();
     FraSchatten->LoadSchatten(nullptr);
 }

@@ -445,7 +445,7 @@ void TDlgFeldRahmen::LoadControls()
     if (field->Bereich)
         FraLageGroesse->LoadField(field);
     // The fill belongs to the field alone; there is no element to pass.
-    FraFuellung->LoadFill(field->Fuellung.get(), nullptr);
+    FraFuellung->LoadFill(field->Fuellung.get(), nullptr, StoresOf(*field));
     CBBildZeigen->SetChecked(field->BildZeigen);
     CBRahmenAnBild->SetChecked(field->RahmenAnBild);
     CBBildHAusr->SetItemIndex(field->BildHAusr <= 2 ? field->BildHAusr : 1);

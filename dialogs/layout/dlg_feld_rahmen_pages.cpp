@@ -376,7 +376,7 @@ void TDlgFeldRahmen::LoadPictureFrame()
     SelectRadio({ RBBRaKeine, RBBRaFarbe, RBBRaMuster }, field->BRaFuellung);
     CBBRaFarbe->SetInnerColor(field->BRaFarbe);
     MBBRaMuster->TextureFolder = FillPictureFolders().Textures;
-    MBBRaMuster->LoadTextures();
+    MBBRaMuster->LoadTextures(TexturesFor(StoresOf(*field)));
     MBBRaMuster->SelectTextureName(field->BRaMuster);
     // A name the picker lacks becomes the first texture's.
     field->SetMusterName(MBBRaMuster->GetTextureName());

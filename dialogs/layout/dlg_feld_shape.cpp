@@ -256,12 +256,12 @@ void TDlgFeldShape::LoadControls()
     *m_parentFont = field->GetInheritedFontInfo();
     FraSchrift->LoadFont(field->Font, *m_parentFont, field->InheritFont, field->Text,
         QStringLiteral("Feldschrift auswählen:"));
-    FraSchriftEffekte->LoadSchriftInfo(field->Effects.get());
+    FraSchriftEffekte->LoadSchriftInfo(field->Effects.get(), StoresOf(*field));
     FraTextInfos->LoadTextInfo(field->Layout.get(), 0x1E0);
     FraTextInfos->SetText(field->GetTreeCaption());
     BGOuterForm->SelectItem(field->GetShapeType());
-    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible);
-    FraFuellung->LoadFill(field->Fill.get(), nullptr);
+    FraRahmen->LoadLineInfo(field->Line.get(), field->BorderVisible, StoresOf(*field));
+    FraFuellung->LoadFill(field->Fill.get(), nullptr, StoresOf(*field));
     FraSchatten->LoadSchatten(field->Shadow.get());
     CBMitDrehen->SetChecked(field->RotateContents);
     ShowAdjustments();
@@ -272,7 +272,7 @@ void TDlgFeldShape::LoadControls()
 void TDlgFeldShape::BeforeFinish(int modalResult)
 {
     FraText->DialogClosed(modalResult == 6);
-    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn());
+    FraRahmen->LoadLineInfo(nullptr, FraRahmen->BorderOn(), nullptr);
     FraFuellung->FreeFill();
     FraSchatten->LoadSchatten(nullptr);
     FraOFShape->LoadShape(nullptr);

@@ -516,7 +516,7 @@ void TDlgFeldText::LoadControls()
     ShowTextPage(field->TextKind == tkMerge ? TextPageSerie : TextPageFix);
     m_areaPages.Load(*field);
     ReloadFontFrame();
-    FraSchriftEffekte->LoadSchriftInfo(field->Effects.get());
+    FraSchriftEffekte->LoadSchriftInfo(field->Effects.get(), StoresOf(*field));
     FraTextInfos->LoadTextInfo(field->Layout.get(), 0x60);
     FraTextInfos->SetText(field->GetTreeCaption());
     FraLageGroesse->LoadField(field);

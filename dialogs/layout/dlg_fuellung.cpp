@@ -399,12 +399,12 @@ void TDlgFuellung::FreeInstance()
     delete InstanceSlot<TDlgFuellung>().data();
 }
 
-bool TDlgFuellung::Execute(TFillInfo* fill, void* /*element*/)
+bool TDlgFuellung::Execute(TFillInfo* fill, void* /*element*/, const TSheetStores* stores)
 {
     if (!fill)
         return false;
     TDlgFuellung& dialog = Instance();
-    dialog.Prepare(*fill);
+    dialog.Prepare(*fill, stores);
     int result = mrCancel;
     try {
         result = dialog.ShowModal();
@@ -618,14 +618,19 @@ void TDlgFuellung::RepaintPreview()
     Preview->update();
 }
 
-void TDlgFuellung::Prepare(TFillInfo& fill)
+void TDlgFuellung::Prepare(TFillInfo& fill, const TSheetStores* stores)
 {
     m_fill = &fill;
+    m_textures = &TexturesFor(stores);
+    m_structures = &StructuresFor(stores);
     m_work = std::make_unique<TFuellungWork>(fill);
     m_previewDirty = true;
     TFuellungWork& work = *m_work;
 
     FillStructureGrid();
+    FraBGFuellung->SetTextureList(*m_textures);
+    FraPFFuellung->SetTextureList(*m_textures);
+    PatternFillWindow().FraPatternFill1->SetTextureList(*m_textures);
 
     TPlainCandidates& bg = work.Background;
     FraBGFuellung->LoadFill(
@@ -662,6 +667,8 @@ bool TDlgFuellung::Finish(int modalResult)
     FraPFFuellung->Unbind();
     m_work.reset();
     m_fill = nullptr;
+    m_textures = nullptr;
+    m_structures = nullptr;
     m_previewCache = QImage();
     return store;
 }
@@ -672,7 +679,7 @@ void TDlgFuellung::FillStructureGrid()
     SGStruktur->setColumnCount(0);
     // One column per structure in name order, each structure as its cell's data in row 0;
     // the grid is hidden when there are none.
-    const TStrukturen& structures = Strukturen();
+    const TStrukturen& structures = *m_structures;
     SGStruktur->setVisible(structures.Count() > 0);
     SGStruktur->setRowCount(std::max(SGStruktur->rowCount(), 1));
     SGStruktur->setColumnCount(int(structures.Count()));
@@ -769,7 +776,7 @@ void TDlgFuellung::BtnStrukturAddClick()
 bool TDlgFuellung::AddStructureFile(const QString& file)
 {
     const QString folder = FillPictureFolders().Structures;
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !m_structures)
         return false;
     QString target = file;
     bool copied = false;
@@ -792,9 +799,9 @@ bool TDlgFuellung::AddStructureFile(const QString& file)
     try {
         // A picture the list holds already is chosen, not listed twice.
         const TStruktur probe(target);
-        structure = Strukturen().FindEntry(probe.Checksum, probe.Size());
+        structure = m_structures->FindEntry(probe.Checksum, probe.Size());
         if (!structure)
-            structure = Strukturen().AddFile(target);
+            structure = m_structures->AddFile(target);
     } catch (const Exception&) {
         if (copied)
             QFile::remove(target);

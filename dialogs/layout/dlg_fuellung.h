@@ -51,6 +51,7 @@ class TFillInfo;
 class TFillTexture;
 class TFraFuellung;
 class TGPGraphics;
+class TGPTextures;
 class TImgButton;
 class TImgSpeedBtn;
 class TOskCheckPanel;
@@ -65,6 +66,8 @@ class TPatternThreads;
 class TPatternTileBasic;
 class TPatternVichy;
 class TStruktur;
+class TStrukturen;
+struct TSheetStores;
 
 // The four candidates of a plain fill: one of each kind, the kind byte says which counts.
 struct TPlainCandidates {
@@ -104,7 +107,7 @@ struct TFuellungWork {
     uint8_t TileKind = 0;
     std::array<std::unique_ptr<TPatternTileBasic>, 6> Tiles;
     bool StructureOn = false;
-    TStruktur* Structure = nullptr; // an entry of the program-wide list; the empty one for none
+    TStruktur* Structure = nullptr; // an entry of the document's list; the empty one for none
 
     // Writes everything into the fill (step 10 of a run); the visible flag stays.
     void StoreInto(TFillInfo& fill) const;
@@ -129,15 +132,17 @@ class TDlgFuellung : public TForm {
     Q_OBJECT
 public:
     // Runs the dialog on the fill; true when "Übernehmen" was pressed (the fill then holds the
-    // result); otherwise the fill stays as it was. The element is handed on unused.
-    static bool Execute(TFillInfo* fill, void* element);
+    // result); otherwise the fill stays as it was. The element is handed on unused. The texture
+    // pickers and the structure grid offer the lists of the stores (the document the fill
+    // belongs to) and add to them; without stores the program's catalogue.
+    static bool Execute(TFillInfo* fill, void* element, const TSheetStores* stores);
     static TDlgFuellung& Instance();
     static void FreeInstance();
 
     // Execute in three steps, for tests that drive the dialog without a modal loop: Prepare
     // builds the working objects and loads the controls (steps 2 to 9, without the show);
     // Finish stores on modal result 1 and frees the working objects; answers whether stored.
-    void Prepare(TFillInfo& fill);
+    void Prepare(TFillInfo& fill, const TSheetStores* stores);
     bool Finish(int modalResult);
 
     // --- The seam of the pattern pages ---
@@ -159,8 +164,9 @@ public:
     void SelectStructure(TStruktur* structure);
     void SelectStructureColumn(int column);
     void BtnStrukturAddClick();
-    // Adds a picture file as a structure: a file from outside the structure folder is copied
-    // there first under a free name. False (with a message) when it is no readable picture.
+    // Adds a picture file as a structure of the run's document: a file from outside the
+    // structure folder is copied there first under a free name. False (with a message) when it
+    // is no readable picture; false outside a run.
     bool AddStructureFile(const QString& file);
     void BtnHelpClick();
     // Paints the preview into the canvas (the paint box's paint); the fill is drawn anew only
@@ -203,6 +209,9 @@ private:
 
     std::unique_ptr<TFuellungWork> m_work;
     TFillInfo* m_fill = nullptr;
+    // The lists of the run's document.
+    TGPTextures* m_textures = nullptr;
+    TStrukturen* m_structures = nullptr;
     std::vector<std::unique_ptr<TFuellungPages>> m_pages;
     std::array<QWidget*, 10> m_patternPages {};
     std::array<QWidget*, 6> m_tilePages {};

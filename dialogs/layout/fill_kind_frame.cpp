@@ -10,6 +10,7 @@
 #include "dialogs/layout/dialog_widgets.h"
 #include "dialogs/layout/fra_fuellung.h"
 #include "blends/hatch_blend_info.h"
+#include "fills/textures.h"
 
 #include <QLabel>
 #include <QGridLayout>
@@ -18,6 +19,7 @@
 
 TFillKindFrame::TFillKindFrame(QWidget* parent, const TFillKindLook& look)
     : QWidget(parent)
+    , m_textures(&TextureCatalogue())
     , m_pictureRow(look.PictureRow)
 {
     auto* column = new QVBoxLayout(this);
@@ -73,7 +75,7 @@ TFillKindFrame::TFillKindFrame(QWidget* parent, const TFillKindLook& look)
     MBMuster->AutoLoad = true;
     if (look.TextureButtonWidth > 0)
         MBMuster->SetBtnWidth(look.TextureButtonWidth);
-    MBMuster->LoadTextures();
+    MBMuster->LoadTextures(*m_textures);
     m_grid->addWidget(RBMuster, 2, 0);
     m_grid->addWidget(MBMuster, 2, 1);
 
@@ -141,7 +143,7 @@ void TFillKindFrame::UpdateEnabling(bool enabled)
 void TFillKindFrame::ReloadTextures()
 {
     MBMuster->TextureFolder = FillPictureFolders().Textures;
-    MBMuster->LoadTextures();
+    MBMuster->LoadTextures(*m_textures);
 }
 
 void TFillKindFrame::LoadHatch(const TGPHatchInfo& hatch)

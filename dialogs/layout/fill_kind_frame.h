@@ -17,6 +17,7 @@ class TGPHatchInfo;
 class TGPHatchStyleBox;
 class TGPMusterBox;
 class TGPTexture;
+class TGPTextures;
 class TImgButton;
 class TMyRadioButton;
 class TOskColorBox;
@@ -52,6 +53,10 @@ public:
     // After every change, which is already in the bound fill.
     TNotifyEvent OnChange;
 
+    // The texture list the texture box offers and adds to from the next load on: the edited
+    // document's. Until one is set, the program's catalogue (the shipped textures).
+    void SetTextureList(TGPTextures& textures) { m_textures = &textures; }
+
 protected:
     TFillKindFrame(QWidget* parent, const TFillKindLook& look);
 
@@ -65,7 +70,7 @@ protected:
 
     // Enables the group and the editor of the checked kind; a frame with more kinds adds its own.
     virtual void UpdateEnabling(bool enabled);
-    // The texture box offers the program's textures anew.
+    // The texture box offers the texture list anew.
     void ReloadTextures();
     // Shows the hatch in the hatch row's three boxes.
     void LoadHatch(const TGPHatchInfo& hatch);
@@ -79,5 +84,6 @@ private:
     void HatchColorChanged(TOskColorBox* box, bool foreground);
 
     QGridLayout* m_grid = nullptr;
+    TGPTextures* m_textures;
     bool m_pictureRow = false;
 };

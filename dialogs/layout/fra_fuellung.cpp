@@ -13,6 +13,7 @@
 #include "dialogs/layout/dialog_widgets.h"
 #include "dialogs/layout/dlg_fuellung.h"
 #include "dialogs/layout/fra_bild.h"
+#include "document/feld_basis.h"
 #include "document/layout_basis.h"
 #include "fills/fill_info.h"
 #include "fills/plain_fills.h"
@@ -90,11 +91,26 @@ void SetFillDialogRunner(TFillDialogRunner runner)
     FillDialogRunner() = std::move(runner);
 }
 
-bool RunFillDialog(TFillInfo& fill, void* element)
+bool RunFillDialog(TFillInfo& fill, void* element, const TSheetStores* stores)
 {
     if (FillDialogRunner())
-        return FillDialogRunner()(fill, element);
-    return TDlgFuellung::Execute(&fill, element);
+        return FillDialogRunner()(fill, element, stores);
+    return TDlgFuellung::Execute(&fill, element, stores);
+}
+
+const TSheetStores* StoresOf(const TFeldBasis& field)
+{
+    return field.Bereich ? &field.Bereich->Sheet().Stores : nullptr;
+}
+
+TGPTextures& TexturesFor(const TSheetStores* stores)
+{
+    return stores && stores->Textures ? *stores->Textures : TextureCatalogue();
+}
+
+TStrukturen& StructuresFor(const TSheetStores* stores)
+{
+    return stores && stores->Structures ? *stores->Structures : StructureCatalogue();
 }
 
 QImage FillButtonGlyph()
@@ -163,27 +179,28 @@ TFraFuellung3::TFraFuellung3(QWidget* parent)
 
 TFraFuellung3::~TFraFuellung3() = default;
 
-void TFraFuellung3::Bind(TFillInfo* fill, void* element)
+void TFraFuellung3::Bind(TFillInfo* fill, void* element, const TSheetStores* stores)
 {
     m_fill = fill;
     m_element = element;
+    m_stores = stores;
     CPFuellung->SetChecked(fill && fill->Visible);
     PBPreview->update();
 }
 
-void TFraFuellung3::LoadFill(TFillInfo* fill, void* element)
+void TFraFuellung3::LoadFill(TFillInfo* fill, void* element, const TSheetStores* stores)
 {
     m_owned.reset();
-    Bind(fill, element);
+    Bind(fill, element, stores);
 }
 
-void TFraFuellung3::LoadFill(std::unique_ptr<TFillInfo> copy, void* element)
+void TFraFuellung3::LoadFill(std::unique_ptr<TFillInfo> copy, void* element, const TSheetStores* stores)
 {
     // Bind first: the old copy may still be what the check mark reports on.
     TFillInfo* fill = copy.get();
     std::unique_ptr<TFillInfo> old = std::move(m_owned);
     m_owned = std::move(copy);
-    Bind(fill, element);
+    Bind(fill, element, stores);
 }
 
 void TFraFuellung3::StoreFill(TLayoutBereich& area)
@@ -238,7 +255,7 @@ void TFraFuellung3::BtnFuellungClick()
 {
     if (!m_fill)
         return;
-    if (RunFillDialog(*m_fill, m_element))
+    if (RunFillDialog(*m_fill, m_element, m_stores))
         DoChange();
 }
 

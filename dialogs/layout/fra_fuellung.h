@@ -29,12 +29,16 @@ class TFillBlending;
 class TFillHatch;
 class TFillImage;
 class TFillInfo;
+class TFeldBasis;
 class TFillTexture;
+class TGPTextures;
 class TImgSpeedBtn;
 class TLayoutBereich;
 class TLayoutSeite;
 class TOskCheckPanel;
 class TPaintBox;
+class TStrukturen;
+struct TSheetStores;
 
 // --- Program-wide pieces the frames reach -----------------------------------------------------
 
@@ -48,11 +52,21 @@ struct TFillPictureFolders {
 void SetFillPictureFolders(std::function<TFillPictureFolders()> source);
 TFillPictureFolders FillPictureFolders();
 
-// The fill dialog on a fill and the element that owns it; true when the user pressed
+// The fill dialog on a fill, the element that owns it and the stores of the document the fill
+// belongs to (its textures and structures are offered and added to); true when the user pressed
 // "Übernehmen". Runs TDlgFuellung::Execute unless a test installed its own runner.
-using TFillDialogRunner = std::function<bool(TFillInfo& Fill, void* Element)>;
+using TFillDialogRunner = std::function<bool(TFillInfo& Fill, void* Element, const TSheetStores* Stores)>;
 void SetFillDialogRunner(TFillDialogRunner runner);
-bool RunFillDialog(TFillInfo& fill, void* element);
+bool RunFillDialog(TFillInfo& fill, void* element, const TSheetStores* stores);
+
+// --- The document's lists ---------------------------------------------------------------------
+
+// The stores of the document the field lies in; none for a field on no document's sheet.
+const TSheetStores* StoresOf(const TFeldBasis& field);
+// The lists the pickers of a fill of that document offer and add to; a fill of no document
+// knows only the shipped ones (the program's catalogue).
+TGPTextures& TexturesFor(const TSheetStores* stores);
+TStrukturen& StructuresFor(const TSheetStores* stores);
 
 // The glyph of the fill buttons, 18 by 18: a tipped paint pot.
 QImage FillButtonGlyph();
@@ -65,12 +79,13 @@ public:
     explicit TFraFuellung3(QWidget* parent = nullptr);
     ~TFraFuellung3() override;
 
-    // Binds the frame to a fill it does not own (a field's live fill; nullptr for none) and to
-    // the element that owns it. The check mark follows the fill's visible flag; a change of the
-    // mark runs the path of a click (OnChange), so owners bind under their loading flag.
-    void LoadFill(TFillInfo* fill, void* element);
+    // Binds the frame to a fill it does not own (a field's live fill; nullptr for none), to the
+    // element that owns it and to the stores of its document, which the fill dialog is handed.
+    // The check mark follows the fill's visible flag; a change of the mark runs the path of a
+    // click (OnChange), so owners bind under their loading flag.
+    void LoadFill(TFillInfo* fill, void* element, const TSheetStores* stores);
     // As above for a copy the frame holds until StoreFill, StoreFillInPage or FreeFill.
-    void LoadFill(std::unique_ptr<TFillInfo> copy, void* element);
+    void LoadFill(std::unique_ptr<TFillInfo> copy, void* element, const TSheetStores* stores);
     // The area (or page) takes the bound fill over as its fill; the frame keeps referring to it.
     // A fill the frame does not hold is stored as a copy.
     void StoreFill(TLayoutBereich& area);
@@ -95,12 +110,13 @@ public:
     void BtnFuellungClick();
 
 private:
-    void Bind(TFillInfo* fill, void* element);
+    void Bind(TFillInfo* fill, void* element, const TSheetStores* stores);
     void DoChange();
 
     TFillInfo* m_fill = nullptr;
     std::unique_ptr<TFillInfo> m_owned; // the copy, while the frame holds one
     void* m_element = nullptr;
+    const TSheetStores* m_stores = nullptr;
 };
 
 // --- The plain fill frame --------------------------------------------------------------------

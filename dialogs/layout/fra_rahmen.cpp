@@ -544,10 +544,11 @@ void TFraRahmen3::HatchColorChanged(int which, bool fore)
     Changed();
 }
 
-void TFraRahmen3::LoadLineInfo(TLineInfo* line, bool borderOn)
+void TFraRahmen3::LoadLineInfo(TLineInfo* line, bool borderOn, const TSheetStores* stores)
 {
     ++m_loading;
     m_line = line;
+    m_stores = stores;
     m_borderOn = borderOn;
     // The tick runs its handler also now: it writes back the flag just read.
     if (CPRahmen->Checked() != borderOn)
@@ -589,7 +590,7 @@ void TFraRahmen3::LoadBrush(int which)
     }
     c.CBVerlauf->LoadFromBlendInfo(fill->Blending->Blend);
     c.MBMuster->TextureFolder = FillPictureFolders().Textures;
-    c.MBMuster->LoadTextures();
+    c.MBMuster->LoadTextures(TexturesFor(m_stores));
     if (fill->Texture->Texture)
         c.MBMuster->SelectTextureName(fill->Texture->Texture->DisplayName);
     fill->Texture->Texture = c.MBMuster->GetTexture();

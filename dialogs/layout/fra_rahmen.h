@@ -25,6 +25,7 @@ class TFillLine;
 class TFloatInput;
 class TGPHatchStyleBox;
 class TGPMusterBox;
+struct TSheetStores;
 class TImgButton;
 class TImgSpeedBtn;
 class TIntInput;
@@ -90,9 +91,10 @@ public:
     explicit TFraRahmen3(QWidget* parent = nullptr);
     ~TFraRahmen3() override;
 
-    // Binds the frame to a line (not owned; nullptr unbinds) and the border-on flag, and
-    // fills every control.
-    void LoadLineInfo(TLineInfo* line, bool borderOn);
+    // Binds the frame to a line (not owned; nullptr unbinds), the border-on flag and the stores
+    // of the line's document (whose textures the texture boxes offer; none for no document),
+    // and fills every control.
+    void LoadLineInfo(TLineInfo* line, bool borderOn, const TSheetStores* stores);
     TLineInfo* LineInfo() const { return m_line; }
     bool BorderOn() const { return m_borderOn; }
     // The rows of the strokes, in stroke order.
@@ -180,6 +182,7 @@ private:
     void Changed();
 
     TLineInfo* m_line = nullptr;
+    const TSheetStores* m_stores = nullptr;
     bool m_borderOn = true;
     QList<TFraMultiLine*> m_rows;
     QWidget* m_rowHost = nullptr;

@@ -720,7 +720,7 @@ void TFraSchriftEffekte::BuildLists()
 
 // ---- loading and enabling -----------------------------------------------------------------
 
-void TFraSchriftEffekte::LoadSchriftInfo(TSchriftInfo* info)
+void TFraSchriftEffekte::LoadSchriftInfo(TSchriftInfo* info, const TSheetStores* stores)
 {
     m_info = info;
     if (!info)
@@ -744,7 +744,7 @@ void TFraSchriftEffekte::LoadSchriftInfo(TSchriftInfo* info)
 
     RBFuellungArt[std::min<size_t>(info->FillKind, 5)]->SetChecked(true);
     CBRotFuellung->SetValue(info->FillRotation);
-    FraFuellung->LoadFill(&info->Fill(), nullptr);
+    FraFuellung->LoadFill(&info->Fill(), nullptr, stores);
     CBMFFOszilieren->SetChecked(info->FillColorsOscillate);
     CBMFFColorRange->SetValue(info->FillColorRange);
     CBMFFGrayAllowed->SetChecked(info->FillGreyAllowed);

@@ -35,6 +35,7 @@ class TOskGroupBox;
 class TOskPanel;
 class TSchriftInfo;
 class TValueListGrid;
+struct TSheetStores;
 template <typename T> class TListEditor;
 
 // --- Widget-free rules ---------------------------------------------------------------------
@@ -67,8 +68,9 @@ public:
     explicit TFraSchriftEffekte(QWidget* parent = nullptr);
     ~TFraSchriftEffekte() override;
 
-    // Binds the frame to the record (not owned) and fills every control.
-    void LoadSchriftInfo(TSchriftInfo* info);
+    // Binds the frame to the record (not owned) and fills every control; the stores are those of
+    // the document the text lies in (none for no document), handed to the fill dialog.
+    void LoadSchriftInfo(TSchriftInfo* info, const TSheetStores* stores);
     TSchriftInfo* SchriftInfo() const { return m_info; }
 
     TNotifyEvent OnChange;

@@ -32,7 +32,7 @@ void RegisterLayoutDialogWindows()
                             fill->StructureOn = true;
                             fill->Structure = Strukturen().GetByName(0);
                         }
-                        TDlgFuellung::Execute(fill.get(), nullptr);
+                        TDlgFuellung::Execute(fill.get(), nullptr, nullptr);
                         TDlgFuellung::FreeInstance();
                     } });
     RegisterWindow({ QStringLiteral("font_dialog"), [] {

@@ -447,7 +447,7 @@ TEST(KeyboardRoad, StructureOverlayTickedAndLeftByTab)
         ASSERT_TRUE(TabTo(dialog->PCMuster->tabBar())) << "the pattern pages after the structures";
         Key(Qt::Key_Return); // "Übernehmen", the default button
     });
-    EXPECT_TRUE(TDlgFuellung::Execute(fill.get(), nullptr));
+    EXPECT_TRUE(TDlgFuellung::Execute(fill.get(), nullptr, nullptr));
     TDlgFuellung::FreeInstance();
     ASSERT_TRUE(seen);
     EXPECT_TRUE(fill->StructureOn);

@@ -358,7 +358,7 @@ TEST_F(NumberInputDialogs, OkWithAValueOutOfRangeKeepsTheDialogOpen)
     cases.append({ "Füllung", [] {
                       std::unique_ptr<TFillInfo> fill
                           = TFillInfo::CreateWithBlend(0, 0xFFFF0000, 0xFF0000FF, true, 0);
-                      return TDlgFuellung::Execute(fill.get(), nullptr);
+                      return TDlgFuellung::Execute(fill.get(), nullptr, nullptr);
                   } });
     cases.append({ "Rahmen-Muster", [] {
                       TRMusterInfo muster;

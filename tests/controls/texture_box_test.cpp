@@ -55,7 +55,7 @@ protected:
         box->move(10, 10);
         box->TextureFolder = m_textures.path();
         if (load)
-            box->LoadTextures();
+            box->LoadTextures(TextureCatalogue());
         box->OnChange = Log.Notify(QStringLiteral("OnChange"));
         box->OnBtnClick = Log.Notify(QStringLiteral("OnBtnClick"));
         box->show();

@@ -38,7 +38,7 @@ public:
         Area->UseSideFont = false;
         Area->Font.SetName(QStringLiteral("Liberation Serif"));
         Area->Font.Size = 14;
-        SetFillDialogRunner([this](TFillInfo& fill, void*) {
+        SetFillDialogRunner([this](TFillInfo& fill, void*, const TSheetStores*) {
             ++FillDialogRuns;
             fill.SetBaseBlending(*TFillBlending::CreateWithColors(2, 0xFF00FF00, 0xFF000000));
             return true;

@@ -96,7 +96,7 @@ TEST_F(DlgFeldFlaecheTest, TheFillButtonRunsTheFillDialogOnTheLiveFill)
     auto field = MakeAreaField();
     QList<TFillInfo*> edited;
     bool answer = false;
-    SetFillDialogRunner([&](TFillInfo& fill, void*) {
+    SetFillDialogRunner([&](TFillInfo& fill, void*, const TSheetStores*) {
         edited << &fill;
         fill.Visible = false; // what the user did there
         return answer;

@@ -1,24 +1,32 @@
 // The fill dialog: working objects that leave the fill alone until "Übernehmen", the pattern
 // page shown last as the one stored, the tab of the pattern fill per pattern kind, the tile
 // page and help of a parquet fill, the structure overlay (a vanished structure, adding files
-// from inside and outside the structure folder), and the whole run through the compact frame.
+// from inside and outside the structure folder), the whole run through the compact frame, and
+// the textures and structures of the document each run belongs to.
 #include "dialogs/layout/dlg_fuellung.h"
 
 #include "controls/blend_picker.h"
 #include "controls/check_boxes.h"
 #include "controls/color_box.h"
+#include "controls/data_combo_box.h"
 #include "controls/expand_box.h"
 #include "controls/image_buttons.h"
 #include "controls/paint_box.h"
 #include "controls/panels.h"
+#include "controls/texture_box.h"
+#include "dialogs/layout/dlg_feld_flaeche.h"
 #include "dialogs/layout/fra_pattern_fill.h"
+#include "document/document.h"
+#include "document/feld_flaeche.h"
 #include "fills/pattern_element_fill.h"
 #include "fills/pattern_flowers_stars.h"
 #include "fills/pattern_tiles.h"
 #include "fills/pattern_tile_shapes.h"
 #include "fills/plain_fills.h"
+#include "services/layout_format.h"
 #include "tests/dialogs/layout/fill_dialog_test_support.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
@@ -50,11 +58,11 @@ public:
         return fill;
     }
 
-    TDlgFuellung& Open(TFillInfo& fill)
+    TDlgFuellung& Open(TFillInfo& fill, const TSheetStores* stores = nullptr)
     {
         TDlgFuellung& dialog = TDlgFuellung::Instance();
         Under = &dialog;
-        dialog.Prepare(fill);
+        dialog.Prepare(fill, stores);
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         controlstest::Settle();
@@ -216,7 +224,7 @@ TEST_F(DlgFuellungTest, ApplyStoresThePageShownLastAndKeepsTheBaseFillInPlace)
     EXPECT_TRUE(fill->StructureOn);
 
     // Tiles are stored as a tiles pattern of the tile page shown last.
-    dialog.Prepare(*fill);
+    dialog.Prepare(*fill, nullptr);
     ShowPattern(dialog, patTiles);
     dialog.PCKacheln->setCurrentWidget(dialog.TilePage(tileAchteck));
     ClickRadio(dialog.FraBGFuellung->RBKeine);
@@ -318,7 +326,7 @@ TEST_F(DlgFuellungTest, CompactFrameRunsTheRealDialog)
     auto* frame = new TFraFuellung3(Host());
     frame->setGeometry(10, 10, 400, 120);
     frame->show();
-    frame->LoadFill(fill.get(), nullptr);
+    frame->LoadFill(fill.get(), nullptr, nullptr);
     int changes = 0;
     frame->OnChange = [&](QObject*) { ++changes; };
     Under = &TDlgFuellung::Instance();
@@ -366,7 +374,7 @@ TEST_F(DlgFuellungTest, PatternWindowTakesClicksOverTheModalDialog)
         controlstest::Settle();
         dialog.BtnCancel->click();
     });
-    EXPECT_FALSE(TDlgFuellung::Execute(fill.get(), nullptr));
+    EXPECT_FALSE(TDlgFuellung::Execute(fill.get(), nullptr, nullptr));
     EXPECT_EQ(element.Kind, pfkColorList) << "the window is not blocked by the modal dialog";
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(PatternFillWindow().isVisible()) << "closing the dialog hides the window";
@@ -410,4 +418,152 @@ TEST_F(DlgFuellungTest, PreviewDrawsTheFillAgainOnlyAfterAChange)
     EXPECT_EQ(dialog.PreviewRenders(), drawn + 1);
     EXPECT_NE(dialog.Preview->grab().toImage(), before);
     Close(dialog, dialog.BtnCancel);
+}
+
+namespace {
+
+QStringList TextureNames(const TGPMusterBox* box)
+{
+    return box->ComboBox()->Items().Strings();
+}
+
+QStringList StructureNames(const TDlgFuellung& dialog)
+{
+    QStringList names;
+    for (int column = 0; column < dialog.SGStruktur->columnCount(); ++column)
+        names << static_cast<TStruktur*>(dialog.SGStruktur->item(0, column)->data(Qt::UserRole).value<void*>())
+                     ->FileName;
+    return names;
+}
+
+QByteArray Saved(TDocument& document)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteLayout(document, buffer);
+    return buffer.data();
+}
+
+} // namespace
+
+// Two documents open at once, and a fill of none: each run offers the shipped pictures and
+// those of its own document, in the background picker, in the pattern colours window and in the
+// structure grid; what a run adds goes into its document alone.
+TEST_F(DlgFuellungTest, EachRunOffersAndAddsToTheListsOfItsOwnDocument)
+{
+    TDocument a;
+    TDocument b;
+    testsupport::TempDir elsewhere;
+    Write(elsewhere.file("Leinen.png"), fillstest::TwoColourTile(0xFF806040, 0xFF403020));
+    b.Textures().AddFile(elsewhere.file("Leinen.png")); // as B's file brought it
+    Write(elsewhere.file("Gras.png"), fillstest::TwoColourTile(0xFF00C000, 0xFF008000));
+    Write(elsewhere.file("Netz.png"), fillstest::TwoColourTile(0x80000000, 0x00FFFFFF));
+
+    auto fill = BlendWithCircles();
+    TDlgFuellung& dialog = Open(*fill, &a.Sheet().Stores);
+    dialog.FraBGFuellung->KindClick(fillTexture);
+    ASSERT_TRUE(dialog.FraBGFuellung->MBMuster->AddTextureFile(elsewhere.file("Gras.png")));
+    ASSERT_TRUE(dialog.AddStructureFile(elsewhere.file("Netz.png")));
+    ASSERT_TRUE(Close(dialog, dialog.BtnOK));
+    TGPTexture* gras = a.Textures().FindByName(QStringLiteral("Gras"));
+    ASSERT_NE(gras, DefaultTexture());
+    EXPECT_EQ(static_cast<TFillTexture*>(fill->BaseFill())->Texture, gras);
+    EXPECT_EQ(fill->Structure->FileName, "Netz.png");
+    EXPECT_EQ(a.Structures().FindEntry(fill->Structure->Checksum, fill->Structure->Size()), fill->Structure);
+    EXPECT_EQ(b.Structures().FindEntry(fill->Structure->Checksum, fill->Structure->Size()), nullptr);
+    EXPECT_EQ(a.Structures().OwnCount(), 1);
+    EXPECT_EQ(b.Textures().OwnCount(), 1);
+    EXPECT_EQ(TextureCatalogue().Count(), 2) << "nothing added to the shipped ones";
+    EXPECT_EQ(StructureCatalogue().Count(), 2);
+
+    struct TCase {
+        const char* Name;
+        const TSheetStores* Stores;
+        QStringList Textures;
+        QStringList Structures;
+    };
+    const QStringList shipped { "Kreuz.png", "Linien.png" };
+    const TCase cases[] = {
+        { "A", &a.Sheet().Stores, { "blau", "Gras", "Rot" }, { "Kreuz.png", "Linien.png", "Netz.png" } },
+        { "B", &b.Sheet().Stores, { "blau", "Leinen", "Rot" }, shipped },
+        { "no document", nullptr, { "blau", "Rot" }, shipped },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto other = BlendWithCircles();
+        Open(*other, c.Stores);
+        EXPECT_EQ(TextureNames(dialog.FraBGFuellung->MBMuster), c.Textures);
+        EXPECT_EQ(TextureNames(dialog.FraPFFuellung->MBMuster), c.Textures);
+        EXPECT_EQ(StructureNames(dialog), c.Structures);
+        auto* box = new TExpandBox(dialog.PatternPage(patCircles));
+        TPatternFill element;
+        PatternFillWindow().ShowFor(box, &element, {}, false, QString());
+        EXPECT_EQ(TextureNames(PatternFillWindow().FraPatternFill1->MBMuster), c.Textures);
+        PatternFillWindow().hide();
+        delete box;
+        Close(dialog, dialog.BtnCancel);
+    }
+}
+
+// From a field's dialog in document A to the fill dialog and back: A's file carries the
+// structure added there, B's does not, and undoing the change takes the fill back and the
+// structure out of A's file.
+TEST_F(DlgFuellungTest, FieldDialogAddsToItsDocumentWhichSavesAndUndoesIt)
+{
+    TDocument a;
+    TDocument b;
+    TFeldFlaeche* field = nullptr;
+    for (TDocument* document : { &a, &b }) {
+        document->Sheet().SetCardType(4);
+        auto area = std::make_unique<TFeldFlaeche>(document->Sheet().GetBereich1(), &Preview, 200, 250);
+        area->Width = 500;
+        area->Height = 300;
+        area->Fill->Visible = true;
+        area->IsNew = false;
+        area->Recalc();
+        area->TreeNode = Tree.AddNode(nullptr, area.get(), nullptr);
+        if (document == &a)
+            field = area.get();
+        document->Fields().Add(std::move(area));
+    }
+    testsupport::TempDir elsewhere;
+    Write(elsewhere.file("Gras.png"), fillstest::TwoColourTile(0xFF00C000, 0xFF008000));
+    Write(elsewhere.file("Netz.png"), fillstest::TwoColourTile(0x80000000, 0x00FFFFFF));
+    const QByteArray fillBefore = FillBytes(*field->Fill);
+
+    a.Undo().PushUndo(QStringLiteral("Eigenschaften"));
+    TDlgFeldFlaeche& fieldDialog = TDlgFeldFlaeche::Instance();
+    fieldDialog.Prepare(field, &Preview, TDlgFeldFlaeche::TabRahmenFuellung);
+    Show(fieldDialog);
+    Under = &TDlgFuellung::Instance();
+    bool added = false;
+    QTimer::singleShot(50, [&] {
+        TDlgFuellung& dialog = TDlgFuellung::Instance();
+        dialog.FraBGFuellung->KindClick(fillTexture);
+        added = dialog.FraBGFuellung->MBMuster->AddTextureFile(elsewhere.file("Gras.png"));
+        dialog.CPStruktur->SetChecked(true);
+        added = dialog.AddStructureFile(elsewhere.file("Netz.png")) && added;
+        dialog.BtnOK->click();
+    });
+    fieldDialog.FraFuellung->BtnFuellungClick();
+    ASSERT_TRUE(added);
+    fieldDialog.Buttons()->BtnUebernehmen->Click();
+    TDlgFeldTest::Close(fieldDialog);
+    ASSERT_TRUE(a.Undo().EndStep());
+
+    TGPTexture* gras = a.Textures().FindByName(QStringLiteral("Gras"));
+    ASSERT_NE(gras, DefaultTexture());
+    EXPECT_EQ(b.Textures().FindByName(QStringLiteral("Gras")), DefaultTexture());
+    EXPECT_EQ(static_cast<TFillTexture*>(field->Fill->BaseFill())->Texture, gras);
+    const TStruktur* structure = field->Fill->Structure;
+    EXPECT_EQ(structure->FileName, "Netz.png");
+    EXPECT_EQ(a.Structures().FindEntry(structure->Checksum, structure->Size()), structure);
+    EXPECT_EQ(a.Structures().OwnCount(), 1);
+    const QByteArray netz = structure->Data;
+    EXPECT_TRUE(Saved(a).contains(netz));
+    EXPECT_FALSE(Saved(b).contains(netz));
+
+    a.Undo().Undo();
+    EXPECT_FALSE(Saved(a).contains(netz));
+    EXPECT_EQ(FillBytes(*static_cast<TFeldFlaeche*>(a.Fields().Items(0))->Fill), fillBefore);
 }

@@ -45,7 +45,7 @@ TEST_F(FraFuellung3Test, HiddenFillShowsUncheckedAndTickingShowsItAgain)
 {
     auto fill = TFillInfo::CreateWithBlend(0, 0xFF336699, 0xFF336699, false, fvsByOwner);
     TFraFuellung3* frame = MakeFrame();
-    frame->LoadFill(fill.get(), nullptr);
+    frame->LoadFill(fill.get(), nullptr, nullptr);
     EXPECT_FALSE(frame->CPFuellung->Checked());
     EXPECT_FALSE(frame->PBPreview->isEnabled());
     EXPECT_FALSE(frame->BtnFuellung->isEnabled());
@@ -65,14 +65,16 @@ TEST_F(FraFuellung3Test, OnlyAnAppliedFillDialogNotifies)
 {
     auto fill = TFillInfo::CreateWithBlend(0, 0xFF336699, 0xFF336699, true, fvsByOwner);
     int marker = 0;
+    const TSheetStores stores;
     TFraFuellung3* frame = MakeFrame();
-    frame->LoadFill(fill.get(), &marker);
+    frame->LoadFill(fill.get(), &marker, &stores);
     EXPECT_EQ(Changes, 0) << "a visible fill on a checked box changes nothing";
 
     bool answer = false;
     QList<std::pair<TFillInfo*, void*>> runs;
-    SetFillDialogRunner([&](TFillInfo& edited, void* element) {
+    SetFillDialogRunner([&](TFillInfo& edited, void* element, const TSheetStores* handed) {
         runs.append({ &edited, element });
+        EXPECT_EQ(handed, &stores) << "the dialog gets the document's stores";
         return answer;
     });
     controlstest::Click(frame->BtnFuellung);
@@ -89,7 +91,7 @@ TEST_F(FraFuellung3Test, OnlyAnAppliedFillDialogNotifies)
 TEST_F(FraFuellung3Test, WithoutFillTickingIsIgnored)
 {
     TFraFuellung3* frame = MakeFrame();
-    frame->LoadFill(nullptr, nullptr);
+    frame->LoadFill(nullptr, nullptr, nullptr);
     Changes = 0;
     controlstest::Click(frame->CPFuellung->CheckBox());
     EXPECT_FALSE(frame->CPFuellung->Checked());
@@ -104,7 +106,7 @@ TEST_F(FraFuellung3Test, NoFillPaintsTheTextAndTheCrossOnlyWhenLarge)
     };
     const TRow rows[] = { { 250, 51, false }, { 251, 50, false }, { 251, 51, true }, { 380, 90, true } };
     TFraFuellung3* frame = MakeFrame();
-    frame->LoadFill(nullptr, nullptr);
+    frame->LoadFill(nullptr, nullptr, nullptr);
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Width * 1000 + row.Height);
         frame->PBPreview->setFixedSize(row.Width, row.Height);
@@ -126,7 +128,7 @@ TEST_F(FraFuellung3Test, PreviewShowsTheFill)
 {
     auto fill = TFillInfo::CreateWithBlend(0, 0xFF2040C0, 0xFF2040C0, true, fvsByOwner);
     TFraFuellung3* frame = MakeFrame();
-    frame->LoadFill(fill.get(), nullptr);
+    frame->LoadFill(fill.get(), nullptr, nullptr);
     const QImage shot = frame->PBPreview->grab().toImage();
     EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), 0xFF2040C0u);
     controlstest::SaveGrab(frame, QStringLiteral("fill_frame_blue"));
@@ -138,7 +140,7 @@ TEST_F(FraFuellung3Test, HeldCopyIsStoredInTheAreaOrFreed)
     auto copy = TFillInfo::CreateWithBlend(0, 0xFF102030, 0xFF102030, true, fvsByOwner);
     TFillInfo* held = copy.get();
     TFraFuellung3* frame = MakeFrame();
-    frame->LoadFill(std::move(copy), area);
+    frame->LoadFill(std::move(copy), area, nullptr);
     EXPECT_EQ(frame->Fill(), held);
     frame->StoreFill(*area);
     EXPECT_EQ(area->GetFill(), held) << "the area took the copy itself";
@@ -146,13 +148,13 @@ TEST_F(FraFuellung3Test, HeldCopyIsStoredInTheAreaOrFreed)
     EXPECT_EQ(held->VisibleStorage, fvsInRecord);
 
     // Binding a live fill and freeing leaves the live fill alone.
-    frame->LoadFill(area->GetFill(), area);
+    frame->LoadFill(area->GetFill(), area, nullptr);
     frame->FreeFill();
     EXPECT_EQ(frame->Fill(), nullptr);
     EXPECT_EQ(area->GetFill(), held);
 
     // A copy dropped by a cancelled dialog is freed (AddressSanitizer watches).
-    frame->LoadFill(held->Clone(), area);
+    frame->LoadFill(held->Clone(), area, nullptr);
     frame->FreeFill();
     EXPECT_EQ(frame->Fill(), nullptr);
 }

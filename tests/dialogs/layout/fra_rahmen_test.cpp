@@ -53,7 +53,7 @@ public:
         Host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Host.get()));
         controlstest::WaitActive(Host.get());
-        Frame->LoadLineInfo(Line.get(), true);
+        Frame->LoadLineInfo(Line.get(), true, nullptr);
         controlstest::Settle();
         Changes = 0;
     }
@@ -97,7 +97,7 @@ TEST_F(FraRahmenTest, TheGapTabShowsOnlyForDashedLines)
 
     // Loading a solid line hides it as well.
     Line->DashKind = 0;
-    Frame->LoadLineInfo(Line.get(), true);
+    Frame->LoadLineInfo(Line.get(), true, nullptr);
     EXPECT_FALSE(Frame->TSInverse->TabShowing());
 }
 
@@ -138,7 +138,7 @@ TEST_F(FraRahmenTest, RowButtonsFollowThePosition)
         Line->Strokes->Clear();
         for (int i = 0; i < r.Count; ++i)
             Line->Strokes->Add(std::make_unique<TMultiLineInfo>(0xFF000000, 0.1F * float(i), 0.2F));
-        Frame->LoadLineInfo(Line.get(), true);
+        Frame->LoadLineInfo(Line.get(), true, nullptr);
         ASSERT_EQ(Frame->Rows().size(), r.Count);
         TFraMultiLine* row = Frame->Rows()[r.Index];
         EXPECT_EQ(row->BtnMoveUp->isEnabled(), r.Up);
@@ -244,7 +244,7 @@ TEST_F(FraRahmenTest, PositionAndDashCapButtonsWriteTheirCodes)
     EXPECT_EQ(Line->DashCap, DashCapTriangle);
     Frame->BtnDashCapRound->Click();
     EXPECT_EQ(Line->DashCap, DashCapRound);
-    Frame->LoadLineInfo(Line.get(), true);
+    Frame->LoadLineInfo(Line.get(), true, nullptr);
     EXPECT_TRUE(Frame->BtnDashCapRound->Down());
     EXPECT_TRUE(Frame->BtnLinePosInner->Down());
     EXPECT_FALSE(Frame->BtnLinePosCenter->Down());

@@ -38,7 +38,7 @@ protected:
         Frame->setGeometry(0, 0, 620, 480);
         Frame->OnChange = [this](QObject*) { ++Changes; };
         Frame->show();
-        Frame->LoadSchriftInfo(&Info);
+        Frame->LoadSchriftInfo(&Info, nullptr);
         Settle();
     }
 
@@ -126,7 +126,7 @@ TEST_F(FraSchriftEffekteTest, KindsEnableTheirPanels)
     // Reloading a record decides the same way.
     TSchriftInfo engraved;
     engraved.EffectKind = teEngraved;
-    Frame->LoadSchriftInfo(&engraved);
+    Frame->LoadSchriftInfo(&engraved, nullptr);
     EXPECT_TRUE(Frame->PnRelief->Enabled());
     EXPECT_TRUE(Frame->GBWeitere->Enabled());
     EXPECT_FALSE(Frame->PnSchatten->Enabled());
@@ -140,7 +140,7 @@ TEST_F(FraSchriftEffekteTest, LengthsShowInMillimetresAndStoreInTenths)
     EXPECT_FLOAT_EQ(Info.GlowSize, 25.0f);
     EXPECT_FLOAT_EQ(Info.ExtrudeDepth, 4.0f);
     EXPECT_GT(Changes, 0);
-    Frame->LoadSchriftInfo(&Info);
+    Frame->LoadSchriftInfo(&Info, nullptr);
     EXPECT_DOUBLE_EQ(Frame->FIGluehen->Value(), 2.5);
     EXPECT_DOUBLE_EQ(Frame->FIExtruiert->Value(), 0.4);
     // Percentages go in as fractions.
@@ -273,7 +273,7 @@ TEST_F(FraSchriftEffekteTest, LetterFillOpensTheFillDialogOnTheRecordsFill)
 {
     QList<TFillInfo*> edited;
     bool answer = false;
-    SetFillDialogRunner([&](TFillInfo& fill, void* element) {
+    SetFillDialogRunner([&](TFillInfo& fill, void* element, const TSheetStores*) {
         edited.append(&fill);
         EXPECT_EQ(element, nullptr);
         return answer;
@@ -327,7 +327,7 @@ TEST_F(FraSchriftEffekteTest, PagesSetTheHelpContextAndShowWell)
     Info.PlateForm = 1;
     Info.RotateEachChar = true;
     Info.OffsetEachChar = true;
-    Frame->LoadSchriftInfo(&Info);
+    Frame->LoadSchriftInfo(&Info, nullptr);
     const QStringList names = { "effekte", "umriss", "fuellung", "hintergrund", "tanzend" };
     for (int page = 0; page < 5; ++page) {
         ShowPage(TFraSchriftEffekte::TPage(page));

@@ -45,7 +45,7 @@ public:
     {
         TDlgFuellung& dialog = TDlgFuellung::Instance();
         Under = &dialog;
-        dialog.Prepare(fill);
+        dialog.Prepare(fill, nullptr);
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         controlstest::WaitActive(&dialog);
