@@ -86,8 +86,7 @@ private:
         // none for the raster engine, whose fills then waited for ever.
         pool->setMaxThreadCount(pool->maxThreadCount() + 1);
         pool->reserveThread();
-        m_handedOver.store(true, std::memory_order_release);
-        pool->startOnReservedThread([this] { Loop(); });
+        StartInPool([this] { Loop(); }, true);
         m_started = true;
         if (QCoreApplication::instance())
             qAddPostRoutine(&StopPaintingThread);
@@ -96,9 +95,6 @@ private:
 
     void Loop()
     {
-        // Qt's pool hands the loop over under its own futex lock, which ThreadSanitizer cannot
-        // see; this acquire, always already satisfied, tells it the same order.
-        while (!m_handedOver.load(std::memory_order_acquire)) { }
         m_thread = QThread::currentThread();
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -130,7 +126,6 @@ private:
     std::condition_variable m_changed; // a job came or was done, the loop is to end or ended
     std::deque<TPaintingJob*> m_jobs;
     std::atomic<QThread*> m_thread = nullptr;
-    std::atomic<bool> m_handedOver = false;
     bool m_started = false;
     bool m_stopped = false;
     bool m_ended = false;
@@ -201,7 +196,7 @@ void KeepPoolThreadsReady()
             pool->setMaxThreadCount(std::max(1, pool->maxThreadCount() - (count - made)));
             break;
         }
-        pool->start([started, go] {
+        StartInPool([started, go] {
             started->release();
             go->acquire();
         });
@@ -209,6 +204,27 @@ void KeepPoolThreadsReady()
     // A thread that could not be made after all leaves its task queued; it runs, and passes, later.
     started->tryAcquire(made, 10000);
     go->release(made);
+}
+
+namespace {
+
+// Counts the tasks handed to the pool; only its order matters (see StartInPool).
+std::atomic<unsigned> PoolHandOvers = 0;
+
+} // namespace
+
+void StartInPool(std::function<void()> task, bool reserved)
+{
+    std::function<void()> run = [task = std::move(task)] {
+        PoolHandOvers.load(std::memory_order_acquire);
+        task();
+    };
+    PoolHandOvers.fetch_add(1, std::memory_order_release); // the task is made
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (reserved)
+        pool->startOnReservedThread(std::move(run));
+    else
+        pool->start(std::move(run));
 }
 
 bool ThreadCanBeStarted()

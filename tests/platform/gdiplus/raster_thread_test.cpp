@@ -14,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <latch>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -107,6 +111,26 @@ void UsePerThreadObjects()
 {
     static TPerThread<int> counters;
     ++counters.Local();
+}
+
+// Under ThreadSanitizer: a pool thread that has just run one task takes the next from Qt's queue
+// under a lock the sanitizer cannot see; each task must still come after what it was made with.
+TEST(PoolTasks, ComeAfterWhatTheyWereMadeWith)
+{
+    constexpr int tasks = 200;
+    std::vector<std::unique_ptr<int>> made(tasks);
+    std::atomic<int> sum = 0;
+    std::latch done(tasks);
+    for (int i = 0; i < tasks; ++i) {
+        made[i] = std::make_unique<int>(i);
+        StartInPool([&, i] {
+            sum += *made[i];
+            made[i].reset();
+            done.count_down();
+        });
+    }
+    done.wait();
+    EXPECT_EQ(sum.load(), tasks * (tasks - 1) / 2);
 }
 
 TEST(PaintingThreadRule, AllowsTheUserInterfaceAndThePaintingThread)
