@@ -9,6 +9,7 @@
 #include "base/startup.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_image.h"
+#include "platform/gdiplus/gp_pool_tasks.h"
 #include "platform/gdiplus/gp_raster_thread.h"
 
 #include <QDateTime>

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/gp_raster_thread.h"
 
+#include "platform/gdiplus/gp_pool_tasks.h"
 #include "platform/gdiplus/gp_thread_caches.h"
 
 #include <QCoreApplication>
@@ -204,27 +205,6 @@ void KeepPoolThreadsReady()
     // A thread that could not be made after all leaves its task queued; it runs, and passes, later.
     started->tryAcquire(made, 10000);
     go->release(made);
-}
-
-namespace {
-
-// Counts the tasks handed to the pool; only its order matters (see StartInPool).
-std::atomic<unsigned> PoolHandOvers = 0;
-
-} // namespace
-
-void StartInPool(std::function<void()> task, bool reserved)
-{
-    std::function<void()> run = [task = std::move(task)] {
-        PoolHandOvers.load(std::memory_order_acquire);
-        task();
-    };
-    PoolHandOvers.fetch_add(1, std::memory_order_release); // the task is made
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (reserved)
-        pool->startOnReservedThread(std::move(run));
-    else
-        pool->start(std::move(run));
 }
 
 bool ThreadCanBeStarted()

@@ -29,13 +29,6 @@ bool IsPaintingThread();
 // waits for its work waits for ever: work is handed to the pool only after this said yes.
 bool ThreadCanBeStarted();
 
-// Starts the task on a thread of Qt's global pool (one the caller reserved, with `reserved`).
-// Qt hands a task over under its own futex lock, which ThreadSanitizer cannot see: a release
-// before the start and the task's acquire as it begins tell it the same order, so that what the
-// task was made with, and its freeing on the pool's thread, come after its making. Every task
-// of ours goes to the pool through here.
-void StartInPool(std::function<void()> task, bool reserved = false);
-
 // Makes the threads of Qt's global pool now, before anything paints, and keeps them for the
 // run. Qt's raster engine shares large fills out to that pool and waits for them: a thread it
 // had to make later, when memory is short, and could not, left the painting waiting for ever.

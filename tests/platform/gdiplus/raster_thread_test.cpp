@@ -2,6 +2,7 @@
 // its own thread, it is the same thread however long the program idles, the caller sees the
 // finished picture, and failures reach the caller.
 
+#include "platform/gdiplus/gp_pool_tasks.h"
 #include "platform/gdiplus/gp_raster_thread.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_thread_caches.h"
