@@ -92,9 +92,9 @@ sanitize: deps
 	  ctest --output-on-failure --timeout 600 -j $(JOBS) $(if $(strip $(SANITIZE_LABELS)),-L '^($(subst $(space),|,$(strip $(SANITIZE_LABELS))))$$')
 
 # The whole tree and the whole suite under ThreadSanitizer, by hand (TSAN_LABELS: a few labels
-# only, e.g. "base fills"). Qt is not instrumented: tests/tsan.supp names the reports that lie
-# inside Qt. The build step runs a program of ours too (the icon tool draws through Qt's painting
-# threads), so it gets the same suppressions.
+# only, e.g. "base fills"). Qt and GLib are not instrumented: tests/tsan.supp has ThreadSanitizer
+# ignore the C library calls they make themselves, and says why. The build step runs a program of
+# ours too (the icon tool draws through Qt's painting threads), so it gets the same file.
 TSAN_LABELS ?=
 TSAN_OPTIONS_RUN := halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 empty :=

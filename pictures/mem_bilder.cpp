@@ -9,6 +9,7 @@
 #include "base/startup.h"
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_image.h"
+#include "platform/gdiplus/gp_pool_tasks.h"
 #include "platform/gdiplus/gp_raster_thread.h"
 
 #include <QDateTime>
@@ -16,10 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -455,10 +454,6 @@ QImage DecodeBlobBytes(const QByteArray& bytes)
     return bitmap->Image();
 }
 
-// Qt's pool hands a task over under its own futex lock, which ThreadSanitizer cannot see; this
-// release before the start and the worker's acquire tell it the same order.
-std::atomic<int> DecodingHandOvers = 0;
-
 } // namespace
 
 // Shared by the blob and its worker, so that either may go first.
@@ -488,15 +483,13 @@ void TMemBild::StartDecoding()
     // The worker gets bytes of its own: bytes shared with the blob would be counted, and freed,
     // on both threads.
     std::function<void()> decode = [decoding, bytes = QByteArray(bytes.constData(), bytes.size())] {
-        DecodingHandOvers.load(std::memory_order_acquire);
         QImage picture = DecodeBlobBytes(bytes);
         std::lock_guard lock(decoding->Mutex);
         decoding->Picture = std::move(picture);
         decoding->Done = true;
         decoding->Finished.notify_all();
     };
-    DecodingHandOvers.fetch_add(1, std::memory_order_release); // the task is made
-    QThreadPool::globalInstance()->start(std::move(decode));
+    StartInPool(std::move(decode));
 }
 
 QImage TMemBild::DecodeImage() const

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/gp_raster_thread.h"
 
+#include "platform/gdiplus/gp_pool_tasks.h"
 #include "platform/gdiplus/gp_thread_caches.h"
 
 #include <QCoreApplication>
@@ -86,8 +87,7 @@ private:
         // none for the raster engine, whose fills then waited for ever.
         pool->setMaxThreadCount(pool->maxThreadCount() + 1);
         pool->reserveThread();
-        m_handedOver.store(true, std::memory_order_release);
-        pool->startOnReservedThread([this] { Loop(); });
+        StartInPool([this] { Loop(); }, true);
         m_started = true;
         if (QCoreApplication::instance())
             qAddPostRoutine(&StopPaintingThread);
@@ -96,9 +96,6 @@ private:
 
     void Loop()
     {
-        // Qt's pool hands the loop over under its own futex lock, which ThreadSanitizer cannot
-        // see; this acquire, always already satisfied, tells it the same order.
-        while (!m_handedOver.load(std::memory_order_acquire)) { }
         m_thread = QThread::currentThread();
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -130,7 +127,6 @@ private:
     std::condition_variable m_changed; // a job came or was done, the loop is to end or ended
     std::deque<TPaintingJob*> m_jobs;
     std::atomic<QThread*> m_thread = nullptr;
-    std::atomic<bool> m_handedOver = false;
     bool m_started = false;
     bool m_stopped = false;
     bool m_ended = false;
@@ -201,7 +197,7 @@ void KeepPoolThreadsReady()
             pool->setMaxThreadCount(std::max(1, pool->maxThreadCount() - (count - made)));
             break;
         }
-        pool->start([started, go] {
+        StartInPool([started, go] {
             started->release();
             go->acquire();
         });

@@ -2,6 +2,7 @@
 // its own thread, it is the same thread however long the program idles, the caller sees the
 // finished picture, and failures reach the caller.
 
+#include "platform/gdiplus/gp_pool_tasks.h"
 #include "platform/gdiplus/gp_raster_thread.h"
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_thread_caches.h"
@@ -14,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <latch>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -107,6 +112,26 @@ void UsePerThreadObjects()
 {
     static TPerThread<int> counters;
     ++counters.Local();
+}
+
+// Under ThreadSanitizer: a pool thread that has just run one task takes the next from Qt's queue
+// under a lock the sanitizer cannot see; each task must still come after what it was made with.
+TEST(PoolTasks, ComeAfterWhatTheyWereMadeWith)
+{
+    constexpr int tasks = 200;
+    std::vector<std::unique_ptr<int>> made(tasks);
+    std::atomic<int> sum = 0;
+    std::latch done(tasks);
+    for (int i = 0; i < tasks; ++i) {
+        made[i] = std::make_unique<int>(i);
+        StartInPool([&, i] {
+            sum += *made[i];
+            made[i].reset();
+            done.count_down();
+        });
+    }
+    done.wait();
+    EXPECT_EQ(sum.load(), tasks * (tasks - 1) / 2);
 }
 
 TEST(PaintingThreadRule, AllowsTheUserInterfaceAndThePaintingThread)

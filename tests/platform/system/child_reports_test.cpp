@@ -30,7 +30,14 @@ TEST(ChildReports, PlantedFaultOfAChildFailsTheTestThatStartedIt)
         { "leak", AddressSanitized(), "detected memory leaks" },
         { "leaked-copy", AddressSanitized(), "detected memory leaks" },
         { "race", ThreadSanitized(), "data race" },
+        // A race of ours in a task of Qt's pool: what tests/tsan.supp says about Qt must not hide it.
+        { "race-in-pool", ThreadSanitized(), "data race" },
     };
+    // The children judge with the suppressions `make tsan` runs the suite with (a later option
+    // wins over an inherited one).
+    const QByteArray threadOptions = qgetenv("TSAN_OPTIONS");
+    if (ThreadSanitized())
+        qputenv("TSAN_OPTIONS", threadOptions + ":suppressions=" GAT_TSAN_SUPPRESSIONS);
     const QByteArray program = QFile::encodeName(ReportingProgram(QStringLiteral(GAT_PLANTED_FAULT_PROGRAM)));
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(quiet, 0);
@@ -46,4 +53,6 @@ TEST(ChildReports, PlantedFaultOfAChildFailsTheTestThatStartedIt)
             EXPECT_TRUE(TakeChildReports().isEmpty());
     }
     ::close(quiet);
+    if (ThreadSanitized())
+        qputenv("TSAN_OPTIONS", threadOptions);
 }

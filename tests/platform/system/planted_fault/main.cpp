@@ -1,6 +1,11 @@
 // A child with a planted fault, started by the test of the child reports the way the scanner
 // helper is started: its first argument names the fault (use-after-free, overflow, leak,
-// leaked-copy, race; anything else: none). It has to be reported by the sanitizer of the build it was built in.
+// leaked-copy, race, race-in-pool; anything else: none). It has to be reported by the sanitizer of
+// the build it was built in; the race in a task of Qt's pool shows that what tests/tsan.supp says
+// about Qt does not hide a race of ours that Qt calls.
+#include <QThreadPool>
+
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +50,21 @@ void Race()
     other.join();
 }
 
+// A task of Qt's pool and the main thread write one int. The task waits until the main thread
+// has written, through an atomic that orders nothing for the int itself, so the two writes
+// always overlap in time and never in ThreadSanitizer's order.
+void RaceInPool()
+{
+    std::atomic<bool> mainWrote { false };
+    QThreadPool::globalInstance()->start([&] {
+        while (!mainWrote.load(std::memory_order_relaxed)) { }
+        g_shared = g_shared + 1;
+    });
+    g_shared = g_shared + 1;
+    mainWrote.store(true, std::memory_order_relaxed);
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,5 +80,7 @@ int main(int argc, char** argv)
         LeakedCopy(fault);
     else if (std::strcmp(fault, "race") == 0)
         Race();
+    else if (std::strcmp(fault, "race-in-pool") == 0)
+        RaceInPool();
     return 0;
 }
