@@ -365,9 +365,12 @@ private:
             return false;
         TPdfObject& object = m_objects[number];
         object.BodyStart = at + headerSize;
-        object.Tokens.reserve(32); // a page's objects have up to some thirty: one allocation, not six
-        if (!TokensOfObject(m_pdf, object.BodyStart, m_pdf.size(), object.Tokens))
+        // Read into one scratch list and kept at their size: one allocation an object, not one
+        // for each doubling.
+        m_scratchTokens.clear();
+        if (!TokensOfObject(m_pdf, object.BodyStart, m_pdf.size(), m_scratchTokens))
             return false;
+        object.Tokens.assign(m_scratchTokens.begin(), m_scratchTokens.end());
         const TPdfToken keyword = object.Tokens.back();
         object.Tokens.pop_back();
         NoteKeys(object);
@@ -1267,6 +1270,7 @@ private:
     std::vector<qsizetype> m_offsets; // by object number; -1 for a free one
     std::vector<TPdfObject> m_objects;
     std::vector<char> m_read; // 0 not yet, 1 being read, 2 read
+    std::vector<TPdfToken> m_scratchTokens; // of the object being read
     TPdfObject m_trailer;
     std::vector<int> m_sameAs;
     TPdfJoinState* m_join = nullptr;

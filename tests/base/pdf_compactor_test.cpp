@@ -24,8 +24,8 @@
 
 namespace {
 
-// Three cards of text, lines and a picture, as Qt's writer leaves them.
-void WriteCards(const QString& path)
+// Three cards of text, lines and a picture, as Qt's writer leaves them; the file's bytes.
+QByteArray WriteCards(const QString& path)
 {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A6));
@@ -48,6 +48,8 @@ void WriteCards(const QString& path)
         painter.drawRect(80, 300, 600, 200 + 40 * page);
         painter.drawImage(QRect(120, 600, 400, 300), picture);
     }
+    painter.end();
+    return testsupport::ReadFile(path);
 }
 
 // Every page at 150 dpi, one PNG each.
@@ -222,8 +224,7 @@ TEST(PdfCompactor, StoredPageContentComesOutAsDeflatedContentDoes)
 {
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("qt.pdf"));
-    WriteCards(path);
-    const QByteArray pdf = testsupport::ReadFile(path);
+    const QByteArray pdf = WriteCards(path);
     const std::optional<QByteArray> fromDeflated = CompactPdf(pdf);
     ASSERT_TRUE(fromDeflated.has_value());
     struct Case {
@@ -261,8 +262,7 @@ TEST(PdfCompactor, LeavesFilesOfAnotherShapeAsTheyAre)
 {
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("qt.pdf"));
-    WriteCards(path);
-    const QByteArray pdf = testsupport::ReadFile(path);
+    const QByteArray pdf = WriteCards(path);
     const qsizetype xref = pdf.lastIndexOf("\nxref\n") + 1;
     const qsizetype firstEntry = pdf.indexOf(" 00000 n", xref) - 10;
     const qsizetype stream = pdf.indexOf("stream\n");
@@ -296,8 +296,7 @@ TEST(PdfCompactor, ACopyThatDoesNotFitLeavesQtsFileWhole)
 {
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("qt.pdf"));
-    WriteCards(path);
-    const QByteArray pdf = testsupport::ReadFile(path);
+    const QByteArray pdf = WriteCards(path);
     const std::optional<QByteArray> compacted = CompactPdf(pdf);
     ASSERT_TRUE(compacted.has_value());
     // The copy's last bytes do not fit: they were still in the file's buffer when it was committed.
