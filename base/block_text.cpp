@@ -359,8 +359,10 @@ int TETKernings::Amount(char32_t first, char32_t second) const
     // Pairs are of the font's character set, all in the BMP.
     if (!m_pairs || m_pairs->empty() || first > 0xFFFF || second > 0xFFFF)
         return 0;
-    const TKerningPair key { char16_t(first), char16_t(second), 0 };
-    const auto it = std::lower_bound(m_pairs->begin(), m_pairs->end(), key, KerningPairOrder);
+    // KerningPairOrder as one number, inline: a line of a merge asks for every pair of letters.
+    const quint32 key = quint32(first) << 16 | quint32(second);
+    const auto it = std::lower_bound(m_pairs->begin(), m_pairs->end(), key,
+        [](const TKerningPair& pair, quint32 k) { return (quint32(pair.wFirst) << 16 | quint32(pair.wSecond)) < k; });
     return it != m_pairs->end() && it->wFirst == first && it->wSecond == second ? it->iKernAmount : 0;
 }
 

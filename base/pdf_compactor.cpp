@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <map>
@@ -22,11 +23,25 @@
 #include <thread>
 
 #include <sched.h>
+#include <zlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Whether a token is the given word: its length first, then its bytes, inline (Qt's comparison
+// with a literal measures the literal and hands every pair to memcmp, a tenth of the joining).
+template <size_t N> bool IsWord(QByteArrayView word, const char (&literal)[N])
+{
+    return word.size() == qsizetype(N - 1) && std::memcmp(word.data(), literal, N - 1) == 0;
+}
+
+// The blanks between the words of a cross-reference table.
+bool IsTableSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+}
 
 // The tokens from `at` up to the keyword `stream` or `endobj` (which ends the list); false on
 // text that is no PDF object or runs to `size` first.
@@ -36,10 +51,44 @@ bool TokensOfObject(const QByteArray& pdf, qsizetype at, qsizetype size, std::ve
     while (ReadPdfToken(pdf, at, size, token) == TPdfRead::Token) {
         tokens.push_back(token);
         const QByteArrayView word = PdfTokenText(pdf, token);
-        if (word == "stream" || word == "endobj")
+        if (IsWord(word, "stream") || IsWord(word, "endobj"))
             return true;
     }
     return false;
+}
+
+// The bytes of a zlib stream that holds them in one stored block (empty stored blocks aside),
+// its checksum right; none for any other stream, which is to be inflated.
+std::optional<QByteArrayView> StoredZlibBlock(const char* data, qsizetype size)
+{
+    const auto byte = [data](qsizetype at) { return quint32(quint8(data[at])); };
+    if (size < 2 + 5 + 4 || (byte(0) & 0x0F) != 8 || (byte(0) >> 4) > 7 || (byte(0) * 256 + byte(1)) % 31 != 0
+        || (byte(1) & 0x20) != 0)
+        return std::nullopt;
+    QByteArrayView bytes;
+    qsizetype at = 2;
+    for (bool last = false; !last;) {
+        if (at + 5 > size || ((byte(at) >> 1) & 3) != 0)
+            return std::nullopt; // compressed, or cut short
+        last = (byte(at) & 1) != 0;
+        const quint32 length = byte(at + 1) | byte(at + 2) << 8;
+        const quint32 complement = byte(at + 3) | byte(at + 4) << 8;
+        at += 5;
+        if ((length ^ 0xFFFF) != complement || at + qsizetype(length) > size)
+            return std::nullopt;
+        if (length > 0 && !bytes.isEmpty())
+            return std::nullopt; // several blocks: only inflating puts them together
+        if (length > 0)
+            bytes = QByteArrayView(data + at, length);
+        at += length;
+    }
+    if (at + 4 > size)
+        return std::nullopt;
+    const quint32 sum = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    const uLong computed = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
+    if (computed != sum)
+        return std::nullopt;
+    return bytes;
 }
 
 // The cores this process may run on (a `taskset`, a container's share), not the machine's: more
@@ -78,6 +127,9 @@ struct TPdfObject {
     qsizetype StreamData = 0;
     qsizetype StreamLength = 0;
     std::vector<TPdfToken> Tokens; // of the body
+    // The value tokens of the keys every walk over the objects asks for, found as the object is
+    // read; -1 where its dictionary has none.
+    int TypeAt = -1, SubtypeAt = -1, ToUnicodeAt = -1;
 };
 
 // Where the writing is: the offsets of the cross-reference table come from it.
@@ -214,6 +266,13 @@ private:
         m_letGoneBefore = offset;
     }
 
+    // Whether the file holds the word at `at`.
+    template <size_t N> bool At(qsizetype at, const char (&literal)[N]) const
+    {
+        return at >= 0 && at + qsizetype(N - 1) <= m_pdf.size()
+            && std::memcmp(m_pdf.constData() + at, literal, N - 1) == 0;
+    }
+
     QByteArrayView Text(const TPdfToken& token) const
     {
         return QByteArrayView(m_pdf.constData() + token.Start, token.End - token.Start);
@@ -222,7 +281,7 @@ private:
     bool IsReference(const std::vector<TPdfToken>& tokens, size_t i) const
     {
         return i + 2 < tokens.size() && IsPdfDigits(Text(tokens[i])) && IsPdfDigits(Text(tokens[i + 1]))
-            && Text(tokens[i + 2]) == "R";
+            && IsWord(Text(tokens[i + 2]), "R");
     }
 
     // The classic table: one section from object 0, then a trailer without earlier tables.
@@ -238,17 +297,32 @@ private:
         const qsizetype trailer = m_pdf.indexOf("trailer", xref);
         if (trailer < 0 || trailer > startXref)
             return false;
-        const QList<QByteArray> words = m_pdf.mid(xref + 4, trailer - xref - 4).simplified().split(' ');
-        if (words.size() < 2 || words[0] != "0" || words.size() != 2 + 3 * words[1].toLongLong())
+        // Read word by word in place: a part of a thousand pages has some five thousand entries.
+        qsizetype at = xref + 4;
+        auto word = [&]() {
+            while (at < trailer && IsTableSpace(m_pdf[at]))
+                ++at;
+            const qsizetype start = at;
+            while (at < trailer && !IsTableSpace(m_pdf[at]))
+                ++at;
+            return QByteArrayView(m_pdf.constData() + start, at - start);
+        };
+        const QByteArrayView first = word(), count = word();
+        if (!IsWord(first, "0") || !IsPdfDigits(count))
             return false;
-        for (qsizetype i = 2; i < words.size(); i += 3) {
-            const bool used = words[i + 2] == "n";
-            if (!IsPdfDigits(words[i]) || (!used && words[i + 2] != "f"))
+        const qsizetype entries = count.toLongLong();
+        m_offsets.reserve(size_t(std::clamp<qsizetype>(entries, 0, (trailer - at) / 6 + 1)));
+        for (qsizetype i = 0; i < entries; ++i) {
+            const QByteArrayView offset = word(), generation = word(), kind = word();
+            const bool used = IsWord(kind, "n");
+            if (!IsPdfDigits(offset) || (!used && !IsWord(kind, "f")))
                 return false;
-            if (used && words[i + 1] != "00000" && words[i + 1] != "0")
+            if (used && !IsWord(generation, "00000") && !IsWord(generation, "0"))
                 return false;
-            m_offsets.push_back(used ? words[i].toLongLong() : -1);
+            m_offsets.push_back(used ? offset.toLongLong() : -1);
         }
+        if (!word().isEmpty())
+            return false;
         m_trailer.BodyStart = trailer + 7;
         m_trailer.BodyEnd = startXref;
         if (TokensOfObject(m_pdf, m_trailer.BodyStart, startXref, m_trailer.Tokens) || m_trailer.Tokens.empty()
@@ -256,7 +330,7 @@ private:
             return false;
         for (const TPdfToken& token : m_trailer.Tokens) {
             const QByteArrayView word = Text(token);
-            if (word == "/Prev" || word == "/Encrypt" || word == "/XRefStm")
+            if (IsWord(word, "/Prev") || IsWord(word, "/Encrypt") || IsWord(word, "/XRefStm"))
                 return false;
         }
         return true;
@@ -285,28 +359,63 @@ private:
             return m_read[number] == 2;
         m_read[number] = 1; // a length that names its own stream fails
         const qsizetype at = m_offsets[number];
-        const QByteArray header = QByteArray::number(number) + " 0 obj";
-        if (at >= m_pdf.size() || !m_pdf.mid(at, header.size()).startsWith(header))
+        char header[32];
+        const int headerSize = std::snprintf(header, sizeof header, "%d 0 obj", number);
+        if (at < 0 || at + headerSize > m_pdf.size() || std::memcmp(m_pdf.constData() + at, header, size_t(headerSize)) != 0)
             return false;
         TPdfObject& object = m_objects[number];
-        object.BodyStart = at + header.size();
-        if (!TokensOfObject(m_pdf, object.BodyStart, m_pdf.size(), object.Tokens))
+        object.BodyStart = at + headerSize;
+        // Read into one scratch list and kept at their size: one allocation an object, not one
+        // for each doubling.
+        m_scratchTokens.clear();
+        if (!TokensOfObject(m_pdf, object.BodyStart, m_pdf.size(), m_scratchTokens))
             return false;
+        object.Tokens.assign(m_scratchTokens.begin(), m_scratchTokens.end());
         const TPdfToken keyword = object.Tokens.back();
         object.Tokens.pop_back();
+        NoteKeys(object);
         object.BodyEnd = keyword.Start;
-        if (Text(keyword) == "stream" && !ReadStream(object, keyword.End))
+        if (IsWord(Text(keyword), "stream") && !ReadStream(object, keyword.End))
             return false;
         m_read[number] = 2;
         return true;
     }
 
+    // The first value of each key of the dictionary itself (not of nested ones), as ValueOf finds it.
+    void NoteKeys(TPdfObject& object) const
+    {
+        const std::vector<TPdfToken>& tokens = object.Tokens;
+        int depth = 0;
+        for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+            const QByteArrayView word = Text(tokens[i]);
+            const char first = word.isEmpty() ? 0 : word.front();
+            if (first == '[' || IsWord(word, "<<")) {
+                ++depth;
+            } else if (first == ']' || IsWord(word, ">>")) {
+                --depth;
+            } else if (depth == 1 && first == '/') {
+                int other = -1;
+                int& at = IsWord(word, "/Type") ? object.TypeAt
+                    : IsWord(word, "/Subtype")  ? object.SubtypeAt
+                    : IsWord(word, "/ToUnicode") ? object.ToUnicodeAt
+                                                 : other;
+                if (at < 0)
+                    at = int(i + 1);
+            }
+        }
+    }
+
+    static std::optional<size_t> KeyAt(int at)
+    {
+        return at < 0 ? std::nullopt : std::optional<size_t>(size_t(at));
+    }
+
     bool ReadStream(TPdfObject& object, qsizetype afterKeyword)
     {
         qsizetype data = afterKeyword;
-        if (m_pdf.mid(data, 2) == "\r\n")
+        if (At(data, "\r\n"))
             data += 2;
-        else if (m_pdf.mid(data, 1) == "\n")
+        else if (At(data, "\n"))
             data += 1;
         else
             return false;
@@ -316,7 +425,7 @@ private:
         qsizetype end = data + *length;
         while (end < m_pdf.size() && IsPdfSpace(m_pdf[end]))
             ++end;
-        if (m_pdf.mid(end, 9) != "endstream")
+        if (!At(end, "endstream"))
             return false;
         object.StreamData = data;
         object.StreamLength = *length;
@@ -324,13 +433,13 @@ private:
         qsizetype after = object.StreamEnd;
         while (after < m_pdf.size() && IsPdfSpace(m_pdf[after]))
             ++after;
-        return m_pdf.mid(after, 6) == "endobj";
+        return At(after, "endobj");
     }
 
     std::optional<qsizetype> StreamLength(const std::vector<TPdfToken>& tokens)
     {
         for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-            if (Text(tokens[i]) != "/Length")
+            if (!IsWord(Text(tokens[i]), "/Length"))
                 continue;
             if (IsReference(tokens, i + 1)) {
                 const int number = Text(tokens[i + 1]).toInt();
@@ -357,20 +466,20 @@ private:
     bool IsEmptyArray(int number) const
     {
         const TPdfObject& object = m_objects[number];
-        return object.StreamEnd < 0 && object.Tokens.size() == 2 && Text(object.Tokens[0]) == "["
-            && Text(object.Tokens[1]) == "]";
+        return object.StreamEnd < 0 && object.Tokens.size() == 2 && IsWord(Text(object.Tokens[0]), "[")
+            && IsWord(Text(object.Tokens[1]), "]");
     }
 
     // Which objects stay, under which numbers; which stand in for identical resources.
     bool PlanObjects()
     {
-        std::map<QByteArrayView, int> firstResources;
+        QHash<QByteArrayView, int> firstResources; // a part's thousand pages have the same
         m_sameAs.assign(m_objects.size(), 0);
         for (size_t number = 1; number < m_objects.size(); ++number) {
             LetGoBehind(m_offsets[number]);
             const std::vector<TPdfToken>& tokens = m_objects[number].Tokens;
             for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-                if (Text(tokens[i]) != "/Resources" || !IsReference(tokens, i + 1))
+                if (!IsWord(Text(tokens[i]), "/Resources") || !IsReference(tokens, i + 1))
                     continue;
                 const int resources = Text(tokens[i + 1]).toInt();
                 if (resources <= 0 || size_t(resources) >= m_objects.size() || m_offsets[resources] < 0
@@ -378,7 +487,10 @@ private:
                     continue;
                 const TPdfObject& object = m_objects[resources];
                 const QByteArrayView body(m_pdf.constData() + object.BodyStart, object.BodyEnd - object.BodyStart);
-                const int first = firstResources.try_emplace(body, resources).first->second;
+                const auto known = firstResources.constFind(body);
+                const int first = known != firstResources.cend() ? *known : resources;
+                if (known == firstResources.cend())
+                    firstResources.insert(body, resources);
                 if (first != resources)
                     m_sameAs[resources] = first;
             }
@@ -409,8 +521,8 @@ private:
     bool IsPicture(int number) const
     {
         const TPdfObject& object = m_objects[number];
-        const std::optional<size_t> subtype = ValueOf(object.Tokens, "/Subtype");
-        return object.StreamEnd >= 0 && subtype && Text(object.Tokens[*subtype]) == "/Image";
+        const std::optional<size_t> subtype = KeyAt(object.SubtypeAt);
+        return object.StreamEnd >= 0 && subtype && IsWord(Text(object.Tokens[*subtype]), "/Image");
     }
 
     // A picture an earlier part wrote with the same bytes (each part of a job has its own copy
@@ -447,20 +559,20 @@ private:
             return false;
         const std::vector<TPdfToken>& tokens = m_objects[tree].Tokens;
         const std::optional<size_t> kids = ValueOf(tokens, "/Kids");
-        if (!kids || Text(tokens[*kids]) != "[")
+        if (!kids || !IsWord(Text(tokens[*kids]), "["))
             return false;
         size_t i = *kids + 1;
         for (; IsReference(tokens, i); i += 3) {
             const int page = NumberAt(tokens, i);
             LetGoBehind(m_offsets[page]);
             const std::vector<TPdfToken>& pageTokens = page ? m_objects[page].Tokens : tokens;
-            const std::optional<size_t> type = ValueOf(pageTokens, "/Type");
-            if (page == 0 || page == tree || !type || Text(pageTokens[*type]) != "/Page"
+            const std::optional<size_t> type = page ? KeyAt(m_objects[page].TypeAt) : ValueOf(tokens, "/Type");
+            if (page == 0 || page == tree || !type || !IsWord(Text(pageTokens[*type]), "/Page")
                 || ReferenceOf(pageTokens, "/Parent") != tree)
                 return false;
             m_partPages.push_back(page);
         }
-        if (i >= tokens.size() || Text(tokens[i]) != "]" || m_partPages.empty())
+        if (i >= tokens.size() || !IsWord(Text(tokens[i]), "]") || m_partPages.empty())
             return false;
         m_skipped[tree] = true;
         const bool first = m_join->Trailer.isEmpty();
@@ -481,7 +593,7 @@ private:
         qsizetype copied = object.BodyStart;
         const std::vector<TPdfToken>& tokens = object.Tokens;
         for (size_t i = 0; i < tokens.size(); ++i) {
-            const bool annots = Text(tokens[i]) == "/Annots" && IsReference(tokens, i + 1);
+            const bool annots = IsWord(Text(tokens[i]), "/Annots") && IsReference(tokens, i + 1);
             const size_t at = annots ? i + 1 : i;
             if (!IsReference(tokens, at))
                 continue;
@@ -557,8 +669,8 @@ private:
 
     bool IsPageTree(int number) const
     {
-        const std::optional<size_t> type = ValueOf(m_objects[number].Tokens, "/Type");
-        return type && Text(m_objects[number].Tokens[*type]) == "/Pages";
+        const std::optional<size_t> type = KeyAt(m_objects[number].TypeAt);
+        return type && IsWord(Text(m_objects[number].Tokens[*type]), "/Pages");
     }
 
     // Page content is rewritten lean where the page's fonts are known and the stream is a plain
@@ -570,8 +682,8 @@ private:
         for (size_t number = 1; number < m_objects.size(); ++number) {
             LetGoBehind(m_offsets[number]);
             const std::vector<TPdfToken>& tokens = m_objects[number].Tokens;
-            const std::optional<size_t> type = ValueOf(tokens, "/Type");
-            if (m_offsets[number] < 0 || !type || Text(tokens[*type]) != "/Page")
+            const std::optional<size_t> type = KeyAt(m_objects[number].TypeAt);
+            if (m_offsets[number] < 0 || !type || !IsWord(Text(tokens[*type]), "/Page"))
                 continue;
             const int content = ReferenceOf(tokens, "/Contents");
             int resources = ReferenceOf(tokens, "/Resources");
@@ -602,11 +714,11 @@ private:
     bool TakesForms(int resources) const
     {
         const std::vector<TPdfToken>& tokens = m_objects[resources].Tokens;
-        if (m_objects[resources].StreamEnd >= 0 || tokens.size() < 2 || Text(tokens.front()) != "<<"
-            || Text(tokens.back()) != ">>")
+        if (m_objects[resources].StreamEnd >= 0 || tokens.size() < 2 || !IsWord(Text(tokens.front()), "<<")
+            || !IsWord(Text(tokens.back()), ">>"))
             return false;
         const std::optional<size_t> pictures = ValueOf(tokens, "/XObject");
-        if (pictures && Text(tokens[*pictures]) != "<<")
+        if (pictures && !IsWord(Text(tokens[*pictures]), "<<"))
             return false;
         return std::none_of(tokens.begin(), tokens.end(),
             [this](const TPdfToken& token) { return Text(token).startsWith(kFormNamePrefix); });
@@ -619,7 +731,9 @@ private:
             if (m_offsets[number] < 0)
                 continue;
             LetGoBehind(m_offsets[number]);
-            const int map = ReferenceOf(m_objects[number].Tokens, "/ToUnicode");
+            const std::optional<size_t> mapAt = KeyAt(m_objects[number].ToUnicodeAt);
+            const std::vector<TPdfToken>& tokens = m_objects[number].Tokens;
+            const int map = mapAt && IsReference(tokens, *mapAt) ? NumberAt(tokens, *mapAt) : 0;
             if (map == 0 || m_characterMaps.count(map) || !IsPlainUnfilteredStream(map))
                 continue;
             const TPdfObject& object = m_objects[map];
@@ -670,7 +784,7 @@ private:
     {
         const std::vector<TPdfToken>& tokens = m_objects[font].Tokens;
         const std::optional<size_t> descendants = ValueOf(tokens, "/DescendantFonts");
-        if (!descendants || Text(tokens[*descendants]) != "[" || !IsReference(tokens, *descendants + 1))
+        if (!descendants || !IsWord(Text(tokens[*descendants]), "[") || !IsReference(tokens, *descendants + 1))
             return std::nullopt;
         const int cidFont = Text(tokens[*descendants + 1]).toInt();
         if (cidFont <= 0 || size_t(cidFont) >= m_objects.size() || m_offsets[cidFont] < 0)
@@ -695,7 +809,7 @@ private:
     {
         const std::vector<TPdfToken>& tokens = m_objects[font].Tokens;
         const std::optional<size_t> descendants = ValueOf(tokens, "/DescendantFonts");
-        if (!descendants || Text(tokens[*descendants]) != "[" || !IsReference(tokens, *descendants + 1))
+        if (!descendants || !IsWord(Text(tokens[*descendants]), "[") || !IsReference(tokens, *descendants + 1))
             return {};
         const int cidFont = Text(tokens[*descendants + 1]).toInt();
         if (cidFont <= 0 || size_t(cidFont) >= m_objects.size() || m_offsets[cidFont] < 0)
@@ -740,8 +854,8 @@ private:
     {
         const TPdfObject& object = m_objects[number];
         const std::vector<TPdfToken>& tokens = object.Tokens;
-        if (object.StreamEnd < 0 || tokens.size() < 4 || Text(tokens.front()) != "<<" || Text(tokens.back()) != ">>"
-            || Text(tokens[1]) != "/Length")
+        if (object.StreamEnd < 0 || tokens.size() < 4 || !IsWord(Text(tokens.front()), "<<") || !IsWord(Text(tokens.back()), ">>")
+            || !IsWord(Text(tokens[1]), "/Length"))
             return false;
         return tokens.size() == (IsReference(tokens, 2) ? 6u : 4u);
     }
@@ -751,14 +865,14 @@ private:
     {
         const TPdfObject& object = m_objects[number];
         const std::vector<TPdfToken>& tokens = object.Tokens;
-        if (object.StreamEnd < 0 || tokens.size() < 2 || Text(tokens.front()) != "<<" || Text(tokens.back()) != ">>")
+        if (object.StreamEnd < 0 || tokens.size() < 2 || !IsWord(Text(tokens.front()), "<<") || !IsWord(Text(tokens.back()), ">>"))
             return false;
         bool deflated = false;
         for (size_t i = 1; i + 1 < tokens.size(); ++i) {
             const QByteArrayView key = Text(tokens[i]);
-            if (key == "/Length" || (fontFile && key == "/Length1")) {
+            if (IsWord(key, "/Length") || (fontFile && IsWord(key, "/Length1"))) {
                 i += IsReference(tokens, i + 1) ? 3 : 1;
-            } else if (key == "/Filter" && Text(tokens[i + 1]) == "/FlateDecode") {
+            } else if (IsWord(key, "/Filter") && IsWord(Text(tokens[i + 1]), "/FlateDecode")) {
                 deflated = true;
                 ++i;
             } else {
@@ -773,7 +887,7 @@ private:
         TPdfFontWidths fonts;
         const std::vector<TPdfToken>& tokens = m_objects[resources].Tokens;
         const std::optional<size_t> at = ValueOf(tokens, "/Font");
-        if (!at || Text(tokens[*at]) != "<<")
+        if (!at || !IsWord(Text(tokens[*at]), "<<"))
             return fonts;
         for (size_t i = *at + 1; i + 3 < tokens.size() && Text(tokens[i]).startsWith('/'); i += 4) {
             if (!IsReference(tokens, i + 1))
@@ -797,8 +911,8 @@ private:
         const std::optional<size_t> subtype = ValueOf(tokens, "/Subtype");
         const std::optional<size_t> encoding = ValueOf(tokens, "/Encoding");
         const std::optional<size_t> descendants = ValueOf(tokens, "/DescendantFonts");
-        if (!subtype || Text(tokens[*subtype]) != "/Type0" || !encoding || Text(tokens[*encoding]) != "/Identity-H"
-            || !descendants || Text(tokens[*descendants]) != "[" || !IsReference(tokens, *descendants + 1))
+        if (!subtype || !IsWord(Text(tokens[*subtype]), "/Type0") || !encoding || !IsWord(Text(tokens[*encoding]), "/Identity-H")
+            || !descendants || !IsWord(Text(tokens[*descendants]), "[") || !IsReference(tokens, *descendants + 1))
             return std::nullopt;
         const int cidFont = Text(tokens[*descendants + 1]).toInt();
         if (cidFont <= 0 || size_t(cidFont) >= m_objects.size() || m_offsets[cidFont] < 0)
@@ -819,7 +933,7 @@ private:
         const std::optional<size_t> w = ValueOf(tokens, "/W");
         if (!w)
             return widths;
-        if (Text(tokens[*w]) != "[")
+        if (!IsWord(Text(tokens[*w]), "["))
             return std::nullopt;
         size_t i = *w + 1;
         auto number = [&](size_t at, double& value) {
@@ -827,13 +941,13 @@ private:
             value = at < tokens.size() ? Text(tokens[at]).toByteArray().toDouble(&ok) : 0;
             return ok;
         };
-        while (i < tokens.size() && Text(tokens[i]) != "]") {
+        while (i < tokens.size() && !IsWord(Text(tokens[i]), "]")) {
             double first = 0;
             if (!number(i, first) || first < 0 || first > 0xFFFF)
                 return std::nullopt;
-            if (i + 1 < tokens.size() && Text(tokens[i + 1]) == "[") {
+            if (i + 1 < tokens.size() && IsWord(Text(tokens[i + 1]), "[")) {
                 quint32 code = quint32(first);
-                for (i += 2; i < tokens.size() && Text(tokens[i]) != "]"; ++i, ++code) {
+                for (i += 2; i < tokens.size() && !IsWord(Text(tokens[i]), "]"); ++i, ++code) {
                     double width = 0;
                     if (!number(i, width) || code > 0xFFFF)
                         return std::nullopt;
@@ -860,8 +974,7 @@ private:
     {
         const TPdfObject& object = m_objects[job.Number];
         try {
-            const QByteArray content
-                = packer.Unpack(m_pdf.constData() + object.StreamData, object.StreamLength, kMaxPageContent);
+            const QByteArray content = PageContentOf(object, packer);
             job.Marked = HasStepCopyMarks(content);
             if (job.Resources == 0) {
                 if (const std::optional<QByteArray> lean = LeanPageContent(content, *job.Fonts))
@@ -912,6 +1025,17 @@ private:
         job.Lean.reset();
         job.Known = {};
         job.Drawn = {};
+    }
+
+    // Qt's writer only stores a job's page content (printing/qt_printer_backend.cpp): its one
+    // stored block is read where it lies in the part instead of being inflated into a copy.
+    // Anything else is inflated.
+    QByteArray PageContentOf(const TPdfObject& object, TBufferPacker& packer) const
+    {
+        const char* data = m_pdf.constData() + object.StreamData;
+        if (const std::optional<QByteArrayView> stored = StoredZlibBlock(data, object.StreamLength))
+            return stored->isEmpty() ? QByteArray() : QByteArray::fromRawData(stored->data(), stored->size());
+        return packer.Unpack(data, object.StreamLength, kMaxPageContent);
     }
 
     // `always` for content whose source cannot stand in for it.
@@ -1010,7 +1134,9 @@ private:
     static constexpr size_t kLeanJobsPerThread = 16;
     static constexpr size_t kMaxLeanThreads = 8;
     static constexpr char kFormNamePrefix[] = "/Gx";
-    static constexpr qsizetype kLetGoStep = qsizetype(4) << 20;
+    // A part of a plain merge (a thousand pages of a few kilobytes) stays mapped through all its
+    // walks: letting it go every few megabytes had each walk fault it in again.
+    static constexpr qsizetype kLetGoStep = qsizetype(16) << 20;
 
     bool Write(TPdfWriter& out)
     {
@@ -1144,6 +1270,7 @@ private:
     std::vector<qsizetype> m_offsets; // by object number; -1 for a free one
     std::vector<TPdfObject> m_objects;
     std::vector<char> m_read; // 0 not yet, 1 being read, 2 read
+    std::vector<TPdfToken> m_scratchTokens; // of the object being read
     TPdfObject m_trailer;
     std::vector<int> m_sameAs;
     TPdfJoinState* m_join = nullptr;

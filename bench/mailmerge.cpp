@@ -12,6 +12,9 @@
 // our rows give its bytes per page beside ours. The yardstick row pits our plain merge against
 // Qt's writer drawing the same cards as plain text, in pairs on one core, with the floor of what
 // the merge wrote beside them; its target: within 1.5 times Qt's writer and 5 times the floor.
+// Every merge row gives the floor of its own file beside its processor time (`vs_floor`), so
+//   bench_mailmerge --benchmark_filter='Yardstick|CsvToPdf/effects:1/photo:0/|DesignedCard/shadows:1/photo:0/'
+// on one core (taskset) is the table of the plain, effects and soft-shadow merges.
 // It links the document's services, not the program's windows.
 
 #include "base/compression.h"
@@ -868,90 +871,6 @@ void PrintMergeIntoPdf(TMergeSheet& card, const QString& pdf)
     PrintMergePlan(card.Sheet, card.Fields, target, walk, plan, card.Messages);
 }
 
-void RunMergePrint(benchmark::State& state, bool effects, TMergePhoto photo, bool designed, int cards)
-{
-    UsePdfFilePrinter();
-    TMergeSheet card(effects, photo, designed);
-    TSeriendruckInfo& info = card.Sheet.Merge();
-    if (!LoadMergeCsv(card, cards)) {
-        state.SkipWithError("the CSV did not load");
-        return;
-    }
-    const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
-    const qint64 residentBefore = ResidentBytes("VmRSS:");
-    ResetPeakResident();
-    const double processorBefore = ProcessorMs(RUSAGE_SELF);
-    QElapsedTimer timer;
-    timer.start();
-    for (auto _ : state)
-        PrintMergeIntoPdf(card, pdf);
-    const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
-    const double processorMs = (ProcessorMs(RUSAGE_SELF) - processorBefore) / double(state.iterations());
-    const qint64 peakDelta = ResidentBytes("VmHWM:") - residentBefore;
-    // The peak was reset before the merge: this is the process's largest size while it ran.
-    const qint64 peak = refcard::PeakResidentBytes();
-    info.CloseDataSource();
-    if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
-        static std::string message;
-        message = wrong.toStdString();
-        state.SkipWithError(message.c_str());
-        return;
-    }
-    const int images = PdfImageObjectCount(pdf);
-    if (photo != mpNone && images == 0) {
-        state.SkipWithError("the photo is not in the PDF");
-        return;
-    }
-    // GAT_BENCH_KEEP=folder keeps the PDF for a look.
-    if (const QString keep = qEnvironmentVariable("GAT_BENCH_KEEP"); !keep.isEmpty()) {
-        const QString kept = keep
-            + QStringLiteral("/serie-%1%2%3.pdf").arg(designed ? "k" : "").arg(effects).arg(int(photo));
-        QFile::remove(kept);
-        QFile::copy(pdf, kept);
-    }
-    SetPdfCounters(state, pdf, milliseconds, cards);
-    state.counters["cpu_ms_per_card"] = processorMs / cards;
-    state.counters["peak_rss_delta_MB"] = double(peakDelta) / 1e6;
-    state.counters["peak_rss_MB"] = double(peak) / 1e6;
-    state.counters["fonts_embedded"] = EmbeddedFontCount(pdf);
-    state.counters["image_objects"] = images;
-    if (photo != mpGrey)
-        if (const auto peer = PeerBytesPerPage().find({ designed, effects, photo == mpFile });
-            peer != PeerBytesPerPage().end()) {
-            state.counters["peer_bytes_per_page"] = peer->second;
-            state.counters["bytes_vs_peer"] = double(QFileInfo(pdf).size()) / cards / peer->second;
-        }
-}
-
-// Every thread of the process on the core the caller runs on, as `taskset -c` would start it;
-// threads started meanwhile inherit it. The old set is given back to every thread at the end.
-class TOneCore {
-public:
-    TOneCore()
-    {
-        if (sched_getaffinity(0, sizeof m_old, &m_old) != 0)
-            return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(sched_getcpu(), &one);
-        m_pinned = SetForEveryThread(one);
-    }
-    ~TOneCore() { SetForEveryThread(m_old); }
-    bool Pinned() const { return m_pinned; }
-
-private:
-    static bool SetForEveryThread(const cpu_set_t& set)
-    {
-        bool all = true;
-        for (const QString& task :
-            QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            all = sched_setaffinity(pid_t(task.toInt()), sizeof set, &set) == 0 && all;
-        return all;
-    }
-    cpu_set_t m_old {};
-    bool m_pinned = false;
-};
-
 // What the merge wrote, as the floor needs it: the file's bytes and every deflated stream
 // inflated.
 struct TFinalBytes {
@@ -1002,6 +921,97 @@ double FloorMs(const TFinalBytes& final, const QString& target)
     benchmark::DoNotOptimize(packed);
     return ProcessorMs(RUSAGE_SELF) - before;
 }
+
+void RunMergePrint(benchmark::State& state, bool effects, TMergePhoto photo, bool designed, int cards)
+{
+    UsePdfFilePrinter();
+    TMergeSheet card(effects, photo, designed);
+    TSeriendruckInfo& info = card.Sheet.Merge();
+    if (!LoadMergeCsv(card, cards)) {
+        state.SkipWithError("the CSV did not load");
+        return;
+    }
+    const QString pdf = card.Folder.path() + QStringLiteral("/serie.pdf");
+    const qint64 residentBefore = ResidentBytes("VmRSS:");
+    ResetPeakResident();
+    const double processorBefore = ProcessorMs(RUSAGE_SELF);
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state)
+        PrintMergeIntoPdf(card, pdf);
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6 / double(state.iterations());
+    const double processorMs = (ProcessorMs(RUSAGE_SELF) - processorBefore) / double(state.iterations());
+    const qint64 peakDelta = ResidentBytes("VmHWM:") - residentBefore;
+    // The peak was reset before the merge: this is the process's largest size while it ran.
+    const qint64 peak = refcard::PeakResidentBytes();
+    info.CloseDataSource();
+    if (const QString wrong = CheckMergedPages(pdf, cards); !wrong.isEmpty()) {
+        static std::string message;
+        message = wrong.toStdString();
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    const int images = PdfImageObjectCount(pdf);
+    if (photo != mpNone && images == 0) {
+        state.SkipWithError("the photo is not in the PDF");
+        return;
+    }
+    // GAT_BENCH_KEEP=folder keeps the PDF for a look.
+    if (const QString keep = qEnvironmentVariable("GAT_BENCH_KEEP"); !keep.isEmpty()) {
+        const QString kept = keep
+            + QStringLiteral("/serie-%1%2%3.pdf").arg(designed ? "k" : "").arg(effects).arg(int(photo));
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
+    }
+    SetPdfCounters(state, pdf, milliseconds, cards);
+    state.counters["cpu_ms_per_card"] = processorMs / cards;
+    // The floor of what it wrote beside it, measured after the merge (not in its time): the row's
+    // processor time against deflating and writing its own final bytes.
+    const double floorMs = FloorMs(FinalBytesOf(pdf), card.Folder.path() + QStringLiteral("/boden.pdf"));
+    if (floorMs > 0) {
+        state.counters["floor_cpu_ms_per_card"] = floorMs / cards;
+        state.counters["vs_floor"] = processorMs / floorMs;
+    }
+    state.counters["peak_rss_delta_MB"] = double(peakDelta) / 1e6;
+    state.counters["peak_rss_MB"] = double(peak) / 1e6;
+    state.counters["fonts_embedded"] = EmbeddedFontCount(pdf);
+    state.counters["image_objects"] = images;
+    if (photo != mpGrey)
+        if (const auto peer = PeerBytesPerPage().find({ designed, effects, photo == mpFile });
+            peer != PeerBytesPerPage().end()) {
+            state.counters["peer_bytes_per_page"] = peer->second;
+            state.counters["bytes_vs_peer"] = double(QFileInfo(pdf).size()) / cards / peer->second;
+        }
+}
+
+// Every thread of the process on the core the caller runs on, as `taskset -c` would start it;
+// threads started meanwhile inherit it. The old set is given back to every thread at the end.
+class TOneCore {
+public:
+    TOneCore()
+    {
+        if (sched_getaffinity(0, sizeof m_old, &m_old) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        m_pinned = SetForEveryThread(one);
+    }
+    ~TOneCore() { SetForEveryThread(m_old); }
+    bool Pinned() const { return m_pinned; }
+
+private:
+    static bool SetForEveryThread(const cpu_set_t& set)
+    {
+        bool all = true;
+        for (const QString& task :
+            QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            all = sched_setaffinity(pid_t(task.toInt()), sizeof set, &set) == 0 && all;
+        return all;
+    }
+    cpu_set_t m_old {};
+    bool m_pinned = false;
+};
 
 // The yardstick: our plain merge against Qt's own writer drawing the same cards as plain text,
 // in one process on one core, in pairs (ours, then Qt's, then the floor of what ours wrote) so

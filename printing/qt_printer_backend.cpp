@@ -56,6 +56,10 @@ extern "C" int deflateInit_(z_streamp stream, int level, const char* version, in
     static const auto zlibInit = reinterpret_cast<TDeflateInit>(dlsym(RTLD_NEXT, "deflateInit_"));
     if (!zlibInit)
         return Z_VERSION_ERROR;
+    // Storing needs no window or match tables: zlib's default ones (over 256 KB) were allocated,
+    // faulted in and freed at every page break.
+    if (QtPageDeflateLevel == Z_NO_COMPRESSION)
+        return deflateInit2_(stream, Z_NO_COMPRESSION, Z_DEFLATED, 9, 1, Z_DEFAULT_STRATEGY, version, streamSize);
     return zlibInit(stream, QtPageDeflateLevel >= 0 ? QtPageDeflateLevel : level, version, streamSize);
 }
 

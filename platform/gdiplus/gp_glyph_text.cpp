@@ -107,6 +107,8 @@ QFont PdfTextFont(const TGPGlyphLetters& face, int pixelSize)
     return font;
 }
 
+struct TPdfFaceGlyphs;
+
 // A glyph of the face as the fit needs it: its outline and the widest triangle of points of
 // its first figure, both found once.
 struct TPdfGlyph {
@@ -120,6 +122,8 @@ struct TPdfGlyph {
     // Its fit onto the outline a layout's font gives its character at the origin, by that
     // font's key (TGPGlyphLetters::LetterFont); none where it does not fit.
     mutable std::vector<std::pair<QByteArray, std::optional<QTransform>>> FitsToLetters;
+    // The face it goes into a PDF from for its own text (FaceCarrying), once asked.
+    mutable TPdfFaceGlyphs* Carrier = nullptr;
 };
 
 // A face at the probe size with the glyphs looked up so far. It holds a QRawFont, so it is
@@ -814,7 +818,7 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
         }
         placed.push_back(c);
         toDevice.push_back(map * worldToDevice);
-        const QChar::Direction direction = QChar::direction(c.Glyph->Text.toUcs4().value(0));
+        const QChar::Direction direction = QChar::direction(c.Glyph->Char);
         leftward.push_back(direction == QChar::DirR || direction == QChar::DirAL);
     }
     if (outline < letterCount)
@@ -871,8 +875,12 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
     if (text.Drawn && !OutlinesLieOnLetters(letters.Outlines, *text.Drawn, worldToDevice))
         return false;
     for (TPlannedGlyphs& plan : planned)
-        for (TPdfTextChar& c : plan.Chars)
-            c.Face = &FaceCarrying(*c.Face, c.Glyph->Index, c.Glyph->Text);
+        for (TPdfTextChar& c : plan.Chars) {
+            // A glyph belongs to one face, so its carrier is found once, not once a card.
+            if (!c.Glyph->Carrier)
+                c.Glyph->Carrier = &FaceCarrying(*c.Face, c.Glyph->Index, c.Glyph->Text);
+            c.Face = c.Glyph->Carrier;
+        }
     painter.save();
     painter.setBrush(Qt::NoBrush);
     // One run per face (the letters' own or a fallback face) and linear part.

@@ -1,6 +1,7 @@
 // Qt's PDF files rewritten lean: the same text and pixels in fewer bytes, anything unexpected
 // left as it was.
 #include "base/pdf_compactor.h"
+#include "base/compression.h"
 #include "tests/pdf_test_tools.h"
 #include "tests/test_support.h"
 
@@ -17,10 +18,14 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <functional>
+
+#include <zlib.h>
+
 namespace {
 
-// Three cards of text, lines and a picture, as Qt's writer leaves them.
-void WriteCards(const QString& path)
+// Three cards of text, lines and a picture, as Qt's writer leaves them; the file's bytes.
+QByteArray WriteCards(const QString& path)
 {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A6));
@@ -43,6 +48,8 @@ void WriteCards(const QString& path)
         painter.drawRect(80, 300, 600, 200 + 40 * page);
         painter.drawImage(QRect(120, 600, 400, 300), picture);
     }
+    painter.end();
+    return testsupport::ReadFile(path);
 }
 
 // Every page at 150 dpi, one PNG each.
@@ -150,12 +157,112 @@ TEST(PdfCompactor, ManyPagesKeepTheirOwnTextAcrossBatches)
         EXPECT_EQ(perPage[page].trimmed(), QStringLiteral("Karte Nummer %1").arg(page + 1));
 }
 
+// A zlib stream of stored blocks, as the job's writer leaves page content: cut where `cuts` say,
+// with an empty final block where asked, its checksum spoilt where asked.
+QByteArray StoredZlib(const QByteArray& bytes, std::vector<qsizetype> cuts, bool emptyLast, bool wrongSum)
+{
+    QByteArray out("\x78\x01", 2);
+    cuts.push_back(bytes.size());
+    qsizetype from = 0;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        const quint16 length = quint16(cuts[i] - from);
+        out.append(char(i + 1 == cuts.size() && !emptyLast ? 1 : 0));
+        out.append(char(length & 0xFF)).append(char(length >> 8));
+        out.append(char(~length & 0xFF)).append(char(quint16(~length) >> 8));
+        out.append(bytes.mid(from, length));
+        from = cuts[i];
+    }
+    if (emptyLast)
+        out.append(QByteArray("\x01\x00\x00\xFF\xFF", 5));
+    quint32 sum = quint32(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+    if (wrongSum)
+        sum ^= 1;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((sum >> shift) & 0xFF));
+    return out;
+}
+
+// Qt's file with every page's content stream (deflated, its length an object of its own) made
+// anew from its inflated bytes, and a fresh cross-reference table.
+QByteArray WithPageContents(QByteArray pdf, const std::function<QByteArray(const QByteArray&)>& make)
+{
+    static const QRegularExpression contents(QStringLiteral("/Contents (\\d+) 0 R"));
+    QList<int> numbers;
+    for (auto it = contents.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
+        numbers.append(it.next().captured(1).toInt());
+    for (const int number : numbers) {
+        const qsizetype object = pdf.indexOf(QByteArray("\n" + QByteArray::number(number) + " 0 obj")) + 1;
+        const qsizetype lengthAt = pdf.indexOf("/Length ", object) + 8;
+        const int lengthObject = pdf.mid(lengthAt, 12).split(' ').value(0).toInt();
+        const qsizetype data = pdf.indexOf("stream\n", object) + 7;
+        const qsizetype end = pdf.indexOf("endstream", data);
+        const QByteArray made = make(UnpackBuffer(pdf.mid(data, end - data).chopped(1)));
+        pdf.replace(data, end - data, QByteArray(made + "\n"));
+        const QByteArray lengthHeader = "\n" + QByteArray::number(lengthObject) + " 0 obj\n";
+        const qsizetype value = pdf.indexOf(lengthHeader) + lengthHeader.size();
+        pdf.replace(value, pdf.indexOf('\n', value) - value, QByteArray::number(made.size()));
+    }
+    const qsizetype xref = pdf.lastIndexOf("\nxref\n") + 1;
+    const QByteArray trailer = pdf.mid(pdf.indexOf("trailer", xref));
+    const QByteArray trailerDictionary = trailer.left(trailer.indexOf("startxref"));
+    std::map<int, qsizetype> offsets;
+    static const QRegularExpression header(QStringLiteral("\n(\\d+) 0 obj"));
+    for (auto it = header.globalMatch(QString::fromLatin1(pdf.left(xref))); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        offsets[m.captured(1).toInt()] = m.capturedStart() + 1;
+    }
+    QByteArray table = "xref\n0 " + QByteArray::number(qsizetype(offsets.size()) + 1) + "\n0000000000 65535 f \n";
+    for (const auto& [number, offset] : offsets)
+        table += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    return pdf.left(xref) + table + trailerDictionary + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
+// The job's writer only stores page content: such content is read where it lies, and the file
+// comes out as from Qt's deflated content; content in several stored blocks is put together, and
+// a checksum that does not match leaves the page's stream as it was.
+TEST(PdfCompactor, StoredPageContentComesOutAsDeflatedContentDoes)
+{
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("qt.pdf"));
+    const QByteArray pdf = WriteCards(path);
+    const std::optional<QByteArray> fromDeflated = CompactPdf(pdf);
+    ASSERT_TRUE(fromDeflated.has_value());
+    struct Case {
+        const char* Name;
+        std::function<QByteArray(const QByteArray&)> Make;
+        bool Damaged;
+    };
+    const Case cases[] = {
+        { "one block", [](const QByteArray& b) { return StoredZlib(b, {}, false, false); }, false },
+        { "two blocks", [](const QByteArray& b) { return StoredZlib(b, { b.size() / 2 }, false, false); }, false },
+        { "an empty block first", [](const QByteArray& b) { return StoredZlib(b, { 0 }, false, false); }, false },
+        { "an empty final block", [](const QByteArray& b) { return StoredZlib(b, {}, true, false); }, false },
+        { "a wrong checksum", [](const QByteArray& b) { return StoredZlib(b, {}, false, true); }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray stored = WithPageContents(pdf, c.Make);
+        const std::optional<QByteArray> compacted = CompactPdf(stored);
+        ASSERT_TRUE(compacted.has_value());
+        if (!c.Damaged) {
+            EXPECT_EQ(*compacted, *fromDeflated);
+            continue;
+        }
+        // Each page keeps its damaged stream byte for byte.
+        int kept = 0;
+        for (qsizetype at = stored.indexOf("stream\n\x78\x01"); at >= 0; at = stored.indexOf("stream\n\x78\x01", at + 1)) {
+            const qsizetype end = stored.indexOf("\nendstream", at);
+            kept += compacted->contains(stored.mid(at + 7, end - at - 7)) ? 1 : 0;
+        }
+        EXPECT_EQ(kept, 3);
+    }
+}
+
 TEST(PdfCompactor, LeavesFilesOfAnotherShapeAsTheyAre)
 {
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("qt.pdf"));
-    WriteCards(path);
-    const QByteArray pdf = testsupport::ReadFile(path);
+    const QByteArray pdf = WriteCards(path);
     const qsizetype xref = pdf.lastIndexOf("\nxref\n") + 1;
     const qsizetype firstEntry = pdf.indexOf(" 00000 n", xref) - 10;
     const qsizetype stream = pdf.indexOf("stream\n");
@@ -189,8 +296,7 @@ TEST(PdfCompactor, ACopyThatDoesNotFitLeavesQtsFileWhole)
 {
     testsupport::TempDir dir;
     const QString path = dir.file(QStringLiteral("qt.pdf"));
-    WriteCards(path);
-    const QByteArray pdf = testsupport::ReadFile(path);
+    const QByteArray pdf = WriteCards(path);
     const std::optional<QByteArray> compacted = CompactPdf(pdf);
     ASSERT_TRUE(compacted.has_value());
     // The copy's last bytes do not fit: they were still in the file's buffer when it was committed.
