@@ -196,16 +196,24 @@ constexpr TResampledApart kResampledApart[] = {
     { "^Strahlen 90 0 ", "blends across 90 rays narrower than a pixel near the centre" },
 };
 
+// Cells poppler shows apart at 100 % too, found by the check of the pattern's direction.
+constexpr TResampledApart kPopplerApart[] = {
+    { "^Streifen (30|135) 40 Schraffur Punkte$",
+        "dots of 0.1 mm in turned bands: poppler samples them into a coarser moire where the view shows their tone" },
+};
+
+bool Named(const QString& cell, const TResampledApart* first, const TResampledApart* last)
+{
+    return std::any_of(first, last, [&](const TResampledApart& apart) {
+        return QRegularExpression(QString::fromLatin1(apart.Cells)).match(cell).hasMatch();
+    });
+}
+
 bool JudgedAt(testsupport::TPdfReader reader, int zoom, const QString& cell)
 {
     if (reader == testsupport::TPdfReader::Poppler)
-        return true;
-    if (zoom != 100)
-        return false;
-    for (const TResampledApart& apart : kResampledApart)
-        if (QRegularExpression(QString::fromLatin1(apart.Cells)).match(cell).hasMatch())
-            return false;
-    return true;
+        return zoom != 100 || !Named(cell, std::begin(kPopplerApart), std::end(kPopplerApart));
+    return zoom == 100 && !Named(cell, std::begin(kResampledApart), std::end(kResampledApart));
 }
 
 // mupdf and Ghostscript render the page at four times the view's resolution, and each pixel of
