@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <numeric>
 #include <ostream>
 #include <vector>
 
@@ -389,11 +390,82 @@ float PixelDistance(const TPlanes& a, size_t i, const TPlanes& b, size_t j)
         std::abs(a.Channels[1][i] - b.Channels[1][j]), std::abs(a.Channels[2][i] - b.Channels[2][j]) });
 }
 
+// How alike the detail of the grey picture (each pixel less the mean of the square round it) is
+// to itself moved by every shift within kLikenessReach, from 1 at no shift: the Fourier pair of
+// its spectrum, which holds the period and direction of a pattern and not where it lies.
+constexpr int kLikenessReach = 16;
+
+std::vector<double> SelfLikenessMap(const TPlanes& planes)
+{
+    const int w = planes.Width, h = planes.Height, r = kLikenessReach;
+    std::vector<float> grey(planes.Channels[0].size());
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = 0.299f * planes.Channels[0][i] + 0.587f * planes.Channels[1][i] + 0.114f * planes.Channels[2][i];
+    const std::vector<float> mean = SquareMean(grey, w, h, 4);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] -= mean[i];
+    // Shifts of one half plane: the other half is the same map turned.
+    std::vector<double> map;
+    if (w <= 4 * r || h <= 4 * r)
+        return map;
+    for (int dy = 0; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            double sum = 0;
+            for (int y = r; y < h - r; ++y) {
+                const float* row = grey.data() + size_t(y) * size_t(w);
+                const float* moved = grey.data() + size_t(y + dy) * size_t(w) + dx;
+                for (int x = r; x < w - r; ++x)
+                    sum += double(row[x]) * double(moved[x]);
+            }
+            map.push_back(sum);
+        }
+    const double atRest = map[size_t(r)]; // dy 0, dx 0
+    for (double& value : map)
+        value = atRest > 0 ? value / atRest : 0;
+    return map;
+}
+
+// How alike two pictures' patterns are (the correlation of their self-likeness maps, shifts of
+// a pixel or less left out: smoothing changes those alone); 1 where the screen shows nothing that
+// repeats (no shift of two pixels or more makes it alike to itself by half).
+double PatternLikeness(const TPlanes& screen, const TPlanes& page)
+{
+    const std::vector<double> a = SelfLikenessMap(screen), b = SelfLikenessMap(page);
+    if (a.empty() || a.size() != b.size())
+        return 1;
+    const int r = kLikenessReach;
+    std::vector<double> x, y;
+    double clearest = 0;
+    for (int dy = 0, i = 0; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx, ++i) {
+            if (dx * dx + dy * dy <= 2)
+                continue;
+            x.push_back(a[size_t(i)]);
+            y.push_back(b[size_t(i)]);
+            clearest = std::max(clearest, a[size_t(i)]);
+        }
+    constexpr double kRepeats = 0.5;
+    if (clearest < kRepeats)
+        return 1;
+    const auto meanOf = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+    const double mx = meanOf(x), my = meanOf(y);
+    double sxy = 0, sxx = 0, syy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sxy += (x[i] - mx) * (y[i] - my);
+        sxx += (x[i] - mx) * (x[i] - mx);
+        syy += (y[i] - my) * (y[i] - my);
+    }
+    return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
+}
+
 } // namespace
 
 namespace {
 void ComparePeriods(const QImage& screen, const QImage& page, TStructureComparison& result);
 } // namespace
+
+// Self-likeness maps correlated by less than this are patterns of another period or direction.
+constexpr double kSamePattern = 0.6;
 
 bool TStructureComparison::Matches(double differingFraction, double factor) const
 {
@@ -403,18 +475,41 @@ bool TStructureComparison::Matches(double differingFraction, double factor) cons
     constexpr double kEvenTone = 1.0;
     if (std::max(ScreenStructure, PageStructure) < kEvenTone)
         return true;
-    // A pattern that repeats clearly on the screen repeats at the same period on the page.
+    // A pattern that repeats clearly on the screen repeats at the same period on the page, and
+    // runs in the same direction (a mirrored hatch differs in few pixels after the blur).
     constexpr double kClearRepeat = 0.5, kRepeatLoss = 0.35;
     if (ScreenRepeat > kClearRepeat && PageRepeat < ScreenRepeat - kRepeatLoss)
         return false;
+    if (PatternLikeness < kSamePattern)
+        return false;
     return PageStructure * factor >= ScreenStructure && PageStructure <= ScreenStructure * factor;
+}
+
+bool TStructureComparison::LooksAlike(double differingFraction) const
+{
+    if (Pixels <= 0 || Differing > differingFraction * Pixels)
+        return false;
+    // A tenth of the way between neighbouring tints of a colour chart: the eye tells less apart
+    // only side by side.
+    constexpr double kSameMeanColour = 8;
+    if (MeanColourDistance > kSameMeanColour)
+        return false;
+    if (PatternLikeness < kSamePattern)
+        return false;
+    // Below four levels a pattern is a tone to the eye, on either side.
+    constexpr double kFaint = 4, kResampled = 3;
+    if (std::max(ScreenStructure, PageStructure) < kFaint)
+        return true;
+    return PageStructure * kResampled >= ScreenStructure && PageStructure <= ScreenStructure * kResampled;
 }
 
 std::ostream& operator<<(std::ostream& out, const TStructureComparison& c)
 {
     return out << c.Differing << " of " << c.Pixels << " pixels differ; structure on the screen "
                << c.ScreenStructure << ", on the page " << c.PageStructure << "; the screen repeats every "
-               << c.Period << " pixels (alike by " << c.ScreenRepeat << "), the page by " << c.PageRepeat;
+               << c.Period << " pixels (alike by " << c.ScreenRepeat << "), the page by " << c.PageRepeat
+               << "; mean colours " << c.MeanColourDistance << " levels apart, patterns alike by "
+               << c.PatternLikeness;
 }
 
 TStructureComparison CompareStructure(const QImage& screen, const QImage& page, int tolerance)
@@ -443,6 +538,15 @@ TStructureComparison CompareStructure(const QImage& screen, const QImage& page, 
         }
     result.Pixels = w * h;
     ComparePeriods(screen, page, result);
+    for (size_t c = 0; c < 3; ++c) {
+        double sumA = 0, sumB = 0;
+        for (size_t i = 0; i < a.Channels[c].size(); ++i) {
+            sumA += a.Channels[c][i];
+            sumB += b.Channels[c][i];
+        }
+        result.MeanColourDistance = std::max(result.MeanColourDistance, std::abs(sumA - sumB) / double(w * h));
+    }
+    result.PatternLikeness = PatternLikeness(b, a);
     return result;
 }
 

@@ -120,10 +120,23 @@ struct TStructureComparison {
     double ScreenRepeat = 0;
     double PageRepeat = 0;
 
+    // What a person compares by eye: the mean colour of both (the largest difference of a
+    // channel, in levels), and how alike their patterns' self-likeness is over every shift of up
+    // to a few periods in every direction (their spectra: period and direction; 1 alike, 0
+    // unrelated), where the screen shows a pattern that repeats at all (else 1).
+    double MeanColourDistance = 0;
+    double PatternLikeness = 1;
+
     // Few pixels differ (at most the fraction), the page repeats where the screen clearly does,
     // and it shows the screen's structure, not much weaker or stronger (within the factor; tones
     // without structure match any).
     bool Matches(double differingFraction = 0.02, double factor = 1.6) const;
+    // As a person sees a print that a reader resampled on its own pixels: few pixels differ, the
+    // mean colour is the screen's, the pattern has the screen's period and direction, and its
+    // strength is the screen's within what resampling takes or adds (a pattern of single pixels
+    // that falls between the reader's pixels loses up to two thirds), or both are too faint to
+    // see.
+    bool LooksAlike(double differingFraction = 0.02) const;
 };
 std::ostream& operator<<(std::ostream& out, const TStructureComparison& c);
 

@@ -236,13 +236,11 @@ constexpr double kCellPageWidthMM = 58;
 constexpr double kCellPageHeightMM = 42;
 
 // A group of cells: one test of the table, its cells run side by side. Each cell is printed
-// as a merge of `Records` cards, a page each, and every page is judged: in poppler, and where
-// `EveryReader` holds in mupdf and Ghostscript too.
+// as a merge of `Records` cards, a page each, and every page is judged.
 struct TFillGroup {
     QString Name;
     std::vector<TFillCase> Cells;
     int Records = 1;
-    bool EveryReader = false;
 };
 
 inline void PrintTo(const TFillGroup& g, std::ostream* out)
@@ -466,7 +464,7 @@ inline TFillGroup FlowerGroup()
 
 inline TFillGroup FlowerOutlineGroup()
 {
-    TFillGroup group { QStringLiteral("Blumen Umriss"), {}, 1, true };
+    TFillGroup group { QStringLiteral("Blumen Umriss"), {} };
     // Outlines of every dash kind, thinner than a pixel and wide, the rows staggered.
     for (const uint8_t dash : { 0, 1, 2, 3, 4, 6, 9, 12, 16 })
         for (const float width : { 0.5f, 4.f })
@@ -698,7 +696,7 @@ inline TDraw DialogPattern(std::function<TPatternPtr()> make, std::optional<TSec
 
 inline TFillGroup SecondFillGroup()
 {
-    TFillGroup group { QStringLiteral("Zweite Fuellung"), {}, 1, true };
+    TFillGroup group { QStringLiteral("Zweite Fuellung"), {} };
     for (const auto& [name, make] : PatternsWithSecondFill())
         for (const TSecondFill second : kSecondFills)
             group.Cells.push_back(
@@ -712,7 +710,7 @@ constexpr int kMergeRecords = 3;
 
 inline TFillGroup MergeGroup()
 {
-    TFillGroup group { QStringLiteral("Serie"), {}, kMergeRecords, true };
+    TFillGroup group { QStringLiteral("Serie"), {}, kMergeRecords };
     for (const auto& [name, make] : PatternsWithSecondFill())
         group.Cells.push_back({ name, DialogPattern(make) });
     group.Cells.push_back(
