@@ -18,6 +18,7 @@
 #include "platform/system/mem_ini_file.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {

@@ -8,6 +8,7 @@
 #include "controls/image_list.h"
 #include "controls/modal_results.h"
 #include "controls/num_input.h"
+#include "controls/panels.h"
 #include "dialogs/layout/fra_fuellung.h"
 #include "dialogs/layout/fra_lage_groesse.h"
 #include "dialogs/layout/fra_rahmen.h"

@@ -42,7 +42,7 @@ struct THelperScanResult {
 // The helper processes this test process has started for a device.
 QList<pid_t> RunningDeviceHelpers()
 {
-    return ScannerHelperChildren(false, "--device");
+    return scannertest::ScannerHelperChildren(false, "--device");
 }
 
 // One scan with the options step; `fault` is caused at `step`.
