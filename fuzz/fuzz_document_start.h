@@ -39,6 +39,17 @@ inline void StartDocumentFuzzing()
     (void)started;
 }
 
+#ifndef LLVMFuzzerTestOneInput
+// In libFuzzer's own program the start-up runs before the first input, so that the time-out of
+// each input measures the reading, not the program's start (seconds under the sanitizers). The
+// replay program renames the entry points and pays the start-up in its first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartDocumentFuzzing();
+    return 0;
+}
+#endif
+
 // Paints every field that lies on an area at a tenth of a pixel per layout unit, as a small page
 // view would: what a file carries must bound painting as well as reading.
 inline void PaintFieldsForFuzzing(TFelder& fields)

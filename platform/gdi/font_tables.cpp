@@ -260,14 +260,20 @@ TGlyphKerning ReadGposKerning(const QByteArray& gpos, const std::vector<uint16_t
     // not, since the first subtable with a pair wins; reading it again would only let a damaged
     // font repeat the costliest loop thousands of times.
     std::set<qsizetype> subtablesRead;
+    // In a sound font the lookups' lists of subtables do not overlap, so all of them together
+    // hold at most one entry for every two bytes of the table. A damaged font whose thousands of
+    // lookups share one long list would otherwise walk it once per lookup.
+    qsizetype entriesLeft = gpos.size() / 2;
     const int lookupCount = t.U16(lookupList);
     for (int index : lookups) {
+        if (entriesLeft <= 0)
+            break;
         if (index >= lookupCount)
             continue;
         const qsizetype lookup = lookupList + t.U16(lookupList + 2 + 2 * index);
         const int type = t.U16(lookup);
         const int subCount = t.U16(lookup + 4);
-        for (int s = 0; s < subCount && t.Has(lookup + 6 + 2 * s, 2); ++s) {
+        for (int s = 0; s < subCount && entriesLeft > 0 && t.Has(lookup + 6 + 2 * s, 2); ++s, --entriesLeft) {
             qsizetype sub = lookup + t.U16(lookup + 6 + 2 * s);
             int subType = type;
             if (type == 9 && t.U16(sub) == 1) {

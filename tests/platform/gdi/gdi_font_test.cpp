@@ -4,6 +4,7 @@
 #include "platform/gdiplus/gp_font.h"
 #include "tests/platform/gdi/gdi_test_support.h"
 #include "tests/script_samples.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,44 @@ TEST(FontTables, DamagedTablesReadAsEmptyOrPartial)
     ReadKernTable(garbage);
     const TFaceMetrics m = ReadFaceMetrics(QByteArray(10, 0), QByteArray(), QByteArray(), QByteArray());
     EXPECT_GT(m.WinAscent + m.WinDescent, 0);
+}
+
+// A damaged GPOS whose four thousand kerning lookups each name a list of subtables running on
+// to the end of 256 KB: read as if every list were its own, that is 260 million entries.
+// It may cost no more than a few readings of a sound font's whole table.
+TEST(FontTables, DamagedGposCostsNoMoreThanASoundOne)
+{
+    QByteArray damaged(1 << 18, '\xff');
+    auto put = [&](int at, int value) {
+        damaged[at] = char(value >> 8);
+        damaged[at + 1] = char(value & 0xff);
+    };
+    const int lookups = 4000, lookupList = 8100;
+    put(0, 1), put(2, 0), put(4, 0), put(6, 10), put(8, lookupList);
+    put(10, 1), damaged.replace(12, 4, "kern"), put(16, 8); // one feature, at 18
+    put(18, 0), put(20, lookups);
+    for (int k = 0; k < lookups; ++k)
+        put(22 + 2 * k, k);
+    put(lookupList, lookups);
+    for (int k = 0; k < lookups; ++k)
+        put(lookupList + 2 + 2 * k, 2 + 2 * lookups + 2 * k);
+
+    QFont qf(QStringLiteral("DejaVu Sans"));
+    qf.setPixelSize(2048);
+    const QByteArray sound = QRawFont::fromFont(qf).fontTable("GPOS");
+    ASSERT_FALSE(sound.isEmpty());
+    std::vector<uint16_t> glyphs;
+    for (uint16_t g = 1; g < 300; ++g)
+        glyphs.push_back(g);
+
+    qint64 start = testsupport::ThreadCpuNs();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(ReadGposKerning(sound, glyphs).empty());
+    const qint64 soundNs = testsupport::ThreadCpuNs() - start;
+    start = testsupport::ThreadCpuNs();
+    EXPECT_TRUE(ReadGposKerning(damaged, glyphs).empty());
+    const qint64 damagedNs = testsupport::ThreadCpuNs() - start;
+    EXPECT_LT(damagedNs, 10 * soundNs) << "damaged " << damagedNs << " ns, sound " << soundNs / 3 << " ns";
 }
 
 TEST(FontEnum, ListsScalableFamiliesWithTheirKind)
