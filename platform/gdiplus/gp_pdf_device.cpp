@@ -78,7 +78,8 @@ std::vector<QRect> MaskTiles(const QPainterPath& outline)
 
 // Keeps the tile's pixels where the outline covers their centres and makes the others clear,
 // with the colour they have: readers that average a picture (poppler, mupdf) mix a dash's edge
-// with that colour, not with black.
+// with it (a fill painted over the whole tile: its own colour, where black showed as a dark
+// seam beside a light blend's dashes).
 void ApplyMask(QImage& tile, const QPainterPath& outline, const QPoint& corner)
 {
     QImage mask(tile.size(), QImage::Format_Grayscale8);
@@ -120,17 +121,20 @@ void DrawMaskTiles(QPainter& painter, const QPainterPath& outline, qreal scale,
     painter.restore();
 }
 
-// A pen's dashes through their outline's mask, in the pen's brush.
+// A pen's dashes through their outline's mask, in the pen's brush on the outline only, clear
+// black around it: poppler and mupdf, averaging the picture, show a thin pen about as heavy as
+// the page view's pen of a whole pixel.
 void StrokeAsDashMask(QPainter& painter, const QPainterPath& devicePath, const QPen& pen, qreal dpi)
 {
     QPainterPathStroker stroker(pen);
     const qreal scale = DashMaskDpi / dpi;
-    const QPainterPath outline = QTransform::fromScale(scale, scale).map(stroker.createStroke(devicePath));
+    const QPainterPath deviceOutline = stroker.createStroke(devicePath);
+    const QPainterPath outline = QTransform::fromScale(scale, scale).map(deviceOutline);
     DrawMaskTiles(painter, outline, scale, [&](QImage& tile, const QPoint& corner) {
         QPainter cover(&tile);
         cover.translate(-corner);
         cover.scale(scale, scale); // a blend or texture keeps its place on the device
-        cover.fillRect(QRectF(QPointF(corner) / scale, QSizeF(tile.size()) / scale), pen.brush());
+        cover.fillPath(deviceOutline, pen.brush());
     });
 }
 
