@@ -7,6 +7,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
+#include "platform/gdiplus/gp_pdf_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,7 +211,12 @@ void TLineInfo::PaintWithBrush(TGPGraphics& graphics, const TGPGraphicsPath& pat
     }
     TGPRectF bounds;
     workPath->GetBounds(&bounds);
-    brush.DrawInPath(graphics, BrushRect(graphics, bounds), *workPath);
+    const TGPRectF rect = BrushRect(graphics, bounds);
+    // Fine dashes as a clip lose their gaps in Ghostscript: they go in as a masked picture.
+    if (DashGapsCloseOnCoarseRasters(graphics, pen))
+        PaintThroughDashMask(graphics, *workPath, [&](TGPGraphics& tile) { brush.Draw(tile, rect); });
+    else
+        brush.DrawInPath(graphics, rect, *workPath);
     workPath->Reset();
 }
 

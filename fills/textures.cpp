@@ -176,6 +176,12 @@ void TGPTexture::FillPath(TGPGraphics& graphics, const TGPGraphicsPath& path, bo
     FillWithBrush(graphics, nullptr, &path, rotate90);
 }
 
+void TGPTexture::WriteReference(TWriter& writer)
+{
+    Used = true;
+    TTiledPicture::WriteReference(writer);
+}
+
 // --- TStruktur -------------------------------------------------------------------------
 
 TStruktur::TStruktur()

@@ -80,6 +80,9 @@ public:
 
     void FillRect(TGPGraphics& graphics, const TGPRectF& rect, bool rotate90);
     void FillPath(TGPGraphics& graphics, const TGPGraphicsPath& path, bool rotate90);
+    // Also marks the texture used: whatever names a texture in a layout file puts it into the
+    // file's table (the layout writer writes the records before the table).
+    void WriteReference(TWriter& writer);
 
     QString DisplayName;
 };

@@ -9,6 +9,7 @@
 #include "platform/filer/filer.h"
 #include "platform/gdiplus/gp_graphics.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -103,6 +104,17 @@ void WriteLayout(TDocument& document, QIODevice& stream)
     document.Structures().ClearUsedMarks();
     sheet.MarkStructuresUsed();
     fields.MarkStructuresUsed();
+    // The tables stand before the records that name their entries: the sheet and the fields are
+    // written into memory first, and each texture they name marks itself used on the way, so
+    // the texture table carries every texture the file names, whatever road its fill takes.
+    document.Textures().ClearUsedMarks();
+    QBuffer records;
+    records.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&records);
+        sheet.WriteToWriter(writer);
+        fields.WriteToWriter(writer);
+    }
     {
         TWriter writer(&stream);
         writer.WriteString(LayoutFileMarker);
@@ -116,8 +128,7 @@ void WriteLayout(TDocument& document, QIODevice& stream)
         document.Structures().WriteTable(writer);
         ProgressLine().StepIt();
         document.Pictures().WriteToWriter(writer);
-        sheet.WriteToWriter(writer);
-        fields.WriteToWriter(writer);
+        writer.Write(records.data());
     }
     fields.WriteRawObjectData(stream);
 }

@@ -344,6 +344,9 @@ void TFeldRahmen::WriteToWriter(TWriter& writer)
         writer.WriteInteger(BRaFuellung);
         writer.WriteInteger(int32_t(BRaFarbe));
         writer.WriteString(BRaMuster);
+        // Named, not referenced: the file's texture table must still carry its picture.
+        if (BRaMusterBild)
+            BRaMusterBild->Used = true;
         break;
     case 2:
         writer.WriteInteger(SRQuelle);

@@ -3,11 +3,15 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <functional>
+
 class QPainterPath;
 class QPdfWriter;
 class QPen;
 class QPointF;
 class TGPGraphics;
+class TGPGraphicsPath;
+class TGPPen;
 
 // Whether the painter draws into Qt's PDF writer, where pictures, text and clips take other
 // roads than on pixels.
@@ -27,6 +31,17 @@ bool KeepsVectors(const TGPGraphics& graphics);
 // every coordinate with nine significant digits, most of them noise of the arithmetic, and
 // whole numbers on that grid take about half the bytes of a page of outlined text.
 void StrokeDevicePathIntoPdf(QPainter& painter, const QPainterPath& devicePath, const QPen& pen);
+
+// Whether the graphics draws into a PDF where the pen's dashes have gaps that Ghostscript, which
+// rasterises the page for many printers' queues, closes up at 300 dpi (gaps under two of its
+// pixels): their outline as a clip or a shape there comes out nearly solid.
+bool DashGapsCloseOnCoarseRasters(const TGPGraphics& graphics, const TGPPen& pen);
+// Paints what `paint` draws (in the graphics' world) through the outline of such dashes (world
+// coordinates) into the graphics' PDF: as pictures at the resolution of a fine printer with a
+// mask of one bit, where readers paint pixels by their centres or average them, in tiles only
+// where the outline reaches. A fill of any kind (blend, texture, hatch) keeps its place.
+void PaintThroughDashMask(
+    TGPGraphics& graphics, const TGPGraphicsPath& outline, const std::function<void(TGPGraphics&)>& paint);
 
 // A soft shadow is one path filled several times, each copy moved a little and in its own
 // colour. Into a PDF whose page content our compaction rewrites (a print job's parts), only the

@@ -593,15 +593,18 @@ TEST(HatchPeriod, SameLengthOnTheCardAtEveryZoomAndResolution)
 
 // ---- A dashed border's dashes ------------------------------------------------------------------
 
-// The darkness along a border's edge: for each column of `strip` (rows across the edge) the
-// darkest of its pixels, 0 white .. 255 black.
+// The ink along a border's edge: for each column of `strip` (rows across the edge) the most
+// inked of its pixels, 0 white .. 255 a full colour or black (by its weakest channel, so that
+// light colours such as cyan count as fully inked).
 std::vector<double> EdgeProfile(const QImage& image, const QRect& strip)
 {
     std::vector<double> profile;
     for (int x = strip.left(); x <= strip.right(); ++x) {
         int darkest = 0;
-        for (int y = strip.top(); y <= strip.bottom(); ++y)
-            darkest = std::max(darkest, 255 - qGray(image.pixel(x, y)));
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            darkest = std::max(darkest, 255 - std::min({ qRed(p), qGreen(p), qBlue(p) }));
+        }
         profile.push_back(darkest);
     }
     return profile;
@@ -647,6 +650,7 @@ struct TBorderCase {
     float Width; // tenths of a millimetre
     uint8_t DashKind;
     double PeriodInWidths; // of the dash kind: dashes and gaps in pen widths
+    bool Blend = false; // the line fill the dialog starts with, a blend from cyan to blue
 };
 
 // The top edge of the border round kCellBox, away from the corners, in the pixels of dpi.
@@ -667,12 +671,15 @@ QRect TopEdge(double dpi, float width)
 // the page, keeps a hairline's dashes apart.
 TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
 {
-    const TBorderCase cases[] = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 } };
+    const TBorderCase cases[]
+        = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 }, { 1, 2, 3, true }, { 15, 2, 3, true } };
     testsupport::TempDir folder;
     for (const TBorderCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "width " << c.Width << ", kind " << int(c.DashKind));
+        SCOPED_TRACE(testing::Message() << "width " << c.Width << ", kind " << int(c.DashKind)
+                                        << (c.Blend ? ", blend" : ""));
         const TDraw draw = [&](TGPGraphics& g) {
-            TLineInfo line(bfColor1, 0xFF000000, 0xFF000000, c.Width);
+            TLineInfo line(c.Blend ? bfVert : bfColor1, c.Blend ? 0xFF00FFFF : 0xFF000000,
+                c.Blend ? 0xFF0000FF : 0xFF000000, c.Width);
             line.DashKind = c.DashKind;
             TGPGraphicsPath outline;
             outline.AddRectangle(kCellBox);
@@ -710,14 +717,22 @@ TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
             }
             if (printerDpi != 300)
                 continue;
+            // mupdf and Ghostscript at 300 dpi: the dashes as long as the page view shows them at 200 %.
+            const double at300 = periodMM * 300 / 25.4;
+            const double viewAt300 = onView.Period * 300 / dpi;
+            const QImage byMuPdf = testsupport::RenderPdfPageBy(
+                testsupport::TPdfReader::MuPdf, pdf, folder.file(QStringLiteral("mu_%1").arg(&c - cases)), 300);
+            if (!byMuPdf.isNull()) {
+                EXPECT_NEAR(MeasureDashes(EdgeProfile(byMuPdf, TopEdge(300, c.Width))).Period, viewAt300, at300 / 10)
+                    << "mupdf at 300 dpi";
+            }
             const QImage byGhostscript
                 = RenderWithGhostscript(pdf, folder.file(QStringLiteral("gs_%1").arg(&c - cases)), 300);
             if (byGhostscript.isNull())
                 continue;
-            const double at300 = periodMM * 300 / 25.4;
             const double byGs = MeasureDashes(EdgeProfile(byGhostscript, TopEdge(300, c.Width))).Period;
-            EXPECT_NEAR(byGs, at300, at300 / 10) << "Ghostscript at 300 dpi";
-            if (std::abs(byGs - at300) > at300 / 10)
+            EXPECT_NEAR(byGs, viewAt300, at300 / 10) << "Ghostscript at 300 dpi";
+            if (std::abs(byGs - viewAt300) > at300 / 10)
                 testsupport::SaveArtifact(byGhostscript, artifact + QStringLiteral("_gs300"));
         }
     }

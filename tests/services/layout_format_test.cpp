@@ -6,7 +6,13 @@
 #include "document/document.h"
 #include "document/feld_bild.h"
 #include "document/feld_flaeche.h"
+#include "document/feld_text.h"
+#include "document/frames/feld_rahmen.h"
+#include "document/schrift_info.h"
 #include "fills/fill_info.h"
+#include "fills/line_info.h"
+#include "fills/pattern_flowers_stars.h"
+#include "fills/pattern_tiles.h"
 #include "fills/plain_fills.h"
 #include "fills/textures.h"
 #include "printing/seriendruck_info.h"
@@ -15,6 +21,8 @@
 
 #include <QBuffer>
 #include <QImage>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -81,8 +89,7 @@ TWritten WriteLayoutOf(const TLayoutOf& of, const testsupport::TempDir& dir)
 
     const QString textureFile = dir.file(of.Tag + QStringLiteral("-papier.png"));
     Plain(12, 12, of.Colour ^ 0x00FFFFFFu).save(textureFile);
-    TGPTexture* texture = document.Textures().AddFile(textureFile);
-    texture->Used = true; // written into the file's table, as older files carry them
+    document.Textures().AddFile(textureFile);
     const QString structureFile = dir.file(of.Tag + QStringLiteral("-leinen.png"));
     Plain(16, 16, of.Colour).save(structureFile);
     TStruktur* structure = document.Structures().AddFile(structureFile);
@@ -164,6 +171,170 @@ TEST(LayoutFormat, TwoDocumentsReadSideBySideKeepToThemselves)
     EXPECT_EQ(b.Structures().OwnCount(), 1);
     EXPECT_EQ(Saved(b), aloneB.Saved);
     EXPECT_EQ(Painted(b), aloneB.Painted);
+}
+
+// ---- a texture added to a document, on every road a fill takes
+
+// A tile no built-in texture has: a magenta half beside a teal one.
+QImage AddedTile()
+{
+    QImage tile(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            tile.setPixel(x, y, x < 16 ? qRgb(230, 0, 200) : qRgb(0, 150, 140));
+    return tile;
+}
+
+// Pixels of the tile's two colours (the preview's 16-bit pixels round them a little); the
+// default texture's grey and every fill around are far from both.
+int TilePixels(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_RGB32);
+    const auto near = [](QRgb p, int r, int g, int b) {
+        return std::abs(qRed(p) - r) < 12 && std::abs(qGreen(p) - g) < 12 && std::abs(qBlue(p) - b) < 12;
+    };
+    int count = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb p = argb.pixel(x, y);
+            count += near(p, 230, 0, 200) || near(p, 0, 150, 140);
+        }
+    return count;
+}
+
+std::unique_ptr<TFillTexture> TextureFill(TGPTexture& texture)
+{
+    auto fill = std::make_unique<TFillTexture>();
+    fill->Texture = &texture;
+    return fill;
+}
+
+template <class T> T& Placed(TDocument& document, std::unique_ptr<T> field)
+{
+    T& placed = *field;
+    field->Width = 600;
+    field->Height = 400;
+    field->Recalc();
+    document.Fields().Add(std::move(field));
+    return placed;
+}
+
+struct TTextureRoad {
+    const char* Name;
+    std::function<void(TDocument&, TGPTexture&)> Place;
+};
+
+std::vector<TTextureRoad> TextureRoads()
+{
+    const auto page1 = [](TDocument& d) { return d.Sheet().GetBereich1(); };
+    return {
+        { "area fill",
+            [=](TDocument& d, TGPTexture& t) {
+                auto& area = Placed(d, std::make_unique<TFeldFlaeche>(page1(d), nullptr, REAL(100), REAL(100)));
+                area.Fill->Visible = true;
+                area.Fill->SetBaseTexture(*TextureFill(t));
+            } },
+        { "border line",
+            [=](TDocument& d, TGPTexture& t) {
+                auto& area = Placed(d, std::make_unique<TFeldFlaeche>(page1(d), nullptr, REAL(800), REAL(100)));
+                area.BorderVisible = true;
+                area.Line->Width = 80;
+                area.Line->LineFill->Visible = true;
+                area.Line->LineFill->Code = fillTexture;
+                area.Line->LineFill->Texture->Texture = &t;
+            } },
+        { "text fill",
+            [=](TDocument& d, TGPTexture& t) {
+                auto text = std::make_unique<TFeldText>(page1(d), nullptr, REAL(100), REAL(600));
+                text->InheritFont = false;
+                text->Font = TFontInfo(QStringLiteral("DejaVu Sans"), 0xFF000000, 90);
+                text->Font.SetBold(true);
+                text->Effects->FillKind = tfAreaFill;
+                text->Effects->Fill().Visible = true;
+                text->Effects->Fill().SetBaseTexture(*TextureFill(t));
+                text->SetText(QStringLiteral("WM"));
+                Placed(d, std::move(text)).Height = 500;
+            } },
+        { "pattern's second fill",
+            [=](TDocument& d, TGPTexture& t) {
+                auto& area = Placed(d, std::make_unique<TFeldFlaeche>(page1(d), nullptr, REAL(800), REAL(600)));
+                TPatternTiles tiles(*NewPatternTile(tileRechteck));
+                tiles.UseSecondFill = true;
+                area.Fill->Visible = true;
+                area.Fill->SetBaseFill(new TFillBlending);
+                area.Fill->SetPattern(&tiles);
+                area.Fill->SetSecondTexture(*TextureFill(t));
+            } },
+        { "pattern element",
+            [=](TDocument& d, TGPTexture& t) {
+                auto& area = Placed(d, std::make_unique<TFeldFlaeche>(page1(d), nullptr, REAL(100), REAL(1100)));
+                TPatternStar star;
+                star.SetRadius(60);
+                star.StarFill.Kind = pfkTexture;
+                star.StarFill.Texture = &t;
+                area.Fill->Visible = true;
+                area.Fill->SetPattern(&star);
+            } },
+        { "picture frame band",
+            [=](TDocument& d, TGPTexture& t) {
+                auto& frame = Placed(d, std::make_unique<TFeldRahmen>(page1(d), nullptr, REAL(800), REAL(1100)));
+                frame.Art = 1;
+                frame.BRaArt = 0;
+                frame.BRaBreite = 100;
+                frame.BRaFuellung = 2;
+                frame.SetMusterName(t.DisplayName);
+                ASSERT_EQ(frame.BRaMusterBild, &t);
+            } },
+        { "frame fill",
+            [=](TDocument& d, TGPTexture& t) {
+                auto& frame = Placed(d, std::make_unique<TFeldRahmen>(page1(d), nullptr, REAL(100), REAL(1600)));
+                frame.Fuellung->Visible = true;
+                frame.Fuellung->SetBaseTexture(*TextureFill(t));
+            } },
+        { "card background",
+            [=](TDocument& d, TGPTexture& t) {
+                TFillInfo& fill = *page1(d)->GetFill();
+                fill.Visible = true;
+                fill.SetBaseTexture(*TextureFill(t));
+            } },
+    };
+}
+
+// A texture added to a document that the program's built-in set lacks, used on one road at a
+// time and on all of them on one card: the saved file carries its picture, so a document
+// reading the file with its own fresh stores paints the card as the writer did.
+TEST(LayoutFormat, AnAddedTextureTravelsWithTheFileOnEveryRoad)
+{
+    doctest::InstallFakePrinter();
+    testsupport::TempDir dir;
+    const QString tileFile = dir.file(QStringLiteral("Eigenes Papier.png"));
+    ASSERT_TRUE(AddedTile().save(tileFile));
+    const std::vector<TTextureRoad> roads = TextureRoads();
+    std::vector<std::vector<const TTextureRoad*>> cards;
+    for (const TTextureRoad& road : roads)
+        cards.push_back({ &road });
+    cards.emplace_back();
+    for (const TTextureRoad& road : roads)
+        cards.back().push_back(&road);
+
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.size() == 1 ? card[0]->Name : "every road on one card");
+        TDocument writer;
+        writer.Sheet().SetCardType(4);
+        TGPTexture& texture = *writer.Textures().AddFile(tileFile);
+        ASSERT_EQ(TextureCatalogue().FindEntry(texture.Checksum, texture.Size()), nullptr);
+        for (const TTextureRoad* road : card)
+            road->Place(writer, texture);
+        const QImage painted = Painted(writer);
+        ASSERT_GT(TilePixels(painted), 100) << "the texture shows before the card is saved";
+
+        TDocument reader;
+        Read(Saved(writer), reader);
+        const QImage read = Painted(reader);
+        testsupport::SaveArtifact(read, QStringLiteral("added_texture_read_%1").arg(card.size()));
+        EXPECT_GT(TilePixels(read), 100) << "the texture's pixels after opening the file";
+        EXPECT_TRUE(read == painted) << "the card as its writer painted it";
+    }
 }
 
 } // namespace
