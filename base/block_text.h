@@ -318,6 +318,10 @@ protected:
     // OutlinesWithin, in their final place.
     TGlyphRun OutlinedLines(const std::vector<TLaidLine>& lines, bool varCharWidth, const TGPRectF& rect,
         REAL dy, REAL lineHeight);
+    // Whether the ink of every laid line, moved by (rect.X, dy), reaches into OutlinesWithin.
+    bool EveryLineWithin(const std::vector<TLaidLine>& lines, const TGPRectF& rect, REAL dy) const;
+    // Notes a line that has its outlines (or places): its glyphs and where its letters are.
+    void NoteOutlinedLine(const TLaidLine& line, size_t outlines, REAL em, REAL dy);
 
     static QString PrepareFillText(const QString& text, const QString& lineBreakText, bool textFill);
 
