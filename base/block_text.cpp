@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -334,25 +335,42 @@ void TGlyphRun::Reserve(size_t points)
 
 // ---- cache and kerning ----------------------------------------------------------------------
 
-TGPGlyphCache::TGPGlyphCache()
-    : Glyphs([](const TGlyphData* item, const void* key) {
-        return int(item->CharCode) - int(static_cast<const TGlyphData*>(key)->CharCode);
-    })
-{
-}
-
-TGlyphData* TGPGlyphCache::Find(char32_t ch) const
-{
-    Key.CharCode = ch;
-    return Glyphs.Find(&Key);
-}
-
 TGlyphData* TGPGlyphCache::Add(std::unique_ptr<TGlyphData> glyph)
 {
-    TGlyphData* g = glyph.release();
-    Glyphs.Add(g);
-    return g;
+    // A character looked up twice keeps its first glyph: others may point at it.
+    const char32_t ch = glyph->CharCode;
+    return m_glyphs.try_emplace(ch, std::move(glyph)).first->second.get();
 }
+
+namespace {
+
+// The glyphs of a font of the text cache in one direction, for the calling thread: a glyph is
+// looked up once a thread, not once a layout. Kept for a bounded number of fonts, each up to
+// the text cache's own bound of glyphs; a table let go stays with the texts still holding it.
+constexpr size_t SharedGlyphFonts = 64;
+constexpr size_t SharedGlyphsPerFont = 8192;
+
+std::shared_ptr<TGPGlyphCache> ThreadGlyphCache(const TGlyphSource* source, bool flipY)
+{
+    const auto* cached = dynamic_cast<const TCachedGlyphSource*>(source);
+    if (!cached || !cached->Entry())
+        return nullptr;
+    struct TShared {
+        std::shared_ptr<TTextCacheFont> Entry; // keeps its address from being another font's
+        std::shared_ptr<TGPGlyphCache> Glyphs;
+    };
+    thread_local std::map<std::pair<const TTextCacheFont*, bool>, TShared> fonts;
+    const std::pair key(cached->Entry().get(), flipY);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        if (fonts.size() >= SharedGlyphFonts)
+            fonts.clear();
+        it = fonts.emplace(key, TShared { cached->Entry(), std::make_shared<TGPGlyphCache>() }).first;
+    }
+    return it->second.Glyphs;
+}
+
+} // namespace
 
 int TETKernings::Amount(char32_t first, char32_t second) const
 {
@@ -376,16 +394,32 @@ void TGPGraphicsText::SetFont(const TLogFontA& logFont, bool flipY)
 void TGPGraphicsText::SetGlyphSource(std::unique_ptr<TGlyphSource> source, bool flipY)
 {
     FlipY = flipY;
-    Cache.Clear();
+    m_glyphs.reset();
+    m_glyphsThread = std::thread::id();
+    m_own = TGPGlyphCache();
     Kernings.Clear();
     m_source = std::move(source);
     if (m_source)
         Kernings.Share(m_source->SortedKerningPairs());
 }
 
+TGPGlyphCache& TGPGraphicsText::Glyphs()
+{
+    const std::thread::id thread = std::this_thread::get_id();
+    if (m_glyphsThread != thread || m_glyphsFlipY != FlipY) {
+        m_glyphs = ThreadGlyphCache(m_source.get(), FlipY);
+        m_glyphsThread = thread;
+        m_glyphsFlipY = FlipY;
+    }
+    return m_glyphs ? *m_glyphs : m_own;
+}
+
 TGlyphData* TGPGraphicsText::GetGlyph(char32_t ch)
 {
-    if (TGlyphData* glyph = Cache.Find(ch))
+    TGPGlyphCache& glyphs = Glyphs();
+    if (TGlyphData* glyph = glyphs.Find(ch))
+        return glyph;
+    if (TGlyphData* glyph = &glyphs != &m_own ? m_own.Find(ch) : nullptr)
         return glyph;
     return LoadGlyph(ch);
 }
@@ -400,7 +434,9 @@ TGlyphData* TGPGraphicsText::LoadGlyph(char32_t ch)
         glyph->Path = std::make_shared<const TGPGraphicsPath>();
     if (!glyph->InkKnown)
         glyph->Path->GetBounds(&glyph->Ink);
-    return Cache.Add(std::move(glyph));
+    TGPGlyphCache& glyphs = Glyphs();
+    return &glyphs != &m_own && glyphs.Count() < SharedGlyphsPerFont ? glyphs.Add(std::move(glyph))
+                                                                     : m_own.Add(std::move(glyph));
 }
 
 REAL TGPGraphicsText::GetAdvance(char32_t prev, char32_t ch)

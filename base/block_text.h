@@ -18,6 +18,8 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 class TGlyphData {
@@ -140,6 +142,9 @@ public:
     bool ShapeLine(const QString& text, Qt::LayoutDirection direction, bool flipY, TGlyphRun& run,
         TGPPointF& position) const override;
 
+    // The program-wide entry of its font: the same entry, the same glyphs.
+    const std::shared_ptr<TTextCacheFont>& Entry() const { return m_entry; }
+
 private:
     const std::shared_ptr<TGdiFont>& Font() const;
     TLogFontA m_logFont;
@@ -151,17 +156,19 @@ private:
 // path, one closed figure per polygon; parsing stops at anything that is not a polygon.
 void AddNativeOutline(const uint8_t* buffer, uint32_t size, TGPGraphicsPath& path);
 
+// Glyphs looked up so far, by character; an entry stays where it is until the cache goes.
 class TGPGlyphCache {
 public:
-    TGPGlyphCache();
-    TGlyphData* Find(char32_t ch) const;
+    TGlyphData* Find(char32_t ch) const
+    {
+        const auto it = m_glyphs.find(ch);
+        return it == m_glyphs.end() ? nullptr : it->second.get();
+    }
     TGlyphData* Add(std::unique_ptr<TGlyphData> glyph);
-    void Clear() { Glyphs.Clear(); }
-
-    TObjPool<TGlyphData> Glyphs;
+    size_t Count() const { return m_glyphs.size(); }
 
 private:
-    mutable TGlyphData Key;
+    std::unordered_map<char32_t, std::unique_ptr<TGlyphData>> m_glyphs;
 };
 
 // Kerning pairs of a font, sorted for a binary search; the text cache's table is shared.
@@ -204,11 +211,20 @@ public:
 
     bool FlipY = true;
     TETKernings Kernings;
-    TGPGlyphCache Cache;
 
 protected:
     TGlyphData* LoadGlyph(char32_t ch);
     std::unique_ptr<TGlyphSource> m_source;
+
+private:
+    TGPGlyphCache& Glyphs();
+    // The glyphs of a font of the text cache are the thread's, shared by every text of that
+    // font and direction (a merge lays out every card's texts anew); another source's are the
+    // text's own (m_own), which also takes what a full shared cache has no room for.
+    std::shared_ptr<TGPGlyphCache> m_glyphs;
+    std::thread::id m_glyphsThread;
+    bool m_glyphsFlipY = true;
+    TGPGlyphCache m_own;
 };
 
 // Break classes of the line breaker; used as bit sets: 8 adds a hyphen, 2 justifies,
@@ -302,6 +318,10 @@ protected:
     // OutlinesWithin, in their final place.
     TGlyphRun OutlinedLines(const std::vector<TLaidLine>& lines, bool varCharWidth, const TGPRectF& rect,
         REAL dy, REAL lineHeight);
+    // Whether the ink of every laid line, moved by (rect.X, dy), reaches into OutlinesWithin.
+    bool EveryLineWithin(const std::vector<TLaidLine>& lines, const TGPRectF& rect, REAL dy) const;
+    // Notes a line that has its outlines (or places): its glyphs and where its letters are.
+    void NoteOutlinedLine(const TLaidLine& line, size_t outlines, REAL em, REAL dy);
 
     static QString PrepareFillText(const QString& text, const QString& lineBreakText, bool textFill);
 

@@ -671,8 +671,10 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     in.TextFill = textFill;
     in.FillSeparatorEmpty = lineBreakText.isEmpty();
     in.VarCharWidth = varCharWidth;
-    // Where only some lines get outlines, the whole text is first only measured.
-    TGlyphRun laid(OutlinesWithin ? TGlyphRun::InkOnly : PlacesOnly ? TGlyphRun::Places : TGlyphRun::Outlines);
+    // Where only some lines get outlines, the whole text is first only measured; letters that are
+    // only placed are placed as they are measured, and where every line is drawn those places
+    // stand (placing every line again cost as much as the measuring).
+    TGlyphRun laid(PlacesOnly ? TGlyphRun::Places : OutlinesWithin ? TGlyphRun::InkOnly : TGlyphRun::Outlines);
     std::vector<TLaidLine> lines;
     if (!textFill && !OutlinesWithin && !PlacesOnly) {
         // The run is allocated once: a long text's outlines are tens of megabytes, and each
@@ -715,8 +717,12 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     bounds = laid.Ink();
     for (TGPLetterLine& line : LetterLines)
         line.Baseline += dy;
-    if (OutlinesWithin)
+    if (OutlinesWithin && PlacesOnly && EveryLineWithin(lines, rect, dy)) {
+        for (const TLaidLine& line : lines)
+            NoteOutlinedLine(line, line.Outlines, em, dy);
+    } else if (OutlinesWithin) {
         laid = OutlinedLines(lines, in.VarCharWidth, rect, dy, lineHeight);
+    }
     if (PlacesOnly) {
         PlacesMissing = !laid.PlacesComplete();
         if (!PlacesMissing)
@@ -725,6 +731,20 @@ int TGPBlockText::LayoutInRect(TGPGraphicsPath& path, const QString& text, REAL&
     }
     laid.MoveInto(path);
     return result.Position;
+}
+
+bool TGPBlockText::EveryLineWithin(const std::vector<TLaidLine>& lines, const TGPRectF& rect, REAL dy) const
+{
+    return std::all_of(lines.begin(), lines.end(), [&](const TLaidLine& line) {
+        return Overlap(TGPRectF(line.Ink.X + rect.X, line.Ink.Y + dy, line.Ink.Width, line.Ink.Height), *OutlinesWithin);
+    });
+}
+
+void TGPBlockText::NoteOutlinedLine(const TLaidLine& line, size_t outlines, REAL em, REAL dy)
+{
+    const QString glyphs = LineGlyphs(*this, line.Chars, line.Class);
+    OutlinedGlyphs += glyphs;
+    LetterLines.push_back({ glyphs, outlines, em, line.BaselineY + dy, line.Direction });
 }
 
 TGlyphRun TGPBlockText::OutlinedLines(
@@ -747,9 +767,7 @@ TGlyphRun TGPBlockText::OutlinedLines(
         at.LineHeight = lineHeight;
         at.Direction = line.Direction;
         const TPlacedLine placed = PlaceLine(*this, line.Chars, line.Class, varCharWidth, spaceW, at, outlined);
-        const QString glyphs = LineGlyphs(*this, line.Chars, line.Class);
-        OutlinedGlyphs += glyphs;
-        LetterLines.push_back({ glyphs, placed.Outlines, em, line.BaselineY + dy, line.Direction });
+        NoteOutlinedLine(line, placed.Outlines, em, dy);
     }
     outlined.Transform(1, rect.X, dy);
     return outlined;

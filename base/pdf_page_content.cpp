@@ -85,6 +85,20 @@ void AppendGridNumber(QByteArray& out, long long count, int decimals)
     std::memcpy(out.data() + size, number, size_t(at - number));
 }
 
+// Bytes put at the end of the output, whose room is reserved: QByteArray's append is an insert,
+// several times the cost of the copy, and a page's content is written a few bytes at a time.
+void Put(QByteArray& out, QByteArrayView bytes)
+{
+    const qsizetype size = out.size();
+    out.resize(size + bytes.size());
+    std::memcpy(out.data() + size, bytes.data(), size_t(bytes.size()));
+}
+
+void Put(QByteArray& out, char c)
+{
+    Put(out, QByteArrayView(&c, 1));
+}
+
 long long GridCount(double value, int decimals)
 {
     return std::llround(value * PowerOfTen(decimals));
@@ -798,9 +812,12 @@ private:
 
     void EmitVerbatim(QByteArrayView op, TOpKind kind, const std::vector<TPdfToken>& operands)
     {
-        for (const TPdfToken& operand : operands)
-            m_out.append(Text(operand)).append(' ');
-        m_out.append(op).append('\n');
+        for (const TPdfToken& operand : operands) {
+            Put(m_out, Text(operand));
+            Put(m_out, ' ');
+        }
+        Put(m_out, op);
+        Put(m_out, '\n');
         if (!ShowsNothing(kind))
             MarkShown();
     }
@@ -815,11 +832,12 @@ private:
                     return false;
                 AppendGridNumber(m_out, GridCount(*number, decimals), decimals);
             } else {
-                m_out.append(text);
+                Put(m_out, text);
             }
-            m_out.append(' ');
+            Put(m_out, ' ');
         }
-        m_out.append(op).append('\n');
+        Put(m_out, op);
+        Put(m_out, '\n');
         if (!ShowsNothing(kind))
             MarkShown();
         return true;
@@ -942,14 +960,15 @@ private:
         const long long y = GridCount(m_runY, m_textDecimals);
         if (x != m_shownLineX || y != m_shownLineY) {
             AppendGridNumber(m_out, x - m_shownLineX, m_textDecimals);
-            m_out.append(' ');
+            Put(m_out, ' ');
             AppendGridNumber(m_out, y - m_shownLineY, m_textDecimals);
-            m_out.append(" Td\n");
+            Put(m_out, " Td\n");
             m_shownLineX = x;
             m_shownLineY = y;
         }
         if (m_run.size() == 1) {
-            m_out.append(Text(m_run.front().String)).append(" Tj\n");
+            Put(m_out, Text(m_run.front().String));
+            Put(m_out, " Tj\n");
         } else {
             AppendRunArray();
         }
@@ -964,19 +983,20 @@ private:
             = int(std::clamp(std::ceil(m_textDecimals + std::log10(m_fontSize / 1000) - 1e-9), 0.0, 6.0));
         const double adjustUnit = 1 / PowerOfTen(adjustDecimals);
         double pen = double(m_shownLineX) / PowerOfTen(m_textDecimals);
-        m_out.append("[<").append(HexDigits(m_run.front()));
+        Put(m_out, "[<");
+        Put(m_out, HexDigits(m_run.front()));
         for (size_t i = 1; i < m_run.size(); ++i) {
             pen += m_run[i - 1].Advance;
             const long long adjust = GridCount((pen - m_run[i].X) * 1000 / m_fontSize, adjustDecimals);
             if (adjust != 0) {
-                m_out.append('>');
+                Put(m_out, '>');
                 AppendGridNumber(m_out, adjust, adjustDecimals);
-                m_out.append('<');
+                Put(m_out, '<');
                 pen -= double(adjust) * adjustUnit * m_fontSize / 1000;
             }
-            m_out.append(HexDigits(m_run[i]));
+            Put(m_out, HexDigits(m_run[i]));
         }
-        m_out.append(">]TJ\n");
+        Put(m_out, ">]TJ\n");
     }
 
     QByteArrayView HexDigits(const TShownString& shown) const

@@ -1,12 +1,24 @@
 #include "base/pdf_syntax.h"
 
+#include <array>
+#include <cstring>
+
 namespace {
 
-bool IsPdfDelimiter(char c)
+constexpr bool IsPdfDelimiter(char c)
 {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}'
         || c == '/' || c == '%';
 }
+
+// By byte: whether it ends a regular token (white space or a delimiter). Looked up once a byte:
+// the tokens of a page's content are read byte by byte, most of them numbers.
+constexpr std::array<bool, 256> EndsRegularToken = [] {
+    std::array<bool, 256> ends {};
+    for (int c = 0; c < 256; ++c)
+        ends[size_t(c)] = IsPdfSpace(char(c)) || IsPdfDelimiter(char(c));
+    return ends;
+}();
 
 // After the '(' at `at`: the end of the literal string, or -1 when it stays open.
 qsizetype EndOfLiteralString(const QByteArray& pdf, qsizetype at, qsizetype size)
@@ -57,10 +69,10 @@ TPdfRead ReadPdfToken(const QByteArray& pdf, qsizetype& at, qsizetype size, TPdf
             if (at + 1 < size && pdf[at + 1] == c) {
                 at += 2;
             } else if (c == '<') {
-                at = pdf.indexOf('>', at);
-                if (at < 0 || at >= size)
+                const void* end = std::memchr(pdf.constData() + at, '>', size_t(size - at));
+                if (!end)
                     return TPdfRead::Broken;
-                ++at;
+                at = static_cast<const char*>(end) - pdf.constData() + 1;
             } else {
                 return TPdfRead::Broken;
             }
@@ -69,8 +81,9 @@ TPdfRead ReadPdfToken(const QByteArray& pdf, qsizetype& at, qsizetype size, TPdf
         } else if (c == ')') {
             return TPdfRead::Broken;
         } else {
+            const char* data = pdf.constData();
             ++at;
-            while (at < size && !IsPdfSpace(pdf[at]) && !IsPdfDelimiter(pdf[at]))
+            while (at < size && !EndsRegularToken[quint8(data[at])])
                 ++at;
         }
         token = { start, at };

@@ -24,7 +24,7 @@ inline QByteArrayView PdfTokenText(const QByteArray& pdf, const TPdfToken& token
 
 bool IsPdfDigits(QByteArrayView text);
 
-inline bool IsPdfSpace(char c)
+constexpr bool IsPdfSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
 }

@@ -31,6 +31,9 @@
 
 namespace {
 
+// Bytes of a print part that wait in its buffer before they are written out at a page break.
+constexpr qint64 kPartWriteStep = 32 * 1024;
+
 // The deflate level Qt's writer gets while it finishes a page of a job, or -1 (see deflateInit_
 // below).
 thread_local int QtPageDeflateLevel = -1;
@@ -280,6 +283,11 @@ public:
         if (!NewQtPage())
             return false;
         ++m_pagesInPart;
+        // Written out once a few pages' bytes are waiting: a write for every page of a plain
+        // merge card cost a twentieth of its work, and a full disk still stops a long job
+        // within those bytes.
+        if (m_part->BufferedBytes() < kPartWriteStep && !m_part->Failed())
+            return true;
         return PartWritten();
     }
 

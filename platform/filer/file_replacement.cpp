@@ -208,7 +208,9 @@ bool TFileReplacement::Flush()
         SetFailure(errno);
         return false;
     }
-    m_buffer.clear();
+    // Emptied with its room kept: a print part is written out page by page, and a buffer let go
+    // at every page grew anew through several copies on the next.
+    m_buffer.resize(0);
     return true;
 }
 

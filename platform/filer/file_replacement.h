@@ -58,6 +58,8 @@ public:
     const QString& TemporaryName() const { return m_temporary; }
     // The bytes taken so far, buffered ones too.
     qint64 BytesWritten() const { return m_written; }
+    // The bytes taken that wait in the buffer (Flush writes them out).
+    qint64 BufferedBytes() const { return m_buffer.size(); }
     // Whether a write, the creation or the replacement failed, and why, in German.
     bool Failed() const { return m_failed; }
     QString FailureCause() const;

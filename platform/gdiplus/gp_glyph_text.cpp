@@ -662,7 +662,10 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     run.setRawFont(raw);
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
-    painter.setTransform(linear);
+    // Set only where it changes: Qt's PDF writer states the whole graphics state again for every
+    // transform set (a group of matrix, pen and brush), and a text's lines mostly share one.
+    if (painter.transform() != linear)
+        painter.setTransform(linear);
     // The glyphs are filled with the pen's brush, which lies in the painter's coordinates.
     QBrush brush = deviceBrush;
     if (brush.style() != Qt::SolidPattern)
@@ -841,6 +844,32 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
     return TPlannedGlyphs { std::move(placed), std::move(toDevice) };
 }
 
+// The transform, pen and brush a painter had, set back as it goes out of scope.
+class TPainterStateBack {
+public:
+    explicit TPainterStateBack(QPainter& painter)
+        : m_painter(painter)
+        , m_transform(painter.transform())
+        , m_pen(painter.pen())
+        , m_brush(painter.brush())
+    {
+    }
+    ~TPainterStateBack()
+    {
+        m_painter.setTransform(m_transform);
+        m_painter.setPen(m_pen);
+        m_painter.setBrush(m_brush);
+    }
+    TPainterStateBack(const TPainterStateBack&) = delete;
+    TPainterStateBack& operator=(const TPainterStateBack&) = delete;
+
+private:
+    QPainter& m_painter;
+    const QTransform m_transform;
+    const QPen m_pen;
+    const QBrush m_brush;
+};
+
 // Whether the text's letters may be glyphs of its characters: shaped letters (joined forms,
 // ligatures, conjuncts) and letters bent one by one are not. Asked before the letters are made.
 bool MayBeGlyphRuns(const TGPGlyphText& text)
@@ -881,7 +910,10 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
                 c.Glyph->Carrier = &FaceCarrying(*c.Face, c.Glyph->Index, c.Glyph->Text);
             c.Face = c.Glyph->Carrier;
         }
-    painter.save();
+    // The painter's state put back by hand: a save and restore make Qt's PDF writer state the
+    // whole graphics state twice over at once (a group of clip, matrix and pen each), where
+    // changes set back lazily go out only with whatever is drawn next.
+    const TPainterStateBack back(painter);
     painter.setBrush(Qt::NoBrush);
     // One run per face (the letters' own or a fallback face) and linear part.
     for (const TPlannedGlyphs& plan : planned) {
@@ -895,7 +927,6 @@ bool DrawGlyphRuns(QPainter& painter, const QTransform& worldToDevice, const TGP
             first = last;
         }
     }
-    painter.restore();
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -387,6 +388,67 @@ TEST(TextCache, HitsGiveWhatTheFontGivesOnEveryThread)
         ASSERT_EQ(block.Kernings.Amount(p.wFirst, p.wSecond), p.iKernAmount);
     EXPECT_EQ(block.Kernings.Count(), int(pairs.size()));
     EXPECT_EQ(block.Kernings.Amount(u'x', u'x'), 0);
+}
+
+// A font's glyphs are looked up once a thread and shared by the texts of that font and direction
+// there; every text still gets what its own font gives in its own direction (another size, the
+// other direction, the direction changed after the font, a source of its own, another thread).
+TEST(GraphicsText, EveryTextGetsItsOwnFontsGlyphsWhereTheyAreShared)
+{
+    TLogFontA lf;
+    lf.Height = -400;
+    lf.Weight = FW_NORMAL;
+    lf.FaceName = "DejaVu Sans";
+    TLogFontA larger = lf;
+    larger.Height = -800;
+    const char16_t ch = u'g';
+    struct TCase {
+        const char* Name;
+        TLogFontA Font;
+        bool FlipY;
+        std::function<void(TGPBlockText&)> Set; // after SetFont
+        bool OtherThread;
+    };
+    const TCase cases[] = {
+        { "the font", lf, true, {}, false },
+        { "the font again", lf, true, {}, false },
+        { "twice the size", larger, true, {}, false },
+        { "y up", lf, false, {}, false },
+        { "y up, set after the font", lf, true, [](TGPBlockText& t) { t.FlipY = false; }, false },
+        { "a source of its own", lf, true,
+            [&](TGPBlockText& t) { t.SetGlyphSource(std::make_unique<TGdiGlyphSource>(CreateFontIndirect(lf))); },
+            false },
+        { "another thread", lf, true, {}, true },
+    };
+    std::vector<std::unique_ptr<TGPBlockText>> texts; // the glyphs live as long as their texts
+    std::vector<const TGlyphData*> glyphs;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Looked up, checked against the font itself and against the first case's glyph: shared
+        // only by texts of one font, direction and thread.
+        const auto lookUp = [&](TGPBlockText& text) {
+            const TPaintingAllowedScope mayPaint;
+            text.SetFont(c.Font, c.FlipY);
+            if (c.Set)
+                c.Set(text);
+            const TGlyphData* glyph = text.GetGlyph(ch);
+            const TFreshGlyph want = GlyphOf(TGdiGlyphSource(CreateFontIndirect(c.Font)), ch, text.FlipY);
+            EXPECT_TRUE(glyph->Path->Points() == want.Points && glyph->Path->Types() == want.Types);
+            EXPECT_EQ(glyph->Advance.X, want.Advance.X);
+            EXPECT_EQ(glyph == (glyphs.empty() ? glyph : glyphs.front()), &c - cases < 2);
+            return glyph;
+        };
+        if (c.OtherThread) {
+            std::thread([&] {
+                TGPBlockText text;
+                lookUp(text);
+            }).join();
+            continue;
+        }
+        texts.push_back(std::make_unique<TGPBlockText>());
+        glyphs.push_back(lookUp(*texts.back()));
+    }
+    EXPECT_EQ(glyphs[4], glyphs[3]); // y up either way
 }
 
 // A wrapped line of a left-to-right paragraph that starts with a right-to-left word keeps the

@@ -802,6 +802,12 @@ TEST(PlainTextStraightFromItsLayout, SameTextAndPixelsAsTheOutlinesRoadWithoutOu
             [](TFeldText& f) { f.Width = 300; }, 1 },
         { "lines the field hides", QString(letter + QStringLiteral("\r\n")).repeated(12),
             [](TFeldText& f) { f.Layout->VertAlignment = 1; }, 1 },
+        { "a line the field cuts", QStringLiteral("Zoe Öztürk-417 gjpqy"),
+            [](TFeldText& f) {
+                f.Height = 25;
+                f.Layout->VertAlignment = 1;
+            },
+            1 },
         { "bold italic serif",
             letter,
             [](TFeldText& f) {
