@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 
 namespace {
 
@@ -175,16 +174,6 @@ TGPRectF ClipInLayoutFrame(const TGPRectF& clipRect, REAL reach, REAL textAngle,
         = LayoutToWorld(textAngle, textCentre, fieldAngle, fieldCentre) * QTransform().rotate(fieldAngle);
     const QRectF grown = clipRect.ToQ().adjusted(-reach, -reach, reach, reach);
     return TGPRectF::FromQ(layoutToClip.inverted().mapRect(grown));
-}
-
-// Whether ink within `bounds` (the layout's frame, placed in the world by layoutToWorld) lies
-// inside the field's clip (turned with the field), which then cuts nothing of it.
-bool LettersInsideClip(const TGPRectF& bounds, const QTransform& layoutToWorld, REAL fieldAngle, const TGPRectF& clipRect)
-{
-    if (bounds.Width <= 0 || bounds.Height <= 0)
-        return false;
-    const QRectF ink = (layoutToWorld * QTransform().rotate(fieldAngle)).mapRect(bounds.ToQ());
-    return clipRect.ToQ().normalized().contains(ink);
 }
 
 // Turns the graphics into the text's frame: minus the field angle, then about the centre.
@@ -927,7 +916,6 @@ std::unique_ptr<TPlainLetters> TSchriftInfo::LayOutPlainLetters(TMyGraphics& gra
         return glyph.Path ? glyph.Path->ToQPainterPath() : QPainterPath();
     };
     letters->FrameToWorld = LayoutToWorld(textAngle, textCentre, fieldAngle, fieldCentre);
-    letters->InsideClip = LettersInsideClip(bounds, letters->FrameToWorld, fieldAngle, clipRect);
     return letters;
 }
 
@@ -936,16 +924,10 @@ bool TSchriftInfo::DrawPlainLetters(TMyGraphics& graphics, TPlainLetters& letter
 {
     if (letters.Declined || !KeepsVectors(graphics))
         return false;
-    // Letters inside the field are drawn without its clip: each clip set and given back has Qt's
-    // writer state the page's graphics state anew (the clip, matrix, pen and brush), and the
-    // joining read it all again.
-    std::optional<GraphicsState> clipped;
-    if (!letters.InsideClip) {
-        clipped = graphics.Save();
-        graphics.RotateTransform(-fieldAngle);
-        graphics.IntersectClip(clipRect);
-        graphics.RotateTransform(fieldAngle);
-    }
+    const GraphicsState state = graphics.Save();
+    graphics.RotateTransform(-fieldAngle);
+    graphics.IntersectClip(clipRect);
+    graphics.RotateTransform(fieldAngle);
     // Where the outlines' road would put the characters: it fits them onto the letters only where
     // that frame is where the letters stand.
     const QTransform frameToWorld = FrameToWorld(graphics, fieldAngle, TGPPointF(0, 0), textInfo.GetTextAngle());
@@ -957,8 +939,7 @@ bool TSchriftInfo::DrawPlainLetters(TMyGraphics& graphics, TPlainLetters& letter
             place.ToWorld *= frameToWorld;
         drawn = FillPlacedLetters(graphics, letters.Text, world, fontInfo.Color);
     }
-    if (clipped)
-        graphics.Restore(*clipped);
+    graphics.Restore(state);
     letters.Declined = !drawn;
     return drawn;
 }

@@ -66,7 +66,6 @@ struct TPlainLetters {
     QString Text;
     TGPGlyphLetters Letters; // its places in the text's frame; lines' em and baseline there too
     QTransform FrameToWorld; // where the frame lies: the text's turn about its centre, the field's
-    bool InsideClip = false; // every letter (of every line, drawn or not) lies inside the field's clip
     bool Declined = false; // the letters are no glyphs of the face: they take the outlines' road
 };
 
