@@ -31,6 +31,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <random>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,7 +43,16 @@ namespace {
 // opportunity between nearly every two characters), and words of every script Qt knows (each
 // script's first letters, its letter with a mark and its joined letters; most of them without a
 // face, the fallback face of each script looked up once).
-enum TGreetingKind { gkNoBlank = 0, gkBlanks = 1, gkMixedScripts = 2, gkJapanese = 3, gkEveryScript = 4 };
+// The last kind is words of every script painted as a new text each time, each paragraph in an
+// order of its own, so that no line comes again (kept shaped lines do not help it).
+enum TGreetingKind {
+    gkNoBlank = 0,
+    gkBlanks = 1,
+    gkMixedScripts = 2,
+    gkJapanese = 3,
+    gkEveryScript = 4,
+    gkEveryScriptNew = 5
+};
 
 // One paragraph of the samples of every script, a word each.
 const QString& EveryScriptParagraph()
@@ -54,8 +66,30 @@ const QString& EveryScriptParagraph()
     return paragraph;
 }
 
+// Paragraphs of the samples of every script, each in an order of its own drawn from seed, so that
+// its lines break elsewhere than any other paragraph's.
+QString ShuffledScriptParagraphs(int length, unsigned seed)
+{
+    std::vector<const TScriptSample*> samples;
+    for (const TScriptSample& sample : ScriptSamples())
+        samples.push_back(&sample);
+    std::mt19937 order(seed);
+    QString text;
+    text.reserve(length + 40);
+    while (text.size() < length) {
+        std::shuffle(samples.begin(), samples.end(), order);
+        for (const TScriptSample* sample : samples)
+            text += sample->Text + u' ';
+        text += QStringLiteral("\r\n");
+    }
+    text.truncate(length);
+    return text;
+}
+
 QString LongGreeting(int length, int kind)
 {
+    if (kind == gkEveryScriptNew)
+        return ShuffledScriptParagraphs(length, 0);
     QString text;
     text.reserve(length + 40);
     for (int i = 0; text.size() < length; ++i) {
@@ -76,7 +110,7 @@ QString LongGreeting(int length, int kind)
 
 const char* GreetingLabel(int64_t kind)
 {
-    return kind == gkEveryScript ? "every script" : kind == gkJapanese ? "Japanese" : kind == gkMixedScripts ? "mixed scripts"
+    return kind == gkEveryScriptNew ? "every script, new each paint" : kind == gkEveryScript ? "every script" : kind == gkJapanese ? "Japanese" : kind == gkMixedScripts ? "mixed scripts"
         : kind == gkBlanks                                          ? "with blanks"
                                                                     : "without a blank";
 }
@@ -190,10 +224,17 @@ double InkedRowShare(const QImage& page, const QRect& rect)
 void BM_LongTextFieldPaint(benchmark::State& state)
 {
     const int length = int(state.range(0));
-    TLongTextCard card(LongGreeting(length, int(state.range(1))));
+    const int kind = int(state.range(1));
+    TLongTextCard card(LongGreeting(length, kind));
     QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
     ResetPeakResident();
+    static unsigned painted = 0; // the new texts, over every repetition
     for (auto _ : state) {
+        if (kind == gkEveryScriptNew) {
+            state.PauseTiming();
+            card.Text->SetText(ShuffledScriptParagraphs(length, ++painted));
+            state.ResumeTiming();
+        }
         card.Forget();
         page.fill(Qt::white);
         TMyGraphics graphics(&page, false, false);
@@ -213,6 +254,7 @@ void BM_LongTextFieldPaint(benchmark::State& state)
 BENCHMARK(BM_LongTextFieldPaint)
     ->ArgsProduct({ { 100000, 1000000 }, { 1, 0, 2, 3 } })
     ->Args({ 100000, 4 })
+    ->Args({ 100000, 5 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -349,12 +349,16 @@ std::vector<TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advan
     if (!IsValid() || m_mappedSymbol || text.isEmpty())
         return {};
     const TFontFace& face = Face();
-    const TShapedLine line(text, m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0, true, direction);
-    // The layout's pixels are the face's units.
-    const double perPixel = m_scale * face.UnitsPerEm() / line.Pixels();
+    const auto line = KeptShapedLine(text, m_family, face, m_logFont.Weight >= 600, m_logFont.Italic != 0, direction);
+    const double perPixel = m_scale * face.UnitsPerEm() / line->Pixels;
     if (advance)
-        *advance = line.Width() * perPixel;
-    return line.Glyphs(perPixel);
+        *advance = line->Width * perPixel;
+    std::vector<TShapedGlyph> glyphs = line->Glyphs;
+    for (TShapedGlyph& glyph : glyphs) {
+        glyph.Scale *= perPixel;
+        glyph.Origin *= perPixel;
+    }
+    return glyphs;
 }
 
 double TGdiFont::GlyphAdvance(char32_t ch) const

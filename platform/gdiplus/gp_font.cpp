@@ -637,12 +637,18 @@ const QFont& KeptFont(const QFont& font)
     return *fonts.insert(key, font);
 }
 
-// One pixel per font unit of the face, so that glyph positions come in its units, and the
-// outlines unhinted as the faces keep them.
-QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool italic)
+// The em of a shaped line in pixels of its layout. Qt keeps a glyph's metrics only where its box
+// fits 255 pixels, and shaping asks the advance of every glyph: at one pixel per font unit (an em
+// of 1,000 or 2,048 pixels) each was loaded from the font file again for every line. At 128 an
+// em is still 8,192 steps of Qt's fixed point, finer than a unit of any face; above 64 Qt neither
+// hints nor emboldens, as at the faces' own size.
+constexpr int kShapingPixels = 128;
+
+// The outlines unhinted as the faces keep them.
+QFont ShapingFont(const QString& family, bool bold, bool italic)
 {
     QFont font(family);
-    font.setPixelSize(std::max(1, int(std::lround(face.UnitsPerEm()))));
+    font.setPixelSize(kShapingPixels);
     font.setBold(bold);
     font.setItalic(italic);
     font.setStyleStrategy(QFont::PreferOutline);
@@ -655,7 +661,7 @@ QFont ShapingFont(const QString& family, const TFontFace& face, bool bold, bool 
 // with, so that Qt looks up each script without a face once for both.
 QString LookUpFallbackFamily(const QString& family, bool bold, bool italic, char32_t ch)
 {
-    QTextLayout layout(QString::fromUcs4(&ch, 1), ShapingFont(family, TFontFace::Get(family, bold, italic), bold, italic));
+    QTextLayout layout(QString::fromUcs4(&ch, 1), ShapingFont(family, bold, italic));
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -756,6 +762,17 @@ TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QStrin
     if (family == faceFamily || family == face.Raw().familyName())
         return { &face, false };
     return { &TFontFace::Get(family, bold, italic), false };
+}
+
+// The design advances of a face's glyphs in pixels of a shaped line (an em of `pixels`): the
+// face's own raw font answers in its units, the runs' raw fonts in the line's pixels.
+QList<QPointF> FaceAdvancesInLine(const TFontFace& face, const QList<quint32>& glyphs, qreal pixels)
+{
+    QList<QPointF> advances = face.Raw().advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    const qreal perUnit = face.UnitsPerEm() > 0 ? pixels / face.UnitsPerEm() : 0;
+    for (QPointF& advance : advances)
+        advance *= perUnit;
+    return advances;
 }
 
 } // namespace
@@ -1006,7 +1023,7 @@ struct TShapedLine::TBoxes {
             for (qsizetype g = 0; g < glyphs.size(); ++g)
                 if (glyphs[g] != 0)
                     OwnGlyphAt.emplace(std::make_pair(zeros.Positions[g].x(), zeros.Positions[g].y()), glyphs[g]);
-            const QList<QPointF> advances = face->Raw().advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            const QList<QPointF> advances = FaceAdvancesInLine(*face, glyphs, laid.Pixels);
             for (const qsizetype g : narrowed)
                 if (zeros.InBox[size_t(g)] && g < advances.size())
                     Narrower.push_back({ zeros.Positions[g].x(), laid.Pixels - advances[g].x() });
@@ -1074,8 +1091,9 @@ struct TShapedLine::TBoxes {
         if (drawn.MissingBox)
             std::fill(indexes.begin(), indexes.end(), 0);
         const QList<QPointF> positions = run.positions();
-        const QList<QPointF> advances
-            = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        const QList<QPointF> advances = drawn.MissingBox
+            ? FaceAdvancesInLine(face, indexes, laid.Pixels)
+            : raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
         const qreal pixels = drawn.MissingBox ? laid.Pixels : raw.pixelSize();
         for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
             glyphs.push_back({ &face, indexes[g], pixels / face.UnitsPerEm(),
@@ -1106,10 +1124,48 @@ struct TShapedLine::TBoxes {
     }
 };
 
+namespace {
+
+// Holds every installed family's regular face open for the calling thread from the first line with a character no
+// face has. For a script without a face of its own Qt 6.4 loads every installed face in turn to
+// ask it for the script's tables, and drops it again, twice over and for each such script of each
+// font: opening and closing the font files was most of a first paint of such text, and its own
+// wait grew with the number of faces installed. A face open elsewhere in the thread is only looked
+// up. Kept per thread: Qt's faces are the thread's own.
+void HoldInstalledFacesOpen(QStringView text)
+{
+    static TPerThread<std::optional<std::vector<QRawFont>>> held;
+    std::optional<std::vector<QRawFont>>& faces = held.Local();
+    if (faces)
+        return;
+    bool lacking = false;
+    for (qsizetype i = 0; i < text.size() && !lacking; ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            lacking = NoFaceShows(QChar::surrogateToUcs4(c, text[++i]));
+        else
+            lacking = !c.isSurrogate() && NoFaceShows(c.unicode());
+    }
+    if (!lacking)
+        return;
+    faces.emplace();
+    for (const QString& family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setPixelSize(kShapingPixels);
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+        QRawFont raw = QRawFont::fromFont(font);
+        if (raw.isValid())
+            faces->push_back(std::move(raw));
+    }
+}
+
+} // namespace
+
 TShapedLine::TShapedLine(const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic,
     bool cached, Qt::LayoutDirection direction)
-    : m_laidOut(std::make_unique<TLaidOut>(text, ShapingFont(family, face, bold, italic), face, bold, italic))
+    : m_laidOut(std::make_unique<TLaidOut>(text, ShapingFont(family, bold, italic), face, bold, italic))
 {
+    HoldInstalledFacesOpen(text);
     // One unwrapped line at the origin.
     QTextLayout& layout = m_laidOut->Layout;
     QTextOption option;
@@ -1182,7 +1238,8 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
                 indexes[g] = boxes.OwnGlyph(positions[g]);
         QList<QPointF> runAdvances;
         if (advances)
-            runAdvances = (drawn.MissingBox ? face.Raw() : raw).advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+            runAdvances = drawn.MissingBox ? FaceAdvancesInLine(face, indexes, laid.Pixels)
+                                           : raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
         for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
             if (const TStandInPlace* standIns = drawn.MissingBox ? boxes.StandIns(positions[g]) : nullptr) {
                 const qreal anchor = standIns->AnchorX - boxes.ShiftAt(standIns->AnchorX);
@@ -1201,6 +1258,50 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
         }
     }
     return glyphs;
+}
+
+namespace {
+
+// The kept lines of a thread (their glyphs name the thread's faces), dropped together when they
+// hold more glyphs than a long field's visible part and a few records' worth: a field of a
+// million characters passes through without holding on to tens of megabytes.
+struct TKeptLines {
+    QHash<QString, std::shared_ptr<const TShapedLineGlyphs>> Lines;
+    size_t Glyphs = 0;
+};
+constexpr size_t KeptLineGlyphLimit = size_t(1) << 17;
+
+} // namespace
+
+std::shared_ptr<const TShapedLineGlyphs> KeptShapedLine(const QString& text, const QString& family,
+    const TFontFace& face, bool bold, bool italic, Qt::LayoutDirection direction)
+{
+    static TPerThread<TKeptLines> kept;
+    TKeptLines& lines = kept.Local();
+    QString key;
+    key.reserve(text.size() + family.size() + 24);
+    key += family;
+    key += QChar(u'\x1f');
+    key += QString::number(quintptr(&face), 16);
+    key += QChar(u'\x1f');
+    key += QChar(u'0' + (int(bold) | int(italic) << 1 | int(direction) << 2));
+    key += text;
+    if (auto it = lines.Lines.constFind(key); it != lines.Lines.constEnd())
+        return *it;
+    const TShapedLine line(text, family, face, bold, italic, true, direction);
+    auto shaped = std::make_shared<TShapedLineGlyphs>();
+    shaped->Pixels = line.Pixels();
+    if (line.IsLaidOut()) {
+        shaped->Glyphs = line.Glyphs(1);
+        shaped->Width = line.Width();
+    }
+    if (lines.Glyphs + shaped->Glyphs.size() > KeptLineGlyphLimit) {
+        lines.Lines.clear();
+        lines.Glyphs = 0;
+    }
+    lines.Glyphs += shaped->Glyphs.size();
+    lines.Lines.insert(key, shaped);
+    return shaped;
 }
 
 bool IsCombiningMark(char32_t ch)

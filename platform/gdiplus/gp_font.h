@@ -151,8 +151,8 @@ struct TShapedGlyph {
 
 // A text as Qt's own text shapes it with a face's font (HarfBuzz: clusters, joining forms,
 // combining marks, right-to-left runs in their bidirectional order, the fallback faces Qt merges
-// in), laid out as one unwrapped line at one pixel per font unit of the face, unhinted as the
-// faces keep their outlines. Characters no installed face has come as the face's missing-glyph
+// in), laid out as one unwrapped line at a fixed em of pixels (Pixels()), unhinted as the faces keep
+// their outlines. Characters no installed face has come as the face's missing-glyph
 // box (glyph 0); those that Qt sets in such a run of boxes although some face has them (blanks,
 // punctuation and emoji after a word of a script no face has) come from a face that has them.
 class QGlyphRun;
@@ -170,7 +170,7 @@ public:
 
     // False when Qt gave no line.
     bool IsLaidOut() const;
-    // The pixels of the layout to an em of the face (its units per em, rounded).
+    // The pixels of the layout to an em of the face.
     int Pixels() const;
     // The line's width in pixels of the layout.
     qreal Width() const;
@@ -190,6 +190,21 @@ private:
     struct TLaidOut;
     std::unique_ptr<TLaidOut> m_laidOut;
 };
+
+// A whole line's glyphs as TShapedLine gives them at one unit to a pixel of its layout, and its
+// width in those pixels.
+struct TShapedLineGlyphs {
+    std::vector<TShapedGlyph> Glyphs;
+    qreal Width = 0;
+    int Pixels = 0; // the pixels of the layout to an em of the face
+};
+
+// The line shaped as a whole (TShapedLine), kept for the calling thread by its text, face and
+// direction: a long text is laid out anew after every change and for every card of a merge, and
+// most of its lines come again unchanged, while shaping a line of several scripts costs Qt's
+// search through the fallback faces for every character the face lacks and HarfBuzz each time.
+std::shared_ptr<const TShapedLineGlyphs> KeptShapedLine(const QString& text, const QString& family,
+    const TFontFace& face, bool bold, bool italic, Qt::LayoutDirection direction);
 
 class TGPFontFamily {
 public:

@@ -2,6 +2,7 @@
 #include "platform/gdi/font_tables.h"
 #include "platform/gdi/gdi_font.h"
 #include "platform/gdiplus/gp_font.h"
+#include "platform/gdiplus/gp_raster_thread.h"
 #include "tests/platform/gdi/gdi_test_support.h"
 #include "tests/script_samples.h"
 #include "tests/test_support.h"
@@ -12,9 +13,13 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QRawFont>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -323,4 +328,74 @@ TEST(GdiFont, ACharacterNoFaceHasIsMeasuredAsQtSetsItsBox)
     }
     if (boxed == 0)
         GTEST_SKIP() << "every script has a face here";
+}
+
+namespace {
+
+// A shaped line as a thread's faces give it, told by the faces' names (faces are the thread's).
+struct TShapedFacts {
+    std::vector<std::tuple<QString, quint32, double, double, double>> Glyphs; // face, glyph, scale, x, y
+    double Advance = 0;
+    bool operator==(const TShapedFacts&) const = default;
+};
+
+TShapedFacts ShapedFacts(const TGdiFont& font, const QString& text, Qt::LayoutDirection direction)
+{
+    TShapedFacts facts;
+    for (const TShapedGlyph& glyph : font.ShapeLine(text, &facts.Advance, direction))
+        facts.Glyphs.emplace_back(
+            glyph.Face->Raw().familyName(), glyph.Glyph, glyph.Scale, glyph.Origin.x(), glyph.Origin.y());
+    return facts;
+}
+
+} // namespace
+
+// A line shaped once is kept for its thread: every ask of the same text in another face, style,
+// size or paragraph direction still gets its own shaping. Each cell is judged by a thread of its
+// own that shapes it first and only (nothing kept there), and asked here in turn with every other
+// cell twice over.
+TEST(GdiFont, AKeptShapedLineIsTheLineOfItsOwnFaceStyleAndDirection)
+{
+    const std::vector<std::shared_ptr<TGdiFont>> fonts {
+        CreateFontIndirect(LogFontOf(QStringLiteral("Liberation Sans"), -1000)),
+        CreateFontIndirect(LogFontOf(QStringLiteral("Liberation Sans"), -1000, FW_BOLD)),
+        CreateFontIndirect(LogFontOf(QStringLiteral("Liberation Sans"), -250)),
+        CreateFontIndirect(LogFontOf(QStringLiteral("DejaVu Serif"), -1000)),
+    };
+    const QStringList texts {
+        QStringLiteral("Gr\u00FC\u00DFe \u0645\u0631\u062D\u0628\u0627 1 2"),
+        QStringLiteral("\u0928\u092E\u0938\u094D\u0924\u0947 \u2013 \U0001F44D\U0001F3FD Ende"),
+        QStringLiteral("\u0BB5\u0BA3\u0B95\u0BCD\u0B95\u0BAE\u0BCD \u05E9\u05DC\u05D5\u05DD"),
+    };
+    const Qt::LayoutDirection directions[] = { Qt::LeftToRight, Qt::RightToLeft };
+    struct TCell {
+        size_t Font;
+        QString Text;
+        Qt::LayoutDirection Direction;
+        TShapedFacts Alone;
+    };
+    std::vector<TCell> cells;
+    for (size_t f = 0; f < fonts.size(); ++f)
+        for (const QString& text : texts)
+            for (const Qt::LayoutDirection direction : directions)
+                cells.push_back({ f, text, direction, {} });
+    for (TCell& cell : cells) {
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            const TPaintingAllowedScope mayPaint;
+            cell.Alone = ShapedFacts(*fonts[cell.Font], cell.Text, cell.Direction);
+        }));
+        thread->start();
+        ASSERT_TRUE(thread->wait(60000));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const TCell& cell : cells) {
+            ASSERT_FALSE(cell.Alone.Glyphs.empty());
+            EXPECT_TRUE(ShapedFacts(*fonts[cell.Font], cell.Text, cell.Direction) == cell.Alone)
+                << "font " << cell.Font << ", " << qPrintable(cell.Text) << ", direction " << int(cell.Direction)
+                << ", round " << round;
+        }
+    // The cells differ from one another: what the key leaves out would show.
+    EXPECT_FALSE(cells[0].Alone == cells[1].Alone); // the direction
+    EXPECT_FALSE(cells[0].Alone == cells[texts.size() * 2].Alone); // the style
+    EXPECT_FALSE(cells[0].Alone == cells[texts.size() * 4].Alone); // the size
 }
