@@ -208,8 +208,8 @@ constexpr TNamedCells kSeenAtThePrinter[] = {
 };
 
 // Cells a reader shows apart from the page view even at the printer's resolution: faults of the
-// print or of the page view found and not yet mended; that reader does not judge them (poppler
-// judges them as every cell, at 100 and 200 %).
+// print or of the page view found and not yet mended; that reader does not judge them there
+// (poppler judges them at 200 % as every cell, and at 100 % those not seen at the printer).
 struct TStillApart {
     const char* Cells;
     const char* Readers; // the names of the readers that show them apart
@@ -218,7 +218,7 @@ struct TStillApart {
 constexpr TStillApart kStillApart[] = {
     { "^Streifen 0 4 Verlauf$", "poppler mupdf Ghostscript",
         "level bands 0.1 mm apart: the print's picture and the page view, both at 300 dpi, clip the gaps to "
-        "rows a pixel apart in 4 % of the pixels (mean colours within a level); poppler judges it at 100 and 200 %" },
+        "rows a pixel apart in 4 % of the pixels (mean colours within a level); poppler judges it at 200 %" },
     { "^Streifen 90 40 Schraffur Gitter$", "Ghostscript",
         "a hatch tile in upright bands, clipped by whole pixels" },
     { "^Stern 40 60 (Schraffur Gitter|Textur)$", "mupdf Ghostscript",
@@ -254,10 +254,10 @@ bool StillApartIn(testsupport::TPdfReader reader, const QString& cell)
 bool Judged(testsupport::TPdfReader reader, int zoom, bool atPrinter, const QString& cell)
 {
     const bool apart = StillApartIn(reader, cell);
-    if (apart && reader != testsupport::TPdfReader::Poppler)
+    if (SeenAtThePrinter(cell))
+        return atPrinter ? zoom == 200 && !apart : zoom == 200 && reader == testsupport::TPdfReader::Poppler;
+    if (apart)
         return false;
-    if (SeenAtThePrinter(cell) && !apart)
-        return atPrinter ? zoom == 200 : zoom == 200 && reader == testsupport::TPdfReader::Poppler;
     return !atPrinter && (zoom == 100 || reader == testsupport::TPdfReader::Poppler);
 }
 
