@@ -149,6 +149,9 @@ namespace {
 // A picture of tiny figures over an A5 card is about a megabyte at this resolution; its bytes
 // grow with the square of it.
 constexpr int kPatternPictureDpi = 200;
+// Gaps the readers' clips would close are drawn by the page view's own clips: at the printer's
+// pixels up to those of a common one, where its gaps of a pixel or two fall as on the screen.
+constexpr int kFineGapsPictureDpi = 300;
 
 } // namespace
 
@@ -159,12 +162,17 @@ void TFillInfo::Draw(TGPGraphics& graphics, const TGPRectF& rect)
     TGPStateGuard guard(graphics);
     graphics.IntersectClip(rect);
     // A pattern of too many figures for a PDF is one tile repeated where its repetitions look
-    // alike and nothing shows through them, else the whole fill one picture.
+    // alike and nothing shows through them, else the whole fill one picture; so is one whose
+    // gaps the readers' clips would close.
     const bool throughPattern = m_pattern->UseSecondFill && m_secondFill->Code != fillNone;
-    if (PatternTooManyForVectors(*m_pattern, graphics, rect)
-        && (throughPattern || !m_pattern->DrawsAsTile(graphics, rect))) {
+    const bool tooFine = PatternTooFineForVectors(*m_pattern, graphics);
+    if (tooFine
+        || (PatternTooManyForVectors(*m_pattern, graphics, rect)
+            && (throughPattern || !m_pattern->DrawsAsTile(graphics, rect)))) {
+        // Gaps of a pixel or two keep their colours only without loss.
         graphics.DrawAsPicture(
-            rect, kPatternPictureDpi, [&](TGPGraphics& picture) { DrawLayers(picture, rect); });
+            rect, tooFine ? kFineGapsPictureDpi : kPatternPictureDpi,
+            [&](TGPGraphics& picture) { DrawLayers(picture, rect); }, tooFine);
         return;
     }
     DrawLayers(graphics, rect);

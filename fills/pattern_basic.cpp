@@ -36,6 +36,11 @@ bool PatternTooManyForVectors(const TPatternBasic& pattern, TGPGraphics& graphic
     return KeepsVectors(graphics) && PatternTooManyFigures(pattern, graphics, rect);
 }
 
+bool PatternTooFineForVectors(const TPatternBasic& pattern, TGPGraphics& graphics)
+{
+    return pattern.GapsTooFineForClips() && KeepsVectors(graphics);
+}
+
 void TPatternDeleter::operator()(TPatternBasic* pattern) const
 {
     if (pattern != EmptyPattern())

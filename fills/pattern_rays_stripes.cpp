@@ -8,6 +8,7 @@
 #include "platform/gdiplus/gp_graphics.h"
 #include "platform/gdiplus/gp_path.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -22,6 +23,9 @@ constexpr float kMaxRayFraction = 100.0f;
 constexpr int kMaxStripeBands = 1000000;
 // Smallest stored band: two floats and an element fill record.
 constexpr qint64 kMinStripeBytes = 16;
+// The narrowest gap between bands that a PDF reader clipping by whole pixels keeps: six pixels
+// of a 300-dpi printer, where a pixel more of each band takes a third of the gap's tone.
+constexpr float kNarrowestClippedGap = 5;
 
 TGPPointF PointAt(const TGPPointF& centre, float radius, float angleDegrees)
 {
@@ -458,6 +462,15 @@ bool TPatternStripes::WalkCanEnd() const
         if (!(BandWidth(*stripe) >= 0) || !(BandWidth(*stripe) + BandGap(*stripe) > 0))
             return false;
     return true;
+}
+
+bool TPatternStripes::GapsTooFineForClips() const
+{
+    // A band is laid a tenth wider than its width, over its gap.
+    return WalkCanEnd() && std::any_of(Stripes.begin(), Stripes.end(), [&](const auto& stripe) {
+        const float shown = BandGap(*stripe) - 1;
+        return stripe->Fill.Kind != pfkColorList && shown > 0 && shown < kNarrowestClippedGap;
+    });
 }
 
 void TPatternStripes::DrawHorizontal(TGPGraphics& graphics, const TGPRectF& rect)

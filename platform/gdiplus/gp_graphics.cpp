@@ -895,7 +895,7 @@ Status TGPGraphics::FillPathCopies(
 }
 
 Status TGPGraphics::DrawAsPicture(
-    const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint)
+    const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint, bool lossless)
 {
     if (maxDpi <= 0 || !paint)
         return Fail(InvalidParameter);
@@ -927,6 +927,8 @@ Status TGPGraphics::DrawAsPicture(
     PrepareRenderSettings();
     m_painter->save();
     m_painter->resetTransform();
+    if (lossless)
+        m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
     m_painter->drawImage(QTransform::fromScale(1 / scale, 1 / scale).mapRect(QRectF(pixels)), image);
     m_painter->restore();
     return Ok;

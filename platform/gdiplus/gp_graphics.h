@@ -127,8 +127,10 @@ public:
     // Paints what paint draws over the world area as one picture of at most maxDpi, laid under the
     // clip: for a vector device where a drawing of that many figures would cost far more than its
     // pixels. The picture's graphics has this one's world and rendering settings and no clip.
-    Status DrawAsPicture(
-        const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint);
+    // Lossless, the picture goes in without loss (a PDF writer puts pictures in as JPEG, whose
+    // coarser colour planes mix the colours of detail of a pixel or two).
+    Status DrawAsPicture(const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint,
+        bool lossless = false);
 
     // Text (gp_text.cpp). A layout rectangle of width or height 0 does not limit that direction.
     Status DrawString(const QString& text, const TGPFont* font, const TGPRectF& layoutRect,

@@ -148,9 +148,8 @@ constexpr qint64 kSizeFactor = 1000;
 // The page view's painting of a page of `pageMM` at a zoom: as it paints its screen image, a
 // graphics in pixels over the image under the mapping of the sheet's tenths of millimetres, 100 %
 // being 96 dpi.
-QImage PaintPageView(QSizeF pageMM, int zoom, const TDraw& draw)
+QImage PaintPageViewAt(QSizeF pageMM, double dpi, const TDraw& draw)
 {
-    const double dpi = 96.0 * zoom / 100;
     QImage screen(int(std::lround(pageMM.width() / 25.4 * dpi)),
         int(std::lround(pageMM.height() / 25.4 * dpi)), QImage::Format_RGB32);
     screen.fill(Qt::white);
@@ -160,12 +159,18 @@ QImage PaintPageView(QSizeF pageMM, int zoom, const TDraw& draw)
     return screen;
 }
 
+QImage PaintPageView(QSizeF pageMM, int zoom, const TDraw& draw)
+{
+    return PaintPageViewAt(pageMM, 96.0 * zoom / 100, draw);
+}
+
 // What one zoom of a cell showed beside one reader's rendering of one record's page of its print.
 struct TCellView {
     testsupport::TPdfReader Reader = testsupport::TPdfReader::Poppler;
     int Zoom = 100;
     int PrinterDpi = 150;
     int Record = 1;
+    bool AtPrinter = false; // the page view painted at the printer's resolution beside the reader's
     testsupport::TStructureComparison Match;
     QImage Screen, Page;
 };
@@ -178,42 +183,82 @@ struct TCellResult {
 };
 
 // The page view at 100 % beside the print of a 150-dpi printer, 200 % beside one of 300 dpi, each
-// PDF rendered at the zoom's resolution by poppler, and at 100 % by mupdf and Ghostscript as well.
+// PDF rendered at the zoom's resolution by poppler, and at 100 % by mupdf and Ghostscript as well
+// (the cells of finer detail below at the 300-dpi printer's resolution instead).
 constexpr std::pair<int, int> kZoomsAndPrinters[] = { { 100, 150 }, { 200, 300 } };
 
-// Cells that mupdf and Ghostscript still show apart from the page view by more than the eye's
-// judge lets pass, each for the reason named; poppler judges them alone.
-struct TResampledApart {
+// Cells whose detail the page view's 96 dpi does not resolve, so that each reader resamples it in
+// its own way there: judged in all three readers at the resolution of the 300-dpi printer instead,
+// the page view painted at 300 dpi beside each reader's rendering at 300 dpi of that printer's
+// print (where a line of a device pixel is a pixel on both), and by poppler at 200 % as every cell.
+struct TNamedCells {
     const char* Cells; // a pattern of the cells' names
     const char* Reason;
 };
-constexpr TResampledApart kResampledApart[] = {
-    { "^Stil 12$", "dots of a pixel in turn (50 %): half a pixel off, an exact reader shows their tone" },
-    { "^Stil \\d+ ff2a9d8f auf +ffffff$", "a hatch on a clear ground: mupdf mixes the tile's clear pixels lighter" },
-    { "^Form [245] 0.25 Fuge 12 ", "joints of 0.03 mm between small tiles, drawn a pixel of the printer wide" },
-    { "^(Kreise 16|Stern 12 60|Stern 40 60) ", "outlines thinner than a pixel round small motifs, a pixel of the printer wide" },
-    { "^Streifen \\d+ (4 |40 Schraffur)", "blends and hatches across bands of 0.4 mm and less, sampled by each reader apart" },
+constexpr TNamedCells kSeenAtThePrinter[] = {
+    { "^Stil 12$", "dots of a pixel in turn (50 %): at 96 dpi half a pixel off, each reader another tone" },
+    { "^Stil \\d+ ff2a9d8f auf +ffffff$", "a hatch on a clear ground: mupdf mixes the clear pixels lighter at 96 dpi" },
+    { "^Form [245] 0.25 Fuge 12 ", "joints of 0.03 mm between small tiles, a pixel of the device wide" },
+    { "^(Kreise 16 |Stern 12 60 |Stern 40 60 Verlauf$)",
+        "outlines thinner than a pixel round small motifs, a pixel of the device wide" },
+    { "^Streifen \\d+ (4|40 Schraffur) ",
+        "blends, textures and hatches of 0.1 mm dots across bands of 0.4 mm and less: at 96 dpi mupdf and "
+        "Ghostscript sample them apart, poppler into a coarse moire" },
     { "^Strahlen 90 0 ", "blends across 90 rays narrower than a pixel near the centre" },
 };
 
-// Cells poppler shows apart at 100 % too, found by the check of the pattern's direction.
-constexpr TResampledApart kPopplerApart[] = {
-    { "^Streifen (30|135) 40 Schraffur Punkte$",
-        "dots of 0.1 mm in turned bands: poppler samples them into a coarser moire where the view shows their tone" },
+// Cells a reader shows apart from the page view even at the printer's resolution: faults of the
+// print or of the page view found and not yet mended; that reader does not judge them there
+// (poppler judges them at 200 % as every cell, and at 100 % those not seen at the printer).
+struct TStillApart {
+    const char* Cells;
+    const char* Readers; // the names of the readers that show them apart
+    const char* Reason;
+};
+constexpr TStillApart kStillApart[] = {
+    { "^Streifen 0 4 Verlauf$", "poppler mupdf Ghostscript",
+        "level bands 0.1 mm apart: the print's picture and the page view, both at 300 dpi, clip the gaps to "
+        "rows a pixel apart in 4 % of the pixels (mean colours within a level); poppler judges it at 200 %" },
+    { "^Streifen 90 40 Schraffur Gitter$", "Ghostscript",
+        "a hatch tile in upright bands, clipped by whole pixels" },
+    { "^Stern 40 60 (Schraffur Gitter|Textur)$", "mupdf Ghostscript",
+        "outlines thinner than a pixel round small motifs, seen apart at 96 dpi; the page view at 300 dpi paints "
+        "these stars blurred (from a picture of a coarser resolution), poppler judges them at 100 and 200 %" },
+    { "^Kreise 16 Verlauf$", "mupdf", "mean colour 9 levels off at 300 dpi (8 let pass)" },
+    { "^Stil 11 ff2a9d8f auf +ffffff$", "mupdf",
+        "the tile's clear pixels mixed lighter: mean colour 9 levels off at 300 dpi" },
 };
 
-bool Named(const QString& cell, const TResampledApart* first, const TResampledApart* last)
+bool Matching(const QString& cell, const char* pattern)
 {
-    return std::any_of(first, last, [&](const TResampledApart& apart) {
-        return QRegularExpression(QString::fromLatin1(apart.Cells)).match(cell).hasMatch();
+    return QRegularExpression(QString::fromLatin1(pattern)).match(cell).hasMatch();
+}
+
+bool SeenAtThePrinter(const QString& cell)
+{
+    return std::any_of(std::begin(kSeenAtThePrinter), std::end(kSeenAtThePrinter),
+        [&](const TNamedCells& named) { return Matching(cell, named.Cells); });
+}
+
+bool StillApartIn(testsupport::TPdfReader reader, const QString& cell)
+{
+    const QString name = QString::fromLatin1(testsupport::PdfReaderName(reader));
+    return std::any_of(std::begin(kStillApart), std::end(kStillApart), [&](const TStillApart& apart) {
+        return QString::fromLatin1(apart.Readers).split(u' ').contains(name) && Matching(cell, apart.Cells);
     });
 }
 
-bool JudgedAt(testsupport::TPdfReader reader, int zoom, const QString& cell)
+// Whether the reader's view of the cell at the zoom (or, atPrinter, at the resolution of the
+// zoom's printer) is judged: poppler at both zooms, mupdf and Ghostscript at 100 %, the cells
+// seen at the printer by all three at 300 dpi instead of at 100 %.
+bool Judged(testsupport::TPdfReader reader, int zoom, bool atPrinter, const QString& cell)
 {
-    if (reader == testsupport::TPdfReader::Poppler)
-        return zoom != 100 || !Named(cell, std::begin(kPopplerApart), std::end(kPopplerApart));
-    return zoom == 100 && !Named(cell, std::begin(kResampledApart), std::end(kResampledApart));
+    const bool apart = StillApartIn(reader, cell);
+    if (SeenAtThePrinter(cell))
+        return atPrinter ? zoom == 200 && !apart : zoom == 200 && reader == testsupport::TPdfReader::Poppler;
+    if (apart)
+        return false;
+    return !atPrinter && (zoom == 100 || reader == testsupport::TPdfReader::Poppler);
 }
 
 // mupdf and Ghostscript render the page at four times the view's resolution, and each pixel of
@@ -256,9 +301,11 @@ QImage RenderAsSeen(testsupport::TPdfReader reader, const QString& pdf, const QS
     return fine.isNull() ? fine : MeanOfBlocks(fine, kSeenAtFinerBy);
 }
 
+// poppler as the page view at its zoom by pixels; the rest as a person sees the print.
 bool JudgedAlike(const TCellView& view)
 {
-    return view.Reader == testsupport::TPdfReader::Poppler ? view.Match.Matches() : view.Match.LooksAlike();
+    const bool byPixels = view.Reader == testsupport::TPdfReader::Poppler && !view.AtPrinter;
+    return byPixels ? view.Match.Matches() : view.Match.LooksAlike();
 }
 
 // A merge's cards as the PDF-file printer writes the job: a page each, in parts (of two pages
@@ -298,8 +345,9 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
     for (size_t i = 0; i < cells.size(); ++i) {
         TCellResult& result = results[i];
         result.Name = cells[i].Name;
-        // The pool holds pointers to the views.
-        result.Views.reserve(std::size(kZoomsAndPrinters) * std::size(testsupport::kPdfReaders) * size_t(records));
+        // The pool holds pointers to the views: as the page view and at the printer's resolution.
+        result.Views.reserve(
+            std::size(kZoomsAndPrinters) * std::size(testsupport::kPdfReaders) * 2 * size_t(records));
         for (const auto& [zoom, dpi] : kZoomsAndPrinters) {
             const QString pdf = folder.file(QStringLiteral("zelle%1_%2.pdf").arg(i).arg(dpi));
             const qint64 before = testsupport::ThreadCpuNs();
@@ -308,22 +356,34 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
             result.Bytes += QFileInfo(pdf).size();
             SetRandomSeed(5);
             const QImage screen = PaintPageView(kCellPage, zoom, cells[i].Draw);
+            QImage atPrinter;
             for (const testsupport::TPdfReader reader : testsupport::kPdfReaders) {
-                if (!JudgedAt(reader, zoom, cells[i].Name))
-                    continue;
-                for (int record = 1; record <= records; ++record) {
-                    result.Views.push_back({ reader, zoom, dpi, record, {}, screen, {} });
-                    TCellView* view = &result.Views.back();
-                    const QString prefix = folder.file(QStringLiteral("seite%1_%2_%3_%4")
-                                                           .arg(i)
-                                                           .arg(dpi)
-                                                           .arg(testsupport::PdfReaderName(reader))
-                                                           .arg(record));
-                    pool.start([view, pdf, prefix] {
-                        view->Page = RenderAsSeen(view->Reader, pdf, prefix, 96 * view->Zoom / 100, view->Record);
-                        if (!view->Page.isNull())
-                            view->Match = testsupport::CompareStructure(view->Screen, view->Page);
-                    });
+                for (const bool byPrinter : { false, true }) {
+                    if (!Judged(reader, zoom, byPrinter, cells[i].Name))
+                        continue;
+                    if (byPrinter && atPrinter.isNull()) {
+                        SetRandomSeed(5);
+                        atPrinter = PaintPageViewAt(kCellPage, dpi, cells[i].Draw);
+                    }
+                    for (int record = 1; record <= records; ++record) {
+                        result.Views.push_back(
+                            { reader, zoom, dpi, record, byPrinter, {}, byPrinter ? atPrinter : screen, {} });
+                        TCellView* view = &result.Views.back();
+                        const QString prefix = folder.file(QStringLiteral("seite%1_%2_%3_%4%5")
+                                                               .arg(i)
+                                                               .arg(dpi)
+                                                               .arg(testsupport::PdfReaderName(reader))
+                                                               .arg(record)
+                                                               .arg(byPrinter ? "_drucker" : ""));
+                        pool.start([view, pdf, prefix] {
+                            const int dpiSeen = view->AtPrinter ? view->PrinterDpi : 96 * view->Zoom / 100;
+                            view->Page = view->AtPrinter
+                                ? testsupport::RenderPdfPageBy(view->Reader, pdf, prefix, dpiSeen, view->Record)
+                                : RenderAsSeen(view->Reader, pdf, prefix, dpiSeen, view->Record);
+                            if (!view->Page.isNull())
+                                view->Match = testsupport::CompareStructure(view->Screen, view->Page);
+                        });
+                    }
                 }
             }
         }
@@ -351,7 +411,8 @@ TEST_P(FillTable, PrintsWhatThePageViewShows)
             const char* reader = testsupport::PdfReaderName(view.Reader);
             const bool alike = JudgedAlike(view);
             EXPECT_TRUE(alike) << cell.Name.toStdString() << " at " << view.Zoom << " % beside "
-                               << view.PrinterDpi << " dpi in " << reader << ", card " << view.Record << ": "
+                               << view.PrinterDpi << " dpi in " << reader << ", card " << view.Record
+                               << (view.AtPrinter ? ", both at the printer's resolution" : "") << ": "
                                << view.Match;
             if (!alike) {
                 const QString name = QStringLiteral("fill_table_%1_%2_%3_%4_%5")
@@ -383,7 +444,50 @@ struct TPlantedFault {
     const char* Name;
     TDraw Shown;
     TDraw Printed;
+    bool AtPrinter = false; // judged as the cells seen at the printer's resolution
 };
+
+// Sixteen small hatched circles round each large one, with their dashed outline of 0.15 mm or none.
+TDraw SmallCircles(bool outlined)
+{
+    return CellPattern([outlined] {
+        auto circles = new TPatternCircles;
+        circles->CircleCount = 16;
+        circles->OuterRadius = 6;
+        circles->OuterLine = TLineStyle(0xFFFF00FF, 1.5f, 2, outlined);
+        SetElementFill(circles->OuterFill, efHatchDiagonal);
+        return TPatternPtr(circles);
+    });
+}
+
+// Small tiles with joints of 0.03 mm, or none.
+TDraw SmallTiles(float joint)
+{
+    return CellPattern([joint] {
+        auto tile = NewPatternTile(tileSechseck);
+        tile->JointWidth = joint;
+        if (auto* hexagon = dynamic_cast<TPatternTileSechseck*>(tile.get()))
+            hexagon->TileSize *= 0.25f;
+        return TPatternPtr(new TPatternTiles(*tile));
+    });
+}
+
+// Turned bands of 4 mm of a dotted hatch, its dots in the colour given.
+TDraw DottedBands(ARGB dots)
+{
+    return CellPattern([dots] {
+        auto stripes = new TPatternStripes;
+        stripes->Angle = 30;
+        stripes->SameWidth = stripes->SameGap = true;
+        stripes->Width = 40;
+        stripes->Gap = 20;
+        for (const auto& stripe : stripes->Stripes) {
+            stripe->Fill.Kind = pfkHatch;
+            stripe->Fill.Hatch = TGPHatchInfo(HatchStyleLargeConfetti, dots, 0xFFF1FAEE);
+        }
+        return TPatternPtr(stripes);
+    });
+}
 
 TDraw CircleElementsFlat()
 {
@@ -397,7 +501,9 @@ TDraw CircleElementsFlat()
 
 // The judge of each reader fails each fault a person would see in a print: the pattern's
 // period or direction, a colour, the pattern missing, the blend of the circles' old fault in
-// poppler flat; the right print of each passes it.
+// poppler flat; and, judged at the printer's resolution as the cells of finer detail are, a thin
+// outline or a tile joint missing, dots of a hatch in bands or of the 50 % hatch in another
+// colour. The right print of each passes it.
 TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
 {
     const TDraw circles = DialogPattern([] { return TPatternPtr(new TPatternCircles); });
@@ -410,6 +516,11 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
         { "Farbe", hatch(HatchStyleCross), hatch(HatchStyleCross, 0xFF802040) },
         { "Muster fehlt", circles, DialogPattern([] { return TPatternPtr(); }) },
         { "Kreise flach", circles, CircleElementsFlat() },
+        // Faults of the kinds judged at the printer's resolution.
+        { "Umriss fehlt", SmallCircles(true), SmallCircles(false), true },
+        { "Fuge fehlt", SmallTiles(3), SmallTiles(0), true },
+        { "Punkte andersfarbig", DottedBands(0xFF1D3557), DottedBands(0xFFC9184A), true },
+        { "Halbton andersfarbig", hatch(HatchStyle50Percent), hatch(HatchStyle50Percent, 0xFF802040), true },
     };
     testsupport::TempDir folder;
     QThreadPool pool;
@@ -424,18 +535,23 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
     std::vector<TVerdict> verdicts;
     verdicts.reserve(std::size(faults) * 2 * std::size(testsupport::kPdfReaders));
     for (const TPlantedFault& fault : faults) {
+        const int printerDpi = fault.AtPrinter ? 300 : 150;
         SetRandomSeed(5);
-        const QImage screen = PaintPageView(kCellPage, 100, fault.Shown);
+        const QImage screen = fault.AtPrinter ? PaintPageViewAt(kCellPage, printerDpi, fault.Shown)
+                                              : PaintPageView(kCellPage, 100, fault.Shown);
         for (const bool planted : { false, true }) {
             const QString pdf = folder.file(QStringLiteral("fehler%1_%2.pdf").arg(&fault - faults).arg(planted));
-            PrintCards(pdf, 150, 1, planted ? fault.Printed : fault.Shown);
+            PrintCards(pdf, printerDpi, 1, planted ? fault.Printed : fault.Shown);
             for (const testsupport::TPdfReader reader : testsupport::kPdfReaders) {
                 verdicts.push_back({ reader, &fault, planted, screen });
                 TVerdict* verdict = &verdicts.back();
                 const QString prefix = pdf + QString::fromLatin1(testsupport::PdfReaderName(reader));
-                pool.start([verdict, pdf, prefix] {
-                    const QImage page = RenderAsSeen(verdict->Reader, pdf, prefix, 96, 1);
-                    TCellView view { verdict->Reader, 100, 150, 1, {}, {}, {} };
+                pool.start([verdict, pdf, prefix, printerDpi] {
+                    const bool atPrinter = verdict->Fault->AtPrinter;
+                    const QImage page = atPrinter
+                        ? testsupport::RenderPdfPageBy(verdict->Reader, pdf, prefix, printerDpi)
+                        : RenderAsSeen(verdict->Reader, pdf, prefix, 96, 1);
+                    TCellView view { verdict->Reader, 100, printerDpi, 1, atPrinter, {}, {}, {} };
                     if (!page.isNull()) {
                         view.Match = testsupport::CompareStructure(verdict->Screen, page);
                         verdict->Alike = JudgedAlike(view);
