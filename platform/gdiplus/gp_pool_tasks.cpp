@@ -6,21 +6,25 @@
 
 namespace {
 
-// Counts the tasks handed to the pool; only its order matters.
+// Counts the tasks handed to a pool; only its order matters.
 std::atomic<unsigned> PoolHandOvers = 0;
 
 } // namespace
 
-void StartInPool(std::function<void()> task, bool reserved)
+void StartInPool(QThreadPool& pool, std::function<void()> task, bool reserved)
 {
     std::function<void()> run = [task = std::move(task)] {
         PoolHandOvers.load(std::memory_order_acquire);
         task();
     };
     PoolHandOvers.fetch_add(1, std::memory_order_release); // the task is made
-    QThreadPool* pool = QThreadPool::globalInstance();
     if (reserved)
-        pool->startOnReservedThread(std::move(run));
+        pool.startOnReservedThread(std::move(run));
     else
-        pool->start(std::move(run));
+        pool.start(std::move(run));
+}
+
+void StartInPool(std::function<void()> task, bool reserved)
+{
+    StartInPool(*QThreadPool::globalInstance(), std::move(task), reserved);
 }

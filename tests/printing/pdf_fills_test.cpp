@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "fills/fills_startup.h"
 #include "pictures/mem_bilder.h"
+#include "platform/gdiplus/gp_pool_tasks.h"
 #include "tests/print_into_pdf.h"
 #include "tests/printing/pdf_fill_cases.h"
 #include "tests/printing/print_landscape_pdf.h"
@@ -319,7 +320,7 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
                                                            .arg(dpi)
                                                            .arg(testsupport::PdfReaderName(reader))
                                                            .arg(record));
-                    pool.start([view, pdf, prefix] {
+                    StartInPool(pool, [view, pdf, prefix] {
                         view->Page = RenderAsSeen(view->Reader, pdf, prefix, 96 * view->Zoom / 100, view->Record);
                         if (!view->Page.isNull())
                             view->Match = testsupport::CompareStructure(view->Screen, view->Page);
@@ -433,7 +434,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
                 verdicts.push_back({ reader, &fault, planted, screen });
                 TVerdict* verdict = &verdicts.back();
                 const QString prefix = pdf + QString::fromLatin1(testsupport::PdfReaderName(reader));
-                pool.start([verdict, pdf, prefix] {
+                StartInPool(pool, [verdict, pdf, prefix] {
                     const QImage page = RenderAsSeen(verdict->Reader, pdf, prefix, 96, 1);
                     TCellView view { verdict->Reader, 100, 150, 1, {}, {}, {} };
                     if (!page.isNull()) {

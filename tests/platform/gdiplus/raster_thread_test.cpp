@@ -115,23 +115,28 @@ void UsePerThreadObjects()
 }
 
 // Under ThreadSanitizer: a pool thread that has just run one task takes the next from Qt's queue
-// under a lock the sanitizer cannot see; each task must still come after what it was made with.
+// under a lock the sanitizer cannot see; each task must still come after what it was made with,
+// on Qt's global pool and on a pool of the caller's own.
 TEST(PoolTasks, ComeAfterWhatTheyWereMadeWith)
 {
-    constexpr int tasks = 200;
-    std::vector<std::unique_ptr<int>> made(tasks);
-    std::atomic<int> sum = 0;
-    std::latch done(tasks);
-    for (int i = 0; i < tasks; ++i) {
-        made[i] = std::make_unique<int>(i);
-        StartInPool([&, i] {
-            sum += *made[i];
-            made[i].reset();
-            done.count_down();
-        });
+    QThreadPool own;
+    own.setMaxThreadCount(2);
+    for (QThreadPool* pool : { QThreadPool::globalInstance(), &own }) {
+        constexpr int tasks = 200;
+        std::vector<std::unique_ptr<int>> made(tasks);
+        std::atomic<int> sum = 0;
+        std::latch done(tasks);
+        for (int i = 0; i < tasks; ++i) {
+            made[i] = std::make_unique<int>(i);
+            StartInPool(*pool, [&, i] {
+                sum += *made[i];
+                made[i].reset();
+                done.count_down();
+            });
+        }
+        done.wait();
+        EXPECT_EQ(sum.load(), tasks * (tasks - 1) / 2) << (pool == &own ? "own pool" : "global pool");
     }
-    done.wait();
-    EXPECT_EQ(sum.load(), tasks * (tasks - 1) / 2);
 }
 
 TEST(PaintingThreadRule, AllowsTheUserInterfaceAndThePaintingThread)
