@@ -13,3 +13,9 @@ class QThreadPool;
 void StartInPool(QThreadPool& pool, std::function<void()> task, bool reserved = false);
 // The same on Qt's global pool.
 void StartInPool(std::function<void()> task, bool reserved = false);
+
+// Waits until every task of `pool` (a pool of the caller's own: tasks of the program run on the
+// global one for good) has run. Qt tells the waiter under a lock ThreadSanitizer cannot see
+// either: each task releases as it ends, its captures freed, and the wait acquires, so that what
+// the tasks did comes before what follows.
+void WaitForPoolTasks(QThreadPool& pool);

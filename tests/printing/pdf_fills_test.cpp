@@ -329,7 +329,7 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
             }
         }
     }
-    pool.waitForDone();
+    WaitForPoolTasks(pool);
     return results;
 }
 
@@ -445,7 +445,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
             }
         }
     }
-    pool.waitForDone();
+    WaitForPoolTasks(pool);
     for (const TVerdict& verdict : verdicts)
         EXPECT_EQ(verdict.Alike, !verdict.Planted)
             << verdict.Fault->Name << (verdict.Planted ? " planted" : " right") << " in "
