@@ -8,6 +8,7 @@
 #include "base/random.h"
 #include "fills/fills_startup.h"
 #include "pictures/mem_bilder.h"
+#include "platform/gdiplus/gp_pool_tasks.h"
 #include "tests/print_into_pdf.h"
 #include "tests/printing/pdf_fill_cases.h"
 #include "tests/printing/print_landscape_pdf.h"
@@ -375,7 +376,7 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
                                                                .arg(testsupport::PdfReaderName(reader))
                                                                .arg(record)
                                                                .arg(byPrinter ? "_drucker" : ""));
-                        pool.start([view, pdf, prefix] {
+                        StartInPool(pool, [view, pdf, prefix] {
                             const int dpiSeen = view->AtPrinter ? view->PrinterDpi : 96 * view->Zoom / 100;
                             view->Page = view->AtPrinter
                                 ? testsupport::RenderPdfPageBy(view->Reader, pdf, prefix, dpiSeen, view->Record)
@@ -388,7 +389,7 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
             }
         }
     }
-    pool.waitForDone();
+    WaitForPoolTasks(pool);
     return results;
 }
 
@@ -546,7 +547,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
                 verdicts.push_back({ reader, &fault, planted, screen });
                 TVerdict* verdict = &verdicts.back();
                 const QString prefix = pdf + QString::fromLatin1(testsupport::PdfReaderName(reader));
-                pool.start([verdict, pdf, prefix, printerDpi] {
+                StartInPool(pool, [verdict, pdf, prefix, printerDpi] {
                     const bool atPrinter = verdict->Fault->AtPrinter;
                     const QImage page = atPrinter
                         ? testsupport::RenderPdfPageBy(verdict->Reader, pdf, prefix, printerDpi)
@@ -560,7 +561,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
             }
         }
     }
-    pool.waitForDone();
+    WaitForPoolTasks(pool);
     for (const TVerdict& verdict : verdicts)
         EXPECT_EQ(verdict.Alike, !verdict.Planted)
             << verdict.Fault->Name << (verdict.Planted ? " planted" : " right") << " in "

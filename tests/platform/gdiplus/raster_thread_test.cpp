@@ -15,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <latch>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -132,6 +134,27 @@ TEST(PoolTasks, ComeAfterWhatTheyWereMadeWith)
     }
     done.wait();
     EXPECT_EQ(sum.load(), tasks * (tasks - 1) / 2);
+}
+
+// The same on a pool of the caller's own, whose waiter Qt tells under an unseen lock too: what
+// the tasks wrote and freed comes before what follows the wait.
+TEST(PoolTasks, OfAnOwnPoolComeBeforeWhatFollowsTheWait)
+{
+    QThreadPool own;
+    own.setMaxThreadCount(2);
+    constexpr int tasks = 200;
+    std::vector<std::unique_ptr<int>> made(tasks);
+    std::vector<int> seen(tasks, -1);
+    for (int i = 0; i < tasks; ++i) {
+        made[i] = std::make_unique<int>(i);
+        StartInPool(own, [&, i] {
+            seen[i] = *made[i];
+            made[i].reset();
+        });
+    }
+    WaitForPoolTasks(own);
+    EXPECT_EQ(std::accumulate(seen.begin(), seen.end(), 0), tasks * (tasks - 1) / 2);
+    EXPECT_TRUE(std::none_of(made.begin(), made.end(), [](const auto& value) { return bool(value); }));
 }
 
 TEST(PaintingThreadRule, AllowsTheUserInterfaceAndThePaintingThread)
