@@ -29,13 +29,15 @@ namespace {
 
 // The slowest input of every corpus takes at most 0.35 s of processor time in a release build
 // (the first one of a run pays the start-up), so a tenfold regression of any of them breaks
-// this limit. The sanitizers slow the code
-// about threefold; their limit grows alike.
+// this limit. Under a sanitizer it only catches a hang: the sanitizers slow inputs unevenly
+// (AddressSanitizer, unwinding every allocation's stack the slow way as the leak suppressions
+// need, some fifteen times, allocation-heavy ones far more), and how fast an input runs is the
+// release run's business.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kCpuMillisecondsPerInput = 6000;
+constexpr long kCpuMillisecondsPerInput = 60000;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr long kCpuMillisecondsPerInput = 6000;
+constexpr long kCpuMillisecondsPerInput = 60000;
 #else
 constexpr long kCpuMillisecondsPerInput = 2000;
 #endif

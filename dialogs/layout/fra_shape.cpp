@@ -34,6 +34,25 @@ const QList<TSlot>& PageSlots(int page)
     return slots[page];
 }
 
+// The shape's separate value `which` (0..3) set through its own setter.
+void SetSeparateShapeValue(TGPExtPolygons& shape, size_t which, float value)
+{
+    switch (which) {
+    case 0:
+        shape.SetValue1(value);
+        break;
+    case 1:
+        shape.SetValue2(value);
+        break;
+    case 2:
+        shape.SetValue3(value);
+        break;
+    default:
+        shape.SetValue4(value);
+        break;
+    }
+}
+
 TFloatInput* AdjustPercentInput(QWidget* parent, const QString& name)
 {
     auto* input = new TFloatInput(parent);
@@ -130,16 +149,12 @@ TFraShape::TFraShape(QWidget* parent)
         m_shape->SetCommonValue(float(FIGleich->Value()));
         Changed();
     };
-    using TSetter = void (TGPExtPolygons::*)(float);
-    const TSetter setters[] = { &TGPExtPolygons::SetValue1, &TGPExtPolygons::SetValue2,
-        &TGPExtPolygons::SetValue3, &TGPExtPolygons::SetValue4 };
     for (size_t value = 0; value < FIValue.size(); ++value) {
         TFloatInput* input = FIValue[value];
-        const TSetter setter = setters[value];
-        input->OnChangeValue = [this, input, setter](QObject*) {
+        input->OnChangeValue = [this, input, value](QObject*) {
             if (m_loading || !m_shape)
                 return;
-            (m_shape->*setter)(float(input->Value()));
+            SetSeparateShapeValue(*m_shape, value, float(input->Value()));
             Changed();
         };
     }

@@ -282,6 +282,16 @@ TEST_F(DlgFeldFormShapeTest, ShapeAdjustmentsFollowTheChosenShape)
     EXPECT_FLOAT_EQ(shape.Value3, 30);
     EXPECT_FALSE(shape.EqualValues);
 
+    // Each separate input sets its own value and no other.
+    const float* values[] = { &shape.Value1, &shape.Value2, &shape.Value3, &shape.Value4 };
+    for (size_t input = 0; input < dialog.FraOFShape->FIValue.size(); ++input) {
+        TypeInto(dialog.FraOFShape->FIValue[input], QString::number(41 + input));
+        Leave(dialog.FraOFShape->FIValue[input]);
+        for (size_t value = 0; value < std::size(values); ++value)
+            EXPECT_FLOAT_EQ(*values[value], value <= input ? float(41 + value) : 30.f)
+                << "input " << input << ", value " << value;
+    }
+
     // Kinds with two values use their own page.
     dialog.BGOuterFormSelectCell(6);
     EXPECT_EQ(dialog.FraOFShape->PCVerschieden->currentIndex(), TFraShape::TSLeftRight);
