@@ -66,6 +66,12 @@ int RowPositionOf(const TMessageEntry& entry, int result)
     return 1;
 }
 
+// A caption without its accelerator mark.
+QString Plain(const QString& caption)
+{
+    return QString(caption).remove(u'&');
+}
+
 class TProgramMessageRunner final : public TMessageRunner {
 public:
     TMessageAnswer Run(const TMessageEntry& entry, const QString& text) override
@@ -75,12 +81,17 @@ public:
         dialog.Info = text.split(QLatin1Char('\n'));
         dialog.DialogType = DialogTypeOf(entry.Icon);
         // The own buttons first: without them an empty standard set means a lone OK. Escape
-        // presses an own "Abbrechen" as it would the standard one, and acknowledges a message
-        // that has nothing to choose.
+        // presses an own "Abbrechen" as it would the standard one, an own "OK" where nothing
+        // can be cancelled (a notice whose other buttons only show more), and acknowledges a
+        // message that has nothing to choose.
+        const TBtnSystemSet system = SystemButtonsOf(entry.Buttons);
+        bool cancels = system.Contains(mbCancel);
         for (const QString& caption : entry.CustomButtons)
-            dialog.DlgButtons.Add(caption).Cancel = QString(caption).remove(u'&') == QLatin1String("Abbrechen");
+            cancels |= dialog.DlgButtons.Add(caption).Cancel = Plain(caption) == QLatin1String("Abbrechen");
+        for (int i = 0; i < dialog.DlgButtons.Count() && !cancels; ++i)
+            cancels = dialog.DlgButtons[i].Cancel = Plain(dialog.DlgButtons[i].Caption) == QLatin1String("OK");
         dialog.EscapeAcknowledges = true;
-        dialog.SetBtnSystem(SystemButtonsOf(entry.Buttons));
+        dialog.SetBtnSystem(system);
         dialog.SetBtnDefault(RowPositionOf(entry, entry.DefaultButton));
         dialog.CheckBoxCaption = entry.CheckBoxCaption;
         dialog.CheckBoxChecked = entry.CheckBoxChecked;

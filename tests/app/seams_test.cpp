@@ -47,6 +47,7 @@ TEST(Messages, TheProgramDialogAnswersButtonsAndTheCheckBox)
     } cases[] = {
         { "DlgNewFunc2", "Hilfe-Thema anzeigen", 2, true, true },
         { "DlgNewFunc2", "OK", 1, false, false },
+        { "DlgNewFunc2", "", 1, true, true }, // a notice: Escape acknowledges it
         { "MsgKeinDrucker", "OK", mrOk, false, true },
         { "MsgKeinDrucker", "\n", mrOk, true, false },
         { "DlgAenderungen", "&Nein", mrNo, false, false },
