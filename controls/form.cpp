@@ -320,8 +320,26 @@ void TForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     default:
-        QWidget::keyPressEvent(event);
+        if (!PressMarkedButton(*event))
+            QWidget::keyPressEvent(event);
     }
+}
+
+bool TForm::PressMarkedButton(const QKeyEvent& event)
+{
+    // Reaches the form only where the focused control took no text (a button, a check box).
+    const QString text = event.text();
+    if (text.size() != 1 || !text[0].isLetterOrNumber())
+        return false;
+    const QKeySequence marked(QKeyCombination(Qt::AltModifier, Qt::Key(event.key())));
+    const auto buttons = findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons)
+        if (button->shortcut() == marked && IsUsable(button, this)) {
+            button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+            return true;
+        }
+    return false;
 }
 
 void TForm::paintEvent(QPaintEvent* event)

@@ -102,6 +102,9 @@ protected:
 private:
     // Clicks the cancel button, else runs the cancel action.
     void PressCancel();
+    // A letter typed on a button or check box presses the button whose caption marks that
+    // letter, without Alt, as in message boxes: "J" answers "&Ja".
+    bool PressMarkedButton(const QKeyEvent& event);
     bool CloseQuery();
     void EndModal();
     void UpdatePreviewFilter();

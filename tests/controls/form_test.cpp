@@ -80,6 +80,24 @@ TEST_F(Form, KeysAndCloseEndTheFormByItsRules)
                 Click(s.own);
             },
             20 },
+        { "A letter on a button presses the button it marks", true, true,
+            [](TSampleForm& s) {
+                s.own->SetCaption("&Weiter");
+                s.ok->setFocus();
+                Key(Qt::Key_W);
+            },
+            20 },
+        { "A letter in an edit is text, and marks nothing else", true, true,
+            [](TSampleForm& s) {
+                s.own->SetCaption("&Weiter");
+                Key(Qt::Key_W);
+                s.ok->setFocus();
+                Key(Qt::Key_X);
+                EXPECT_EQ(s.edit->text(), "w");
+                EXPECT_TRUE(s.form.isVisible());
+                Click(s.ok);
+            },
+            mrOk },
         { "Closing ends with 2", false, true, [](TSampleForm& s) { s.form.close(); }, mrCancel },
         { "Closing without close box clicks Cancel", true, false,
             [](TSampleForm& s) {
