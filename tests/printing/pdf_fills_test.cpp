@@ -172,6 +172,7 @@ struct TCellView {
     int PrinterDpi = 150;
     int Record = 1;
     bool AtPrinter = false; // the page view painted at the printer's resolution beside the reader's
+    int SeenDpi = 0; // where AtPrinter: that resolution (the printer's, or that of the picture the PDF holds)
     testsupport::TStructureComparison Match;
     QImage Screen, Page;
 };
@@ -195,7 +196,12 @@ constexpr std::pair<int, int> kZoomsAndPrinters[] = { { 100, 150 }, { 200, 300 }
 struct TNamedCells {
     const char* Cells; // a pattern of the cells' names
     const char* Reason;
+    int Dpi = 0; // where not the printer's resolution: that of the picture the PDF holds the fill as
 };
+
+// A pattern of too many figures whose motifs do not all look alike goes into a PDF as one picture
+// of the whole fill at this resolution (its hairlines a pixel of it wide): its detail is that.
+constexpr int kPatternPictureDpi = 200;
 constexpr TNamedCells kSeenAtThePrinter[] = {
     { "^Stil 12$", "dots of a pixel in turn (50 %): at 96 dpi half a pixel off, each reader another tone" },
     { "^Stil \\d+ ff2a9d8f auf +ffffff$", "a hatch on a clear ground: mupdf mixes the clear pixels lighter at 96 dpi" },
@@ -206,6 +212,11 @@ constexpr TNamedCells kSeenAtThePrinter[] = {
         "blends, textures and hatches of 0.1 mm dots across bands of 0.4 mm and less: at 96 dpi mupdf and "
         "Ghostscript sample them apart, poppler into a coarse moire" },
     { "^Strahlen 90 0 ", "blends across 90 rays narrower than a pixel near the centre" },
+    { "^Stern 40 60 (Schraffur Gitter|Textur)$",
+        "stars of 40 corners with hatches or textures, each star another part of them: too many figures for "
+        "the PDF, which holds the fill as one picture; at 300 dpi its outlines are a pixel of the picture wide "
+        "and the view's a third thinner (mean colours 9-10 levels apart)",
+        kPatternPictureDpi },
 };
 
 // Cells a reader shows apart from the page view even at the printer's resolution: faults of the
@@ -218,16 +229,17 @@ struct TStillApart {
 };
 constexpr TStillApart kStillApart[] = {
     { "^Streifen 0 4 Verlauf$", "poppler mupdf Ghostscript",
-        "level bands 0.1 mm apart: the print's picture and the page view, both at 300 dpi, clip the gaps to "
-        "rows a pixel apart in 4 % of the pixels (mean colours within a level); poppler judges it at 200 %" },
+        "level bands with gaps of a pixel or two: the print's picture of the fill, painted at 300 dpi on the "
+        "printer's own pixels and shown by all three readers pixel for pixel, has the bands' edges whole rows, "
+        "where the page view at 300 dpi smooths them over two rows (4 % of the pixels; mean colours within a "
+        "level); poppler judges it at 200 %" },
     { "^Streifen 90 40 Schraffur Gitter$", "Ghostscript",
-        "a hatch tile in upright bands, clipped by whole pixels" },
-    { "^Stern 40 60 (Schraffur Gitter|Textur)$", "mupdf Ghostscript",
-        "outlines thinner than a pixel round small motifs, seen apart at 96 dpi; the page view at 300 dpi paints "
-        "these stars blurred (from a picture of a coarser resolution), poppler judges them at 100 and 200 %" },
-    { "^Kreise 16 Verlauf$", "mupdf", "mean colour 9 levels off at 300 dpi (8 let pass)" },
-    { "^Stil 11 ff2a9d8f auf +ffffff$", "mupdf",
-        "the tile's clear pixels mixed lighter: mean colour 9 levels off at 300 dpi" },
+        "the element hatch's tile, 0.8 mm (9.45 pixels at 300 dpi), is stepped by 9 whole pixels in Ghostscript "
+        "(a tiling pattern of constant spacing may be stepped so), its lines drifting off the view's" },
+    { "^Kreise 16 Verlauf$", "mupdf",
+        "the circles' dashed hairline outline goes in as a mask whose clear pixels are black (so that averaging "
+        "readers show a thin pen as heavy as the view's pixel); mupdf mixes that black into the magenta dashes' "
+        "edges: mean colour 9 levels off at 300 dpi (8 let pass)" },
 };
 
 bool Matching(const QString& cell, const char* pattern)
@@ -239,6 +251,15 @@ bool SeenAtThePrinter(const QString& cell)
 {
     return std::any_of(std::begin(kSeenAtThePrinter), std::end(kSeenAtThePrinter),
         [&](const TNamedCells& named) { return Matching(cell, named.Cells); });
+}
+
+// The resolution at which a cell seen at the printer is judged with the print of `printerDpi`.
+int SeenDpi(const QString& cell, int printerDpi)
+{
+    for (const TNamedCells& named : kSeenAtThePrinter)
+        if (named.Dpi > 0 && Matching(cell, named.Cells))
+            return std::min(named.Dpi, printerDpi);
+    return printerDpi;
 }
 
 bool StillApartIn(testsupport::TPdfReader reader, const QString& cell)
@@ -362,13 +383,14 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
                 for (const bool byPrinter : { false, true }) {
                     if (!Judged(reader, zoom, byPrinter, cells[i].Name))
                         continue;
+                    const int seenDpi = SeenDpi(cells[i].Name, dpi);
                     if (byPrinter && atPrinter.isNull()) {
                         SetRandomSeed(5);
-                        atPrinter = PaintPageViewAt(kCellPage, dpi, cells[i].Draw);
+                        atPrinter = PaintPageViewAt(kCellPage, seenDpi, cells[i].Draw);
                     }
                     for (int record = 1; record <= records; ++record) {
                         result.Views.push_back(
-                            { reader, zoom, dpi, record, byPrinter, {}, byPrinter ? atPrinter : screen, {} });
+                            { reader, zoom, dpi, record, byPrinter, seenDpi, {}, byPrinter ? atPrinter : screen, {} });
                         TCellView* view = &result.Views.back();
                         const QString prefix = folder.file(QStringLiteral("seite%1_%2_%3_%4%5")
                                                                .arg(i)
@@ -377,7 +399,7 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
                                                                .arg(record)
                                                                .arg(byPrinter ? "_drucker" : ""));
                         StartInPool(pool, [view, pdf, prefix] {
-                            const int dpiSeen = view->AtPrinter ? view->PrinterDpi : 96 * view->Zoom / 100;
+                            const int dpiSeen = view->AtPrinter ? view->SeenDpi : 96 * view->Zoom / 100;
                             view->Page = view->AtPrinter
                                 ? testsupport::RenderPdfPageBy(view->Reader, pdf, prefix, dpiSeen, view->Record)
                                 : RenderAsSeen(view->Reader, pdf, prefix, dpiSeen, view->Record);
@@ -413,8 +435,9 @@ TEST_P(FillTable, PrintsWhatThePageViewShows)
             const bool alike = JudgedAlike(view);
             EXPECT_TRUE(alike) << cell.Name.toStdString() << " at " << view.Zoom << " % beside "
                                << view.PrinterDpi << " dpi in " << reader << ", card " << view.Record
-                               << (view.AtPrinter ? ", both at the printer's resolution" : "") << ": "
-                               << view.Match;
+                               << (view.AtPrinter ? ", both at " + std::to_string(view.SeenDpi) + " dpi"
+                                                  : std::string())
+                               << ": " << view.Match;
             if (!alike) {
                 const QString name = QStringLiteral("fill_table_%1_%2_%3_%4_%5")
                                          .arg(group.Name, cell.Name)
@@ -446,6 +469,7 @@ struct TPlantedFault {
     TDraw Shown;
     TDraw Printed;
     bool AtPrinter = false; // judged as the cells seen at the printer's resolution
+    int SeenDpi = 300; // there: the printer's, or that of the picture the PDF holds
 };
 
 // Sixteen small hatched circles round each large one, with their dashed outline of 0.15 mm or none.
@@ -490,6 +514,21 @@ TDraw DottedBands(ARGB dots)
     });
 }
 
+// Small stars of 40 corners, each a part of a grid hatch, with their hairline outline or none:
+// too many figures for the PDF, which holds the fill as one picture.
+TDraw HatchedStars(bool outlined)
+{
+    return CellPattern([outlined] {
+        auto star = new TPatternStar;
+        star->SetCorners(40);
+        star->SetRadius(30);
+        star->Angle = 10;
+        star->StarLine = TLineStyle(0xFF0000FF, 0.6f, 0, outlined);
+        SetElementFill(star->StarFill, efHatchCross);
+        return TPatternPtr(star);
+    });
+}
+
 TDraw CircleElementsFlat()
 {
     return DialogPattern([] {
@@ -504,7 +543,8 @@ TDraw CircleElementsFlat()
 // period or direction, a colour, the pattern missing, the blend of the circles' old fault in
 // poppler flat; and, judged at the printer's resolution as the cells of finer detail are, a thin
 // outline or a tile joint missing, dots of a hatch in bands or of the 50 % hatch in another
-// colour. The right print of each passes it.
+// colour, and the outlines of small stars missing from the picture the PDF holds them as (judged
+// at that picture's resolution). The right print of each passes it.
 TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
 {
     const TDraw circles = DialogPattern([] { return TPatternPtr(new TPatternCircles); });
@@ -522,6 +562,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
         { "Fuge fehlt", SmallTiles(3), SmallTiles(0), true },
         { "Punkte andersfarbig", DottedBands(0xFF1D3557), DottedBands(0xFFC9184A), true },
         { "Halbton andersfarbig", hatch(HatchStyle50Percent), hatch(HatchStyle50Percent, 0xFF802040), true },
+        { "Sternumriss fehlt im Bild", HatchedStars(true), HatchedStars(false), true, kPatternPictureDpi },
     };
     testsupport::TempDir folder;
     QThreadPool pool;
@@ -538,7 +579,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
     for (const TPlantedFault& fault : faults) {
         const int printerDpi = fault.AtPrinter ? 300 : 150;
         SetRandomSeed(5);
-        const QImage screen = fault.AtPrinter ? PaintPageViewAt(kCellPage, printerDpi, fault.Shown)
+        const QImage screen = fault.AtPrinter ? PaintPageViewAt(kCellPage, fault.SeenDpi, fault.Shown)
                                               : PaintPageView(kCellPage, 100, fault.Shown);
         for (const bool planted : { false, true }) {
             const QString pdf = folder.file(QStringLiteral("fehler%1_%2.pdf").arg(&fault - faults).arg(planted));
@@ -550,9 +591,10 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
                 StartInPool(pool, [verdict, pdf, prefix, printerDpi] {
                     const bool atPrinter = verdict->Fault->AtPrinter;
                     const QImage page = atPrinter
-                        ? testsupport::RenderPdfPageBy(verdict->Reader, pdf, prefix, printerDpi)
+                        ? testsupport::RenderPdfPageBy(verdict->Reader, pdf, prefix, verdict->Fault->SeenDpi)
                         : RenderAsSeen(verdict->Reader, pdf, prefix, 96, 1);
-                    TCellView view { verdict->Reader, 100, printerDpi, 1, atPrinter, {}, {}, {} };
+                    TCellView view { verdict->Reader, 100, printerDpi, 1, atPrinter, verdict->Fault->SeenDpi, {}, {},
+                        {} };
                     if (!page.isNull()) {
                         view.Match = testsupport::CompareStructure(verdict->Screen, page);
                         verdict->Alike = JudgedAlike(view);
@@ -567,6 +609,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
             << verdict.Fault->Name << (verdict.Planted ? " planted" : " right") << " in "
             << testsupport::PdfReaderName(verdict.Reader);
 }
+
 
 // ---- The conic blend's centre ---------------------------------------------------------------
 
