@@ -165,6 +165,16 @@ QImage PaintPageView(QSizeF pageMM, int zoom, const TDraw& draw)
     return PaintPageViewAt(pageMM, 96.0 * zoom / 100, draw);
 }
 
+// The top edge of the border round kCellBox, away from the corners, in the pixels of dpi.
+QRect TopEdge(double dpi, float width)
+{
+    const double perUnit = dpi / 254;
+    const int reach = int(std::ceil(width / 2 * perUnit)) + 2;
+    const int y = int(std::lround(kCellBox.Y * perUnit));
+    return QRect(QPoint(int((kCellBox.X + 50) * perUnit), y - reach),
+        QPoint(int((kCellBox.X + kCellBox.Width - 50) * perUnit), y + reach));
+}
+
 // What one zoom of a cell showed beside one reader's rendering of one record's page of its print.
 struct TCellView {
     testsupport::TPdfReader Reader = testsupport::TPdfReader::Poppler;
@@ -173,6 +183,7 @@ struct TCellView {
     int Record = 1;
     bool AtPrinter = false; // the page view painted at the printer's resolution beside the reader's
     int SeenDpi = 0; // where AtPrinter: that resolution (the printer's, or that of the picture the PDF holds)
+    QRect Strip; // where not empty, the pixels compared: those along the border's top edge
     testsupport::TStructureComparison Match;
     QImage Screen, Page;
 };
@@ -197,6 +208,10 @@ struct TNamedCells {
     const char* Cells; // a pattern of the cells' names
     const char* Reason;
     int Dpi = 0; // where not the printer's resolution: that of the picture the PDF holds the fill as
+    // Where not 0, the width of the cells' border (tenths of a millimetre), judged on its own
+    // pixels along the card's top edge and at the printer's resolution alone: a hairline is a
+    // small share of the card, and the view's pixel at 200 % is still heavier than the printer's.
+    float BorderWidth = 0;
 };
 
 // A pattern of too many figures whose motifs do not all look alike goes into a PDF as one picture
@@ -217,6 +232,10 @@ constexpr TNamedCells kSeenAtThePrinter[] = {
         "the PDF, which holds the fill as one picture; at 300 dpi its outlines are a pixel of the picture wide "
         "and the view's a third thinner (mean colours 9-10 levels apart)",
         kPatternPictureDpi },
+    { "^Strich [1-9]\\d* 0.5 0$",
+        "dashed hairline pens of one colour, a pixel of the device wide: the print holds them as a mask of "
+        "their dashes in the pen's colour, a printer's pixel wide, lighter than the view's pixel at 100 and 200 %",
+        0, 0.5f },
 };
 
 // Cells a reader shows apart from the page view even at the printer's resolution: faults of the
@@ -230,16 +249,13 @@ struct TStillApart {
 constexpr TStillApart kStillApart[] = {
     { "^Streifen 0 4 Verlauf$", "poppler mupdf Ghostscript",
         "level bands with gaps of a pixel or two: the print's picture of the fill, painted at 300 dpi on the "
-        "printer's own pixels and shown by all three readers pixel for pixel, has the bands' edges whole rows, "
-        "where the page view at 300 dpi smooths them over two rows (4 % of the pixels; mean colours within a "
-        "level); poppler judges it at 200 %" },
+        "printer's own pixels and shown by all three readers pixel for pixel, is painted without the card's "
+        "clip, so each band's clip is a bare rectangle set by whole rows, where the page view's (the card's "
+        "outline narrowed by the band) smooths the band's edges (4 % of the pixels; mean colours within a "
+        "level); with the card's clip the picture smooths the card's own edge twice; poppler judges it at 200 %" },
     { "^Streifen 90 40 Schraffur Gitter$", "Ghostscript",
         "the element hatch's tile, 0.8 mm (9.45 pixels at 300 dpi), is stepped by 9 whole pixels in Ghostscript "
         "(a tiling pattern of constant spacing may be stepped so), its lines drifting off the view's" },
-    { "^Kreise 16 Verlauf$", "mupdf",
-        "the circles' dashed hairline outline goes in as a mask whose clear pixels are black (so that averaging "
-        "readers show a thin pen as heavy as the view's pixel); mupdf mixes that black into the magenta dashes' "
-        "edges: mean colour 9 levels off at 300 dpi (8 let pass)" },
 };
 
 bool Matching(const QString& cell, const char* pattern)
@@ -247,10 +263,23 @@ bool Matching(const QString& cell, const char* pattern)
     return QRegularExpression(QString::fromLatin1(pattern)).match(cell).hasMatch();
 }
 
+const TNamedCells* NamedSeenAtThePrinter(const QString& cell)
+{
+    const auto named = std::find_if(std::begin(kSeenAtThePrinter), std::end(kSeenAtThePrinter),
+        [&](const TNamedCells& n) { return Matching(cell, n.Cells); });
+    return named == std::end(kSeenAtThePrinter) ? nullptr : named;
+}
+
 bool SeenAtThePrinter(const QString& cell)
 {
-    return std::any_of(std::begin(kSeenAtThePrinter), std::end(kSeenAtThePrinter),
-        [&](const TNamedCells& named) { return Matching(cell, named.Cells); });
+    return NamedSeenAtThePrinter(cell) != nullptr;
+}
+
+// The width of the border a cell is judged along (tenths of a millimetre); 0: the whole cell.
+float JudgedBorderWidth(const QString& cell)
+{
+    const TNamedCells* named = NamedSeenAtThePrinter(cell);
+    return named ? named->BorderWidth : 0;
 }
 
 // The resolution at which a cell seen at the printer is judged with the print of `printerDpi`.
@@ -277,7 +306,8 @@ bool Judged(testsupport::TPdfReader reader, int zoom, bool atPrinter, const QStr
 {
     const bool apart = StillApartIn(reader, cell);
     if (SeenAtThePrinter(cell))
-        return atPrinter ? zoom == 200 && !apart : zoom == 200 && reader == testsupport::TPdfReader::Poppler;
+        return atPrinter ? zoom == 200 && !apart
+                         : zoom == 200 && reader == testsupport::TPdfReader::Poppler && JudgedBorderWidth(cell) == 0;
     if (apart)
         return false;
     return !atPrinter && (zoom == 100 || reader == testsupport::TPdfReader::Poppler);
@@ -321,6 +351,13 @@ QImage RenderAsSeen(testsupport::TPdfReader reader, const QString& pdf, const QS
         return testsupport::RenderPdfPageBy(reader, pdf, prefix, dpi, record);
     const QImage fine = testsupport::RenderPdfPageBy(reader, pdf, prefix, dpi * kSeenAtFinerBy, record);
     return fine.isNull() ? fine : MeanOfBlocks(fine, kSeenAtFinerBy);
+}
+
+// The two pictures compared where `strip` lies (all of them where it is empty).
+testsupport::TStructureComparison CompareAlong(const QRect& strip, const QImage& screen, const QImage& page)
+{
+    return strip.isEmpty() ? testsupport::CompareStructure(screen, page)
+                           : testsupport::CompareStructure(screen.copy(strip), page.copy(strip));
 }
 
 // poppler as the page view at its zoom by pixels; the rest as a person sees the print.
@@ -384,13 +421,15 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
                     if (!Judged(reader, zoom, byPrinter, cells[i].Name))
                         continue;
                     const int seenDpi = SeenDpi(cells[i].Name, dpi);
+                    const float border = JudgedBorderWidth(cells[i].Name);
+                    const QRect strip = byPrinter && border > 0 ? TopEdge(seenDpi, border) : QRect();
                     if (byPrinter && atPrinter.isNull()) {
                         SetRandomSeed(5);
                         atPrinter = PaintPageViewAt(kCellPage, seenDpi, cells[i].Draw);
                     }
                     for (int record = 1; record <= records; ++record) {
-                        result.Views.push_back(
-                            { reader, zoom, dpi, record, byPrinter, seenDpi, {}, byPrinter ? atPrinter : screen, {} });
+                        result.Views.push_back({ reader, zoom, dpi, record, byPrinter, seenDpi, strip, {},
+                            byPrinter ? atPrinter : screen, {} });
                         TCellView* view = &result.Views.back();
                         const QString prefix = folder.file(QStringLiteral("seite%1_%2_%3_%4%5")
                                                                .arg(i)
@@ -404,7 +443,7 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
                                 ? testsupport::RenderPdfPageBy(view->Reader, pdf, prefix, dpiSeen, view->Record)
                                 : RenderAsSeen(view->Reader, pdf, prefix, dpiSeen, view->Record);
                             if (!view->Page.isNull())
-                                view->Match = testsupport::CompareStructure(view->Screen, view->Page);
+                                view->Match = CompareAlong(view->Strip, view->Screen, view->Page);
                         });
                     }
                 }
@@ -470,6 +509,7 @@ struct TPlantedFault {
     TDraw Printed;
     bool AtPrinter = false; // judged as the cells seen at the printer's resolution
     int SeenDpi = 300; // there: the printer's, or that of the picture the PDF holds
+    float BorderWidth = 0; // where not 0, judged along the border's top edge, as such line cells
 };
 
 // Sixteen small hatched circles round each large one, with their dashed outline of 0.15 mm or none.
@@ -529,6 +569,17 @@ TDraw HatchedStars(bool outlined)
     });
 }
 
+// The card's border as a dashed hairline pen (0.05 mm, dashes of 0.1 mm) in the colour given,
+// as the table's line cells draw it; or, solid, without dashes.
+TDraw Hairline(ARGB colour, uint8_t dash = 2)
+{
+    return [=](TGPGraphics& g) {
+        TLineInfo line(bfColor1, colour, colour, 0.5f);
+        line.DashKind = dash;
+        line.StrokePath(g, CardOutline(line.DeflateRectByHalfWidth(kCellBox)));
+    };
+}
+
 TDraw CircleElementsFlat()
 {
     return DialogPattern([] {
@@ -563,6 +614,10 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
         { "Punkte andersfarbig", DottedBands(0xFF1D3557), DottedBands(0xFFC9184A), true },
         { "Halbton andersfarbig", hatch(HatchStyle50Percent), hatch(HatchStyle50Percent, 0xFF802040), true },
         { "Sternumriss fehlt im Bild", HatchedStars(true), HatchedStars(false), true, kPatternPictureDpi },
+        // A dashed hairline border, judged on its own pixels.
+        { "Haarlinie fehlt", Hairline(0xFF1D3557), [](TGPGraphics&) {}, true, 300, 0.5f },
+        { "Haarlinie andersfarbig", Hairline(0xFF1D3557), Hairline(0xFFE63946), true, 300, 0.5f },
+        { "Haarlinie durchgezogen", Hairline(0xFF1D3557), Hairline(0xFF1D3557, 0), true, 300, 0.5f },
     };
     testsupport::TempDir folder;
     QThreadPool pool;
@@ -593,10 +648,11 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
                     const QImage page = atPrinter
                         ? testsupport::RenderPdfPageBy(verdict->Reader, pdf, prefix, verdict->Fault->SeenDpi)
                         : RenderAsSeen(verdict->Reader, pdf, prefix, 96, 1);
-                    TCellView view { verdict->Reader, 100, printerDpi, 1, atPrinter, verdict->Fault->SeenDpi, {}, {},
-                        {} };
+                    const TPlantedFault& fault = *verdict->Fault;
+                    const QRect strip = fault.BorderWidth > 0 ? TopEdge(fault.SeenDpi, fault.BorderWidth) : QRect();
+                    TCellView view { verdict->Reader, 100, printerDpi, 1, atPrinter, fault.SeenDpi, strip, {}, {}, {} };
                     if (!page.isNull()) {
-                        view.Match = testsupport::CompareStructure(verdict->Screen, page);
+                        view.Match = CompareAlong(strip, verdict->Screen, page);
                         verdict->Alike = JudgedAlike(view);
                     }
                 });
@@ -609,6 +665,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
             << verdict.Fault->Name << (verdict.Planted ? " planted" : " right") << " in "
             << testsupport::PdfReaderName(verdict.Reader);
 }
+
 
 
 // ---- The conic blend's centre ---------------------------------------------------------------
@@ -812,16 +869,6 @@ struct TBorderCase {
     double PeriodInWidths; // of the dash kind: dashes and gaps in pen widths
     bool Blend = false; // the line fill the dialog starts with, a blend from cyan to blue
 };
-
-// The top edge of the border round kCellBox, away from the corners, in the pixels of dpi.
-QRect TopEdge(double dpi, float width)
-{
-    const double perUnit = dpi / 254;
-    const int reach = int(std::ceil(width / 2 * perUnit)) + 2;
-    const int y = int(std::lround(kCellBox.Y * perUnit));
-    return QRect(QPoint(int((kCellBox.X + 50) * perUnit), y - reach),
-        QPoint(int((kCellBox.X + kCellBox.Width - 50) * perUnit), y + reach));
-}
 
 // A dashed border's dashes have their lengths on the card (kinds count in the pen's width) on
 // the page view at every zoom and in print: where the view's pixels resolve the period, it shows
