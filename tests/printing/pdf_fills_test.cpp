@@ -868,6 +868,7 @@ struct TBorderCase {
     uint8_t DashKind;
     double PeriodInWidths; // of the dash kind: dashes and gaps in pen widths
     bool Blend = false; // the line fill the dialog starts with, a blend from cyan to blue
+    bool Overlaid = false; // drawn by the overlaid lines (their default stroke) instead of the line fill
 };
 
 // A dashed border's dashes have their lengths on the card (kinds count in the pen's width) on
@@ -879,15 +880,20 @@ struct TBorderCase {
 TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
 {
     const TBorderCase cases[]
-        = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 }, { 1, 2, 3, true }, { 15, 2, 3, true } };
+        = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 }, { 1, 2, 3, true }, { 15, 2, 3, true },
+              { 15, 2, 3, false, true } };
     testsupport::TempDir folder;
     for (const TBorderCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.Width << ", kind " << int(c.DashKind)
-                                        << (c.Blend ? ", blend" : ""));
+                                        << (c.Blend ? ", blend" : "") << (c.Overlaid ? ", overlaid lines" : ""));
         const TDraw draw = [&](TGPGraphics& g) {
             TLineInfo line(c.Blend ? bfVert : bfColor1, c.Blend ? 0xFF00FFFF : 0xFF000000,
                 c.Blend ? 0xFF0000FF : 0xFF000000, c.Width);
             line.DashKind = c.DashKind;
+            if (c.Overlaid) {
+                line.LineFill->Visible = false;
+                line.MultiLine = true;
+            }
             TGPGraphicsPath outline;
             outline.AddRectangle(kCellBox);
             line.StrokePath(g, outline);
@@ -924,9 +930,11 @@ TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
             }
             if (printerDpi != 300)
                 continue;
-            // mupdf and Ghostscript at 300 dpi: the dashes as long as the page view shows them at 200 %.
+            // mupdf and Ghostscript at 300 dpi, as a printer's filter rasterises the page: the dashes
+            // of their length on the card where that resolves them, else as the page view shows
+            // them at 200 %.
             const double at300 = periodMM * 300 / 25.4;
-            const double viewAt300 = onView.Period * 300 / dpi;
+            const double viewAt300 = at300 >= 3 ? at300 : onView.Period * 300 / dpi;
             const QImage byMuPdf = testsupport::RenderPdfPageBy(
                 testsupport::TPdfReader::MuPdf, pdf, folder.file(QStringLiteral("mu_%1").arg(&c - cases)), 300);
             if (!byMuPdf.isNull()) {
