@@ -145,12 +145,13 @@ struct TileKey {
     uint32_t back;
     int pixels;
     int periods;
+    bool forPdf = false;
     bool operator==(const TileKey&) const = default;
 };
 
 size_t qHash(const TileKey& k, size_t seed)
 {
-    return qHashMulti(seed, k.style, k.fore, k.back, k.pixels, k.periods);
+    return qHashMulti(seed, k.style, k.fore, k.back, k.pixels, k.periods, k.forPdf);
 }
 
 // A tile of a world-sized hatch takes at most this many pixels a side (a period of a dot of 64
@@ -355,6 +356,36 @@ QImage HatchTileOfPeriods(int style, uint32_t foreArgb, uint32_t backArgb, int p
     return tile;
 }
 
+namespace {
+
+// The tile a PDF gets (every dot the same whole number of pixels, so each pixel is one of the
+// two colours), in straight colours, the pixels of a clear colour carrying the other's: readers
+// shrink a picture's colours apart from its mask, and the black of a clear premultiplied pixel
+// mixed into every dot's edge (a hatch on a clear ground printed greyer than the page view's).
+QImage PdfHatchTile(int style, uint32_t foreArgb, uint32_t backArgb, int pixels)
+{
+    TileKey key = KeyOfTile(style, foreArgb, backArgb, pixels, 1);
+    key.forPdf = true;
+    QImage tile = KeptTile(key);
+    if (!tile.isNull())
+        return tile;
+    tile = HatchTileOfPeriods(style, foreArgb, backArgb, key.pixels).convertToFormat(QImage::Format_ARGB32);
+    const bool foreClear = qAlpha(foreArgb) == 0, backClear = qAlpha(backArgb) == 0;
+    if (foreClear != backClear) {
+        const QRgb under = (foreClear ? backArgb : foreArgb) & RGB_MASK;
+        for (int y = 0; y < tile.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+            for (int x = 0; x < tile.width(); ++x)
+                if (qAlpha(line[x]) == 0)
+                    line[x] = under;
+        }
+    }
+    KeepTile(key, tile);
+    return tile;
+}
+
+} // namespace
+
 uint8_t HatchPatternRow(int style, int row)
 {
     if (style < HatchStyleMin || style > HatchStyleMax)
@@ -431,7 +462,8 @@ QBrush TGPHatchBrush::WorldDotBrush(const QTransform& worldToDevice, bool vector
             corner.y() + window.top() * stretch));
         return brush;
     }
-    QBrush brush(HatchTileOfPeriods(m_style, m_fore, m_back, span.Pixels, span.Periods));
+    QBrush brush(vectors ? PdfHatchTile(m_style, m_fore, m_back, span.Pixels)
+                         : HatchTileOfPeriods(m_style, m_fore, m_back, span.Pixels, span.Periods));
     brush.setTransform(QTransform(stretch, 0, 0, stretch, corner.x(), corner.y()));
     return brush;
 }

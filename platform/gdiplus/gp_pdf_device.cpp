@@ -121,20 +121,19 @@ void DrawMaskTiles(QPainter& painter, const QPainterPath& outline, qreal scale,
     painter.restore();
 }
 
-// A pen's dashes through their outline's mask, in the pen's brush on the outline only, clear
-// black around it: poppler and mupdf, averaging the picture, show a thin pen about as heavy as
-// the page view's pen of a whole pixel.
+// A pen's dashes through their outline's mask, the pen's brush over the whole tile: poppler and
+// mupdf, averaging the picture, mix a dash's edge with the pen's own colour (with black under
+// the clear pixels a magenta hairline's dashes showed dark edges, 9 levels off in mupdf).
 void StrokeAsDashMask(QPainter& painter, const QPainterPath& devicePath, const QPen& pen, qreal dpi)
 {
     QPainterPathStroker stroker(pen);
     const qreal scale = DashMaskDpi / dpi;
-    const QPainterPath deviceOutline = stroker.createStroke(devicePath);
-    const QPainterPath outline = QTransform::fromScale(scale, scale).map(deviceOutline);
+    const QPainterPath outline = QTransform::fromScale(scale, scale).map(stroker.createStroke(devicePath));
     DrawMaskTiles(painter, outline, scale, [&](QImage& tile, const QPoint& corner) {
         QPainter cover(&tile);
         cover.translate(-corner);
         cover.scale(scale, scale); // a blend or texture keeps its place on the device
-        cover.fillPath(deviceOutline, pen.brush());
+        cover.fillRect(QRectF(QPointF(corner) / scale, QSizeF(tile.size()) / scale), pen.brush());
     });
 }
 

@@ -165,6 +165,16 @@ QImage PaintPageView(QSizeF pageMM, int zoom, const TDraw& draw)
     return PaintPageViewAt(pageMM, 96.0 * zoom / 100, draw);
 }
 
+// The top edge of the border round kCellBox, away from the corners, in the pixels of dpi.
+QRect TopEdge(double dpi, float width)
+{
+    const double perUnit = dpi / 254;
+    const int reach = int(std::ceil(width / 2 * perUnit)) + 2;
+    const int y = int(std::lround(kCellBox.Y * perUnit));
+    return QRect(QPoint(int((kCellBox.X + 50) * perUnit), y - reach),
+        QPoint(int((kCellBox.X + kCellBox.Width - 50) * perUnit), y + reach));
+}
+
 // What one zoom of a cell showed beside one reader's rendering of one record's page of its print.
 struct TCellView {
     testsupport::TPdfReader Reader = testsupport::TPdfReader::Poppler;
@@ -172,6 +182,8 @@ struct TCellView {
     int PrinterDpi = 150;
     int Record = 1;
     bool AtPrinter = false; // the page view painted at the printer's resolution beside the reader's
+    int SeenDpi = 0; // where AtPrinter: that resolution (the printer's, or that of the picture the PDF holds)
+    QRect Strip; // where not empty, the pixels compared: those along the border's top edge
     testsupport::TStructureComparison Match;
     QImage Screen, Page;
 };
@@ -195,7 +207,16 @@ constexpr std::pair<int, int> kZoomsAndPrinters[] = { { 100, 150 }, { 200, 300 }
 struct TNamedCells {
     const char* Cells; // a pattern of the cells' names
     const char* Reason;
+    int Dpi = 0; // where not the printer's resolution: that of the picture the PDF holds the fill as
+    // Where not 0, the width of the cells' border (tenths of a millimetre), judged on its own
+    // pixels along the card's top edge and at the printer's resolution alone: a hairline is a
+    // small share of the card, and the view's pixel at 200 % is still heavier than the printer's.
+    float BorderWidth = 0;
 };
+
+// A pattern of too many figures whose motifs do not all look alike goes into a PDF as one picture
+// of the whole fill at this resolution (its hairlines a pixel of it wide): its detail is that.
+constexpr int kPatternPictureDpi = 200;
 constexpr TNamedCells kSeenAtThePrinter[] = {
     { "^Stil 12$", "dots of a pixel in turn (50 %): at 96 dpi half a pixel off, each reader another tone" },
     { "^Stil \\d+ ff2a9d8f auf +ffffff$", "a hatch on a clear ground: mupdf mixes the clear pixels lighter at 96 dpi" },
@@ -206,6 +227,15 @@ constexpr TNamedCells kSeenAtThePrinter[] = {
         "blends, textures and hatches of 0.1 mm dots across bands of 0.4 mm and less: at 96 dpi mupdf and "
         "Ghostscript sample them apart, poppler into a coarse moire" },
     { "^Strahlen 90 0 ", "blends across 90 rays narrower than a pixel near the centre" },
+    { "^Stern 40 60 (Schraffur Gitter|Textur)$",
+        "stars of 40 corners with hatches or textures, each star another part of them: too many figures for "
+        "the PDF, which holds the fill as one picture; at 300 dpi its outlines are a pixel of the picture wide "
+        "and the view's a third thinner (mean colours 9-10 levels apart)",
+        kPatternPictureDpi },
+    { "^Strich [1-9]\\d* 0.5 0$",
+        "dashed hairline pens of one colour, a pixel of the device wide: the print holds them as a mask of "
+        "their dashes in the pen's colour, a printer's pixel wide, lighter than the view's pixel at 100 and 200 %",
+        0, 0.5f },
 };
 
 // Cells a reader shows apart from the page view even at the printer's resolution: faults of the
@@ -218,16 +248,14 @@ struct TStillApart {
 };
 constexpr TStillApart kStillApart[] = {
     { "^Streifen 0 4 Verlauf$", "poppler mupdf Ghostscript",
-        "level bands 0.1 mm apart: the print's picture and the page view, both at 300 dpi, clip the gaps to "
-        "rows a pixel apart in 4 % of the pixels (mean colours within a level); poppler judges it at 200 %" },
+        "level bands with gaps of a pixel or two: the print's picture of the fill, painted at 300 dpi on the "
+        "printer's own pixels and shown by all three readers pixel for pixel, is painted without the card's "
+        "clip, so each band's clip is a bare rectangle set by whole rows, where the page view's (the card's "
+        "outline narrowed by the band) smooths the band's edges (4 % of the pixels; mean colours within a "
+        "level); with the card's clip the picture smooths the card's own edge twice; poppler judges it at 200 %" },
     { "^Streifen 90 40 Schraffur Gitter$", "Ghostscript",
-        "a hatch tile in upright bands, clipped by whole pixels" },
-    { "^Stern 40 60 (Schraffur Gitter|Textur)$", "mupdf Ghostscript",
-        "outlines thinner than a pixel round small motifs, seen apart at 96 dpi; the page view at 300 dpi paints "
-        "these stars blurred (from a picture of a coarser resolution), poppler judges them at 100 and 200 %" },
-    { "^Kreise 16 Verlauf$", "mupdf", "mean colour 9 levels off at 300 dpi (8 let pass)" },
-    { "^Stil 11 ff2a9d8f auf +ffffff$", "mupdf",
-        "the tile's clear pixels mixed lighter: mean colour 9 levels off at 300 dpi" },
+        "the element hatch's tile, 0.8 mm (9.45 pixels at 300 dpi), is stepped by 9 whole pixels in Ghostscript "
+        "(a tiling pattern of constant spacing may be stepped so), its lines drifting off the view's" },
 };
 
 bool Matching(const QString& cell, const char* pattern)
@@ -235,10 +263,32 @@ bool Matching(const QString& cell, const char* pattern)
     return QRegularExpression(QString::fromLatin1(pattern)).match(cell).hasMatch();
 }
 
+const TNamedCells* NamedSeenAtThePrinter(const QString& cell)
+{
+    const auto named = std::find_if(std::begin(kSeenAtThePrinter), std::end(kSeenAtThePrinter),
+        [&](const TNamedCells& n) { return Matching(cell, n.Cells); });
+    return named == std::end(kSeenAtThePrinter) ? nullptr : named;
+}
+
 bool SeenAtThePrinter(const QString& cell)
 {
-    return std::any_of(std::begin(kSeenAtThePrinter), std::end(kSeenAtThePrinter),
-        [&](const TNamedCells& named) { return Matching(cell, named.Cells); });
+    return NamedSeenAtThePrinter(cell) != nullptr;
+}
+
+// The width of the border a cell is judged along (tenths of a millimetre); 0: the whole cell.
+float JudgedBorderWidth(const QString& cell)
+{
+    const TNamedCells* named = NamedSeenAtThePrinter(cell);
+    return named ? named->BorderWidth : 0;
+}
+
+// The resolution at which a cell seen at the printer is judged with the print of `printerDpi`.
+int SeenDpi(const QString& cell, int printerDpi)
+{
+    for (const TNamedCells& named : kSeenAtThePrinter)
+        if (named.Dpi > 0 && Matching(cell, named.Cells))
+            return std::min(named.Dpi, printerDpi);
+    return printerDpi;
 }
 
 bool StillApartIn(testsupport::TPdfReader reader, const QString& cell)
@@ -256,7 +306,8 @@ bool Judged(testsupport::TPdfReader reader, int zoom, bool atPrinter, const QStr
 {
     const bool apart = StillApartIn(reader, cell);
     if (SeenAtThePrinter(cell))
-        return atPrinter ? zoom == 200 && !apart : zoom == 200 && reader == testsupport::TPdfReader::Poppler;
+        return atPrinter ? zoom == 200 && !apart
+                         : zoom == 200 && reader == testsupport::TPdfReader::Poppler && JudgedBorderWidth(cell) == 0;
     if (apart)
         return false;
     return !atPrinter && (zoom == 100 || reader == testsupport::TPdfReader::Poppler);
@@ -300,6 +351,13 @@ QImage RenderAsSeen(testsupport::TPdfReader reader, const QString& pdf, const QS
         return testsupport::RenderPdfPageBy(reader, pdf, prefix, dpi, record);
     const QImage fine = testsupport::RenderPdfPageBy(reader, pdf, prefix, dpi * kSeenAtFinerBy, record);
     return fine.isNull() ? fine : MeanOfBlocks(fine, kSeenAtFinerBy);
+}
+
+// The two pictures compared where `strip` lies (all of them where it is empty).
+testsupport::TStructureComparison CompareAlong(const QRect& strip, const QImage& screen, const QImage& page)
+{
+    return strip.isEmpty() ? testsupport::CompareStructure(screen, page)
+                           : testsupport::CompareStructure(screen.copy(strip), page.copy(strip));
 }
 
 // poppler as the page view at its zoom by pixels; the rest as a person sees the print.
@@ -362,13 +420,16 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
                 for (const bool byPrinter : { false, true }) {
                     if (!Judged(reader, zoom, byPrinter, cells[i].Name))
                         continue;
+                    const int seenDpi = SeenDpi(cells[i].Name, dpi);
+                    const float border = JudgedBorderWidth(cells[i].Name);
+                    const QRect strip = byPrinter && border > 0 ? TopEdge(seenDpi, border) : QRect();
                     if (byPrinter && atPrinter.isNull()) {
                         SetRandomSeed(5);
-                        atPrinter = PaintPageViewAt(kCellPage, dpi, cells[i].Draw);
+                        atPrinter = PaintPageViewAt(kCellPage, seenDpi, cells[i].Draw);
                     }
                     for (int record = 1; record <= records; ++record) {
-                        result.Views.push_back(
-                            { reader, zoom, dpi, record, byPrinter, {}, byPrinter ? atPrinter : screen, {} });
+                        result.Views.push_back({ reader, zoom, dpi, record, byPrinter, seenDpi, strip, {},
+                            byPrinter ? atPrinter : screen, {} });
                         TCellView* view = &result.Views.back();
                         const QString prefix = folder.file(QStringLiteral("seite%1_%2_%3_%4%5")
                                                                .arg(i)
@@ -377,12 +438,12 @@ std::vector<TCellResult> RunCells(const std::vector<TFillCase>& cells, const tes
                                                                .arg(record)
                                                                .arg(byPrinter ? "_drucker" : ""));
                         StartInPool(pool, [view, pdf, prefix] {
-                            const int dpiSeen = view->AtPrinter ? view->PrinterDpi : 96 * view->Zoom / 100;
+                            const int dpiSeen = view->AtPrinter ? view->SeenDpi : 96 * view->Zoom / 100;
                             view->Page = view->AtPrinter
                                 ? testsupport::RenderPdfPageBy(view->Reader, pdf, prefix, dpiSeen, view->Record)
                                 : RenderAsSeen(view->Reader, pdf, prefix, dpiSeen, view->Record);
                             if (!view->Page.isNull())
-                                view->Match = testsupport::CompareStructure(view->Screen, view->Page);
+                                view->Match = CompareAlong(view->Strip, view->Screen, view->Page);
                         });
                     }
                 }
@@ -413,8 +474,9 @@ TEST_P(FillTable, PrintsWhatThePageViewShows)
             const bool alike = JudgedAlike(view);
             EXPECT_TRUE(alike) << cell.Name.toStdString() << " at " << view.Zoom << " % beside "
                                << view.PrinterDpi << " dpi in " << reader << ", card " << view.Record
-                               << (view.AtPrinter ? ", both at the printer's resolution" : "") << ": "
-                               << view.Match;
+                               << (view.AtPrinter ? ", both at " + std::to_string(view.SeenDpi) + " dpi"
+                                                  : std::string())
+                               << ": " << view.Match;
             if (!alike) {
                 const QString name = QStringLiteral("fill_table_%1_%2_%3_%4_%5")
                                          .arg(group.Name, cell.Name)
@@ -446,6 +508,8 @@ struct TPlantedFault {
     TDraw Shown;
     TDraw Printed;
     bool AtPrinter = false; // judged as the cells seen at the printer's resolution
+    int SeenDpi = 300; // there: the printer's, or that of the picture the PDF holds
+    float BorderWidth = 0; // where not 0, judged along the border's top edge, as such line cells
 };
 
 // Sixteen small hatched circles round each large one, with their dashed outline of 0.15 mm or none.
@@ -490,6 +554,32 @@ TDraw DottedBands(ARGB dots)
     });
 }
 
+// Small stars of 40 corners, each a part of a grid hatch, with their hairline outline or none:
+// too many figures for the PDF, which holds the fill as one picture.
+TDraw HatchedStars(bool outlined)
+{
+    return CellPattern([outlined] {
+        auto star = new TPatternStar;
+        star->SetCorners(40);
+        star->SetRadius(30);
+        star->Angle = 10;
+        star->StarLine = TLineStyle(0xFF0000FF, 0.6f, 0, outlined);
+        SetElementFill(star->StarFill, efHatchCross);
+        return TPatternPtr(star);
+    });
+}
+
+// The card's border as a dashed hairline pen (0.05 mm, dashes of 0.1 mm) in the colour given,
+// as the table's line cells draw it; or, solid, without dashes.
+TDraw Hairline(ARGB colour, uint8_t dash = 2)
+{
+    return [=](TGPGraphics& g) {
+        TLineInfo line(bfColor1, colour, colour, 0.5f);
+        line.DashKind = dash;
+        line.StrokePath(g, CardOutline(line.DeflateRectByHalfWidth(kCellBox)));
+    };
+}
+
 TDraw CircleElementsFlat()
 {
     return DialogPattern([] {
@@ -504,7 +594,8 @@ TDraw CircleElementsFlat()
 // period or direction, a colour, the pattern missing, the blend of the circles' old fault in
 // poppler flat; and, judged at the printer's resolution as the cells of finer detail are, a thin
 // outline or a tile joint missing, dots of a hatch in bands or of the 50 % hatch in another
-// colour. The right print of each passes it.
+// colour, and the outlines of small stars missing from the picture the PDF holds them as (judged
+// at that picture's resolution). The right print of each passes it.
 TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
 {
     const TDraw circles = DialogPattern([] { return TPatternPtr(new TPatternCircles); });
@@ -522,6 +613,11 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
         { "Fuge fehlt", SmallTiles(3), SmallTiles(0), true },
         { "Punkte andersfarbig", DottedBands(0xFF1D3557), DottedBands(0xFFC9184A), true },
         { "Halbton andersfarbig", hatch(HatchStyle50Percent), hatch(HatchStyle50Percent, 0xFF802040), true },
+        { "Sternumriss fehlt im Bild", HatchedStars(true), HatchedStars(false), true, kPatternPictureDpi },
+        // A dashed hairline border, judged on its own pixels.
+        { "Haarlinie fehlt", Hairline(0xFF1D3557), [](TGPGraphics&) {}, true, 300, 0.5f },
+        { "Haarlinie andersfarbig", Hairline(0xFF1D3557), Hairline(0xFFE63946), true, 300, 0.5f },
+        { "Haarlinie durchgezogen", Hairline(0xFF1D3557), Hairline(0xFF1D3557, 0), true, 300, 0.5f },
     };
     testsupport::TempDir folder;
     QThreadPool pool;
@@ -538,7 +634,7 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
     for (const TPlantedFault& fault : faults) {
         const int printerDpi = fault.AtPrinter ? 300 : 150;
         SetRandomSeed(5);
-        const QImage screen = fault.AtPrinter ? PaintPageViewAt(kCellPage, printerDpi, fault.Shown)
+        const QImage screen = fault.AtPrinter ? PaintPageViewAt(kCellPage, fault.SeenDpi, fault.Shown)
                                               : PaintPageView(kCellPage, 100, fault.Shown);
         for (const bool planted : { false, true }) {
             const QString pdf = folder.file(QStringLiteral("fehler%1_%2.pdf").arg(&fault - faults).arg(planted));
@@ -550,11 +646,13 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
                 StartInPool(pool, [verdict, pdf, prefix, printerDpi] {
                     const bool atPrinter = verdict->Fault->AtPrinter;
                     const QImage page = atPrinter
-                        ? testsupport::RenderPdfPageBy(verdict->Reader, pdf, prefix, printerDpi)
+                        ? testsupport::RenderPdfPageBy(verdict->Reader, pdf, prefix, verdict->Fault->SeenDpi)
                         : RenderAsSeen(verdict->Reader, pdf, prefix, 96, 1);
-                    TCellView view { verdict->Reader, 100, printerDpi, 1, atPrinter, {}, {}, {} };
+                    const TPlantedFault& fault = *verdict->Fault;
+                    const QRect strip = fault.BorderWidth > 0 ? TopEdge(fault.SeenDpi, fault.BorderWidth) : QRect();
+                    TCellView view { verdict->Reader, 100, printerDpi, 1, atPrinter, fault.SeenDpi, strip, {}, {}, {} };
                     if (!page.isNull()) {
-                        view.Match = testsupport::CompareStructure(verdict->Screen, page);
+                        view.Match = CompareAlong(strip, verdict->Screen, page);
                         verdict->Alike = JudgedAlike(view);
                     }
                 });
@@ -567,6 +665,8 @@ TEST_F(FillPictures, TheTablesJudgeCatchesPlantedFaultsInEveryReader)
             << verdict.Fault->Name << (verdict.Planted ? " planted" : " right") << " in "
             << testsupport::PdfReaderName(verdict.Reader);
 }
+
+
 
 // ---- The conic blend's centre ---------------------------------------------------------------
 
@@ -768,17 +868,8 @@ struct TBorderCase {
     uint8_t DashKind;
     double PeriodInWidths; // of the dash kind: dashes and gaps in pen widths
     bool Blend = false; // the line fill the dialog starts with, a blend from cyan to blue
+    bool Overlaid = false; // drawn by the overlaid lines (their default stroke) instead of the line fill
 };
-
-// The top edge of the border round kCellBox, away from the corners, in the pixels of dpi.
-QRect TopEdge(double dpi, float width)
-{
-    const double perUnit = dpi / 254;
-    const int reach = int(std::ceil(width / 2 * perUnit)) + 2;
-    const int y = int(std::lround(kCellBox.Y * perUnit));
-    return QRect(QPoint(int((kCellBox.X + 50) * perUnit), y - reach),
-        QPoint(int((kCellBox.X + kCellBox.Width - 50) * perUnit), y + reach));
-}
 
 // A dashed border's dashes have their lengths on the card (kinds count in the pen's width) on
 // the page view at every zoom and in print: where the view's pixels resolve the period, it shows
@@ -789,15 +880,20 @@ QRect TopEdge(double dpi, float width)
 TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
 {
     const TBorderCase cases[]
-        = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 }, { 1, 2, 3, true }, { 15, 2, 3, true } };
+        = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 }, { 1, 2, 3, true }, { 15, 2, 3, true },
+              { 15, 2, 3, false, true } };
     testsupport::TempDir folder;
     for (const TBorderCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.Width << ", kind " << int(c.DashKind)
-                                        << (c.Blend ? ", blend" : ""));
+                                        << (c.Blend ? ", blend" : "") << (c.Overlaid ? ", overlaid lines" : ""));
         const TDraw draw = [&](TGPGraphics& g) {
             TLineInfo line(c.Blend ? bfVert : bfColor1, c.Blend ? 0xFF00FFFF : 0xFF000000,
                 c.Blend ? 0xFF0000FF : 0xFF000000, c.Width);
             line.DashKind = c.DashKind;
+            if (c.Overlaid) {
+                line.LineFill->Visible = false;
+                line.MultiLine = true;
+            }
             TGPGraphicsPath outline;
             outline.AddRectangle(kCellBox);
             line.StrokePath(g, outline);
@@ -834,9 +930,11 @@ TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
             }
             if (printerDpi != 300)
                 continue;
-            // mupdf and Ghostscript at 300 dpi: the dashes as long as the page view shows them at 200 %.
+            // mupdf and Ghostscript at 300 dpi, as a printer's filter rasterises the page: the dashes
+            // of their length on the card where that resolves them, else as the page view shows
+            // them at 200 %.
             const double at300 = periodMM * 300 / 25.4;
-            const double viewAt300 = onView.Period * 300 / dpi;
+            const double viewAt300 = at300 >= 3 ? at300 : onView.Period * 300 / dpi;
             const QImage byMuPdf = testsupport::RenderPdfPageBy(
                 testsupport::TPdfReader::MuPdf, pdf, folder.file(QStringLiteral("mu_%1").arg(&c - cases)), 300);
             if (!byMuPdf.isNull()) {
