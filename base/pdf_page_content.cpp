@@ -344,6 +344,8 @@ public:
         TPdfToken token;
         std::vector<TPdfToken> operands;
         for (;;) {
+            if (m_inText && operands.empty() && ShowGlyphStep(at))
+                continue;
             const TPdfRead read = ReadPdfToken(m_content, at, m_content.size(), token);
             if (read == TPdfRead::Broken)
                 return std::nullopt;
@@ -920,10 +922,67 @@ private:
         const std::optional<double> y = NumberOf(Text(operands[1]));
         if (!x || !y)
             return false;
-        m_lineX += *x;
-        m_lineY += *y;
+        MoveLineBy(*x, *y);
+        return true;
+    }
+
+    void MoveLineBy(double x, double y)
+    {
+        m_lineX += x;
+        m_lineY += y;
         m_penX = m_lineX;
         m_penKnown = true;
+    }
+
+    // Qt's writer shows every glyph of a run by itself, "x y Td <code> Tj": where the bytes are
+    // that (plain decimals, one hex string) they are read as one step, as the general reading
+    // would take them, without its tokens, list of operands and dispatch five times a glyph.
+    // False, with nothing read, for anything else.
+    bool ShowGlyphStep(qsizetype& at)
+    {
+        const char* data = m_content.constData();
+        const qsizetype size = m_content.size();
+        qsizetype i = at;
+        const auto skipBlanks = [&] {
+            while (i < size && IsPdfSpace(data[i]))
+                ++i;
+        };
+        const auto number = [&]() -> std::optional<double> {
+            skipBlanks();
+            const qsizetype start = i;
+            while (i < size && !EndsPdfRegularToken(data[i]))
+                ++i;
+            if (i == start || i == size || !IsPdfSpace(data[i]))
+                return std::nullopt;
+            return PlainDecimal(data + start, data + i);
+        };
+        const auto word = [&](char a, char b) {
+            skipBlanks();
+            if (i + 2 > size || data[i] != a || data[i + 1] != b || (i + 2 < size && !IsPdfSpace(data[i + 2])))
+                return false;
+            i += 2;
+            return true;
+        };
+        const std::optional<double> x = number();
+        if (!x)
+            return false;
+        const std::optional<double> y = number();
+        if (!y || !word('T', 'd'))
+            return false;
+        skipBlanks();
+        if (i + 1 >= size || data[i] != '<' || data[i + 1] == '<')
+            return false;
+        const void* close = std::memchr(data + i, '>', size_t(size - i));
+        if (!close)
+            return false;
+        const TPdfToken string { i, static_cast<const char*>(close) - data + 1 };
+        i = string.End;
+        if (!word('T', 'j'))
+            return false;
+        at = i;
+        m_path.Start = -1;
+        MoveLineBy(*x, *y);
+        ShowString(string);
         return true;
     }
 
@@ -931,23 +990,28 @@ private:
     {
         if (operands.size() != 1 || !m_penKnown)
             return false;
-        const std::optional<double> width = m_widths ? HexStringAdvance(Text(operands[0]), *m_widths) : std::nullopt;
+        ShowString(operands[0]);
+        return true;
+    }
+
+    void ShowString(const TPdfToken& string)
+    {
+        const std::optional<double> width = m_widths ? HexStringAdvance(Text(string), *m_widths) : std::nullopt;
         if (!width) {
             // A string of unknown advance: shown by itself, and the pen after it is not known.
             FlushRun();
-            m_run.push_back({ operands[0], m_penX, 0 });
+            m_run.push_back({ string, m_penX, 0 });
             m_runY = m_lineY;
             FlushRun();
             m_penKnown = false;
-            return true;
+            return;
         }
         if (!m_run.empty() && m_runY != m_lineY)
             FlushRun();
         const double advance = *width * m_fontSize / 1000;
-        m_run.push_back({ operands[0], m_penX, advance });
+        m_run.push_back({ string, m_penX, advance });
         m_runY = m_lineY;
         m_penX += advance;
-        return true;
     }
 
     // The waiting strings as one command: the line moved to the first, and each further
@@ -1063,7 +1127,8 @@ private:
 
 bool HasStepCopyMarks(QByteArrayView content)
 {
-    return content.contains(QByteArray::number(qint64(kStepCopyMarkA[0])));
+    static const QByteArray mark = QByteArray::number(qint64(kStepCopyMarkA[0]));
+    return content.contains(mark);
 }
 
 std::optional<QByteArray> LeanPageContent(const QByteArray& content, const TPdfFontWidths& fonts)

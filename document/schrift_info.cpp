@@ -936,7 +936,7 @@ bool TSchriftInfo::DrawPlainLetters(TMyGraphics& graphics, TPlainLetters& letter
         TGPGlyphLetters world = letters.Letters;
         LinesIntoWorld(world.Lines, frameToWorld);
         for (TGPLetterPlace& place : world.Places)
-            place.ToWorld *= frameToWorld;
+            place.ToWorld = AffineProduct(place.ToWorld, frameToWorld);
         drawn = FillPlacedLetters(graphics, letters.Text, world, fontInfo.Color);
     }
     graphics.Restore(state);
