@@ -965,6 +965,7 @@ private:
         }
         if (i >= tokens.size())
             return std::nullopt;
+        widths.Flatten();
         return widths;
     }
 

@@ -141,6 +141,37 @@ std::optional<double> PlainDecimal(const char* at, const char* end)
     return negative ? -value : value;
 }
 
+// A number as PlainDecimal reads it, from `at` (moved past it) up to the first byte that is no
+// digit or point: read in the one pass that finds its end.
+std::optional<double> ReadPlainDecimal(const char* data, qsizetype& at, qsizetype size)
+{
+    static constexpr double powers[]
+        = { 1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    const bool negative = at < size && data[at] == '-';
+    if (negative || (at < size && data[at] == '+'))
+        ++at;
+    long long digits = 0;
+    int count = 0, fraction = -1;
+    for (; at < size; ++at) {
+        const char c = data[at];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + (c - '0');
+            if (++count > 15)
+                return std::nullopt;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double value = double(digits) / powers[std::max(fraction, 0)];
+    return negative ? -value : value;
+}
+
 std::optional<double> NumberOf(QByteArrayView text)
 {
     if (const std::optional<double> plain = PlainDecimal(text.data(), text.data() + text.size()))
@@ -162,6 +193,9 @@ bool IsOperatorToken(QByteArrayView text)
     if (IsNumberToken(text) || c == '/' || c == '(' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{'
         || c == '}')
         return false;
+    // Of the words that are no operators, each starts with one of these.
+    if (c != 't' && c != 'f' && c != 'n')
+        return true;
     return text != "true" && text != "false" && text != "null";
 }
 
@@ -759,7 +793,7 @@ private:
     bool Save()
     {
         m_groups.push_back({ m_out.size(), false, m_ctm, m_pathDecimals, m_fillIsPattern });
-        m_out.append("q\n");
+        Put(m_out, "q\n");
         return true;
     }
 
@@ -777,7 +811,7 @@ private:
             m_out.truncate(group.Start);
             return true;
         }
-        m_out.append("Q\n");
+        Put(m_out, "Q\n");
         MarkShown();
         return true;
     }
@@ -853,7 +887,7 @@ private:
             return false;
         m_inText = true;
         SetTextMatrix(TContentMatrix());
-        m_out.append("BT\n");
+        Put(m_out, "BT\n");
         MarkShown();
         return true;
     }
@@ -949,12 +983,10 @@ private:
         };
         const auto number = [&]() -> std::optional<double> {
             skipBlanks();
-            const qsizetype start = i;
-            while (i < size && !EndsPdfRegularToken(data[i]))
-                ++i;
-            if (i == start || i == size || !IsPdfSpace(data[i]))
+            const std::optional<double> value = ReadPlainDecimal(data, i, size);
+            if (!value || i == size || !IsPdfSpace(data[i]))
                 return std::nullopt;
-            return PlainDecimal(data + start, data + i);
+            return value;
         };
         const auto word = [&](char a, char b) {
             skipBlanks();
