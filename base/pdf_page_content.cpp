@@ -314,10 +314,17 @@ std::optional<double> HexStringAdvance(QByteArrayView text, const TPdfGlyphWidth
     return advance;
 }
 
+// Whether the operator is the word, compared inline (Qt's comparison with a literal goes out of
+// line for every operator of a page).
+template <size_t N> bool IsOp(QByteArrayView op, const char (&word)[N])
+{
+    return op.size() == qsizetype(N - 1) && std::memcmp(op.data(), word, N - 1) == 0;
+}
+
 // The fill operators whose paths may be written as a moved copy of an earlier one.
 bool IsFill(QByteArrayView op)
 {
-    return op == "f" || op == "f*";
+    return IsOp(op, "f") || IsOp(op, "f*");
 }
 
 // A path written out shorter than this is not worth its moved copy's "q … cm … Q".
@@ -409,7 +416,7 @@ private:
             m_path.Start = -1;
             return HandleInText(op, kind, operands);
         }
-        const bool pathPart = kind == TOpKind::PathPoint || op == "h";
+        const bool pathPart = kind == TOpKind::PathPoint || IsOp(op, "h");
         if (pathPart)
             NotePathPart(op, operands);
         else if (m_path.Start >= 0 && !IsFill(op))
@@ -431,7 +438,7 @@ private:
                 return false;
             break;
         case TOpKind::State:
-            if (op == "cs")
+            if (IsOp(op, "cs"))
                 m_fillIsPattern = false; // a new colour space starts without a pattern
             break;
         default:
@@ -513,7 +520,7 @@ private:
         m_path.Shape.append(op).append(' ');
         m_path.Ops.push_back(op.size() == 1 ? op.front() : '?');
         // Every point an x and a y: a rectangle's width and height do not move with it.
-        if (op == "re" || operands.size() != NumbersOfPathOp(m_path.Ops.back())) {
+        if (IsOp(op, "re") || operands.size() != NumbersOfPathOp(m_path.Ops.back())) {
             m_path.Movable = false;
             return;
         }
@@ -786,8 +793,8 @@ private:
     // figure's place (flat colour from the blend's extended ends).
     void NoteFillColour(QByteArrayView op, const std::vector<TPdfToken>& operands)
     {
-        if (op == "scn" || op == "sc" || op == "rg" || op == "g" || op == "k")
-            m_fillIsPattern = op == "scn" && !operands.empty() && Text(operands.back()).startsWith('/');
+        if (IsOp(op, "scn") || IsOp(op, "sc") || IsOp(op, "rg") || IsOp(op, "g") || IsOp(op, "k"))
+            m_fillIsPattern = IsOp(op, "scn") && !operands.empty() && Text(operands.back()).startsWith('/');
     }
 
     bool Save()
