@@ -51,7 +51,9 @@ double PowerOfTen(int decimals)
     return powers[decimals];
 }
 
-void AppendGridNumber(QByteArray& out, long long count, int decimals)
+// The grid count as a decimal at `at` (at most kMaxGridNumberBytes); the end of what was written.
+constexpr qsizetype kMaxGridNumberBytes = 40;
+char* WriteGridNumber(char* at, long long count, int decimals)
 {
     char digits[24];
     const bool negative = count < 0;
@@ -62,27 +64,31 @@ void AppendGridNumber(QByteArray& out, long long count, int decimals)
         --decimals;
     }
     const int length = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    char number[40];
-    char* at = number;
     if (negative)
         *at++ = '-';
     if (length <= decimals) {
         *at++ = '0';
         *at++ = '.';
         at = std::fill_n(at, decimals - length, '0');
-        at = std::copy_n(digits, length, at);
-    } else {
-        at = std::copy_n(digits, length - decimals, at);
-        if (decimals > 0) {
-            *at++ = '.';
-            at = std::copy_n(digits + length - decimals, decimals, at);
-        }
+        return std::copy_n(digits, length, at);
     }
+    at = std::copy_n(digits, length - decimals, at);
+    if (decimals > 0) {
+        *at++ = '.';
+        at = std::copy_n(digits + length - decimals, decimals, at);
+    }
+    return at;
+}
+
+void AppendGridNumber(QByteArray& out, long long count, int decimals)
+{
+    char number[kMaxGridNumberBytes];
+    const char* end = WriteGridNumber(number, count, decimals);
     // Composed whole and appended once: QByteArray's append is an insert, many times the cost of
     // a copy into room already there.
     const qsizetype size = out.size();
-    out.resize(size + (at - number));
-    std::memcpy(out.data() + size, number, size_t(at - number));
+    out.resize(size + (end - number));
+    std::memcpy(out.data() + size, number, size_t(end - number));
 }
 
 // Bytes put at the end of the output, whose room is reserved: QByteArray's append is an insert,
@@ -1080,26 +1086,39 @@ private:
     }
 
     // A run's gaps are in thousandths of the font size; their places keep the text grid's.
+    // Written into room made for the whole array at once: a run puts a few bytes for each glyph.
     void AppendRunArray()
     {
         const int adjustDecimals
             = int(std::clamp(std::ceil(m_textDecimals + std::log10(m_fontSize / 1000) - 1e-9), 0.0, 6.0));
         const double adjustUnit = 1 / PowerOfTen(adjustDecimals);
         double pen = double(m_shownLineX) / PowerOfTen(m_textDecimals);
-        Put(m_out, "[<");
-        Put(m_out, HexDigits(m_run.front()));
+        qsizetype room = 8;
+        for (const TShownString& shown : m_run)
+            room += shown.String.End - shown.String.Start + kMaxGridNumberBytes + 2;
+        const qsizetype start = m_out.size();
+        m_out.resize(start + room);
+        char* const begin = m_out.data() + start;
+        char* at = begin;
+        const auto put = [&at](QByteArrayView bytes) {
+            std::memcpy(at, bytes.data(), size_t(bytes.size()));
+            at += bytes.size();
+        };
+        put("[<");
+        put(HexDigits(m_run.front()));
         for (size_t i = 1; i < m_run.size(); ++i) {
             pen += m_run[i - 1].Advance;
             const long long adjust = GridCount((pen - m_run[i].X) * 1000 / m_fontSize, adjustDecimals);
             if (adjust != 0) {
-                Put(m_out, '>');
-                AppendGridNumber(m_out, adjust, adjustDecimals);
-                Put(m_out, '<');
+                *at++ = '>';
+                at = WriteGridNumber(at, adjust, adjustDecimals);
+                *at++ = '<';
                 pen -= double(adjust) * adjustUnit * m_fontSize / 1000;
             }
-            Put(m_out, HexDigits(m_run[i]));
+            put(HexDigits(m_run[i]));
         }
-        Put(m_out, ">]TJ\n");
+        put(">]TJ\n");
+        m_out.truncate(start + (at - begin));
     }
 
     QByteArrayView HexDigits(const TShownString& shown) const

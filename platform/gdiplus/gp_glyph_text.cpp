@@ -777,6 +777,7 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
         return std::nullopt;
     TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(letters);
     std::vector<TPdfTextChar> chars;
+    chars.reserve(size_t(text.size()));
     if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, letters, text, chars))
         return std::nullopt;
     // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
@@ -786,6 +787,9 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
     std::vector<QTransform> toDevice;
     std::vector<TPdfTextChar> leading; // riders before the first letter: they end where it starts
     std::vector<bool> leftward; // by placed character: it or the letter a rider follows is right-to-left
+    placed.reserve(chars.size());
+    toDevice.reserve(chars.size());
+    leftward.reserve(chars.size());
     size_t outline = 0;
     for (const TPdfTextChar& c : chars) {
         if (c.Rider()) {
