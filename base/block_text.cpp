@@ -372,16 +372,53 @@ std::shared_ptr<TGPGlyphCache> ThreadGlyphCache(const TGlyphSource* source, bool
 
 } // namespace
 
+void TETKernings::Share(std::shared_ptr<const std::vector<TKerningPair>> sortedPairs)
+{
+    m_pairs = std::move(sortedPairs);
+    m_firstAt.reset();
+    if (!m_pairs || m_pairs->empty())
+        return;
+    // Every text of a card shares its font's table anew: the starts are found once, for the
+    // latest tables of the thread, each held with its table so that no other takes its address.
+    struct TKnown {
+        std::shared_ptr<const std::vector<TKerningPair>> Pairs;
+        std::shared_ptr<const TFirstAt> FirstAt;
+    };
+    thread_local std::array<TKnown, 8> known;
+    thread_local size_t next = 0;
+    for (const TKnown& k : known)
+        if (k.Pairs == m_pairs) {
+            m_firstAt = k.FirstAt;
+            return;
+        }
+    auto firstAt = std::make_shared<TFirstAt>();
+    const std::vector<TKerningPair>& pairs = *m_pairs;
+    size_t at = 0;
+    for (uint32_t first = 0; first <= 256; ++first) {
+        while (at < pairs.size() && pairs[at].wFirst < first)
+            ++at;
+        (*firstAt)[first] = uint32_t(at);
+    }
+    m_firstAt = firstAt;
+    known[next++ % known.size()] = { m_pairs, m_firstAt };
+}
+
 int TETKernings::Amount(char32_t first, char32_t second) const
 {
     // Pairs are of the font's character set, all in the BMP.
     if (!m_pairs || m_pairs->empty() || first > 0xFFFF || second > 0xFFFF)
         return 0;
-    // KerningPairOrder as one number, inline: a line of a merge asks for every pair of letters.
+    // KerningPairOrder as one number, inline: a line of a merge asks for every pair of letters,
+    // among the pairs of its first letter where their place is known.
+    auto begin = m_pairs->begin(), end = m_pairs->end();
+    if (m_firstAt && first < 256) {
+        begin = m_pairs->begin() + (*m_firstAt)[first];
+        end = m_pairs->begin() + (*m_firstAt)[first + 1];
+    }
     const quint32 key = quint32(first) << 16 | quint32(second);
-    const auto it = std::lower_bound(m_pairs->begin(), m_pairs->end(), key,
+    const auto it = std::lower_bound(begin, end, key,
         [](const TKerningPair& pair, quint32 k) { return (quint32(pair.wFirst) << 16 | quint32(pair.wSecond)) < k; });
-    return it != m_pairs->end() && it->wFirst == first && it->wSecond == second ? it->iKernAmount : 0;
+    return it != end && it->wFirst == first && it->wSecond == second ? it->iKernAmount : 0;
 }
 
 // ---- graphics text --------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -171,19 +172,25 @@ private:
     std::unordered_map<char32_t, std::unique_ptr<TGlyphData>> m_glyphs;
 };
 
-// Kerning pairs of a font, sorted for a binary search; the text cache's table is shared.
+// Kerning pairs of a font, sorted for a binary search; the text cache's table is shared, and so
+// is where each first character of Latin-1 starts in it (found once a thread and table).
 class TETKernings {
 public:
-    void Share(std::shared_ptr<const std::vector<TKerningPair>> sortedPairs)
-    {
-        m_pairs = std::move(sortedPairs);
-    }
+    void Share(std::shared_ptr<const std::vector<TKerningPair>> sortedPairs);
     int Amount(char32_t first, char32_t second) const;
     int Count() const { return m_pairs ? int(m_pairs->size()) : 0; }
-    void Clear() { m_pairs.reset(); }
+    void Clear()
+    {
+        m_pairs.reset();
+        m_firstAt.reset();
+    }
+
+    // By first character below 256: where its pairs start, and for 256 the end of theirs.
+    using TFirstAt = std::array<uint32_t, 257>;
 
 private:
     std::shared_ptr<const std::vector<TKerningPair>> m_pairs;
+    std::shared_ptr<const TFirstAt> m_firstAt;
 };
 
 class TGPGraphicsText {

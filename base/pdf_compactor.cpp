@@ -110,7 +110,7 @@ struct TLeanJob {
     std::vector<QByteArray> Drawn; // what draws each of its figures
     std::vector<int> Forms; // the forms it draws
     std::optional<QByteArray> Packed;
-    bool Marked = false; // holds the marks of step copies: only its rewritten form may go out
+    std::optional<bool> Marked; // holds the marks of step copies: only its rewritten form may go out
     bool Broken = false; // marked, and the rewriting failed
 };
 
@@ -705,7 +705,7 @@ private:
             if (forms)
                 m_formsOfResources.try_emplace(resources);
             m_leanJobs.push_back(
-                { content, &fonts->second, forms ? resources : 0, {}, {}, {}, {}, std::nullopt });
+                { content, &fonts->second, forms ? resources : 0, {}, {}, {}, {}, std::nullopt, std::nullopt, false });
         }
     }
 
@@ -965,6 +965,7 @@ private:
         }
         if (i >= tokens.size())
             return std::nullopt;
+        widths.Flatten();
         return widths;
     }
 
@@ -975,24 +976,24 @@ private:
         const TPdfObject& object = m_objects[job.Number];
         try {
             const QByteArray content = PageContentOf(object, packer);
-            job.Marked = HasStepCopyMarks(content);
+            const auto marked = [&] { return IsMarked(job, content); };
             if (job.Resources == 0) {
                 if (const std::optional<QByteArray> lean = LeanPageContent(content, *job.Fonts))
-                    job.Packed = PackedIfSmaller(*lean, object, packer, job.Marked);
-                job.Broken = job.Marked && !job.Packed;
+                    job.Packed = PackedIfSmaller(*lean, object, packer, marked);
+                job.Broken = !job.Packed && marked();
                 return;
             }
             job.Lean = LeanPageContentWithFigures(content, *job.Fonts);
             if (job.Lean && job.Lean->Figures.empty()) {
-                job.Packed = PackedIfSmaller(job.Lean->Content, object, packer, job.Marked);
+                job.Packed = PackedIfSmaller(job.Lean->Content, object, packer, marked);
                 job.Lean.reset();
             } else if (job.Lean) {
                 ForgetKnownFigures(job);
             }
-            job.Broken = job.Marked && !job.Lean && !job.Packed;
+            job.Broken = !job.Lean && !job.Packed && marked();
         } catch (...) { // damaged data, or no memory for it: the page keeps its stream
             job.Lean.reset();
-            job.Broken = job.Marked;
+            job.Broken = MarkedOrNot(job, packer);
         }
     }
 
@@ -1017,11 +1018,13 @@ private:
         if (!job.Lean)
             return;
         try {
+            const auto marked = [&] { return IsMarked(job, PageContentOf(m_objects[job.Number], packer)); };
             if (const std::optional<QByteArray> placed = PlaceFigures(job.Lean->Content, job.Drawn))
-                job.Packed = PackedIfSmaller(*placed, m_objects[job.Number], packer, job.Marked);
+                job.Packed = PackedIfSmaller(*placed, m_objects[job.Number], packer, marked);
+            job.Broken = !job.Packed && marked();
         } catch (...) {
+            job.Broken = !job.Packed && MarkedOrNot(job, packer);
         }
-        job.Broken = job.Marked && !job.Packed;
         job.Lean.reset();
         job.Known = {};
         job.Drawn = {};
@@ -1038,14 +1041,36 @@ private:
         return packer.Unpack(data, object.StreamLength, kMaxPageContent);
     }
 
-    // `always` for content whose source cannot stand in for it.
+    // `always()` for content whose source cannot stand in for it, asked only where the lean form
+    // is not smaller.
+    template <typename Always>
     static std::optional<QByteArray> PackedIfSmaller(
-        const QByteArray& lean, const TPdfObject& object, TBufferPacker& packer, bool always)
+        const QByteArray& lean, const TPdfObject& object, TBufferPacker& packer, const Always& always)
     {
         QByteArray packed = packer.Pack(lean);
-        if (!always && packed.size() >= object.StreamLength)
+        if (packed.size() >= object.StreamLength && !always())
             return std::nullopt;
         return packed;
+    }
+
+    // Whether the page's source holds marks of step copies, so that only its rewritten form may
+    // go out: looked for only where that decides something (the rewritten form is not smaller,
+    // or there is none), not in every page's bytes.
+    static bool IsMarked(TLeanJob& job, QByteArrayView content)
+    {
+        if (!job.Marked)
+            job.Marked = HasStepCopyMarks(content);
+        return *job.Marked;
+    }
+
+    // As IsMarked, after a failure: false where the source cannot be read either.
+    bool MarkedOrNot(TLeanJob& job, TBufferPacker& packer) const noexcept
+    {
+        try {
+            return IsMarked(job, PageContentOf(m_objects[job.Number], packer));
+        } catch (...) {
+            return false;
+        }
     }
 
     // A figure placed more than once in the file (on earlier pages, or twice on this one) is drawn

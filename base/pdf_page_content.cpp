@@ -51,7 +51,9 @@ double PowerOfTen(int decimals)
     return powers[decimals];
 }
 
-void AppendGridNumber(QByteArray& out, long long count, int decimals)
+// The grid count as a decimal at `at` (at most kMaxGridNumberBytes); the end of what was written.
+constexpr qsizetype kMaxGridNumberBytes = 40;
+char* WriteGridNumber(char* at, long long count, int decimals)
 {
     char digits[24];
     const bool negative = count < 0;
@@ -62,27 +64,31 @@ void AppendGridNumber(QByteArray& out, long long count, int decimals)
         --decimals;
     }
     const int length = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    char number[40];
-    char* at = number;
     if (negative)
         *at++ = '-';
     if (length <= decimals) {
         *at++ = '0';
         *at++ = '.';
         at = std::fill_n(at, decimals - length, '0');
-        at = std::copy_n(digits, length, at);
-    } else {
-        at = std::copy_n(digits, length - decimals, at);
-        if (decimals > 0) {
-            *at++ = '.';
-            at = std::copy_n(digits + length - decimals, decimals, at);
-        }
+        return std::copy_n(digits, length, at);
     }
+    at = std::copy_n(digits, length - decimals, at);
+    if (decimals > 0) {
+        *at++ = '.';
+        at = std::copy_n(digits + length - decimals, decimals, at);
+    }
+    return at;
+}
+
+void AppendGridNumber(QByteArray& out, long long count, int decimals)
+{
+    char number[kMaxGridNumberBytes];
+    const char* end = WriteGridNumber(number, count, decimals);
     // Composed whole and appended once: QByteArray's append is an insert, many times the cost of
     // a copy into room already there.
     const qsizetype size = out.size();
-    out.resize(size + (at - number));
-    std::memcpy(out.data() + size, number, size_t(at - number));
+    out.resize(size + (end - number));
+    std::memcpy(out.data() + size, number, size_t(end - number));
 }
 
 // Bytes put at the end of the output, whose room is reserved: QByteArray's append is an insert,
@@ -141,6 +147,37 @@ std::optional<double> PlainDecimal(const char* at, const char* end)
     return negative ? -value : value;
 }
 
+// A number as PlainDecimal reads it, from `at` (moved past it) up to the first byte that is no
+// digit or point: read in the one pass that finds its end.
+std::optional<double> ReadPlainDecimal(const char* data, qsizetype& at, qsizetype size)
+{
+    static constexpr double powers[]
+        = { 1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+    const bool negative = at < size && data[at] == '-';
+    if (negative || (at < size && data[at] == '+'))
+        ++at;
+    long long digits = 0;
+    int count = 0, fraction = -1;
+    for (; at < size; ++at) {
+        const char c = data[at];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + (c - '0');
+            if (++count > 15)
+                return std::nullopt;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double value = double(digits) / powers[std::max(fraction, 0)];
+    return negative ? -value : value;
+}
+
 std::optional<double> NumberOf(QByteArrayView text)
 {
     if (const std::optional<double> plain = PlainDecimal(text.data(), text.data() + text.size()))
@@ -162,6 +199,9 @@ bool IsOperatorToken(QByteArrayView text)
     if (IsNumberToken(text) || c == '/' || c == '(' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{'
         || c == '}')
         return false;
+    // Of the words that are no operators, each starts with one of these.
+    if (c != 't' && c != 'f' && c != 'n')
+        return true;
     return text != "true" && text != "false" && text != "null";
 }
 
@@ -280,10 +320,17 @@ std::optional<double> HexStringAdvance(QByteArrayView text, const TPdfGlyphWidth
     return advance;
 }
 
+// Whether the operator is the word, compared inline (Qt's comparison with a literal goes out of
+// line for every operator of a page).
+template <size_t N> bool IsOp(QByteArrayView op, const char (&word)[N])
+{
+    return op.size() == qsizetype(N - 1) && std::memcmp(op.data(), word, N - 1) == 0;
+}
+
 // The fill operators whose paths may be written as a moved copy of an earlier one.
 bool IsFill(QByteArrayView op)
 {
-    return op == "f" || op == "f*";
+    return IsOp(op, "f") || IsOp(op, "f*");
 }
 
 // A path written out shorter than this is not worth its moved copy's "q … cm … Q".
@@ -344,6 +391,8 @@ public:
         TPdfToken token;
         std::vector<TPdfToken> operands;
         for (;;) {
+            if (m_inText && operands.empty() && ShowGlyphStep(at))
+                continue;
             const TPdfRead read = ReadPdfToken(m_content, at, m_content.size(), token);
             if (read == TPdfRead::Broken)
                 return std::nullopt;
@@ -373,7 +422,7 @@ private:
             m_path.Start = -1;
             return HandleInText(op, kind, operands);
         }
-        const bool pathPart = kind == TOpKind::PathPoint || op == "h";
+        const bool pathPart = kind == TOpKind::PathPoint || IsOp(op, "h");
         if (pathPart)
             NotePathPart(op, operands);
         else if (m_path.Start >= 0 && !IsFill(op))
@@ -395,7 +444,7 @@ private:
                 return false;
             break;
         case TOpKind::State:
-            if (op == "cs")
+            if (IsOp(op, "cs"))
                 m_fillIsPattern = false; // a new colour space starts without a pattern
             break;
         default:
@@ -477,7 +526,7 @@ private:
         m_path.Shape.append(op).append(' ');
         m_path.Ops.push_back(op.size() == 1 ? op.front() : '?');
         // Every point an x and a y: a rectangle's width and height do not move with it.
-        if (op == "re" || operands.size() != NumbersOfPathOp(m_path.Ops.back())) {
+        if (IsOp(op, "re") || operands.size() != NumbersOfPathOp(m_path.Ops.back())) {
             m_path.Movable = false;
             return;
         }
@@ -750,14 +799,14 @@ private:
     // figure's place (flat colour from the blend's extended ends).
     void NoteFillColour(QByteArrayView op, const std::vector<TPdfToken>& operands)
     {
-        if (op == "scn" || op == "sc" || op == "rg" || op == "g" || op == "k")
-            m_fillIsPattern = op == "scn" && !operands.empty() && Text(operands.back()).startsWith('/');
+        if (IsOp(op, "scn") || IsOp(op, "sc") || IsOp(op, "rg") || IsOp(op, "g") || IsOp(op, "k"))
+            m_fillIsPattern = IsOp(op, "scn") && !operands.empty() && Text(operands.back()).startsWith('/');
     }
 
     bool Save()
     {
         m_groups.push_back({ m_out.size(), false, m_ctm, m_pathDecimals, m_fillIsPattern });
-        m_out.append("q\n");
+        Put(m_out, "q\n");
         return true;
     }
 
@@ -775,7 +824,7 @@ private:
             m_out.truncate(group.Start);
             return true;
         }
-        m_out.append("Q\n");
+        Put(m_out, "Q\n");
         MarkShown();
         return true;
     }
@@ -851,7 +900,7 @@ private:
             return false;
         m_inText = true;
         SetTextMatrix(TContentMatrix());
-        m_out.append("BT\n");
+        Put(m_out, "BT\n");
         MarkShown();
         return true;
     }
@@ -920,10 +969,65 @@ private:
         const std::optional<double> y = NumberOf(Text(operands[1]));
         if (!x || !y)
             return false;
-        m_lineX += *x;
-        m_lineY += *y;
+        MoveLineBy(*x, *y);
+        return true;
+    }
+
+    void MoveLineBy(double x, double y)
+    {
+        m_lineX += x;
+        m_lineY += y;
         m_penX = m_lineX;
         m_penKnown = true;
+    }
+
+    // Qt's writer shows every glyph of a run by itself, "x y Td <code> Tj": where the bytes are
+    // that (plain decimals, one hex string) they are read as one step, as the general reading
+    // would take them, without its tokens, list of operands and dispatch five times a glyph.
+    // False, with nothing read, for anything else.
+    bool ShowGlyphStep(qsizetype& at)
+    {
+        const char* data = m_content.constData();
+        const qsizetype size = m_content.size();
+        qsizetype i = at;
+        const auto skipBlanks = [&] {
+            while (i < size && IsPdfSpace(data[i]))
+                ++i;
+        };
+        const auto number = [&]() -> std::optional<double> {
+            skipBlanks();
+            const std::optional<double> value = ReadPlainDecimal(data, i, size);
+            if (!value || i == size || !IsPdfSpace(data[i]))
+                return std::nullopt;
+            return value;
+        };
+        const auto word = [&](char a, char b) {
+            skipBlanks();
+            if (i + 2 > size || data[i] != a || data[i + 1] != b || (i + 2 < size && !IsPdfSpace(data[i + 2])))
+                return false;
+            i += 2;
+            return true;
+        };
+        const std::optional<double> x = number();
+        if (!x)
+            return false;
+        const std::optional<double> y = number();
+        if (!y || !word('T', 'd'))
+            return false;
+        skipBlanks();
+        if (i + 1 >= size || data[i] != '<' || data[i + 1] == '<')
+            return false;
+        const void* close = std::memchr(data + i, '>', size_t(size - i));
+        if (!close)
+            return false;
+        const TPdfToken string { i, static_cast<const char*>(close) - data + 1 };
+        i = string.End;
+        if (!word('T', 'j'))
+            return false;
+        at = i;
+        m_path.Start = -1;
+        MoveLineBy(*x, *y);
+        ShowString(string);
         return true;
     }
 
@@ -931,23 +1035,28 @@ private:
     {
         if (operands.size() != 1 || !m_penKnown)
             return false;
-        const std::optional<double> width = m_widths ? HexStringAdvance(Text(operands[0]), *m_widths) : std::nullopt;
+        ShowString(operands[0]);
+        return true;
+    }
+
+    void ShowString(const TPdfToken& string)
+    {
+        const std::optional<double> width = m_widths ? HexStringAdvance(Text(string), *m_widths) : std::nullopt;
         if (!width) {
             // A string of unknown advance: shown by itself, and the pen after it is not known.
             FlushRun();
-            m_run.push_back({ operands[0], m_penX, 0 });
+            m_run.push_back({ string, m_penX, 0 });
             m_runY = m_lineY;
             FlushRun();
             m_penKnown = false;
-            return true;
+            return;
         }
         if (!m_run.empty() && m_runY != m_lineY)
             FlushRun();
         const double advance = *width * m_fontSize / 1000;
-        m_run.push_back({ operands[0], m_penX, advance });
+        m_run.push_back({ string, m_penX, advance });
         m_runY = m_lineY;
         m_penX += advance;
-        return true;
     }
 
     // The waiting strings as one command: the line moved to the first, and each further
@@ -977,26 +1086,39 @@ private:
     }
 
     // A run's gaps are in thousandths of the font size; their places keep the text grid's.
+    // Written into room made for the whole array at once: a run puts a few bytes for each glyph.
     void AppendRunArray()
     {
         const int adjustDecimals
             = int(std::clamp(std::ceil(m_textDecimals + std::log10(m_fontSize / 1000) - 1e-9), 0.0, 6.0));
         const double adjustUnit = 1 / PowerOfTen(adjustDecimals);
         double pen = double(m_shownLineX) / PowerOfTen(m_textDecimals);
-        Put(m_out, "[<");
-        Put(m_out, HexDigits(m_run.front()));
+        qsizetype room = 8;
+        for (const TShownString& shown : m_run)
+            room += shown.String.End - shown.String.Start + kMaxGridNumberBytes + 2;
+        const qsizetype start = m_out.size();
+        m_out.resize(start + room);
+        char* const begin = m_out.data() + start;
+        char* at = begin;
+        const auto put = [&at](QByteArrayView bytes) {
+            std::memcpy(at, bytes.data(), size_t(bytes.size()));
+            at += bytes.size();
+        };
+        put("[<");
+        put(HexDigits(m_run.front()));
         for (size_t i = 1; i < m_run.size(); ++i) {
             pen += m_run[i - 1].Advance;
             const long long adjust = GridCount((pen - m_run[i].X) * 1000 / m_fontSize, adjustDecimals);
             if (adjust != 0) {
-                Put(m_out, '>');
-                AppendGridNumber(m_out, adjust, adjustDecimals);
-                Put(m_out, '<');
+                *at++ = '>';
+                at = WriteGridNumber(at, adjust, adjustDecimals);
+                *at++ = '<';
                 pen -= double(adjust) * adjustUnit * m_fontSize / 1000;
             }
-            Put(m_out, HexDigits(m_run[i]));
+            put(HexDigits(m_run[i]));
         }
-        Put(m_out, ">]TJ\n");
+        put(">]TJ\n");
+        m_out.truncate(start + (at - begin));
     }
 
     QByteArrayView HexDigits(const TShownString& shown) const
@@ -1063,7 +1185,8 @@ private:
 
 bool HasStepCopyMarks(QByteArrayView content)
 {
-    return content.contains(QByteArray::number(qint64(kStepCopyMarkA[0])));
+    static const QByteArray mark = QByteArray::number(qint64(kStepCopyMarkA[0]));
+    return content.contains(mark);
 }
 
 std::optional<QByteArray> LeanPageContent(const QByteArray& content, const TPdfFontWidths& fonts)

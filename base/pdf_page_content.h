@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -14,8 +15,23 @@
 struct TPdfGlyphWidths {
     QHash<quint16, double> Widths;
     double Default = 1000;
+    // The widths of the low codes a font subset numbers its glyphs by, in a row (see Flatten):
+    // every glyph of a page asks for its width.
+    std::vector<double> Low;
 
-    double Of(quint16 code) const { return Widths.value(code, Default); }
+    double Of(quint16 code) const { return code < Low.size() ? Low[code] : Widths.value(code, Default); }
+    // Low filled from Widths, once they are complete.
+    void Flatten()
+    {
+        constexpr quint16 kLowCodes = 4096;
+        quint16 end = 0;
+        for (auto it = Widths.cbegin(); it != Widths.cend(); ++it)
+            if (it.key() < kLowCodes)
+                end = std::max<quint16>(end, it.key() + 1);
+        Low.resize(end);
+        for (quint16 code = 0; code < end; ++code)
+            Low[code] = Widths.value(code, Default);
+    }
 };
 
 // By the font's resource name without its slash ("F7").

@@ -5,21 +5,6 @@
 
 namespace {
 
-constexpr bool IsPdfDelimiter(char c)
-{
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}'
-        || c == '/' || c == '%';
-}
-
-// By byte: whether it ends a regular token (white space or a delimiter). Looked up once a byte:
-// the tokens of a page's content are read byte by byte, most of them numbers.
-constexpr std::array<bool, 256> EndsRegularToken = [] {
-    std::array<bool, 256> ends {};
-    for (int c = 0; c < 256; ++c)
-        ends[size_t(c)] = IsPdfSpace(char(c)) || IsPdfDelimiter(char(c));
-    return ends;
-}();
-
 // After the '(' at `at`: the end of the literal string, or -1 when it stays open.
 qsizetype EndOfLiteralString(const QByteArray& pdf, qsizetype at, qsizetype size)
 {
@@ -83,7 +68,7 @@ TPdfRead ReadPdfToken(const QByteArray& pdf, qsizetype& at, qsizetype size, TPdf
         } else {
             const char* data = pdf.constData();
             ++at;
-            while (at < size && !EndsRegularToken[quint8(data[at])])
+            while (at < size && !EndsPdfRegularToken(data[at]))
                 ++at;
         }
         token = { start, at };

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
+
 struct TPdfToken {
     qsizetype Start;
     qsizetype End;
@@ -27,4 +29,24 @@ bool IsPdfDigits(QByteArrayView text);
 constexpr bool IsPdfSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+constexpr bool IsPdfDelimiter(char c)
+{
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}'
+        || c == '/' || c == '%';
+}
+
+// By byte: whether it ends a regular token (white space or a delimiter). Looked up once a byte:
+// the tokens of a page's content are read byte by byte, most of them numbers.
+inline constexpr std::array<bool, 256> kEndsPdfRegularToken = [] {
+    std::array<bool, 256> ends {};
+    for (int c = 0; c < 256; ++c)
+        ends[size_t(c)] = IsPdfSpace(char(c)) || IsPdfDelimiter(char(c));
+    return ends;
+}();
+
+constexpr bool EndsPdfRegularToken(char c)
+{
+    return kEndsPdfRegularToken[quint8(c)];
 }

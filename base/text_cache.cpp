@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -27,14 +28,19 @@ constexpr size_t TextCacheMaxGlyphsPerFont = 8192;
 
 QByteArray TextCacheKey(const TLogFontA& f)
 {
-    QByteArray key;
-    key.reserve(40 + f.FaceName.size());
-    for (const int32_t v : { f.Height, f.Width, f.Escapement, f.Orientation, f.Weight })
-        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    // Composed in one buffer and made once: every text of a merge's cards looks its font up.
+    char fixed[5 * sizeof(int32_t) + 8];
+    char* at = fixed;
+    for (const int32_t v : { f.Height, f.Width, f.Escapement, f.Orientation, f.Weight }) {
+        std::memcpy(at, &v, sizeof v);
+        at += sizeof v;
+    }
     for (const uint8_t v : { f.Italic, f.Underline, f.StrikeOut, f.CharSet, f.OutPrecision, f.ClipPrecision,
              f.Quality, f.PitchAndFamily })
-        key.append(char(v));
-    key.append(f.FaceName);
+        *at++ = char(v);
+    QByteArray key(sizeof fixed + f.FaceName.size(), Qt::Uninitialized);
+    std::memcpy(key.data(), fixed, sizeof fixed);
+    std::memcpy(key.data() + sizeof fixed, f.FaceName.constData(), size_t(f.FaceName.size()));
     return key;
 }
 

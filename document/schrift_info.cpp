@@ -25,6 +25,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -218,9 +219,18 @@ bool NearlySameMap(const QTransform& a, const QTransform& b)
 // The key of the outlines a logical font gives its characters.
 QByteArray LetterFontKey(const TLogFontA& f)
 {
-    return f.FaceName + '/' + QByteArray::number(f.Height) + '/' + QByteArray::number(f.Width) + '/'
-        + QByteArray::number(f.Weight) + '/' + QByteArray::number(f.Italic) + '/' + QByteArray::number(f.CharSet)
-        + '/' + QByteArray::number(f.Escapement) + '/' + QByteArray::number(f.Orientation);
+    // Composed in one buffer: every text of a merge's cards makes its key.
+    char numbers[7 * 12];
+    char* at = numbers;
+    for (const long long v : { (long long)f.Height, (long long)f.Width, (long long)f.Weight, (long long)f.Italic,
+             (long long)f.CharSet, (long long)f.Escapement, (long long)f.Orientation }) {
+        *at++ = '/';
+        at = std::to_chars(at, numbers + sizeof numbers, v).ptr;
+    }
+    QByteArray key;
+    key.reserve(f.FaceName.size() + (at - numbers));
+    key.append(f.FaceName).append(numbers, at - numbers);
+    return key;
 }
 
 } // namespace
@@ -936,7 +946,7 @@ bool TSchriftInfo::DrawPlainLetters(TMyGraphics& graphics, TPlainLetters& letter
         TGPGlyphLetters world = letters.Letters;
         LinesIntoWorld(world.Lines, frameToWorld);
         for (TGPLetterPlace& place : world.Places)
-            place.ToWorld *= frameToWorld;
+            place.ToWorld = AffineProduct(place.ToWorld, frameToWorld);
         drawn = FillPlacedLetters(graphics, letters.Text, world, fontInfo.Color);
     }
     graphics.Restore(state);

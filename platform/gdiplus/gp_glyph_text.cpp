@@ -644,6 +644,8 @@ void DrawPdfGlyphRun(QPainter& painter, const QRawFont& raw, const std::vector<T
     const QTransform back = linear.inverted();
     QList<quint32> indexes;
     QList<QPointF> positions;
+    indexes.reserve(qsizetype(last - first));
+    positions.reserve(qsizetype(last - first));
     qreal lastFitted = 0;
     for (size_t i = first; i < last; ++i) {
         indexes.append(chars[i].Glyph->Index);
@@ -719,7 +721,7 @@ bool FitGlyphToLetter(const TPdfGlyph& glyph, const TGPGlyphLetters& letters, si
     }
     if (!fit->second)
         return false;
-    map = *fit->second * place.ToWorld;
+    map = AffineProduct(*fit->second, place.ToWorld);
     return true;
 }
 
@@ -775,6 +777,7 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
         return std::nullopt;
     TPdfFaceGlyphs& glyphs = PdfFaceGlyphs(letters);
     std::vector<TPdfTextChar> chars;
+    chars.reserve(size_t(text.size()));
     if (!glyphs.Raw.isValid() || !PdfTextChars(glyphs, letters, text, chars))
         return std::nullopt;
     // A text cut off by its box was laid out as far as it fits: the drawn outlines are the
@@ -784,6 +787,9 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
     std::vector<QTransform> toDevice;
     std::vector<TPdfTextChar> leading; // riders before the first letter: they end where it starts
     std::vector<bool> leftward; // by placed character: it or the letter a rider follows is right-to-left
+    placed.reserve(chars.size());
+    toDevice.reserve(chars.size());
+    leftward.reserve(chars.size());
     size_t outline = 0;
     for (const TPdfTextChar& c : chars) {
         if (c.Rider()) {
@@ -794,8 +800,8 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
             // After a right-to-left letter the rider stands to its left, where the run goes on
             // (a blank there fills the gap to the next word, which mutool needs to see it).
             const QTransform after = leftward.back()
-                ? QTransform::fromTranslate(-c.Glyph->Advance, 0) * toDevice.back()
-                : QTransform::fromTranslate(placed.back().Glyph->Advance, 0) * toDevice.back();
+                ? AffineProduct(QTransform::fromTranslate(-c.Glyph->Advance, 0), toDevice.back())
+                : AffineProduct(QTransform::fromTranslate(placed.back().Glyph->Advance, 0), toDevice.back());
             placed.push_back(c);
             toDevice.push_back(after);
             leftward.push_back(leftward.back());
@@ -814,13 +820,13 @@ std::optional<TPlannedGlyphs> PlanGlyphLine(const QTransform& worldToDevice, con
                 before += rider.Glyph->Advance;
             for (const TPdfTextChar& rider : leading) {
                 placed.push_back(rider);
-                toDevice.push_back(QTransform::fromTranslate(-before, 0) * map * worldToDevice);
+                toDevice.push_back(AffineProduct(AffineProduct(QTransform::fromTranslate(-before, 0), map), worldToDevice));
                 leftward.push_back(false);
                 before -= rider.Glyph->Advance;
             }
         }
         placed.push_back(c);
-        toDevice.push_back(map * worldToDevice);
+        toDevice.push_back(AffineProduct(map, worldToDevice));
         const QChar::Direction direction = QChar::direction(c.Glyph->Char);
         leftward.push_back(direction == QChar::DirR || direction == QChar::DirAL);
     }

@@ -42,6 +42,18 @@ struct TGPLetterLine {
     Qt::LayoutDirection Direction = Qt::LayoutDirectionAuto;
 };
 
+// a × b for affine maps (else QTransform's own product): the same sums in the same order as
+// QTransform's, so the same result, without its bookkeeping of kinds, which costs more than the
+// sums where every letter of a card takes a few products.
+inline QTransform AffineProduct(const QTransform& a, const QTransform& b)
+{
+    if (a.m13() != 0 || a.m23() != 0 || a.m33() != 1 || b.m13() != 0 || b.m23() != 0 || b.m33() != 1)
+        return a * b;
+    return QTransform(a.m11() * b.m11() + a.m12() * b.m21(), a.m11() * b.m12() + a.m12() * b.m22(),
+        a.m21() * b.m11() + a.m22() * b.m21(), a.m21() * b.m12() + a.m22() * b.m22(),
+        a.dx() * b.m11() + a.dy() * b.m21() + b.dx(), a.dx() * b.m12() + a.dy() * b.m22() + b.dy());
+}
+
 // A letter its layout only placed: the outline the layout gives its character at the origin,
 // mapped into the graphics' world coordinates.
 struct TGPLetterPlace {

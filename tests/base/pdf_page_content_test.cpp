@@ -113,6 +113,51 @@ TEST(LeanPageContent, EveryLetterStaysWithinTheGridOverLongLinesInFewerCommands)
     EXPECT_LT(lean->size(), source.size() / 3);
 }
 
+// Qt's writer shows each glyph as "x y Td <code> Tj", which the rewriting reads in one step; every
+// other way of writing the same steps goes the general way. Each form alone and all of them in
+// one text put every glyph where a reader puts it in the source.
+TEST(LeanPageContent, GlyphStepsInAnyFormStayWhereTheSourcePutsThem)
+{
+    const TPdfGlyphWidths widths = SampleWidths();
+    struct Case {
+        const char* Name;
+        QByteArray Steps; // after the first glyph, which stands at 100 -2000
+    } cases[] = {
+        { "as Qt writes them", "612.5 0 Td <0002> Tj\n275.015625 0 Td <0003> Tj\n" },
+        { "blanks and line ends", "  612.5\r\n0\tTd   <0002>\r\nTj\n275 0 Td <0003> Tj " },
+        { "signs", "+612.5 -0 Td <0002> Tj\n-275.5 +12.25 Td <0003> Tj\n" },
+        { "no blanks between", "612.5 0 Td<0002>Tj 275 0 Td<0003>Tj\n" },
+        { "comment between", "612.5 0 Td % a comment\n<0002> Tj\n275 0 Td <0003> % after\nTj\n" },
+        { "longer than fifteen digits", "612.50000000000001 0 Td <0002> Tj\n0.1234567890123456 0 Td <0003> Tj\n" },
+        { "point first or last", ".5 0 Td <0002> Tj\n612. 0 Td <0003> Tj\n" },
+        { "several codes in one string", "612.5 0 Td <00020003> Tj\n600 0 Td <0004> Tj\n" },
+        { "line moves", "0 -1375 Td <0002> Tj\n612.5 1375 Td <0003> Tj\n" },
+        { "a move with nothing shown", "612.5 0 Td 10 0 Td <0002> Tj\n" },
+    };
+    const auto text = [](const QByteArray& steps) -> QByteArray {
+        return "q 0.12 0 0 -0.12 0 842 cm\nBT\n/F1 1000 Tf 1 0 0 -1 0 0 Tm\n100 -2000 Td <0001> Tj\n" + steps
+            + "ET\nQ\n";
+    };
+    const auto check = [&](const char* name, const QByteArray& source) {
+        const std::optional<QByteArray> lean = LeanPageContent(source, { { "F1", widths } });
+        ASSERT_TRUE(lean.has_value()) << name;
+        const std::vector<TPlacedGlyph> was = PlaceGlyphs(source, widths, 1000);
+        const std::vector<TPlacedGlyph> is = PlaceGlyphs(*lean, widths, 1000);
+        ASSERT_EQ(is.size(), was.size()) << name;
+        for (size_t i = 0; i < is.size(); ++i) {
+            EXPECT_EQ(is[i].Code, was[i].Code) << name << ", glyph " << i;
+            EXPECT_LE(std::abs(is[i].X - was[i].X) * 0.12, kLeanContentMaxErrorPt) << name << ", glyph " << i;
+            EXPECT_LE(std::abs(is[i].Y - was[i].Y) * 0.12, kLeanContentMaxErrorPt) << name << ", glyph " << i;
+        }
+    };
+    QByteArray all;
+    for (const Case& c : cases) {
+        check(c.Name, text(c.Steps));
+        all += c.Steps;
+    }
+    check("all in one text", text(all));
+}
+
 TEST(LeanPageContent, GroupsThatShowNothingGoAndOthersStay)
 {
     struct Case {
