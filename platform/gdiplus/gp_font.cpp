@@ -1099,15 +1099,20 @@ void PlaceBoxes(TRun& run, QStringView text, const TFontFace& face, int pixels)
         const QChar::Script script = QChar::script(ch);
         if (script > QChar::Script_Common || script == QChar::Script_Unknown)
             item = script;
-        // HarfBuzz's shaper of the joining scripts takes a mark's room and sets it over its
-        // letter's box (the Indic shapers leave the box its room).
+        // HarfBuzz's shapers of the joining scripts and of Sinhala take a mark's room and set it
+        // on its letter's box, the joining scripts' marks of a class of their own above it; the
+        // Khmer shaper sets a spacing vowel sign without room after its letter; the other Indic
+        // shapers leave a mark's box its room.
         const bool shaped = ShapedEvenInBoxes(item);
         const bool joining = item == QChar::Script_Syriac || item == QChar::Script_Thaana || item == QChar::Script_Nko;
-        const bool onLetter = joining && i > run.From && QChar::category(ch) == QChar::Mark_NonSpacing;
-        // Only a mark of a class of its own is set above it; one of class 0 stands on it.
-        const bool raised = onLetter && QChar::combiningClass(ch) != 0;
+        const QChar::Category category = QChar::category(ch);
+        const bool mark = i > run.From && (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining);
+        const bool afterLetter = mark && item == QChar::Script_Khmer && category == QChar::Mark_SpacingCombining;
+        const bool onLetter = afterLetter
+            || (mark && ((joining && category == QChar::Mark_NonSpacing) || item == QChar::Script_Sinhala));
+        const bool raised = onLetter && joining && QChar::combiningClass(ch) != 0;
         for (int u = 0; u < units; ++u) {
-            run.Lefts.push_back(onLetter ? lastBox : x);
+            run.Lefts.push_back(onLetter && !afterLetter ? lastBox : x);
             run.Raised.push_back(raised);
             run.OnLetter.push_back(onLetter);
         }
