@@ -849,9 +849,12 @@ struct TShapedLine::TLaidOut {
         qreal Advance = 0; // trailing blanks included
         qreal TrailingBlanks = 0;
         std::vector<QPointF> Controls; // a face's run: where its controls stand (the face's blank there)
-        std::vector<qreal> Lefts; // a box run's: where each character's box starts, by character
-        std::vector<bool> OnLetter; // a box run's: marks HarfBuzz sets on their letter's box, by character
-        std::vector<bool> Raised; // of those, the ones it sets above the box
+        struct TBox {
+            qreal Left = 0; // where the character's box starts in the run
+            bool OnLetter = false; // a mark HarfBuzz sets on its letter's box
+            bool Raised = false; // and above it
+        };
+        std::vector<TBox> Boxes; // a box run's, by UTF-16 unit
     };
 
     TLaidOut(const TFontFace& face)
@@ -1080,20 +1083,14 @@ QChar::Script ItemScriptBefore(QStringView text, qsizetype at)
     return QChar::Script_Common;
 }
 
-// Each character of a box run that shows something is one box, as wide as Qt sets it; Lefts
+// Each character of a box run that shows something is one box, as wide as Qt sets it; Boxes
 // holds where each character's box starts in the run, in logical order.
-void PlaceBoxes(TRun& run, QStringView text, const TFontFace& face, int pixels)
+void PlaceBoxes(TRun& run, QStringView text, qreal missingAdvance, int pixels)
 {
-    QPointF missing;
-    const quint32 box = 0;
-    face.AdvancesForGlyphIndexes(&box, &missing, 1, QRawFont::UseDesignMetrics);
-    const qreal missingAdvance = face.UnitsPerEm() > 0 ? missing.x() * pixels / face.UnitsPerEm() : pixels;
     QChar::Script item = ItemScriptBefore(text, run.From);
     qreal x = 0;
     qreal lastBox = 0;
-    run.Lefts.reserve(size_t(run.To - run.From));
-    run.Raised.reserve(size_t(run.To - run.From));
-    run.OnLetter.reserve(size_t(run.To - run.From));
+    run.Boxes.reserve(size_t(run.To - run.From));
     for (qsizetype i = run.From; i < run.To;) {
         const auto [ch, units] = CodePointAt(text, i);
         const QChar::Script script = QChar::script(ch);
@@ -1112,9 +1109,7 @@ void PlaceBoxes(TRun& run, QStringView text, const TFontFace& face, int pixels)
             || (mark && ((joining && category == QChar::Mark_NonSpacing) || item == QChar::Script_Sinhala));
         const bool raised = onLetter && joining && QChar::combiningClass(ch) != 0;
         for (int u = 0; u < units; ++u) {
-            run.Lefts.push_back(onLetter && !afterLetter ? lastBox : x);
-            run.Raised.push_back(raised);
-            run.OnLetter.push_back(onLetter);
+            run.Boxes.push_back({ onLetter && !afterLetter ? lastBox : x, onLetter, raised });
         }
         if (!ShowsNothing(ch) && !onLetter) {
             lastBox = x;
@@ -1177,13 +1172,24 @@ TShapedLine::TShapedLine(const QString& text, const QString& family, const TFont
         }
         from = to;
     }
+    // The face's missing glyph as wide as the face has it, at the line's em.
+    std::optional<qreal> missing;
+    const auto missingAdvance = [&] {
+        if (!missing) {
+            QPointF advance;
+            const quint32 box = 0;
+            face.AdvancesForGlyphIndexes(&box, &advance, 1, QRawFont::UseDesignMetrics);
+            missing = face.UnitsPerEm() > 0 ? advance.x() * laid.Pixels / face.UnitsPerEm() : laid.Pixels;
+        }
+        return *missing;
+    };
     std::vector<unsigned char> runLevels;
     for (size_t r = 0; r < laid.Runs.size(); ++r) {
         TRun& run = laid.Runs[r];
         if (run.Face)
             ShapeRun(run, text, runFamilies[r], bold, italic, cached);
         else
-            PlaceBoxes(run, text, face, laid.Pixels);
+            PlaceBoxes(run, text, missingAdvance(), laid.Pixels);
         runLevels.push_back(run.Level);
     }
     laid.Visual = VisualOrderOfLevels(runLevels);
@@ -1280,16 +1286,16 @@ void AppendBoxes(const TShapedLine::TLaidOut& laid, const TRun& run, qsizetype f
         const auto [ch, units] = CodePointAt(laid.Text, i);
         const bool nothing = ShowsNothing(ch);
         const size_t at = size_t(i - run.From);
-        const bool raised = run.Raised[at];
-        const qreal left = run.Lefts[at];
+        const bool raised = run.Boxes[at].Raised;
+        const qreal left = run.Boxes[at].Left;
         // A box ends where the next character's begins; a mark's is its letter's box.
         qreal right = run.Advance;
-        for (size_t next = at + size_t(units); next < run.Lefts.size(); ++next)
-            if (!run.OnLetter[next]) {
-                right = run.Lefts[next];
+        for (size_t next = at + size_t(units); next < run.Boxes.size(); ++next)
+            if (!run.Boxes[next].OnLetter) {
+                right = run.Boxes[next].Left;
                 break;
             }
-        if (run.OnLetter[at])
+        if (run.Boxes[at].OnLetter)
             right = left + laid.Pixels;
         const qreal x = rightToLeft ? run.Advance - right : left;
         if (!nothing || blank != 0) {

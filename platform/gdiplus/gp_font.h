@@ -118,7 +118,8 @@ bool IsCombiningMark(char32_t ch);
 
 // The installed family that draws a character the face lacks, as Qt's own text chooses it
 // through the font configuration; empty when no installed face has the character. Shared by
-// every thread and cached: each character is looked up once per face and style.
+// every thread and cached: each character is looked up once per face and style, and the family
+// found for a script's first character looked up draws every character of the script it has.
 QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic, char32_t ch);
 
 // The face and glyph that draw a character: the face's own glyph, else that of the fallback
