@@ -1,5 +1,6 @@
 #include "platform/gdiplus/gp_font.h"
 
+#include "platform/gdiplus/gp_bidi.h"
 #include "platform/gdiplus/gp_clusters.h"
 
 #include "platform/gdiplus/gp_font_symbols.h"
@@ -18,11 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-#include <map>
 #include <mutex>
 #include <optional>
-#include <tuple>
 
 namespace {
 
@@ -535,6 +533,9 @@ namespace {
 struct TFallbackFamilies {
     std::mutex Mutex;
     QHash<QString, QString> Families;
+    // By face, style and script: the face Qt's text took for the first character of the script
+    // looked up.
+    QHash<QString, QString> ByScript;
 };
 
 constexpr qsizetype FallbackCacheLimit = 1 << 16;
@@ -680,6 +681,33 @@ bool NeedsNoGlyph(char32_t ch)
         || QChar::isSpace(ch);
 }
 
+// The face a script's first character looked up took draws every character of the script it
+// has: Qt's text builds a merged font for each script, asking the font configuration for every
+// fallback family it walks, and laying out each character alone cost that again for each script
+// with every face installed. Symbols and emoji (no script of their own) are looked up one by one.
+QString KeptOrLookedUpFamily(TFallbackFamilies& cache, const QString& family, bool bold, bool italic, char32_t ch)
+{
+    const QChar::Script script = QChar::script(ch);
+    if (script <= QChar::Script_Common)
+        return LookUpFallbackFamily(family, bold, italic, ch);
+    const QString scriptKey = family + QChar(u'\x1f') + QChar(u'0' + (int(bold) | int(italic) << 1))
+        + QString::number(int(script));
+    QString kept;
+    {
+        std::lock_guard lock(cache.Mutex);
+        kept = cache.ByScript.value(scriptKey);
+    }
+    const QString one = QString::fromUcs4(&ch, 1);
+    if (!kept.isEmpty() && TFontFace::Get(kept, bold, italic).GlyphOf(one.constData(), int(one.size())) != 0)
+        return kept;
+    const QString found = LookUpFallbackFamily(family, bold, italic, ch);
+    if (!found.isEmpty() && found != family && kept.isEmpty()) {
+        std::lock_guard lock(cache.Mutex);
+        cache.ByScript.insert(scriptKey, found);
+    }
+    return found;
+}
+
 } // namespace
 
 QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic, char32_t ch)
@@ -692,7 +720,7 @@ QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic,
         if (it != cache.Families.constEnd())
             return *it;
     }
-    QString family = NoFaceShows(ch) ? QString() : LookUpFallbackFamily(resolvedFamily, bold, italic, ch);
+    QString family = NoFaceShows(ch) ? QString() : KeptOrLookedUpFamily(cache, resolvedFamily, bold, italic, ch);
     if (family == resolvedFamily)
         family.clear();
     std::lock_guard lock(cache.Mutex);
@@ -746,445 +774,446 @@ bool SetInEmBoxWithoutFace(char32_t ch)
 
 namespace {
 
-// The face that draws a glyph run Qt shaped with a face's font (named faceFamily there): the face
-// itself, the fallback face Qt merged in, or, for characters no installed face has, the face with
-// MissingBox set: its glyphs are then the face's missing-glyph box (glyph 0).
-struct TRunFace {
-    const TFontFace* Face = nullptr;
-    bool MissingBox = false;
-};
-
-TRunFace FaceOfGlyphRun(const QRawFont& raw, const TFontFace& face, const QString& faceFamily, bool bold, bool italic)
+// The font a run of one face is shaped with: that face alone. Qt's merged font walked the
+// character sets of its fallback faces for every character the line's face lacked (all of them
+// for a character no face has) and built a merged font for every script of the line.
+// Kept for the thread by family and style, as KeptFont keeps its fonts, without making each
+// run's font afresh to find it (a font's key is dear).
+const QFont& RunFont(const QString& family, bool bold, bool italic)
 {
-    if (!raw.isValid() || IsMissingGlyphBox(raw))
-        return { &face, true };
-    const QString family = raw.familyName();
-    if (family == faceFamily || family == face.Raw().familyName())
-        return { &face, false };
-    return { &TFontFace::Get(family, bold, italic), false };
+    static TPerThread<QHash<QString, QFont>> kept;
+    QHash<QString, QFont>& fonts = kept.Local();
+    QString key = family;
+    key += QChar(u'0' + (int(bold) | int(italic) << 1));
+    auto it = fonts.constFind(key);
+    if (it != fonts.constEnd())
+        return *it;
+    QFont font(family);
+    font.setPixelSize(kShapingPixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    constexpr qsizetype RunFontLimit = 256;
+    if (fonts.size() >= RunFontLimit)
+        fonts.clear();
+    return *fonts.insert(key, font);
 }
 
-// The design advances of a face's glyphs in pixels of a shaped line (an em of `pixels`): the
-// face's own raw font answers in its units, the runs' raw fonts in the line's pixels.
-QList<QPointF> FaceAdvancesInLine(const TFontFace& face, const QList<quint32>& glyphs, qreal pixels)
+// Characters that show nothing of their own, whatever face they fall to: controls, format
+// characters (joiners, direction marks, tags) and variation selectors. The shaper hides them.
+bool ShowsNothing(char32_t ch)
 {
-    QList<QPointF> advances = face.Raw().advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-    const qreal perUnit = face.UnitsPerEm() > 0 ? pixels / face.UnitsPerEm() : 0;
-    for (QPointF& advance : advances)
-        advance *= perUnit;
-    return advances;
+    const QChar::Category category = QChar::category(ch);
+    return category == QChar::Other_Control || category == QChar::Other_Format || (ch >= 0xFE00 && ch <= 0xFE0F)
+        || (ch >= 0xE0100 && ch <= 0xE01EF) || (ch >= 0x180B && ch <= 0x180D) || ch == 0x180F;
+}
+
+// The code point at i and its UTF-16 units; half a surrogate pair stands for itself.
+std::pair<char32_t, int> CodePointAt(QStringView text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return { QChar::surrogateToUcs4(text[i], text[i + 1]), 2 };
+    return { text[i].unicode(), 1 };
+}
+
+// The fallback family of a character the face lacks (FallbackFamilyFor), remembered for the
+// thread by face: the shared cache's key is a text made for each ask.
+QString FallbackFamilyOfFace(const TFontFace& face, bool bold, bool italic, char32_t ch)
+{
+    static TPerThread<QHash<std::pair<const TFontFace*, char32_t>, QString>> kept;
+    QHash<std::pair<const TFontFace*, char32_t>, QString>& families = kept.Local();
+    const std::pair<const TFontFace*, char32_t> key(&face, ch);
+    auto it = families.constFind(key);
+    if (it != families.constEnd())
+        return *it;
+    constexpr qsizetype FamiliesLimit = 1 << 16;
+    if (families.size() >= FamiliesLimit)
+        families.clear();
+    return *families.insert(key, FallbackFamilyFor(face.Raw().familyName(), bold, italic, ch));
 }
 
 } // namespace
 
+// A line as runs of one face (or of boxes) and one embedding level, each shaped on its own with
+// its face alone, standing side by side in the bidirectional order of their levels.
 struct TShapedLine::TLaidOut {
-    TLaidOut(const QString& text, const QFont& font, const TFontFace& face, bool bold, bool italic)
-        : Layout(text, font)
-        , Family(font.family())
-        , Face(face)
-        , Bold(bold)
-        , Italic(italic)
-        , Pixels(font.pixelSize())
+    struct TRun {
+        qsizetype From = 0;
+        qsizetype To = 0;
+        const TFontFace* Face = nullptr; // null: boxes, for characters no installed face has
+        unsigned char Level = 0;
+        std::unique_ptr<QTextLayout> Layout; // a run of a face, laid out as one unwrapped line
+        QTextLine Line;
+        qreal X = 0; // from the line's left, in pixels of the layout
+        qreal Advance = 0; // trailing blanks included
+        qreal TrailingBlanks = 0;
+        std::vector<QPointF> Controls; // a face's run: where its controls stand (the face's blank there)
+        struct TBox {
+            qreal Left = 0; // where the character's box starts in the run
+            bool OnLetter = false; // a mark HarfBuzz sets on its letter's box
+            bool Raised = false; // and above it
+        };
+        std::vector<TBox> Boxes; // a box run's, by UTF-16 unit
+    };
+
+    TLaidOut(const TFontFace& face)
+        : Face(face)
     {
     }
-    QTextLayout Layout;
-    QTextLine Line;
-    QString Family;
     const TFontFace& Face;
+    int Pixels = kShapingPixels;
+    QString Text;
+    std::vector<TRun> Runs; // in logical order
+    std::vector<int> Visual; // the runs from left to right
+    qreal Width = 0;
+    bool LaidOut = false;
+};
+
+namespace {
+
+using TRun = TShapedLine::TLaidOut::TRun;
+
+// Where a grapheme cluster of the line begins and ends, each once, from the start.
+struct TClusterWalk {
+    explicit TClusterWalk(const QString& text)
+        : Text(text)
+        , Finder(QTextBoundaryFinder::Grapheme, text)
+    {
+    }
+    // The end of the cluster that starts at from.
+    qsizetype End(qsizetype from)
+    {
+        qsizetype to = from + CodePointAt(Text, from).second;
+        while (to < Text.size()) {
+            Finder.setPosition(to);
+            if (Finder.isAtBoundary() && EndsCluster(Text, to))
+                break;
+            to += CodePointAt(Text, to).second;
+        }
+        return to;
+    }
+    const QString& Text;
+    QTextBoundaryFinder Finder;
+};
+
+// The faces of a line's runs: the line's face first, the fallback faces in the order met.
+struct TLineFaces {
+    const TFontFace& Face;
+    QString Family; // the line's family as the caller names it
     bool Bold;
     bool Italic;
-    int Pixels;
-    std::unique_ptr<TBoxes> Boxes; // once the line was asked for its glyphs or width
-    std::optional<QList<QGlyphRun>> LineRuns; // the whole line's glyph runs, once asked
+    std::vector<std::pair<QString, const TFontFace*>> Fallbacks;
+
+    // The face of a cluster: the line's face where it has every character that shows something,
+    // else the face Qt's own text takes for the first it lacks; null (boxes) where no installed
+    // face has that character.
+    const TFontFace* Of(QStringView cluster, QString* family)
+    {
+        for (qsizetype i = 0; i < cluster.size();) {
+            const auto [ch, units] = CodePointAt(cluster, i);
+            if (!ShowsNothing(ch) && Face.GlyphOf(cluster.data() + i, units) == 0) {
+                if (units == 1 && QChar::isSurrogate(ch))
+                    return nullptr;
+                const QString fallback = FallbackFamilyOfFace(Face, Bold, Italic, ch);
+                if (fallback.isEmpty())
+                    return nullptr;
+                for (const auto& [name, face] : Fallbacks)
+                    if (name == fallback) {
+                        *family = name;
+                        return face;
+                    }
+                const TFontFace& face = TFontFace::Get(fallback, Bold, Italic);
+                if (!face.IsValid())
+                    return nullptr;
+                Fallbacks.emplace_back(fallback, &face);
+                *family = fallback;
+                return &face;
+            }
+            i += units;
+        }
+        *family = Family;
+        return &Face;
+    }
 };
 
-namespace {
-
-// Qt sets a run of a script no face has in a box of its own, the characters of the run that are
-// no letters of the script (blanks, punctuation between its words, controls) included, and a
-// control no face has as glyph 0 of the face, its box. Each such glyph (0 here) is the face's
-// glyph of its character where the face has one (a blank stays a blank), nothing for a control
-// (the face's blank), else the face's missing-glyph box. Such glyphs stand a glyph a character,
-// each where Qt's layout places that character alone.
-// narrowed receives each glyph that took the face's glyph of a character Qt gave an em of room
-// (no control).
-void NoBoxesForWhatTheFaceHas(const QTextLayout& layout, const TFontFace& face, const QList<QPointF>& positions,
-    QList<quint32>& glyphs, std::vector<qsizetype>& narrowed)
+// Whether Qt shapes a script with HarfBuzz even where no face has it: its box is an em wide
+// there, and the face's missing glyph as wide as the face has it in other scripts.
+bool ShapedEvenInBoxes(QChar::Script script)
 {
-    // Each place once: its glyph's index, or -1 where two glyphs share it (a joiner without room
-    // of its own on its letter's) and the place does not tell which is whose.
-    std::map<std::pair<qreal, qreal>, qsizetype> glyphAt;
-    for (qsizetype g = 0; g < positions.size(); ++g) {
-        const auto [it, added] = glyphAt.try_emplace({ positions[g].x(), positions[g].y() }, g);
-        if (!added)
-            it->second = -1;
-    }
-    const QString text = layout.text();
-    for (qsizetype i = 0; i < text.size();) {
-        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-        // Only a character that is a cluster of its own: asked alone, one of a cluster (a joiner
-        // in an emoji sequence) answers with the glyphs of its whole cluster.
-        if (!EndsCluster(text, i) || (i + units < text.size() && !EndsCluster(text, i + units))) {
-            i += units;
-            continue;
-        }
-        const char32_t ch = QStringView(text).mid(i, units).toUcs4().value(0);
-        // A control or a joiner shows nothing even where the face has a visible glyph for it.
-        const bool control = QChar::category(ch) == QChar::Other_Format || QChar::category(ch) == QChar::Other_Control;
-        quint32 own = control ? 0 : face.GlyphOf(text.constData() + i, units);
-        // Asking Qt for a character's glyphs costs a walk over the line's runs: a character the
-        // face has is glyph 0 only in a box run, shaped anew there where some face shows it.
-        if (!control && (own != 0 ? !NoFaceShows(ch) : !NeedsNoGlyph(ch))) {
-            i += units;
-            continue;
-        }
-        if (own == 0 && NeedsNoGlyph(ch)) {
-            const QChar blank(u' ');
-            own = face.GlyphOf(&blank, 1);
-        }
-        if (own != 0)
-            for (const QGlyphRun& alone : layout.glyphRuns(int(i), units)) {
-                if (alone.positions().isEmpty())
-                    continue;
-                const QPointF at = alone.positions().first();
-                const auto it = glyphAt.find({ at.x(), at.y() });
-                if (it != glyphAt.end() && it->second >= 0 && glyphs[it->second] == 0) {
-                    glyphs[it->second] = own;
-                    if (!control)
-                        narrowed.push_back(it->second);
-                }
-            }
-        i += units;
-    }
+    return (script >= QChar::Script_Syriac && script <= QChar::Script_Sinhala) || script == QChar::Script_Khmer
+        || script == QChar::Script_Nko;
 }
 
-} // namespace
-
-namespace {
-
-// A glyph drawn where Qt set a box: one of a cluster that some installed face has, shaped anew.
-struct TStandIn {
-    const TFontFace* Face = nullptr;
-    quint32 Glyph = 0;
-    qreal PixelsPerUnit = 0; // pixels of the layout per font unit of Face
-    QPointF Offset; // from the anchor on the baseline, in pixels of the layout
-    qreal Advance = 0; // its design advance in pixels of the layout
-};
-
-// The stand-ins of a box's place: a cluster's glyphs at its first box, none at its others.
-struct TStandInPlace {
-    qreal AnchorX = 0; // where the cluster's range of boxes starts: its glyphs stand from there
-    std::vector<TStandIn> Glyphs;
-};
-
-using TPlaceKey = std::pair<qreal, qreal>;
-
-// A cluster Qt set in boxes, their places and where they end.
-struct TBoxedCluster {
-    qsizetype From = 0;
-    qsizetype To = 0;
-    std::vector<QPointF> Places;
-    qreal Right = 0;
-};
-
-// Whether some installed face has every character of the cluster.
-bool SomeFaceShowsAll(QStringView cluster)
+// Whether the face has every character of the cluster that shows something.
+bool DrawsAll(const TFontFace& face, QStringView cluster)
 {
-    for (qsizetype i = 0; i < cluster.size(); ++i) {
-        const QChar c = cluster[i];
-        if (c.isHighSurrogate() && i + 1 < cluster.size() && cluster[i + 1].isLowSurrogate()) {
-            if (NoFaceShows(QChar::surrogateToUcs4(c, cluster[i + 1])))
-                return false;
-            ++i;
-        } else if (c.isSurrogate() || NoFaceShows(c.unicode())) {
+    for (qsizetype i = 0; i < cluster.size();) {
+        const auto [ch, units] = CodePointAt(cluster, i);
+        if (!ShowsNothing(ch) && face.GlyphOf(cluster.data() + i, units) == 0)
             return false;
-        }
+        i += units;
     }
     return true;
 }
 
-// The clusters of a line that some installed face has and that Qt set in boxes: Qt sets the
-// characters of a script no face has in a run of boxes, and with them the blanks, punctuation and
-// emoji after its last word (before its first at the start), which take its script. Asking Qt for
-// a cluster's glyphs costs a walk over the line's runs: only the clusters that may lie in such a
-// run are asked, those with a character the field's face lacks and those of shared characters
-// beside a letter no face has.
-std::vector<TBoxedCluster> BoxedClustersSomeFaceHas(const QTextLayout& layout, const TFontFace& face, qreal boxAdvance)
-{
-    std::vector<TBoxedCluster> found;
-    const QString text = layout.text();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    bool besideNoFace = false; // the last letter of a script of its own no face has
-    std::optional<bool> firstLetterHasNoFace;
-    const auto nextLetterHasNoFace = [&](qsizetype from) {
-        if (!firstLetterHasNoFace) {
-            firstLetterHasNoFace = false;
-            for (const char32_t ch : QStringView(text).mid(from).toUcs4())
-                if (QChar::script(ch) > QChar::Script_Common) {
-                    firstLetterHasNoFace = NoFaceShows(ch);
-                    break;
-                }
-        }
-        return *firstLetterHasNoFace;
-    };
-    bool seenLetter = false;
-    for (qsizetype from = 0; from < text.size();) {
-        qsizetype to = from + 1;
-        while (to < text.size()) {
-            finder.setPosition(to);
-            if (finder.isAtBoundary() && EndsCluster(text, to))
-                break;
-            ++to;
-        }
-        const QStringView cluster = QStringView(text).mid(from, to - from);
-        bool faceLacks = false;
-        bool shared = true;
-        for (qsizetype i = 0; i < cluster.size(); ++i) {
-            const int units = cluster[i].isHighSurrogate() && i + 1 < cluster.size() && cluster[i + 1].isLowSurrogate() ? 2 : 1;
-            const char32_t ch = units == 2 ? QChar::surrogateToUcs4(cluster[i], cluster[i + 1]) : cluster[i].unicode();
-            faceLacks = faceLacks || face.GlyphOf(cluster.data() + i, units) == 0;
-            if (QChar::script(ch) > QChar::Script_Common) {
-                shared = false;
-                if (!IsCombiningMark(ch)) {
-                    besideNoFace = NoFaceShows(ch);
-                    seenLetter = true;
-                }
+// The face of a run of Qt's itemizer in a script that Qt sets in one face (ShapedEvenInBoxes):
+// the face of its letters draws its shared characters too where it has them.
+struct TItemFace {
+    QChar::Script Script = QChar::Script_Common;
+    const TFontFace* Face = nullptr;
+    QString Family;
+    bool Known = false;
+
+    const TFontFace* Of(const QString& text, qsizetype from, QStringView cluster, TLineFaces& faces, QString* family)
+    {
+        const QChar::Script own = ClusterScript(cluster);
+        if (own > QChar::Script_Common) {
+            const TFontFace* drawer = faces.Of(cluster, family);
+            if (own != Script || !Known) {
+                Script = own;
+                Face = drawer;
+                Family = *family;
+                Known = true;
             }
-            i += units - 1;
+            return drawer;
         }
-        const bool besideBoxes = shared && (seenLetter ? besideNoFace : nextLetterHasNoFace(to));
-        if ((faceLacks || besideBoxes) && SomeFaceShowsAll(cluster)) {
-            TBoxedCluster boxed { from, to, {}, 0 };
-            for (const QGlyphRun& run : layout.glyphRuns(int(from), int(to - from))) {
-                if (run.rawFont().isValid() && !IsMissingGlyphBox(run.rawFont()))
-                    continue;
-                for (const QPointF& at : run.positions()) {
-                    boxed.Places.push_back(at);
-                    boxed.Right = std::max(boxed.Right, at.x() + boxAdvance);
-                }
-            }
-            if (!boxed.Places.empty())
-                found.push_back(std::move(boxed));
+        if (!Known)
+            LookAhead(text, from, faces);
+        if (Face && ShapedEvenInBoxes(Script) && DrawsAll(*Face, cluster)) {
+            *family = Family;
+            return Face;
         }
-        from = to;
-    }
-    return found;
-}
-
-} // namespace
-
-// What the line's box runs hold, found once. Qt sets every character of a run of a script no
-// face has in a box an em wide, the characters after its last word that take its script
-// included (blanks, punctuation, emoji). A range of such clusters that some installed face has is
-// shaped anew on its own, where Qt's font merging finds the faces that have them, and stands in
-// for their boxes from the place of the first; the line narrows (or widens) by the difference and
-// each glyph right of the range moves by it. A glyph 0 that stays (a control no face has) is the
-// face's own glyph of its character where the face has one (a blank), else its missing-glyph box.
-struct TShapedLine::TBoxes {
-    struct TNarrower {
-        qreal X = 0;
-        qreal ShiftAfter = 0; // how far the glyphs right of this one move
-    };
-    std::map<TPlaceKey, quint32> OwnGlyphAt;
-    std::map<TPlaceKey, TStandInPlace> StandInsAt;
-    std::vector<TNarrower> Narrower; // by place
-    qreal Narrowed = 0;
-
-    TBoxes(const QList<QGlyphRun>& runs, const TLaidOut& laid)
-    {
-        // Glyph 0 by the face that draws it: every glyph of a box run, and a control no face has
-        // in a run of a face.
-        struct TZeros {
-            QList<QPointF> Positions;
-            std::vector<bool> InBox; // Qt gave it an em of room
-        };
-        std::map<const TFontFace*, TZeros> zerosByFace;
-        if (std::any_of(runs.begin(), runs.end(),
-                [](const QGlyphRun& run) { return !run.rawFont().isValid() || IsMissingGlyphBox(run.rawFont()); }))
-            StandInForBoxes(laid);
-        for (const QGlyphRun& run : runs) {
-            const TRunFace drawn = FaceOfGlyphRun(run.rawFont(), laid.Face, laid.Family, laid.Bold, laid.Italic);
-            const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype g = 0; g < positions.size(); ++g)
-                if ((drawn.MissingBox && !StandInsAt.count({ positions[g].x(), positions[g].y() }))
-                    || (!drawn.MissingBox && g < indexes.size() && indexes[g] == 0)) {
-                    TZeros& zeros = zerosByFace[drawn.Face];
-                    zeros.Positions.append(positions[g]);
-                    zeros.InBox.push_back(drawn.MissingBox);
-                }
-        }
-        for (const auto& [face, zeros] : zerosByFace) {
-            if (!face->IsValid())
-                continue;
-            QList<quint32> glyphs(zeros.Positions.size(), 0);
-            std::vector<qsizetype> narrowed;
-            NoBoxesForWhatTheFaceHas(laid.Layout, *face, zeros.Positions, glyphs, narrowed);
-            for (qsizetype g = 0; g < glyphs.size(); ++g)
-                if (glyphs[g] != 0)
-                    OwnGlyphAt.emplace(std::make_pair(zeros.Positions[g].x(), zeros.Positions[g].y()), glyphs[g]);
-            const QList<QPointF> advances = FaceAdvancesInLine(*face, glyphs, laid.Pixels);
-            for (const qsizetype g : narrowed)
-                if (zeros.InBox[size_t(g)] && g < advances.size())
-                    Narrower.push_back({ zeros.Positions[g].x(), laid.Pixels - advances[g].x() });
-        }
-        std::sort(Narrower.begin(), Narrower.end(), [](const TNarrower& a, const TNarrower& b) { return a.X < b.X; });
-        for (TNarrower& glyph : Narrower) {
-            Narrowed += glyph.ShiftAfter; // its own narrowing, and so on with those before it
-            glyph.ShiftAfter = Narrowed;
-        }
+        return faces.Of(cluster, family);
     }
 
-    // Each range of neighbouring clusters in boxes that some face has, shaped on its own.
-    void StandInForBoxes(const TLaidOut& laid)
+    // Characters no face has are boxes (null): Qt sets those of a script it sets in one face in a
+    // box an em wide, the others as the line's face's missing glyph. A joining letter stays in the
+    // run of the line's face, where the letters beside it keep their joining forms; the others are
+    // placed here, as HarfBuzz would place the face's missing glyph, without asking it.
+    const TFontFace* InFaceOrBoxes(
+        const TFontFace* drawer, QStringView cluster, const TLineFaces& faces, QString* family) const
     {
-        const std::vector<TBoxedCluster> boxed = BoxedClustersSomeFaceHas(laid.Layout, laid.Face, laid.Pixels);
-        for (size_t first = 0; first < boxed.size();) {
-            size_t end = first + 1;
-            while (end < boxed.size() && boxed[end].From == boxed[end - 1].To)
-                ++end;
-            StandInForRange(laid, boxed, first, end);
-            first = end;
-        }
-    }
-
-    void StandInForRange(const TLaidOut& laid, const std::vector<TBoxedCluster>& boxed, size_t first, size_t end)
-    {
-        const qsizetype from = boxed[first].From;
-        QTextLayout alone(laid.Layout.text().mid(from, boxed[end - 1].To - from), laid.Layout.font());
-        alone.setTextOption(laid.Layout.textOption());
-        alone.beginLayout();
-        QTextLine line = alone.createLine();
-        if (line.isValid())
-            line.setPosition(QPointF(0, 0));
-        alone.endLayout();
-        if (!line.isValid())
-            return;
-        qreal anchor = std::numeric_limits<qreal>::max();
-        qreal right = -std::numeric_limits<qreal>::max();
-        for (size_t c = first; c < end; ++c) {
-            for (const QPointF& at : boxed[c].Places)
-                anchor = std::min(anchor, at.x());
-            right = std::max(right, boxed[c].Right);
-        }
-        for (size_t c = first; c < end; ++c) {
-            const TBoxedCluster& cluster = boxed[c];
-            const QPointF host = *std::min_element(cluster.Places.begin(), cluster.Places.end(),
-                [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-            for (const QPointF& at : cluster.Places)
-                StandInsAt[{ at.x(), at.y() }].AnchorX = anchor;
-            TStandInPlace& place = StandInsAt[{ host.x(), host.y() }];
-            for (const QGlyphRun& run : alone.glyphRuns(int(cluster.From - from), int(cluster.To - cluster.From)))
-                AppendStandIns(laid, run, line.ascent(), place.Glyphs);
-        }
-        Narrower.push_back({ anchor, right - anchor - line.horizontalAdvance() });
-    }
-
-    static void AppendStandIns(const TLaidOut& laid, const QGlyphRun& run, qreal ascent, std::vector<TStandIn>& glyphs)
-    {
-        const QRawFont raw = run.rawFont();
-        const TRunFace drawn = FaceOfGlyphRun(raw, laid.Face, laid.Family, laid.Bold, laid.Italic);
-        const TFontFace& face = *drawn.Face;
-        if (!face.IsValid() || face.UnitsPerEm() <= 0)
-            return;
-        QList<quint32> indexes = run.glyphIndexes();
-        if (drawn.MissingBox)
-            std::fill(indexes.begin(), indexes.end(), 0);
-        const QList<QPointF> positions = run.positions();
-        const QList<QPointF> advances = drawn.MissingBox
-            ? FaceAdvancesInLine(face, indexes, laid.Pixels)
-            : raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
-        const qreal pixels = drawn.MissingBox ? laid.Pixels : raw.pixelSize();
-        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
-            glyphs.push_back({ &face, indexes[g], pixels / face.UnitsPerEm(),
-                QPointF(positions[g].x(), positions[g].y() - ascent), g < advances.size() ? advances[g].x() : 0 });
-    }
-
-    // The face's glyph for a glyph 0 Qt placed at the place, 0 for the face's box.
-    quint32 OwnGlyph(const QPointF& at) const
-    {
-        const auto it = OwnGlyphAt.find({ at.x(), at.y() });
-        return it == OwnGlyphAt.end() ? 0 : it->second;
-    }
-    // The glyphs that stand in for the box Qt placed at the place; null where the box stays.
-    const TStandInPlace* StandIns(const QPointF& at) const
-    {
-        if (StandInsAt.empty())
+        if (drawer || ShapedEvenInBoxes(Script))
+            return drawer;
+        switch (QChar::joiningType(CodePointAt(cluster, 0).first)) {
+        case QChar::Joining_Causing:
+        case QChar::Joining_Dual:
+        case QChar::Joining_Right:
+        case QChar::Joining_Left:
+            *family = faces.Family;
+            return &faces.Face;
+        default:
             return nullptr;
-        const auto it = StandInsAt.find({ at.x(), at.y() });
-        return it == StandInsAt.end() ? nullptr : &it->second;
+        }
     }
-    // How far a glyph Qt placed at x moves left: by the narrowing of the glyphs left of it (one
-    // standing at x keeps its place).
-    qreal ShiftAt(qreal x) const
+
+    // The first character with a script of its own: shared characters at the line's start
+    // belong to its run.
+    void LookAhead(const QString& text, qsizetype from, TLineFaces& faces)
     {
-        const auto after = std::lower_bound(
-            Narrower.begin(), Narrower.end(), x, [](const TNarrower& glyph, qreal at) { return glyph.X < at; });
-        return after == Narrower.begin() ? 0 : std::prev(after)->ShiftAfter;
+        Known = true;
+        for (qsizetype i = from; i < text.size();) {
+            const auto [ch, units] = CodePointAt(text, i);
+            if (QChar::script(ch) > QChar::Script_Common) {
+                Script = QChar::script(ch);
+                Face = faces.Of(QStringView(text).mid(i, units), &Family);
+                return;
+            }
+            i += units;
+        }
+    }
+
+    static QChar::Script ClusterScript(QStringView cluster)
+    {
+        for (qsizetype i = 0; i < cluster.size();) {
+            const auto [ch, units] = CodePointAt(cluster, i);
+            if (QChar::script(ch) > QChar::Script_Common)
+                return QChar::script(ch);
+            i += units;
+        }
+        return QChar::Script_Common;
     }
 };
 
-namespace {
-
-// Holds every installed family's regular face open for the calling thread from the first line with a character no
-// face has. For a script without a face of its own Qt 6.4 loads every installed face in turn to
-// ask it for the script's tables, and drops it again, twice over and for each such script of each
-// font: opening and closing the font files was most of a first paint of such text, and its own
-// wait grew with the number of faces installed. A face open elsewhere in the thread is only looked
-// up. Kept per thread: Qt's faces are the thread's own.
-void HoldInstalledFacesOpen(QStringView text)
+void ShapeRun(TRun& run, const QString& text, const QString& family, bool bold, bool italic, bool cached)
 {
-    static TPerThread<std::optional<std::vector<QRawFont>>> held;
-    std::optional<std::vector<QRawFont>>& faces = held.Local();
-    if (faces)
+    run.Layout = std::make_unique<QTextLayout>(text.mid(run.From, run.To - run.From), RunFont(family, bold, italic));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(run.Level & 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    run.Layout->setTextOption(option);
+    run.Layout->setCacheEnabled(cached);
+    run.Layout->beginLayout();
+    run.Line = run.Layout->createLine();
+    if (run.Line.isValid())
+        run.Line.setPosition(QPointF(0, 0));
+    run.Layout->endLayout();
+    if (!run.Line.isValid())
         return;
-    bool lacking = false;
-    for (qsizetype i = 0; i < text.size() && !lacking; ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            lacking = NoFaceShows(QChar::surrogateToUcs4(c, text[++i]));
-        else
-            lacking = !c.isSurrogate() && NoFaceShows(c.unicode());
-    }
-    if (!lacking)
-        return;
-    faces.emplace();
-    for (const QString& family : QFontDatabase::families()) {
-        QFont font(family);
-        font.setPixelSize(kShapingPixels);
-        font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
-        QRawFont raw = QRawFont::fromFont(font);
-        if (raw.isValid())
-            faces->push_back(std::move(raw));
-    }
+    run.Advance = run.Line.horizontalAdvance();
+    run.TrailingBlanks = run.Advance - run.Line.naturalTextWidth();
+    // A control shows nothing even where Qt gives it the face's missing glyph: it is found by its
+    // place (asking Qt for a character's glyphs walks the run, and controls are rare).
+    for (qsizetype i = run.From; i < run.To; ++i)
+        if (QChar::category(text[i].unicode()) == QChar::Other_Control)
+            for (const QGlyphRun& alone : run.Layout->glyphRuns(int(i - run.From), 1))
+                for (const QPointF& at : alone.positions())
+                    run.Controls.push_back(at);
 }
 
+// The script Qt's itemizer gives a character: shared characters (blanks, punctuation, symbols)
+// and marks take that of the letter before them, at the line's start that of the first letter.
+QChar::Script ItemScriptBefore(QStringView text, qsizetype at)
+{
+    for (qsizetype i = at; i > 0;) {
+        --i;
+        if (i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+            --i;
+        const QChar::Script script = QChar::script(CodePointAt(text, i).first);
+        if (script > QChar::Script_Common)
+            return script;
+    }
+    for (qsizetype i = at; i < text.size();) {
+        const auto [ch, units] = CodePointAt(text, i);
+        if (QChar::script(ch) > QChar::Script_Common)
+            return QChar::script(ch);
+        i += units;
+    }
+    return QChar::Script_Common;
+}
+
+// Each character of a box run that shows something is one box, as wide as Qt sets it; Boxes
+// holds where each character's box starts in the run, in logical order.
+void PlaceBoxes(TRun& run, QStringView text, qreal missingAdvance, int pixels)
+{
+    QChar::Script item = ItemScriptBefore(text, run.From);
+    qreal x = 0;
+    qreal lastBox = 0;
+    run.Boxes.reserve(size_t(run.To - run.From));
+    for (qsizetype i = run.From; i < run.To;) {
+        const auto [ch, units] = CodePointAt(text, i);
+        const QChar::Script script = QChar::script(ch);
+        if (script > QChar::Script_Common || script == QChar::Script_Unknown)
+            item = script;
+        // HarfBuzz's shapers of the joining scripts and of Sinhala take a mark's room and set it
+        // on its letter's box, the joining scripts' marks of a class of their own above it; the
+        // Khmer shaper sets a spacing vowel sign without room after its letter; the other Indic
+        // shapers leave a mark's box its room.
+        const bool shaped = ShapedEvenInBoxes(item);
+        const bool joining = item == QChar::Script_Syriac || item == QChar::Script_Thaana || item == QChar::Script_Nko;
+        const QChar::Category category = QChar::category(ch);
+        const bool mark = i > run.From && (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining);
+        const bool afterLetter = mark && item == QChar::Script_Khmer && category == QChar::Mark_SpacingCombining;
+        const bool onLetter = afterLetter
+            || (mark && ((joining && category == QChar::Mark_NonSpacing) || item == QChar::Script_Sinhala));
+        const bool raised = onLetter && joining && QChar::combiningClass(ch) != 0;
+        for (int u = 0; u < units; ++u) {
+            run.Boxes.push_back({ onLetter && !afterLetter ? lastBox : x, onLetter, raised });
+        }
+        if (!ShowsNothing(ch) && !onLetter) {
+            lastBox = x;
+            x += shaped ? pixels : missingAdvance;
+        }
+        i += units;
+    }
+    run.Advance = x;
+}
 } // namespace
 
 TShapedLine::TShapedLine(const QString& text, const QString& family, const TFontFace& face, bool bold, bool italic,
     bool cached, Qt::LayoutDirection direction)
-    : m_laidOut(std::make_unique<TLaidOut>(text, ShapingFont(family, bold, italic), face, bold, italic))
+    : m_laidOut(std::make_unique<TLaidOut>(face))
 {
-    HoldInstalledFacesOpen(text);
-    // One unwrapped line at the origin.
-    QTextLayout& layout = m_laidOut->Layout;
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(direction);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(cached);
-    layout.beginLayout();
-    m_laidOut->Line = layout.createLine();
-    if (m_laidOut->Line.isValid())
-        m_laidOut->Line.setPosition(QPointF(0, 0));
-    layout.endLayout();
+    TLaidOut& laid = *m_laidOut;
+    laid.Text = text;
+    if (!face.IsValid())
+        return;
+    const std::vector<unsigned char> levels = BidiLevels(text, direction);
+    TLineFaces faces { face, family, bold, italic, {} };
+    TClusterWalk clusters(text);
+    std::vector<QString> runFamilies;
+    const auto addToRuns = [&](qsizetype from, qsizetype to, const TFontFace* drawer, const QString& runFamily) {
+        const unsigned char level = levels.empty() ? 0 : levels[size_t(from)];
+        if (laid.Runs.empty() || laid.Runs.back().Face != drawer || laid.Runs.back().Level != level) {
+            TRun run;
+            run.From = from;
+            run.Face = drawer;
+            run.Level = level;
+            laid.Runs.push_back(std::move(run));
+            runFamilies.push_back(runFamily);
+        }
+        laid.Runs.back().To = to;
+    };
+    // Qt sets a script that needs its face's OpenType tables (Indic and the like) in that face
+    // alone, the shared characters of its run (blanks, punctuation, digits after its letters, or
+    // before them at the line's start) included.
+    TItemFace item;
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype to = clusters.End(from);
+        const QStringView cluster = QStringView(text).mid(from, to - from);
+        QString runFamily;
+        // The cluster's face; null where no face has some character of it.
+        const TFontFace* drawer = item.Of(text, from, cluster, faces, &runFamily);
+        const bool oneCharacter = CodePointAt(cluster, 0).second == cluster.size();
+        if (drawer ? drawer == &face || DrawsAll(*drawer, cluster) : oneCharacter) {
+            addToRuns(from, to, item.InFaceOrBoxes(drawer, cluster, faces, &runFamily), runFamily);
+        } else {
+            // A cluster of characters of different faces (a letter and a mark only another face
+            // has, or a letter no face has): each character of its own face or box, as Qt's font
+            // merging sets them.
+            for (qsizetype i = from; i < to;) {
+                const int units = CodePointAt(text, i).second;
+                const QStringView one = QStringView(text).mid(i, units);
+                drawer = item.InFaceOrBoxes(faces.Of(one, &runFamily), one, faces, &runFamily);
+                addToRuns(i, i + units, drawer, runFamily);
+                i += units;
+            }
+        }
+        from = to;
+    }
+    // The face's missing glyph as wide as the face has it, at the line's em.
+    std::optional<qreal> missing;
+    const auto missingAdvance = [&] {
+        if (!missing) {
+            QPointF advance;
+            const quint32 box = 0;
+            face.AdvancesForGlyphIndexes(&box, &advance, 1, QRawFont::UseDesignMetrics);
+            missing = face.UnitsPerEm() > 0 ? advance.x() * laid.Pixels / face.UnitsPerEm() : laid.Pixels;
+        }
+        return *missing;
+    };
+    std::vector<unsigned char> runLevels;
+    for (size_t r = 0; r < laid.Runs.size(); ++r) {
+        TRun& run = laid.Runs[r];
+        if (run.Face)
+            ShapeRun(run, text, runFamilies[r], bold, italic, cached);
+        else
+            PlaceBoxes(run, text, missingAdvance(), laid.Pixels);
+        runLevels.push_back(run.Level);
+    }
+    laid.Visual = VisualOrderOfLevels(runLevels);
+    qreal x = 0;
+    for (const int r : laid.Visual) {
+        laid.Runs[size_t(r)].X = x;
+        x += laid.Runs[size_t(r)].Advance;
+    }
+    // Blanks at the line's end take no room in its width, as in a line Qt lays out whole.
+    qreal trailing = 0;
+    for (auto run = laid.Runs.rbegin(); run != laid.Runs.rend() && run->Face; ++run) {
+        trailing += run->TrailingBlanks;
+        if (run->TrailingBlanks < run->Advance)
+            break;
+    }
+    laid.Width = x - trailing;
+    laid.LaidOut = true;
 }
 
 TShapedLine::~TShapedLine() = default;
 
 bool TShapedLine::IsLaidOut() const
 {
-    return m_laidOut->Line.isValid();
+    return m_laidOut->LaidOut;
 }
 
 int TShapedLine::Pixels() const
@@ -1194,24 +1223,92 @@ int TShapedLine::Pixels() const
 
 qreal TShapedLine::Width() const
 {
-    return IsLaidOut() ? m_laidOut->Line.naturalTextWidth() - Boxes().Narrowed : 0;
+    return IsLaidOut() ? m_laidOut->Width : 0;
 }
 
-const QList<QGlyphRun>& TShapedLine::LineRuns() const
+namespace {
+
+// The glyphs of the characters [from, to) of a run of a face.
+void AppendRunGlyphs(const TRun& run, qsizetype from, qsizetype to, qreal perPixel, std::vector<TShapedGlyph>& glyphs,
+    std::vector<qreal>* advances)
 {
-    TLaidOut& laid = *m_laidOut;
-    if (!laid.LineRuns)
-        laid.LineRuns = laid.Line.glyphRuns();
-    return *laid.LineRuns;
+    if (!run.Line.isValid())
+        return;
+    const TFontFace& face = *run.Face;
+    const qreal baseline = run.Line.ascent();
+    const QChar blankChar(u' ');
+    const quint32 blank = run.Controls.empty() ? 0 : face.GlyphOf(&blankChar, 1);
+    const QList<QGlyphRun> runs = from == run.From && to == run.To
+        ? run.Line.glyphRuns()
+        : run.Layout->glyphRuns(int(from - run.From), int(to - from));
+    for (const QGlyphRun& glyphRun : runs) {
+        const QRawFont raw = glyphRun.rawFont();
+        if (!raw.isValid() || face.UnitsPerEm() <= 0)
+            continue;
+        const qreal scale = perPixel * raw.pixelSize() / face.UnitsPerEm();
+        const QList<quint32> indexes = glyphRun.glyphIndexes();
+        const QList<QPointF> positions = glyphRun.positions();
+        QList<QPointF> runAdvances;
+        if (advances)
+            runAdvances = raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
+            const bool control = indexes[g] == 0
+                && std::find(run.Controls.begin(), run.Controls.end(), positions[g]) != run.Controls.end();
+            glyphs.push_back({ &face, control ? blank : indexes[g], scale,
+                QPointF((run.X + positions[g].x()) * perPixel, (positions[g].y() - baseline) * perPixel) });
+            if (advances)
+                advances->push_back(g < runAdvances.size() ? runAdvances[g].x() * perPixel : 0);
+        }
+    }
 }
 
-const TShapedLine::TBoxes& TShapedLine::Boxes() const
+// The boxes of the characters [from, to) of a box run: the face's missing-glyph box at the line's
+// em, right to left in a run of an odd level; a character that shows nothing is the face's blank
+// without room, where the next box would stand.
+void AppendBoxes(const TShapedLine::TLaidOut& laid, const TRun& run, qsizetype from, qsizetype to, qreal perPixel,
+    std::vector<TShapedGlyph>& glyphs, std::vector<qreal>* advances)
 {
-    TLaidOut& laid = *m_laidOut;
-    if (!laid.Boxes)
-        laid.Boxes = std::make_unique<TBoxes>(LineRuns(), laid);
-    return *laid.Boxes;
+    const TFontFace& face = laid.Face;
+    if (face.UnitsPerEm() <= 0)
+        return;
+    const qreal scale = perPixel * laid.Pixels / face.UnitsPerEm();
+    const QChar blankChar(u' ');
+    const quint32 blank = face.GlyphOf(&blankChar, 1);
+    qreal boxAdvance = 0;
+    if (advances) {
+        QPointF advance;
+        const quint32 box = 0;
+        face.AdvancesForGlyphIndexes(&box, &advance, 1, QRawFont::UseDesignMetrics);
+        boxAdvance = advance.x() * scale;
+    }
+    const bool rightToLeft = run.Level & 1;
+    for (qsizetype i = from; i < to;) {
+        const auto [ch, units] = CodePointAt(laid.Text, i);
+        const bool nothing = ShowsNothing(ch);
+        const size_t at = size_t(i - run.From);
+        const bool raised = run.Boxes[at].Raised;
+        const qreal left = run.Boxes[at].Left;
+        // A box ends where the next character's begins; a mark's is its letter's box.
+        qreal right = run.Advance;
+        for (size_t next = at + size_t(units); next < run.Boxes.size(); ++next)
+            if (!run.Boxes[next].OnLetter) {
+                right = run.Boxes[next].Left;
+                break;
+            }
+        if (run.Boxes[at].OnLetter)
+            right = left + laid.Pixels;
+        const qreal x = rightToLeft ? run.Advance - right : left;
+        if (!nothing || blank != 0) {
+            const qreal y = raised ? -laid.Pixels / 2.0 : 0;
+            glyphs.push_back({ &face, nothing ? blank : 0, scale, QPointF((run.X + x) * perPixel, y * perPixel) });
+            if (advances)
+                advances->push_back(nothing ? 0 : boxAdvance);
+        }
+        i += units;
+    }
 }
+
+} // namespace
 
 std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int length, std::vector<qreal>* advances) const
 {
@@ -1219,43 +1316,16 @@ std::vector<TShapedGlyph> TShapedLine::Glyphs(qreal perPixel, int from, int leng
     if (!IsLaidOut())
         return glyphs;
     const TLaidOut& laid = *m_laidOut;
-    const qreal baseline = laid.Line.ascent();
-    const QList<QGlyphRun> runs = from < 0 ? LineRuns() : laid.Layout.glyphRuns(from, length);
-    const TBoxes& boxes = Boxes();
-    for (const QGlyphRun& run : runs) {
-        const QRawFont raw = run.rawFont();
-        const TRunFace drawn = FaceOfGlyphRun(raw, laid.Face, laid.Family, laid.Bold, laid.Italic);
-        const TFontFace& face = *drawn.Face;
-        if (!face.IsValid() || face.UnitsPerEm() <= 0)
+    for (const int r : laid.Visual) {
+        const TRun& run = laid.Runs[size_t(r)];
+        const qsizetype lo = from < 0 ? run.From : std::max<qsizetype>(run.From, from);
+        const qsizetype hi = from < 0 ? run.To : std::min<qsizetype>(run.To, qsizetype(from) + length);
+        if (lo >= hi)
             continue;
-        // The run's pixels are ems of its font; Qt's box has no size of its own: the box of the
-        // face stands at the line's em.
-        const qreal scale = perPixel * (drawn.MissingBox ? laid.Pixels : raw.pixelSize()) / face.UnitsPerEm();
-        QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g)
-            if (drawn.MissingBox || indexes[g] == 0)
-                indexes[g] = boxes.OwnGlyph(positions[g]);
-        QList<QPointF> runAdvances;
-        if (advances)
-            runAdvances = drawn.MissingBox ? FaceAdvancesInLine(face, indexes, laid.Pixels)
-                                           : raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
-        for (qsizetype g = 0; g < indexes.size() && g < positions.size(); ++g) {
-            if (const TStandInPlace* standIns = drawn.MissingBox ? boxes.StandIns(positions[g]) : nullptr) {
-                const qreal anchor = standIns->AnchorX - boxes.ShiftAt(standIns->AnchorX);
-                for (const TStandIn& s : standIns->Glyphs) {
-                    glyphs.push_back({ s.Face, s.Glyph, perPixel * s.PixelsPerUnit,
-                        QPointF((anchor + s.Offset.x()) * perPixel, (positions[g].y() - baseline + s.Offset.y()) * perPixel) });
-                    if (advances)
-                        advances->push_back(s.Advance * perPixel);
-                }
-                continue;
-            }
-            const qreal x = positions[g].x() - boxes.ShiftAt(positions[g].x());
-            glyphs.push_back({ &face, indexes[g], scale, QPointF(x * perPixel, (positions[g].y() - baseline) * perPixel) });
-            if (advances)
-                advances->push_back(g < runAdvances.size() ? runAdvances[g].x() * perPixel : 0);
-        }
+        if (run.Face)
+            AppendRunGlyphs(run, lo, hi, perPixel, glyphs, advances);
+        else
+            AppendBoxes(laid, run, lo, hi, perPixel, glyphs, advances);
     }
     return glyphs;
 }

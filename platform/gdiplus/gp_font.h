@@ -118,7 +118,8 @@ bool IsCombiningMark(char32_t ch);
 
 // The installed family that draws a character the face lacks, as Qt's own text chooses it
 // through the font configuration; empty when no installed face has the character. Shared by
-// every thread and cached: each character is looked up once per face and style.
+// every thread and cached: each character is looked up once per face and style, and the family
+// found for a script's first character looked up draws every character of the script it has.
 QString FallbackFamilyFor(const QString& resolvedFamily, bool bold, bool italic, char32_t ch);
 
 // The face and glyph that draw a character: the face's own glyph, else that of the fallback
@@ -149,13 +150,15 @@ struct TShapedGlyph {
     QPointF Origin;
 };
 
-// A text as Qt's own text shapes it with a face's font (HarfBuzz: clusters, joining forms,
-// combining marks, right-to-left runs in their bidirectional order, the fallback faces Qt merges
-// in), laid out as one unwrapped line at a fixed em of pixels (Pixels()), unhinted as the faces keep
-// their outlines. Characters no installed face has come as the face's missing-glyph
-// box (glyph 0); those that Qt sets in such a run of boxes although some face has them (blanks,
-// punctuation and emoji after a word of a script no face has) come from a face that has them.
-class QGlyphRun;
+// A text as Qt's own text shapes it with a face (HarfBuzz: clusters, joining forms, combining
+// marks), laid out as one unwrapped line at a fixed em of pixels (Pixels()), unhinted as the faces
+// keep their outlines. A cluster the face cannot draw whole takes the fallback face Qt's text
+// takes for it, kept for each script (FallbackFamilyFor); the line is cut into runs of one face
+// and one embedding level (ICU's bidirectional algorithm), each shaped with its face alone, side
+// by side in their visual order. Qt's font merging and its search through the fallback faces'
+// character sets for every character are not asked. Characters no installed face has are the
+// face's missing-glyph box (glyph 0) as Qt sets them: within the face's run as its missing glyph,
+// or, in a script Qt sets in one face only (Indic and the like), each in a box an em wide.
 
 class TShapedLine {
 public:
@@ -180,14 +183,10 @@ public:
     std::vector<TShapedGlyph> Glyphs(
         qreal perPixel, int from = -1, int length = -1, std::vector<qreal>* advances = nullptr) const;
 
-private:
-    struct TBoxes;
-    // What the line's box runs hold, found once.
-    const TBoxes& Boxes() const;
-    // The whole line's glyph runs, asked of Qt once (its width and its glyphs need them).
-    const QList<QGlyphRun>& LineRuns() const;
-
+    // The runs the line is laid out in (the implementation's own).
     struct TLaidOut;
+
+private:
     std::unique_ptr<TLaidOut> m_laidOut;
 };
 

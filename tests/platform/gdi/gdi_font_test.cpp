@@ -399,3 +399,112 @@ TEST(GdiFont, AKeptShapedLineIsTheLineOfItsOwnFaceStyleAndDirection)
     EXPECT_FALSE(cells[0].Alone == cells[texts.size() * 2].Alone); // the style
     EXPECT_FALSE(cells[0].Alone == cells[texts.size() * 4].Alone); // the size
 }
+
+namespace {
+
+// A line's glyphs told by their face's name, glyph and place on the baseline, in pixels of an em
+// of 128, from left to right.
+using TPlacedGlyphs = std::vector<std::tuple<QString, quint32, double, double>>;
+
+TPlacedGlyphs SortedByPlace(TPlacedGlyphs glyphs)
+{
+    std::sort(glyphs.begin(), glyphs.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<2>(a), std::get<1>(a)) < std::tie(std::get<2>(b), std::get<1>(b));
+    });
+    return glyphs;
+}
+
+// Qt's own text of the line, merging the fallback faces in as it chooses them: a box Qt draws for
+// a character no face has counts as the field face's missing glyph.
+TPlacedGlyphs QtsOwnLine(const QString& text, const QString& family)
+{
+    QFont font(family);
+    font.setPixelSize(128);
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    TPlacedGlyphs glyphs;
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const bool box = IsMissingGlyphBox(run.rawFont());
+        const QString face = box ? family : run.rawFont().familyName();
+        for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g)
+            glyphs.emplace_back(face, box ? 0 : run.glyphIndexes()[g], run.positions()[g].x(),
+                run.positions()[g].y() - line.ascent());
+    }
+    return SortedByPlace(glyphs);
+}
+
+bool QtSetsInItsBoxes(const QString& text, const QString& family)
+{
+    QFont font(family);
+    font.setPixelSize(128);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    return std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return IsMissingGlyphBox(run.rawFont()); });
+}
+
+TPlacedGlyphs OurShapedLine(const QString& text, const QString& family)
+{
+    const TFontFace& face = TFontFace::Get(family, false, false);
+    const TShapedLine line(text, family, face, false, false, false);
+    TPlacedGlyphs glyphs;
+    for (const TShapedGlyph& glyph : line.Glyphs(1))
+        glyphs.emplace_back(glyph.Face->Raw().familyName(), glyph.Glyph, glyph.Origin.x(), glyph.Origin.y());
+    return SortedByPlace(glyphs);
+}
+
+} // namespace
+
+// A line of several scripts is shaped as runs of one face each, not by Qt's font merging; what
+// it draws is still Qt's own line: the same fallback face for every character, the same glyphs in
+// the same places, boxes as wide as Qt's. Every script's letters and joined letters, alone,
+// as words and between Latin words, in two field faces. Not judged: symbols and emoji (Qt's
+// merged fallback faces take advances hinted at the layout's em, the faces' outlines their
+// design advances) and blanks, which show nothing.
+TEST(GdiFont, AShapedLineDrawsWhatQtsOwnLineDraws)
+{
+    const QStringList families { QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") };
+    int judged = 0;
+    for (const QString& family : families)
+        for (const TScriptSample& sample : ScriptSamples()) {
+            if (sample.Case == TSampleCase::Combining || sample.Script <= QChar::Script_Common)
+                continue;
+            // Qt sets the blanks and punctuation beside a word in boxes where no face has its
+            // script and Qt sets the script in one face only: those show their glyphs here (the
+            // drawing table judges them), so such scripts are judged alone.
+            QStringList texts { sample.Text };
+            if (!QtSetsInItsBoxes(sample.Text, family))
+                texts << sample.Text + QStringLiteral(" \u00B7 ") + sample.Text
+                      << QStringLiteral("Gru\u00DF ") + sample.Text + QStringLiteral(" Ende.");
+            for (const QString& text : texts) {
+                const TPlacedGlyphs qt = QtsOwnLine(text, family);
+                const TPlacedGlyphs ours = OurShapedLine(text, family);
+                const auto visible = [](const TPlacedGlyphs& glyphs) {
+                    TPlacedGlyphs shown;
+                    for (const auto& glyph : glyphs)
+                        if (!TFontFace::Get(std::get<0>(glyph), false, false).GlyphPath(std::get<1>(glyph)).isEmpty()
+                            || std::get<1>(glyph) == 0)
+                            shown.push_back(glyph);
+                    return shown;
+                };
+                const TPlacedGlyphs a = visible(qt), b = visible(ours);
+                ++judged;
+                ASSERT_EQ(a.size(), b.size()) << qPrintable(sample.Name) << " in " << qPrintable(family) << ": "
+                                              << qPrintable(text);
+                for (size_t g = 0; g < a.size(); ++g) {
+                    EXPECT_EQ(std::get<0>(a[g]), std::get<0>(b[g])) << qPrintable(sample.Name) << " glyph " << g;
+                    EXPECT_EQ(std::get<1>(a[g]), std::get<1>(b[g])) << qPrintable(sample.Name) << " glyph " << g;
+                    EXPECT_NEAR(std::get<2>(a[g]), std::get<2>(b[g]), 0.05) << qPrintable(sample.Name) << " glyph " << g;
+                    EXPECT_NEAR(std::get<3>(a[g]), std::get<3>(b[g]), 0.05) << qPrintable(sample.Name) << " glyph " << g;
+                }
+            }
+        }
+    EXPECT_GT(judged, 500);
+}
