@@ -133,12 +133,6 @@ bool EndDirection(const QPolygonF& poly, bool atStart, QPointF& dir)
     return false;
 }
 
-struct Piece {
-    QPolygonF Points;
-    bool AtStart = false;
-    bool AtEnd = false;
-};
-
 // Cuts a polyline into dashes (pattern and offset in pen widths) and hands each to onDash as
 // its points, whether it starts the line and whether it ends it. The points live in one buffer
 // reused for every dash, so a line of many dashes costs no allocation per dash.
@@ -286,21 +280,43 @@ QPainterPath FigurePath(const TGPPolyline& figure)
     return path;
 }
 
-void StrokePieceWithCaps(QPainterPath& out, const Piece& piece, const TGPPen& pen, qreal width, bool closed)
+// An open polyline through Qt's stroker for its joins, with the given caps at its ends.
+void StrokeWithCaps(QPainterPath& out, const QPolygonF& points, const TGPPen& pen, qreal width,
+    CapShape startCap, CapShape endCap)
 {
     QPainterPathStroker stroker;
     SetupStroker(stroker, pen, width, CapShape::Flat);
     QPainterPath line;
-    line.addPolygon(piece.Points);
+    line.addPolygon(points);
     out.addPath(stroker.createStroke(line));
-    const CapShape dashCap = ShapeOfDashCap(pen.GetDashCap());
-    const CapShape startCap = piece.AtStart && !closed ? ShapeOfLineCap(pen.GetStartCap()) : dashCap;
-    const CapShape endCap = piece.AtEnd && !closed ? ShapeOfLineCap(pen.GetEndCap()) : dashCap;
     QPointF dir;
-    if (EndDirection(piece.Points, true, dir))
-        AddCap(out, piece.Points.first(), dir, width / 2, startCap);
-    if (EndDirection(piece.Points, false, dir))
-        AddCap(out, piece.Points.last(), dir, width / 2, endCap);
+    if (EndDirection(points, true, dir))
+        AddCap(out, points.first(), dir, width / 2, startCap);
+    if (EndDirection(points, false, dir))
+        AddCap(out, points.last(), dir, width / 2, endCap);
+}
+
+// A dash that turns a corner. Qt's stroker closes a line that ends where it starts (a dash as
+// long as the whole figure) into a ring of two contours, whose hole would be filled once both
+// are turned alike: such a dash is stroked as two halves that meet flat in a segment's middle.
+void StrokeTurningDash(QPainterPath& out, const std::vector<QPointF>& points, const TGPPen& pen, qreal width,
+    CapShape startCap, CapShape endCap)
+{
+    const QPointF gap = points.back() - points.front();
+    if (std::hypot(gap.x(), gap.y()) > width * 1e-3) {
+        StrokeWithCaps(out, QPolygonF(points.begin(), points.end()), pen, width, startCap, endCap);
+        return;
+    }
+    size_t split = points.size() / 2;
+    while (split + 1 < points.size() && points[split] == points[split - 1])
+        ++split;
+    const QPointF middle = (points[split - 1] + points[split]) / 2;
+    QPolygonF first(points.begin(), points.begin() + qsizetype(split));
+    first.append(middle);
+    QPolygonF second { middle };
+    second.append(QPolygonF(points.begin() + qsizetype(split), points.end()));
+    StrokeWithCaps(out, first, pen, width, startCap, CapShape::Flat);
+    StrokeWithCaps(out, second, pen, width, CapShape::Flat, endCap);
 }
 
 // Dashes and their caps overlap where a closed figure starts and at tight turns; turned the
@@ -343,8 +359,8 @@ void AddDashes(QPainterPath& out, const TGPPolyline& figure, const TGPPen& pen, 
                     atEnd ? lineEnd : dashCap);
                 return;
             }
-            const Piece piece { QPolygonF(points.begin(), points.end()), atStart, atEnd };
-            StrokePieceWithCaps(turning, piece, pen, width, figure.Closed);
+            StrokeTurningDash(
+                turning, points, pen, width, atStart ? lineStart : dashCap, atEnd ? lineEnd : dashCap);
         });
     if (!turning.isEmpty())
         out.addPath(WithContoursTurnedAlike(turning, flatness));
@@ -446,7 +462,8 @@ QPainterPath BuildStrokeOutline(
             SetupStroker(stroker, pen, width, qtCaps ? ShapeOfLineCap(pen.GetStartCap()) : CapShape::Flat);
             stroke = stroker.createStroke(FigurePath(figure));
         } else {
-            StrokePieceWithCaps(stroke, Piece { figure.Points, true, true }, pen, width, false);
+            StrokeWithCaps(stroke, figure.Points, pen, width, ShapeOfLineCap(pen.GetStartCap()),
+                ShapeOfLineCap(pen.GetEndCap()));
         }
         if (orderContours && figure.Closed)
             OrderOuterFirst(stroke);

@@ -23,10 +23,11 @@ struct TFigure {
     const char* Name;
     QPolygonF Points;
     bool Closed;
+    bool Roomy = true; // turns gently against the caps' reach
 };
 
-// A star of sharp corners (miters near their limit), a polygon as fine as a flattened circle,
-// and an open zigzag whose ends carry the line caps.
+// A star of sharp corners (miters near their limit), a polygon as fine as a flattened circle, a
+// small one that a long dash goes all round, and an open zigzag whose ends carry the line caps.
 std::vector<TFigure> Figures()
 {
     std::vector<TFigure> figures;
@@ -40,6 +41,10 @@ std::vector<TFigure> Figures()
     for (int i = 0; i < 72; ++i)
         round << QPointF(80 + 60 * std::cos(i * M_PI / 36), 60 + 45 * std::sin(i * M_PI / 36));
     figures.push_back({ "round", round, true });
+    QPolygonF small; // shorter than one long dash: the dash goes round to where it began
+    for (int i = 0; i < 24; ++i)
+        small << QPointF(30 + 9 * std::cos(i * M_PI / 12), 30 + 9 * std::sin(i * M_PI / 12));
+    figures.push_back({ "small", small, true, false });
     figures.push_back(
         { "zigzag", QPolygonF({ { 12, 100 }, { 40, 20 }, { 70, 100 }, { 100, 30 }, { 150, 35 } }), false });
     return figures;
@@ -49,12 +54,14 @@ struct TDashes {
     const char* Name;
     std::vector<REAL> Pattern;
     REAL Offset;
+    bool CapsApart = true; // no cap reaches another dash, not even where a closed figure starts
 };
 
 const TDashes kDashes[] = {
     { "dash", { 3, 1 }, 0 }, { "dot", { 1, 1 }, 0 }, { "dashdot", { 3, 1, 1, 1 }, 0 },
     { "dashdotdot", { 3, 1, 1, 1, 1, 1 }, 0 },
-    { "custom", { 2, 0.5f, 0.25f, 0.5f }, 0.7f }, // gaps narrower than the caps reach
+    { "custom", { 2, 0.5f, 0.25f, 0.5f }, 0.7f, false }, // gaps narrower than the caps reach
+    { "long", { 25, 25 }, 0, false }, // longer than the small figure
 };
 
 QImage Paper()
@@ -194,7 +201,7 @@ TEST(DashOutline, CoversWhatQtsDasherCoversOverCapsStylesAndJoins)
                             outside += Ink(triangle, x, y) < Ink(flat, x, y) - 24
                                 || Ink(triangle, x, y) > Ink(square, x, y) + 24;
                 EXPECT_LE(outside, 8) << cell << " triangle caps";
-                if (dashes.Offset == 0) { // gaps as wide as the caps reach: no two caps overlap
+                if (dashes.CapsApart && figure.Roomy) {
                     const long inkFlat = Compare(flat, flat, figure).InkOurs;
                     const long inkSquare = Compare(square, square, figure).InkOurs;
                     const long inkTriangle = Compare(triangle, triangle, figure).InkOurs;
