@@ -247,6 +247,16 @@ BENCHMARK(BM_FirstPaintOfMetafileField)
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
 
+// The metafile played into the picture straight and turned, as the fuzz target plays every input.
+void PlayAsTheFuzzTargetDoes(const TGPMetafile* metafile, QImage& image)
+{
+    TGPGraphics g(&image);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    g.DrawImage(metafile, TGPRectF(0, 0, 48, 48));
+    g.RotateTransform(30);
+    g.DrawImage(metafile, TGPRectF(40, -10, -30, 40));
+}
+
 // A placeable WMF of 52 x 36 mm like the metafile fuzz corpus's hatch seeds: 32 rectangles and
 // ellipses across it, each filled with a brush of its own, hatched (the six styles in turn, on an
 // opaque background) or plain, in colours from `firstColour` on.
@@ -287,13 +297,7 @@ void BM_PlayBrushedMetafile(benchmark::State& state)
         const auto metafile = TGPMetafile::FromBytes(MakeBrushedShapes(hatched, ++round * 0x61u));
         image.fill(Qt::white);
         state.ResumeTiming();
-        {
-            TGPGraphics g(&image);
-            g.SetSmoothingMode(SmoothingModeAntiAlias);
-            g.DrawImage(metafile.get(), TGPRectF(0, 0, 48, 48));
-            g.RotateTransform(30);
-            g.DrawImage(metafile.get(), TGPRectF(40, -10, -30, 40));
-        }
+        PlayAsTheFuzzTargetDoes(metafile.get(), image);
         int painted = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -315,7 +319,7 @@ QByteArray MakeDottedRectangles()
     std::vector<std::vector<uint16_t>> records;
     for (uint16_t i = 0; i < 21; ++i) {
         const uint16_t ends[] = { 0, 0x100, 0x200 };
-        const auto style = uint16_t(1 + i % 4 | ends[i / 7]);
+        const auto style = uint16_t((1 + i % 4) | ends[i / 7]);
         records.push_back({ 8, 0, 0x02FA, style, uint16_t(1 + i % 7), 0, uint16_t(i * 9), 0 });
         records.push_back({ 4, 0, 0x012D, 0 });
         const auto inset = uint16_t(i * 3);
@@ -334,13 +338,7 @@ void BM_PlayDottedMetafile(benchmark::State& state)
     QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
-        {
-            TGPGraphics g(&image);
-            g.SetSmoothingMode(SmoothingModeAntiAlias);
-            g.DrawImage(metafile.get(), TGPRectF(0, 0, 48, 48));
-            g.RotateTransform(30);
-            g.DrawImage(metafile.get(), TGPRectF(40, -10, -30, 40));
-        }
+        PlayAsTheFuzzTargetDoes(metafile.get(), image);
         // Every edge of the picture lies under the rectangles' lines.
         int edge = 0;
         for (int x = 0; x < image.width(); ++x)
