@@ -188,8 +188,8 @@ void ForEachDash(const QPolygonF& poly, bool closed, const QList<qreal>& pattern
         onDash(current, atStart, true);
 }
 
-// The end of the cap beyond `end`, drawn from end - side to end + side; out (the vector `out`
-// of length r) points away from the line. Every cap is convex and turns the way the dash does.
+// The cap beyond `end`, drawn from end - side to end + side; `out`, as long as half the pen's
+// width, points away from the line. Every cap is convex and turns the way its dash does.
 void CapTo(QPainterPath& path, const QPointF& end, const QPointF& out, const QPointF& side, CapShape cap)
 {
     switch (cap) {
