@@ -2,8 +2,9 @@
 // SaveDC and RestoreDC with a brush of its own, into a card preview of 800 x 800 pixels; an
 // A4 WMF of 300,000 small rectangles becoming a picture at 300 dpi within its record budget;
 // the first paint of a picture field showing an A4 WMF of 5,000 full-page rectangles in
-// the page view, rasterised at the size shown or, as before, at its full size; and a small WMF
-// of shapes each with a brush of its own, hatched or plain, played as the fuzz target plays it.
+// the page view, rasterised at the size shown or, as before, at its full size; a small WMF
+// of shapes each with a brush of its own, hatched or plain, and one of rectangles stroked with
+// dotted and dashed pens, each played as the fuzz target plays it.
 
 #include "base/image_loaders.h"
 #include "pictures/bild_basis.h"
@@ -246,6 +247,16 @@ BENCHMARK(BM_FirstPaintOfMetafileField)
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond);
 
+// The metafile played into the picture straight and turned, as the fuzz target plays every input.
+void PlayAsTheFuzzTargetDoes(const TGPMetafile* metafile, QImage& image)
+{
+    TGPGraphics g(&image);
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    g.DrawImage(metafile, TGPRectF(0, 0, 48, 48));
+    g.RotateTransform(30);
+    g.DrawImage(metafile, TGPRectF(40, -10, -30, 40));
+}
+
 // A placeable WMF of 52 x 36 mm like the metafile fuzz corpus's hatch seeds: 32 rectangles and
 // ellipses across it, each filled with a brush of its own, hatched (the six styles in turn, on an
 // opaque background) or plain, in colours from `firstColour` on.
@@ -286,13 +297,7 @@ void BM_PlayBrushedMetafile(benchmark::State& state)
         const auto metafile = TGPMetafile::FromBytes(MakeBrushedShapes(hatched, ++round * 0x61u));
         image.fill(Qt::white);
         state.ResumeTiming();
-        {
-            TGPGraphics g(&image);
-            g.SetSmoothingMode(SmoothingModeAntiAlias);
-            g.DrawImage(metafile.get(), TGPRectF(0, 0, 48, 48));
-            g.RotateTransform(30);
-            g.DrawImage(metafile.get(), TGPRectF(40, -10, -30, 40));
-        }
+        PlayAsTheFuzzTargetDoes(metafile.get(), image);
         int painted = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -304,5 +309,46 @@ void BM_PlayBrushedMetafile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlayBrushedMetafile)->ArgName("hatched")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A placeable WMF of 1000 x 1000 units holding 21 rectangles over the whole picture, each stroked
+// with a pen of its own like the metafile fuzz target's time-outs: dotted, dashed, dash-dotted
+// and dash-dot-dotted in turn, 1 to 7 units wide (a dot of a twentieth to a third of a pixel in
+// 48 x 48 pixels), with round, square and flat ends.
+QByteArray MakeDottedRectangles()
+{
+    std::vector<std::vector<uint16_t>> records;
+    for (uint16_t i = 0; i < 21; ++i) {
+        const uint16_t ends[] = { 0, 0x100, 0x200 };
+        const auto style = uint16_t((1 + i % 4) | ends[i / 7]);
+        records.push_back({ 8, 0, 0x02FA, style, uint16_t(1 + i % 7), 0, uint16_t(i * 9), 0 });
+        records.push_back({ 4, 0, 0x012D, 0 });
+        const auto inset = uint16_t(i * 3);
+        records.push_back({ 7, 0, 0x041B, uint16_t(999 - inset), uint16_t(999 - inset), inset, inset });
+        records.push_back({ 4, 0, 0x01F0, 0 }); // the pen deleted
+    }
+    return testsupport::PlaceableWmf(1000, 1000, 1440, records);
+}
+
+// The dotted rectangles played into 48 x 48 pixels, straight and turned, as the fuzz target plays
+// every input (every dot outlined through Qt's stroker and cut by the banded fill cost 20 ms a
+// round; dots of a fraction of a pixel are the line's tone).
+void BM_PlayDottedMetafile(benchmark::State& state)
+{
+    const auto metafile = TGPMetafile::FromBytes(MakeDottedRectangles());
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        PlayAsTheFuzzTargetDoes(metafile.get(), image);
+        // Every edge of the picture lies under the rectangles' lines.
+        int edge = 0;
+        for (int x = 0; x < image.width(); ++x)
+            edge += image.pixel(x, 0) != qRgb(255, 255, 255);
+        if (!metafile->IsValid() || edge < image.width() / 2) {
+            state.SkipWithError("the rectangles' lines were not painted");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PlayDottedMetafile)->Unit(benchmark::kMillisecond);
 
 } // namespace

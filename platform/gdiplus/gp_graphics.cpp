@@ -607,9 +607,11 @@ void StrokeInPieces(
     }
 }
 
-void FillSubpathsInPieces(
-    QPainter& painter, const TGPBrush& brush, const QPainterPath& deviceArea, const QTransform& toDevice)
+// Dashes filled a few hundred at a time with an opaque colour: small separate contours that Qt's
+// rasteriser takes as they are (the banded fill cut and copied each one anew).
+void FillSubpathsInPieces(QPainter& painter, const QBrush& brush, const QPainterPath& deviceArea)
 {
+    painter.resetTransform();
     QPainterPath piece;
     piece.setFillRule(deviceArea.fillRule());
     int subpaths = 0;
@@ -617,7 +619,7 @@ void FillSubpathsInPieces(
         const QPainterPath::Element& e = deviceArea.elementAt(i);
         if (e.isMoveTo()) {
             if (++subpaths > kSegmentsPerPiece) {
-                brush.FillDeviceArea(painter, piece, toDevice);
+                painter.fillPath(piece, brush);
                 piece.clear();
                 subpaths = 1;
             }
@@ -629,7 +631,7 @@ void FillSubpathsInPieces(
             i += 2;
         }
     }
-    brush.FillDeviceArea(painter, piece, toDevice);
+    painter.fillPath(piece, brush);
 }
 
 // The pen drawn wider than it is (a device pixel wide) with dashes and gaps of the lengths the
@@ -645,6 +647,23 @@ std::unique_ptr<TGPPen> WithDashesOfItsWidth(const TGPPen& pen, qreal drawnWidth
     widened->SetDashPattern(pattern.data(), int(pattern.size()));
     widened->SetDashOffset(REAL(pen.GetDashOffset() * factor));
     return widened;
+}
+
+// A dash pattern repeating within one device pixel shows no dash there, only the line's tone
+// (with a beat where the period and the pixels nearly match); cut into its dashes, a line of a
+// few hundred pixels became thousands of outlines.
+constexpr qreal kTonePeriodPixels = 1;
+
+bool DashesFinerThanThePixel(const TGPPen& pen, qreal deviceWidth)
+{
+    if (pen.DashPattern().empty())
+        return false;
+    qreal period = 0;
+    for (REAL length : pen.DashPattern())
+        period += length;
+    if (pen.DashPattern().size() % 2)
+        period *= 2;
+    return period * deviceWidth < kTonePeriodPixels;
 }
 
 } // namespace
@@ -666,12 +685,25 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
         widened = WithDashesOfItsWidth(*pen, width);
         pen = widened.get();
     }
+    if (DashesFinerThanThePixel(*pen, width * scale)) {
+        // Solid at the share of the line the dashes cover, as a printer's dots would show it.
+        TGPPen solid(*pen);
+        solid.SetDashStyle(DashStyleSolid);
+        const qreal opacity = m_painter->opacity();
+        m_painter->setOpacity(opacity * DashedLineTone(*pen));
+        const Status status = StrokeFigures(&solid, path);
+        m_painter->setOpacity(opacity);
+        return status;
+    }
     const REAL flatness = REAL(0.2 / scale);
     PrepareRenderSettings(&pen->Brush());
     QBrush qbrush;
     const bool hasQBrush = pen->Brush().GetQBrush(toDevice, qbrush);
     const bool opaque = hasQBrush && PaintsOpaque(qbrush);
-    if (hasQBrush && PenMapsToQPen(*pen)) {
+    // On a raster, dashes are outlined by our own dasher: one contour a straight dash. Qt's
+    // dasher made each dash's outline through its stroker and the fill cut every one anew.
+    const bool qtDashes = pen->DashPattern().empty() || PaintsIntoPdf(m_painter);
+    if (hasQBrush && PenMapsToQPen(*pen) && qtDashes) {
         if (IsSimilarity(toDevice)) {
             // Same result, but Qt strokes device paths several times faster than transformed ones.
             if (qbrush.style() != Qt::SolidPattern)
@@ -721,7 +753,7 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
     const QPainterPath outline = toDevice.map(BuildStrokeOutline(path, *pen, flatness, width));
     // Only our own dashes are independent pieces; other outlines pair contours with holes.
     if (opaque && !pen->DashPattern().empty() && !PenNeedsBands(*pen))
-        FillSubpathsInPieces(*m_painter, pen->Brush(), outline, toDevice);
+        FillSubpathsInPieces(*m_painter, qbrush, outline);
     else
         pen->Brush().FillDeviceArea(*m_painter, outline, toDevice);
     return Ok;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -131,24 +133,21 @@ bool EndDirection(const QPolygonF& poly, bool atStart, QPointF& dir)
     return false;
 }
 
-struct Piece {
-    QPolygonF Points;
-    bool AtStart = false;
-    bool AtEnd = false;
-};
-
-// Cuts a polyline into dashes; pattern and offset are in pen widths.
-std::vector<Piece> SplitIntoDashes(
-    QPolygonF poly, bool closed, const QList<qreal>& pattern, qreal width, qreal offset)
+// Cuts a polyline into dashes (pattern and offset in pen widths) and hands each to onDash as
+// its points, whether it starts the line and whether it ends it. The points live in one buffer
+// reused for every dash, so a line of many dashes costs no allocation per dash.
+template <typename OnDash>
+void ForEachDash(const QPolygonF& poly, bool closed, const QList<qreal>& pattern, qreal width, qreal offset,
+    OnDash&& onDash)
 {
-    std::vector<Piece> pieces;
-    if (closed && !poly.isEmpty() && poly.first() != poly.last())
-        poly.append(poly.first());
     qreal period = 0;
     for (qreal v : pattern)
         period += v * width;
-    if (period <= 1e-9 || poly.size() < 2)
-        return pieces;
+    if (!(period > 1e-9) || poly.size() < 2)
+        return;
+    // A closed figure comes back to its first point.
+    const qsizetype ends = poly.size() + (closed && poly.first() != poly.last() ? 1 : 0);
+    const auto point = [&poly](qsizetype i) { return poly[i % poly.size()]; };
     qreal phase = std::fmod(offset * width, period);
     if (phase < 0)
         phase += period;
@@ -159,23 +158,21 @@ std::vector<Piece> SplitIntoDashes(
     }
     qreal left = pattern[index] * width - phase; // of the current pattern element
     bool inDash = index % 2 == 0;
-    Piece current;
-    if (inDash) {
-        current.Points.append(poly[0]);
-        current.AtStart = true;
-    }
-    for (int i = 1; i < poly.size(); ++i) {
-        QPointF a = poly[i - 1];
-        const QPointF b = poly[i];
+    std::vector<QPointF> current;
+    bool atStart = inDash;
+    if (inDash)
+        current.push_back(poly[0]);
+    for (qsizetype i = 1; i < ends; ++i) {
+        QPointF a = point(i - 1);
+        const QPointF b = point(i);
         qreal segment = std::hypot(b.x() - a.x(), b.y() - a.y());
         while (segment > left) {
             const QPointF cut = a + (b - a) * (left / segment);
+            current.push_back(cut);
             if (inDash) {
-                current.Points.append(cut);
-                pieces.push_back(current);
-                current = Piece();
-            } else {
-                current.Points.append(cut);
+                onDash(current, atStart, false);
+                current.clear();
+                atStart = false;
             }
             segment -= left;
             a = cut;
@@ -185,13 +182,72 @@ std::vector<Piece> SplitIntoDashes(
         }
         left -= segment;
         if (inDash)
-            current.Points.append(b);
+            current.push_back(b);
     }
-    if (inDash && current.Points.size() > 1) {
-        current.AtEnd = true;
-        pieces.push_back(current);
+    if (inDash && current.size() > 1)
+        onDash(current, atStart, true);
+}
+
+// The cap beyond `end`, drawn from end - side to end + side; `out`, as long as half the pen's
+// width, points away from the line. Every cap is convex and turns the way its dash does.
+void CapTo(QPainterPath& path, const QPointF& end, const QPointF& out, const QPointF& side, CapShape cap)
+{
+    switch (cap) {
+    case CapShape::Flat:
+        break;
+    case CapShape::Square:
+        path.lineTo(end - side + out);
+        path.lineTo(end + side + out);
+        break;
+    case CapShape::Triangle:
+        path.lineTo(end + out);
+        break;
+    case CapShape::Round: {
+        const qreal k = 0.5522847498;
+        path.cubicTo(end - side + out * k, end + out - side * k, end + out);
+        path.cubicTo(end + out + side * k, end + side + out * k, end + side);
+        return;
     }
-    return pieces;
+    }
+    path.lineTo(end + side);
+}
+
+// One straight dash with its caps as a single convex contour, turned the way
+// WithContoursTurnedAlike turns every other one, so that overlaps add up under the winding rule.
+void AddStraightDash(
+    QPainterPath& out, const QPointF& a, const QPointF& b, qreal r, CapShape startCap, CapShape endCap)
+{
+    QPointF u;
+    if (!UnitDirection(a, b, u))
+        return;
+    const QPointF n(-u.y() * r, u.x() * r);
+    out.moveTo(a - n);
+    out.lineTo(b - n);
+    CapTo(out, b, u * r, n, endCap);
+    out.lineTo(a + n);
+    CapTo(out, a, -u * r, -n, startCap);
+    out.closeSubpath();
+}
+
+// True when the points run along one straight line in one direction (repeats allowed): the dash
+// has no join, and its outline is a quadrilateral with its caps.
+bool RunsStraight(const std::vector<QPointF>& points)
+{
+    QPointF first;
+    bool haveFirst = false;
+    for (size_t i = 1; i < points.size(); ++i) {
+        QPointF dir;
+        if (!UnitDirection(points[i - 1], points[i], dir))
+            continue;
+        if (!haveFirst) {
+            first = dir;
+            haveFirst = true;
+        } else if (std::abs(first.x() * dir.y() - first.y() * dir.x()) > 1e-9
+            || first.x() * dir.x() + first.y() * dir.y() <= 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Widening gives each closed figure's outer contour before its inner one.
@@ -224,21 +280,90 @@ QPainterPath FigurePath(const TGPPolyline& figure)
     return path;
 }
 
-void StrokePieceWithCaps(QPainterPath& out, const Piece& piece, const TGPPen& pen, qreal width, bool closed)
+// An open polyline through Qt's stroker for its joins, with the given caps at its ends.
+void StrokeWithCaps(QPainterPath& out, const QPolygonF& points, const TGPPen& pen, qreal width,
+    CapShape startCap, CapShape endCap)
 {
     QPainterPathStroker stroker;
     SetupStroker(stroker, pen, width, CapShape::Flat);
     QPainterPath line;
-    line.addPolygon(piece.Points);
+    line.addPolygon(points);
     out.addPath(stroker.createStroke(line));
-    const CapShape dashCap = ShapeOfDashCap(pen.GetDashCap());
-    const CapShape startCap = piece.AtStart && !closed ? ShapeOfLineCap(pen.GetStartCap()) : dashCap;
-    const CapShape endCap = piece.AtEnd && !closed ? ShapeOfLineCap(pen.GetEndCap()) : dashCap;
     QPointF dir;
-    if (EndDirection(piece.Points, true, dir))
-        AddCap(out, piece.Points.first(), dir, width / 2, startCap);
-    if (EndDirection(piece.Points, false, dir))
-        AddCap(out, piece.Points.last(), dir, width / 2, endCap);
+    if (EndDirection(points, true, dir))
+        AddCap(out, points.first(), dir, width / 2, startCap);
+    if (EndDirection(points, false, dir))
+        AddCap(out, points.last(), dir, width / 2, endCap);
+}
+
+// A dash that turns a corner. Qt's stroker closes a line that ends where it starts (a dash as
+// long as the whole figure) into a ring of two contours, whose hole would be filled once both
+// are turned alike: such a dash is stroked as two halves that meet flat in a segment's middle.
+void StrokeTurningDash(QPainterPath& out, const std::vector<QPointF>& points, const TGPPen& pen, qreal width,
+    CapShape startCap, CapShape endCap)
+{
+    const QPointF gap = points.back() - points.front();
+    if (std::hypot(gap.x(), gap.y()) > width * 1e-3) {
+        StrokeWithCaps(out, QPolygonF(points.begin(), points.end()), pen, width, startCap, endCap);
+        return;
+    }
+    size_t split = points.size() / 2;
+    while (split + 1 < points.size() && points[split] == points[split - 1])
+        ++split;
+    const QPointF middle = (points[split - 1] + points[split]) / 2;
+    QPolygonF first(points.begin(), points.begin() + qsizetype(split));
+    first.append(middle);
+    QPolygonF second { middle };
+    second.append(QPolygonF(points.begin() + qsizetype(split), points.end()));
+    StrokeWithCaps(out, first, pen, width, startCap, CapShape::Flat);
+    StrokeWithCaps(out, second, pen, width, CapShape::Flat, endCap);
+}
+
+// Dashes and their caps overlap where a closed figure starts and at tight turns; turned the
+// same way round, overlapping contours add up under the winding rule instead of cancelling.
+QPainterPath WithContoursTurnedAlike(const QPainterPath& stroke, REAL flatness)
+{
+    const qreal scale = flatness > 0 ? std::clamp(1.0 / flatness, 1.0, 1000.0) : 1.0;
+    QPainterPath result;
+    result.setFillRule(Qt::WindingFill);
+    for (QPolygonF polygon : stroke.toSubpathPolygons(QTransform::fromScale(scale, scale))) {
+        qreal twiceArea = 0;
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF& a = polygon[i];
+            const QPointF& b = polygon[(i + 1) % polygon.size()];
+            twiceArea += a.x() * b.y() - b.x() * a.y();
+        }
+        if (twiceArea < 0)
+            std::reverse(polygon.begin(), polygon.end());
+        for (QPointF& point : polygon)
+            point /= scale;
+        result.addPolygon(polygon);
+        result.closeSubpath();
+    }
+    return result;
+}
+
+// The dashes of one figure: each straight dash built directly with its caps, the few that turn a
+// corner (at most one a corner of the figure) through Qt's stroker for their joins.
+void AddDashes(QPainterPath& out, const TGPPolyline& figure, const TGPPen& pen, const QList<qreal>& pattern,
+    qreal width, REAL flatness)
+{
+    const CapShape dashCap = ShapeOfDashCap(pen.GetDashCap());
+    const CapShape lineStart = figure.Closed ? dashCap : ShapeOfLineCap(pen.GetStartCap());
+    const CapShape lineEnd = figure.Closed ? dashCap : ShapeOfLineCap(pen.GetEndCap());
+    QPainterPath turning;
+    ForEachDash(figure.Points, figure.Closed, pattern, width, pen.GetDashOffset(),
+        [&](const std::vector<QPointF>& points, bool atStart, bool atEnd) {
+            if (RunsStraight(points)) {
+                AddStraightDash(out, points.front(), points.back(), width / 2, atStart ? lineStart : dashCap,
+                    atEnd ? lineEnd : dashCap);
+                return;
+            }
+            StrokeTurningDash(
+                turning, points, pen, width, atStart ? lineStart : dashCap, atEnd ? lineEnd : dashCap);
+        });
+    if (!turning.isEmpty())
+        out.addPath(WithContoursTurnedAlike(turning, flatness));
 }
 
 } // namespace
@@ -267,28 +392,45 @@ QPen MakeQPen(const TGPPen& pen, qreal width, const QBrush& brush)
     return qpen;
 }
 
-// Dashes and their caps overlap where a closed figure starts and at tight turns; turned the
-// same way round, overlapping contours add up under the winding rule instead of cancelling.
-QPainterPath WithContoursTurnedAlike(const QPainterPath& stroke, REAL flatness)
+// Across the line's width (v from -1/2 to 1/2 of it) a cap reaches e(v) beyond its dash; the
+// dashes with their caps cover at each v a share of the period, the union of their stretches.
+qreal DashedLineTone(const TGPPen& pen)
 {
-    const qreal scale = flatness > 0 ? std::clamp(1.0 / flatness, 1.0, 1000.0) : 1.0;
-    QPainterPath result;
-    result.setFillRule(Qt::WindingFill);
-    for (QPolygonF polygon : stroke.toSubpathPolygons(QTransform::fromScale(scale, scale))) {
-        qreal twiceArea = 0;
-        for (qsizetype i = 0; i < polygon.size(); ++i) {
-            const QPointF& a = polygon[i];
-            const QPointF& b = polygon[(i + 1) % polygon.size()];
-            twiceArea += a.x() * b.y() - b.x() * a.y();
+    const QList<qreal> pattern = EvenDashPattern(pen.DashPattern());
+    qreal period = 0;
+    for (qreal v : pattern)
+        period += v;
+    if (!(period > 0))
+        return 1;
+    const CapShape cap = ShapeOfDashCap(pen.GetDashCap());
+    constexpr int kSamples = 32;
+    std::vector<std::pair<qreal, qreal>> stretches;
+    qreal covered = 0;
+    for (int k = 0; k < kSamples; ++k) {
+        const qreal v = (k + 0.5) / kSamples - 0.5;
+        const qreal reach = cap == CapShape::Round ? std::sqrt(0.25 - v * v)
+            : cap == CapShape::Triangle            ? 0.5 - std::abs(v)
+                                                   : 0;
+        // Each dash's stretch, and its copies a period either side, cut to one period.
+        stretches.clear();
+        qreal start = 0;
+        for (qsizetype i = 0; i < pattern.size(); i += 2) {
+            for (int shift = -1; shift <= 1; ++shift) {
+                const qreal from = std::max<qreal>(0, start - reach + shift * period);
+                const qreal to = std::min(period, start + pattern[i] + reach + shift * period);
+                if (to > from)
+                    stretches.emplace_back(from, to);
+            }
+            start += pattern[i] + pattern[i + 1];
         }
-        if (twiceArea < 0)
-            std::reverse(polygon.begin(), polygon.end());
-        for (QPointF& point : polygon)
-            point /= scale;
-        result.addPolygon(polygon);
-        result.closeSubpath();
+        std::sort(stretches.begin(), stretches.end());
+        qreal end = 0;
+        for (const auto& [from, to] : stretches) {
+            covered += std::max<qreal>(0, to - std::max(from, end));
+            end = std::max(end, to);
+        }
     }
-    return result;
+    return std::clamp(covered / (kSamples * period), 0.0, 1.0);
 }
 
 QPainterPath BuildStrokeOutline(
@@ -305,30 +447,27 @@ QPainterPath BuildStrokeOutline(
     if (width <= 0)
         return out;
     const bool dashed = !pen.DashPattern().empty();
-    const QList<qreal> pattern = EvenDashPattern(pen.DashPattern());
+    const QList<qreal> pattern = dashed ? EvenDashPattern(pen.DashPattern()) : QList<qreal>();
     const bool qtCaps = PenMapsToQPen(pen);
     for (const TGPPolyline& figure : path.ToPolylines(flatness)) {
         if (figure.Points.size() < 2)
             continue;
+        if (dashed) {
+            AddDashes(out, figure, pen, pattern, width, flatness);
+            continue;
+        }
         QPainterPath stroke;
-        if (qtCaps || (!dashed && figure.Closed)) {
+        if (qtCaps || figure.Closed) {
             QPainterPathStroker stroker;
             SetupStroker(stroker, pen, width, qtCaps ? ShapeOfLineCap(pen.GetStartCap()) : CapShape::Flat);
-            if (dashed) {
-                stroker.setDashPattern(pattern);
-                stroker.setDashOffset(pen.GetDashOffset());
-            }
             stroke = stroker.createStroke(FigurePath(figure));
-        } else if (!dashed) {
-            StrokePieceWithCaps(stroke, Piece { figure.Points, true, true }, pen, width, false);
         } else {
-            for (const Piece& piece :
-                SplitIntoDashes(figure.Points, figure.Closed, pattern, width, pen.GetDashOffset()))
-                StrokePieceWithCaps(stroke, piece, pen, width, figure.Closed);
+            StrokeWithCaps(stroke, figure.Points, pen, width, ShapeOfLineCap(pen.GetStartCap()),
+                ShapeOfLineCap(pen.GetEndCap()));
         }
-        if (orderContours && figure.Closed && !dashed)
+        if (orderContours && figure.Closed)
             OrderOuterFirst(stroke);
-        out.addPath(dashed ? WithContoursTurnedAlike(stroke, flatness) : stroke);
+        out.addPath(stroke);
     }
     out.setFillRule(Qt::WindingFill);
     return out;

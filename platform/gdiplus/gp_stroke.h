@@ -17,6 +17,10 @@ class TGPPen;
 QPainterPath BuildStrokeOutline(const TGPGraphicsPath& path, const TGPPen& pen, REAL flatness,
     qreal width = -1, bool orderContours = false);
 
+// The share of a long dashed line's area that its dashes with their dash caps cover: the tone
+// the line shows where its pattern is far finer than a device pixel.
+qreal DashedLineTone(const TGPPen& pen);
+
 // True when a QPen strokes exactly as the pen does (caps and dashes Qt can express).
 bool PenMapsToQPen(const TGPPen& pen);
 // The QPen of such a pen, at the given width, painting with the given brush.

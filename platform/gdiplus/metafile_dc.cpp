@@ -134,6 +134,19 @@ bool IsValidExtent(QSizeF ext)
     return ext.width() != 0 && ext.height() != 0 && std::isfinite(ext.width()) && std::isfinite(ext.height());
 }
 
+// About how many dashes the pen makes round the path's bounds, both the bounds and the pattern's
+// period (its lengths are pen widths) in the target's pixels.
+qreal DashesAlong(const TGPPen& pen, const TGPGraphicsPath& path, const QTransform& toTarget)
+{
+    const QRectF bounds = toTarget.mapRect(path.ToQPainterPath().controlPointRect());
+    qreal period = 0;
+    for (REAL length : pen.DashPattern())
+        period += length;
+    const qreal periodPixels = period * pen.GetWidth() * AverageScale(toTarget);
+    const qreal dashesAPeriod = qreal(pen.GetDashPatternCount() + 1) / 2;
+    return 2 * (bounds.width() + bounds.height()) / std::max<qreal>(periodPixels, 1e-9) * dashesAPeriod;
+}
+
 } // namespace
 
 // ---- object table ------------------------------------------------------------------------
@@ -606,13 +619,8 @@ void TMetafileDc::DrawShape(TGPGraphicsPath& path, bool fill, bool stroke)
     }
     if (stroke) {
         if (auto pen = MakePen(m_state.Pen, toTarget, 1)) {
-            if (pen->GetDashPatternCount() > 0) {
-                const QRectF bounds = toTarget.mapRect(path.ToQPainterPath().controlPointRect());
-                const qreal onePixel = 1.0 / std::max(1e-9, AverageScale(toTarget));
-                if ((bounds.width() + bounds.height()) / std::max(onePixel, qreal(pen->GetWidth()))
-                    > kMaxDashesPerLine)
-                    pen->SetDashStyle(DashStyleSolid);
-            }
+            if (pen->GetDashPatternCount() > 0 && DashesAlong(*pen, path, toTarget) > kMaxDashesPerLine)
+                pen->SetDashStyle(DashStyleSolid);
             m_g.DrawPath(pen.get(), &path);
         }
     }
