@@ -309,19 +309,22 @@ TEST(EndSignal, RunsEndedTogetherLeaveACopyEachThatTheNextStartOffers)
         EXPECT_EQ(readOnlyNotes, readOnly ? 1 : 0);
         EXPECT_EQ(FieldsOf(run.Layouts() + QStringLiteral("karte.gal")), fields) << "no layout written";
 
-        // The next start offers both and restores the writable one, which takes the lock; a
-        // start beside it offers the other alone.
+        // The next start offers both and restores the first, a writable one, which takes the
+        // lock; a start beside it offers the other alone. A read-only window's copy comes last;
+        // two writable ones come in the order of their runs' names (process numbers).
         THand nextHand;
         const pid_t next = children << StartAgain(run, nextHand);
         ASSERT_EQ(nextHand.ModalTitle(next), QStringLiteral("Layouts wiederherstellen?"));
-        EXPECT_TRUE(DebugLogSays(run, "Wiederherstellung angeboten: \"" + (run.Layouts() + QStringLiteral("karte.gal")).toUtf8() + '"'));
-        EXPECT_TRUE(DebugLogSays(run, (run.Layouts() + row.Second).toUtf8() + (readOnly ? "\" (schreibgeschützt)" : "\"")));
+        const QByteArray karte = '"' + (run.Layouts() + QStringLiteral("karte.gal")).toUtf8() + '"';
+        const QByteArray other = '"' + (run.Layouts() + row.Second).toUtf8() + (readOnly ? "\" (schreibgeschützt)" : "\"");
+        const bool karteFirst = DebugLogSays(run, "Wiederherstellung angeboten: " + karte + ", " + other + '\n');
+        EXPECT_TRUE(karteFirst || (!readOnly && DebugLogSays(run, "Wiederherstellung angeboten: " + other + ", " + karte + '\n')));
         ASSERT_TRUE(nextHand.Do(next, "button Wiederherstellen"));
         EXPECT_TRUE(WaitUntil(next, [&] { return DebugLogSays(run, "Wiederhergestellt: ") && WaitsForEvents(next); }));
         THand besideHand;
         const pid_t beside = children << StartAgain(run, besideHand);
         ASSERT_EQ(besideHand.ModalTitle(beside), QStringLiteral("Layout wiederherstellen?"));
-        EXPECT_FALSE(DebugLogSays(run, "angeboten: \"" + (run.Layouts() + QStringLiteral("karte.gal")).toUtf8() + "\","))
+        EXPECT_TRUE(DebugLogSays(run, "Wiederherstellung angeboten: " + (karteFirst ? other : karte) + '\n'))
             << "the copy restored by the other run is not offered again";
         ASSERT_TRUE(besideHand.Do(beside, "button Wiederherstellen"));
         const QByteArray restored = readOnly ? "Wiederhergestellt (schreibgeschützt): " : "Wiederhergestellt: ";

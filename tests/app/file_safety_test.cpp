@@ -31,6 +31,7 @@
 #include "services/layout_lock.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app/recovery_copies.h"
+#include "tests/child_reports.h"
 #include "tests/document/document_test_support.h"
 #include "tests/test_support.h"
 
@@ -40,7 +41,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLocalServer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -51,7 +51,10 @@
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -89,9 +92,14 @@ qint64 DeadPid()
 class TLivingRun {
 public:
     TLivingRun()
-        : m_pid(::fork())
     {
+        const pid_t parent = ::getpid();
+        m_pid = ::fork();
         if (m_pid == 0) {
+            // Ends with the test even where the test ends without its destructors (a sanitizer's
+            // halt): left behind it would hold CTest's output pipe open until the time limit.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                ::_exit(0);
             for (;;)
                 ::pause();
         }
@@ -108,26 +116,41 @@ public:
     qint64 Pid() const { return m_pid; }
 
 private:
-    pid_t m_pid;
+    pid_t m_pid = -1;
 };
 
-// A living process that is not this program.
+// A living process that is not this program. Started through posix_spawn, not QProcess: once
+// QProcess has started a child, ThreadSanitizer loses the order of the hand-overs to the
+// painting thread that the opening makes next. Its output goes nowhere, so that it never holds
+// CTest's pipe.
 class TOtherProgram {
 public:
     TOtherProgram()
     {
-        m_process.start(QStringLiteral("sleep"), { QStringLiteral("600") });
-        m_process.waitForStarted();
+        char program[] = "/bin/sleep";
+        char seconds[] = "600";
+        char* argv[] = { program, seconds, nullptr };
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (const int fd : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO })
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+        if (::posix_spawn(&m_pid, program, &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~TOtherProgram()
     {
-        m_process.kill();
-        m_process.waitForFinished();
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
     }
-    qint64 Pid() const { return m_process.processId(); }
+    TOtherProgram(const TOtherProgram&) = delete;
+    TOtherProgram& operator=(const TOtherProgram&) = delete;
+    qint64 Pid() const { return m_pid; }
 
 private:
-    QProcess m_process;
+    pid_t m_pid = -1;
 };
 
 // Whether the two names are one file (device and inode).
@@ -833,6 +856,12 @@ TEST_F(FileSafetyTest, TooLittleMemoryIsToldAsSuch)
     // (gtest starts this test anew for it). The pool's threads are made before, as the program
     // makes them at its start.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A sanitizer's allocator ends the process where malloc answers null; the reading process
+    // (this program started anew, with this environment) is to meet the null as the program does.
+    const char* const sanitizerOptions = testsupport::AddressSanitized() ? "ASAN_OPTIONS" : "TSAN_OPTIONS";
+    const QByteArray savedOptions = qgetenv(sanitizerOptions);
+    if (testsupport::Sanitized())
+        qputenv(sanitizerOptions, savedOptions + ":allocator_may_return_null=1");
     EXPECT_EXIT(
         {
             KeepPoolThreadsReady();
@@ -859,6 +888,8 @@ TEST_F(FileSafetyTest, TooLittleMemoryIsToldAsSuch)
             std::_Exit(told ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    if (testsupport::Sanitized())
+        qputenv(sanitizerOptions, savedOptions);
     SetSpillThreshold(oldThreshold);
     EXPECT_EQ(ReadAll(layout), before);
 }

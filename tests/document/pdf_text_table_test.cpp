@@ -783,60 +783,92 @@ void RunSamplesTogether(TLayoutBereich* area, const std::vector<std::pair<QStrin
     ExpectSharedPagesFound(pdf, dir, names, held, pages, "merge file");
 }
 
-// Every script's samples, generated from Unicode's data, and words of several scripts through
-// every road: each found exactly once by every extractor. Samples of scripts no installed face
-// covers are drawn as boxes through every road.
-void RunPdfTextTable()
+// Every script's samples, generated from Unicode's data, with words of several scripts and emoji.
+std::vector<std::pair<QString, QString>> AllSamples()
 {
-    TSheetFixture fixture;
     std::vector<std::pair<QString, QString>> samples = WordSamples();
     const std::vector<std::pair<QString, QString>> emoji = EmojiTestSamples();
     EXPECT_FALSE(emoji.empty()) << "Unicode's emoji test data (" << kEmojiTestFile << ", package unicode-data) is missing";
     samples.insert(samples.end(), emoji.begin(), emoji.end());
     for (const TScriptSample& sample : ScriptSamples())
         samples.emplace_back(sample.Name, sample.Text);
-    RunSamplesTogether(fixture.Area, samples);
-    std::vector<std::pair<QString, QString>> rows = samples;
+    return samples;
+}
+
+// Every sample and every line sample through one road: each found exactly once by every
+// extractor. Samples of scripts no installed face covers are drawn as boxes.
+void RunRoadTable(const TRoadCase& road)
+{
+    TSheetFixture fixture;
+    std::vector<std::pair<QString, QString>> rows = AllSamples();
     for (auto& row : LineSamples())
         rows.push_back(std::move(row));
     std::vector<QString> texts;
     for (const auto& row : rows)
         texts.push_back(row.second);
-    for (const TRoadCase& road : kRoads) {
-        SCOPED_TRACE(road.Name);
-        testsupport::TempDir dir;
-        const QString pdf = dir.file(QStringLiteral("table.pdf"));
-        const std::vector<QString> held = PrintRoad(pdf, road.Road, texts, fixture.Area);
-        for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
-            const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
-            for (size_t i = 0; i < rows.size(); ++i) {
-                EXPECT_TRUE(LinesFoundOnce(tool, pages[qsizetype(i)], rows[i].first, held[i], road.Road))
-                    << road.Name << " " << rows[i].first.toStdString()
-                    << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
-                    << Comparable(pages[qsizetype(i)]).toStdString() << "] want ["
-                    << Comparable(held[i]).toStdString() << "]";
-            }
+    testsupport::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("table.pdf"));
+    const std::vector<QString> held = PrintRoad(pdf, road.Road, texts, fixture.Area);
+    for (const QString& tool : { QStringLiteral("pdftotext"), QStringLiteral("mutool"), QStringLiteral("gs") }) {
+        const QStringList pages = PageTexts(tool, pdf, dir, int(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_TRUE(LinesFoundOnce(tool, pages[qsizetype(i)], rows[i].first, held[i], road.Road))
+                << road.Name << " " << rows[i].first.toStdString()
+                << (InstalledFacesCover(rows[i].second) ? "" : " (drawn as boxes)") << " " << tool.toStdString() << ": ["
+                << Comparable(pages[qsizetype(i)]).toStdString() << "] want [" << Comparable(held[i]).toStdString() << "]";
         }
     }
 }
 
-} // namespace
-
-TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoad)
-{
-    RunPdfTextTable();
-}
-
-// The same where most scripts have no face and are drawn as boxes.
-TEST(PdfTextTable, EveryScriptIsFoundOnceThroughEveryRoadWithoutTheirFaces)
+// The check once more in a child whose fonts are DejaVu and Liberation alone, where most scripts
+// have no face and are drawn as boxes.
+void RunWithoutTheirFaces(const std::function<void()>& check)
 {
     if (testsupport::InSmallFontSet()) {
         EXPECT_FALSE(InstalledFacesCover(QStringLiteral("生日"))) << "a face of Han characters in the small font set";
-        RunPdfTextTable();
+        check();
         return;
     }
     if (!testsupport::RunInSmallFontSet())
         GTEST_SKIP() << "DejaVu and Liberation are not installed";
+}
+
+void PrintTo(const TRoadCase& road, std::ostream* out)
+{
+    *out << road.Name;
+}
+
+// A cell per road: each is a process of its own, and the roads run side by side.
+class PdfTextTableRoad : public ::testing::TestWithParam<TRoadCase> { };
+
+} // namespace
+
+TEST_P(PdfTextTableRoad, EveryScriptIsFoundOnce)
+{
+    RunRoadTable(GetParam());
+}
+
+TEST_P(PdfTextTableRoad, EveryScriptIsFoundOnceWithoutTheirFaces)
+{
+    RunWithoutTheirFaces([this] { RunRoadTable(GetParam()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PdfTextTableRoad, ::testing::ValuesIn(kRoads),
+    [](const ::testing::TestParamInfo<TRoadCase>& info) { return std::string(info.param.Name); });
+
+// Every sample on one page, and all of them in one merge file, a few to a record.
+TEST(PdfTextTable, EverySampleIsFoundOnceAmongTheOthers)
+{
+    TSheetFixture fixture;
+    RunSamplesTogether(fixture.Area, AllSamples());
+}
+
+TEST(PdfTextTable, EverySampleIsFoundOnceAmongTheOthersWithoutTheirFaces)
+{
+    RunWithoutTheirFaces([] {
+        TSheetFixture fixture;
+        RunSamplesTogether(fixture.Area, AllSamples());
+    });
 }
 
 // The face that carries characters no face has is the program's own, as are the twins of faces

@@ -149,6 +149,10 @@ TEST(ScannerFaultTable, EveryEntryPointBreakingItsWordIsToldAndTheNextScanWorks)
     const int silenceMs = scanner.SilenceTimeoutSeconds * 1000;
     // Only keeps a broken cell from holding the tests; each cell's own bounds are below.
     const int limitMs = 10 * silenceMs;
+    // A picture of no told length stops at the longest side (about 25 MB with its growth step).
+    // Under ThreadSanitizer the resident size also holds the shadow of every byte written (two to
+    // four times as many) and its allocator's caches.
+    const qint64 growthLimitKb = (testsupport::ThreadSanitized() ? 4 : 1) * 64 * 1024;
     const QSize whole(backend.kFaultyWidth, backend.kFaultyLines);
     const QString device = QStringLiteral("faulty:dev0");
 
@@ -171,7 +175,7 @@ TEST(ScannerFaultTable, EveryEntryPointBreakingItsWordIsToldAndTheNextScanWorks)
         // A window that waited for the helper would have stood still until the program gave the
         // helper up, a silence time-out at the least; one that kept taking input never did.
         EXPECT_LT(result.LongestStallMs, silenceMs);
-        EXPECT_LT(result.MostGrowthKb, 64 * 1024);
+        EXPECT_LT(result.MostGrowthKb, growthLimitKb);
         EXPECT_TRUE(result.ReapedWhileTold);
         if (cell.Expected == TOutcome::Picture) {
             EXPECT_TRUE(result.Done) << result.Failure.toStdString();
