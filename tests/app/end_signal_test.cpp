@@ -413,7 +413,9 @@ TEST(EndSignal, ACopyThatCouldNotBeWrittenIsToldAtTheNextStart)
     ASSERT_EQ(nextHand.ModalTitle(next), QStringLiteral("Änderungen nicht gesichert!"));
     EXPECT_TRUE(DebugLogSays(run, (run.Layouts() + QStringLiteral("karte.gal")).toUtf8()));
     ASSERT_TRUE(nextHand.Do(next, "key Return"));
-    EXPECT_EQ(RecoveryFiles(run, QStringLiteral("*.txt")), QStringList()) << "told once";
+    // The note goes once the message has returned, a moment after the key.
+    EXPECT_TRUE(WaitUntil(next, [&] { return RecoveryFiles(run, QStringLiteral("*.txt")).isEmpty(); }))
+        << "told once";
     ::kill(next, SIGTERM);
     EXPECT_TRUE(Ended(next));
 }
