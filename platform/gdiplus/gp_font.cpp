@@ -21,6 +21,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -573,36 +574,40 @@ QString FontconfigFamilyWith(char32_t ch)
     return family;
 }
 
-// The characters of every installed face, gathered once. The installed faces do not change while
-// the program runs; the faces the program adds itself (the carriers and twins of the PDF text)
-// stand for no character of their own, and their list grows on whatever thread prints: reading it
-// here while another thread adds to it would race.
-// Freed at the end: fontconfig keeps a set's leaves by offsets, so a leak check cannot follow them
-// from a pointer kept for the process.
-struct TInstalledCharacters {
-    FcCharSet* Set = FcCharSetCreate();
-    TInstalledCharacters()
-    {
-        const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
-        for (int i = 0; Set && fonts && i < fonts->nfont; ++i) {
-            FcCharSet* has = nullptr;
-            if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch)
-                FcCharSetMerge(Set, has, nullptr);
-        }
-    }
-    ~TInstalledCharacters()
-    {
-        if (Set)
-            FcCharSetDestroy(Set);
-    }
-    TInstalledCharacters(const TInstalledCharacters&) = delete;
-    TInstalledCharacters& operator=(const TInstalledCharacters&) = delete;
-};
-
-const FcCharSet* CharactersOfInstalledFaces()
+// The characters of every installed face, gathered once, one bit a code point. The installed
+// faces do not change while the program runs; the faces the program adds itself (the carriers
+// and twins of the PDF text) stand for no character of their own, and their list grows on
+// whatever thread prints: reading it here while another thread adds to it would race. Copied out
+// of fontconfig's merged set, which is dropped at once: a set keeps its leaves by offsets, so a
+// leak check could not follow them from a set kept for the process.
+std::vector<bool> GatherInstalledCharacters()
 {
-    static const TInstalledCharacters all;
-    return all.Set;
+    std::vector<bool> installed(0x110000);
+    FcCharSet* merged = FcCharSetCreate();
+    const FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+    for (int i = 0; merged && fonts && i < fonts->nfont; ++i) {
+        FcCharSet* has = nullptr;
+        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch)
+            FcCharSetMerge(merged, has, nullptr);
+    }
+    if (!merged)
+        return installed;
+    FcChar32 page[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(merged, page, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(merged, page, &next))
+        for (int word = 0; word < FC_CHARSET_MAP_SIZE; ++word)
+            for (int bit = 0; bit < 32; ++bit)
+                if (((page[word] >> bit) & 1) != 0 && base + FcChar32(word * 32 + bit) < installed.size())
+                    installed[base + FcChar32(word * 32 + bit)] = true;
+    FcCharSetDestroy(merged);
+    return installed;
+}
+
+bool SomeInstalledFaceHas(char32_t ch)
+{
+    static const std::vector<bool> installed = GatherInstalledCharacters();
+    return ch < installed.size() && installed[ch];
 }
 
 // Whether no installed face can show the character: none has it in its character map, and it is
@@ -615,8 +620,7 @@ bool NoFaceShows(char32_t ch)
     if (QChar::decompositionTag(ch) != QChar::NoDecomposition || QChar::category(ch) == QChar::Separator_Space
         || ch == 0x2010 || ch == 0x2011)
         return false;
-    const FcCharSet* installed = CharactersOfInstalledFaces();
-    return installed && !FcCharSetHasChar(installed, FcChar32(ch));
+    return !SomeInstalledFaceHas(ch);
 }
 
 // The calling thread's lasting copy of a font. Qt keeps what it found for a font (the face of
