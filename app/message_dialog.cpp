@@ -3,6 +3,7 @@
 #include "app/messages.h"
 
 #include "controls/ext_dlg.h"
+#include "controls/tab_control.h"
 
 #include <QApplication>
 
@@ -66,12 +67,6 @@ int RowPositionOf(const TMessageEntry& entry, int result)
     return 1;
 }
 
-// A caption without its accelerator mark.
-QString Plain(const QString& caption)
-{
-    return QString(caption).remove(u'&');
-}
-
 class TProgramMessageRunner final : public TMessageRunner {
 public:
     TMessageAnswer Run(const TMessageEntry& entry, const QString& text) override
@@ -87,9 +82,9 @@ public:
         const TBtnSystemSet system = SystemButtonsOf(entry.Buttons);
         bool cancels = system.Contains(mbCancel);
         for (const QString& caption : entry.CustomButtons)
-            cancels |= dialog.DlgButtons.Add(caption).Cancel = Plain(caption) == QLatin1String("Abbrechen");
+            cancels |= dialog.DlgButtons.Add(caption).Cancel = TOskCustomTabControl::StripAccelerator(caption) == QLatin1String("Abbrechen");
         for (int i = 0; i < dialog.DlgButtons.Count() && !cancels; ++i)
-            cancels = dialog.DlgButtons[i].Cancel = Plain(dialog.DlgButtons[i].Caption) == QLatin1String("OK");
+            cancels = dialog.DlgButtons[i].Cancel = TOskCustomTabControl::StripAccelerator(dialog.DlgButtons[i].Caption) == QLatin1String("OK");
         dialog.EscapeAcknowledges = true;
         dialog.SetBtnSystem(system);
         dialog.SetBtnDefault(RowPositionOf(entry, entry.DefaultButton));
