@@ -97,11 +97,13 @@ void TCachedGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) c
         cached.Ink = glyph.Ink;
         cached.BlackBox = glyph.BlackBox;
         cached.Advance = glyph.Advance;
+        cached.Box = glyph.Box;
         m_entry->StoreGlyph(ch, flipY, cached);
         return;
     }
     glyph.BlackBox = cached.BlackBox;
     glyph.Advance = cached.Advance;
+    glyph.Box = cached.Box;
     glyph.Path = std::move(cached.Path);
     glyph.Ink = cached.Ink;
     glyph.InkKnown = true;
@@ -111,6 +113,16 @@ bool TCachedGlyphSource::ShapeLine(
     const QString& text, Qt::LayoutDirection direction, bool flipY, TGlyphRun& run, TGPPointF& position) const
 {
     return TGdiGlyphSource(Font()).ShapeLine(text, direction, flipY, run, position);
+}
+
+REAL TCachedGlyphSource::BoxAdvance(const QString& text, int at, bool first) const
+{
+    return TGdiGlyphSource(Font()).BoxAdvance(text, at, first);
+}
+
+REAL TGdiGlyphSource::BoxAdvance(const QString& text, int at, bool first) const
+{
+    return m_font ? REAL(m_font->BoxAdvance(text, at, first)) : -1;
 }
 
 bool TGdiGlyphSource::ShapeLine(
@@ -157,6 +169,7 @@ void TGdiGlyphSource::LoadGlyph(char32_t ch, bool flipY, TGlyphData& glyph) cons
         return;
     glyph.BlackBox = TGPPointF(REAL(gm.gmBlackBoxX), REAL(gm.gmBlackBoxY));
     glyph.Advance = TGPPointF(gm.gmCellIncX, gm.gmCellIncY);
+    glyph.Box = m_font->IsBox(ch);
     if (size == 0)
         return;
     std::vector<uint8_t> buffer(size);
@@ -479,6 +492,17 @@ TGlyphData* TGPGraphicsText::LoadGlyph(char32_t ch)
 REAL TGPGraphicsText::GetAdvance(char32_t prev, char32_t ch)
 {
     return REAL(Kernings.Amount(prev, ch)) + GetGlyph(ch)->Advance.X;
+}
+
+REAL TGPGraphicsText::GetAdvanceIn(const QString& text, int at, char32_t prev, char32_t ch)
+{
+    const TGlyphData* glyph = GetGlyph(ch);
+    if (glyph->Box && m_source) {
+        const REAL box = m_source->BoxAdvance(text, at, prev == 0 || !GetGlyph(prev)->Box);
+        if (box >= 0)
+            return REAL(Kernings.Amount(prev, ch)) + box;
+    }
+    return REAL(Kernings.Amount(prev, ch)) + glyph->Advance.X;
 }
 
 void TGPGraphicsText::AddGlyph(char32_t ch, char32_t next, TGlyphRun& run, TGPPointF& position)

@@ -33,6 +33,9 @@ public:
     TGPPointF Advance;
     TGPRectF Ink; // bounds of the outline, kept for line measuring
     bool InkKnown = false;
+    // A character no installed face has, drawn as a box: within a text it takes the room a
+    // shaped line gives it there (TGlyphSource::BoxAdvance), Advance being its room alone.
+    bool Box = false;
 };
 
 // Where a glyph with an outline stands: its character's outline at the origin, scaled by ScaleX
@@ -109,6 +112,9 @@ public:
     }
     // The pairs sorted by KerningPairOrder; sources that keep them share their table.
     virtual std::shared_ptr<const std::vector<TKerningPair>> SortedKerningPairs() const;
+    // The room of the box (TGlyphData::Box) at `at` in a text as a shaped line sets it; first:
+    // it begins a run of boxes. Negative where the source does not know.
+    virtual REAL BoxAdvance(const QString& /*text*/, int /*at*/, bool /*first*/) const { return -1; }
 };
 
 // Glyphs of a GDI font, read as native outlines (lines and quadratic splines).
@@ -123,6 +129,7 @@ public:
     std::vector<TKerningPair> KerningPairs() const override;
     bool ShapeLine(const QString& text, Qt::LayoutDirection direction, bool flipY, TGlyphRun& run,
         TGPPointF& position) const override;
+    REAL BoxAdvance(const QString& text, int at, bool first) const override;
 
 private:
     std::shared_ptr<TGdiFont> m_font;
@@ -142,6 +149,7 @@ public:
     std::shared_ptr<const std::vector<TKerningPair>> SortedKerningPairs() const override;
     bool ShapeLine(const QString& text, Qt::LayoutDirection direction, bool flipY, TGlyphRun& run,
         TGPPointF& position) const override;
+    REAL BoxAdvance(const QString& text, int at, bool first) const override;
 
     // The program-wide entry of its font: the same entry, the same glyphs.
     const std::shared_ptr<TTextCacheFont>& Entry() const { return m_entry; }
@@ -206,6 +214,9 @@ public:
     TGlyphData* GetGlyph(char32_t ch);
     // Kerning of the pair plus the advance of ch.
     REAL GetAdvance(char32_t prev, char32_t ch);
+    // The same for ch at `at` in a text: a box (TGlyphData::Box) takes the room a shaped line
+    // gives it there.
+    REAL GetAdvanceIn(const QString& text, int at, char32_t prev, char32_t ch);
     // Adds the glyph at position, then advances position by the glyph advance and the kerning
     // of (ch, next).
     void AddGlyph(char32_t ch, char32_t next, TGPGraphicsPath& path, TGPPointF& position);

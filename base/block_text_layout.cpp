@@ -153,6 +153,7 @@ public:
         , m_text(in.Text)
         , m_len(int(in.Text.size()))
         , m_unicodeBreaks(UnicodeLineBreaks(in.Text))
+        , m_shaped(NeedsShaping(in.Text))
     {
         m_spaceW = owner.GetAdvance(0, kBlank);
         m_hyphenW = owner.GetAdvance(0, u'-');
@@ -209,6 +210,12 @@ private:
     bool ContinueToNextBreak(int pos, char32_t prev, double width, double widthLimit, QString& line, long seq,
         TBreakPoint& next) const;
     int FillEndClass() const { return m_in.StripMode ? bcParagraph : bcBlank; }
+    // The room of the character at pos as its line draws it: in a text with lines that are
+    // shaped a box takes the room the shaped line gives it there.
+    double AdvanceAt(int pos, char32_t prev, char32_t ch) const
+    {
+        return m_shaped ? m_owner.GetAdvanceIn(m_text, pos, prev, ch) : m_owner.GetAdvance(prev, ch);
+    }
 
     TGPBlockText& m_owner;
     const TLayoutInput& m_in;
@@ -218,6 +225,7 @@ private:
     REAL m_hyphenW = 0;
     int m_lastBreak = -1; // the text's last break opportunity; none after it
     std::vector<bool> m_unicodeBreaks; // by position; empty when the rules add none
+    bool m_shaped = false; // some line may be shaped
 };
 
 bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char32_t prev, double width, double widthLimit,
@@ -250,7 +258,7 @@ bool TGPBlockText::TLineBreaker::ContinueToNextBreak(int pos, char32_t prev, dou
             next = { p, cls, width, int(line.size()), seq };
             return true;
         }
-        width += m_owner.GetAdvance(prev, c);
+        width += AdvanceAt(p, prev, c);
         line.append(m_text.constData() + p, units);
         prev = c;
         p += units;
@@ -328,7 +336,7 @@ TGPBlockText::TLineBreaker::TLine TGPBlockText::TLineBreaker::Break(int start, R
             ++seq;
             continue;
         }
-        const double advance = m_owner.GetAdvance(prev, ch);
+        const double advance = AdvanceAt(p, prev, ch);
         // A line is never cut inside a character cluster (base and marks, joined emoji).
         if (width + advance > w && !(JoinsPrevious(prev, ch) && !line.isEmpty())) {
             overflowPos = p;

@@ -26,6 +26,7 @@ struct TCachedGlyph {
     TGPRectF Ink;
     TGPPointF BlackBox;
     TGPPointF Advance;
+    bool Box = false;
 };
 
 class TTextCacheFont {

@@ -361,16 +361,34 @@ std::vector<TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advan
     return glyphs;
 }
 
+bool TGdiFont::IsBox(char32_t ch) const
+{
+    return IsValid() && !m_symbol && !m_mappedSymbol && DrawnGlyph(ch).Glyph == 0 && ShowsAsBoxWithoutFace(ch);
+}
+
+double TGdiFont::BoxAdvance(QStringView text, qsizetype at, bool first) const
+{
+    if (at < 0 || at >= text.size())
+        return 0;
+    const char32_t ch = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
+        ? QChar::surrogateToUcs4(text[at], text[at + 1])
+        : char32_t(text[at].unicode());
+    const QChar::Script own = QChar::script(ch);
+    const QChar::Script item = own > QChar::Script_Common || own == QChar::Script_Unknown ? own : ItemScriptBefore(text, at);
+    return m_scale * ::BoxAdvance(Face(), ch, item, first);
+}
+
 double TGdiFont::GlyphAdvance(char32_t ch) const
 {
     if (!IsValid())
         return 0;
-    TDrawnGlyph drawn = DrawnGlyph(ch);
-    // A character of a script no installed face has is set by Qt's shaping in a box an em wide:
-    // it is measured so, or the line breaker would measure a line of such characters narrower
-    // than it is drawn and the field would cut it.
-    if (drawn.Glyph == 0 && !m_symbol && !m_mappedSymbol && SetInEmBoxWithoutFace(ch))
-        return m_scale * Face().UnitsPerEm();
+    // A box takes the room a shaped line gives it standing alone; the line breaker asks for its
+    // room within its text (BoxAdvance).
+    if (IsBox(ch)) {
+        const QString one = QString::fromUcs4(&ch, 1);
+        return BoxAdvance(one, 0, true);
+    }
+    const TDrawnGlyph drawn = DrawnGlyph(ch);
     QPointF advance;
     if (!drawn.Face->AdvancesForGlyphIndexes(&drawn.Glyph, &advance, 1, QRawFont::SeparateAdvances))
         return 0;

@@ -64,6 +64,13 @@ public:
     uint32_t GetGlyphOutline(char32_t ch, uint32_t format, TGlyphMetrics* metrics, uint32_t bufferSize,
         void* buffer, const TMat2* matrix) const;
 
+    // Whether the character shows as a box, no installed face having it (ShowsAsBoxWithoutFace):
+    // its room depends on the text around it (BoxAdvance).
+    bool IsBox(char32_t ch) const;
+    // The room of such a box at `at` in a text as a shaped line sets it (PlaceBox), in logical
+    // units; first: it begins a run of boxes.
+    double BoxAdvance(QStringView text, qsizetype at, bool first) const;
+
     // GetKerningPairs: the pairs of characters of the font's character set (Windows-1252 for
     // text fonts, the codes 0x20..0xFF for symbol fonts) in logical units, from the 'kern' table, or
     // from the GPOS pair adjustments when the font has no 'kern' table; sorted by first, second.

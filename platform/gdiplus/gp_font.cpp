@@ -768,10 +768,88 @@ TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char
     return result;
 }
 
-bool SetInEmBoxWithoutFace(char32_t ch)
+bool ShowsAsBoxWithoutFace(char32_t ch)
 {
     return !QChar::isSurrogate(ch) && ch <= QChar::LastValidCodePoint && QChar::category(ch) != QChar::Other_NotAssigned
         && !NeedsNoGlyph(ch);
+}
+
+namespace {
+
+// Characters that show nothing of their own, whatever face they fall to: controls, format
+// characters (joiners, direction marks, tags) and variation selectors. The shaper hides them.
+bool ShowsNothing(char32_t ch)
+{
+    const QChar::Category category = QChar::category(ch);
+    return category == QChar::Other_Control || category == QChar::Other_Format || (ch >= 0xFE00 && ch <= 0xFE0F)
+        || (ch >= 0xE0100 && ch <= 0xE01EF) || (ch >= 0x180B && ch <= 0x180D) || ch == 0x180F;
+}
+
+} // namespace
+
+// The script Qt's itemizer gives a character: shared characters (blanks, punctuation, symbols)
+// and marks take that of the letter before them, at the line's start that of the first letter.
+QChar::Script ItemScriptBefore(QStringView text, qsizetype at)
+{
+    const auto codePointAt = [&](qsizetype i) {
+        return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+            ? std::pair<char32_t, int>(QChar::surrogateToUcs4(text[i], text[i + 1]), 2)
+            : std::pair<char32_t, int>(text[i].unicode(), 1);
+    };
+    for (qsizetype i = at; i > 0;) {
+        --i;
+        if (i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+            --i;
+        const QChar::Script script = QChar::script(codePointAt(i).first);
+        if (script > QChar::Script_Common)
+            return script;
+    }
+    for (qsizetype i = at; i < text.size();) {
+        const auto [ch, units] = codePointAt(i);
+        if (QChar::script(ch) > QChar::Script_Common)
+            return QChar::script(ch);
+        i += units;
+    }
+    return QChar::Script_Common;
+}
+
+bool ShapedEvenInBoxes(QChar::Script script)
+{
+    return (script >= QChar::Script_Syriac && script <= QChar::Script_Sinhala) || script == QChar::Script_Khmer
+        || script == QChar::Script_Nko;
+}
+
+TBoxPlace PlaceBox(char32_t ch, QChar::Script item, bool first, qreal missingAdvance, qreal em)
+{
+    // HarfBuzz's shapers of the joining scripts and of Sinhala take a mark's room and set it on
+    // its letter's box, the joining scripts' marks of a class of their own above it; the Khmer
+    // shaper sets a spacing vowel sign without room after its letter; the other Indic shapers
+    // leave a mark's box its room.
+    const bool joining = item == QChar::Script_Syriac || item == QChar::Script_Thaana || item == QChar::Script_Nko;
+    const QChar::Category category = QChar::category(ch);
+    const bool mark = !first && (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining);
+    TBoxPlace place;
+    place.AfterLetter = mark && item == QChar::Script_Khmer && category == QChar::Mark_SpacingCombining;
+    place.OnLetter = place.AfterLetter
+        || (mark && ((joining && category == QChar::Mark_NonSpacing) || item == QChar::Script_Sinhala));
+    place.Raised = place.OnLetter && joining && QChar::combiningClass(ch) != 0;
+    if (!ShowsNothing(ch) && !place.OnLetter)
+        place.Advance = ShapedEvenInBoxes(item) ? em : missingAdvance;
+    return place;
+}
+
+qreal MissingGlyphAdvance(const TFontFace& face)
+{
+    QPointF advance;
+    const quint32 box = 0;
+    if (!face.IsValid() || !face.AdvancesForGlyphIndexes(&box, &advance, 1, QRawFont::UseDesignMetrics))
+        return face.UnitsPerEm();
+    return advance.x();
+}
+
+qreal BoxAdvance(const TFontFace& face, char32_t ch, QChar::Script item, bool first)
+{
+    return PlaceBox(ch, item, first, MissingGlyphAdvance(face), face.UnitsPerEm()).Advance;
 }
 
 // ---- shaped lines -------------------------------------------------------------------------------
@@ -802,15 +880,6 @@ const QFont& RunFont(const QString& family, bool bold, bool italic)
     if (fonts.size() >= RunFontLimit)
         fonts.clear();
     return *fonts.insert(key, font);
-}
-
-// Characters that show nothing of their own, whatever face they fall to: controls, format
-// characters (joiners, direction marks, tags) and variation selectors. The shaper hides them.
-bool ShowsNothing(char32_t ch)
-{
-    const QChar::Category category = QChar::category(ch);
-    return category == QChar::Other_Control || category == QChar::Other_Format || (ch >= 0xFE00 && ch <= 0xFE0F)
-        || (ch >= 0xE0100 && ch <= 0xE01EF) || (ch >= 0x180B && ch <= 0x180D) || ch == 0x180F;
 }
 
 // The code point at i and its UTF-16 units; half a surrogate pair stands for itself.
@@ -941,14 +1010,6 @@ struct TLineFaces {
     }
 };
 
-// Whether Qt shapes a script with HarfBuzz even where no face has it: its box is an em wide
-// there, and the face's missing glyph as wide as the face has it in other scripts.
-bool ShapedEvenInBoxes(QChar::Script script)
-{
-    return (script >= QChar::Script_Syriac && script <= QChar::Script_Sinhala) || script == QChar::Script_Khmer
-        || script == QChar::Script_Nko;
-}
-
 // Whether the face has every character of the cluster that shows something.
 bool DrawsAll(const TFontFace& face, QStringView cluster)
 {
@@ -1066,27 +1127,6 @@ void ShapeRun(TRun& run, const QString& text, const QString& family, bool bold, 
                     run.Controls.push_back(at);
 }
 
-// The script Qt's itemizer gives a character: shared characters (blanks, punctuation, symbols)
-// and marks take that of the letter before them, at the line's start that of the first letter.
-QChar::Script ItemScriptBefore(QStringView text, qsizetype at)
-{
-    for (qsizetype i = at; i > 0;) {
-        --i;
-        if (i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
-            --i;
-        const QChar::Script script = QChar::script(CodePointAt(text, i).first);
-        if (script > QChar::Script_Common)
-            return script;
-    }
-    for (qsizetype i = at; i < text.size();) {
-        const auto [ch, units] = CodePointAt(text, i);
-        if (QChar::script(ch) > QChar::Script_Common)
-            return QChar::script(ch);
-        i += units;
-    }
-    return QChar::Script_Common;
-}
-
 // Each character of a box run that shows something is one box, as wide as Qt sets it; Boxes
 // holds where each character's box starts in the run, in logical order.
 void PlaceBoxes(TRun& run, QStringView text, qreal missingAdvance, int pixels)
@@ -1100,25 +1140,12 @@ void PlaceBoxes(TRun& run, QStringView text, qreal missingAdvance, int pixels)
         const QChar::Script script = QChar::script(ch);
         if (script > QChar::Script_Common || script == QChar::Script_Unknown)
             item = script;
-        // HarfBuzz's shapers of the joining scripts and of Sinhala take a mark's room and set it
-        // on its letter's box, the joining scripts' marks of a class of their own above it; the
-        // Khmer shaper sets a spacing vowel sign without room after its letter; the other Indic
-        // shapers leave a mark's box its room.
-        const bool shaped = ShapedEvenInBoxes(item);
-        const bool joining = item == QChar::Script_Syriac || item == QChar::Script_Thaana || item == QChar::Script_Nko;
-        const QChar::Category category = QChar::category(ch);
-        const bool mark = i > run.From && (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining);
-        const bool afterLetter = mark && item == QChar::Script_Khmer && category == QChar::Mark_SpacingCombining;
-        const bool onLetter = afterLetter
-            || (mark && ((joining && category == QChar::Mark_NonSpacing) || item == QChar::Script_Sinhala));
-        const bool raised = onLetter && joining && QChar::combiningClass(ch) != 0;
-        for (int u = 0; u < units; ++u) {
-            run.Boxes.push_back({ onLetter && !afterLetter ? lastBox : x, onLetter, raised });
-        }
-        if (!ShowsNothing(ch) && !onLetter) {
+        const TBoxPlace place = PlaceBox(ch, item, i == run.From, missingAdvance, pixels);
+        for (int u = 0; u < units; ++u)
+            run.Boxes.push_back({ place.OnLetter && !place.AfterLetter ? lastBox : x, place.OnLetter, place.Raised });
+        if (!ShowsNothing(ch) && !place.OnLetter)
             lastBox = x;
-            x += shaped ? pixels : missingAdvance;
-        }
+        x += place.Advance;
         i += units;
     }
     run.Advance = x;
@@ -1179,12 +1206,8 @@ TShapedLine::TShapedLine(const QString& text, const QString& family, const TFont
     // The face's missing glyph as wide as the face has it, at the line's em.
     std::optional<qreal> missing;
     const auto missingAdvance = [&] {
-        if (!missing) {
-            QPointF advance;
-            const quint32 box = 0;
-            face.AdvancesForGlyphIndexes(&box, &advance, 1, QRawFont::UseDesignMetrics);
-            missing = face.UnitsPerEm() > 0 ? advance.x() * laid.Pixels / face.UnitsPerEm() : laid.Pixels;
-        }
+        if (!missing)
+            missing = face.UnitsPerEm() > 0 ? MissingGlyphAdvance(face) * laid.Pixels / face.UnitsPerEm() : laid.Pixels;
         return *missing;
     };
     std::vector<unsigned char> runLevels;
@@ -1278,13 +1301,6 @@ void AppendBoxes(const TShapedLine::TLaidOut& laid, const TRun& run, qsizetype f
     const qreal scale = perPixel * laid.Pixels / face.UnitsPerEm();
     const QChar blankChar(u' ');
     const quint32 blank = face.GlyphOf(&blankChar, 1);
-    qreal boxAdvance = 0;
-    if (advances) {
-        QPointF advance;
-        const quint32 box = 0;
-        face.AdvancesForGlyphIndexes(&box, &advance, 1, QRawFont::UseDesignMetrics);
-        boxAdvance = advance.x() * scale;
-    }
     const bool rightToLeft = run.Level & 1;
     for (qsizetype i = from; i < to;) {
         const auto [ch, units] = CodePointAt(laid.Text, i);
@@ -1305,8 +1321,10 @@ void AppendBoxes(const TShapedLine::TLaidOut& laid, const TRun& run, qsizetype f
         if (!nothing || blank != 0) {
             const qreal y = raised ? -laid.Pixels / 2.0 : 0;
             glyphs.push_back({ &face, nothing ? blank : 0, scale, QPointF((run.X + x) * perPixel, y * perPixel) });
+            // A box's advance is the room it takes in the line (an em in some scripts, where the
+            // missing glyph is narrower), so that a cluster of boxes measures as it is drawn.
             if (advances)
-                advances->push_back(nothing ? 0 : boxAdvance);
+                advances->push_back(nothing || run.Boxes[at].OnLetter ? 0 : (right - left) * perPixel);
         }
         i += units;
     }

@@ -131,11 +131,36 @@ struct TFaceGlyph {
 };
 TFaceGlyph GlyphWithFallback(const TFontFace& face, bool bold, bool italic, char32_t ch);
 
-// Whether a character that no face has is set by Qt's shaping in a box an em wide (a letter,
-// mark or symbol of a script without a face; not a control, format character, blank, unassigned
-// code point or half a surrogate pair): text roads measure it so, or a line of such characters
-// would be measured narrower than it is drawn.
-bool SetInEmBoxWithoutFace(char32_t ch);
+// Whether a character that no face has shows as a box (a letter, mark or symbol of a script
+// without a face; not a control, format character, blank, unassigned code point or half a
+// surrogate pair), placed as PlaceBox tells.
+bool ShowsAsBoxWithoutFace(char32_t ch);
+
+// Where a character that no installed face has stands as a box in a line, as Qt's shaping sets
+// it (TShapedLine): the face's missing glyph as wide as the face has it, or an em wide in the
+// scripts Qt shapes even without a face (Indic and the like), where HarfBuzz sets some marks on
+// their letter's box without room. The one source for drawing such characters and for measuring
+// the lines and clusters they stand in.
+struct TBoxPlace {
+    qreal Advance = 0; // the room it takes
+    bool OnLetter = false; // a mark on its letter's box
+    bool AfterLetter = false; // a spacing mark set after its letter without room
+    bool Raised = false; // a mark above its letter
+};
+// item: the script of Qt's item the character stands in (its own, or that of the letters before
+// it for a shared character: ItemScriptBefore); first: it begins its run of boxes (a mark there
+// has a box of its own); missingAdvance and em in the caller's units.
+TBoxPlace PlaceBox(char32_t ch, QChar::Script item, bool first, qreal missingAdvance, qreal em);
+// The advance of the face's missing glyph (glyph 0) in its font units.
+qreal MissingGlyphAdvance(const TFontFace& face);
+// The room of such a character in font units of the face.
+qreal BoxAdvance(const TFontFace& face, char32_t ch, QChar::Script item, bool first);
+// The script Qt's itemizer gives the character at `at`: shared characters (blanks, punctuation,
+// symbols) and marks take that of the letter before them, at the text's start that of the first
+// letter.
+QChar::Script ItemScriptBefore(QStringView text, qsizetype at);
+// Whether Qt shapes a script with HarfBuzz even where no face has it: its box is an em wide there.
+bool ShapedEvenInBoxes(QChar::Script script);
 
 // Whether a raw font is the box Qt draws characters with that no installed face has: it has no
 // tables and no family (asking its family name ends the program) and claims every character.
@@ -179,7 +204,7 @@ public:
     qreal Width() const;
     // The glyphs of the whole line, or of the characters [from, from + length), in visual order,
     // in units of perPixel to a pixel of the layout; advances, where given, receives each
-    // glyph's design advance in the same units.
+    // glyph's design advance in the same units (a box's: the room it takes in the line).
     std::vector<TShapedGlyph> Glyphs(
         qreal perPixel, int from = -1, int length = -1, std::vector<qreal>* advances = nullptr) const;
 

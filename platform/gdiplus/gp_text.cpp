@@ -31,7 +31,7 @@ struct TCharUnit {
     qreal Advance = 0;
     bool Hyphen = false;
     bool Cluster = false; // more than one character
-    int Boxes = 1; // a cluster no face has: Qt's shaping draws a box for each of its characters
+    qreal BoxRoom = -1; // drawn as boxes, no face having it: their room in font units (PlaceBox)
 };
 
 bool IsBold(const TFontFace& face)
@@ -75,14 +75,25 @@ private:
     std::unique_ptr<QTextBoundaryFinder> m_finder;
 };
 
-// How many boxes the shaping draws for a cluster that no face has: one for each character but
-// the joiners, selectors and other characters that show nothing.
-int BoxesOfCluster(QStringView cluster)
+// The room the boxes of a cluster whose first character no face has take in the text, as the
+// shaping sets them (PlaceBox); characters of the cluster that a face has sit on the boxes.
+qreal BoxRoomOfCluster(const QString& text, int from, int length, bool first, const TFontFace& face, bool bold,
+    bool italic)
 {
-    int boxes = 0;
-    for (const char32_t ch : cluster.toUcs4())
-        boxes += SetInEmBoxWithoutFace(ch) ? 1 : 0;
-    return std::max(boxes, 1);
+    const qreal missing = MissingGlyphAdvance(face);
+    qreal room = 0;
+    for (int i = from; i < from + length;) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < from + length && text[i + 1].isLowSurrogate();
+        const char32_t ch = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode());
+        if (i == from || (ShowsAsBoxWithoutFace(ch) && GlyphWithFallback(face, bold, italic, ch).Glyph == 0)) {
+            const QChar::Script own = QChar::script(ch);
+            const QChar::Script item
+                = own > QChar::Script_Common || own == QChar::Script_Unknown ? own : ItemScriptBefore(text, i);
+            room += PlaceBox(ch, item, first && i == from, missing, face.UnitsPerEm()).Advance;
+        }
+        i += pair ? 2 : 1;
+    }
+    return room;
 }
 
 class TLayouter {
@@ -185,8 +196,11 @@ void TLayouter::BuildUnits()
                 const TFaceGlyph drawn = GlyphWithFallback(m_face, bold, italic, ch);
                 u.Face = drawn.Face;
                 u.Glyph = drawn.Glyph;
-                if (u.Glyph == 0 && u.Cluster)
-                    u.Boxes = BoxesOfCluster(QStringView(m_text).mid(glyphFrom, u.Length));
+                if (u.Glyph == 0 && ShowsAsBoxWithoutFace(ch)) {
+                    const bool afterBox = !m_units.empty() && m_units.back().BoxRoom >= 0
+                        && m_units.back().Source + m_units.back().Length == glyphFrom;
+                    u.BoxRoom = BoxRoomOfCluster(m_text, glyphFrom, u.Length, !afterBox, m_face, bold, italic);
+                }
             }
         }
         u.Hyphen = c == u'-';
@@ -224,7 +238,9 @@ void TLayouter::MeasureAdvances()
                 QRawFont::LayoutFlags(QRawFont::KernedAdvances | QRawFont::UseDesignMetrics));
         const qreal scale = face->UnitsPerEm() > 0 ? m_em / face->UnitsPerEm() : 0;
         for (int i = start; i < end; ++i)
-            m_units[i].Advance = IsSoftHyphen(m_units[i]) ? 0 : advances[i - start].x() * scale * m_units[i].Boxes;
+            m_units[i].Advance = IsSoftHyphen(m_units[i]) ? 0
+                : m_units[i].BoxRoom >= 0                 ? m_units[i].BoxRoom * scale
+                                                          : advances[i - start].x() * scale;
         start = end;
     }
 }

@@ -503,6 +503,291 @@ TEST(ScriptTable, CircleSetsBoxesAlongTheArc)
     }
 }
 
+namespace script_table {
+
+// A run of about 40 characters without blanks of each script no face of the small set has: its
+// letters, and letters with their marks where the script has some (the samples' first case of
+// each, as Unicode's data gives them), of at least ten clusters.
+std::vector<TCase> BoxRuns(const TCoverage& coverage)
+{
+    std::vector<TCase> runs;
+    for (const TScriptSample& s : ScriptSamples()) {
+        if (s.Case == TSampleCase::Joining)
+            continue;
+        const QList<uint> chars = s.Text.toUcs4();
+        if (chars.empty() || coverage.Uncovered(s.Text) != int(chars.size()))
+            continue;
+        // Boxes that show: not a variation selector (Mongolian's first "mark"), which shows nothing.
+        if (std::any_of(chars.begin(), chars.end(), [](uint ch) { return ch >= 0x180B && ch <= 0x180F; }))
+            continue;
+        QList<uint> run;
+        while (run.size() < 40)
+            run += chars;
+        const QString text = QString::fromUcs4(reinterpret_cast<const char32_t*>(run.constData()), run.size());
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+        int count = 0;
+        while (clusters.toNextBoundary() > 0)
+            ++count;
+        if (count >= 10) // Hangul's leading jamo join into one cluster, which no line parts
+            runs.push_back({ s.Name, text });
+    }
+    return runs;
+}
+
+QRectF Unite(const std::vector<QRectF>& boxes)
+{
+    QRectF all;
+    for (const QRectF& box : boxes)
+        all |= box;
+    return all;
+}
+
+// The drawn characters' outlines grouped into lines by where they stand, top to bottom, each
+// line's from left to right.
+std::vector<std::vector<QRectF>> DrawnLines(const TGPTextCharPaths& chars)
+{
+    std::vector<QRectF> boxes;
+    for (int i = 0; i < chars.GetCount(); ++i) {
+        const QRectF box = chars.GetChar(i)->Path.ToQPainterPath().boundingRect();
+        if (!box.isEmpty())
+            boxes.push_back(box);
+    }
+    // Top to bottom; a mark set above its letter belongs to the letter's line.
+    std::sort(boxes.begin(), boxes.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    std::vector<std::vector<QRectF>> lines;
+    double bottom = 0;
+    for (const QRectF& box : boxes) {
+        if (lines.empty() || box.top() > bottom) {
+            lines.emplace_back();
+            bottom = box.bottom();
+        }
+        lines.back().push_back(box);
+        bottom = std::max(bottom, box.bottom());
+    }
+    for (std::vector<QRectF>& line : lines)
+        std::sort(line.begin(), line.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+    return lines;
+}
+
+// The lines of a picture (bands of rows with ink), each as the ink boxes of its glyphs (runs of
+// columns with ink, apart by a clear column), left to right.
+std::vector<std::vector<QRectF>> InkedLines(const QImage& image)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const bool ink = std::any_of(row, row + image.width(), [](QRgb p) { return qGray(p) < 160; });
+        if (ink && (bands.empty() || bands.back().second != y - 1))
+            bands.emplace_back(y, y);
+        else if (ink)
+            bands.back().second = y;
+    }
+    std::vector<std::vector<QRectF>> lines;
+    for (const auto& [top, bottom] : bands) {
+        lines.emplace_back();
+        for (int x = 0; x < image.width(); ++x) {
+            bool ink = false;
+            for (int y = top; y <= bottom && !ink; ++y)
+                ink = qGray(image.pixel(x, y)) < 160;
+            if (!ink)
+                continue;
+            if (!lines.back().empty() && lines.back().back().right() == x)
+                lines.back().back().setRight(x + 1);
+            else
+                lines.back().push_back(QRectF(x, top, 1, bottom - top + 1));
+        }
+    }
+    return lines;
+}
+
+// What is wrong with lines of drawn boxes set from `start` in `width`: a line that stands beyond
+// it, or one (not the last) that broke where `unit` more of its widest steps (the most a line
+// must keep together) would still have fitted.
+QStringList LineFaults(
+    const std::vector<std::vector<QRectF>>& lines, double start, double width, int unit, const char* road)
+{
+    QStringList faults;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<QRectF>& line = lines[i];
+        const QRectF ink = Unite(line);
+        if (ink.left() < start - 0.5 || ink.right() > start + width + 0.5)
+            faults << QStringLiteral("%1 line %2 beyond the field: %3 .. %4").arg(road).arg(i).arg(ink.left()).arg(ink.right());
+        double step = 0; // the widest step from one glyph to the next: the room it takes
+        for (size_t k = 1; k < line.size(); ++k)
+            step = std::max(step, line[k].left() - line[k - 1].left());
+        // Where the last glyph's room begins, its ink as far in as the first glyph's.
+        const double lastOrigin = line.back().left() - (line.front().left() - start);
+        if (i + 1 < lines.size() && lastOrigin + (1 + unit) * step < start + width - 0.5)
+            faults << QStringLiteral("%1 line %2 broken with room for more: %3 of %4 used, steps of %5, %6 kept together")
+                          .arg(road)
+                          .arg(i)
+                          .arg(lastOrigin + step - start)
+                          .arg(width)
+                          .arg(step)
+                          .arg(unit);
+    }
+    return faults;
+}
+
+// The most characters a line keeps together in the text: a cluster (a character and the marks,
+// joiners and selectors after it), or the clusters between two places where Unicode's rules let
+// a line break.
+int LongestUnit(const QString& text)
+{
+    const auto joinsPrevious = [](char32_t ch) {
+        const QChar::Category category = QChar::category(ch);
+        return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+            || category == QChar::Mark_Enclosing || ch == 0x200D || (ch >= 0xFE00 && ch <= 0xFE0F);
+    };
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int longestCluster = 0, longestUnit = 0, cluster = 0, unit = 0, units = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t ch = QStringView(text).mid(i).toUcs4().first();
+        if (i > 0 && !joinsPrevious(ch)) {
+            cluster = 0;
+            breaks.setPosition(i);
+            if (breaks.isAtBoundary()) {
+                unit = 0;
+                ++units;
+            }
+        }
+        longestCluster = std::max(longestCluster, ++cluster);
+        longestUnit = std::max(longestUnit, ++unit);
+        i += ch > 0xFFFF ? 2 : 1;
+    }
+    return units > 0 ? longestUnit : longestCluster; // no break: a line is cut between clusters
+}
+
+// Qt's own lines of a text in the face at an em of `pixels` in `width` pixels: how many glyphs
+// with ink each shows.
+std::vector<int> QtLineGlyphs(const QString& text, int pixels, double width)
+{
+    QFont font(kFace);
+    font.setPixelSize(pixels);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    std::vector<int> glyphs;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        int inked = 0;
+        for (const QGlyphRun& run : line.glyphRuns())
+            for (const quint32 glyph : run.glyphIndexes())
+                inked += run.rawFont().pathForGlyph(glyph).isEmpty() ? 0 : 1;
+        glyphs.push_back(inked);
+    }
+    return glyphs;
+}
+
+TRoad BlockRoad(uint8_t alignment)
+{
+    return { "block", [alignment](TTextInfo& l, TSchriftInfo&) {
+                l.WordWrap = true;
+                l.NewHorzAlignment = alignment;
+            } };
+}
+
+// What went wrong with a run of boxes, judged by the drawn outlines and pixels: the text field
+// and the quantity text set no box beyond the field and break a line only where the next box (or
+// what a line must keep together) would not have fitted; the text field's lines hold the glyphs
+// Qt's own lines of the same width hold; on the circle the clusters stand on the arc, evenly and
+// apart.
+QStringList BoxRunFaults(const TCase& c)
+{
+    QStringList faults;
+    constexpr double kSize = 10; // some 15 to 25 boxes to a line of the field's 440
+    const TRoadPaths left = BuildRoad(BlockRoad(0), c.Text, kFace, kSize);
+    if (!left.Chars)
+        return { QStringLiteral("no characters") };
+    const std::vector<std::vector<QRectF>> lines = DrawnLines(*left.Chars);
+    if (lines.size() < 2)
+        faults << QStringLiteral("one line: %1 wide").arg(left.Bounds.width());
+    faults << LineFaults(lines, -219.9, 439.8, LongestUnit(c.Text), "text field");
+    // Its lines hold the glyphs Qt's own lines of the same width in ems hold (the field's em is
+    // the font's 10 points, 35 tenths of a millimetre): of letters alone, where a box's room is
+    // Qt's (a mark no face has takes the room this program's shaped line gives it).
+    std::vector<int> ours;
+    for (const std::vector<QRectF>& line : lines)
+        ours.push_back(int(line.size()));
+    const std::vector<int> qtLines = QtLineGlyphs(c.Text, 350, 4398);
+    if (c.Name.endsWith(QStringLiteral("letters")) && ours != qtLines) {
+        QStringList a, b;
+        for (const int n : ours)
+            a << QString::number(n);
+        for (const int n : qtLines)
+            b << QString::number(n);
+        faults << QStringLiteral("text field lines of %1 glyphs, Qt's of %2").arg(a.join(u' '), b.join(u' '));
+    }
+    faults << LineFaults(InkedLines(QuantityTextPicture(c.Text)), 0, 480, LongestUnit(c.Text), "quantity text");
+    // The circle: "Kreis" and six clusters of the run.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, c.Text);
+    qsizetype end = 0;
+    for (int k = 0; k < 6 && end >= 0; ++k)
+        end = clusters.toNextBoundary();
+    const QString onCircle = c.Text.left(end);
+    const TRoadPaths circle = BuildRoad(RoadNamed("circle"), QStringLiteral("Kreis ") + onCircle, kFace, 8);
+    if (!circle.Chars || circle.Chars->GetCount() < 6)
+        return faults << QStringLiteral("circle: %1 characters").arg(circle.Chars ? circle.Chars->GetCount() : 0);
+    std::vector<QPointF> middles;
+    std::vector<QPainterPath> outlines;
+    for (int i = 0; i < circle.Chars->GetCount(); ++i) {
+        const TGPTextCharInfo& ch = *circle.Chars->GetChar(i);
+        outlines.push_back(ch.Path.ToQPainterPath());
+        const QTransform upright = QTransform::fromTranslate(ch.Centre.X, ch.Centre.Y)
+                                       .rotate(ch.Angle)
+                                       .translate(-ch.Centre.X, -ch.Centre.Y);
+        middles.push_back(upright.map(ch.Path.ToQPainterPath()).boundingRect().center());
+    }
+    const double radius = std::hypot(middles.front().x(), middles.front().y());
+    const auto angleOf = [&](size_t i) { return std::atan2(middles[i].x(), -middles[i].y()); };
+    const double letterStep = angleOf(1) - angleOf(0); // "K" to "r"
+    std::vector<double> steps;
+    for (size_t i = 5; i < middles.size(); ++i) {
+        if (std::abs(std::hypot(middles[i].x(), middles[i].y()) - radius) > radius * std::abs(letterStep))
+            faults << QStringLiteral("circle: cluster %1 off the arc").arg(i - 5);
+        if (i > 5)
+            steps.push_back(angleOf(i) - angleOf(i - 1));
+        // Clusters of a box each never stand on one another (the road sets clusters closer on
+        // the arc than in a line, and wider ones touch on its inside).
+        for (size_t j = 5; j < i && c.Name.endsWith(QStringLiteral("letters")); ++j)
+            if (outlines[i].intersects(outlines[j]))
+                faults << QStringLiteral("circle: clusters %1 and %2 overlap").arg(j - 5).arg(i - 5);
+    }
+    // Alike clusters stand evenly along the arc, in the direction the letters go.
+    for (const double step : steps)
+        if (step * letterStep <= 0 || std::abs(step - steps.front()) > 0.1 * std::abs(steps.front()))
+            faults << QStringLiteral("circle: clusters %1 degrees apart where the first two stand %2 apart")
+                          .arg(step * 180 / M_PI)
+                          .arg(steps.front() * 180 / M_PI);
+    return faults;
+}
+
+} // namespace script_table
+
+// Runs of characters no face has (drawn as boxes) are measured as they are drawn on every road.
+TEST(ScriptTable, BoxRunsAreMeasuredAsTheyAreDrawn)
+{
+    if (!testsupport::InSmallFontSet()) {
+        if (!testsupport::RunInSmallFontSet())
+            GTEST_SKIP() << "DejaVu and Liberation are not installed";
+        return;
+    }
+    const script_table::TCoverage coverage;
+    const std::vector<script_table::TCase> runs = script_table::BoxRuns(coverage);
+    ASSERT_GT(runs.size(), 10u);
+    for (const script_table::TCase& c : runs) {
+        const QStringList faults = script_table::BoxRunFaults(c);
+        EXPECT_TRUE(faults.isEmpty()) << qPrintable(c.Name) << " | " << qPrintable(faults.join(QStringLiteral("; ")));
+    }
+}
+
 // A soft hyphen inside a line of quantity text shows nothing and takes no room: the word with
 // soft hyphens is drawn as the word without them.
 TEST(ScriptTable, QuantityTextHidesSoftHyphensInsideALine)

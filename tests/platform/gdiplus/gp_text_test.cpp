@@ -318,3 +318,33 @@ TEST_F(TextFixture, FaceTwinNamesABlockOfGlyphsBySurrogateCodesAndDrawsThemAlike
     EXPECT_FALSE(raw.supportsCharacter(U'A'));
     EXPECT_TRUE(CarrierTwinData(face, 1u << 20, ".Beyond", "Beyond").isEmpty()) << "a block beyond the face's glyphs";
 }
+
+// The face kept for a script (the one found for its first character looked up) draws only what it
+// has: a later character of the script that it lacks and another face has comes from that face,
+// never as a box. "ꜰ" (U+A730) is DejaVu's and Symbola's, "ꞵ" (U+A7B5) Symbola's alone, both Latin;
+// the field's Liberation Sans has neither.
+TEST_F(TextFixture, AScriptsKeptFaceLeavesWhatItLacksToAFaceThatHasIt)
+{
+    const auto has = [](const char* family, char32_t ch) {
+        QFont font(QString::fromLatin1(family));
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont raw = QRawFont::fromFont(font);
+        return raw.familyName() == QString::fromLatin1(family) && raw.supportsCharacter(ch);
+    };
+    if (!has("DejaVu Sans", 0xA730) || has("DejaVu Sans", 0xA7B5) || !has("Symbola", 0xA7B5)
+        || has("Liberation Sans", 0xA730) || has("Liberation Sans", 0xA7B5))
+        GTEST_SKIP() << "the faces differ from Debian's";
+    const TGPFontFamily family(QStringLiteral("Liberation Sans"));
+    const TFontFace& face = family.Face(FontStyleRegular);
+    for (const char32_t ch : { char32_t(0xA730), char32_t(0xA7B5) }) {
+        const TFaceGlyph drawn = GlyphWithFallback(face, false, false, ch);
+        EXPECT_NE(drawn.Glyph, 0u) << std::hex << uint(ch);
+        EXPECT_TRUE(drawn.Face->Raw().supportsCharacter(ch)) << std::hex << uint(ch);
+    }
+    // And in a shaped line, after a mark that makes it one: every glyph has ink of its own face.
+    const TShapedLine line(QString::fromUcs4(U"\uA730\u0301\uA7B5\u0301"), QStringLiteral("Liberation Sans"), face,
+        false, false, false);
+    ASSERT_TRUE(line.IsLaidOut());
+    for (const TShapedGlyph& glyph : line.Glyphs(1))
+        EXPECT_NE(glyph.Glyph, 0u);
+}
