@@ -375,7 +375,12 @@ double TGdiFont::BoxAdvance(QStringView text, qsizetype at, bool first) const
         : char32_t(text[at].unicode());
     const QChar::Script own = QChar::script(ch);
     const QChar::Script item = own > QChar::Script_Common || own == QChar::Script_Unknown ? own : ItemScriptBefore(text, at);
-    return m_scale * ::BoxAdvance(Face(), ch, item, first);
+    double missing = m_missingAdvance.load(std::memory_order_relaxed);
+    if (missing < 0) {
+        missing = MissingGlyphAdvance(Face());
+        m_missingAdvance.store(missing, std::memory_order_relaxed);
+    }
+    return m_scale * PlaceBox(ch, item, first, missing, m_metrics.UnitsPerEm).Advance;
 }
 
 double TGdiFont::GlyphAdvance(char32_t ch) const

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QPainterPath>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     uint8_t m_familyClass = 0;
     bool m_symbol = false;
     bool m_trueType = false;
+    mutable std::atomic<double> m_missingAdvance { -1 }; // the face's missing glyph's, in font units
 };
 
 // CreateFontIndirect: never fails for a name that is not installed (the fallback face draws).

@@ -847,11 +847,6 @@ qreal MissingGlyphAdvance(const TFontFace& face)
     return advance.x();
 }
 
-qreal BoxAdvance(const TFontFace& face, char32_t ch, QChar::Script item, bool first)
-{
-    return PlaceBox(ch, item, first, MissingGlyphAdvance(face), face.UnitsPerEm()).Advance;
-}
-
 // ---- shaped lines -------------------------------------------------------------------------------
 
 namespace {

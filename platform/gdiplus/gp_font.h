@@ -153,8 +153,6 @@ struct TBoxPlace {
 TBoxPlace PlaceBox(char32_t ch, QChar::Script item, bool first, qreal missingAdvance, qreal em);
 // The advance of the face's missing glyph (glyph 0) in its font units.
 qreal MissingGlyphAdvance(const TFontFace& face);
-// The room of such a character in font units of the face.
-qreal BoxAdvance(const TFontFace& face, char32_t ch, QChar::Script item, bool first);
 // The script Qt's itemizer gives the character at `at`: shared characters (blanks, punctuation,
 // symbols) and marks take that of the letter before them, at the text's start that of the first
 // letter.

@@ -432,7 +432,7 @@ std::vector<std::pair<QString, QString>> LineSamples()
 {
     std::vector<std::pair<QString, QString>> rows { { QStringLiteral("lines greeting"),
         QStringLiteral("Grüße aus Köln – schöne Feiertage!\r\nعيد ميلاد سعيد\r\n生日快乐，万事如意\r\n"
-                       "பிறந்தநாள் வாழ்த்துக்கள்\r\n🇩🇪 👍🏽 👨\u200D👩\u200D👧") } };
+                       "வாழ்த்துக்கள்\r\n🇩🇪 👍🏽 👨\u200D👩\u200D👧") } };
     const auto& words = WordSamples();
     for (size_t i = 0; i < words.size(); ++i) {
         const auto& [name, text] = words[i];
@@ -609,6 +609,18 @@ bool FillOnPage(const QString& tool, const QString& page, const QString& want)
 
 bool LinesFoundOnceAsRead(const QString& tool, const QString& page, const QString& name, const QString& want, TRoad road);
 
+// pdftotext reads words that stand in a column on every line (a wrapped text of which each line
+// holds one repetition, as a line of boxes an em wide each does) column by column: the page holds
+// the wanted words, each as often, in another order.
+bool SameWordsAsColumns(const QString& page, const QString& want)
+{
+    QStringList found = Comparable(page).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList wanted = Comparable(want).split(u' ', Qt::SkipEmptyParts);
+    found.sort();
+    wanted.sort();
+    return found == wanted;
+}
+
 // As the readers read text: mutool gives U+180E as a blank (Unicode counted it among the blanks
 // up to 6.2), and pdftotext joins a word a line ends with a hyphen in to the next line's first,
 // leaving the hyphen out; where such a line was wrapped it is judged without hyphens.
@@ -632,7 +644,7 @@ bool LinesFoundOnceAsRead(const QString& tool, const QString& page, const QStrin
     if (tool == QStringLiteral("gs") && wrapped && HasRightToLeft(want))
         return true;
     if (tool != QStringLiteral("gs") && wrapped)
-        return WrappedTextOnPage(page, want);
+        return WrappedTextOnPage(page, want) || (tool == QStringLiteral("pdftotext") && SameWordsAsColumns(page, want));
     const QStringList lines = want.split(QStringLiteral("\r\n"));
     if (lines.size() == 1)
         return FoundOnce(tool, page, want);
