@@ -117,7 +117,8 @@ bool TCachedGlyphSource::ShapeLine(
 
 REAL TCachedGlyphSource::BoxAdvance(const QString& text, int at, bool first) const
 {
-    return TGdiGlyphSource(Font()).BoxAdvance(text, at, first);
+    // From the entry: a layout makes its font only where a glyph is not cached yet.
+    return REAL(BoxAdvanceAt(text, at, first, m_entry->MissingAdvance, m_entry->EmHeight));
 }
 
 REAL TGdiGlyphSource::BoxAdvance(const QString& text, int at, bool first) const

@@ -100,6 +100,8 @@ std::shared_ptr<TTextCacheFont> TTextCache::Font(const TLogFontA& logFont, const
     // Read outside the lock: the tables come from the calling thread's face.
     auto entry = std::make_shared<TTextCacheFont>();
     entry->Metrics = font.GetTextMetrics();
+    entry->MissingAdvance = font.MissingAdvance();
+    entry->EmHeight = font.EmHeight();
     std::vector<TKerningPair> pairs = font.GetKerningPairs();
     std::sort(pairs.begin(), pairs.end(), KerningPairOrder);
     entry->Kerning = std::make_shared<const std::vector<TKerningPair>>(std::move(pairs));

@@ -32,6 +32,9 @@ struct TCachedGlyph {
 class TTextCacheFont {
 public:
     TTextMetric Metrics;
+    // A box's room (PlaceBox) without the font: its missing glyph's advance and its em.
+    double MissingAdvance = 0;
+    double EmHeight = 0;
     // Sorted by KerningPairOrder, for a binary search.
     std::shared_ptr<const std::vector<TKerningPair>> Kerning;
 

@@ -366,21 +366,19 @@ bool TGdiFont::IsBox(char32_t ch) const
     return IsValid() && !m_symbol && !m_mappedSymbol && DrawnGlyph(ch).Glyph == 0 && ShowsAsBoxWithoutFace(ch);
 }
 
-double TGdiFont::BoxAdvance(QStringView text, qsizetype at, bool first) const
+double TGdiFont::MissingAdvance() const
 {
-    if (at < 0 || at >= text.size())
-        return 0;
-    const char32_t ch = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
-        ? QChar::surrogateToUcs4(text[at], text[at + 1])
-        : char32_t(text[at].unicode());
-    const QChar::Script own = QChar::script(ch);
-    const QChar::Script item = own > QChar::Script_Common || own == QChar::Script_Unknown ? own : ItemScriptBefore(text, at);
     double missing = m_missingAdvance.load(std::memory_order_relaxed);
     if (missing < 0) {
-        missing = MissingGlyphAdvance(Face());
+        missing = IsValid() ? MissingGlyphAdvance(Face()) : 0;
         m_missingAdvance.store(missing, std::memory_order_relaxed);
     }
-    return m_scale * PlaceBox(ch, item, first, missing, m_metrics.UnitsPerEm).Advance;
+    return m_scale * missing;
+}
+
+double TGdiFont::BoxAdvance(QStringView text, qsizetype at, bool first) const
+{
+    return BoxAdvanceAt(text, at, first, MissingAdvance(), EmHeight());
 }
 
 double TGdiFont::GlyphAdvance(char32_t ch) const

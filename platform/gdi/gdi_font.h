@@ -71,6 +71,8 @@ public:
     // The room of such a box at `at` in a text as a shaped line sets it (PlaceBox), in logical
     // units; first: it begins a run of boxes.
     double BoxAdvance(QStringView text, qsizetype at, bool first) const;
+    // The advance of the face's missing glyph, in logical units.
+    double MissingAdvance() const;
 
     // GetKerningPairs: the pairs of characters of the font's character set (Windows-1252 for
     // text fonts, the codes 0x20..0xFF for symbol fonts) in logical units, from the 'kern' table, or

@@ -838,6 +838,18 @@ TBoxPlace PlaceBox(char32_t ch, QChar::Script item, bool first, qreal missingAdv
     return place;
 }
 
+qreal BoxAdvanceAt(QStringView text, qsizetype at, bool first, qreal missingAdvance, qreal em)
+{
+    if (at < 0 || at >= text.size())
+        return 0;
+    const char32_t ch = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
+        ? QChar::surrogateToUcs4(text[at], text[at + 1])
+        : char32_t(text[at].unicode());
+    const QChar::Script own = QChar::script(ch);
+    const QChar::Script item = own > QChar::Script_Common || own == QChar::Script_Unknown ? own : ItemScriptBefore(text, at);
+    return PlaceBox(ch, item, first, missingAdvance, em).Advance;
+}
+
 qreal MissingGlyphAdvance(const TFontFace& face)
 {
     QPointF advance;

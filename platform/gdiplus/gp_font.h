@@ -151,6 +151,8 @@ struct TBoxPlace {
 // it for a shared character: ItemScriptBefore); first: it begins its run of boxes (a mark there
 // has a box of its own); missingAdvance and em in the caller's units.
 TBoxPlace PlaceBox(char32_t ch, QChar::Script item, bool first, qreal missingAdvance, qreal em);
+// The room of the box at `at` in a text (PlaceBox with the script of the item it stands in).
+qreal BoxAdvanceAt(QStringView text, qsizetype at, bool first, qreal missingAdvance, qreal em);
 // The advance of the face's missing glyph (glyph 0) in its font units.
 qreal MissingGlyphAdvance(const TFontFace& face);
 // The script Qt's itemizer gives the character at `at`: shared characters (blanks, punctuation,
