@@ -862,7 +862,7 @@ TEST_P(PdfTextTableRoad, EveryScriptIsFoundOnce)
 
 TEST_P(PdfTextTableRoad, EveryScriptIsFoundOnceWithoutTheirFaces)
 {
-    RunWithoutTheirFaces([this] { RunRoadTable(GetParam()); });
+    RunWithoutTheirFaces([] { RunRoadTable(GetParam()); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PdfTextTableRoad, ::testing::ValuesIn(kRoads),
