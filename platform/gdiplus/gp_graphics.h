@@ -159,6 +159,10 @@ public:
     QRect DeviceBounds() const { return m_deviceBounds; }
     // Fills an area given in device coordinates with the brush, under clip and settings.
     void FillDeviceArea(const TGPBrush& brush, const QPainterPath& deviceArea);
+    // The pen as this graphics draws it where it is thinner than a device pixel: a pixel wide, as
+    // GDI+ draws it, its dashes and gaps the lengths its own width gives them; and each band of a
+    // compound pen at least a pixel wide about its middle. Null where the pen is drawn as it is.
+    std::unique_ptr<TGPPen> PenAsDrawn(const TGPPen& pen) const;
 
 private:
     struct State {
