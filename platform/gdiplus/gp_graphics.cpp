@@ -985,7 +985,7 @@ Status TGPGraphics::FillPathCopies(
 }
 
 Status TGPGraphics::DrawAsPicture(
-    const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint, bool lossless)
+    const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint, TPictureForm form)
 {
     if (maxDpi <= 0 || !paint)
         return Fail(InvalidParameter);
@@ -1001,24 +1001,29 @@ Status TGPGraphics::DrawAsPicture(
         return Ok;
     QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    const bool exact = form == TPictureForm::Exact;
+    const QTransform toPicture = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-pixels.x(), -pixels.y());
     {
         TGPGraphics picture(&image);
         picture.SetPageUnit(UnitPixel);
-        const TGPMatrix world(m_state.World * PageTransform() * QTransform::fromScale(scale, scale)
-            * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        const TGPMatrix world(m_state.World * PageTransform() * toPicture);
         picture.SetTransform(&world);
         picture.m_state.Smoothing = m_state.Smoothing;
         picture.m_state.PixelOffset = m_state.PixelOffset;
         picture.m_state.Interpolation = m_state.Interpolation;
         picture.m_state.Quality = m_state.Quality;
         picture.m_state.TextHint = m_state.TextHint;
+        if (exact && !m_state.ClipInfinite)
+            picture.CombineClip(toPicture.map(m_state.Clip), false, CombineModeReplace);
         paint(picture);
     }
     PrepareRenderSettings();
     m_painter->save();
     m_painter->resetTransform();
-    if (lossless)
+    if (exact) {
         m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
+        m_painter->setClipping(false);
+    }
     m_painter->drawImage(QTransform::fromScale(1 / scale, 1 / scale).mapRect(QRectF(pixels)), image);
     m_painter->restore();
     return Ok;

@@ -238,26 +238,6 @@ constexpr TNamedCells kSeenAtThePrinter[] = {
         0, 0.5f },
 };
 
-// Cells a reader shows apart from the page view even at the printer's resolution: faults of the
-// print or of the page view found and not yet mended; that reader does not judge them there
-// (poppler judges them at 200 % as every cell, and at 100 % those not seen at the printer).
-struct TStillApart {
-    const char* Cells;
-    const char* Readers; // the names of the readers that show them apart
-    const char* Reason;
-};
-constexpr TStillApart kStillApart[] = {
-    { "^Streifen 0 4 Verlauf$", "poppler mupdf Ghostscript",
-        "level bands with gaps of a pixel or two: the print's picture of the fill, painted at 300 dpi on the "
-        "printer's own pixels and shown by all three readers pixel for pixel, is painted without the card's "
-        "clip, so each band's clip is a bare rectangle set by whole rows, where the page view's (the card's "
-        "outline narrowed by the band) smooths the band's edges (4 % of the pixels; mean colours within a "
-        "level); with the card's clip the picture smooths the card's own edge twice; poppler judges it at 200 %" },
-    { "^Streifen 90 40 Schraffur Gitter$", "Ghostscript",
-        "the element hatch's tile, 0.8 mm (9.45 pixels at 300 dpi), is stepped by 9 whole pixels in Ghostscript "
-        "(a tiling pattern of constant spacing may be stepped so), its lines drifting off the view's" },
-};
-
 bool Matching(const QString& cell, const char* pattern)
 {
     return QRegularExpression(QString::fromLatin1(pattern)).match(cell).hasMatch();
@@ -291,25 +271,14 @@ int SeenDpi(const QString& cell, int printerDpi)
     return printerDpi;
 }
 
-bool StillApartIn(testsupport::TPdfReader reader, const QString& cell)
-{
-    const QString name = QString::fromLatin1(testsupport::PdfReaderName(reader));
-    return std::any_of(std::begin(kStillApart), std::end(kStillApart), [&](const TStillApart& apart) {
-        return QString::fromLatin1(apart.Readers).split(u' ').contains(name) && Matching(cell, apart.Cells);
-    });
-}
-
 // Whether the reader's view of the cell at the zoom (or, atPrinter, at the resolution of the
 // zoom's printer) is judged: poppler at both zooms, mupdf and Ghostscript at 100 %, the cells
 // seen at the printer by all three at 300 dpi instead of at 100 %.
 bool Judged(testsupport::TPdfReader reader, int zoom, bool atPrinter, const QString& cell)
 {
-    const bool apart = StillApartIn(reader, cell);
     if (SeenAtThePrinter(cell))
-        return atPrinter ? zoom == 200 && !apart
+        return atPrinter ? zoom == 200
                          : zoom == 200 && reader == testsupport::TPdfReader::Poppler && JudgedBorderWidth(cell) == 0;
-    if (apart)
-        return false;
     return !atPrinter && (zoom == 100 || reader == testsupport::TPdfReader::Poppler);
 }
 
