@@ -35,15 +35,8 @@ void PaintHatchInRectWithDots(TGPGraphics& graphics, const TGPRectF& rect, int32
 {
     if (style == HatchStyleSolidColor && foreColor == TransparentWhite)
         foreColor = backColor;
-    const auto brush = MakeHatchFill(style, asTexture, rotate90, backColor, foreColor, dotLength);
-    if (!brush)
-        return;
-    // Laid a unit beyond the rectangle, cut by it as a clip: where the rectangle is the bounds of
-    // a clip (a line's outline), a fill whose edge lies on the clip's smooths that edge twice (a
-    // hatched hairline showed at half its strength on the screen and in print).
-    TGPStateGuard guard(graphics);
-    graphics.IntersectClip(rect);
-    graphics.FillRectangle(brush.get(), TGPRectF(rect.X - 1, rect.Y - 1, rect.Width + 2, rect.Height + 2));
+    if (const auto brush = MakeHatchFill(style, asTexture, rotate90, backColor, foreColor, dotLength))
+        graphics.FillRectangle(brush.get(), rect);
 }
 
 } // namespace

@@ -215,7 +215,12 @@ void TLineInfo::PaintWithBrush(TGPGraphics& graphics, const TGPGraphicsPath& pat
     }
     TGPRectF bounds;
     workPath->GetBounds(&bounds);
-    const TGPRectF rect = BrushRect(graphics, bounds);
+    TGPRectF rect = BrushRect(graphics, bounds);
+    // A hatch lies from the world's origin and its rectangle only bounds it: laid a unit beyond,
+    // its smoothed edge does not lie on the outline's, which smoothed a hairline twice (a hatched
+    // one showed at half its strength on the screen and in print).
+    if (brush.Code == fillHatch)
+        rect = Deflated(rect, -1);
     // Fine dashes as a clip lose their gaps in Ghostscript: they go in as a masked picture.
     if (DashGapsCloseOnCoarseRasters(graphics, outlinePen))
         PaintThroughDashMask(graphics, *workPath, [&](TGPGraphics& tile) { brush.Draw(tile, rect); });
