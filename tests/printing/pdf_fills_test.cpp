@@ -232,10 +232,10 @@ constexpr TNamedCells kSeenAtThePrinter[] = {
         "the PDF, which holds the fill as one picture; at 300 dpi its outlines are a pixel of the picture wide "
         "and the view's a third thinner (mean colours 9-10 levels apart)",
         kPatternPictureDpi },
-    { "^Strich ([1-9]\\d* 0.5 0|([2468]|10) 0.5 1)$",
-        "dashed hairlines of one colour, and of a blend where their gaps are under two pixels of 300 dpi, a pixel "
-        "of the device wide: the print holds them as a mask of their dashes in their colours, a printer's pixel "
-        "wide, lighter than the view's pixel at 100 and 200 %",
+    { "^Strich ([1-9]\\d* 0.5 0|([2468]|10) 0.5 [12])$",
+        "dashed hairlines of one colour, and of a blend or hatch where their gaps are under two pixels of 300 dpi, "
+        "a pixel of the device wide: the print holds them as a mask of their dashes in their colours, a printer's "
+        "pixel wide, lighter than the view's pixel at 100 and 200 %",
         0, 0.5f },
 };
 
