@@ -806,7 +806,8 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
     if (DashGapsCloseOnCoarseRasters(*this, *pen)) {
         // As a shape, Ghostscript closes such gaps (the overlaid lines' dashes): through a mask.
         const TGPRectF reach = TGPRectF::FromQ(toDevice.inverted().mapRect(outline.boundingRect()));
-        PaintThroughDashMask(*this, outline, [&](TGPGraphics& tile) { tile.FillRectangle(&pen->Brush(), reach); });
+        PaintThroughDashMask(
+            *this, outline, [&](TGPGraphics& tile) { tile.FillRectangle(&pen->Brush(), reach); });
         return Ok;
     }
     // Only our own dashes are independent pieces; other outlines pair contours with holes.
@@ -1002,7 +1003,8 @@ Status TGPGraphics::DrawAsPicture(
     QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const bool exact = form == TPictureForm::Exact;
-    const QTransform toPicture = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    const QTransform toPicture
+        = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-pixels.x(), -pixels.y());
     {
         TGPGraphics picture(&image);
         picture.SetPageUnit(UnitPixel);

@@ -134,8 +134,8 @@ public:
     // Paints what paint draws over the world area as one picture of at most maxDpi: for a vector
     // device where a drawing of that many figures would cost far more than its pixels. The
     // picture's graphics has this one's world and rendering settings.
-    Status DrawAsPicture(const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint,
-        TPictureForm form = TPictureForm::Photo);
+    Status DrawAsPicture(const TGPRectF& worldArea, int maxDpi,
+        const std::function<void(TGPGraphics&)>& paint, TPictureForm form = TPictureForm::Photo);
 
     // Text (gp_text.cpp). A layout rectangle of width or height 0 does not limit that direction.
     Status DrawString(const QString& text, const TGPFont* font, const TGPRectF& layoutRect,

@@ -233,9 +233,9 @@ constexpr TNamedCells kSeenAtThePrinter[] = {
         "and the view's a third thinner (mean colours 9-10 levels apart)",
         kPatternPictureDpi },
     { "^Strich ([1-9]\\d* 0.5 0|([2468]|10) 0.5 [12])$",
-        "dashed hairlines of one colour, and of a blend or hatch where their gaps are under two pixels of 300 dpi, "
-        "a pixel of the device wide: the print holds them as a mask of their dashes in their colours, a printer's "
-        "pixel wide, lighter than the view's pixel at 100 and 200 %",
+        "dashed hairlines of one colour, and of a blend or hatch where their gaps are under two pixels "
+        "of 300 dpi, a pixel of the device wide: the print holds them as a mask of their dashes in their "
+        "colours, a printer's pixel wide, lighter than the view's pixel at 100 and 200 %",
         0, 0.5f },
 };
 
@@ -278,8 +278,9 @@ int SeenDpi(const QString& cell, int printerDpi)
 bool Judged(testsupport::TPdfReader reader, int zoom, bool atPrinter, const QString& cell)
 {
     if (SeenAtThePrinter(cell))
-        return atPrinter ? zoom == 200
-                         : zoom == 200 && reader == testsupport::TPdfReader::Poppler && JudgedBorderWidth(cell) == 0;
+        return atPrinter
+            ? zoom == 200
+            : zoom == 200 && reader == testsupport::TPdfReader::Poppler && JudgedBorderWidth(cell) == 0;
     return !atPrinter && (zoom == 100 || reader == testsupport::TPdfReader::Poppler);
 }
 
@@ -857,12 +858,13 @@ TDraw Border(const TBorderCase& c)
 {
     return [c](TGPGraphics& g) {
         const bool blend = c.Paint == TBorderPaint::Blend;
-        TLineInfo line(blend ? bfVert : bfColor1, blend ? 0xFF00FFFF : 0xFF000000, blend ? 0xFF0000FF : 0xFF000000,
-            c.Width);
+        TLineInfo line(blend ? bfVert : bfColor1, blend ? 0xFF00FFFF : 0xFF000000,
+            blend ? 0xFF0000FF : 0xFF000000, c.Width);
         line.DashKind = c.DashKind;
         if (c.Paint == TBorderPaint::Hatch) {
             line.LineFill->Code = 4;
-            line.LineFill->Hatch->Hatch = TGPHatchInfo(HatchStyleDiagonalCross, kHatchedLineInk, kHatchedLineGround);
+            line.LineFill->Hatch->Hatch
+                = TGPHatchInfo(HatchStyleDiagonalCross, kHatchedLineInk, kHatchedLineGround);
         }
         if (c.Paint == TBorderPaint::Overlaid) {
             line.LineFill->Visible = false;
@@ -880,7 +882,7 @@ TDraw PenOfTheBorder(const TBorderCase& c)
 {
     return [c](TGPGraphics& g) {
         const ARGB ink = c.Paint == TBorderPaint::Hatch ? kHatchedLineInk
-            : c.Paint == TBorderPaint::Overlaid        ? kOverlaidLineColour
+            : c.Paint == TBorderPaint::Overlaid         ? kOverlaidLineColour
                                                         : 0xFF0000FF;
         TLineInfo line(bfColor1, ink, ink, c.Width);
         line.DashKind = c.DashKind;
@@ -905,8 +907,8 @@ TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
         { 15, 2, 3, TBorderPaint::Overlaid }, { 1, 2, 3, TBorderPaint::Overlaid } };
     testsupport::TempDir folder;
     for (const TBorderCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "width " << c.Width << ", kind " << int(c.DashKind) << ", painted by "
-                                        << int(c.Paint));
+        SCOPED_TRACE(testing::Message()
+            << "width " << c.Width << ", kind " << int(c.DashKind) << ", painted by " << int(c.Paint));
         const TDraw draw = Border(c);
         const double periodMM = c.PeriodInWidths * c.Width / 10;
         for (const auto& [zoom, printerDpi] : kZoomsAndPrinters) {
@@ -924,13 +926,16 @@ TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
             // Dashes of their length wherever the view shows dashes; only a period of less than
             // three pixels may go over into its tone.
             const double periodPixels = periodMM * dpi / 25.4;
-            const auto failures = [] { return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
+            const auto failures = [] {
+                return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            };
             const int failedBefore = failures();
             const double painted = c.Width * (c.Paint == TBorderPaint::Overlaid ? kOverlaidLineShare : 1);
             if (c.Paint != TBorderPaint::Pen && painted * dpi / 254 < 1) {
                 const QImage byPen = PaintPageView(kCellPage, zoom, PenOfTheBorder(c));
                 const double penInk = MeasureDashes(EdgeProfile(byPen, TopEdge(dpi, c.Width))).Ink;
-                EXPECT_GE(onView.Ink, penInk * 3 / 4) << "page view: as strong as the pen's line (" << penInk << ")";
+                EXPECT_GE(onView.Ink, penInk * 3 / 4)
+                    << "page view: as strong as the pen's line (" << penInk << ")";
             }
             if (onView.Period > 0 || periodPixels >= 3) {
                 EXPECT_NEAR(onView.Period, periodPixels, periodPixels / 10) << "page view";
@@ -940,7 +945,11 @@ TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
             if (periodPixels >= 3) {
                 EXPECT_NEAR(inPrint.Period, periodPixels, periodPixels / 10) << "print";
             }
-            const QString artifact = QStringLiteral("border_dashes_%1_%2_%3").arg(c.Width).arg(c.DashKind).arg(zoom);
+            const QString artifact = QStringLiteral("border_dashes_%1_%2_%3_%4")
+                                         .arg(c.Width)
+                                         .arg(c.DashKind)
+                                         .arg(int(c.Paint))
+                                         .arg(zoom);
             if (failures() > failedBefore) {
                 testsupport::SaveArtifact(view, artifact + QStringLiteral("_screen"));
                 testsupport::SaveArtifact(page, artifact + QStringLiteral("_page"));
