@@ -169,10 +169,12 @@ void TFillInfo::Draw(TGPGraphics& graphics, const TGPRectF& rect)
     if (tooFine
         || (PatternTooManyForVectors(*m_pattern, graphics, rect)
             && (throughPattern || !m_pattern->DrawsAsTile(graphics, rect)))) {
-        // Gaps of a pixel or two keep their colours only without loss.
+        // Gaps of a pixel or two keep their colours only without loss, their edges on the
+        // clip's only smoothed as the page view smooths them.
         graphics.DrawAsPicture(
             rect, tooFine ? kFineGapsPictureDpi : kPatternPictureDpi,
-            [&](TGPGraphics& picture) { DrawLayers(picture, rect); }, tooFine);
+            [&](TGPGraphics& picture) { DrawLayers(picture, rect); },
+            tooFine ? TGPGraphics::TPictureForm::Exact : TGPGraphics::TPictureForm::Photo);
         return;
     }
     DrawLayers(graphics, rect);

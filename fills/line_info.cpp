@@ -8,6 +8,7 @@
 #include "platform/gdiplus/gp_matrix.h"
 #include "platform/gdiplus/gp_path.h"
 #include "platform/gdiplus/gp_pdf_device.h"
+#include "platform/gdiplus/gp_pen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,17 +204,25 @@ void TLineInfo::PaintWithBrush(TGPGraphics& graphics, const TGPGraphicsPath& pat
         graphics.DrawPath(&pen, &path);
         return;
     }
-    // Other brushes are laid out over the whole widened line, so a blend runs across it.
+    // Other brushes are laid out over the whole widened line, so a blend runs across it. A line
+    // thinner than a device pixel is widened to one as the pen draws it (else a faint trace).
+    const std::unique_ptr<TGPPen> drawn = graphics.PenAsDrawn(pen);
+    const TGPPen& outlinePen = drawn ? *drawn : pen;
     workPath->AddPath(&path, false);
-    if (workPath->Widen(&pen, nullptr, 0.1f) != Ok) {
+    if (workPath->Widen(&outlinePen, nullptr, 0.1f) != Ok) {
         workPath->Reset();
         return;
     }
     TGPRectF bounds;
     workPath->GetBounds(&bounds);
-    const TGPRectF rect = BrushRect(graphics, bounds);
+    TGPRectF rect = BrushRect(graphics, bounds);
+    // A hatch lies from the world's origin and its rectangle only bounds it: laid a unit beyond,
+    // its smoothed edge does not lie on the outline's, which smoothed a hairline twice (a hatched
+    // one showed at half its strength on the screen and in print).
+    if (brush.Code == fillHatch)
+        rect = Deflated(rect, -1);
     // Fine dashes as a clip lose their gaps in Ghostscript: they go in as a masked picture.
-    if (DashGapsCloseOnCoarseRasters(graphics, pen))
+    if (DashGapsCloseOnCoarseRasters(graphics, outlinePen))
         PaintThroughDashMask(graphics, *workPath, [&](TGPGraphics& tile) { brush.Draw(tile, rect); });
     else
         brush.DrawInPath(graphics, rect, *workPath);

@@ -38,7 +38,7 @@ bool PatternTooManyForVectors(const TPatternBasic& pattern, TGPGraphics& graphic
 
 bool PatternTooFineForVectors(const TPatternBasic& pattern, TGPGraphics& graphics)
 {
-    return pattern.GapsTooFineForClips() && KeepsVectors(graphics);
+    return pattern.TooFineForReaders() && KeepsVectors(graphics);
 }
 
 void TPatternDeleter::operator()(TPatternBasic* pattern) const

@@ -60,9 +60,11 @@ public:
     // Whether Draw on that graphics fills the area with one tile of the pattern's period, as it
     // does where the figures are too many and every repetition looks alike.
     virtual bool DrawsAsTile(TGPGraphics&, const TGPRectF&) const { return false; }
-    // Whether the pattern lays fills other than a colour through clips with gaps between them too
-    // narrow for a PDF reader that clips by whole pixels (see PatternTooFineForVectors).
-    virtual bool GapsTooFineForClips() const { return false; }
+    // Whether the pattern's detail is too fine for a PDF reader's own clips and tiles: fills other
+    // than a colour laid through clips with gaps between them too narrow for a reader that clips
+    // by whole pixels, or element hatches whose tile a reader steps by whole pixels (see
+    // PatternTooFineForVectors).
+    virtual bool TooFineForReaders() const { return false; }
     // The code, and for a real kind UseSecondFill; the kinds append their values.
     virtual void WriteToWriter(TWriter& writer) const;
 
@@ -85,10 +87,12 @@ bool PatternTooManyFigures(const TPatternBasic& pattern, TGPGraphics& graphics, 
 // kilobyte in a PDF, and tiny flowers of 40 petals once made pages of hundreds of megabytes
 // that viewers could not draw.
 bool PatternTooManyForVectors(const TPatternBasic& pattern, TGPGraphics& graphics, const TGPRectF& rect);
-// Whether on a vector device the pattern's fine gaps would close: readers draw a blend, hatch
-// or texture through its clip, and mupdf clips to a rectangle and Ghostscript to any path by
-// whole pixels, unsmoothed (a fill of one colour they smooth), so bands of 0.5 mm 0.1 mm apart
-// printed nearly solid in both while poppler and the page view showed the gaps.
+// Whether on a vector device the pattern's fine detail would be lost: readers draw a blend,
+// hatch or texture through its clip, and mupdf clips to a rectangle and Ghostscript to any path
+// by whole pixels, unsmoothed (a fill of one colour they smooth), so bands of 0.5 mm 0.1 mm apart
+// printed nearly solid in both while poppler and the page view showed the gaps; and Ghostscript
+// steps a tiling pattern by whole pixels, so an element hatch's 0.8 mm tile (9.45 pixels at
+// 300 dpi, stepped by 9) drifted off its bands.
 bool PatternTooFineForVectors(const TPatternBasic& pattern, TGPGraphics& graphics);
 
 TPatternBasic* EmptyPattern();

@@ -464,12 +464,13 @@ bool TPatternStripes::WalkCanEnd() const
     return true;
 }
 
-bool TPatternStripes::GapsTooFineForClips() const
+bool TPatternStripes::TooFineForReaders() const
 {
     // A band is laid a tenth wider than its width, over its gap.
     return WalkCanEnd() && std::any_of(Stripes.begin(), Stripes.end(), [&](const auto& stripe) {
         const float shown = BandGap(*stripe) - 1;
-        return stripe->Fill.Kind != pfkColorList && shown > 0 && shown < kNarrowestClippedGap;
+        return stripe->Fill.Kind == pfkHatch
+            || (stripe->Fill.Kind != pfkColorList && shown > 0 && shown < kNarrowestClippedGap);
     });
 }
 

@@ -101,7 +101,7 @@ public:
     void WriteToWriter(TWriter& writer) const override;
     void Draw(TGPGraphics& graphics, const TGPRectF& rect) override;
     void DrawWithBackground(TGPGraphics&, const TGPRectF&, TFillBasic&) override { }
-    bool GapsTooFineForClips() const override;
+    bool TooFineForReaders() const override;
 
     int GetStripeCount() const { return int(Stripes.size()); }
     TPatternStripe* GetStripe(int index) const;

@@ -649,6 +649,38 @@ std::unique_ptr<TGPPen> WithDashesOfItsWidth(const TGPPen& pen, qreal drawnWidth
     return widened;
 }
 
+// Each band of a compound array (fractions of the line's width) at least `least` wide about its
+// middle, within the line and after the band before.
+std::vector<REAL> BandsAtLeast(std::vector<REAL> bands, qreal least)
+{
+    qreal before = 0;
+    for (size_t i = 0; i + 1 < bands.size(); i += 2) {
+        qreal from = bands[i], to = bands[i + 1];
+        const qreal missing = least - (to - from);
+        if (missing > 0) {
+            from -= missing / 2;
+            to += missing / 2;
+            const qreal shift = from < before ? before - from : to > 1 ? 1 - to : 0;
+            from += shift;
+            to += shift;
+        }
+        from = std::clamp<qreal>(from, before, 1);
+        to = std::clamp<qreal>(to, from, 1);
+        bands[i] = REAL(from);
+        bands[i + 1] = REAL(to);
+        before = to;
+    }
+    return bands;
+}
+
+bool HasBandNarrowerThan(const std::vector<REAL>& bands, qreal least)
+{
+    for (size_t i = 0; i + 1 < bands.size(); i += 2)
+        if (bands[i + 1] - bands[i] < least)
+            return true;
+    return false;
+}
+
 // A dash pattern repeating within one device pixel shows no dash there, only the line's tone
 // (with a beat where the period and the pixels nearly match); cut into its dashes, a line of a
 // few hundred pixels became thousands of outlines.
@@ -668,6 +700,28 @@ bool DashesFinerThanThePixel(const TGPPen& pen, qreal deviceWidth)
 
 } // namespace
 
+std::unique_ptr<TGPPen> TGPGraphics::PenAsDrawn(const TGPPen& pen) const
+{
+    const qreal scale = AverageScale(WorldToDevice());
+    if (!(scale > 0))
+        return nullptr;
+    const qreal width = std::max<qreal>(pen.GetWidth(), 1.0 / scale);
+    const qreal leastBand = 1.0 / (scale * width);
+    const bool thin = width > pen.GetWidth();
+    const bool thinBands = HasBandNarrowerThan(pen.CompoundArray(), leastBand);
+    if (!thin && !thinBands)
+        return nullptr;
+    std::unique_ptr<TGPPen> drawn = thin && pen.GetWidth() > 0 && !pen.DashPattern().empty()
+        ? WithDashesOfItsWidth(pen, width)
+        : std::make_unique<TGPPen>(pen);
+    drawn->SetWidth(REAL(width));
+    if (thinBands) {
+        const std::vector<REAL> bands = BandsAtLeast(pen.CompoundArray(), leastBand);
+        drawn->SetCompoundArray(bands.data(), int(bands.size()));
+    }
+    return drawn;
+}
+
 Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path)
 {
     if (!pen || !pen->HasUsableWidth())
@@ -679,12 +733,10 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
     if (scale <= 0)
         return Ok;
     // GDI+ draws a pen thinner than a device pixel one pixel wide.
+    const std::unique_ptr<TGPPen> drawn = PenAsDrawn(*pen);
+    if (drawn)
+        pen = drawn.get();
     const qreal width = std::max<qreal>(pen->GetWidth(), 1.0 / scale);
-    std::unique_ptr<TGPPen> widened;
-    if (width > pen->GetWidth() && pen->GetWidth() > 0 && !pen->DashPattern().empty()) {
-        widened = WithDashesOfItsWidth(*pen, width);
-        pen = widened.get();
-    }
     if (DashesFinerThanThePixel(*pen, width * scale)) {
         // Solid at the share of the line the dashes cover, as a printer's dots would show it.
         TGPPen solid(*pen);
@@ -751,6 +803,13 @@ Status TGPGraphics::StrokeFigures(const TGPPen* pen, const TGPGraphicsPath& path
         return Ok;
     }
     const QPainterPath outline = toDevice.map(BuildStrokeOutline(path, *pen, flatness, width));
+    if (DashGapsCloseOnCoarseRasters(*this, *pen)) {
+        // As a shape, Ghostscript closes such gaps (the overlaid lines' dashes): through a mask.
+        const TGPRectF reach = TGPRectF::FromQ(toDevice.inverted().mapRect(outline.boundingRect()));
+        PaintThroughDashMask(
+            *this, outline, [&](TGPGraphics& tile) { tile.FillRectangle(&pen->Brush(), reach); });
+        return Ok;
+    }
     // Only our own dashes are independent pieces; other outlines pair contours with holes.
     if (opaque && !pen->DashPattern().empty() && !PenNeedsBands(*pen))
         FillSubpathsInPieces(*m_painter, qbrush, outline);
@@ -927,7 +986,7 @@ Status TGPGraphics::FillPathCopies(
 }
 
 Status TGPGraphics::DrawAsPicture(
-    const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint, bool lossless)
+    const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint, TPictureForm form)
 {
     if (maxDpi <= 0 || !paint)
         return Fail(InvalidParameter);
@@ -943,24 +1002,30 @@ Status TGPGraphics::DrawAsPicture(
         return Ok;
     QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    const bool exact = form == TPictureForm::Exact;
+    const QTransform toPicture
+        = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-pixels.x(), -pixels.y());
     {
         TGPGraphics picture(&image);
         picture.SetPageUnit(UnitPixel);
-        const TGPMatrix world(m_state.World * PageTransform() * QTransform::fromScale(scale, scale)
-            * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        const TGPMatrix world(m_state.World * PageTransform() * toPicture);
         picture.SetTransform(&world);
         picture.m_state.Smoothing = m_state.Smoothing;
         picture.m_state.PixelOffset = m_state.PixelOffset;
         picture.m_state.Interpolation = m_state.Interpolation;
         picture.m_state.Quality = m_state.Quality;
         picture.m_state.TextHint = m_state.TextHint;
+        if (exact && !m_state.ClipInfinite)
+            picture.CombineClip(toPicture.map(m_state.Clip), false, CombineModeReplace);
         paint(picture);
     }
     PrepareRenderSettings();
     m_painter->save();
     m_painter->resetTransform();
-    if (lossless)
+    if (exact) {
         m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
+        m_painter->setClipping(false);
+    }
     m_painter->drawImage(QTransform::fromScale(1 / scale, 1 / scale).mapRect(QRectF(pixels)), image);
     m_painter->restore();
     return Ok;

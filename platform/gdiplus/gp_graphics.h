@@ -124,13 +124,18 @@ public:
     Status DrawImage(const TGPImage* image, const TGPPointF* destPoints, int count, REAL srcX, REAL srcY,
         REAL srcWidth, REAL srcHeight, Unit srcUnit, const TGPImageAttributesBase* attributes = nullptr);
 
-    // Paints what paint draws over the world area as one picture of at most maxDpi, laid under the
-    // clip: for a vector device where a drawing of that many figures would cost far more than its
-    // pixels. The picture's graphics has this one's world and rendering settings and no clip.
-    // Lossless, the picture goes in without loss (a PDF writer puts pictures in as JPEG, whose
-    // coarser colour planes mix the colours of detail of a pixel or two).
-    Status DrawAsPicture(const TGPRectF& worldArea, int maxDpi, const std::function<void(TGPGraphics&)>& paint,
-        bool lossless = false);
+    // How DrawAsPicture's picture goes in. A photo is laid under the clip, its graphics without
+    // one; a PDF writer puts it in as a JPEG. An exact one goes in without loss (JPEG's coarser
+    // colour planes mix the colours of detail of a pixel or two) and is cut by the clip in its
+    // own pixels, so that what it draws meets the clip's edge smoothed as on the page view (under
+    // a clip alone its own clips are bare rectangles set by whole rows) and no reader smooths that
+    // edge a second time.
+    enum class TPictureForm { Photo, Exact };
+    // Paints what paint draws over the world area as one picture of at most maxDpi: for a vector
+    // device where a drawing of that many figures would cost far more than its pixels. The
+    // picture's graphics has this one's world and rendering settings.
+    Status DrawAsPicture(const TGPRectF& worldArea, int maxDpi,
+        const std::function<void(TGPGraphics&)>& paint, TPictureForm form = TPictureForm::Photo);
 
     // Text (gp_text.cpp). A layout rectangle of width or height 0 does not limit that direction.
     Status DrawString(const QString& text, const TGPFont* font, const TGPRectF& layoutRect,
@@ -159,6 +164,10 @@ public:
     QRect DeviceBounds() const { return m_deviceBounds; }
     // Fills an area given in device coordinates with the brush, under clip and settings.
     void FillDeviceArea(const TGPBrush& brush, const QPainterPath& deviceArea);
+    // The pen as this graphics draws it where it is thinner than a device pixel: a pixel wide, as
+    // GDI+ draws it, its dashes and gaps the lengths its own width gives them; and each band of a
+    // compound pen at least a pixel wide about its middle. Null where the pen is drawn as it is.
+    std::unique_ptr<TGPPen> PenAsDrawn(const TGPPen& pen) const;
 
 private:
     struct State {

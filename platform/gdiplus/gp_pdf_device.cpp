@@ -189,10 +189,16 @@ bool DashGapsCloseOnCoarseRasters(const TGPGraphics& graphics, const TGPPen& pen
 void PaintThroughDashMask(
     TGPGraphics& graphics, const TGPGraphicsPath& outline, const std::function<void(TGPGraphics&)>& paint)
 {
+    PaintThroughDashMask(graphics, graphics.WorldToDevice().map(outline.ToQPainterPath()), paint);
+}
+
+void PaintThroughDashMask(
+    TGPGraphics& graphics, const QPainterPath& deviceOutline, const std::function<void(TGPGraphics&)>& paint)
+{
     QPainter& painter = *graphics.Painter();
     const qreal scale = DashMaskDpi / painter.device()->logicalDpiX();
     const QTransform toMask = graphics.WorldToDevice() * QTransform::fromScale(scale, scale);
-    const QPainterPath onMask = toMask.map(outline.ToQPainterPath());
+    const QPainterPath onMask = QTransform::fromScale(scale, scale).map(deviceOutline);
     DrawMaskTiles(painter, onMask, scale, [&](QImage& tile, const QPoint& corner) {
         TGPGraphics fill(&tile);
         fill.SetPageUnit(UnitPixel);

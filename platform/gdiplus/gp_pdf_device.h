@@ -42,6 +42,9 @@ bool DashGapsCloseOnCoarseRasters(const TGPGraphics& graphics, const TGPPen& pen
 // where the outline reaches. A fill of any kind (blend, texture, hatch) keeps its place.
 void PaintThroughDashMask(
     TGPGraphics& graphics, const TGPGraphicsPath& outline, const std::function<void(TGPGraphics&)>& paint);
+// The same with the outline in device coordinates.
+void PaintThroughDashMask(
+    TGPGraphics& graphics, const QPainterPath& deviceOutline, const std::function<void(TGPGraphics&)>& paint);
 
 // A soft shadow is one path filled several times, each copy moved a little and in its own
 // colour. Into a PDF whose page content our compaction rewrites (a print job's parts), only the

@@ -232,30 +232,11 @@ constexpr TNamedCells kSeenAtThePrinter[] = {
         "the PDF, which holds the fill as one picture; at 300 dpi its outlines are a pixel of the picture wide "
         "and the view's a third thinner (mean colours 9-10 levels apart)",
         kPatternPictureDpi },
-    { "^Strich [1-9]\\d* 0.5 0$",
-        "dashed hairline pens of one colour, a pixel of the device wide: the print holds them as a mask of "
-        "their dashes in the pen's colour, a printer's pixel wide, lighter than the view's pixel at 100 and 200 %",
+    { "^Strich ([1-9]\\d* 0.5 0|([2468]|10) 0.5 [12])$",
+        "dashed hairlines of one colour, and of a blend or hatch where their gaps are under two pixels "
+        "of 300 dpi, a pixel of the device wide: the print holds them as a mask of their dashes in their "
+        "colours, a printer's pixel wide, lighter than the view's pixel at 100 and 200 %",
         0, 0.5f },
-};
-
-// Cells a reader shows apart from the page view even at the printer's resolution: faults of the
-// print or of the page view found and not yet mended; that reader does not judge them there
-// (poppler judges them at 200 % as every cell, and at 100 % those not seen at the printer).
-struct TStillApart {
-    const char* Cells;
-    const char* Readers; // the names of the readers that show them apart
-    const char* Reason;
-};
-constexpr TStillApart kStillApart[] = {
-    { "^Streifen 0 4 Verlauf$", "poppler mupdf Ghostscript",
-        "level bands with gaps of a pixel or two: the print's picture of the fill, painted at 300 dpi on the "
-        "printer's own pixels and shown by all three readers pixel for pixel, is painted without the card's "
-        "clip, so each band's clip is a bare rectangle set by whole rows, where the page view's (the card's "
-        "outline narrowed by the band) smooths the band's edges (4 % of the pixels; mean colours within a "
-        "level); with the card's clip the picture smooths the card's own edge twice; poppler judges it at 200 %" },
-    { "^Streifen 90 40 Schraffur Gitter$", "Ghostscript",
-        "the element hatch's tile, 0.8 mm (9.45 pixels at 300 dpi), is stepped by 9 whole pixels in Ghostscript "
-        "(a tiling pattern of constant spacing may be stepped so), its lines drifting off the view's" },
 };
 
 bool Matching(const QString& cell, const char* pattern)
@@ -291,25 +272,15 @@ int SeenDpi(const QString& cell, int printerDpi)
     return printerDpi;
 }
 
-bool StillApartIn(testsupport::TPdfReader reader, const QString& cell)
-{
-    const QString name = QString::fromLatin1(testsupport::PdfReaderName(reader));
-    return std::any_of(std::begin(kStillApart), std::end(kStillApart), [&](const TStillApart& apart) {
-        return QString::fromLatin1(apart.Readers).split(u' ').contains(name) && Matching(cell, apart.Cells);
-    });
-}
-
 // Whether the reader's view of the cell at the zoom (or, atPrinter, at the resolution of the
 // zoom's printer) is judged: poppler at both zooms, mupdf and Ghostscript at 100 %, the cells
 // seen at the printer by all three at 300 dpi instead of at 100 %.
 bool Judged(testsupport::TPdfReader reader, int zoom, bool atPrinter, const QString& cell)
 {
-    const bool apart = StillApartIn(reader, cell);
     if (SeenAtThePrinter(cell))
-        return atPrinter ? zoom == 200 && !apart
-                         : zoom == 200 && reader == testsupport::TPdfReader::Poppler && JudgedBorderWidth(cell) == 0;
-    if (apart)
-        return false;
+        return atPrinter
+            ? zoom == 200
+            : zoom == 200 && reader == testsupport::TPdfReader::Poppler && JudgedBorderWidth(cell) == 0;
     return !atPrinter && (zoom == 100 || reader == testsupport::TPdfReader::Poppler);
 }
 
@@ -828,9 +799,11 @@ std::vector<double> EdgeProfile(const QImage& image, const QRect& strip)
 }
 
 // How the dashes along an edge show: their period in pixels (0 where fewer than three dashes
-// stand out) and their contrast, the spread between the lighter and the darker tenth of the edge.
+// stand out), their ink (the darker tenth of the edge) and their contrast, the spread between
+// the lighter and the darker tenth.
 struct TDashes {
     double Period = 0;
+    double Ink = 0;
     double Contrast = 0;
 };
 
@@ -839,7 +812,7 @@ TDashes MeasureDashes(const std::vector<double>& profile)
     std::vector<double> sorted = profile;
     std::sort(sorted.begin(), sorted.end());
     const double light = sorted[sorted.size() / 10], dark = sorted[sorted.size() * 9 / 10];
-    TDashes dashes { 0, dark - light };
+    TDashes dashes { 0, dark, dark - light };
     if (dashes.Contrast < 64)
         return dashes;
     const double middle = (light + dark) / 2;
@@ -863,41 +836,80 @@ QImage RenderWithGhostscript(const QString& pdf, const QString& prefix, int dpi)
     return QImage(png);
 }
 
+// What paints a border: the pen in one colour, or the pen's outline filled (the blend the
+// dialog starts with, from cyan to blue; a hatch), or the overlaid lines (their default stroke)
+// instead of the line fill.
+enum class TBorderPaint { Pen, Blend, Hatch, Overlaid };
+
 struct TBorderCase {
     float Width; // tenths of a millimetre
     uint8_t DashKind;
     double PeriodInWidths; // of the dash kind: dashes and gaps in pen widths
-    bool Blend = false; // the line fill the dialog starts with, a blend from cyan to blue
-    bool Overlaid = false; // drawn by the overlaid lines (their default stroke) instead of the line fill
+    TBorderPaint Paint = TBorderPaint::Pen;
 };
+
+// A hatch whose both colours ink the paper, so that every dash stands out of the gaps.
+constexpr ARGB kHatchedLineInk = 0xFF1D3557;
+constexpr ARGB kHatchedLineGround = 0xFFE63946;
+constexpr ARGB kOverlaidLineColour = 0xFF0000FF; // the overlaid lines' default stroke
+constexpr double kOverlaidLineShare = 0.2; // of the line's width
+
+TDraw Border(const TBorderCase& c)
+{
+    return [c](TGPGraphics& g) {
+        const bool blend = c.Paint == TBorderPaint::Blend;
+        TLineInfo line(blend ? bfVert : bfColor1, blend ? 0xFF00FFFF : 0xFF000000,
+            blend ? 0xFF0000FF : 0xFF000000, c.Width);
+        line.DashKind = c.DashKind;
+        if (c.Paint == TBorderPaint::Hatch) {
+            line.LineFill->Code = 4;
+            line.LineFill->Hatch->Hatch
+                = TGPHatchInfo(HatchStyleDiagonalCross, kHatchedLineInk, kHatchedLineGround);
+        }
+        if (c.Paint == TBorderPaint::Overlaid) {
+            line.LineFill->Visible = false;
+            line.MultiLine = true;
+        }
+        TGPGraphicsPath outline;
+        outline.AddRectangle(kCellBox);
+        line.StrokePath(g, outline);
+    };
+}
+
+// The same border drawn by a pen of one colour (that which inks it most), of the same width and
+// dashes.
+TDraw PenOfTheBorder(const TBorderCase& c)
+{
+    return [c](TGPGraphics& g) {
+        const ARGB ink = c.Paint == TBorderPaint::Hatch ? kHatchedLineInk
+            : c.Paint == TBorderPaint::Overlaid         ? kOverlaidLineColour
+                                                        : 0xFF0000FF;
+        TLineInfo line(bfColor1, ink, ink, c.Width);
+        line.DashKind = c.DashKind;
+        TGPGraphicsPath outline;
+        outline.AddRectangle(kCellBox);
+        line.StrokePath(g, outline);
+    };
+}
 
 // A dashed border's dashes have their lengths on the card (kinds count in the pen's width) on
 // the page view at every zoom and in print: where the view's pixels resolve the period, it shows
 // that period; where they do not (a hairline's 0.3 mm at 100 %), it shows the tone, as the print
 // rendered at that resolution does, not dashes of its own (Qt's hairline drawer rounded them to
-// whole pixels: 0.56 mm on the screen). Ghostscript at 300 dpi, as a printer's filter rasterises
-// the page, keeps a hairline's dashes apart.
+// whole pixels: 0.56 mm on the screen). A line thinner than a pixel of the view shows a pixel
+// wide whatever paints it, as a pen does (a hatched or overlaid hairline was a faint trace).
+// Ghostscript at 300 dpi, as a printer's filter rasterises the page, keeps a hairline's dashes
+// apart, the overlaid lines' too.
 TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
 {
-    const TBorderCase cases[]
-        = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 }, { 1, 2, 3, true }, { 15, 2, 3, true },
-              { 15, 2, 3, false, true } };
+    const TBorderCase cases[] = { { 1, 2, 3 }, { 1, 12, 10 }, { 15, 2, 3 }, { 40, 1, 2 },
+        { 1, 2, 3, TBorderPaint::Blend }, { 15, 2, 3, TBorderPaint::Blend }, { 1, 2, 3, TBorderPaint::Hatch },
+        { 15, 2, 3, TBorderPaint::Overlaid }, { 1, 2, 3, TBorderPaint::Overlaid } };
     testsupport::TempDir folder;
     for (const TBorderCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "width " << c.Width << ", kind " << int(c.DashKind)
-                                        << (c.Blend ? ", blend" : "") << (c.Overlaid ? ", overlaid lines" : ""));
-        const TDraw draw = [&](TGPGraphics& g) {
-            TLineInfo line(c.Blend ? bfVert : bfColor1, c.Blend ? 0xFF00FFFF : 0xFF000000,
-                c.Blend ? 0xFF0000FF : 0xFF000000, c.Width);
-            line.DashKind = c.DashKind;
-            if (c.Overlaid) {
-                line.LineFill->Visible = false;
-                line.MultiLine = true;
-            }
-            TGPGraphicsPath outline;
-            outline.AddRectangle(kCellBox);
-            line.StrokePath(g, outline);
-        };
+        SCOPED_TRACE(testing::Message()
+            << "width " << c.Width << ", kind " << int(c.DashKind) << ", painted by " << int(c.Paint));
+        const TDraw draw = Border(c);
         const double periodMM = c.PeriodInWidths * c.Width / 10;
         for (const auto& [zoom, printerDpi] : kZoomsAndPrinters) {
             SCOPED_TRACE(testing::Message() << zoom << " %");
@@ -914,7 +926,17 @@ TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
             // Dashes of their length wherever the view shows dashes; only a period of less than
             // three pixels may go over into its tone.
             const double periodPixels = periodMM * dpi / 25.4;
-            const bool failedBefore = HasFailure();
+            const auto failures = [] {
+                return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+            };
+            const int failedBefore = failures();
+            const double painted = c.Width * (c.Paint == TBorderPaint::Overlaid ? kOverlaidLineShare : 1);
+            if (c.Paint != TBorderPaint::Pen && painted * dpi / 254 < 1) {
+                const QImage byPen = PaintPageView(kCellPage, zoom, PenOfTheBorder(c));
+                const double penInk = MeasureDashes(EdgeProfile(byPen, TopEdge(dpi, c.Width))).Ink;
+                EXPECT_GE(onView.Ink, penInk * 3 / 4)
+                    << "page view: as strong as the pen's line (" << penInk << ")";
+            }
             if (onView.Period > 0 || periodPixels >= 3) {
                 EXPECT_NEAR(onView.Period, periodPixels, periodPixels / 10) << "page view";
             } else {
@@ -923,8 +945,12 @@ TEST(BorderDashes, LengthsOnTheCardOnThePageViewAndInPrint)
             if (periodPixels >= 3) {
                 EXPECT_NEAR(inPrint.Period, periodPixels, periodPixels / 10) << "print";
             }
-            const QString artifact = QStringLiteral("border_dashes_%1_%2_%3").arg(c.Width).arg(c.DashKind).arg(zoom);
-            if (HasFailure() && !failedBefore) {
+            const QString artifact = QStringLiteral("border_dashes_%1_%2_%3_%4")
+                                         .arg(c.Width)
+                                         .arg(c.DashKind)
+                                         .arg(int(c.Paint))
+                                         .arg(zoom);
+            if (failures() > failedBefore) {
                 testsupport::SaveArtifact(view, artifact + QStringLiteral("_screen"));
                 testsupport::SaveArtifact(page, artifact + QStringLiteral("_page"));
             }
