@@ -293,13 +293,18 @@ TEST_F(HostileLayoutsTest, EveryCaseSavesReadsAndPaintsWithinItsBudget)
     const qint64 plainNs = std::max<qint64>(plainRuns[2], 1'000'000);
 #ifdef __SANITIZE_THREAD__
     const qint64 shadowFactor = 4; // ThreadSanitizer keeps shadow memory beside every byte touched
-    // It also slows the rows unevenly (many times more where a row takes locks or atomics per
-    // piece, as pattern lines do) against the plain card, so the time budgets are the release
-    // build's: here every row is still saved, read and painted within the memory cap.
-    const bool budgetsHold = false;
-    std::printf("[ hostile  ] time budgets not checked under ThreadSanitizer\n");
 #else
     const qint64 shadowFactor = 1;
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // The sanitizers slow the rows unevenly against the plain card: our code, which they
+    // instrument, many times more than Qt's filling, which they do not (a row that plays 100,000
+    // records of our own, or takes locks or atomics per piece as pattern lines do). So the time
+    // budgets are the release build's: here every row is still saved, read and painted within
+    // the memory cap.
+    const bool budgetsHold = false;
+    std::printf("[ hostile  ] time budgets not checked under a sanitizer\n");
+#else
     const bool budgetsHold = true;
 #endif
     const qint64 memoryCap = refcard::PeakResidentBytes() + shadowFactor * 700LL * 1024 * 1024;
