@@ -508,3 +508,21 @@ TEST(GdiFont, AShapedLineDrawsWhatQtsOwnLineDraws)
         }
     EXPECT_GT(judged, 500);
 }
+
+// The overlay marks (a stroke, a slash through the letter) on the faces a card names most, which
+// have no anchors for them: placed as Qt's own line places them, in the face Qt takes them from.
+TEST(GdiFont, OverlayMarksStandAsQtsOwnLineSetsThem)
+{
+    const QString text = QString::fromUcs4(U"O\u0334 L\u0335 a\u0336 e\u0337 L\u0338 Ende\u0336");
+    for (const QString& family : { QStringLiteral("Arial"), QStringLiteral("Times New Roman") }) {
+        const TPlacedGlyphs qt = QtsOwnLine(text, family);
+        const TPlacedGlyphs ours = OurShapedLine(text, family);
+        ASSERT_EQ(qt.size(), ours.size()) << qPrintable(family);
+        for (size_t g = 0; g < qt.size(); ++g) {
+            EXPECT_EQ(std::get<0>(qt[g]), std::get<0>(ours[g])) << qPrintable(family) << " glyph " << g;
+            EXPECT_EQ(std::get<1>(qt[g]), std::get<1>(ours[g])) << qPrintable(family) << " glyph " << g;
+            EXPECT_NEAR(std::get<2>(qt[g]), std::get<2>(ours[g]), 0.05) << qPrintable(family) << " glyph " << g;
+            EXPECT_NEAR(std::get<3>(qt[g]), std::get<3>(ours[g]), 0.05) << qPrintable(family) << " glyph " << g;
+        }
+    }
+}
