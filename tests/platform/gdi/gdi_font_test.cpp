@@ -13,11 +13,11 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QRawFont>
-#include <QThread>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -379,14 +379,12 @@ TEST(GdiFont, AKeptShapedLineIsTheLineOfItsOwnFaceStyleAndDirection)
         for (const QString& text : texts)
             for (const Qt::LayoutDirection direction : directions)
                 cells.push_back({ f, text, direction, {} });
-    for (TCell& cell : cells) {
-        std::unique_ptr<QThread> thread(QThread::create([&] {
+    // A join that ThreadSanitizer sees (QThread::wait ends in Qt, which it does not watch).
+    for (TCell& cell : cells)
+        std::thread([&] {
             const TPaintingAllowedScope mayPaint;
             cell.Alone = ShapedFacts(*fonts[cell.Font], cell.Text, cell.Direction);
-        }));
-        thread->start();
-        ASSERT_TRUE(thread->wait(60000));
-    }
+        }).join();
     for (int round = 0; round < 2; ++round)
         for (const TCell& cell : cells) {
             ASSERT_FALSE(cell.Alone.Glyphs.empty());
