@@ -363,7 +363,12 @@ std::vector<TShapedGlyph> TGdiFont::ShapeLine(const QString& text, double* advan
 
 bool TGdiFont::IsBox(char32_t ch) const
 {
-    return IsValid() && !m_symbol && !m_mappedSymbol && DrawnGlyph(ch).Glyph == 0 && ShowsAsBoxWithoutFace(ch);
+    return IsValid() && IsBox(ch, DrawnGlyph(ch));
+}
+
+bool TGdiFont::IsBox(char32_t ch, const TDrawnGlyph& drawn) const
+{
+    return !m_symbol && !m_mappedSymbol && drawn.Glyph == 0 && ShowsAsBoxWithoutFace(ch);
 }
 
 double TGdiFont::MissingAdvance() const
@@ -387,11 +392,11 @@ double TGdiFont::GlyphAdvance(char32_t ch) const
         return 0;
     // A box takes the room a shaped line gives it standing alone; the line breaker asks for its
     // room within its text (BoxAdvance).
-    if (IsBox(ch)) {
+    const TDrawnGlyph drawn = DrawnGlyph(ch);
+    if (IsBox(ch, drawn)) {
         const QString one = QString::fromUcs4(&ch, 1);
         return BoxAdvance(one, 0, true);
     }
-    const TDrawnGlyph drawn = DrawnGlyph(ch);
     QPointF advance;
     if (!drawn.Face->AdvancesForGlyphIndexes(&drawn.Glyph, &advance, 1, QRawFont::SeparateAdvances))
         return 0;

@@ -89,6 +89,8 @@ private:
         double Scale = 0;
     };
     TDrawnGlyph DrawnGlyph(char32_t ch) const;
+    // IsBox where the glyph that draws the character is known already.
+    bool IsBox(char32_t ch, const TDrawnGlyph& drawn) const;
     // Unrounded advance of a character in logical units.
     double GlyphAdvance(char32_t ch) const;
     quint32 GlyphIndex(char32_t ch) const;
